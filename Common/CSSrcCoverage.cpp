@@ -84,8 +84,7 @@ bool SkipReserved(std::istream& in, CString& error)
     return true;
 }
 
-bool ReadUIntArray(std::istream& in, int count, CArray<uint32_t, uint32_t>& values,
-                   CString& error)
+bool ReadUIntArray(std::istream& in, int count, CArray<uint32_t, uint32_t>& values, CString& error)
 {
     for (int i = 0; i < count; ++i) {
         unsigned int value = 0;
@@ -125,8 +124,8 @@ std::string CreateTemporaryBeside(const char* path)
 {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = std::string(path) + ".tmp" + std::to_string(getpid()) + "." +
-                           std::to_string(serial++);
+        std::string name =
+            std::string(path) + ".tmp" + std::to_string(getpid()) + "." + std::to_string(serial++);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -270,7 +269,8 @@ CSSrcFileCoverage* CSSrcFileCoverage::Load(std::istream& in, CString& error)
     auto record = std::make_unique<CSSrcFileCoverage>(fileName, 0);
     record->SetDisabled(disabled);
     int lineCount = 0;
-    if (!ReadCount(in, lineCount, error) || !ReadUIntArray(in, lineCount, record->m_hitCounts, error))
+    if (!ReadCount(in, lineCount, error) ||
+        !ReadUIntArray(in, lineCount, record->m_hitCounts, error))
         return nullptr;
     int wordCount = 0;
     if (!ReadCount(in, wordCount, error))

@@ -68,18 +68,18 @@ public:
     static bool ReadUIntToStream(std::istream& in, unsigned int& value);
 
 private:
-    CString m_fileName;              // as registered
-    CArray<uint32_t, uint32_t> m_hitCounts; // indexed by line number
+    CString m_fileName;                      // as registered
+    CArray<uint32_t, uint32_t> m_hitCounts;  // indexed by line number
     CArray<uint32_t, uint32_t> m_exceptions; // pairs (first line, last line)
-    int m_numCodeLines = -1;         // totals: -1 until computed
+    int m_numCodeLines = -1;                 // totals: -1 until computed
     int m_numCodeLinesHit = -1;
-    uint32_t m_maxHitCount = 0;      // in executions (counter - 1)
-    int m_disabled = 0;              // the whole file is excluded
-    double m_hitPercentage = -1.0;   // -1 when disabled or without code
-    CString m_relativeFileName;      // the file name until CalcRelativeFileName
-    long m_lastModTime = -1;         // of the source file when last counted
-    int m_realLineCount = -1;        // line feeds in the source file when last counted
-    int m_selected = 0;              // the IDE's selection mark; not stored
+    uint32_t m_maxHitCount = 0;        // in executions (counter - 1)
+    int m_disabled = 0;                // the whole file is excluded
+    double m_hitPercentage = -1.0;     // -1 when disabled or without code
+    CString m_relativeFileName;        // the file name until CalcRelativeFileName
+    long m_lastModTime = -1;           // of the source file when last counted
+    int m_realLineCount = -1;          // line feeds in the source file when last counted
+    int m_selected = 0;                // the IDE's selection mark; not stored
     std::vector<bool> m_excludedLines; // rebuilt by CalcHitCounts from the exceptions
 };
 

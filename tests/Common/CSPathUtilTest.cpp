@@ -58,10 +58,10 @@ TEST(CSPathUtil, CleanUpPathNameCases)
         {"a/b/c/../../d/./e/", "a/d/e/"},
         {"./.", "."},
         {"a//./b", "a/b"},
-        {"a//b", "a//b"},       // no "." step: left as written
-        {"/../a", "/a"},        // ".." above the root stays at the root
+        {"a//b", "a//b"}, // no "." step: left as written
+        {"/../a", "/a"},  // ".." above the root stays at the root
         {"/a/..", "/"},
-        {"a/../", ""},          // never turns into the root "/"
+        {"a/../", ""}, // never turns into the root "/"
         {"/", "/"},
         {"", ""},
         {"$KORVAN_TEST_DIR/lib", "/opt/x/lib"},
@@ -237,8 +237,7 @@ TEST(CSPathUtil, VariablesAndPrintPathWithTheRoot)
         };
         for (const auto& c : cases)
             EXPECT_EQ(Text(CSCleanUpPathName(c.path)), c.clean) << c.path;
-        EXPECT_EQ(Text(CSGetFullPathName("$KORVANEDA/lib/ieee.kvl", "/w")),
-                  "/inst/lib/ieee.kvl");
+        EXPECT_EQ(Text(CSGetFullPathName("$KORVANEDA/lib/ieee.kvl", "/w")), "/inst/lib/ieee.kvl");
 
         const struct {
             const char* path;
@@ -261,29 +260,6 @@ TEST(CSPathUtil, VariablesAndPrintPathWithTheRoot)
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output; // standard output and error
-};
-
-// Runs a program with argv[0] = name, found through PATH when name has no '/'.
-ProgramRun RunProgram(const std::string& name, const std::function<void()>& environment)
-{
-    korvantest::TempDir outputDir;
-    const std::string outputFile = outputDir.File("out");
-    int status = korvantest::RunInChild(
-        [&] {
-            int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            environment();
-            execlp(name.c_str(), name.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        },
-        20);
-    return {status, korvantest::ReadFile(outputFile)};
-}
-
 std::string ProbeTree()
 {
     return std::filesystem::canonical(KORVAN_ROOTPROBE).parent_path().parent_path().parent_path();
@@ -300,12 +276,12 @@ TEST(CSPathUtil, RootIsTheTreeOfTheProgramsRealFile)
 
     // Reached through a symbolic link in another tree, the program still finds the tree it
     // is installed in (its libraries and files live there), not the link's.
-    ProgramRun run = RunProgram(link, [] { unsetenv("KORVANEDA"); });
+    korvantest::ProgramResult run = korvantest::RunProgram({link}, [] { unsetenv("KORVANEDA"); });
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, ProbeTree() + "\n");
 
     // Started by name through PATH, argv[0] holds no directory at all.
-    run = RunProgram("prog", [&] {
+    run = korvantest::RunProgram({"prog"}, [&] {
         unsetenv("KORVANEDA");
         setenv("PATH", other.File("bin/linux64").c_str(), 1);
     });
@@ -315,12 +291,13 @@ TEST(CSPathUtil, RootIsTheTreeOfTheProgramsRealFile)
 
 TEST(CSPathUtil, RootFromKorvanedaWins)
 {
-    ProgramRun run = RunProgram(KORVAN_ROOTPROBE, [] { setenv("KORVANEDA", "  /opt/kv//  ", 1); });
+    korvantest::ProgramResult run =
+        korvantest::RunProgram({KORVAN_ROOTPROBE}, [] { setenv("KORVANEDA", "  /opt/kv//  ", 1); });
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "/opt/kv\n");
 
     // An empty value counts as missing.
-    run = RunProgram(KORVAN_ROOTPROBE, [] { setenv("KORVANEDA", " / ", 1); });
+    run = korvantest::RunProgram({KORVAN_ROOTPROBE}, [] { setenv("KORVANEDA", " / ", 1); });
     EXPECT_EQ(run.output, ProbeTree() + "\n");
 }
 
@@ -335,9 +312,9 @@ TEST(CSPathUtil, MissingRootIsAnInternalError)
     std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
 
-    ProgramRun run;
+    korvantest::ProgramResult run{};
     if (std::count(dir.begin(), dir.end(), '/') == 2) {
-        run = RunProgram(program, [] {
+        run = korvantest::RunProgram({program}, [] {
             unsetenv("KORVANEDA");
             setenv("LD_LIBRARY_PATH", KORVAN_VELMAR_DIR, 1);
         });

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -63,18 +62,9 @@ bool HaveProgram(const char* name)
 std::string Decompress(const std::string& file)
 {
     if (HaveProgram("zcat")) {
-        korvantest::TempDir dir;
-        const std::string output = dir.File("out");
-        int status = korvantest::RunInChild(
-            [&] {
-                int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                dup2(fd, 1);
-                execlp("zcat", "zcat", file.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            },
-            20);
-        EXPECT_EQ(status, 0);
-        return korvantest::ReadFile(output);
+        korvantest::ProgramResult run = korvantest::RunProgram({"zcat", file});
+        EXPECT_EQ(run.status, 0);
+        return run.output;
     }
     gzFile in = gzopen(file.c_str(), "rb");
     std::string data;
@@ -378,8 +368,7 @@ TEST(CSSrcCoverage, ForeignVersionsAreRefused)
 
     const std::string header = Be(1) + Be(0) + Be(1) + Be(1) + Be(1) + Be(1);
     EXPECT_EQ(LoadBytes(header + Be(2), error), nullptr);
-    EXPECT_STREQ(error,
-                 "CSSRCFILECOVERAGE_VERSION mismatch. Expecting version > 0 && <= 1, got 2");
+    EXPECT_STREQ(error, "CSSRCFILECOVERAGE_VERSION mismatch. Expecting version > 0 && <= 1, got 2");
 
     // A version-2 database on disk, compressed, read through the stream.
     korvantest::TempDir dir;
@@ -441,7 +430,8 @@ TEST(CSSrcCoverage, DamagedCountsAreRefused)
         {header + Be(0) + Be(0) + Be(0x80000000), "Damaged coverage database: count -2147483648"},
         {Be(1) + Be(7) + Be(1) + Be(1) + Be(1) + Be(0),
          "Damaged coverage database: sort keys 7 and 1"},
-        {header + Be(1) + Be(1) + Be(0) + "no terminator", "Unexpected end of the coverage database"},
+        {header + Be(1) + Be(1) + Be(0) + "no terminator",
+         "Unexpected end of the coverage database"},
     };
     for (const auto& c : cases) {
         CString error;
