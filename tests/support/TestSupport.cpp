@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,29 @@ int RunInChild(const std::function<void()>& body, int timeoutSeconds)
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return -WTERMSIG(status);
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& args,
+                         const std::function<void()>& prepare, int timeoutSeconds)
+{
+    TempDir outputDir;
+    const std::string outputFile = outputDir.File("output");
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int status = RunInChild(
+        [&] {
+            int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            if (prepare)
+                prepare();
+            execvp(argv[0], argv.data());
+            _exit(127);
+        },
+        timeoutSeconds);
+    return {status, ReadFile(outputFile)};
 }
 
 bool WriteFile(const std::string& path, const std::string& content)
