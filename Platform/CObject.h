@@ -82,7 +82,7 @@ public:                                                                         
     CObject* class_name::CreateObject() { return new class_name; }                         \
     KORVAN_IMPLEMENT_RUNTIME_CLASS(class_name, base_class_name, schema,                    \
                                    &class_name::CreateObject)                              \
-    CArchive& operator>>(CArchive& ar, class_name*& object)                                \
+    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)               \
     {                                                                                      \
         object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));       \
         return ar;                                                                         \
