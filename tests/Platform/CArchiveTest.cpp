@@ -303,7 +303,7 @@ TEST(CArchive, BadInputRaisesTheArchiveException)
     } cases[] = {
         {"truncated value", "01 02 03", [](CArchive& ar) { DWORD d; ar >> d; },
          CArchiveException::endOfFile},
-        {"string longer than the file", "ff ff ff ff ff ff 7f 61 62 63",
+        {"string longer than the file", "ff ff ff ff ff ff ff 61 62 63",
          [](CArchive& ar) { CString s; ar >> s; }, CArchiveException::endOfFile},
         {"count beyond the file", "ff ff ff ff ff 7f 00",
          [](CArchive& ar) { ar.ReadCount(); }, CArchiveException::endOfFile},
