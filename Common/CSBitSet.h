@@ -92,7 +92,10 @@ public:
 
     int Get(int n) const { return bitbytes::GetBit(m_bytes.get(), n); }
     void Set(int n) { m_bytes[bitbytes::MakeIndex(n)] |= bitbytes::BitMask(n); }
-    void Clear(int n) { m_bytes[bitbytes::MakeIndex(n)] &= static_cast<BYTE>(~bitbytes::BitMask(n)); }
+    void Clear(int n)
+    {
+        m_bytes[bitbytes::MakeIndex(n)] &= static_cast<BYTE>(~bitbytes::BitMask(n));
+    }
     void Invert(int n) { m_bytes[bitbytes::MakeIndex(n)] ^= bitbytes::BitMask(n); }
 
     void Set();

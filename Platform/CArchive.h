@@ -2,7 +2,6 @@
 // their classes in one index space, and every read bounds-checked against the file.
 #pragma once
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -144,9 +143,9 @@ private:
     ULONGLONG m_fileBytesLeft = 0;   // loading: bytes of the file not yet in the buffer
     UINT m_bufSize;
     UINT m_nObjectSchema = static_cast<UINT>(-1);
-    DWORD m_nMapCount = 1;           // next index of the shared index space
+    DWORD m_nMapCount = 1;           // storing: the next index to hand out
     std::unordered_map<const void*, DWORD> m_storeMap;             // objects and classes
-    std::vector<LoadedItem> m_loadArray;                           // by index; 0: null
+    std::vector<LoadedItem> m_loadArray;                           // loading: by index; 0: null
     std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;    // stored versions
 };
 

@@ -345,7 +345,9 @@ TEST(CArchive, BadInputRaisesTheArchiveException)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadFromBytes(FromHex(c.hex), [&](CArchive& ar) { EXPECT_EQ(CauseOf([&] { c.read(ar); }), c.cause); });
+        LoadFromBytes(FromHex(c.hex), [&](CArchive& ar) {
+            EXPECT_EQ(CauseOf([&] { c.read(ar); }), c.cause);
+        });
     }
 }
 
