@@ -1,6 +1,7 @@
 // Shared helpers of the tests.
 #include "TestSupport.h"
 
+#include <cctype>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -90,6 +91,59 @@ ProgramResult RunProgram(const std::vector<std::string>& args,
         },
         timeoutSeconds);
     return {status, ReadFile(outputFile)};
+}
+
+std::string RunInChildForText(const std::function<std::string()>& body, int timeoutSeconds)
+{
+    TempDir dir;
+    std::string resultFile = dir.File("result");
+    int status = RunInChild(
+        [&] {
+            std::string text;
+            try {
+                text = body();
+            } catch (const std::exception& error) {
+                text = std::string("child failed: ") + error.what();
+            } catch (...) {
+                text = "child failed: unknown exception";
+            }
+            WriteFile(resultFile, text);
+        },
+        timeoutSeconds);
+    if (status != 0)
+        return "child failed: status " + std::to_string(status);
+    return ReadFile(resultFile);
+}
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        if (!hex.empty())
+            hex += ' ';
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    std::string pair;
+    for (char ch : hex) {
+        if (std::isspace(static_cast<unsigned char>(ch)))
+            continue;
+        pair += ch;
+        if (pair.size() == 2) {
+            bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+            pair.clear();
+        }
+    }
+    if (!pair.empty())
+        throw std::invalid_argument("odd number of hex digits");
+    return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::string& content)

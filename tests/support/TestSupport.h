@@ -52,6 +52,15 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& args,
                          const std::function<void()>& prepare = {}, int timeoutSeconds = 30);
 
+// Runs body in a forked child (as RunInChild) and returns the text it produced. A child
+// that throws, fails or times out yields "child failed: <status or message>".
+std::string RunInChildForText(const std::function<std::string()>& body, int timeoutSeconds = 30);
+
+// Bytes as lower-case hex pairs separated by blanks ("ff 00 1a").
+std::string ToHex(const std::string& bytes);
+// The bytes of a hex text; blanks and line ends between the pairs are ignored.
+std::string FromHex(const std::string& hex);
+
 // Writes a whole file; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
