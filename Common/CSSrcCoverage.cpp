@@ -175,8 +175,7 @@ void CSSrcFileCoverage::GetExceptionAt(int i, unsigned int& first, unsigned int&
 
 int CSSrcFileCoverage::IsLineDisabled(int line) const
 {
-    return line >= 0 && static_cast<size_t>(line) < m_excludedLines.size() &&
-           m_excludedLines[static_cast<size_t>(line)];
+    return m_excludedLines.Get(line);
 }
 
 void CSSrcFileCoverage::CalcHitCounts()
@@ -189,19 +188,20 @@ void CSSrcFileCoverage::CalcHitCounts()
         return;
 
     const uint32_t lineCount = static_cast<uint32_t>(GetLineCount());
-    m_excludedLines.assign(lineCount + 1, false);
+    m_excludedLines.Clear();
+    m_excludedLines.SetSize(static_cast<int>(lineCount) + 1);
     for (int i = 0; i < GetExceptionCount(); ++i) {
         unsigned int first = 0;
         unsigned int last = 0;
         GetExceptionAt(i, first, last);
         for (uint32_t line = std::min(first, lineCount); line <= std::min(last, lineCount); ++line)
-            m_excludedLines[line] = true;
+            m_excludedLines.Set(static_cast<int>(line));
     }
 
     uint32_t highest = 0;
     for (uint32_t line = 0; line < lineCount; ++line) {
         uint32_t counter = m_hitCounts[static_cast<int>(line)];
-        if (counter == 0 || m_excludedLines[line])
+        if (counter == 0 || m_excludedLines.Get(static_cast<int>(line)))
             continue;
         ++m_numCodeLines;
         if (counter >= 2)

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "Common/CSBitSet.h"
 #include "Platform/CArray.h"
 #include "Platform/CString.h"
 
@@ -80,7 +81,7 @@ private:
     long m_lastModTime = -1;           // of the source file when last counted
     int m_realLineCount = -1;          // line feeds in the source file when last counted
     int m_selected = 0;                // the IDE's selection mark; not stored
-    std::vector<bool> m_excludedLines; // rebuilt by CalcHitCounts from the exceptions
+    CSBitSet m_excludedLines;         // rebuilt by CalcHitCounts from the exceptions
 };
 
 // Sort keys of the file list and their names.
