@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "Common/CSAtomicFile.h"
 #include "Common/CSPathUtil.h"
 #include "Common/zipstream.h"
 
@@ -117,24 +114,6 @@ int CompareBy(CSCodeCovSortKey key, const CSSrcFileCoverage& p, const CSSrcFileC
         break;
     }
     return 0;
-}
-
-// A new file beside path, made with the permissions the database itself would get.
-std::string CreateTemporaryBeside(const char* path)
-{
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name =
-            std::string(path) + ".tmp" + std::to_string(getpid()) + "." + std::to_string(serial++);
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return std::string();
 }
 
 } // namespace
@@ -479,7 +458,7 @@ CSSrcCoverage* CSSrcCoverage::Load(std::istream& in, CString& error)
 
 CSSrcCoverage::SaveResult CSSrcCoverage::SaveFile(const char* path)
 {
-    std::string temporary = CreateTemporaryBeside(path);
+    std::string temporary = CSAtomicFile::CreateTemporaryBeside(path).str();
     if (temporary.empty())
         return kCouldNotOpen;
     SaveResult result = kSaved;

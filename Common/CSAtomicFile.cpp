@@ -1,0 +1,67 @@
+// CSAtomicFile: a file written under a temporary name beside its target and renamed over
+// the target once complete, so that readers see the old file or the new one, never a part.
+#include "Common/CSAtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+} // namespace
+
+CString CSAtomicFile::CreateTemporaryBeside(const char* target)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = std::string(target) + ".tmp" + std::to_string(getpid()) + "." +
+                           std::to_string(serial++);
+        // The permissions a new file of the target's kind gets (0666 less the umask).
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return CString(name);
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return CString();
+}
+
+CSAtomicFile::CSAtomicFile(const char* target) : m_target(target)
+{
+    m_temporary = CreateTemporaryBeside(target);
+    if (m_temporary.IsEmpty())
+        throw CFileException(CFileException::OsErrorToException(errno), errno, target);
+    CFileException error;
+    if (!m_file.Open(m_temporary, CFile::modeWrite | CFile::modeCreate, &error)) {
+        std::remove(m_temporary);
+        throw error;
+    }
+}
+
+CSAtomicFile::~CSAtomicFile()
+{
+    m_file.Abort();
+    if (!m_committed)
+        std::remove(m_temporary);
+}
+
+void CSAtomicFile::Close()
+{
+    if (m_file.IsOpen())
+        m_file.Close();
+}
+
+void CSAtomicFile::Commit()
+{
+    Close();
+    if (std::rename(m_temporary, m_target) != 0)
+        throw CFileException(CFileException::OsErrorToException(errno), errno, m_target);
+    m_committed = true;
+}
