@@ -23,23 +23,24 @@ size_t RoundToGranule(size_t bytes)
 }
 
 // Blocks of the heap hold pointers to ordinary heap objects; the leak checker must
-// see committed chunks as roots or it would call those objects leaked.
-void RegisterRoots(const void* chunk, size_t bytes)
+// scan the range or it would call those objects leaked. It scans only the readable,
+// that is committed, parts of a root region.
+void RegisterRoots(const void* start, size_t bytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_register_root_region(chunk, bytes);
+    __lsan_register_root_region(start, bytes);
 #else
-    (void)chunk;
+    (void)start;
     (void)bytes;
 #endif
 }
 
-void UnregisterRoots(const void* chunk, size_t bytes)
+void UnregisterRoots(const void* start, size_t bytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_unregister_root_region(chunk, bytes);
+    __lsan_unregister_root_region(start, bytes);
 #else
-    (void)chunk;
+    (void)start;
     (void)bytes;
 #endif
 }
@@ -73,12 +74,16 @@ CSRTArena::CSRTArena(size_t reserveBytes)
         }
     }
     m_top = m_base ? m_base + kGranule : nullptr;
+    if (m_base)
+        RegisterRoots(m_base, m_reserved);
 }
 
 CSRTArena::~CSRTArena()
 {
-    if (m_base)
-        munmap(m_base, m_reserved);
+    if (!m_base)
+        return;
+    UnregisterRoots(m_base, m_reserved);
+    munmap(m_base, m_reserved);
 }
 
 CSRTArena& CSRTArena::Instance()
@@ -150,7 +155,6 @@ void* CSRTArena::CommitChunk(size_t bytes)
         return nullptr;
     }
     m_committed += bytes;
-    RegisterRoots(start, bytes);
     return start;
 }
 
@@ -163,7 +167,6 @@ void CSRTArena::ReleaseChunk(void* chunk, size_t bytes)
         return;
     }
     std::lock_guard<std::mutex> locked(m_lock);
-    UnregisterRoots(start, bytes);
     if (!Decommit(start, bytes)) {
         CSINTERR("cannot decommit a chunk of the run-time arena");
         return;

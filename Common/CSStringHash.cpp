@@ -191,10 +191,12 @@ private:
     int m_count = 0;                              // strings stored; guarded
 };
 
+// Never destroyed: interned names are used until the process ends, also by the
+// destructors of other static objects.
 InternTable& TheTable()
 {
-    static InternTable table;
-    return table;
+    static InternTable* const table = new InternTable;
+    return *table;
 }
 
 } // namespace
