@@ -62,12 +62,22 @@ struct Hashes {
     unsigned int probe; // the probe step
 };
 
+// The table places a name by a 64-bit multiplicative hash, not by the two folds of
+// GetHashValues: those folds are linear and lose bits at every character (50,000
+// generated signal names give about 12,000 distinct start values), which made probe
+// paths four times longer. The step keeps the prime rule, so every path still visits
+// every slot.
 Hashes HashesOf(const char* text)
 {
-    unsigned int start = 0;
-    unsigned int step = 0;
-    CSStringHash::GetHashValues(text, start, step);
-    return {start, CSGetProbeStep(step)};
+    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a, then a 64-bit finaliser
+    for (; *text; ++text) {
+        h ^= static_cast<unsigned char>(*text);
+        h *= 0x100000001b3ull;
+    }
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return {static_cast<unsigned int>(h), CSGetProbeStep(static_cast<unsigned int>(h >> 32))};
 }
 
 // One slot array; readers may probe it without the lock at any time, so a slot once

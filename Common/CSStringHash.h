@@ -21,7 +21,8 @@ void CSReportOutOfStringSpace(const char* file, int line);
 //
 // Two threads of the simulator intern names, so the table is shared safely: a name
 // already interned is found without a lock (one acquire load of the table and the
-// probe loads), and only an insertion takes the insertion lock. A growth publishes a
+// probe loads), and only an insertion takes the insertion lock, which costs one
+// uncontended lock and unlock next to the copy it makes. A growth publishes a
 // complete new slot array; the old arrays stay allocated until the process ends
 // because a reader may still probe them (together less than the live array).
 class CSStringHash {
@@ -32,7 +33,9 @@ public:
     static const char* Get(const char* text);
     // The interned copy when text has been interned, else null; never inserts.
     static const char* Lookup(const char* text);
-    // The two raw hashes of the table for a NUL-terminated text (no prime applied).
+    // Two raw hashes of a NUL-terminated text for callers' own open-addressing tables
+    // (no prime applied): per signed char c, start = start ^ rotl(start, 2) ^ c from 0
+    // and step = step ^ rotl(step, 3) ^ c from 1.
     static void GetHashValues(const char* text, unsigned int& start, unsigned int& step);
 
     // General-purpose folds for callers' own tables: per byte c, taken as a signed
