@@ -103,13 +103,14 @@ uint64_t CSMemoryHeap::BlockSizeOfClass(int sizeClass)
 
 int CSMemoryHeap::ClassForRequest(uint64_t size)
 {
+    if (size > kBlockSizes[kLargestRequestClass] - kHeaderBytes)
+        return -1;
     uint64_t bytes = size + kHeaderBytes;
     if (bytes <= 256)
         return static_cast<int>((bytes + 7) >> 3);
     // With 2^m < bytes <= 2^(m+1): class 2m+17 holds 3 * 2^(m-1), class 2m+18 2^(m+1).
     int m = std::bit_width(bytes - 1) - 1;
-    int sizeClass = bytes <= (uint64_t{3} << (m - 1)) ? 2 * m + 17 : 2 * m + 18;
-    return sizeClass <= kLargestRequestClass ? sizeClass : -1;
+    return bytes <= (uint64_t{3} << (m - 1)) ? 2 * m + 17 : 2 * m + 18;
 }
 
 CSMemoryHeap::CSMemoryHeap(CSRTArena* arena) : m_arena(arena) {}
@@ -229,19 +230,25 @@ bool CSMemoryHeap::block_is_free(const memory_block_struct* block) const
     return false;
 }
 
+int CSMemoryHeap::CheckedClassOf(char* header, const char* bogus, const char* alreadyFree,
+                                 const char* corrupt) const
+{
+    if (!OwnsAddress(header))
+        Fail(bogus);
+    int sizeClass = LiveClassOf(header);
+    if (sizeClass < 0)
+        Fail(block_is_free(reinterpret_cast<memory_block_struct*>(header)) ? alreadyFree : corrupt);
+    return sizeClass;
+}
+
 void CSMemoryHeap::Free(void* p)
 {
     if (!p)
         return;
     char* header = static_cast<char*>(p) - kHeaderBytes;
-    if (!OwnsAddress(header))
-        Fail("attempt to free() bogus pointer");
-    int sizeClass = LiveClassOf(header);
-    if (sizeClass < 0) {
-        Fail(block_is_free(reinterpret_cast<memory_block_struct*>(header))
-                 ? "attempt to free() pointer which is already free"
-                 : "attempt to free() corrupt pointer");
-    }
+    int sizeClass = CheckedClassOf(header, "attempt to free() bogus pointer",
+                                   "attempt to free() pointer which is already free",
+                                   "attempt to free() corrupt pointer");
     --m_liveObjects;
     m_liveBytes -= static_cast<int64_t>(kBlockSizes[sizeClass]);
     Push(sizeClass, header);
@@ -251,15 +258,10 @@ void* CSMemoryHeap::Realloc(void* p, unsigned int size)
 {
     if (!p)
         return Malloc(size);
-    char* header = static_cast<char*>(p) - kHeaderBytes;
-    if (!OwnsAddress(header))
-        Fail("attempt to realloc() bogus pointer");
-    int sizeClass = LiveClassOf(header);
-    if (sizeClass < 0) {
-        Fail(block_is_free(reinterpret_cast<memory_block_struct*>(header))
-                 ? "attempt to realloc() an already free pointer"
-                 : "attempt to realloc() corrupt pointer");
-    }
+    int sizeClass = CheckedClassOf(static_cast<char*>(p) - kHeaderBytes,
+                                   "attempt to realloc() bogus pointer",
+                                   "attempt to realloc() an already free pointer",
+                                   "attempt to realloc() corrupt pointer");
     uint64_t usable = kBlockSizes[sizeClass] - kHeaderBytes;
     if (usable >= size)
         return p;

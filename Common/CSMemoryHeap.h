@@ -124,6 +124,10 @@ private:
     void MarkChunk(const Chunk& chunk);
     // The class of a block in use from its header, or -1.
     static int LiveClassOf(const char* header);
+    // The class of the block at header; a pointer outside the chunks, a freed block
+    // and a damaged header report their texts and end the run.
+    int CheckedClassOf(char* header, const char* bogus, const char* alreadyFree,
+                       const char* corrupt) const;
     void Push(int sizeClass, void* block);
     CSRTArena& Arena();
 

@@ -51,8 +51,9 @@ void UnorderedSetExisting(benchmark::State& state)
 }
 BENCHMARK(UnorderedSetExisting);
 
-// Interning names never seen before (one iteration inserts kNames names).
-void InternNew(benchmark::State& state)
+// Taking in names never seen before (one iteration adds kNames names).
+template <class Insert>
+void NewNames(benchmark::State& state, Insert insert)
 {
     int round = 0;
     for (auto _ : state) {
@@ -60,24 +61,25 @@ void InternNew(benchmark::State& state)
         std::vector<std::string> names = MakeNames("new" + std::to_string(round++));
         state.ResumeTiming();
         for (const std::string& name : names)
-            benchmark::DoNotOptimize(CSStringHash::Get(name.c_str()));
+            insert(name);
     }
     state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+void InternNew(benchmark::State& state)
+{
+    NewNames(state, [](const std::string& name) {
+        benchmark::DoNotOptimize(CSStringHash::Get(name.c_str()));
+    });
 }
 BENCHMARK(InternNew)->Unit(benchmark::kMillisecond);
 
 void UnorderedSetNew(benchmark::State& state)
 {
     std::unordered_set<std::string> set;
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::string> names = MakeNames("new" + std::to_string(round++));
-        state.ResumeTiming();
-        for (const std::string& name : names)
-            benchmark::DoNotOptimize(&*set.insert(name).first);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames);
+    NewNames(state, [&](const std::string& name) {
+        benchmark::DoNotOptimize(&*set.insert(name).first);
+    });
 }
 BENCHMARK(UnorderedSetNew)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
-#include <unistd.h>
+#include <string>
 
 #include "RBTestTree.h"
 #include "TestSupport.h"
@@ -75,16 +74,16 @@ TEST(CSRBTreeBaseTest, RemovingNodesOfEveryShapeKeepsTheRules)
 
 TEST(CSRBTreeBaseTest, DuplicateKeyAbortsWithItsMessage)
 {
-    korvantest::TempDir dir;
-    std::string log = dir.File("stderr.txt");
-    int status = korvantest::RunInChild([&] {
-        std::freopen(log.c_str(), "w", stderr);
-        IntTree tree;
-        tree.Insert(3);
-        tree.Insert(3);
-    });
+    std::string errorText;
+    int status = korvantest::RunInChildCapturingStderr(
+        [] {
+            IntTree tree;
+            tree.Insert(3);
+            tree.Insert(3);
+        },
+        errorText);
     EXPECT_EQ(status, -SIGABRT);
-    EXPECT_EQ(korvantest::ReadFile(log), "Fatal Error: Duplicate key being added to the tree.\n");
+    EXPECT_EQ(errorText, "Fatal Error: Duplicate key being added to the tree.\n");
 }
 
 } // namespace

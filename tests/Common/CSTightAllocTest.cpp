@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -121,15 +120,15 @@ TEST(CSTightAllocTest, DebugValuesAreStoredAndReturned)
 
 TEST(CSTightAllocTest, RequestAboveThePageSizeAbortsWithItsMessage)
 {
-    korvantest::TempDir dir;
-    std::string log = dir.File("stderr.txt");
-    int status = korvantest::RunInChild([&] {
-        std::freopen(log.c_str(), "w", stderr);
-        CSTightAlloc pool;
-        pool.Allocate(2041);
-    });
+    std::string errorText;
+    int status = korvantest::RunInChildCapturingStderr(
+        [] {
+            CSTightAlloc pool;
+            pool.Allocate(2041);
+        },
+        errorText);
     EXPECT_EQ(status, -SIGABRT);
-    EXPECT_EQ(korvantest::ReadFile(log),
+    EXPECT_EQ(errorText,
               "Requesting too much memory from the storage allocator...2048 and max allowed is "
               "2040\n");
 }

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,22 @@ int RunInChild(const std::function<void()>& body, int timeoutSeconds)
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return -WTERMSIG(status);
+}
+
+int RunInChildCapturingStderr(const std::function<void()>& body, std::string& errorText,
+                              int timeoutSeconds)
+{
+    TempDir dir;
+    std::string log = dir.File("stderr.txt");
+    int status = RunInChild(
+        [&] {
+            if (!std::freopen(log.c_str(), "w", stderr))
+                _exit(126);
+            body();
+        },
+        timeoutSeconds);
+    errorText = ReadFile(log);
+    return status;
 }
 
 bool WriteFile(const std::string& path, const std::string& content)

@@ -40,6 +40,9 @@ private:
 // died of a signal. A child still running after timeoutSeconds is killed (-SIGKILL).
 // When the body returns, the child exits with status 0.
 int RunInChild(const std::function<void()>& body, int timeoutSeconds = 30);
+// RunInChild with the child's standard error stream captured into errorText.
+int RunInChildCapturingStderr(const std::function<void()>& body, std::string& errorText,
+                              int timeoutSeconds = 30);
 
 // Writes a whole file; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& content);
