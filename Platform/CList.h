@@ -68,22 +68,12 @@ public:
     POSITION InsertBefore(POSITION pos, ARG_TYPE element)
     {
         Node* at = pos ? AsNode(pos) : m_head;
-        Node* node = new Node();
-        node->data = element;
-        node->next = at;
-        node->prev = at ? at->prev : m_tail;
-        Link(node);
-        return node;
+        return Link(element, at ? at->prev : m_tail, at);
     }
     POSITION InsertAfter(POSITION pos, ARG_TYPE element)
     {
         Node* at = pos ? AsNode(pos) : m_tail;
-        Node* node = new Node();
-        node->data = element;
-        node->prev = at;
-        node->next = at ? at->next : nullptr;
-        Link(node);
-        return node;
+        return Link(element, at, at ? at->next : nullptr);
     }
     void RemoveAt(POSITION pos)
     {
@@ -126,11 +116,16 @@ private:
         pos = node->*link;
         return node->data;
     }
-    void Link(Node* node)
+    Node* Link(ARG_TYPE element, Node* prev, Node* next)
     {
-        (node->prev ? node->prev->next : m_head) = node;
-        (node->next ? node->next->prev : m_tail) = node;
+        Node* node = new Node();
+        node->data = element;
+        node->prev = prev;
+        node->next = next;
+        (prev ? prev->next : m_head) = node;
+        (next ? next->prev : m_tail) = node;
         ++m_count;
+        return node;
     }
 
     Node* m_head = nullptr;

@@ -42,11 +42,14 @@ TEST(CSOemConfig, DefaultsAndVersionValues)
 
 TEST(CSOemConfig, BannerFirstLineEndsWithTheBuild)
 {
-    CString banner;
-    CSFormatVersionString("Zorak", banner);
-    CString first = banner.Left(banner.Find('\n'));
-    EXPECT_EQ(first.Right(9), "Build#13.");
-    EXPECT_EQ(first.Left(6), "Zorak:");
+    // In a child, so that this process's table stays unfilled for the override test.
+    std::string first = korvantest::RunInChildForText([] {
+        CString banner;
+        CSFormatVersionString("Zorak", banner);
+        return std::string(banner.Left(banner.Find('\n')));
+    });
+    EXPECT_EQ(first.substr(0, 6), "Zorak:");
+    EXPECT_EQ(first.substr(first.size() - 9), "Build#13.");
 }
 
 TEST(CSOemConfig, ScrambledOverrideFileReplacesAndExtends)

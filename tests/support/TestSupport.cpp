@@ -1,7 +1,9 @@
 // Shared helpers of the tests.
 #include "TestSupport.h"
 
+#include <cctype>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,82 @@ int RunInChild(const std::function<void()>& body, int timeoutSeconds)
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return -WTERMSIG(status);
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& args,
+                         const std::function<void()>& prepare, int timeoutSeconds)
+{
+    TempDir outputDir;
+    const std::string outputFile = outputDir.File("output");
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int status = RunInChild(
+        [&] {
+            int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            if (prepare)
+                prepare();
+            execvp(argv[0], argv.data());
+            _exit(127);
+        },
+        timeoutSeconds);
+    return {status, ReadFile(outputFile)};
+}
+
+std::string RunInChildForText(const std::function<std::string()>& body, int timeoutSeconds)
+{
+    TempDir dir;
+    std::string resultFile = dir.File("result");
+    int status = RunInChild(
+        [&] {
+            std::string text;
+            try {
+                text = body();
+            } catch (const std::exception& error) {
+                text = std::string("child failed: ") + error.what();
+            } catch (...) {
+                text = "child failed: unknown exception";
+            }
+            WriteFile(resultFile, text);
+        },
+        timeoutSeconds);
+    if (status != 0)
+        return "child failed: status " + std::to_string(status);
+    return ReadFile(resultFile);
+}
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        if (!hex.empty())
+            hex += ' ';
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    std::string pair;
+    for (char ch : hex) {
+        if (std::isspace(static_cast<unsigned char>(ch)))
+            continue;
+        pair += ch;
+        if (pair.size() == 2) {
+            bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+            pair.clear();
+        }
+    }
+    if (!pair.empty())
+        throw std::invalid_argument("odd number of hex digits");
+    return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::string& content)

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace korvantest {
 
@@ -40,6 +41,25 @@ private:
 // died of a signal. A child still running after timeoutSeconds is killed (-SIGKILL).
 // When the body returns, the child exits with status 0.
 int RunInChild(const std::function<void()>& body, int timeoutSeconds = 30);
+
+// The exit status (as RunInChild gives it) and the standard output and error of a program.
+struct ProgramResult {
+    int status;
+    std::string output;
+};
+// Runs a program in a child: args[0] is the program (found through PATH when it holds no '/')
+// and its argv[0]. prepare, when given, runs in the child first (to set its environment).
+ProgramResult RunProgram(const std::vector<std::string>& args,
+                         const std::function<void()>& prepare = {}, int timeoutSeconds = 30);
+
+// Runs body in a forked child (as RunInChild) and returns the text it produced. A child
+// that throws, fails or times out yields "child failed: <status or message>".
+std::string RunInChildForText(const std::function<std::string()>& body, int timeoutSeconds = 30);
+
+// Bytes as lower-case hex pairs separated by blanks ("ff 00 1a").
+std::string ToHex(const std::string& bytes);
+// The bytes of a hex text; blanks and line ends between the pairs are ignored.
+std::string FromHex(const std::string& hex);
 
 // Writes a whole file; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& content);

@@ -1,0 +1,26 @@
+// Number helpers: the integer power of static evaluation with its messages, and the compact
+// decimal text of 64-bit integers used by the simulator's pipe protocol and waveform files.
+#pragma once
+
+#include <cstdint>
+
+class CSExpr;
+
+// Report "Division by zero" (CSMATH0000) and "Negative exponent not allowed on integer"
+// (CSMATH0001), counted errors, for the expression.
+void DivideByZero(const CSExpr* expr);
+void NegativeExponent(const CSExpr* expr);
+
+// base ** power for power >= 0: computed in double precision, truncated toward zero to a
+// 64-bit integer (saturating at the 64-bit limits) and returned as its low 32 bits. A negative
+// power reports NegativeExponent and gives 1.
+int CSMathDoPow(const CSExpr* expr, int base, int power);
+
+// Buffer size that CSConvBigIntToStr needs: 20 characters and the terminator.
+constexpr int kCSBigIntTextSize = 21;
+
+// The value in decimal; three or more trailing zeros of a text longer than 3 characters are
+// written as 'e' and their count (1000 gives "1e3", -5000 "-5e3", 10100 stays). Returns buffer.
+char* CSConvBigIntToStr(int64_t value, char* buffer);
+// Reads that form back (plain decimal too). The power of ten wraps in 64 bits.
+int64_t CSConvStrToBigInt(const char* text);

@@ -1,0 +1,514 @@
+// CArchive: buffering, little-endian values, counts, strings, and object and class tags.
+#include "Platform/CArchive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr WORD kNullTag = 0;
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;          // in a WORD tag: the rest is a class index
+constexpr WORD kBigObjectTag = 0x7FFF;      // a DWORD tag follows
+constexpr DWORD kBigClassTag = 0x80000000u; // in a DWORD tag: the rest is a class index
+constexpr DWORD kMaxMapCount = 0x7FFFFFFEu; // the largest index a DWORD tag can carry
+constexpr WORD kCountEscape = 0xFFFF;       // a DWORD count follows
+constexpr BYTE kStringByteEscape = 0xFF;    // a WORD length follows
+constexpr WORD kStringWordEscape = 0xFFFF;  // a DWORD length follows
+constexpr int kDefaultBufferSize = 4096;
+
+// The stored form of a WORD tag widened to the DWORD form: the class flag moves from
+// bit 15 to bit 31. The new-class tag becomes a class tag with index 0x7FFF.
+DWORD WidenTag(WORD tag)
+{
+    return (static_cast<DWORD>(tag & kClassTag) << 16) | (tag & ~kClassTag);
+}
+
+} // namespace
+
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
+    : m_pFile(file), m_nMode(mode), m_strFileName(file ? file->GetFilePath() : CString())
+{
+    m_bufSize = static_cast<UINT>(bufferSize > 0 ? bufferSize : kDefaultBufferSize);
+    if (buffer && bufferSize > 0) {
+        m_bufStart = static_cast<BYTE*>(buffer);
+    } else {
+        m_ownBuffer.resize(m_bufSize);
+        m_bufStart = m_ownBuffer.data();
+    }
+    m_bufCur = m_bufStart;
+    if (IsLoading()) {
+        m_bufMax = m_bufStart;
+        if (file) {
+            ULONGLONG length = file->GetLength();
+            ULONGLONG position = file->GetPosition();
+            m_fileBytesLeft = length > position ? length - position : 0;
+        }
+        m_loadArray.emplace_back(); // index 0: the null object
+    } else {
+        m_bufMax = m_bufStart + m_bufSize;
+    }
+}
+
+CArchive::~CArchive()
+{
+    if (!m_pFile || (m_nMode & bNoFlushOnDelete))
+        return;
+    try {
+        Flush();
+    } catch (const CException&) {
+        // A destructor cannot report; Close reports the same failure to its caller.
+    }
+}
+
+void CArchive::Flush()
+{
+    if (!m_pFile)
+        return;
+    if (IsStoring()) {
+        WriteBuffer();
+        return;
+    }
+    auto unread = static_cast<LONGLONG>(m_bufMax - m_bufCur);
+    if (unread > 0) {
+        m_pFile->Seek(-unread, CFile::current);
+        m_fileBytesLeft += static_cast<ULONGLONG>(unread);
+    }
+    m_bufCur = m_bufMax = m_bufStart;
+}
+
+void CArchive::Close()
+{
+    Flush();
+    m_pFile = nullptr;
+}
+
+void CArchive::Abort()
+{
+    m_pFile = nullptr;
+}
+
+UINT CArchive::Read(void* buffer, UINT count)
+{
+    RequireLoading();
+    UINT done = 0;
+    while (done < count) {
+        if (m_bufCur == m_bufMax) {
+            FillBuffer();
+            if (m_bufCur == m_bufMax)
+                break;
+        }
+        UINT chunk = std::min(count - done, static_cast<UINT>(m_bufMax - m_bufCur));
+        std::memcpy(static_cast<BYTE*>(buffer) + done, m_bufCur, chunk);
+        m_bufCur += chunk;
+        done += chunk;
+    }
+    return done;
+}
+
+void CArchive::EnsureRead(void* buffer, UINT count)
+{
+    if (Read(buffer, count) != count)
+        Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::Write(const void* buffer, UINT count)
+{
+    RequireStoring();
+    UINT done = 0;
+    while (done < count) {
+        if (m_bufCur == m_bufMax)
+            WriteBuffer();
+        UINT chunk = std::min(count - done, static_cast<UINT>(m_bufMax - m_bufCur));
+        std::memcpy(m_bufCur, static_cast<const BYTE*>(buffer) + done, chunk);
+        m_bufCur += chunk;
+        done += chunk;
+    }
+}
+
+void CArchive::CheckAvailable(ULONGLONG count) const
+{
+    RequireLoading();
+    if (count > static_cast<ULONGLONG>(m_bufMax - m_bufCur) + m_fileBytesLeft)
+        Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::FillBuffer()
+{
+    UINT got = m_pFile->Read(m_bufStart, m_bufSize);
+    m_bufCur = m_bufStart;
+    m_bufMax = m_bufStart + got;
+    m_fileBytesLeft -= std::min<ULONGLONG>(got, m_fileBytesLeft);
+}
+
+void CArchive::WriteBuffer()
+{
+    if (m_bufCur != m_bufStart)
+        m_pFile->Write(m_bufStart, static_cast<UINT>(m_bufCur - m_bufStart));
+    m_bufCur = m_bufStart;
+}
+
+void CArchive::WriteLittleEndian(ULONGLONG value, int bytes)
+{
+    BYTE raw[8];
+    for (int i = 0; i < bytes; ++i)
+        raw[i] = static_cast<BYTE>(value >> (8 * i));
+    Write(raw, static_cast<UINT>(bytes));
+}
+
+ULONGLONG CArchive::ReadLittleEndian(int bytes)
+{
+    BYTE raw[8];
+    EnsureRead(raw, static_cast<UINT>(bytes));
+    ULONGLONG value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<ULONGLONG>(raw[i]) << (8 * i);
+    return value;
+}
+
+CArchive& CArchive::operator<<(BYTE value)
+{
+    WriteLittleEndian(value, 1);
+    return *this;
+}
+CArchive& CArchive::operator<<(char value)
+{
+    WriteLittleEndian(static_cast<BYTE>(value), 1);
+    return *this;
+}
+CArchive& CArchive::operator<<(WORD value)
+{
+    WriteLittleEndian(value, 2);
+    return *this;
+}
+CArchive& CArchive::operator<<(short value)
+{
+    WriteLittleEndian(static_cast<WORD>(value), 2);
+    return *this;
+}
+CArchive& CArchive::operator<<(DWORD value)
+{
+    WriteLittleEndian(value, 4);
+    return *this;
+}
+CArchive& CArchive::operator<<(int value)
+{
+    WriteLittleEndian(static_cast<DWORD>(value), 4);
+    return *this;
+}
+CArchive& CArchive::operator<<(LONGLONG value)
+{
+    WriteLittleEndian(static_cast<ULONGLONG>(value), 8);
+    return *this;
+}
+CArchive& CArchive::operator<<(ULONGLONG value)
+{
+    WriteLittleEndian(value, 8);
+    return *this;
+}
+CArchive& CArchive::operator<<(float value)
+{
+    WriteLittleEndian(std::bit_cast<DWORD>(value), 4);
+    return *this;
+}
+CArchive& CArchive::operator<<(double value)
+{
+    WriteLittleEndian(std::bit_cast<ULONGLONG>(value), 8);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(BYTE& value)
+{
+    value = static_cast<BYTE>(ReadLittleEndian(1));
+    return *this;
+}
+CArchive& CArchive::operator>>(char& value)
+{
+    value = static_cast<char>(ReadLittleEndian(1));
+    return *this;
+}
+CArchive& CArchive::operator>>(WORD& value)
+{
+    value = static_cast<WORD>(ReadLittleEndian(2));
+    return *this;
+}
+CArchive& CArchive::operator>>(short& value)
+{
+    value = static_cast<short>(ReadLittleEndian(2));
+    return *this;
+}
+CArchive& CArchive::operator>>(DWORD& value)
+{
+    value = static_cast<DWORD>(ReadLittleEndian(4));
+    return *this;
+}
+CArchive& CArchive::operator>>(int& value)
+{
+    value = static_cast<int>(static_cast<DWORD>(ReadLittleEndian(4)));
+    return *this;
+}
+CArchive& CArchive::operator>>(LONGLONG& value)
+{
+    value = static_cast<LONGLONG>(ReadLittleEndian(8));
+    return *this;
+}
+CArchive& CArchive::operator>>(ULONGLONG& value)
+{
+    value = ReadLittleEndian(8);
+    return *this;
+}
+CArchive& CArchive::operator>>(float& value)
+{
+    value = std::bit_cast<float>(static_cast<DWORD>(ReadLittleEndian(4)));
+    return *this;
+}
+CArchive& CArchive::operator>>(double& value)
+{
+    value = std::bit_cast<double>(ReadLittleEndian(8));
+    return *this;
+}
+
+void CArchive::WriteCount(DWORD count)
+{
+    if (count < kCountEscape) {
+        *this << static_cast<WORD>(count);
+        return;
+    }
+    *this << kCountEscape << count;
+}
+
+DWORD CArchive::ReadCount()
+{
+    WORD shortCount;
+    *this >> shortCount;
+    DWORD count = shortCount;
+    if (shortCount == kCountEscape)
+        *this >> count;
+    CheckAvailable(count);
+    return count;
+}
+
+void CArchive::WriteObject(const CObject* object)
+{
+    RequireStoring();
+    if (!object) {
+        *this << kNullTag;
+        return;
+    }
+    auto written = m_storeMap.find(object);
+    if (written != m_storeMap.end()) {
+        WriteTag(written->second, 0, 0);
+        return;
+    }
+    WriteClass(object->GetRuntimeClass());
+    m_storeMap.emplace(object, NewIndex());
+    const_cast<CObject*>(object)->Serialize(*this);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* requested)
+{
+    UINT schema = 0;
+    DWORD objectTag = 0;
+    CRuntimeClass* cls = ReadClass(requested, &schema, &objectTag);
+    if (!cls)
+        return LookUpObject(objectTag, requested);
+    return ReadNewObject(cls, schema);
+}
+
+CObject* CArchive::LookUpObject(DWORD index, const CRuntimeClass* requested) const
+{
+    if (index == kNullTag)
+        return nullptr;
+    if (index >= m_loadArray.size() || !m_loadArray[index].object)
+        Throw(CArchiveException::badIndex);
+    CObject* object = m_loadArray[index].object;
+    if (requested && !object->GetRuntimeClass()->IsDerivedFrom(requested))
+        Throw(CArchiveException::badClass);
+    return object;
+}
+
+CObject* CArchive::ReadNewObject(CRuntimeClass* cls, UINT schema)
+{
+    std::unique_ptr<CObject> object(cls->CreateObject());
+    if (!object)
+        Throw(CArchiveException::badClass);
+    // Entered before its data is read, so that references to it from inside resolve.
+    size_t index = m_loadArray.size();
+    m_loadArray.push_back({nullptr, object.get()});
+    m_nObjectSchema = schema;
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        m_loadArray[index].object = nullptr;
+        throw;
+    }
+    return object.release();
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls)
+{
+    RequireStoring();
+    if (cls->m_wSchema == NON_SERIAL_SCHEMA)
+        throw CNotSupportedException();
+    auto written = m_storeMap.find(cls);
+    if (written != m_storeMap.end()) {
+        WriteTag(written->second, kBigClassTag, kClassTag);
+        return;
+    }
+    auto nameLength = static_cast<WORD>(std::strlen(cls->m_lpszClassName));
+    *this << kNewClassTag << static_cast<WORD>(cls->m_wSchema & ~VERSIONABLE_SCHEMA)
+          << nameLength;
+    Write(cls->m_lpszClassName, nameLength);
+    m_storeMap.emplace(cls, NewIndex());
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schema,
+                                   DWORD* objectTag)
+{
+    RequireLoading();
+    WORD tag;
+    *this >> tag;
+    DWORD wideTag = WidenTag(tag);
+    if (tag == kBigObjectTag)
+        *this >> wideTag;
+    if (!(wideTag & kBigClassTag)) {
+        if (!objectTag)
+            Throw(CArchiveException::badIndex);
+        *objectTag = wideTag;
+        return nullptr;
+    }
+    CRuntimeClass* cls = nullptr;
+    UINT storedSchema = 0;
+    if (tag == kNewClassTag) {
+        cls = ReadNewClass(storedSchema);
+    } else {
+        DWORD index = wideTag & ~kBigClassTag;
+        if (index == 0 || index >= m_loadArray.size() || !m_loadArray[index].cls)
+            Throw(CArchiveException::badIndex);
+        cls = m_loadArray[index].cls;
+        if (!LookupSchemaMap(cls, storedSchema))
+            storedSchema = cls->m_wSchema & ~VERSIONABLE_SCHEMA;
+    }
+    if (requested && !cls->IsDerivedFrom(requested))
+        Throw(CArchiveException::badClass);
+    if (schema)
+        *schema = storedSchema;
+    return cls;
+}
+
+CRuntimeClass* CArchive::ReadNewClass(UINT& storedSchema)
+{
+    WORD schema, nameLength;
+    *this >> schema >> nameLength;
+    std::string name(nameLength, '\0');
+    EnsureRead(name.data(), nameLength);
+    // A name with a NUL inside could match a registered name by its prefix.
+    CRuntimeClass* cls =
+        name.find('\0') == std::string::npos ? CRuntimeClass::FromName(name.c_str()) : nullptr;
+    if (!cls)
+        Throw(CArchiveException::badClass);
+    if (schema != (cls->m_wSchema & ~VERSIONABLE_SCHEMA)) {
+        if (!(cls->m_wSchema & VERSIONABLE_SCHEMA))
+            Throw(CArchiveException::badSchema);
+        m_schemaMap[cls] = schema;
+    }
+    m_loadArray.push_back({cls, nullptr});
+    storedSchema = schema;
+    return cls;
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* cls)
+{
+    if (IsStoring())
+        WriteClass(cls);
+    else
+        ReadClass(cls, &m_nObjectSchema);
+}
+
+UINT CArchive::GetObjectSchema()
+{
+    UINT schema = m_nObjectSchema;
+    m_nObjectSchema = static_cast<UINT>(-1);
+    return schema;
+}
+
+bool CArchive::LookupSchemaMap(const CRuntimeClass* cls, UINT& schema) const
+{
+    auto found = m_schemaMap.find(cls);
+    if (found == m_schemaMap.end())
+        return false;
+    schema = found->second;
+    return true;
+}
+
+void CArchive::WriteTag(DWORD index, DWORD bigTagFlag, WORD smallTagFlag)
+{
+    if (index < kBigObjectTag) {
+        *this << static_cast<WORD>(smallTagFlag | index);
+        return;
+    }
+    *this << kBigObjectTag << (bigTagFlag | index);
+}
+
+DWORD CArchive::NewIndex()
+{
+    if (m_nMapCount > kMaxMapCount)
+        Throw(CArchiveException::badIndex);
+    return m_nMapCount++;
+}
+
+void CArchive::Throw(int cause) const
+{
+    throw CArchiveException(cause, m_strFileName);
+}
+
+void CArchive::RequireLoading() const
+{
+    if (!m_pFile)
+        Throw(CArchiveException::genericException);
+    if (!IsLoading())
+        Throw(CArchiveException::writeOnly);
+}
+
+void CArchive::RequireStoring() const
+{
+    if (!m_pFile)
+        Throw(CArchiveException::genericException);
+    if (IsLoading())
+        Throw(CArchiveException::readOnly);
+}
+
+CArchive& operator<<(CArchive& ar, const CString& text)
+{
+    auto length = static_cast<DWORD>(text.GetLength());
+    if (length < kStringByteEscape) {
+        ar << static_cast<BYTE>(length);
+    } else if (length < kStringWordEscape) {
+        ar << kStringByteEscape << static_cast<WORD>(length);
+    } else {
+        ar << kStringByteEscape << kStringWordEscape << length;
+    }
+    ar.Write(text.c_str(), length);
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CString& text)
+{
+    BYTE byteLength;
+    ar >> byteLength;
+    DWORD length = byteLength;
+    if (byteLength == kStringByteEscape) {
+        WORD wordLength;
+        ar >> wordLength;
+        length = wordLength;
+        if (wordLength == kStringWordEscape)
+            ar >> length;
+    }
+    ar.CheckAvailable(length);
+    std::string bytes(length, '\0');
+    ar.EnsureRead(bytes.data(), length);
+    text = CString(std::move(bytes));
+    return ar;
+}

@@ -1,0 +1,167 @@
+// CArchive: the persistent object format over a CFile, little-endian, with objects and
+// their classes in one index space, and every read bounds-checked against the file.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/BaseTypes.h"
+#include "Platform/CException.h"
+#include "Platform/CFile.h"
+#include "Platform/CObject.h"
+#include "Platform/CString.h"
+
+// Stored layout of object and class references. Indices count from 1 in the order in
+// which classes and objects first appear (0 is the null object):
+//   null object          WORD 0
+//   object written before WORD index (index < 0x7FFF), else WORD 0x7FFF, DWORD index
+//   class seen before    WORD 0x8000 | index (index < 0x7FFF),
+//                        else WORD 0x7FFF, DWORD 0x80000000 | index
+//   new class            WORD 0xFFFF, WORD schema, WORD name length, name bytes
+// A new object is its class reference followed by the object's own data.
+class CArchive {
+public:
+    enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
+
+    // The file stays owned by the caller. A caller's buffer of bufferSize bytes is used
+    // in place of an own one.
+    CArchive(CFile* file, UINT mode, int bufferSize = 4096, void* buffer = nullptr);
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+    // A storing archive that was not closed writes its buffer out; write errors are lost
+    // here, so writers call Close.
+    virtual ~CArchive();
+
+    BOOL IsLoading() const { return (m_nMode & load) != 0; }
+    BOOL IsStoring() const { return !IsLoading(); }
+    CFile* GetFile() const { return m_pFile; }
+
+    // Storing: writes the buffer to the file. Loading: moves the file back to the first
+    // byte not yet consumed.
+    void Flush();
+    // Flushes and detaches the file (which stays open).
+    void Close();
+    // Detaches the file without writing the buffer.
+    void Abort();
+
+    // Reads up to count bytes; fewer only at the end of the archive.
+    UINT Read(void* buffer, UINT count);
+    // Reads exactly count bytes or throws CArchiveException(endOfFile).
+    void EnsureRead(void* buffer, UINT count);
+    void Write(const void* buffer, UINT count);
+    // Throws CArchiveException(endOfFile) unless at least count more bytes can be read;
+    // readers call it before sizing an allocation by a count taken from the file.
+    void CheckAvailable(ULONGLONG count) const;
+
+    CArchive& operator<<(BYTE value);
+    CArchive& operator<<(char value);
+    CArchive& operator<<(WORD value);
+    CArchive& operator<<(short value);
+    CArchive& operator<<(DWORD value);
+    CArchive& operator<<(int value); // also LONG
+    CArchive& operator<<(LONGLONG value);
+    CArchive& operator<<(ULONGLONG value);
+    CArchive& operator<<(float value);
+    CArchive& operator<<(double value);
+
+    CArchive& operator>>(BYTE& value);
+    CArchive& operator>>(char& value);
+    CArchive& operator>>(WORD& value);
+    CArchive& operator>>(short& value);
+    CArchive& operator>>(DWORD& value);
+    CArchive& operator>>(int& value);
+    CArchive& operator>>(LONGLONG& value);
+    CArchive& operator>>(ULONGLONG& value);
+    CArchive& operator>>(float& value);
+    CArchive& operator>>(double& value);
+
+    // Element counts: WORD below 0xFFFF, else WORD 0xFFFF and a DWORD. A count read back
+    // is at most the number of bytes left, since every counted item takes one byte or
+    // more; a larger one throws CArchiveException(endOfFile).
+    void WriteCount(DWORD count);
+    DWORD ReadCount();
+
+    // Writes the object (or the null tag); an object written before in this archive is
+    // written as a back reference to it.
+    void WriteObject(const CObject* object);
+    // Reads an object, which must be of class requested or a descendant (null: any).
+    // A new object is made by its class's factory and belongs to the caller; a back
+    // reference returns the object read before. When the object's own reading throws,
+    // the object is deleted and later references to it are bad indices.
+    CObject* ReadObject(const CRuntimeClass* requested);
+
+    void WriteClass(const CRuntimeClass* cls);
+    // Reads a class reference; the class must be requested or a descendant (null: any).
+    // The schema the class was stored with goes to schema. When an object reference is
+    // met instead, its index goes to objectTag and the result is null; without objectTag
+    // that is a bad index.
+    CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr,
+                             DWORD* objectTag = nullptr);
+    // Writes or reads a class reference; reading sets the object schema.
+    void SerializeClass(const CRuntimeClass* cls);
+
+    // The schema of the class last read by ReadObject or SerializeClass; then resets to
+    // (UINT)-1.
+    UINT GetObjectSchema();
+    void SetObjectSchema(UINT schema) { m_nObjectSchema = schema; }
+
+    void* m_pDocument = nullptr; // the caller's context for nested readers; not owned
+
+protected:
+    // The version stored for a versionable class whose stored version differs from its
+    // current one; false when the archive recorded none for the class.
+    bool LookupSchemaMap(const CRuntimeClass* cls, UINT& schema) const;
+
+private:
+    // One entry of the index space while loading.
+    struct LoadedItem {
+        CRuntimeClass* cls = nullptr; // set for a class entry
+        CObject* object = nullptr;    // set for a live object entry
+    };
+
+    [[noreturn]] void Throw(int cause) const;
+    // Each throws unless the archive is attached to its file and in that mode.
+    void RequireLoading() const;
+    void RequireStoring() const;
+    void FillBuffer();
+    void WriteBuffer();
+    void WriteLittleEndian(ULONGLONG value, int bytes);
+    ULONGLONG ReadLittleEndian(int bytes);
+    void WriteTag(DWORD index, DWORD bigTagFlag, WORD smallTagFlag);
+    DWORD NewIndex();
+    CRuntimeClass* ReadNewClass(UINT& schema);
+    CObject* LookUpObject(DWORD index, const CRuntimeClass* requested) const;
+    CObject* ReadNewObject(CRuntimeClass* cls, UINT schema);
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    CString m_strFileName;           // for exception texts
+    std::vector<BYTE> m_ownBuffer;   // empty when the caller gave the buffer
+    BYTE* m_bufStart;
+    BYTE* m_bufMax;                  // end of the buffer (storing) or of the valid bytes
+    BYTE* m_bufCur;
+    ULONGLONG m_fileBytesLeft = 0;   // loading: bytes of the file not yet in the buffer
+    UINT m_bufSize;
+    UINT m_nObjectSchema = static_cast<UINT>(-1);
+    DWORD m_nMapCount = 1;           // storing: the next index to hand out
+    std::unordered_map<const void*, DWORD> m_storeMap;             // objects and classes
+    std::vector<LoadedItem> m_loadArray;                           // loading: by index; 0: null
+    std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;    // stored versions
+};
+
+// Objects through the archive: the untyped forms; serial classes add typed extraction.
+inline CArchive& operator<<(CArchive& ar, const CObject* object)
+{
+    ar.WriteObject(object);
+    return ar;
+}
+inline CArchive& operator>>(CArchive& ar, CObject*& object)
+{
+    object = ar.ReadObject(nullptr);
+    return ar;
+}
+
+// Strings: a length BYTE below 0xFF; else 0xFF and a length WORD below 0xFFFF; else
+// 0xFF, 0xFFFF and a length DWORD; then the bytes without a terminator.
+CArchive& operator<<(CArchive& ar, const CString& text);
+CArchive& operator>>(CArchive& ar, CString& text);
