@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
+#include "Common/CSError.h"
 #include "SymbolTestKit.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlStmt/CSStatement.h"

@@ -102,6 +102,7 @@ protected:
         u1H = u1->Add(MakeFunction("h", intType));
         u1V = u1->Add(new TestObject("v", intType, CSTagVariable));
         u1F = u1->Add(MakeFunction("f", realType));
+        u1Blue = u1->Add(new TestLiteral("blue", intType));
 
         CSSymTable::EnableCache();
     }
@@ -131,7 +132,7 @@ protected:
     CSSymbol *pF, *pG, *pRed, *pK, *qG, *qRed;
     CSSymTable* top = nullptr;
     CSSymTable* u1 = nullptr;
-    CSSymbol *topF, *topH, *u1H, *u1V, *u1F;
+    CSSymbol *topF, *topH, *u1H, *u1V, *u1F, *u1Blue;
 };
 
 TEST_F(LookupScenario, VisibleMeaningsFromTheInnerRegion)
@@ -154,9 +155,14 @@ TEST_F(LookupScenario, VisibleMeaningsFromTheInnerRegion)
         // Two external homographs of the same profile both stay, the last use clause first.
         {"g", 1, true, {pG, qG}, true},
         {"k", 1, true, {pK}, false},
-        // A set of one enumeration literal is the literal when the cache is used.
+        // A set of one enumeration literal is the literal when the cache is used; the
+        // last use clause's literal comes first and a set keeps one literal.
         {"red", 1, true, {pRed}, false},
-        {"red", 0, true, {pRed}, true},
+        {"red", 1, false, {pRed}, false},
+        {"blue", 1, true, {u1Blue}, false},
+        {"blue", 0, true, {u1Blue}, true},
+        // full 0 skips the use clauses that name design units.
+        {"red", 0, true, {}, false},
         {"nothing", 1, true, {}, false},
     };
     for (const Case& c : cases) {
@@ -167,8 +173,9 @@ TEST_F(LookupScenario, VisibleMeaningsFromTheInnerRegion)
         for (int round = 0; round < 2; ++round) { // the second round may come from the cache
             CSLookupResult result = u1->Lookup(c.name, c.full);
             EXPECT_EQ(Members(result.Get()), c.members) << c.name << " round " << round;
-            if (result)
+            if (result) {
                 EXPECT_EQ(result->IsOverloadedSymbol() != 0, c.isSet) << c.name;
+            }
             EXPECT_EQ(result.IsOwned(), c.isSet) << c.name;
         }
     }
@@ -289,13 +296,13 @@ TEST_F(LookupScenario, IterationVisitsRegionsAndPackages)
     };
     Collector all(0, 0);
     EXPECT_EQ(u1->IterateLookup(&all), 0);
-    EXPECT_EQ(all.names, "f v h v h f k red g f red g ");
+    EXPECT_EQ(all.names, "blue f v h v h f k red g f red g ");
     Collector local(1, 1);
     u1->IterateLookup(&local);
-    EXPECT_EQ(local.names, "f v h ");
+    EXPECT_EQ(local.names, "blue f v h ");
     Collector tree(0, 0);
     top->Iterate(&tree, 1);
-    EXPECT_EQ(tree.names, "f h v h v f ");
+    EXPECT_EQ(tree.names, "f h v h v f blue ");
 }
 
 TEST(CSSymTable, StructureAndIdentitySearches)

@@ -91,7 +91,7 @@ protected:
 };
 
 // A design unit with its root region, for use clauses and external references.
-class TestUnit : public CObject, public CSUnitServices {
+class TestUnit : public CSObject, public CSUnitServices {
 public:
     explicit TestUnit(bool package = true) : m_region(new CSSymTable(nullptr, nullptr)), m_package(package) {}
     ~TestUnit() override { delete m_region; }
