@@ -515,28 +515,22 @@ const char* CSSymTable::GetInstName(CString& path) const
     return path;
 }
 
-void CSSymTable::MakeExternal()
+void CSSymTable::SetExternalFlags(bool external)
 {
+    auto mark = [external](CSSymbol* symbol) {
+        if (external)
+            symbol->MakeExternal();
+        else
+            symbol->MakeInternal();
+    };
     if (m_context) {
         for (int i = m_context->GetUpperBound(); i >= 0; --i)
-            m_context->GetAt(i)->MakeExternal();
+            mark(m_context->GetAt(i));
     }
     for (int i = GetLocalSymbolCount() - 1; i >= 0; --i)
-        m_symbols->GetAt(i)->MakeExternal();
+        mark(m_symbols->GetAt(i));
     for (int i = GetNumChildren() - 1; i >= 0; --i)
-        m_children->GetAt(i)->MakeExternal();
-}
-
-void CSSymTable::MakeInternal()
-{
-    if (m_context) {
-        for (int i = m_context->GetUpperBound(); i >= 0; --i)
-            m_context->GetAt(i)->MakeInternal();
-    }
-    for (int i = GetLocalSymbolCount() - 1; i >= 0; --i)
-        m_symbols->GetAt(i)->MakeInternal();
-    for (int i = GetNumChildren() - 1; i >= 0; --i)
-        m_children->GetAt(i)->MakeInternal();
+        m_children->GetAt(i)->SetExternalFlags(external);
 }
 
 // ---------------------------------------------------------------------------------------

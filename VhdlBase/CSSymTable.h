@@ -176,8 +176,9 @@ public:
     const char* GetInstName(CString& path) const;
     const char* GetPathName(CString& path) const { return GetInstName(path); }
 
-    void MakeExternal();
-    void MakeInternal();
+    // Sets or clears the external flag of every use-clause item and symbol of the subtree.
+    void MakeExternal() { SetExternalFlags(true); }
+    void MakeInternal() { SetExternalFlags(false); }
 
     void AddAttr(CSAttrStore* store);
     // The specification of attr that applies to the symbol, or, for a design-unit name or
@@ -253,6 +254,7 @@ private:
     static constexpr DWORD kSourceMask = 0xFFFF;
 
     void SetSourceFileNo(unsigned number);
+    void SetExternalFlags(bool external);
     CSSymTable* GetRoot();
     void SetSignatureBit(int hash);
     void RebuildSignature();

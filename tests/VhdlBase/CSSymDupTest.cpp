@@ -148,11 +148,9 @@ TEST_F(Duplication, ASecondDuplicationWhileOneIsOpenIsAnInternalError)
 {
     std::unique_ptr<CSSymTable> copy(root->Dup(nullptr, nullptr));
     korvantest::ScopedThrowingExit exitThrows;
-    std::ostringstream reports;
-    CSError::InstallStream(&reports);
+    symkit::CapturedReports reports;
     EXPECT_THROW(root->Dup(nullptr, nullptr), korvantest::ExitCalled);
-    CSError::UnInstallStream();
-    EXPECT_NE(reports.str().find("CSSymTable::Dup called while duplicating something else"),
+    EXPECT_NE(reports.Text().find("CSSymTable::Dup called while duplicating something else"),
               std::string::npos);
 }
 

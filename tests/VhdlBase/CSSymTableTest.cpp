@@ -20,17 +20,9 @@ using symkit::TestUnit;
 using symkit::TestUseAll;
 using symkit::TestUseItem;
 
+using symkit::CapturedReports;
+
 namespace {
-
-class CapturedReports {
-public:
-    CapturedReports() { CSError::InstallStream(&m_out); }
-    ~CapturedReports() { CSError::UnInstallStream(); }
-    std::string Text() const { return m_out.str(); }
-
-private:
-    std::ostringstream m_out;
-};
 
 std::string Name(int i)
 {

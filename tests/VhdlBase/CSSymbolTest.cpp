@@ -14,18 +14,9 @@ using symkit::TestObject;
 using symkit::TestType;
 using symkit::TestUnit;
 
+using symkit::CapturedReports;
+
 namespace {
-
-// Captures report lines for the life of the object.
-class CapturedReports {
-public:
-    CapturedReports() { CSError::InstallStream(&m_out); }
-    ~CapturedReports() { CSError::UnInstallStream(); }
-    std::string Text() const { return m_out.str(); }
-
-private:
-    std::ostringstream m_out;
-};
 
 std::string Bytes(std::initializer_list<int> values)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CSError.h"
 #include "Common/CSObject.h"
 #include "Expressions/CSExpr.h"
 #include "Platform/CFile.h"
@@ -147,6 +148,17 @@ public:
 
 protected:
     TestUseAll() = default;
+};
+
+// Captures report lines for the life of the object.
+class CapturedReports {
+public:
+    CapturedReports() { CSError::InstallStream(&m_out); }
+    ~CapturedReports() { CSError::UnInstallStream(); }
+    std::string Text() const { return m_out.str(); }
+
+private:
+    std::ostringstream m_out;
 };
 
 // A function of the given result type, with a signature once the result is set.
