@@ -26,7 +26,6 @@ const char* CSSymTable::CSLexerFileName = nullptr;
 CSSymTable* CSSymTable::m_pTemporaryOverride = nullptr;
 CSSymbol* CSSymTable::Others = nullptr;
 CSSymbol* CSSymTable::All = nullptr;
-CSAttrName* CSSymTable::Builtin = nullptr;
 
 namespace {
 

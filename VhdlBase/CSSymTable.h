@@ -240,7 +240,6 @@ public:
     // Predefined symbols of package STANDARD that the regions themselves use.
     static CSSymbol* Others;
     static CSSymbol* All;
-    static CSAttrName* Builtin;
 
 protected:
     CSSymTable(); // dynamic creation
