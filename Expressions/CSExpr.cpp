@@ -3,9 +3,9 @@
 
 IMPLEMENT_SERIAL(CSExpr, CSObject, VERSIONABLE_SCHEMA | 2)
 
-CSExpr* CSExpr::Dup() const
+CSExpr *CSExpr::Dup() const
 {
     return nullptr;
 }
 
-void CSExpr::PrintVhdl(std::ostream& out, int indent) const {}
+void CSExpr::PrintVhdl(std::ostream &out, int indent) const {}

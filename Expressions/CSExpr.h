@@ -12,12 +12,12 @@ public:
     ~CSExpr() override = default;
 
     // A copy of the node and of what it owns; null in the base.
-    virtual CSExpr* Dup() const;
+    virtual CSExpr *Dup() const;
     // Prints the node back as VHDL; the base prints nothing.
-    virtual void PrintVhdl(std::ostream& out, int indent) const;
+    virtual void PrintVhdl(std::ostream &out, int indent) const;
 
 protected:
     CSExpr() = default;
-    CSExpr(const CSExpr& other) = default;
-    CSExpr& operator=(const CSExpr&) = delete;
+    CSExpr(const CSExpr &other) = default;
+    CSExpr &operator=(const CSExpr &) = delete;
 };

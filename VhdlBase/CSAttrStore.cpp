@@ -14,11 +14,11 @@ namespace {
 
 // LRM 93 5.1: OTHERS and ALL do not reach ports and subprogram or generate parameters,
 // which belong to interfaces rather than to the declarative part.
-bool MayTakeClassWide(const CSSymbol* symbol)
+bool MayTakeClassWide(const CSSymbol *symbol)
 {
     if (!symbol->IsName())
         return true;
-    auto* name = static_cast<const CSName*>(symbol);
+    auto *name = static_cast<const CSName *>(symbol);
     return !name->IsPort() && !name->IsVariableParam() && !name->IsGenerateParam() &&
            !name->IsConstantParam();
 }
@@ -27,25 +27,24 @@ bool MayTakeClassWide(const CSSymbol* symbol)
 
 CSAttrStore::CSAttrStore() = default;
 
-CSAttrStore::CSAttrStore(CSAttrName* attribute, CSSymbol* target, CSExpr* value,
-                         int entityClass)
+CSAttrStore::CSAttrStore(CSAttrName *attribute, CSSymbol *target, CSExpr *value, int entityClass)
     : m_attribute(attribute), m_target(target), m_value(value), m_entityClass(entityClass)
-{}
+{
+}
 
-CSAttrStore::CSAttrStore(const CSAttrStore& other)
-    : CSObject(),
-      m_attribute(CSMapWhileDuplicating(other.m_attribute)),
+CSAttrStore::CSAttrStore(const CSAttrStore &other)
+    : CSObject(), m_attribute(CSMapWhileDuplicating(other.m_attribute)),
       m_target(CSMapWhileDuplicating(other.m_target)),
-      m_value(other.m_value ? other.m_value->Dup() : nullptr),
-      m_entityClass(other.m_entityClass)
-{}
+      m_value(other.m_value ? other.m_value->Dup() : nullptr), m_entityClass(other.m_entityClass)
+{
+}
 
 CSAttrStore::~CSAttrStore()
 {
     delete m_value;
 }
 
-CSAttrStore* CSAttrStore::Dup() const
+CSAttrStore *CSAttrStore::Dup() const
 {
     return new CSAttrStore(*this);
 }
@@ -55,7 +54,7 @@ int CSAttrStore::IsClassWide() const
     return m_target && (m_target == CSSymTable::Others || m_target == CSSymTable::All);
 }
 
-void CSAttrStore::PrintVhdl(std::ostream& out, int indent) const
+void CSAttrStore::PrintVhdl(std::ostream &out, int indent) const
 {
     CSSymbol::IndentVhdl(out, indent);
     out << "ATTRIBUTE " << m_attribute->GetNameStr() << " OF " << m_target->GetNameStr() << ":"
@@ -65,7 +64,7 @@ void CSAttrStore::PrintVhdl(std::ostream& out, int indent) const
     out << ";" << std::endl;
 }
 
-void CSAttrStore::Serialize(CArchive& archive)
+void CSAttrStore::Serialize(CArchive &archive)
 {
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {
@@ -89,27 +88,27 @@ CSAttrValues::~CSAttrValues()
         delete GetAt(i);
 }
 
-CSAttrStore* CSAttrValues::GetAt(int i) const
+CSAttrStore *CSAttrValues::GetAt(int i) const
 {
-    return static_cast<CSAttrStore*>(CObArray::GetAt(i));
+    return static_cast<CSAttrStore *>(CObArray::GetAt(i));
 }
 
-void CSAttrValues::SetAt(int i, CSAttrStore* store)
+void CSAttrValues::SetAt(int i, CSAttrStore *store)
 {
     CObArray::SetAt(i, store);
 }
 
-int CSAttrValues::Add(CSAttrStore* store)
+int CSAttrValues::Add(CSAttrStore *store)
 {
     return CObArray::Add(store);
 }
 
-CSAttrStore* CSAttrValues::Lookup(const CSSymbol* symbol, const CSAttrName* attribute) const
+CSAttrStore *CSAttrValues::Lookup(const CSSymbol *symbol, const CSAttrName *attribute) const
 {
     const int tag = symbol->GetEntityTag();
     const bool classWide = MayTakeClassWide(symbol);
     for (int i = 0; i < GetSize(); ++i) {
-        CSAttrStore* store = GetAt(i);
+        CSAttrStore *store = GetAt(i);
         if (store->GetAttrName() != attribute)
             continue;
         if (store->GetTarget() == symbol ||
@@ -119,10 +118,10 @@ CSAttrStore* CSAttrValues::Lookup(const CSSymbol* symbol, const CSAttrName* attr
     return nullptr;
 }
 
-CSAttrStore* CSAttrValues::Lookup(int entityClass, const CSAttrName* attribute) const
+CSAttrStore *CSAttrValues::Lookup(int entityClass, const CSAttrName *attribute) const
 {
     for (int i = 0; i < GetSize(); ++i) {
-        CSAttrStore* store = GetAt(i);
+        CSAttrStore *store = GetAt(i);
         if (store->GetAttrName() == attribute && store->GetEntityClass() == entityClass &&
             store->IsClassWide())
             return store;
@@ -130,21 +129,21 @@ CSAttrStore* CSAttrValues::Lookup(int entityClass, const CSAttrName* attribute) 
     return nullptr;
 }
 
-CSAttrValues* CSAttrValues::Dup() const
+CSAttrValues *CSAttrValues::Dup() const
 {
-    auto* copy = new CSAttrValues;
+    auto *copy = new CSAttrValues;
     for (int i = 0; i < GetSize(); ++i)
         copy->Add(GetAt(i)->Dup());
     return copy;
 }
 
-void CSAttrValues::PrintVhdl(std::ostream& out, int indent) const
+void CSAttrValues::PrintVhdl(std::ostream &out, int indent) const
 {
     for (int i = 0; i < GetSize(); ++i)
         GetAt(i)->PrintVhdl(out, indent);
 }
 
-void CSAttrValues::Serialize(CArchive& archive)
+void CSAttrValues::Serialize(CArchive &archive)
 {
     VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSAttrStore));
 }

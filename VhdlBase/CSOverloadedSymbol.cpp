@@ -7,45 +7,44 @@
 
 namespace {
 
-const CSSignature* SignatureOf(const CSSymbol* subprogram)
+const CSSignature *SignatureOf(const CSSymbol *subprogram)
 {
-    auto* declared = dynamic_cast<const CSProcedureName*>(subprogram);
+    auto *declared = dynamic_cast<const CSProcedureName *>(subprogram);
     return declared ? declared->GetSignature() : nullptr;
 }
 
 } // namespace
 
-int VhdlBaseSameProfile(const CSSymbol* a, const CSSymbol* b)
+int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b)
 {
-    const CSSignature* sa = SignatureOf(a);
-    const CSSignature* sb = SignatureOf(b);
+    const CSSignature *sa = SignatureOf(a);
+    const CSSignature *sb = SignatureOf(b);
     return sa == sb || (sa && sa->Match(sb)) ? 1 : 0;
 }
 
-CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol* first)
+CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol *first)
     : CSSymbol(first->GetNameStr()), m_members(new CSSymbolArray)
 {
     Add(first);
 }
 
-CSOverloadedSymbol::CSOverloadedSymbol(const CSOverloadedSymbol& other)
-    : CSSymbol(other),
-      m_members(other.m_members->Dup()),
-      m_hasEnum(other.m_hasEnum),
+CSOverloadedSymbol::CSOverloadedSymbol(const CSOverloadedSymbol &other)
+    : CSSymbol(other), m_members(other.m_members->Dup()), m_hasEnum(other.m_hasEnum),
       m_subprogramCount(other.m_subprogramCount)
-{}
+{
+}
 
 CSOverloadedSymbol::~CSOverloadedSymbol()
 {
     delete m_members;
 }
 
-CSSymbol* CSOverloadedSymbol::Dup() const
+CSSymbol *CSOverloadedSymbol::Dup() const
 {
     return new CSOverloadedSymbol(*this);
 }
 
-void CSOverloadedSymbol::Add(CSSymbol* symbol)
+void CSOverloadedSymbol::Add(CSSymbol *symbol)
 {
     if (m_members->Lookup(symbol) >= 0)
         return;
@@ -53,7 +52,7 @@ void CSOverloadedSymbol::Add(CSSymbol* symbol)
         // LRM 93 10.3: a declaration of the current unit hides a homograph of another unit;
         // the members before the first external one are the current unit's.
         for (int i = 0; i < GetSize(); ++i) {
-            const CSSymbol* member = GetAt(i);
+            const CSSymbol *member = GetAt(i);
             if (member->IsExternal())
                 break;
             if (member->IsSubprogram() && VhdlBaseSameProfile(member, symbol))

@@ -10,24 +10,24 @@
 class CSOverloadedSymbol : public CSSymbol {
 public:
     // A set named like first, holding first.
-    explicit CSOverloadedSymbol(CSSymbol* first);
-    CSOverloadedSymbol(const CSOverloadedSymbol& other);
+    explicit CSOverloadedSymbol(CSSymbol *first);
+    CSOverloadedSymbol(const CSOverloadedSymbol &other);
     ~CSOverloadedSymbol() override;
 
-    CSSymbol* Dup() const override;
+    CSSymbol *Dup() const override;
     int IsOverloadedSymbol() const override { return 1; }
 
     // Adds a homograph unless it is a member already, an external subprogram hidden by a
     // matching member of the current unit, or a second enumeration literal.
-    void Add(CSSymbol* symbol);
+    void Add(CSSymbol *symbol);
     void RemoveAt(int i);
 
-    CSSymbol* GetAt(int i) const { return m_members->GetAt(i); }
+    CSSymbol *GetAt(int i) const { return m_members->GetAt(i); }
     int GetSize() const { return m_members->GetSize(); }
     int HasEnum() const { return m_hasEnum; }
 
 private:
-    CSSymbolArray* m_members; // delete flag 0: the set does not own its members
+    CSSymbolArray *m_members; // delete flag 0: the set does not own its members
     short m_hasEnum = 0;
     short m_subprogramCount = 0;
 };

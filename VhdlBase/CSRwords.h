@@ -43,12 +43,12 @@ enum CSUnaryOp : int {
 
 // Sets up the operator map and texts; with the parser's token-name table also the
 // reserved-word map: the 98 entries from "ABS" on get the token numbers 258 to 355.
-void InitRwords(const char* const* tokenNames);
+void InitRwords(const char *const *tokenNames);
 
 // The token number of a lower-case word; -1 when it is not reserved or no table was given.
-int IsVhdlKeyWord(const char* word);
+int IsVhdlKeyWord(const char *word);
 // The operator id of an operator text, compared without case; -1 when it is none.
-int IsOperatorString(const char* text);
+int IsOperatorString(const char *text);
 // The text of a valid operator id.
-const char* GetBinaryOpString(CSBinaryOp op);
-const char* GetUnaryOpString(CSUnaryOp op);
+const char *GetBinaryOpString(CSBinaryOp op);
+const char *GetUnaryOpString(CSUnaryOp op);

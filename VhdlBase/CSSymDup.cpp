@@ -22,7 +22,7 @@ constexpr unsigned kStatementMapBuckets = 509;
 // One entry per symbol id of the copied root's tree. A symbol outside the copied tree
 // has no entry in it and stays shared.
 struct SymbolMapEntry {
-    CSSymbol* copy = nullptr; // the copy once made (entries 0 and 1: the unit symbols)
+    CSSymbol *copy = nullptr; // the copy once made (entries 0 and 1: the unit symbols)
     bool inTree = false;      // belongs to the copied tree
 };
 
@@ -37,7 +37,7 @@ struct DuplicationState {
 #endif
 };
 
-DuplicationState& State()
+DuplicationState &State()
 {
     static DuplicationState state;
 #ifndef NDEBUG
@@ -50,13 +50,13 @@ DuplicationState& State()
 
 } // namespace
 
-CSSymTable* CSSymTable::Dup(CSSymbol* unitSymbol, CSSymbol* secondarySymbol) const
+CSSymTable *CSSymTable::Dup(CSSymbol *unitSymbol, CSSymbol *secondarySymbol) const
 {
     if (SymbolMapAvailable) {
         CSINTERR("CSSymTable::Dup called while duplicating something else");
         return nullptr;
     }
-    DuplicationState& state = State();
+    DuplicationState &state = State();
     SetLastSymbolId();
     if (!state.bucketsSet) {
         state.tables.InitHashTable(kTableMapBuckets);
@@ -67,7 +67,7 @@ CSSymTable* CSSymTable::Dup(CSSymbol* unitSymbol, CSSymbol* secondarySymbol) con
     state.symbols[0].copy = unitSymbol;
     state.symbols[1].copy = secondarySymbol;
 
-    CSSymTable* copy = CreateSkeleton(m_parent);
+    CSSymTable *copy = CreateSkeleton(m_parent);
     SymbolMapAvailable = 1;
     copy->DuplicateSymbols(this, m_parent != nullptr);
     return copy;
@@ -75,7 +75,7 @@ CSSymTable* CSSymTable::Dup(CSSymbol* unitSymbol, CSSymbol* secondarySymbol) con
 
 void CSSymTable::SetLastSymbolId() const
 {
-    const CSSymTable* root = this;
+    const CSSymTable *root = this;
     while (root->m_parent)
         root = root->m_parent;
     State().lastId = root->m_nextId;
@@ -83,7 +83,7 @@ void CSSymTable::SetLastSymbolId() const
 
 void CSSymTable::DupDone()
 {
-    DuplicationState& state = State();
+    DuplicationState &state = State();
     state.symbols.clear();
     state.symbols.shrink_to_fit();
     state.tables.RemoveAll();
@@ -91,14 +91,14 @@ void CSSymTable::DupDone()
     SymbolMapAvailable = 0;
 }
 
-CSSymTable* CSSymTable::CreateSkeleton(const CSSymTable* newParent) const
+CSSymTable *CSSymTable::CreateSkeleton(const CSSymTable *newParent) const
 {
-    DuplicationState& state = State();
-    auto* copy = new CSSymTable(const_cast<CSSymTable*>(newParent), this);
+    DuplicationState &state = State();
+    auto *copy = new CSSymTable(const_cast<CSSymTable *>(newParent), this);
     copy->m_nextId = m_nextId;
     copy->m_flags = (copy->m_flags & ~(kExtendedFlag | kSubprogFlag)) |
                     (m_flags & (kExtendedFlag | kSubprogFlag));
-    state.tables.SetAt(const_cast<CSSymTable*>(this), copy);
+    state.tables.SetAt(const_cast<CSSymTable *>(this), copy);
 
     if (m_children) {
         copy->m_children = new CSSymTableArray;
@@ -108,7 +108,7 @@ CSSymTable* CSSymTable::CreateSkeleton(const CSSymTable* newParent) const
     if (m_context) {
         copy->m_context = new CSUseContext;
         for (int i = 0; i < m_context->GetSize(); ++i) {
-            auto* item = static_cast<CSUseItem*>(m_context->GetAt(i)->Dup());
+            auto *item = static_cast<CSUseItem *>(m_context->GetAt(i)->Dup());
             item->SetSymOwner(copy);
             copy->m_context->Add(item);
         }
@@ -121,16 +121,16 @@ CSSymTable* CSSymTable::CreateSkeleton(const CSSymTable* newParent) const
     return copy;
 }
 
-void CSSymTable::DuplicateSymbols(const CSSymTable* from, int renumber)
+void CSSymTable::DuplicateSymbols(const CSSymTable *from, int renumber)
 {
     if (from->m_signature)
         m_signature = new CSBitSet(*from->m_signature);
     if (from->m_symbols) {
         m_symbols = new CSSymHash;
         m_symbols->SetDeleteFlag(1);
-        CSSymTable* root = GetRoot();
+        CSSymTable *root = GetRoot();
         for (int i = 0; i < from->m_symbols->GetSize(); ++i) {
-            CSSymbol* copy = SymbolMap(from->m_symbols->GetAt(i));
+            CSSymbol *copy = SymbolMap(from->m_symbols->GetAt(i));
             if (!copy) {
                 // A symbol class without copy has no place in a region that is copied.
                 CSError::InternalError(from->m_symbols->GetAt(i), __FILE__, __LINE__,
@@ -150,58 +150,58 @@ void CSSymTable::DuplicateSymbols(const CSSymTable* from, int renumber)
         m_attrs = from->m_attrs->Dup();
 }
 
-void CSSymTable::RecordSymbolCopy(DWORD id, CSSymbol* copy)
+void CSSymTable::RecordSymbolCopy(DWORD id, CSSymbol *copy)
 {
-    DuplicationState& state = State();
+    DuplicationState &state = State();
     if (id < state.symbols.size())
         state.symbols[id].copy = copy;
 }
 
-CSSymbol* CSSymTable::SymbolMap(CSSymbol* symbol)
+CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
 {
     if (!symbol)
         return nullptr;
     if (!SymbolMapAvailable)
         return symbol->Dup();
-    DuplicationState& state = State();
+    DuplicationState &state = State();
     const DWORD id = symbol->GetId();
     if (symbol->IsExternal() || id > state.lastId)
         return symbol;
-    const SymbolMapEntry& entry = state.symbols[id];
+    const SymbolMapEntry &entry = state.symbols[id];
     if (entry.copy)
         return entry.copy;
     // The copy constructor records the copy under the symbol's id.
     return entry.inTree ? symbol->Dup() : symbol;
 }
 
-CSType* CSSymTable::TypeMap(CSType* type)
+CSType *CSSymTable::TypeMap(CSType *type)
 {
-    return static_cast<CSType*>(SymbolMap(type));
+    return static_cast<CSType *>(SymbolMap(type));
 }
 
-CSSymTable* CSSymTable::SymbolTableMap(CSSymTable* table)
+CSSymTable *CSSymTable::SymbolTableMap(CSSymTable *table)
 {
     if (!table)
         return nullptr;
-    void*& entry = State().tables[table];
-    return entry ? static_cast<CSSymTable*>(entry) : table;
+    void *&entry = State().tables[table];
+    return entry ? static_cast<CSSymTable *>(entry) : table;
 }
 
-CSStatement* CSSymTable::StatementMap(const CSStatement* statement)
+CSStatement *CSSymTable::StatementMap(const CSStatement *statement)
 {
     if (!statement)
         return nullptr;
     if (SymbolMapAvailable) {
-        void*& entry = State().statements[const_cast<CSStatement*>(statement)];
+        void *&entry = State().statements[const_cast<CSStatement *>(statement)];
         if (entry)
-            return static_cast<CSStatement*>(entry);
+            return static_cast<CSStatement *>(entry);
     }
     // The copy constructor records the copy in the statement map.
-    const CSExpr* node = statement;
-    return static_cast<CSStatement*>(node->Dup());
+    const CSExpr *node = statement;
+    return static_cast<CSStatement *>(node->Dup());
 }
 
-void CSSymTable::SetStatementMap(const CSStatement* old, CSStatement* copy)
+void CSSymTable::SetStatementMap(const CSStatement *old, CSStatement *copy)
 {
-    State().statements[const_cast<CSStatement*>(old)] = copy;
+    State().statements[const_cast<CSStatement *>(old)] = copy;
 }

@@ -21,11 +21,11 @@ IMPLEMENT_SERIAL(CSSymHash, CSSymbolArray, 1)
 IMPLEMENT_SERIAL(CSSymTableArray, CObject, 1)
 IMPLEMENT_SERIAL(CSSymTable, CSObject, VERSIONABLE_SCHEMA | 2)
 
-int* CSSymTable::CSLexerLineNum = nullptr;
-const char* CSSymTable::CSLexerFileName = nullptr;
-CSSymTable* CSSymTable::m_pTemporaryOverride = nullptr;
-CSSymbol* CSSymTable::Others = nullptr;
-CSSymbol* CSSymTable::All = nullptr;
+int *CSSymTable::CSLexerLineNum = nullptr;
+const char *CSSymTable::CSLexerFileName = nullptr;
+CSSymTable *CSSymTable::m_pTemporaryOverride = nullptr;
+CSSymbol *CSSymTable::Others = nullptr;
+CSSymbol *CSSymTable::All = nullptr;
 
 namespace {
 
@@ -35,10 +35,10 @@ const CSError MsgAttrBeforeDeclaration(
     "OTHERS/ALL is specified for such objects");
 
 constexpr unsigned kSignatureValues = 251;
-constexpr int kHashThreshold = 32;      // lists of fewer symbols are not hashed
-constexpr int kSymbolsPerBucket = 8;    // rehash beyond this average
+constexpr int kHashThreshold = 32;   // lists of fewer symbols are not hashed
+constexpr int kSymbolsPerBucket = 8; // rehash beyond this average
 constexpr unsigned kCacheBuckets = 1009;
-constexpr int kCacheClearLimit = 20;    // a closed region with more symbols clears it all
+constexpr int kCacheClearLimit = 20; // a closed region with more symbols clears it all
 
 // Archive version 1 packing of the source position.
 constexpr DWORD kV1SubprogBit = 0x80000000u;
@@ -67,23 +67,23 @@ public:
     }
     bool IsInitialised() const { return m_initialised; }
 
-    CSSymbol* Find(const char* name) const
+    CSSymbol *Find(const char *name) const
     {
         CheckThread();
-        CSSymbol* value = nullptr;
+        CSSymbol *value = nullptr;
         return m_map.Lookup(name, value) ? value : nullptr;
     }
     // Records the meaning of a name; a set becomes the cache's.
-    void Store(const char* name, CSSymbol* value)
+    void Store(const char *name, CSSymbol *value)
     {
         Initialise();
         Remove(name);
         m_map.SetAt(name, value);
     }
-    void Remove(const char* name)
+    void Remove(const char *name)
     {
         CheckThread();
-        CSSymbol* old = nullptr;
+        CSSymbol *old = nullptr;
         if (!m_map.Lookup(name, old))
             return;
         m_map.RemoveKey(name);
@@ -95,7 +95,7 @@ public:
         POSITION pos = m_map.GetStartPosition();
         while (pos) {
             CString name;
-            CSSymbol* value;
+            CSSymbol *value;
             m_map.GetNextAssoc(pos, name, value);
             DeleteIfSet(value);
         }
@@ -105,7 +105,7 @@ public:
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
 
 private:
-    static void DeleteIfSet(CSSymbol* value)
+    static void DeleteIfSet(CSSymbol *value)
     {
         if (value && value->IsOverloadedSymbol())
             delete value;
@@ -120,43 +120,43 @@ private:
 #endif
     }
 
-    CMap<CString, const char*, CSSymbol*, CSSymbol*> m_map;
+    CMap<CString, const char *, CSSymbol *, CSSymbol *> m_map;
     bool m_initialised = false; // once set, stays set
     mutable std::thread::id m_owner;
 };
 
-NameCache& TheNameCache()
+NameCache &TheNameCache()
 {
     static NameCache cache;
     return cache;
 }
 
-bool IsSet(const CSSymbol* symbol)
+bool IsSet(const CSSymbol *symbol)
 {
     return symbol && symbol->IsOverloadedSymbol();
 }
 
 // A set that holds an enumeration literal and no subprogram.
-bool IsEnumOnlySet(const CSSymbol* set)
+bool IsEnumOnlySet(const CSSymbol *set)
 {
     return (set->GetFlags() & (CSSymEnum | CSSymSubprogram)) == CSSymEnum;
 }
 
-bool IsLocalSubprogram(const CSSymbol* symbol)
+bool IsLocalSubprogram(const CSSymbol *symbol)
 {
     return symbol->IsSubprogram() && !symbol->IsExternal();
 }
 
 // LRM 93 10.3: within the unit being analysed an inner subprogram hides an outer one of
 // the same profile; the set lists inner ones first.
-void RemoveHiddenHomographs(CSOverloadedSymbol* set)
+void RemoveHiddenHomographs(CSOverloadedSymbol *set)
 {
     for (int k = 0; k < set->GetSize(); ++k) {
-        const CSSymbol* inner = set->GetAt(k);
+        const CSSymbol *inner = set->GetAt(k);
         if (!IsLocalSubprogram(inner))
             continue;
         for (int j = set->GetSize() - 1; j > k; --j) {
-            const CSSymbol* outer = set->GetAt(j);
+            const CSSymbol *outer = set->GetAt(j);
             if (IsLocalSubprogram(outer) && VhdlBaseSameProfile(inner, outer))
                 set->RemoveAt(j);
         }
@@ -164,26 +164,26 @@ void RemoveHiddenHomographs(CSOverloadedSymbol* set)
 }
 
 // The symbol an alias name stands for, so that homograph sets hold the declarations.
-CSSymbol* Unaliased(CSSymbol* symbol)
+CSSymbol *Unaliased(CSSymbol *symbol)
 {
-    if (symbol->IsName() && static_cast<CSName*>(symbol)->IsAliasedName())
-        return static_cast<CSAliasedName*>(symbol)->GetAliasedName();
+    if (symbol->IsName() && static_cast<CSName *>(symbol)->IsAliasedName())
+        return static_cast<CSAliasedName *>(symbol)->GetAliasedName();
     return symbol;
 }
 
 // Adds a homograph to set, making the set first when there is none or when set is a
 // single overloadable symbol.
-CSSymbol* AddHomograph(CSSymbol* set, CSSymbol* symbol)
+CSSymbol *AddHomograph(CSSymbol *set, CSSymbol *symbol)
 {
     if (!set)
         return new CSOverloadedSymbol(symbol);
     if (!IsSet(set))
         set = new CSOverloadedSymbol(set);
-    static_cast<CSOverloadedSymbol*>(set)->Add(symbol);
+    static_cast<CSOverloadedSymbol *>(set)->Add(symbol);
     return set;
 }
 
-void DeleteIfSet(CSSymbol* symbol)
+void DeleteIfSet(CSSymbol *symbol)
 {
     if (IsSet(symbol))
         delete symbol;
@@ -191,14 +191,14 @@ void DeleteIfSet(CSSymbol* symbol)
 
 } // namespace
 
-CSLookupResult::CSLookupResult(CSLookupResult&& other) noexcept
+CSLookupResult::CSLookupResult(CSLookupResult &&other) noexcept
     : m_symbol(other.m_symbol), m_owned(other.m_owned)
 {
     other.m_symbol = nullptr;
     other.m_owned = false;
 }
 
-CSLookupResult& CSLookupResult::operator=(CSLookupResult&& other) noexcept
+CSLookupResult &CSLookupResult::operator=(CSLookupResult &&other) noexcept
 {
     if (this != &other) {
         if (m_owned)
@@ -217,9 +217,9 @@ CSLookupResult::~CSLookupResult()
         delete m_symbol;
 }
 
-CSSymbol* CSLookupResult::Release()
+CSSymbol *CSLookupResult::Release()
 {
-    CSSymbol* symbol = m_symbol;
+    CSSymbol *symbol = m_symbol;
     m_symbol = nullptr;
     m_owned = false;
     return symbol;
@@ -240,12 +240,12 @@ void CSSymHash::DropBuckets()
     m_bucketCount = 0;
 }
 
-unsigned CSSymHash::GetHash(const char* name) const
+unsigned CSSymHash::GetHash(const char *name) const
 {
     return CSStringHash::AddToHash(0, name) % m_bucketCount;
 }
 
-void CSSymHash::Add(CSSymbol* symbol)
+void CSSymHash::Add(CSSymbol *symbol)
 {
     CSSymbolArray::Add(symbol);
     const int count = GetSize();
@@ -271,24 +271,24 @@ void CSSymHash::Rehash()
         m_buckets[GetHash(GetAt(i))].Add(GetAt(i));
 }
 
-const CSSymbolArray* CSSymHash::Lookup2(const char* name) const
+const CSSymbolArray *CSSymHash::Lookup2(const char *name) const
 {
     return m_bucketCount ? &m_buckets[GetHash(name)] : this;
 }
 
-CSSymbol* CSSymHash::Lookup(const char* name, int& position) const
+CSSymbol *CSSymHash::Lookup(const char *name, int &position) const
 {
-    const CSSymbolArray* list = Lookup2(name);
+    const CSSymbolArray *list = Lookup2(name);
     position = std::min(position, list->GetSize());
     return list->CSSymbolArray::Lookup(name, &position);
 }
 
-int CSSymHash::Lookup(const CSSymbol* symbol) const
+int CSSymHash::Lookup(const CSSymbol *symbol) const
 {
     return Lookup2(symbol->GetNameStr())->CSSymbolArray::Lookup(symbol);
 }
 
-void CSSymHash::Serialize(CArchive& archive)
+void CSSymHash::Serialize(CArchive &archive)
 {
     CSSymbolArray::Serialize(archive);
     if (archive.IsLoading())
@@ -304,27 +304,27 @@ CSSymTableArray::~CSSymTableArray()
         delete GetAt(i);
 }
 
-CSSymTable* CSSymTableArray::GetAt(int i) const
+CSSymTable *CSSymTableArray::GetAt(int i) const
 {
-    return static_cast<CSSymTable*>(CObArray::GetAt(i));
+    return static_cast<CSSymTable *>(CObArray::GetAt(i));
 }
 
-void CSSymTableArray::SetAt(int i, CSSymTable* table)
+void CSSymTableArray::SetAt(int i, CSSymTable *table)
 {
     CObArray::SetAt(i, table);
 }
 
-int CSSymTableArray::Add(CSSymTable* table)
+int CSSymTableArray::Add(CSSymTable *table)
 {
     return CObArray::Add(table);
 }
 
-void CSSymTableArray::InsertAt(int i, CSSymTable* table, int count)
+void CSSymTableArray::InsertAt(int i, CSSymTable *table, int count)
 {
     CObArray::InsertAt(i, table, count);
 }
 
-void CSSymTableArray::Serialize(CArchive& archive)
+void CSSymTableArray::Serialize(CArchive &archive)
 {
     VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSymTable));
 }
@@ -334,7 +334,7 @@ void CSSymTableArray::Serialize(CArchive& archive)
 
 CSSymTable::CSSymTable() = default;
 
-CSSymTable::CSSymTable(CSSymTable* parent, const CSSymTable* model) : m_parent(parent)
+CSSymTable::CSSymTable(CSSymTable *parent, const CSSymTable *model) : m_parent(parent)
 {
     if (model) {
         SetSourceInfo(model);
@@ -366,7 +366,7 @@ void CSSymTable::SetSource()
     }
 }
 
-void CSSymTable::SetSourceInfo(const CSSymTable* other)
+void CSSymTable::SetSourceInfo(const CSSymTable *other)
 {
     m_startLine = other->m_startLine;
     m_lineSpan = other->m_lineSpan;
@@ -378,21 +378,21 @@ void CSSymTable::SetSourceFileNo(unsigned number)
     m_flags = (m_flags & ~(kSourceMask << kSourceShift)) | ((number & kSourceMask) << kSourceShift);
 }
 
-const char* CSSymTable::GetSourceFile() const
+const char *CSSymTable::GetSourceFile() const
 {
     const unsigned number = GetSourceFileNo();
     return number == CSUnitServices::kNoSource ? nullptr
                                                : CSUnitServices::SourceNoToSourceFile(number);
 }
 
-void CSSymTable::SetParent(CSSymTable* parent, int extend)
+void CSSymTable::SetParent(CSSymTable *parent, int extend)
 {
     m_parent = parent;
     if (extend)
         m_flags |= kExtendedFlag;
 }
 
-CSSymTable* CSSymTable::GetChild(int i) const
+CSSymTable *CSSymTable::GetChild(int i) const
 {
     if (!m_children || i < 0 || i >= m_children->GetSize())
         return nullptr;
@@ -404,7 +404,7 @@ int CSSymTable::GetNumChildren() const
     return m_children ? m_children->GetSize() : 0;
 }
 
-int CSSymTable::IsChild(const CSSymTable* table) const
+int CSSymTable::IsChild(const CSSymTable *table) const
 {
     for (int i = 0; i < GetNumChildren(); ++i) {
         if (m_children->GetAt(i) == table)
@@ -418,12 +418,12 @@ int CSSymTable::GetLocalSymbolCount() const
     return m_symbols ? m_symbols->GetSize() : 0;
 }
 
-void CSSymTable::SetLabel(const char* label)
+void CSSymTable::SetLabel(const char *label)
 {
     m_label = CSStringHash::Get(label);
 }
 
-void CSSymTable::AddChild(CSSymTable* child)
+void CSSymTable::AddChild(CSSymTable *child)
 {
     if (!child)
         return;
@@ -433,7 +433,7 @@ void CSSymTable::AddChild(CSSymTable* child)
     child->m_parent = this;
 }
 
-void CSSymTable::AddSpecialChild(CSSymTable* child)
+void CSSymTable::AddSpecialChild(CSSymTable *child)
 {
     if (!m_children)
         m_children = new CSSymTableArray;
@@ -441,7 +441,7 @@ void CSSymTable::AddSpecialChild(CSSymTable* child)
     child->SetParent(this, 1);
 }
 
-void CSSymTable::AddDummyChild(CSSymTable* child)
+void CSSymTable::AddDummyChild(CSSymTable *child)
 {
     if (!m_children)
         m_children = new CSSymTableArray;
@@ -457,7 +457,7 @@ void CSSymTable::RemoveDummyChildren()
     m_children = nullptr;
 }
 
-void CSSymTable::Remove(CSSymTable* child)
+void CSSymTable::Remove(CSSymTable *child)
 {
     for (int i = 0; i < GetNumChildren(); ++i) {
         if (m_children->GetAt(i) == child) {
@@ -468,7 +468,7 @@ void CSSymTable::Remove(CSSymTable* child)
     }
 }
 
-CSSymTable* CSSymTable::PopChild()
+CSSymTable *CSSymTable::PopChild()
 {
     if (CSLexerLineNum)
         m_lineSpan = *CSLexerLineNum - m_startLine;
@@ -483,7 +483,7 @@ int CSSymTable::IsEmpty() const
     return !GetLocalSymbolCount() && !hasUse && !hasAttrs && m_parent ? 1 : 0;
 }
 
-void CSSymTable::SetSymTableLabel(CSSymTable* table, const CSSymbol* label, int blank)
+void CSSymTable::SetSymTableLabel(CSSymTable *table, const CSSymbol *label, int blank)
 {
     if (!table)
         return;
@@ -493,7 +493,7 @@ void CSSymTable::SetSymTableLabel(CSSymTable* table, const CSSymbol* label, int 
         table->m_label = CSStringHash::Get("");
 }
 
-void CSSymTable::_GetPath(CString& text) const
+void CSSymTable::_GetPath(CString &text) const
 {
     // A label that begins with ':' starts the path afresh.
     if ((!m_label || m_label[0] != ':') && m_parent)
@@ -506,7 +506,7 @@ void CSSymTable::_GetPath(CString& text) const
         text += ':';
 }
 
-const char* CSSymTable::GetInstName(CString& path) const
+const char *CSSymTable::GetInstName(CString &path) const
 {
     CString mine;
     _GetPath(mine);
@@ -516,7 +516,7 @@ const char* CSSymTable::GetInstName(CString& path) const
 
 void CSSymTable::SetExternalFlags(bool external)
 {
-    auto mark = [external](CSSymbol* symbol) {
+    auto mark = [external](CSSymbol *symbol) {
         if (external)
             symbol->MakeExternal();
         else
@@ -535,21 +535,21 @@ void CSSymTable::SetExternalFlags(bool external)
 // ---------------------------------------------------------------------------------------
 // Attribute specifications
 
-void CSSymTable::AddAttr(CSAttrStore* store)
+void CSSymTable::AddAttr(CSAttrStore *store)
 {
     if (!m_attrs)
         m_attrs = new CSAttrValues;
     m_attrs->Add(store);
 }
 
-const CSAttrStore* CSSymTable::GetAttr(const CSAttrName* attr, const CSSymbol* symbol,
+const CSAttrStore *CSSymTable::GetAttr(const CSAttrName *attr, const CSSymbol *symbol,
                                        int entityClass) const
 {
     if (!m_attrs)
         return nullptr;
     if (!symbol)
         return m_attrs->Lookup(entityClass, attr);
-    const CSAttrStore* found = m_attrs->Lookup(symbol, attr);
+    const CSAttrStore *found = m_attrs->Lookup(symbol, attr);
     if (found || !symbol->IsDesignUnit())
         return found;
     if (entityClass)
@@ -564,19 +564,19 @@ const CSAttrStore* CSSymTable::GetAttr(const CSAttrName* attr, const CSSymbol* s
 // Binds specifications of this region to a symbol declared after them: a label named
 // before its statement, and class-wide OTHERS/ALL, after which LRM 93 5.1 forbids
 // declaring further items of that class.
-void CSSymTable::ApplyAttributeSpecs(CSSymbol* symbol)
+void CSSymTable::ApplyAttributeSpecs(CSSymbol *symbol)
 {
     const CSEntityTag tag = symbol->GetEntityTag();
     if (!m_attrs || tag == CSTagNone)
         return;
     for (int i = m_attrs->GetUpperBound(); i >= 0; --i) {
-        CSAttrStore* store = m_attrs->GetAt(i);
+        CSAttrStore *store = m_attrs->GetAt(i);
         if (store->GetEntityClass() != tag)
             continue;
-        CSSymbol* target = store->GetTarget();
+        CSSymbol *target = store->GetTarget();
         if (tag == CSTagLabel) {
             const bool placeholder = target && target->IsName() &&
-                                     static_cast<CSName*>(target)->IsUnknown() &&
+                                     static_cast<CSName *>(target)->IsUnknown() &&
                                      target->GetNameStr() == symbol->GetNameStr();
             if (placeholder) {
                 // Several specifications may name the same placeholder; each is re-pointed
@@ -590,16 +590,15 @@ void CSSymTable::ApplyAttributeSpecs(CSSymbol* symbol)
             continue;
         }
         if (target && (target == Others || target == All)) {
-            MsgAttrBeforeDeclaration.PrintSourceL(CSLexerFileName,
-                                                  CSLexerLineNum ? *CSLexerLineNum : 0,
-                                                  symbol->GetNameStr(),
-                                                  CSSymbol::EntityTagString(tag));
+            MsgAttrBeforeDeclaration.PrintSourceL(
+                CSLexerFileName, CSLexerLineNum ? *CSLexerLineNum : 0, symbol->GetNameStr(),
+                CSSymbol::EntityTagString(tag));
             return;
         }
     }
 }
 
-void CSSymTable::PrintVhdl(std::ostream& out, int indent) const
+void CSSymTable::PrintVhdl(std::ostream &out, int indent) const
 {
     if (m_context)
         m_context->PrintVhdl(out, indent);
@@ -609,7 +608,7 @@ void CSSymTable::PrintVhdl(std::ostream& out, int indent) const
         m_attrs->PrintVhdl(out, indent);
 }
 
-void CSSymTable::Elaborate(CSElabInfo* info, int twoPhases)
+void CSSymTable::Elaborate(CSElabInfo *info, int twoPhases)
 {
     if (!m_symbols)
         return;
@@ -623,19 +622,20 @@ void CSSymTable::Elaborate(CSElabInfo* info, int twoPhases)
 // ---------------------------------------------------------------------------------------
 // Declaring
 
-int CSSymTable::SignatureHash(const char* name)
+int CSSymTable::SignatureHash(const char *name)
 {
     uint32_t h = 0;
-    for (const char* c = name; c && *c; ++c) {
-        const uint32_t widened = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*c)));
+    for (const char *c = name; c && *c; ++c) {
+        const uint32_t widened =
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*c)));
         h = h ^ (widened ^ (h << 3));
     }
     return static_cast<int>(h % kSignatureValues);
 }
 
-CSSymTable* CSSymTable::GetRoot()
+CSSymTable *CSSymTable::GetRoot()
 {
-    CSSymTable* root = this;
+    CSSymTable *root = this;
     while (root->m_parent)
         root = root->m_parent;
     return root;
@@ -653,16 +653,16 @@ void CSSymTable::RebuildSignature()
     delete m_signature;
     m_signature = nullptr;
     for (int i = 0; i < GetLocalSymbolCount(); ++i) {
-        if (const char* name = m_symbols->GetAt(i)->GetNameStr(); name && *name)
+        if (const char *name = m_symbols->GetAt(i)->GetNameStr(); name && *name)
             SetSignatureBit(SignatureHash(name));
     }
 }
 
-CSSymbol* CSSymTable::Add(CSSymbol* symbol)
+CSSymbol *CSSymTable::Add(CSSymbol *symbol)
 {
-    const char* name = symbol->GetNameStr();
+    const char *name = symbol->GetNameStr();
     if (name && *name) {
-        NameCache& cache = TheNameCache();
+        NameCache &cache = TheNameCache();
         if (cache.IsInitialised())
             cache.Remove(name);
         else
@@ -683,16 +683,16 @@ CSSymbol* CSSymTable::Add(CSSymbol* symbol)
 // ---------------------------------------------------------------------------------------
 // Lookups
 
-CSSymbol* CSSymTable::_LookupHere(const char* name, int hash, CSSymbol* set)
+CSSymbol *CSSymTable::_LookupHere(const char *name, int hash, CSSymbol *set)
 {
-    CSSymbol* first = nullptr;
+    CSSymbol *first = nullptr;
     int position = GetLocalSymbolCount();
     if (m_symbols && m_signature && m_signature->Get(hash))
         first = m_symbols->Lookup(name, position);
 
-    CSSymbol* result;
+    CSSymbol *result;
     if (first && first->NeedsOverloadedSymbol()) {
-        for (CSSymbol* match = first; match; match = m_symbols->Lookup(name, position)) {
+        for (CSSymbol *match = first; match; match = m_symbols->Lookup(name, position)) {
             if (!match->IsInvisible())
                 set = AddHomograph(set, Unaliased(match));
         }
@@ -709,25 +709,25 @@ CSSymbol* CSSymTable::_LookupHere(const char* name, int hash, CSSymbol* set)
     return result;
 }
 
-CSSymbol* CSSymTable::LookupHere(const char* name, CSSymbol* set)
+CSSymbol *CSSymTable::LookupHere(const char *name, CSSymbol *set)
 {
-    const char* interned = CSStringHash::Get(name);
+    const char *interned = CSStringHash::Get(name);
     return _LookupHere(interned, SignatureHash(interned), set);
 }
 
-CSSymbol* CSSymTable::_LookupUse(const char* name, int hash, CSSymbol* found, int pass)
+CSSymbol *CSSymTable::_LookupUse(const char *name, int hash, CSSymbol *found, int pass)
 {
     if (!m_context)
         return found;
     for (int i = m_context->GetUpperBound(); i >= 0; --i) {
-        CSUseItem* item = m_context->GetAt(i);
+        CSUseItem *item = m_context->GetAt(i);
         const bool libraryPass = item->IsLibrary() || !item->GetUnitServices();
         if (libraryPass != (pass == 0))
             continue;
-        CSObject* object = nullptr;
+        CSObject *object = nullptr;
         int isSymbol = 0;
         const int match = item->MatchName(name, object, isSymbol, found);
-        CSSymbol* symbol;
+        CSSymbol *symbol;
         if (match == 0)
             continue;
         if (match == 1) {
@@ -736,10 +736,10 @@ CSSymbol* CSSymTable::_LookupUse(const char* name, int hash, CSSymbol* found, in
                     return item; // the name denotes the library or the design unit
                 continue;
             }
-            symbol = static_cast<CSSymbol*>(object);
+            symbol = static_cast<CSSymbol *>(object);
         } else {
-            auto* unit = dynamic_cast<CSUnitServices*>(object);
-            CSSymTable* region = unit ? unit->GetSymbolTable() : nullptr;
+            auto *unit = dynamic_cast<CSUnitServices *>(object);
+            CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
             if (!region)
                 continue;
             symbol = region->_LookupHere(name, hash, found);
@@ -756,15 +756,15 @@ CSSymbol* CSSymTable::_LookupUse(const char* name, int hash, CSSymbol* found, in
     return found;
 }
 
-CSSymbol* CSSymTable::LookupUse(const char* name)
+CSSymbol *CSSymTable::LookupUse(const char *name)
 {
-    const char* interned = CSStringHash::Get(name);
+    const char *interned = CSStringHash::Get(name);
     return _LookupUse(interned, SignatureHash(interned), nullptr, 1);
 }
 
-CSSymbol* CSSymTable::_Lookup(const char* name, int hash, int full, CSSymbol* set)
+CSSymbol *CSSymTable::_Lookup(const char *name, int hash, int full, CSSymbol *set)
 {
-    CSSymbol* result = _LookupHere(name, hash, set);
+    CSSymbol *result = _LookupHere(name, hash, set);
     if (result && !result->NeedsOverloadedSymbol())
         return result;
     if (m_parent && !IsExtended()) {
@@ -773,7 +773,7 @@ CSSymbol* CSSymTable::_Lookup(const char* name, int hash, int full, CSSymbol* se
             return result;
     }
     // Names made visible by use clauses come after all declarations (LRM 93 10.4).
-    for (CSSymTable* region = this; region; region = region->m_parent) {
+    for (CSSymTable *region = this; region; region = region->m_parent) {
         if (full && region->m_context && (!result || result->NeedsOverloadedSymbol()))
             result = region->_LookupUse(name, hash, result, 1);
         if (!result) {
@@ -787,13 +787,13 @@ CSSymbol* CSSymTable::_Lookup(const char* name, int hash, int full, CSSymbol* se
     return result;
 }
 
-CSLookupResult CSSymTable::Lookup(const char* rawName, int full)
+CSLookupResult CSSymTable::Lookup(const char *rawName, int full)
 {
-    const char* name = CSStringHash::Get(rawName);
+    const char *name = CSStringHash::Get(rawName);
     const int hash = SignatureHash(name);
-    NameCache& cache = TheNameCache();
+    NameCache &cache = TheNameCache();
 
-    CSSymbol* result = nullptr;
+    CSSymbol *result = nullptr;
     const bool fromOverride =
         m_pTemporaryOverride &&
         (result = m_pTemporaryOverride->_LookupHere(name, hash, nullptr)) != nullptr;
@@ -803,10 +803,10 @@ CSLookupResult CSSymTable::Lookup(const char* rawName, int full)
             if (!cache.IsInitialised()) {
                 cache.Initialise();
             } else if (full) {
-                if (CSSymbol* cached = cache.Find(name)) {
+                if (CSSymbol *cached = cache.Find(name)) {
                     if (!IsSet(cached))
                         return CSLookupResult(cached, false);
-                    auto* cachedSet = static_cast<CSOverloadedSymbol*>(cached);
+                    auto *cachedSet = static_cast<CSOverloadedSymbol *>(cached);
                     if (IsEnumOnlySet(cachedSet))
                         return CSLookupResult(cachedSet->GetAt(0), false);
                     return CSLookupResult(cachedSet->Dup(), true);
@@ -819,7 +819,7 @@ CSLookupResult CSSymTable::Lookup(const char* rawName, int full)
     }
 
     if (IsSet(result))
-        RemoveHiddenHomographs(static_cast<CSOverloadedSymbol*>(result));
+        RemoveHiddenHomographs(static_cast<CSOverloadedSymbol *>(result));
 
     if (!full || fromOverride)
         return CSLookupResult(result, IsSet(result));
@@ -829,7 +829,7 @@ CSLookupResult CSSymTable::Lookup(const char* rawName, int full)
             cache.Store(name, result);
         return CSLookupResult(result, false);
     }
-    auto* set = static_cast<CSOverloadedSymbol*>(result);
+    auto *set = static_cast<CSOverloadedSymbol *>(result);
     if (IsEnumOnlySet(set)) {
         cache.Store(name, set);
         return CSLookupResult(set->GetAt(0), false);
@@ -838,14 +838,14 @@ CSLookupResult CSSymTable::Lookup(const char* rawName, int full)
     return CSLookupResult(set, true);
 }
 
-CSSymbol* CSSymTable::IsSymbolDefined(const char* name, int hash, int followExtended) const
+CSSymbol *CSSymTable::IsSymbolDefined(const char *name, int hash, int followExtended) const
 {
-    const char* interned = CSStringHash::Get(name);
+    const char *interned = CSStringHash::Get(name);
     if (hash < 0)
         hash = SignatureHash(interned);
     if (m_symbols && m_signature && m_signature->Get(hash)) {
         int position = GetLocalSymbolCount();
-        if (CSSymbol* found = m_symbols->Lookup(interned, position))
+        if (CSSymbol *found = m_symbols->Lookup(interned, position))
             return found;
     }
     if (followExtended && IsExtended() && m_parent)
@@ -865,27 +865,27 @@ void CSSymTable::EnableCache()
 
 void CSSymTable::ClearCacheForChild() const
 {
-    NameCache& cache = TheNameCache();
+    NameCache &cache = TheNameCache();
     if (m_context || GetLocalSymbolCount() > kCacheClearLimit) {
         cache.Clear();
         return;
     }
     for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
-        if (const char* name = m_symbols->GetAt(i)->GetNameStr())
+        if (const char *name = m_symbols->GetAt(i)->GetNameStr())
             cache.Remove(name);
     }
 }
 
-int CSSymTable::CoversUseClause(const CSUseItem* item) const
+int CSSymTable::CoversUseClause(const CSUseItem *item) const
 {
-    for (const CSSymTable* region = this; region; region = region->m_parent) {
+    for (const CSSymTable *region = this; region; region = region->m_parent) {
         if (region->m_context && region->m_context->Lookup(item))
             return 1;
     }
     return 0;
 }
 
-void CSSymTable::AddUseClause(CSUseItem* item)
+void CSSymTable::AddUseClause(CSUseItem *item)
 {
     TheNameCache().Initialise();
     if (CoversUseClause(item)) {
@@ -899,7 +899,7 @@ void CSSymTable::AddUseClause(CSUseItem* item)
     item->SetSymOwner(this);
 }
 
-int CSSymTable::IterateLookup(CSSymIterLookup* visitor)
+int CSSymTable::IterateLookup(CSSymIterLookup *visitor)
 {
     for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
         if (visitor->ActOnSymbol(m_symbols->GetAt(i)))
@@ -910,21 +910,21 @@ int CSSymTable::IterateLookup(CSSymIterLookup* visitor)
     if (visitor->m_noUse || !m_context)
         return 0;
     for (int i = m_context->GetUpperBound(); i >= 0; --i) {
-        const CSUseItem* item = m_context->GetAt(i);
-        if (CSSymbol* named = item->GetSymbol()) {
+        const CSUseItem *item = m_context->GetAt(i);
+        if (CSSymbol *named = item->GetSymbol()) {
             if (visitor->ActOnSymbol(named))
                 return 1;
             continue;
         }
-        CSUnitServices* unit = item->IsLibrary() ? nullptr : item->GetUnitServices();
-        CSSymTable* region = unit && unit->IsPackageUnit() ? unit->GetSymbolTable() : nullptr;
+        CSUnitServices *unit = item->IsLibrary() ? nullptr : item->GetUnitServices();
+        CSSymTable *region = unit && unit->IsPackageUnit() ? unit->GetSymbolTable() : nullptr;
         if (region && region->IterateLookup(visitor))
             return 1;
     }
     return 0;
 }
 
-int CSSymTable::Iterate(CSSymIterLookup* visitor, int recurse)
+int CSSymTable::Iterate(CSSymIterLookup *visitor, int recurse)
 {
     for (int i = 0; i < GetLocalSymbolCount(); ++i) {
         if (visitor->ActOnSymbol(m_symbols->GetAt(i)))
@@ -933,7 +933,7 @@ int CSSymTable::Iterate(CSSymIterLookup* visitor, int recurse)
     if (!recurse)
         return 0;
     for (int i = 0; i < GetNumChildren(); ++i) {
-        CSSymTable* child = m_children->GetAt(i);
+        CSSymTable *child = m_children->GetAt(i);
         if (visitor->ActOnTable(child) && child->Iterate(visitor, 1))
             return 1;
     }
@@ -943,7 +943,7 @@ int CSSymTable::Iterate(CSSymIterLookup* visitor, int recurse)
 // ---------------------------------------------------------------------------------------
 // Finding by identity
 
-CSSymbol* CSSymTable::FindSymbolById(DWORD id) const
+CSSymbol *CSSymTable::FindSymbolById(DWORD id) const
 {
     const int count = GetLocalSymbolCount();
     if (count) {
@@ -958,7 +958,7 @@ CSSymbol* CSSymTable::FindSymbolById(DWORD id) const
             int high = count - 1;
             while (low <= high) {
                 const int middle = low + (high - low) / 2;
-                CSSymbol* symbol = m_symbols->GetAt(middle);
+                CSSymbol *symbol = m_symbols->GetAt(middle);
                 if (symbol->GetId() == id)
                     return symbol;
                 if (symbol->GetId() < id)
@@ -969,27 +969,27 @@ CSSymbol* CSSymTable::FindSymbolById(DWORD id) const
         }
     }
     for (int i = GetNumChildren() - 1; i >= 0; --i) {
-        if (CSSymbol* found = m_children->GetAt(i)->FindSymbolById(id))
+        if (CSSymbol *found = m_children->GetAt(i)->FindSymbolById(id))
             return found;
     }
     return nullptr;
 }
 
-CSSymbol* CSSymTable::FindSymbolByEId(const CSEId& eid) const
+CSSymbol *CSSymTable::FindSymbolByEId(const CSEId &eid) const
 {
     for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
         if (m_symbols->GetAt(i)->GetEIdRef() == eid)
             return m_symbols->GetAt(i);
     }
     for (int i = GetNumChildren() - 1; i >= 0; --i) {
-        if (CSSymbol* found = m_children->GetAt(i)->FindSymbolByEId(eid))
+        if (CSSymbol *found = m_children->GetAt(i)->FindSymbolByEId(eid))
             return found;
     }
     return nullptr;
 }
 
-CSSymbol* CSSymTable::SymbolInTable(const CSSymbol* symbol, int intoChildren, int intoParents,
-                                    const CSSymTable** where) const
+CSSymbol *CSSymTable::SymbolInTable(const CSSymbol *symbol, int intoChildren, int intoParents,
+                                    const CSSymTable **where) const
 {
     const int count = GetLocalSymbolCount();
     if (count) {
@@ -999,12 +999,12 @@ CSSymbol* CSSymTable::SymbolInTable(const CSSymbol* symbol, int intoChildren, in
         if (inRange && m_symbols->Lookup(symbol) >= 0) {
             if (where)
                 *where = this;
-            return const_cast<CSSymbol*>(symbol);
+            return const_cast<CSSymbol *>(symbol);
         }
     }
     if (intoChildren) {
         for (int i = GetNumChildren() - 1; i >= 0; --i) {
-            if (CSSymbol* found = m_children->GetAt(i)->SymbolInTable(symbol, 1, 0, where))
+            if (CSSymbol *found = m_children->GetAt(i)->SymbolInTable(symbol, 1, 0, where))
                 return found;
         }
         return nullptr;
@@ -1017,13 +1017,13 @@ CSSymbol* CSSymTable::SymbolInTable(const CSSymbol* symbol, int intoChildren, in
 // ---------------------------------------------------------------------------------------
 // Archive record
 
-void CSSymTable::SerializeSource(CArchive& archive)
+void CSSymTable::SerializeSource(CArchive &archive)
 {
     const unsigned subprog = IsSubprog();
     const unsigned extended = IsExtended();
     if (archive.IsStoring()) {
-        const DWORD packed = GetSourceFileNo() | (extended ? kV2Extended : 0) |
-                             (subprog ? kV2Subprog : 0);
+        const DWORD packed =
+            GetSourceFileNo() | (extended ? kV2Extended : 0) | (subprog ? kV2Subprog : 0);
         archive << m_startLine << m_lineSpan << packed;
         return;
     }
@@ -1047,14 +1047,14 @@ void CSSymTable::SerializeSource(CArchive& archive)
         m_lineSpan = static_cast<LONG>(wordB >> kV1SpanShift);
     }
     if (source != CSUnitServices::kNoSource) {
-        auto* unit = VhdlBaseDocumentUnit(archive);
+        auto *unit = VhdlBaseDocumentUnit(archive);
         source = unit ? unit->GetSourceNo(source) : CSUnitServices::kNoSource;
     }
     m_flags = flags;
     SetSourceFileNo(source);
 }
 
-void CSSymTable::Serialize(CArchive& archive)
+void CSSymTable::Serialize(CArchive &archive)
 {
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {

@@ -24,12 +24,12 @@ const CSError MsgRecursiveElaboration(CSErr_Error, "CSVHE0003",
 constexpr BYTE kLongNameMark = 255; // followed by a 32-bit length + 1
 constexpr DWORD kFlagsOfVersion2 = 0x00FFFFFF;
 
-const char* OrEmpty(const char* text)
+const char *OrEmpty(const char *text)
 {
     return text ? text : "";
 }
 
-void WriteName(CArchive& archive, const char* name)
+void WriteName(CArchive &archive, const char *name)
 {
     if (!name) {
         archive << BYTE(0);
@@ -44,7 +44,7 @@ void WriteName(CArchive& archive, const char* name)
     archive.Write(name, static_cast<UINT>(stored - 1));
 }
 
-const char* ReadName(CArchive& archive)
+const char *ReadName(CArchive &archive)
 {
     BYTE shortLength;
     archive >> shortLength;
@@ -63,20 +63,16 @@ const char* ReadName(CArchive& archive)
 
 } // namespace
 
-CSSymbol::CSSymbol(const char* name)
+CSSymbol::CSSymbol(const char *name)
 {
     SetName(name);
     if (CSSymTable::CSLexerLineNum)
         m_line = *CSSymTable::CSLexerLineNum;
 }
 
-CSSymbol::CSSymbol(const CSSymbol& other)
-    : CSObject(),
-      m_name(other.m_name),
-      m_id(other.m_id),
-      m_eid(other.m_eid),
-      m_flags(other.m_flags),
-      m_line(other.m_line)
+CSSymbol::CSSymbol(const CSSymbol &other)
+    : CSObject(), m_name(other.m_name), m_id(other.m_id), m_eid(other.m_eid),
+      m_flags(other.m_flags), m_line(other.m_line)
 {
     if (CSSymTable::SymbolMapAvailable && m_id > 1)
         CSSymTable::RecordSymbolCopy(m_id, this);
@@ -84,26 +80,26 @@ CSSymbol::CSSymbol(const CSSymbol& other)
 
 CSSymbol::CSSymbol() = default;
 
-CSSymbol* CSSymbol::MakeSpecialSymbol(const char* name)
+CSSymbol *CSSymbol::MakeSpecialSymbol(const char *name)
 {
     return new CSSymbol(name);
 }
 
-void CSSymbol::SetName(const char* name)
+void CSSymbol::SetName(const char *name)
 {
     m_name = CSStringHash::Get(name);
 }
 
-CSSymbol* CSSymbol::Dup() const
+CSSymbol *CSSymbol::Dup() const
 {
     return nullptr;
 }
 
-void CSSymbol::Elaborate(CSElabInfo* info) {}
+void CSSymbol::Elaborate(CSElabInfo *info) {}
 
-void CSSymbol::PrintVhdl(std::ostream& out, int indent) const {}
+void CSSymbol::PrintVhdl(std::ostream &out, int indent) const {}
 
-const char* CSSymbol::GetSourceFile() const
+const char *CSSymbol::GetSourceFile() const
 {
     return m_owner ? m_owner->GetSourceFile() : nullptr;
 }
@@ -113,7 +109,7 @@ unsigned CSSymbol::GetSourceFileNo() const
     return m_owner ? m_owner->GetSourceFileNo() : CSUnitServices::kNoSource;
 }
 
-const CSAttrStore* CSSymbol::GetAttr(const CSAttrName* attr) const
+const CSAttrStore *CSSymbol::GetAttr(const CSAttrName *attr) const
 {
     return m_owner ? m_owner->GetAttr(attr, this, 0) : nullptr;
 }
@@ -126,19 +122,19 @@ int CSSymbol::NeedsOverloadedSymbol() const
     return (m_flags & (CSSymEnum | CSSymSubprogram)) ? 1 : 0;
 }
 
-void CSSymbol::ElaborateSafe(CSElabInfo* info)
+void CSSymbol::ElaborateSafe(CSElabInfo *info)
 {
     if (!IsElaborated())
         _ElaborateSafe(info);
 }
 
-const CSEId& CSSymbol::GetEIdSafe(CSElabInfo* info)
+const CSEId &CSSymbol::GetEIdSafe(CSElabInfo *info)
 {
     ElaborateSafe(info);
     return m_eid;
 }
 
-void CSSymbol::_ElaborateSafe(CSElabInfo* info)
+void CSSymbol::_ElaborateSafe(CSElabInfo *info)
 {
     // An elaboration id without the elaborated flag: this symbol's elaboration is on the
     // stack already, e.g. a constant whose value refers to itself.
@@ -152,7 +148,7 @@ void CSSymbol::_ElaborateSafe(CSElabInfo* info)
         MakeElaborated();
 }
 
-void CSSymbol::IndentVhdl(std::ostream& out, int level)
+void CSSymbol::IndentVhdl(std::ostream &out, int level)
 {
     if (level <= 0)
         return;
@@ -162,9 +158,9 @@ void CSSymbol::IndentVhdl(std::ostream& out, int level)
         out << "    ";
 }
 
-const char* CSSymbol::EntityTagString(CSEntityTag tag)
+const char *CSSymbol::EntityTagString(CSEntityTag tag)
 {
-    static const char* const kWords[] = {
+    static const char *const kWords[] = {
         "**NONE**",  "ENTITY",    "ARCHITECTURE", "CONFIGURATION", "PACKAGE", "TYPE",
         "SUBTYPE",   "PROCEDURE", "FUNCTION",     "CONSTANT",      "SIGNAL",  "VARIABLE",
         "COMPONENT", "LABEL",     "FILE",         "LITERAL",       "UNITS",   "GROUP",
@@ -175,7 +171,7 @@ const char* CSSymbol::EntityTagString(CSEntityTag tag)
     return kWords[tag];
 }
 
-void CSSymbol::Serialize(CArchive& archive)
+void CSSymbol::Serialize(CArchive &archive)
 {
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {
@@ -199,14 +195,14 @@ CSSymbolArray::~CSSymbolArray()
         delete GetAt(i);
 }
 
-CSSymbol* CSSymbolArray::Lookup(const char* name, int* position) const
+CSSymbol *CSSymbolArray::Lookup(const char *name, int *position) const
 {
-    const char* interned = CSStringHash::Get(name);
+    const char *interned = CSStringHash::Get(name);
     int start = position ? *position - 1 : GetUpperBound();
     if (start > GetUpperBound())
         start = GetUpperBound();
     for (int i = start; i >= 0; --i) {
-        CSSymbol* symbol = GetAt(i);
+        CSSymbol *symbol = GetAt(i);
         if (symbol->GetNameStr() == interned) {
             if (position)
                 *position = i;
@@ -218,7 +214,7 @@ CSSymbol* CSSymbolArray::Lookup(const char* name, int* position) const
     return nullptr;
 }
 
-int CSSymbolArray::Lookup(const CSSymbol* symbol) const
+int CSSymbolArray::Lookup(const CSSymbol *symbol) const
 {
     for (int i = GetUpperBound(); i >= 0; --i) {
         if (GetAt(i) == symbol)
@@ -227,9 +223,9 @@ int CSSymbolArray::Lookup(const CSSymbol* symbol) const
     return -1;
 }
 
-CSSymbolArray* CSSymbolArray::Dup() const
+CSSymbolArray *CSSymbolArray::Dup() const
 {
-    auto* copy = new CSSymbolArray(m_deleteFlag);
+    auto *copy = new CSSymbolArray(m_deleteFlag);
     copy->SetSize(GetSize());
     const bool mapping = CSSymTable::SymbolMapAvailable;
     for (int i = 0; i < GetSize(); ++i)
@@ -240,25 +236,25 @@ CSSymbolArray* CSSymbolArray::Dup() const
     return copy;
 }
 
-void CSSymbolArray::PrintVhdl(std::ostream& out, int indent) const
+void CSSymbolArray::PrintVhdl(std::ostream &out, int indent) const
 {
     for (int i = 0; i < GetSize(); ++i) {
-        const CSSymbol* symbol = GetAt(i);
+        const CSSymbol *symbol = GetAt(i);
         if (!symbol->IsSubprogParam())
             symbol->PrintVhdl(out, indent);
     }
 }
 
-void CSSymbolArray::Elaborate(CSElabInfo* info)
+void CSSymbolArray::Elaborate(CSElabInfo *info)
 {
     for (int i = 0; i < GetSize(); ++i) {
-        CSSymbol* symbol = GetAt(i);
+        CSSymbol *symbol = GetAt(i);
         if (!symbol->IsElaborated())
             symbol->_ElaborateSafe(info);
     }
 }
 
-void CSSymbolArray::Serialize(CArchive& archive)
+void CSSymbolArray::Serialize(CArchive &archive)
 {
     if (archive.IsStoring()) {
         archive.WriteCount(static_cast<DWORD>(GetSize()));
@@ -272,7 +268,7 @@ void CSSymbolArray::Serialize(CArchive& archive)
     // read is filled in later through its slot.
     SetSize(static_cast<int>(count));
     for (int i = 0; i < GetSize(); ++i) {
-        CSSymbol** slot = &ElementAt(i);
+        CSSymbol **slot = &ElementAt(i);
         *slot = CSReadSymbolRefAs(archive, RUNTIME_CLASS(CSSymbol), slot);
     }
     WORD flag;
@@ -280,14 +276,14 @@ void CSSymbolArray::Serialize(CArchive& archive)
     m_deleteFlag = static_cast<short>(flag);
 }
 
-void CSWriteSymbolRef(CArchive& archive, const CSSymbol* symbol)
+void CSWriteSymbolRef(CArchive &archive, const CSSymbol *symbol)
 {
     if (!symbol || !symbol->IsExternal()) {
         archive << BYTE(0);
         archive.WriteObject(symbol);
         return;
     }
-    CSUnitServices* unit = VhdlBaseDocumentUnit(archive);
+    CSUnitServices *unit = VhdlBaseDocumentUnit(archive);
     if (!unit) {
         CSINTERR("Bad external symbol reference. Can't locate design unit");
         return;
@@ -295,16 +291,16 @@ void CSWriteSymbolRef(CArchive& archive, const CSSymbol* symbol)
     archive << BYTE(1) << unit->GetExternUnit(symbol) << static_cast<DWORD>(symbol->GetId());
 }
 
-CSSymbol* CSReadSymbolRefAs(CArchive& archive, const CRuntimeClass* required, CSSymbol** slot)
+CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CSSymbol **slot)
 {
     BYTE form;
     archive >> form;
     if (form == 0)
-        return static_cast<CSSymbol*>(archive.ReadObject(required));
+        return static_cast<CSSymbol *>(archive.ReadObject(required));
     WORD index;
     DWORD id;
     archive >> index >> id;
-    CSUnitServices* unit = VhdlBaseDocumentUnit(archive);
+    CSUnitServices *unit = VhdlBaseDocumentUnit(archive);
     // A reference into another unit means nothing outside the archive of a design unit.
     if (!unit)
         throw CArchiveException(CArchiveException::genericException);
@@ -314,19 +310,19 @@ CSSymbol* CSReadSymbolRefAs(CArchive& archive, const CRuntimeClass* required, CS
 namespace {
 
 // The VHDL location of a symbol: its line, and its region's source file when it has a line.
-const char* SymbolFile(const CSSymbol* symbol)
+const char *SymbolFile(const CSSymbol *symbol)
 {
     return symbol && symbol->GetLineNo() ? symbol->GetSourceFile() : nullptr;
 }
 
-int SymbolLine(const CSSymbol* symbol)
+int SymbolLine(const CSSymbol *symbol)
 {
     return symbol ? symbol->GetLineNo() : 0;
 }
 
 } // namespace
 
-void CSError::PrintSymbol(const CSSymbol* symbol, ...) const
+void CSError::PrintSymbol(const CSSymbol *symbol, ...) const
 {
     va_list args;
     va_start(args, symbol);
@@ -335,15 +331,15 @@ void CSError::PrintSymbol(const CSSymbol* symbol, ...) const
     va_end(args);
 }
 
-void CSError::InternalError(const CSSymbol* symbol, const char* file, int line, const char* text)
+void CSError::InternalError(const CSSymbol *symbol, const char *file, int line, const char *text)
 {
     CString located = VhdlLocationPrefix(SymbolFile(symbol), SymbolLine(symbol));
     located += OrEmpty(text);
     InternalError(file, line, located);
 }
 
-void CSError::Assert(const CSSymbol* symbol, const char* file, int line, const char* cond,
-                     const char* text)
+void CSError::Assert(const CSSymbol *symbol, const char *file, int line, const char *cond,
+                     const char *text)
 {
     CString located = VhdlLocationPrefix(SymbolFile(symbol), SymbolLine(symbol));
     located += OrEmpty(text);

@@ -19,7 +19,7 @@ int CSUnitServices::CurrentSource()
     return g_currentSource ? g_currentSource() : static_cast<int>(kNoSource);
 }
 
-const char* CSUnitServices::SourceNoToSourceFile(unsigned number)
+const char *CSUnitServices::SourceNoToSourceFile(unsigned number)
 {
     return g_sourceName ? g_sourceName(number) : nullptr;
 }

@@ -3,21 +3,20 @@
 
 #include "VhdlBase/CSUnitServices.h"
 
-unsigned VhdlBaseStoredVersion(CArchive& archive, const CRuntimeClass* cls)
+unsigned VhdlBaseStoredVersion(CArchive &archive, const CRuntimeClass *cls)
 {
-    auto* versioned = dynamic_cast<CSArchive*>(&archive);
+    auto *versioned = dynamic_cast<CSArchive *>(&archive);
     if (!versioned || versioned->IsSchemaReadDisabled())
         return 1;
     return versioned->GetArchivedClassSchema(cls);
 }
 
-CSUnitServices* VhdlBaseDocumentUnit(CArchive& archive)
+CSUnitServices *VhdlBaseDocumentUnit(CArchive &archive)
 {
-    return dynamic_cast<CSUnitServices*>(static_cast<CObject*>(archive.m_pDocument));
+    return dynamic_cast<CSUnitServices *>(static_cast<CObject *>(archive.m_pDocument));
 }
 
-void VhdlBaseSerializeObArray(CArchive& archive, CObArray& array,
-                              const CRuntimeClass* elementClass)
+void VhdlBaseSerializeObArray(CArchive &archive, CObArray &array, const CRuntimeClass *elementClass)
 {
     if (archive.IsStoring()) {
         archive.WriteCount(static_cast<DWORD>(array.GetSize()));

@@ -9,16 +9,16 @@ class CSSymbol;
 class CSUnitServices;
 
 // The version with which cls was written: 1 for archives without class records.
-unsigned VhdlBaseStoredVersion(CArchive& archive, const CRuntimeClass* cls);
+unsigned VhdlBaseStoredVersion(CArchive &archive, const CRuntimeClass *cls);
 
 // The design unit that the archive writes or reads, or null. Whoever sets an archive's
 // document pointer stores a CObject* there (the library, then the design unit).
-CSUnitServices* VhdlBaseDocumentUnit(CArchive& archive);
+CSUnitServices *VhdlBaseDocumentUnit(CArchive &archive);
 
 // The class library's array form: the count, then each element as an object record of
 // elementClass (or derived).
-void VhdlBaseSerializeObArray(CArchive& archive, CObArray& array,
-                              const CRuntimeClass* elementClass);
+void VhdlBaseSerializeObArray(CArchive &archive, CObArray &array,
+                              const CRuntimeClass *elementClass);
 
 // Two subprograms of the same profile: the same signature object or matching ones.
-int VhdlBaseSameProfile(const CSSymbol* a, const CSSymbol* b);
+int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b);

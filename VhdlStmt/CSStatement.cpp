@@ -3,7 +3,7 @@
 
 #include "VhdlBase/CSSymTable.h"
 
-CSStatement::CSStatement(const CSStatement& other) : CSExpr(other)
+CSStatement::CSStatement(const CSStatement &other) : CSExpr(other)
 {
     if (CSSymTable::SymbolMapAvailable)
         CSSymTable::SetStatementMap(&other, this);

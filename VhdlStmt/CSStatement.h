@@ -11,5 +11,5 @@ protected:
     CSStatement() = default;
     // Records the copy in the running duplication before anything nested is copied, so
     // that references from nested statements find it.
-    CSStatement(const CSStatement& other);
+    CSStatement(const CSStatement &other);
 };

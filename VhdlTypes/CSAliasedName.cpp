@@ -7,17 +7,16 @@ IMPLEMENT_SERIAL(CSAliasedName, CSName, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
-CSSymbol* FinalTarget(CSSymbol* aliased)
+CSSymbol *FinalTarget(CSSymbol *aliased)
 {
-    if (aliased->IsAlias() && aliased->IsName() &&
-        static_cast<CSName*>(aliased)->IsAliasedName())
-        return static_cast<CSAliasedName*>(aliased)->GetAliasedName();
+    if (aliased->IsAlias() && aliased->IsName() && static_cast<CSName *>(aliased)->IsAliasedName())
+        return static_cast<CSAliasedName *>(aliased)->GetAliasedName();
     return aliased;
 }
 
 } // namespace
 
-CSAliasedName::CSAliasedName(const char* name, CSType* type, CSSymbol* aliased)
+CSAliasedName::CSAliasedName(const char *name, CSType *type, CSSymbol *aliased)
     : CSName(name, type), m_aliased(FinalTarget(aliased))
 {
     MakeAlias();
@@ -25,11 +24,12 @@ CSAliasedName::CSAliasedName(const char* name, CSType* type, CSSymbol* aliased)
         MakeSubprogram();
 }
 
-CSAliasedName::CSAliasedName(const CSAliasedName& other)
+CSAliasedName::CSAliasedName(const CSAliasedName &other)
     : CSName(other), m_aliased(CSMapWhileDuplicating(other.m_aliased))
-{}
+{
+}
 
-void CSAliasedName::Serialize(CArchive& archive)
+void CSAliasedName::Serialize(CArchive &archive)
 {
     CSName::Serialize(archive);
     if (archive.IsStoring())

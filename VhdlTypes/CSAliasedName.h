@@ -9,21 +9,21 @@ class CSAliasedName : public CSName {
 public:
     // The aliased entity is always the final target, never another alias; an alias of a
     // subprogram is a subprogram too.
-    CSAliasedName(const char* name, CSType* type, CSSymbol* aliased);
+    CSAliasedName(const char *name, CSType *type, CSSymbol *aliased);
     // During a table duplication the aliased entity maps to its copy.
-    CSAliasedName(const CSAliasedName& other);
+    CSAliasedName(const CSAliasedName &other);
 
-    void Serialize(CArchive& archive) override;
-    CSSymbol* Dup() const override { return new CSAliasedName(*this); }
+    void Serialize(CArchive &archive) override;
+    CSSymbol *Dup() const override { return new CSAliasedName(*this); }
     int IsAliasedName() const override { return 1; }
     int IsGloballyStatic() const override { return m_aliased->IsGloballyStatic(); }
     int IsLocallyStatic() const override { return m_aliased->IsLocallyStatic(); }
 
-    CSSymbol* GetAliasedName() const { return m_aliased; }
+    CSSymbol *GetAliasedName() const { return m_aliased; }
 
 protected:
     CSAliasedName() = default; // dynamic creation
 
 private:
-    CSSymbol* m_aliased = nullptr; // not owned
+    CSSymbol *m_aliased = nullptr; // not owned
 };

@@ -5,10 +5,10 @@
 
 IMPLEMENT_SERIAL(CSAttrName, CSName, VERSIONABLE_SCHEMA | 1)
 
-void CSAttrName::PrintVhdl(std::ostream& out, int indent) const
+void CSAttrName::PrintVhdl(std::ostream &out, int indent) const
 {
     IndentVhdl(out, indent);
-    const CSType* type = GetType();
+    const CSType *type = GetType();
     out << "ATTRIBUTE " << GetNameStr() << ":" << (type ? type->GetNameStr() : "") << ";"
         << std::endl;
 }

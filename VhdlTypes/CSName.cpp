@@ -12,40 +12,40 @@ IMPLEMENT_SERIAL(CSUnknownName, CSName, VERSIONABLE_SCHEMA | 1)
 
 CSName::CSName() = default;
 
-CSName::CSName(const char* name, CSType* type) : CSSymbol(name), m_type(type)
+CSName::CSName(const char *name, CSType *type) : CSSymbol(name), m_type(type)
 {
     MakeName();
 }
 
-CSName::CSName(const CSName& other)
-    : CSSymbol(other),
-      m_type(CSMapWhileDuplicating(other.m_type)),
+CSName::CSName(const CSName &other)
+    : CSSymbol(other), m_type(CSMapWhileDuplicating(other.m_type)),
       m_value(other.m_value ? other.m_value->Dup() : nullptr)
-{}
+{
+}
 
 CSName::~CSName()
 {
     delete m_value;
 }
 
-void CSName::Elaborate(CSElabInfo* info)
+void CSName::Elaborate(CSElabInfo *info)
 {
     CSINTERR("not yet elaborated");
 }
 
-CSType* CSName::GetBaseType() const
+CSType *CSName::GetBaseType() const
 {
     return m_type ? m_type->GetBaseType() : nullptr;
 }
 
-void CSName::SetDefaultValue(CSExpr* value)
+void CSName::SetDefaultValue(CSExpr *value)
 {
     if (value != m_value)
         delete m_value;
     m_value = value;
 }
 
-void CSName::Serialize(CArchive& archive)
+void CSName::Serialize(CArchive &archive)
 {
     CSSymbol::Serialize(archive);
     if (archive.IsStoring()) {

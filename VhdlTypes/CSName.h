@@ -13,11 +13,11 @@ class CSName : public CSSymbol {
 public:
     ~CSName() override; // deletes the value
 
-    void Serialize(CArchive& archive) override;
+    void Serialize(CArchive &archive) override;
     // Only the concrete classes copy.
-    CSSymbol* Dup() const override { return nullptr; }
+    CSSymbol *Dup() const override { return nullptr; }
     // Elaboration supplies the body.
-    void Elaborate(CSElabInfo* info) override;
+    void Elaborate(CSElabInfo *info) override;
 
     // Kind tests; each class answers 1 to its own.
     virtual int IsUnknown() const { return 0; }
@@ -27,34 +27,34 @@ public:
     virtual int IsVariableParam() const { return 0; }
     virtual int IsAliasedName() const { return 0; }
 
-    CSType* GetType() const { return m_type; }
+    CSType *GetType() const { return m_type; }
     // The base type of the type; null without type.
-    CSType* GetBaseType() const;
+    CSType *GetBaseType() const;
     // Deletes the old value and takes the new one.
-    void SetDefaultValue(CSExpr* value);
-    CSExpr* GetDefaultValue() const { return m_value; }
+    void SetDefaultValue(CSExpr *value);
+    CSExpr *GetDefaultValue() const { return m_value; }
 
 protected:
     CSName(); // dynamic creation
-    CSName(const char* name, CSType* type);
+    CSName(const char *name, CSType *type);
     // During a table duplication the type maps to its copy; the value is copied.
-    CSName(const CSName& other);
+    CSName(const CSName &other);
 
-    void SetType(CSType* type) { m_type = type; }
+    void SetType(CSType *type) { m_type = type; }
 
 private:
-    CSType* m_type = nullptr;  // declared (sub)type, a function's return type; not owned
-    CSExpr* m_value = nullptr; // default or initial value, or the aliased name; owned
+    CSType *m_type = nullptr;  // declared (sub)type, a function's return type; not owned
+    CSExpr *m_value = nullptr; // default or initial value, or the aliased name; owned
 };
 
 class CSUnknownName : public CSName {
     DECLARE_SERIAL(CSUnknownName)
 
 public:
-    explicit CSUnknownName(const char* name) : CSName(name, nullptr) {}
-    CSUnknownName(const CSUnknownName& other) = default;
+    explicit CSUnknownName(const char *name) : CSName(name, nullptr) {}
+    CSUnknownName(const CSUnknownName &other) = default;
 
-    CSSymbol* Dup() const override { return new CSUnknownName(*this); }
+    CSSymbol *Dup() const override { return new CSUnknownName(*this); }
     int IsUnknown() const override { return 1; }
 
 protected:

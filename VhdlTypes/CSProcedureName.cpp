@@ -13,7 +13,7 @@ namespace {
 constexpr DWORD kDeclarationCounterStart = 1;
 
 // The id of an operator designator such as "+" (with its quotes); -1 for other names.
-int OperatorOfDesignator(const char* name)
+int OperatorOfDesignator(const char *name)
 {
     if (!name || name[0] != '"')
         return -1;
@@ -29,11 +29,12 @@ int OperatorOfDesignator(const char* name)
 
 } // namespace
 
-CSProcedureName::CSProcedureName(const char* name, CSSymTable* scope, unsigned implicit)
+CSProcedureName::CSProcedureName(const char *name, CSSymTable *scope, unsigned implicit)
     : CSProcedureName(name, scope, 1, implicit)
-{}
+{
+}
 
-CSProcedureName::CSProcedureName(const char* name, CSSymTable* scope, unsigned pure,
+CSProcedureName::CSProcedureName(const char *name, CSSymTable *scope, unsigned pure,
                                  unsigned implicit)
     : CSName(name, nullptr), m_scope(scope)
 {
@@ -47,13 +48,13 @@ CSProcedureName::CSProcedureName(const char* name, CSSymTable* scope, unsigned p
         scope->MakeSubprog();
 }
 
-CSProcedureName::CSProcedureName(const CSProcedureName& other)
+CSProcedureName::CSProcedureName(const CSProcedureName &other)
     : CSName(other),
       m_scope(CSSymTable::SymbolMapAvailable ? CSSymTable::SymbolTableMap(other.m_scope)
                                              : other.m_scope),
-      m_signature(other.m_signature ? other.m_signature->Dup() : nullptr),
-      m_flags(other.m_flags)
-{}
+      m_signature(other.m_signature ? other.m_signature->Dup() : nullptr), m_flags(other.m_flags)
+{
+}
 
 CSProcedureName::~CSProcedureName()
 {
@@ -72,23 +73,23 @@ void CSProcedureName::SetOperator(int op)
               ((static_cast<DWORD>(op) & kOperatorMask) << kOperatorShift);
 }
 
-void CSProcedureName::SetSignature(CSSignature* signature)
+void CSProcedureName::SetSignature(CSSignature *signature)
 {
     delete m_signature;
     m_signature = signature;
 }
 
-CSFunctionName::CSFunctionName(const char* name, CSSymTable* scope, unsigned pure,
+CSFunctionName::CSFunctionName(const char *name, CSSymTable *scope, unsigned pure,
                                unsigned implicit)
     : CSProcedureName(name, scope, pure, implicit)
 {
     SetOperator(OperatorOfDesignator(GetNameStr()));
 }
 
-void CSFunctionName::SetReturnType(CSType* type)
+void CSFunctionName::SetReturnType(CSType *type)
 {
     SetType(type);
-    if (CSSignature* signature = GetMutableSignature())
+    if (CSSignature *signature = GetMutableSignature())
         signature->SetReturnType(type);
     else
         SetSignature(new CSSignature(nullptr, type));

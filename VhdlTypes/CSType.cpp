@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CSTypeArray, CSSymbolArray, 1)
 
 namespace {
 
-const CSType* BaseOf(const CSType* type)
+const CSType *BaseOf(const CSType *type)
 {
     return type ? type->GetBaseType() : nullptr;
 }
@@ -17,51 +17,50 @@ const CSType* BaseOf(const CSType* type)
 
 CSType::CSType() = default;
 
-CSType::CSType(const char* name, CSType* parent)
+CSType::CSType(const char *name, CSType *parent)
     : CSSymbol(name), m_parent(parent), m_resolution(parent ? parent->m_resolution : nullptr)
 {
     MakeType();
 }
 
-CSType::CSType(const CSType& other)
-    : CSSymbol(other),
-      m_parent(CSMapWhileDuplicating(other.m_parent)),
-      m_resolution(CSMapWhileDuplicating(other.m_resolution)),
-      m_typeFlags(other.m_typeFlags)
-{}
+CSType::CSType(const CSType &other)
+    : CSSymbol(other), m_parent(CSMapWhileDuplicating(other.m_parent)),
+      m_resolution(CSMapWhileDuplicating(other.m_resolution)), m_typeFlags(other.m_typeFlags)
+{
+}
 
 CSEntityTag CSType::GetEntityTag() const
 {
     if (!m_parent)
         return CSTagType;
-    const char* name = GetNameStr();
+    const char *name = GetNameStr();
     return name && name[0] == '\'' ? CSTagNone : CSTagSubtype;
 }
 
-CSType* CSType::GetBaseType() const
+CSType *CSType::GetBaseType() const
 {
-    const CSType* type = this;
+    const CSType *type = this;
     while (type->m_parent)
         type = type->m_parent;
-    return const_cast<CSType*>(type);
+    return const_cast<CSType *>(type);
 }
 
-int CSType::IsSubTypeOf(const CSType* type) const
+int CSType::IsSubTypeOf(const CSType *type) const
 {
-    for (const CSType* link = this; link; link = link->m_parent) {
+    for (const CSType *link = this; link; link = link->m_parent) {
         if (link == type)
             return 1;
     }
     return 0;
 }
 
-void CSType::SetBaseType(CSType* parent, CSSymbol* resolution)
+void CSType::SetBaseType(CSType *parent, CSSymbol *resolution)
 {
     m_parent = parent;
     m_resolution = resolution;
 }
 
-void CSType::Serialize(CArchive& archive)
+void CSType::Serialize(CArchive &archive)
 {
     CSSymbol::Serialize(archive);
     if (archive.IsStoring()) {
@@ -75,15 +74,15 @@ void CSType::Serialize(CArchive& archive)
     archive >> m_typeFlags;
 }
 
-CSTypeArray* CSTypeArray::Dup() const
+CSTypeArray *CSTypeArray::Dup() const
 {
-    auto* copy = new CSTypeArray;
+    auto *copy = new CSTypeArray;
     for (int i = 0; i < GetSize(); ++i)
         copy->Add(CSMapWhileDuplicating(GetAt(i)));
     return copy;
 }
 
-CSSignature::CSSignature(CSTypeArray* types, const CSType* result)
+CSSignature::CSSignature(CSTypeArray *types, const CSType *result)
     : m_argTypes(types), m_returnType(BaseOf(result))
 {
     for (int i = 0; m_argTypes && i < m_argTypes->GetSize(); ++i)
@@ -95,18 +94,18 @@ CSSignature::~CSSignature()
     delete m_argTypes;
 }
 
-CSSignature* CSSignature::Dup() const
+CSSignature *CSSignature::Dup() const
 {
     return new CSSignature(m_argTypes ? m_argTypes->Dup() : nullptr,
-                           CSMapWhileDuplicating(const_cast<CSType*>(m_returnType)));
+                           CSMapWhileDuplicating(const_cast<CSType *>(m_returnType)));
 }
 
-void CSSignature::SetReturnType(const CSType* type)
+void CSSignature::SetReturnType(const CSType *type)
 {
     m_returnType = BaseOf(type);
 }
 
-int CSSignature::Match(const CSSignature* other) const
+int CSSignature::Match(const CSSignature *other) const
 {
     if (other == this)
         return 1;

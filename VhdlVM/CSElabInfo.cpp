@@ -10,9 +10,10 @@ void CSElabInfoBase::DeleteEInfo()
     CSINTERR("not yet elaborated");
 }
 
-CSElabInfo::CSElabInfo(CSSymTable* scope, int, const char* name, int slots)
+CSElabInfo::CSElabInfo(CSSymTable *scope, int, const char *name, int slots)
     : m_scope(scope), m_name(name), m_frameSlots(slots), m_shared(std::make_shared<SharedData>())
-{}
+{
+}
 
 int CSElabInfo::NextPhase()
 {
@@ -32,7 +33,7 @@ void CSElabInfo::ConsumePrologCode()
     CSINTERR("not yet elaborated");
 }
 
-CSEId CSElabInfo::GetNextVarId(int count, const CSName* name)
+CSEId CSElabInfo::GetNextVarId(int count, const CSName *name)
 {
     CSINTERR("not yet elaborated");
     return CSEId::NullId;

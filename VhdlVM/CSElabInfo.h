@@ -19,7 +19,8 @@ public:
     constexpr CSEId() = default;
     constexpr CSEId(int unit, int slot)
         : m_value((static_cast<DWORD>(unit & 0xFFFF) << 16) | static_cast<DWORD>(slot & 0xFFFF))
-    {}
+    {
+    }
     static constexpr CSEId FromValue(DWORD value)
     {
         CSEId id;
@@ -32,7 +33,7 @@ public:
     constexpr int GetSlot() const { return static_cast<int16_t>(m_value & 0xFFFF); }
     constexpr bool IsNull() const { return m_value == kNone; }
 
-    friend constexpr bool operator==(const CSEId& a, const CSEId& b)
+    friend constexpr bool operator==(const CSEId &a, const CSEId &b)
     {
         return a.m_value == b.m_value;
     }
@@ -47,8 +48,8 @@ private:
 class CSElabInfoBase {
 public:
     CSElabInfoBase() = default;
-    CSElabInfoBase(const CSElabInfoBase&) = delete;
-    CSElabInfoBase& operator=(const CSElabInfoBase&) = delete;
+    CSElabInfoBase(const CSElabInfoBase &) = delete;
+    CSElabInfoBase &operator=(const CSElabInfoBase &) = delete;
 
     // Releases the composite values of a state that owns its frame, then deletes it.
     // Elaboration supplies the body; until then it is an internal error.
@@ -65,7 +66,7 @@ class CSElabInfo : public CSElabInfoBase {
 public:
     // A state over the scope with fresh shared data (phase flag clear) and a frame of
     // the given number of slots.
-    CSElabInfo(CSSymTable* scope, int, const char* name, int slots);
+    CSElabInfo(CSSymTable *scope, int, const char *name, int slots);
     ~CSElabInfo() override = default;
 
     // 0 when the phase flag is set already; otherwise sets it and returns 1, so that a
@@ -77,10 +78,10 @@ public:
     // Runs the prolog code gathered so far; elaboration supplies the body.
     void ConsumePrologCode();
     // Allocates count consecutive frame slots; elaboration supplies the body.
-    CSEId GetNextVarId(int count, const CSName* name);
+    CSEId GetNextVarId(int count, const CSName *name);
 
-    CSSymTable* GetScope() const { return m_scope; }
-    const char* GetName() const { return m_name; }
+    CSSymTable *GetScope() const { return m_scope; }
+    const char *GetName() const { return m_name; }
     int GetFrameSize() const { return m_frameSlots; }
 
 private:
@@ -88,7 +89,7 @@ private:
         int phase = 0; // 0 during the first pass over a region, 1 during the second
     };
 
-    CSSymTable* m_scope;                  // not owned
+    CSSymTable *m_scope; // not owned
     CString m_name;
     int m_frameSlots;                     // slots of the frame so far
     std::shared_ptr<SharedData> m_shared; // shared with the states of the same instance

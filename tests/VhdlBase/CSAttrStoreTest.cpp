@@ -43,7 +43,7 @@ TEST_F(AttrSpecs, TheFirstStoreThatAnswersWins)
     values.Add(new CSAttrStore(&a, &s, new TestIntExpr(2), CSTagSignal));
     values.Add(new CSAttrStore(&a, &port, new TestIntExpr(3), CSTagSignal));
 
-    EXPECT_EQ(values.Lookup(&s, &a), values.GetAt(1)); // class-wide before the named one
+    EXPECT_EQ(values.Lookup(&s, &a), values.GetAt(1));    // class-wide before the named one
     EXPECT_EQ(values.Lookup(&port, &a), values.GetAt(3)); // ports: only named specifications
     EXPECT_EQ(values.Lookup(CSTagSignal, &a), values.GetAt(1));
     EXPECT_EQ(values.Lookup(CSTagVariable, &a), nullptr);
@@ -53,7 +53,7 @@ TEST_F(AttrSpecs, TheFirstStoreThatAnswersWins)
 TEST_F(AttrSpecs, DesignUnitNamesFallBackToTheUnitClasses)
 {
     CSSymTable region(nullptr, nullptr);
-    CSSymbol* unit = region.Add(CSSymbol::MakeSpecialSymbol("top"));
+    CSSymbol *unit = region.Add(CSSymbol::MakeSpecialSymbol("top"));
     unit->MakeDesignUnit();
     region.AddAttr(new CSAttrStore(&a, others.get(), new TestIntExpr(1), CSTagArchitecture));
     region.AddAttr(new CSAttrStore(&a, others.get(), new TestIntExpr(2), CSTagPackage));
@@ -68,14 +68,14 @@ TEST_F(AttrSpecs, ALabelNamedBeforeItsStatementTakesThePlaceholdersPlace)
 {
     class TestLabel : public CSName {
     public:
-        explicit TestLabel(const char* name) : CSName(name, nullptr) {}
+        explicit TestLabel(const char *name) : CSName(name, nullptr) {}
         CSEntityTag GetEntityTag() const override { return CSTagLabel; }
     };
     CSSymTable region(nullptr, nullptr);
-    auto* placeholder = new CSUnknownName("l1");
+    auto *placeholder = new CSUnknownName("l1");
     region.AddAttr(new CSAttrStore(&a, placeholder, new TestIntExpr(1), CSTagLabel));
     region.AddAttr(new CSAttrStore(&b, placeholder, new TestIntExpr(2), CSTagLabel));
-    CSSymbol* label = region.Add(new TestLabel("l1")); // deletes the placeholder once
+    CSSymbol *label = region.Add(new TestLabel("l1")); // deletes the placeholder once
     EXPECT_EQ(region.GetAttrs()->GetAt(0)->GetTarget(), label);
     EXPECT_EQ(region.GetAttrs()->GetAt(1)->GetTarget(), label);
     EXPECT_EQ(label->GetAttr(&b), region.GetAttrs()->GetAt(1));

@@ -76,7 +76,7 @@ TEST_F(HomographSet, CopiesShareTheMembers)
     set.Add(externalReal.get());
     std::unique_ptr<CSSymbol> copy(set.Dup());
     ASSERT_TRUE(copy->IsOverloadedSymbol());
-    auto* copied = static_cast<CSOverloadedSymbol*>(copy.get());
+    auto *copied = static_cast<CSOverloadedSymbol *>(copy.get());
     ASSERT_EQ(copied->GetSize(), 2);
     EXPECT_EQ(copied->GetAt(1), externalReal.get());
     copied->RemoveAt(0);

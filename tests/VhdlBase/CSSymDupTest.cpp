@@ -21,8 +21,8 @@ namespace {
 class TestStatement : public CSStatement {
 public:
     TestStatement() = default;
-    TestStatement(const TestStatement& other) = default;
-    CSExpr* Dup() const override { return new TestStatement(*this); }
+    TestStatement(const TestStatement &other) = default;
+    CSExpr *Dup() const override { return new TestStatement(*this); }
 };
 
 // A unit region with a type used by two signals and a constant of a library type, and a
@@ -31,20 +31,21 @@ class Duplication : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        libraryType = static_cast<TestType*>(library.m_region->Add(new TestType("integer")));
+        libraryType = static_cast<TestType *>(library.m_region->Add(new TestType("integer")));
         library.m_region->MakeExternal();
 
         root = new CSSymTable(nullptr, nullptr);
         root->AddUseClause(new TestUseAll(&library));
-        word = static_cast<TestType*>(root->Add(new TestType("word")));
-        s1 = static_cast<TestObject*>(root->Add(new TestObject("s1", word, CSTagSignal)));
-        s2 = static_cast<TestObject*>(root->Add(new TestObject("s2", word, CSTagSignal)));
-        k = static_cast<TestObject*>(root->Add(new TestObject("k", libraryType, CSTagConstant)));
-        attr = static_cast<CSAttrName*>(root->Add(new CSAttrName("a", libraryType)));
+        word = static_cast<TestType *>(root->Add(new TestType("word")));
+        s1 = static_cast<TestObject *>(root->Add(new TestObject("s1", word, CSTagSignal)));
+        s2 = static_cast<TestObject *>(root->Add(new TestObject("s2", word, CSTagSignal)));
+        k = static_cast<TestObject *>(root->Add(new TestObject("k", libraryType, CSTagConstant)));
+        attr = static_cast<CSAttrName *>(root->Add(new CSAttrName("a", libraryType)));
         root->AddAttr(new CSAttrStore(attr, s1, new TestIntExpr(3), CSTagSignal));
         process = new CSSymTable(root, nullptr);
         root->AddChild(process);
-        variable = static_cast<TestObject*>(process->Add(new TestObject("v", word, CSTagVariable)));
+        variable =
+            static_cast<TestObject *>(process->Add(new TestObject("v", word, CSTagVariable)));
     }
     void TearDown() override
     {
@@ -54,12 +55,12 @@ protected:
     }
 
     TestUnit library;
-    TestType* libraryType = nullptr;
-    CSSymTable* root = nullptr;
-    CSSymTable* process = nullptr;
-    TestType* word = nullptr;
+    TestType *libraryType = nullptr;
+    CSSymTable *root = nullptr;
+    CSSymTable *process = nullptr;
+    TestType *word = nullptr;
     TestObject *s1 = nullptr, *s2 = nullptr, *k = nullptr, *variable = nullptr;
-    CSAttrName* attr = nullptr;
+    CSAttrName *attr = nullptr;
 };
 
 TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
@@ -68,9 +69,9 @@ TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
     std::unique_ptr<CSSymTable> copy(root->Dup(unitSymbol.get(), nullptr));
     EXPECT_EQ(CSSymTable::SymbolMapAvailable, 1);
 
-    auto* s1Copy = static_cast<TestObject*>(copy->LookupHere("s1"));
-    auto* s2Copy = static_cast<TestObject*>(copy->LookupHere("s2"));
-    auto* kCopy = static_cast<TestObject*>(copy->LookupHere("k"));
+    auto *s1Copy = static_cast<TestObject *>(copy->LookupHere("s1"));
+    auto *s2Copy = static_cast<TestObject *>(copy->LookupHere("s2"));
+    auto *kCopy = static_cast<TestObject *>(copy->LookupHere("k"));
     ASSERT_TRUE(s1Copy && s2Copy && kCopy);
     EXPECT_NE(s1Copy, s1);
     EXPECT_EQ(s1Copy->GetId(), s1->GetId());
@@ -83,14 +84,15 @@ TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
     EXPECT_EQ(kCopy->GetType(), libraryType);
     EXPECT_EQ(CSSymTable::SymbolMap(libraryType), libraryType);
 
-    CSSymTable* processCopy = copy->GetChild(0);
+    CSSymTable *processCopy = copy->GetChild(0);
     ASSERT_NE(processCopy, nullptr);
     EXPECT_EQ(processCopy->GetParent(), copy.get());
     EXPECT_EQ(CSSymTable::SymbolTableMap(process), processCopy);
-    EXPECT_EQ(static_cast<TestObject*>(processCopy->LookupHere("v"))->GetType(), s1Copy->GetType());
+    EXPECT_EQ(static_cast<TestObject *>(processCopy->LookupHere("v"))->GetType(),
+              s1Copy->GetType());
 
     // Attribute specifications follow their targets; use clauses are copied.
-    const CSAttrStore* store = copy->GetAttrs()->GetAt(0);
+    const CSAttrStore *store = copy->GetAttrs()->GetAt(0);
     EXPECT_EQ(store->GetTarget(), s1Copy);
     EXPECT_EQ(store->GetAttrName(), copy->LookupHere("a"));
     ASSERT_NE(copy->GetContext(), nullptr);
@@ -107,16 +109,16 @@ TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
 TEST_F(Duplication, AChildCopyRenumbersFromTheSharedRootCounter)
 {
     const DWORD next = root->GetNextId();
-    CSSymTable* copy = process->Dup(nullptr, nullptr);
+    CSSymTable *copy = process->Dup(nullptr, nullptr);
     CSSymTable::DupDone();
     root->AddChild(copy); // the copy belongs to the tree now
     EXPECT_EQ(copy->GetParent(), root);
-    CSSymbol* vCopy = copy->LookupHere("v");
+    CSSymbol *vCopy = copy->LookupHere("v");
     ASSERT_NE(vCopy, nullptr);
     EXPECT_EQ(vCopy->GetId(), next);
     EXPECT_EQ(root->GetNextId(), next + 1);
     // Outside the copied subtree the type stays shared.
-    EXPECT_EQ(static_cast<TestObject*>(vCopy)->GetType(), word);
+    EXPECT_EQ(static_cast<TestObject *>(vCopy)->GetType(), word);
     EXPECT_EQ(root->FindSymbolById(next), vCopy);
 }
 
@@ -135,7 +137,7 @@ TEST_F(Duplication, StatementsAreCopiedOncePerDuplication)
 {
     TestStatement statement;
     std::unique_ptr<CSSymTable> copy(root->Dup(nullptr, nullptr));
-    CSStatement* first = CSSymTable::StatementMap(&statement);
+    CSStatement *first = CSSymTable::StatementMap(&statement);
     EXPECT_NE(first, &statement);
     EXPECT_EQ(CSSymTable::StatementMap(&statement), first);
     CSSymTable::DupDone();

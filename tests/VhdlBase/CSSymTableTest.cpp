@@ -37,13 +37,13 @@ TEST(CSSymHash, HashingThresholds)
         unsigned buckets;
     } steps[] = {{31, 0}, {32, 32}, {256, 32}, {257, 128}, {1024, 128}, {1025, 512}};
     int declared = 0;
-    for (const Step& step : steps) {
+    for (const Step &step : steps) {
         while (declared < step.count)
             region.Add(CSSymbol::MakeSpecialSymbol(Name(declared++).c_str()));
         EXPECT_EQ(region.GetLocalSymbols()->GetBucketCount(), step.buckets) << step.count;
     }
     for (int i = 0; i < declared; i += 97) {
-        CSSymbol* found = region.LookupHere(Name(i).c_str());
+        CSSymbol *found = region.LookupHere(Name(i).c_str());
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->GetId(), static_cast<DWORD>(i + 2));
     }
@@ -105,35 +105,35 @@ protected:
         delete top;
     }
 
-    static std::vector<CSSymbol*> Members(const CSSymbol* result)
+    static std::vector<CSSymbol *> Members(const CSSymbol *result)
     {
-        std::vector<CSSymbol*> members;
+        std::vector<CSSymbol *> members;
         if (!result)
             return members;
         if (!result->IsOverloadedSymbol())
-            return {const_cast<CSSymbol*>(result)};
-        auto* set = static_cast<const CSOverloadedSymbol*>(result);
+            return {const_cast<CSSymbol *>(result)};
+        auto *set = static_cast<const CSOverloadedSymbol *>(result);
         for (int i = 0; i < set->GetSize(); ++i)
             members.push_back(set->GetAt(i));
         return members;
     }
 
     TestUnit types, p, q;
-    TestType* intType = nullptr;
-    TestType* realType = nullptr;
+    TestType *intType = nullptr;
+    TestType *realType = nullptr;
     CSSymbol *pF, *pG, *pRed, *pK, *qG, *qRed;
-    CSSymTable* top = nullptr;
-    CSSymTable* u1 = nullptr;
+    CSSymTable *top = nullptr;
+    CSSymTable *u1 = nullptr;
     CSSymbol *topF, *topH, *u1H, *u1V, *u1F, *u1Blue;
 };
 
 TEST_F(LookupScenario, VisibleMeaningsFromTheInnerRegion)
 {
     struct Case {
-        const char* name;
+        const char *name;
         int full;
         bool cacheOn;
-        std::vector<CSSymbol*> members;
+        std::vector<CSSymbol *> members;
         bool isSet;
     };
     const std::vector<Case> cases = {
@@ -157,7 +157,7 @@ TEST_F(LookupScenario, VisibleMeaningsFromTheInnerRegion)
         {"red", 0, true, {}, false},
         {"nothing", 1, true, {}, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         if (c.cacheOn)
             CSSymTable::EnableCache();
         else
@@ -177,14 +177,14 @@ TEST_F(LookupScenario, TheCacheServesNamesOfOtherUnitsUntilADeclarationOfThatNam
 {
     CSSymTable elsewhere(nullptr, nullptr); // no declarations, no use clauses
     EXPECT_EQ(u1->Lookup("k", 1).Get(), pK);
-    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), pK); // served by the process-wide cache
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), pK);      // served by the process-wide cache
     EXPECT_EQ(elsewhere.Lookup("k", 0).Get(), nullptr); // full 0 does not read the cache
 
     CSSymTable::DisableCache();
     EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
     CSSymTable::EnableCache();
 
-    CSSymbol* local = u1->Add(new TestObject("k", intType, CSTagVariable));
+    CSSymbol *local = u1->Add(new TestObject("k", intType, CSTagVariable));
     EXPECT_EQ(u1->Lookup("k", 1).Get(), local);
     EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
 }
@@ -192,7 +192,8 @@ TEST_F(LookupScenario, TheCacheServesNamesOfOtherUnitsUntilADeclarationOfThatNam
 TEST_F(LookupScenario, TheOverrideRegionComesFirstAndIsNeverCached)
 {
     TestUnit configurationPart;
-    CSSymbol* overriding = configurationPart.m_region->Add(new TestObject("k", intType, CSTagConstant));
+    CSSymbol *overriding =
+        configurationPart.m_region->Add(new TestObject("k", intType, CSTagConstant));
     configurationPart.m_region->MakeExternal();
     CSSymTable elsewhere(nullptr, nullptr);
 
@@ -205,13 +206,13 @@ TEST_F(LookupScenario, TheOverrideRegionComesFirstAndIsNeverCached)
 
 TEST_F(LookupScenario, ExtendedRegionsSeeTheirPrimaryDeclarations)
 {
-    CSSymTable* body = new CSSymTable(nullptr, nullptr);
+    CSSymTable *body = new CSSymTable(nullptr, nullptr);
     u1->AddSpecialChild(body);
     EXPECT_TRUE(body->IsExtended());
     EXPECT_EQ(u1->GetChild(0), body);
-    CSSymbol* bodyH = body->Add(MakeFunction("h", realType));
-    CSSymbol* found = body->LookupHere("h");
-    EXPECT_EQ(Members(found), (std::vector<CSSymbol*>{bodyH, u1H}));
+    CSSymbol *bodyH = body->Add(MakeFunction("h", realType));
+    CSSymbol *found = body->LookupHere("h");
+    EXPECT_EQ(Members(found), (std::vector<CSSymbol *>{bodyH, u1H}));
     delete found;
     EXPECT_EQ(body->IsSymbolDefined("v", -1, 1), u1V);
     EXPECT_EQ(body->IsSymbolDefined("v", -1, 0), nullptr);
@@ -224,9 +225,9 @@ TEST_F(LookupScenario, InstancePathsJoinTheLabels)
     CString signal("s");
     EXPECT_STREQ(u1->GetInstName(signal), ":top:u1:s");
 
-    auto* unlabelled = new CSSymTable(u1, nullptr);
+    auto *unlabelled = new CSSymTable(u1, nullptr);
     u1->AddChild(unlabelled);
-    auto* blank = new CSSymTable(unlabelled, nullptr);
+    auto *blank = new CSSymTable(unlabelled, nullptr);
     unlabelled->AddChild(blank);
     CSSymTable::SetSymTableLabel(blank, nullptr, 1);
     CString blankPath;
@@ -237,14 +238,14 @@ TEST_F(LookupScenario, ClassWideSpecificationThenDeclarationReportsButDeclares)
 {
     std::unique_ptr<CSSymbol> others(CSSymbol::MakeSpecialSymbol("others"));
     CSSymTable::Others = others.get();
-    auto* attr = static_cast<CSAttrName*>(top->Add(new CSAttrName("a", intType)));
+    auto *attr = static_cast<CSAttrName *>(top->Add(new CSAttrName("a", intType)));
     top->AddAttr(new CSAttrStore(attr, others.get(), new symkit::TestIntExpr(1), CSTagSignal));
 
     int line = 31;
     CSSymTable::CSLexerLineNum = &line;
     CSSymTable::CSLexerFileName = "top.vhd";
     CapturedReports reports;
-    CSSymbol* signal = top->Add(new TestObject("s", intType, CSTagSignal));
+    CSSymbol *signal = top->Add(new TestObject("s", intType, CSTagSignal));
     top->Add(new TestObject("w", intType, CSTagVariable)); // another class: no report
     CSSymTable::CSLexerLineNum = nullptr;
     CSSymTable::CSLexerFileName = nullptr;
@@ -259,14 +260,14 @@ TEST_F(LookupScenario, ClassWideSpecificationThenDeclarationReportsButDeclares)
 
 TEST_F(LookupScenario, UseClausesAlreadyCoveredAreDropped)
 {
-    const std::vector<CSSymbol*> cachedK = {pK};
+    const std::vector<CSSymbol *> cachedK = {pK};
     EXPECT_EQ(Members(u1->Lookup("k", 1).Get()), cachedK);
     u1->AddUseClause(new TestUseAll(&p)); // covered by top's: deleted, cache kept
     EXPECT_EQ(u1->GetContext(), nullptr);
     CSSymTable elsewhere(nullptr, nullptr);
     EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), pK);
 
-    auto* named = new TestUseItem(pRed);
+    auto *named = new TestUseItem(pRed);
     u1->AddUseClause(named); // new: added, whole cache cleared
     EXPECT_EQ(u1->GetContext()->GetAt(0), named);
     EXPECT_EQ(named->GetSymOwner(), u1);
@@ -278,7 +279,7 @@ TEST_F(LookupScenario, IterationVisitsRegionsAndPackages)
     class Collector : public CSSymIterLookup {
     public:
         Collector(int noEnclosing, int noUse) : CSSymIterLookup(noEnclosing, noUse) {}
-        int ActOnSymbol(CSSymbol* symbol) override
+        int ActOnSymbol(CSSymbol *symbol) override
         {
             names += symbol->GetNameStr();
             names += ' ';
@@ -301,15 +302,15 @@ TEST(CSSymTable, StructureAndIdentitySearches)
 {
     CSSymTable root(nullptr, nullptr);
     EXPECT_FALSE(root.IsEmpty()); // a root is never empty
-    auto* child = new CSSymTable(&root, nullptr);
+    auto *child = new CSSymTable(&root, nullptr);
     root.AddChild(child);
     EXPECT_TRUE(child->IsEmpty());
     EXPECT_TRUE(root.IsChild(child));
     EXPECT_EQ(root.GetChild(1), nullptr);
 
-    CSSymbol* first = root.Add(CSSymbol::MakeSpecialSymbol("x"));
-    CSSymbol* inChild = child->Add(CSSymbol::MakeSpecialSymbol("y"));
-    CSSymbol* second = root.Add(CSSymbol::MakeSpecialSymbol("x"));
+    CSSymbol *first = root.Add(CSSymbol::MakeSpecialSymbol("x"));
+    CSSymbol *inChild = child->Add(CSSymbol::MakeSpecialSymbol("y"));
+    CSSymbol *second = root.Add(CSSymbol::MakeSpecialSymbol("x"));
     EXPECT_EQ(inChild->GetId(), 3u); // ids come from the root's counter
     EXPECT_EQ(root.LookupHere("x"), second);
     EXPECT_EQ(root.IsSymbolDefined("x", -1, 0), second);
@@ -319,7 +320,7 @@ TEST(CSSymTable, StructureAndIdentitySearches)
     inChild->SetEId(CSEId(5, 6));
     EXPECT_EQ(root.FindSymbolByEId(CSEId(5, 6)), inChild);
 
-    const CSSymTable* where = nullptr;
+    const CSSymTable *where = nullptr;
     EXPECT_EQ(root.SymbolInTable(inChild, 1, 0, &where), inChild);
     EXPECT_EQ(where, child);
     EXPECT_EQ(child->SymbolInTable(first, 0, 1, &where), first);
@@ -333,9 +334,11 @@ TEST(CSSymTable, StructureAndIdentitySearches)
 TEST(CSSymTable, TwoPhaseElaborationRunsTheUnelaboratedOnceMore)
 {
     CSSymTable region(nullptr, nullptr);
-    auto* subprogram = static_cast<TestObject*>(region.Add(new TestObject("p", nullptr, CSTagProcedure)));
+    auto *subprogram =
+        static_cast<TestObject *>(region.Add(new TestObject("p", nullptr, CSTagProcedure)));
     subprogram->MakeSubprogram();
-    auto* constant = static_cast<TestObject*>(region.Add(new TestObject("c", nullptr, CSTagConstant)));
+    auto *constant =
+        static_cast<TestObject *>(region.Add(new TestObject("c", nullptr, CSTagConstant)));
     CSElabInfo info(&region, 0, "top", 0);
     region.Elaborate(&info, 1);
     EXPECT_EQ(constant->m_elaborations, 1);
@@ -345,22 +348,22 @@ TEST(CSSymTable, TwoPhaseElaborationRunsTheUnelaboratedOnceMore)
 
 TEST(CSSymTable, RegionTreeRoundTripsThroughAnArchive)
 {
-    auto* root = new CSSymTable(nullptr, nullptr);
+    auto *root = new CSSymTable(nullptr, nullptr);
     root->SetLabel("ignored");
-    auto* intType = static_cast<TestType*>(root->Add(new TestType("int")));
-    auto* v = new TestObject("v", intType, CSTagVariable);
+    auto *intType = static_cast<TestType *>(root->Add(new TestType("int")));
+    auto *v = new TestObject("v", intType, CSTagVariable);
     v->SetDefaultValue(new symkit::TestIntExpr(5));
     root->Add(v);
-    auto* attr = static_cast<CSAttrName*>(root->Add(new CSAttrName("a", intType)));
+    auto *attr = static_cast<CSAttrName *>(root->Add(new CSAttrName("a", intType)));
     root->AddAttr(new CSAttrStore(attr, v, new symkit::TestIntExpr(7), CSTagVariable));
-    auto* child = new CSSymTable(root, nullptr);
+    auto *child = new CSSymTable(root, nullptr);
     root->AddChild(child);
     child->MakeSubprog();
     child->Add(new TestObject("inner", intType, CSTagSignal));
 
-    CSSymTable* loaded = nullptr;
-    symkit::RoundTrip([&](CSArchive& ar) { ar.WriteObject(root); },
-                      [&](CSArchive& ar) { ar >> loaded; });
+    CSSymTable *loaded = nullptr;
+    symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(root); },
+                      [&](CSArchive &ar) { ar >> loaded; });
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(symkit::PrintRegion(*loaded), symkit::PrintRegion(*root));
     EXPECT_EQ(symkit::PrintRegion(*loaded->GetChild(0)), symkit::PrintRegion(*child));
@@ -369,12 +372,12 @@ TEST(CSSymTable, RegionTreeRoundTripsThroughAnArchive)
     EXPECT_TRUE(loaded->GetChild(0)->IsSubprog());
     EXPECT_EQ(loaded->GetChild(0)->GetParent(), loaded);
 
-    CSSymbol* loadedV = loaded->LookupHere("v"); // the signature was rebuilt
+    CSSymbol *loadedV = loaded->LookupHere("v"); // the signature was rebuilt
     ASSERT_NE(loadedV, nullptr);
     EXPECT_TRUE(loadedV->IsExternal());
     EXPECT_EQ(loadedV->GetSymOwner(), loaded);
     EXPECT_EQ(loaded->FindSymbolById(v->GetId()), loadedV);
-    const CSAttrStore* store = loadedV->GetAttr(static_cast<CSAttrName*>(loaded->LookupHere("a")));
+    const CSAttrStore *store = loadedV->GetAttr(static_cast<CSAttrName *>(loaded->LookupHere("a")));
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetTarget(), loadedV);
     delete loaded;
@@ -384,7 +387,7 @@ TEST(CSSymTable, RegionTreeRoundTripsThroughAnArchive)
 TEST(CSSymTable, VersionOneSourceWords)
 {
     CSSymTable region(nullptr, nullptr);
-    std::string bytes = symkit::StoredBytes([&](CSArchive& ar) { ar.WriteObject(&region); });
+    std::string bytes = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&region); });
     ASSERT_EQ(bytes.substr(0, 4), std::string("\xFF\xFF\x02\x00", 4));
     bytes[2] = 1; // the class record says version 1
     // Version 1 ends with word A (start line, subprogram bit 31) and word B (extended bit
@@ -394,7 +397,7 @@ TEST(CSSymTable, VersionOneSourceWords)
         DWORD source;
         unsigned expected;
     } cases[] = {{2047, 0xFFFF}, {3, 103}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string v1 = bytes;
         const DWORD wordA = 0x80000000u | 7;
         const DWORD wordB = 1 | (c.source << 1) | (5u << 12);
@@ -407,8 +410,8 @@ TEST(CSSymTable, VersionOneSourceWords)
         ASSERT_TRUE(korvantest::WriteFile(dir.File("v1.bin"), v1));
         CFile file(dir.File("v1.bin").c_str(), CFile::modeRead);
         CSArchive archive(&file, CArchive::load);
-        archive.m_pDocument = static_cast<CObject*>(&unit);
-        CSSymTable* loaded = nullptr;
+        archive.m_pDocument = static_cast<CObject *>(&unit);
+        CSSymTable *loaded = nullptr;
         archive >> loaded;
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->GetSourceFileNo(), c.expected);

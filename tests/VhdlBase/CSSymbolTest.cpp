@@ -27,8 +27,8 @@ std::string Bytes(std::initializer_list<int> values)
 }
 
 // Loads an archive whose bytes are given.
-void LoadBytes(const std::string& bytes, const std::function<void(CSArchive&)>& load,
-               CObject* document = nullptr)
+void LoadBytes(const std::string &bytes, const std::function<void(CSArchive &)> &load,
+               CObject *document = nullptr)
 {
     korvantest::TempDir dir;
     const std::string path = dir.File("bytes.bin");
@@ -39,11 +39,11 @@ void LoadBytes(const std::string& bytes, const std::function<void(CSArchive&)>& 
     load(archive);
 }
 
-CSSymbol* StoreAndLoadSymbol(const CSSymbol* symbol)
+CSSymbol *StoreAndLoadSymbol(const CSSymbol *symbol)
 {
-    CSSymbol* loaded = nullptr;
-    symkit::RoundTrip([&](CSArchive& ar) { ar.WriteObject(symbol); },
-                      [&](CSArchive& ar) { ar >> loaded; });
+    CSSymbol *loaded = nullptr;
+    symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(symbol); },
+                      [&](CSArchive &ar) { ar >> loaded; });
     return loaded;
 }
 
@@ -60,9 +60,9 @@ TEST(CSSymbol, IndentationIsTabsPerTwoLevelsAndFourBlanksForOdd)
 {
     struct Case {
         int level;
-        const char* text;
+        const char *text;
     } cases[] = {{3, "\t    "}, {2, "\t"}, {1, "    "}, {0, ""}, {-1, ""}, {5, "\t\t    "}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::ostringstream out;
         CSSymbol::IndentVhdl(out, c.level);
         EXPECT_EQ(out.str(), c.text) << c.level;
@@ -90,18 +90,18 @@ TEST(CSSymbol, NameLengthEncodingsAroundTheLongForm)
     std::unique_ptr<CSSymbol> s254(CSSymbol::MakeSpecialSymbol(name254.c_str()));
 
     const std::string bytes253 =
-        symkit::StoredBytes([&](CSArchive& ar) { ar.WriteObject(s253.get()); });
+        symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(s253.get()); });
     const size_t at253 = bytes253.find(name253);
     ASSERT_NE(at253, std::string::npos);
     EXPECT_EQ(static_cast<unsigned char>(bytes253[at253 - 1]), 254);
 
     const std::string bytes254 =
-        symkit::StoredBytes([&](CSArchive& ar) { ar.WriteObject(s254.get()); });
+        symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(s254.get()); });
     const size_t at254 = bytes254.find(name254);
     ASSERT_NE(at254, std::string::npos);
     EXPECT_EQ(bytes254.substr(at254 - 5, 5), Bytes({0xFF, 0xFF, 0, 0, 0}));
 
-    for (const CSSymbol* original : {s253.get(), s254.get()}) {
+    for (const CSSymbol *original : {s253.get(), s254.get()}) {
         std::unique_ptr<CSSymbol> loaded(StoreAndLoadSymbol(original));
         EXPECT_EQ(loaded->GetNameStr(), original->GetNameStr()); // interned: same pointer
     }
@@ -110,7 +110,7 @@ TEST(CSSymbol, NameLengthEncodingsAroundTheLongForm)
 TEST(CSSymbol, LoadedSymbolsAreExternalWithoutOwnerAndKeepTheirFields)
 {
     CSSymTable region(nullptr, nullptr);
-    auto* symbol = region.Add(CSSymbol::MakeSpecialSymbol("plain"));
+    auto *symbol = region.Add(CSSymbol::MakeSpecialSymbol("plain"));
     symbol->SetLineNo(42);
     symbol->MakeInvisible();
     std::unique_ptr<CSSymbol> loaded(StoreAndLoadSymbol(symbol));
@@ -127,7 +127,7 @@ TEST(CSSymbol, UnnamedSymbolIsTheSingleLengthByteZero)
     std::unique_ptr<CSSymbol> unnamed(CSSymbol::MakeSpecialSymbol(nullptr));
     unnamed->SetId(0x01020304);
     const std::string bytes =
-        symkit::StoredBytes([&](CSArchive& ar) { ar.WriteObject(unnamed.get()); });
+        symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(unnamed.get()); });
     EXPECT_NE(bytes.find(Bytes({0, 4, 3, 2, 1})), std::string::npos);
     std::unique_ptr<CSSymbol> loaded(StoreAndLoadSymbol(unnamed.get()));
     EXPECT_EQ(loaded->GetNameStr(), nullptr);
@@ -137,7 +137,7 @@ TEST(CSSymbol, UnnamedSymbolIsTheSingleLengthByteZero)
 TEST(CSSymbol, VersionTwoArchivesLoseFlagBits24To31)
 {
     std::unique_ptr<CSSymbol> symbol(CSSymbol::MakeSpecialSymbol("v2sym"));
-    std::string bytes = symkit::StoredBytes([&](CSArchive& ar) { ar.WriteObject(symbol.get()); });
+    std::string bytes = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(symbol.get()); });
     // The flags follow the name and the 32-bit id; the class record of CSSymbol opens the
     // archive with the new-class tag and the 16-bit schema.
     const size_t flagsAt = bytes.find("v2sym") + 5 + 4;
@@ -148,10 +148,10 @@ TEST(CSSymbol, VersionTwoArchivesLoseFlagBits24To31)
         int schema;
         DWORD flags;
     } cases[] = {{3, 0xAB000003u}, {2, 0x00000003u}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         bytes[2] = static_cast<char>(c.schema);
-        CSSymbol* loaded = nullptr;
-        LoadBytes(bytes, [&](CSArchive& ar) { ar >> loaded; });
+        CSSymbol *loaded = nullptr;
+        LoadBytes(bytes, [&](CSArchive &ar) { ar >> loaded; });
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->GetFlags(), c.flags) << "schema " << c.schema;
         delete loaded;
@@ -163,29 +163,28 @@ TEST(CSSymbol, ReferencesToInternalNullAndExternalSymbols)
     TestUnit writer;
     TestUnit other;
     writer.m_externs = {&other};
-    CSSymbol* external = other.m_region->Add(CSSymbol::MakeSpecialSymbol("far"));
+    CSSymbol *external = other.m_region->Add(CSSymbol::MakeSpecialSymbol("far"));
     other.m_region->MakeExternal();
 
-    EXPECT_EQ(symkit::StoredBytes([&](CSArchive& ar) { CSWriteSymbolRef(ar, nullptr); }),
+    EXPECT_EQ(symkit::StoredBytes([&](CSArchive &ar) { CSWriteSymbolRef(ar, nullptr); }),
               Bytes({0, 0, 0}));
-    EXPECT_EQ(symkit::StoredBytes([&](CSArchive& ar) { CSWriteSymbolRef(ar, external); },
-                                  &writer),
+    EXPECT_EQ(symkit::StoredBytes([&](CSArchive &ar) { CSWriteSymbolRef(ar, external); }, &writer),
               Bytes({1, 0, 0, 2, 0, 0, 0}));
 
-    CSSymbol* read = nullptr;
-    LoadBytes(Bytes({1, 0, 0, 2, 0, 0, 0}), [&](CSArchive& ar) { CSReadSymbolRef(ar, read); },
-              &writer);
+    CSSymbol *read = nullptr;
+    LoadBytes(
+        Bytes({1, 0, 0, 2, 0, 0, 0}), [&](CSArchive &ar) { CSReadSymbolRef(ar, read); }, &writer);
     EXPECT_EQ(read, external);
 
     std::unique_ptr<CSSymbol> internal(CSSymbol::MakeSpecialSymbol("near"));
-    CSSymbol* first = nullptr;
-    CSSymbol* second = nullptr;
+    CSSymbol *first = nullptr;
+    CSSymbol *second = nullptr;
     symkit::RoundTrip(
-        [&](CSArchive& ar) {
+        [&](CSArchive &ar) {
             CSWriteSymbolRef(ar, internal.get());
             CSWriteSymbolRef(ar, internal.get());
         },
-        [&](CSArchive& ar) {
+        [&](CSArchive &ar) {
             CSReadSymbolRef(ar, first);
             CSReadSymbolRef(ar, second);
         });
@@ -197,14 +196,14 @@ TEST(CSSymbol, ReferencesToInternalNullAndExternalSymbols)
 TEST(CSSymbol, ReferenceReadersCheckTheDeclaredClassAndTheUnit)
 {
     std::unique_ptr<CSSymbol> plain(CSSymbol::MakeSpecialSymbol("plain"));
-    CSType* type = nullptr;
-    EXPECT_THROW(symkit::RoundTrip([&](CSArchive& ar) { CSWriteSymbolRef(ar, plain.get()); },
-                                   [&](CSArchive& ar) { CSReadSymbolRef(ar, type); }),
+    CSType *type = nullptr;
+    EXPECT_THROW(symkit::RoundTrip([&](CSArchive &ar) { CSWriteSymbolRef(ar, plain.get()); },
+                                   [&](CSArchive &ar) { CSReadSymbolRef(ar, type); }),
                  CArchiveException);
     // A reference into another unit outside the archive of a design unit.
-    CSSymbol* symbol = nullptr;
+    CSSymbol *symbol = nullptr;
     EXPECT_THROW(LoadBytes(Bytes({1, 0, 0, 2, 0, 0, 0}),
-                           [&](CSArchive& ar) { CSReadSymbolRef(ar, symbol); }),
+                           [&](CSArchive &ar) { CSReadSymbolRef(ar, symbol); }),
                  CArchiveException);
 }
 
@@ -221,7 +220,7 @@ TEST(CSSymbol, ElaborateSafeElaboratesOnceExceptSubprogramsAndSliceTypes)
     subprogram.MakeSubprogram();
     TestObject slice("s", nullptr, CSTagSubtype);
     slice.MakeSliceType();
-    for (TestObject* again : {&subprogram, &slice}) {
+    for (TestObject *again : {&subprogram, &slice}) {
         again->GetEIdSafe(nullptr);
         again->GetEIdSafe(nullptr);
         EXPECT_EQ(again->m_elaborations, 2);
@@ -237,7 +236,8 @@ TEST(CSSymbol, RecursiveElaborationIsReportedAtTheSymbol)
                                        [](unsigned n) { return n == 3 ? "top.vhd" : "?"; });
     CSSymTable region(nullptr, nullptr);
     line = 12;
-    auto* constant = static_cast<TestObject*>(region.Add(new TestObject("c", nullptr, CSTagConstant)));
+    auto *constant =
+        static_cast<TestObject *>(region.Add(new TestObject("c", nullptr, CSTagConstant)));
     CSSymTable::CSLexerLineNum = nullptr;
 
     constant->SetEId(CSEId(1, 4)); // being elaborated
@@ -267,9 +267,9 @@ TEST(CSSymbolArray, LookupVisitsHomonymsNewestFirst)
 {
     CSSymbolArray list;
     list.SetDeleteFlag(1);
-    CSSymbol* a1 = CSSymbol::MakeSpecialSymbol("a");
-    CSSymbol* b = CSSymbol::MakeSpecialSymbol("b");
-    CSSymbol* a2 = CSSymbol::MakeSpecialSymbol("a");
+    CSSymbol *a1 = CSSymbol::MakeSpecialSymbol("a");
+    CSSymbol *b = CSSymbol::MakeSpecialSymbol("b");
+    CSSymbol *a2 = CSSymbol::MakeSpecialSymbol("a");
     list.Add(a1);
     list.Add(b);
     list.Add(a2);
@@ -283,7 +283,7 @@ TEST(CSSymbolArray, LookupVisitsHomonymsNewestFirst)
     EXPECT_EQ(position, -1);
     EXPECT_EQ(list.Lookup("b", nullptr), b);
     EXPECT_EQ(list.Lookup(b), 1);
-    EXPECT_EQ(list.Lookup(static_cast<const CSSymbol*>(nullptr)), -1);
+    EXPECT_EQ(list.Lookup(static_cast<const CSSymbol *>(nullptr)), -1);
 }
 
 TEST(CSSymbolArray, CopyOutsideADuplicationSharesWithoutOwning)
@@ -302,7 +302,7 @@ TEST(CSSymbolArray, PrintSkipsSubprogramParameters)
     CSSymbolArray list;
     list.SetDeleteFlag(1);
     list.Add(new TestObject("x", &type, CSTagVariable));
-    auto* parameter = new TestObject("p", &type, CSTagConstant);
+    auto *parameter = new TestObject("p", &type, CSTagConstant);
     parameter->MakeSubprogParam();
     list.Add(parameter);
     std::ostringstream out;
@@ -316,9 +316,9 @@ TEST(CSSymbolArray, ArchivesMembersAsReferencesAndTheDeleteFlag)
     list.SetDeleteFlag(1);
     list.Add(CSSymbol::MakeSpecialSymbol("a"));
     list.Add(CSSymbol::MakeSpecialSymbol("b"));
-    CSSymbolArray* loaded = nullptr;
-    symkit::RoundTrip([&](CSArchive& ar) { ar.WriteObject(&list); },
-                      [&](CSArchive& ar) { ar >> loaded; });
+    CSSymbolArray *loaded = nullptr;
+    symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(&list); },
+                      [&](CSArchive &ar) { ar >> loaded; });
     ASSERT_EQ(loaded->GetSize(), 2);
     EXPECT_STREQ(loaded->GetAt(1)->GetNameStr(), "b");
     EXPECT_EQ(loaded->GetDeleteFlag(), 1);

@@ -15,18 +15,18 @@ IMPLEMENT_SERIAL(TestUseAll, CSSymbol, VERSIONABLE_SCHEMA | 1)
 
 int TestIntExpr::Live = 0;
 
-void TestType::PrintVhdl(std::ostream& out, int indent) const
+void TestType::PrintVhdl(std::ostream &out, int indent) const
 {
     IndentVhdl(out, indent);
     out << "TYPE " << GetNameStr() << " IS ...;" << std::endl;
 }
 
-void TestObject::Elaborate(CSElabInfo* info)
+void TestObject::Elaborate(CSElabInfo *info)
 {
     ++m_elaborations;
 }
 
-void TestObject::Serialize(CArchive& archive)
+void TestObject::Serialize(CArchive &archive)
 {
     CSName::Serialize(archive);
     if (archive.IsStoring()) {
@@ -38,7 +38,7 @@ void TestObject::Serialize(CArchive& archive)
     }
 }
 
-void TestObject::PrintVhdl(std::ostream& out, int indent) const
+void TestObject::PrintVhdl(std::ostream &out, int indent) const
 {
     IndentVhdl(out, indent);
     out << EntityTagString(m_tag) << " " << GetNameStr() << ":"
@@ -50,7 +50,7 @@ void TestObject::PrintVhdl(std::ostream& out, int indent) const
     out << ";" << std::endl;
 }
 
-void TestIntExpr::Serialize(CArchive& archive)
+void TestIntExpr::Serialize(CArchive &archive)
 {
     CSExpr::Serialize(archive);
     if (archive.IsStoring())
@@ -59,9 +59,9 @@ void TestIntExpr::Serialize(CArchive& archive)
         archive >> m_value;
 }
 
-WORD TestUnit::GetExternUnit(const CSSymbol* symbol)
+WORD TestUnit::GetExternUnit(const CSSymbol *symbol)
 {
-    const CSSymTable* root = symbol->GetSymOwner();
+    const CSSymTable *root = symbol->GetSymOwner();
     while (root && root->GetParent())
         root = root->GetParent();
     for (size_t i = 0; i < m_externs.size(); ++i) {
@@ -72,20 +72,20 @@ WORD TestUnit::GetExternUnit(const CSSymbol* symbol)
     return 0;
 }
 
-CSSymbol* TestUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol** slot)
+CSSymbol *TestUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot)
 {
     if (index >= m_externs.size())
         return nullptr;
     return m_externs[index]->m_region->FindSymbolById(id);
 }
 
-int TestUseItem::IsCoverred(const CSUseItem* other) const
+int TestUseItem::IsCoverred(const CSUseItem *other) const
 {
-    auto* item = static_cast<const TestUseItem*>(other);
+    auto *item = static_cast<const TestUseItem *>(other);
     return item->m_symbol == m_symbol;
 }
 
-int TestUseItem::MatchName(const char* name, CSObject*& object, int& isSymbol, CSSymbol* set)
+int TestUseItem::MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set)
 {
     object = nullptr;
     isSymbol = 0;
@@ -96,29 +96,29 @@ int TestUseItem::MatchName(const char* name, CSObject*& object, int& isSymbol, C
     return 1;
 }
 
-int TestUseAll::IsCoverred(const CSUseItem* other) const
+int TestUseAll::IsCoverred(const CSUseItem *other) const
 {
-    return static_cast<const TestUseAll*>(other)->m_unit == m_unit;
+    return static_cast<const TestUseAll *>(other)->m_unit == m_unit;
 }
 
-int TestUseAll::MatchName(const char* name, CSObject*& object, int& isSymbol, CSSymbol* set)
+int TestUseAll::MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set)
 {
     isSymbol = 0;
     object = m_unit;
     return -1;
 }
 
-CSFunctionName* MakeFunction(const char* name, CSType* result)
+CSFunctionName *MakeFunction(const char *name, CSType *result)
 {
-    auto* function = new CSFunctionName(name, nullptr, 1, 0);
+    auto *function = new CSFunctionName(name, nullptr, 1, 0);
     function->SetReturnType(result);
     return function;
 }
 
 namespace {
 
-void Store(const std::string& path, const std::function<void(CSArchive&)>& store,
-           CObject* document)
+void Store(const std::string &path, const std::function<void(CSArchive &)> &store,
+           CObject *document)
 {
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     CSArchive archive(&file, CArchive::store);
@@ -130,8 +130,8 @@ void Store(const std::string& path, const std::function<void(CSArchive&)>& store
 
 } // namespace
 
-void RoundTrip(const std::function<void(CSArchive&)>& store,
-               const std::function<void(CSArchive&)>& load, CObject* document)
+void RoundTrip(const std::function<void(CSArchive &)> &store,
+               const std::function<void(CSArchive &)> &load, CObject *document)
 {
     korvantest::TempDir dir;
     const std::string path = dir.File("objects.bin");
@@ -143,7 +143,7 @@ void RoundTrip(const std::function<void(CSArchive&)>& store,
     archive.Close();
 }
 
-std::string StoredBytes(const std::function<void(CSArchive&)>& store, CObject* document)
+std::string StoredBytes(const std::function<void(CSArchive &)> &store, CObject *document)
 {
     korvantest::TempDir dir;
     const std::string path = dir.File("objects.bin");
@@ -151,7 +151,7 @@ std::string StoredBytes(const std::function<void(CSArchive&)>& store, CObject* d
     return korvantest::ReadFile(path);
 }
 
-std::string PrintRegion(const CSSymTable& region)
+std::string PrintRegion(const CSSymTable &region)
 {
     std::ostringstream out;
     region.PrintVhdl(out, 1);

@@ -28,10 +28,10 @@ class TestType : public CSType {
     DECLARE_SERIAL(TestType)
 
 public:
-    explicit TestType(const char* name, CSType* parent = nullptr) : CSType(name, parent) {}
-    TestType(const TestType& other) = default;
-    CSSymbol* Dup() const override { return new TestType(*this); }
-    void PrintVhdl(std::ostream& out, int indent) const override;
+    explicit TestType(const char *name, CSType *parent = nullptr) : CSType(name, parent) {}
+    TestType(const TestType &other) = default;
+    CSSymbol *Dup() const override { return new TestType(*this); }
+    void PrintVhdl(std::ostream &out, int indent) const override;
 
 protected:
     TestType() = default;
@@ -42,16 +42,17 @@ class TestObject : public CSName {
     DECLARE_SERIAL(TestObject)
 
 public:
-    TestObject(const char* name, CSType* type, CSEntityTag tag, bool port = false)
+    TestObject(const char *name, CSType *type, CSEntityTag tag, bool port = false)
         : CSName(name, type), m_tag(tag), m_port(port)
-    {}
-    TestObject(const TestObject& other) = default;
-    CSSymbol* Dup() const override { return new TestObject(*this); }
+    {
+    }
+    TestObject(const TestObject &other) = default;
+    CSSymbol *Dup() const override { return new TestObject(*this); }
     CSEntityTag GetEntityTag() const override { return m_tag; }
     int IsPort() const override { return m_port; }
-    void Elaborate(CSElabInfo* info) override;
-    void Serialize(CArchive& archive) override;
-    void PrintVhdl(std::ostream& out, int indent) const override;
+    void Elaborate(CSElabInfo *info) override;
+    void Serialize(CArchive &archive) override;
+    void PrintVhdl(std::ostream &out, int indent) const override;
 
     int m_elaborations = 0;
 
@@ -66,9 +67,9 @@ private:
 // An enumeration literal.
 class TestLiteral : public CSName {
 public:
-    TestLiteral(const char* name, CSType* type) : CSName(name, type) { MakeEnum(); }
-    TestLiteral(const TestLiteral& other) = default;
-    CSSymbol* Dup() const override { return new TestLiteral(*this); }
+    TestLiteral(const char *name, CSType *type) : CSName(name, type) { MakeEnum(); }
+    TestLiteral(const TestLiteral &other) = default;
+    CSSymbol *Dup() const override { return new TestLiteral(*this); }
     CSEntityTag GetEntityTag() const override { return CSTagLiteral; }
 };
 
@@ -78,11 +79,11 @@ class TestIntExpr : public CSExpr {
 
 public:
     explicit TestIntExpr(int value) : m_value(value) { ++Live; }
-    TestIntExpr(const TestIntExpr& other) : CSExpr(other), m_value(other.m_value) { ++Live; }
+    TestIntExpr(const TestIntExpr &other) : CSExpr(other), m_value(other.m_value) { ++Live; }
     ~TestIntExpr() override { --Live; }
-    CSExpr* Dup() const override { return new TestIntExpr(*this); }
-    void PrintVhdl(std::ostream& out, int indent) const override { out << m_value; }
-    void Serialize(CArchive& archive) override;
+    CSExpr *Dup() const override { return new TestIntExpr(*this); }
+    void PrintVhdl(std::ostream &out, int indent) const override { out << m_value; }
+    void Serialize(CArchive &archive) override;
 
     int m_value = 0;
     static int Live; // nodes alive, to see copies and deletions
@@ -94,20 +95,23 @@ protected:
 // A design unit with its root region, for use clauses and external references.
 class TestUnit : public CSObject, public CSUnitServices {
 public:
-    explicit TestUnit(bool package = true) : m_region(new CSSymTable(nullptr, nullptr)), m_package(package) {}
+    explicit TestUnit(bool package = true)
+        : m_region(new CSSymTable(nullptr, nullptr)), m_package(package)
+    {
+    }
     ~TestUnit() override { delete m_region; }
 
-    CSSymTable* GetSymbolTable() const override { return m_region; }
+    CSSymTable *GetSymbolTable() const override { return m_region; }
     int IsPackageUnit() const override { return m_package; }
     // External units are listed in m_externs; the index of a symbol's unit is found by
     // its root region.
-    WORD GetExternUnit(const CSSymbol* symbol) override;
-    CSSymbol* GetExternSymbol(WORD index, DWORD id, CSSymbol** slot) override;
+    WORD GetExternUnit(const CSSymbol *symbol) override;
+    CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot) override;
     unsigned GetSourceNo(unsigned stored) const override { return stored + 100; }
 
-    CSSymTable* m_region;
+    CSSymTable *m_region;
     bool m_package;
-    std::vector<TestUnit*> m_externs; // not owned
+    std::vector<TestUnit *> m_externs; // not owned
 };
 
 // USE lib.unit.item: names one declaration.
@@ -115,17 +119,17 @@ class TestUseItem : public CSUseItem {
     DECLARE_SERIAL(TestUseItem)
 
 public:
-    explicit TestUseItem(CSSymbol* symbol) : m_symbol(symbol) {}
-    TestUseItem(const TestUseItem& other) = default;
-    CSSymbol* Dup() const override { return new TestUseItem(*this); }
-    int IsCoverred(const CSUseItem* other) const override;
+    explicit TestUseItem(CSSymbol *symbol) : m_symbol(symbol) {}
+    TestUseItem(const TestUseItem &other) = default;
+    CSSymbol *Dup() const override { return new TestUseItem(*this); }
+    int IsCoverred(const CSUseItem *other) const override;
     int IsLibrary() const override { return 0; }
-    int MatchName(const char* name, CSObject*& object, int& isSymbol, CSSymbol* set) override;
-    CSSymbol* GetSymbol() const override { return m_symbol; }
-    CSUnitServices* GetUnitServices() const override { return m_unit; }
+    int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    CSSymbol *GetSymbol() const override { return m_symbol; }
+    CSUnitServices *GetUnitServices() const override { return m_unit; }
 
-    CSSymbol* m_symbol = nullptr;
-    TestUnit* m_unit = nullptr;
+    CSSymbol *m_symbol = nullptr;
+    TestUnit *m_unit = nullptr;
 
 protected:
     TestUseItem() = default;
@@ -136,15 +140,15 @@ class TestUseAll : public CSUseItem {
     DECLARE_SERIAL(TestUseAll)
 
 public:
-    explicit TestUseAll(TestUnit* unit) : m_unit(unit) {}
-    TestUseAll(const TestUseAll& other) = default;
-    CSSymbol* Dup() const override { return new TestUseAll(*this); }
-    int IsCoverred(const CSUseItem* other) const override;
+    explicit TestUseAll(TestUnit *unit) : m_unit(unit) {}
+    TestUseAll(const TestUseAll &other) = default;
+    CSSymbol *Dup() const override { return new TestUseAll(*this); }
+    int IsCoverred(const CSUseItem *other) const override;
     int IsLibrary() const override { return 0; }
-    int MatchName(const char* name, CSObject*& object, int& isSymbol, CSSymbol* set) override;
-    CSUnitServices* GetUnitServices() const override { return m_unit; }
+    int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    CSUnitServices *GetUnitServices() const override { return m_unit; }
 
-    TestUnit* m_unit = nullptr;
+    TestUnit *m_unit = nullptr;
 
 protected:
     TestUseAll() = default;
@@ -162,17 +166,17 @@ private:
 };
 
 // A function of the given result type, with a signature once the result is set.
-CSFunctionName* MakeFunction(const char* name, CSType* result);
+CSFunctionName *MakeFunction(const char *name, CSType *result);
 
 // Writes with store into a fresh archive file, then reads it back in a new archive with
 // load; document is the archive's document pointer on both sides.
-void RoundTrip(const std::function<void(CSArchive&)>& store,
-               const std::function<void(CSArchive&)>& load, CObject* document = nullptr);
+void RoundTrip(const std::function<void(CSArchive &)> &store,
+               const std::function<void(CSArchive &)> &load, CObject *document = nullptr);
 
 // The bytes that store writes after the archive starts.
-std::string StoredBytes(const std::function<void(CSArchive&)>& store, CObject* document = nullptr);
+std::string StoredBytes(const std::function<void(CSArchive &)> &store, CObject *document = nullptr);
 
 // The VHDL text of a region.
-std::string PrintRegion(const CSSymTable& region);
+std::string PrintRegion(const CSSymTable &region);
 
 } // namespace symkit
