@@ -274,6 +274,30 @@ TEST_F(LookupScenario, UseClausesAlreadyCoveredAreDropped)
     EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
 }
 
+TEST_F(LookupScenario, ANonOverloadableUseClauseNameEndsTheHomographsGathered)
+{
+    // Use clauses are searched from the last: P's and Q's g gather a set first, then an
+    // older clause names an object g, which is the answer (the set is released).
+    TestUnit r;
+    CSSymbol* rG = r.m_region->Add(new TestObject("g", intType, CSTagConstant));
+    CSSymbol* rBlue = r.m_region->Add(new TestLiteral("blue", intType));
+    r.m_region->MakeExternal();
+    CSSymTable region(nullptr, nullptr);
+    for (CSSymbol* named : {rG, rBlue}) {
+        auto* item = new TestUseItem(named);
+        item->m_unit = &r;
+        region.AddUseClause(item);
+    }
+    region.AddUseClause(new TestUseAll(&q));
+    region.AddUseClause(new TestUseAll(&p));
+    EXPECT_EQ(region.Lookup("g", 1).Get(), rG);
+    // A literal named directly joins the set gathered so far; the set keeps one literal.
+    p.m_region->MakeInternal();
+    CSSymbol* pBlue = p.m_region->Add(MakeFunction("blue", intType));
+    p.m_region->MakeExternal();
+    EXPECT_EQ(Members(region.Lookup("blue", 1).Get()), (std::vector<CSSymbol*>{pBlue, rBlue}));
+}
+
 TEST_F(LookupScenario, IterationVisitsRegionsAndPackages)
 {
     class Collector : public CSSymIterLookup {
