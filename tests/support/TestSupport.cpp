@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,22 @@ std::string FromHex(const std::string& hex)
     if (!pair.empty())
         throw std::invalid_argument("odd number of hex digits");
     return bytes;
+}
+
+int RunInChildCapturingStderr(const std::function<void()>& body, std::string& errorText,
+                              int timeoutSeconds)
+{
+    TempDir dir;
+    std::string log = dir.File("stderr.txt");
+    int status = RunInChild(
+        [&] {
+            if (!std::freopen(log.c_str(), "w", stderr))
+                _exit(126);
+            body();
+        },
+        timeoutSeconds);
+    errorText = ReadFile(log);
+    return status;
 }
 
 bool WriteFile(const std::string& path, const std::string& content)

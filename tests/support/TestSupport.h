@@ -41,6 +41,9 @@ private:
 // died of a signal. A child still running after timeoutSeconds is killed (-SIGKILL).
 // When the body returns, the child exits with status 0.
 int RunInChild(const std::function<void()>& body, int timeoutSeconds = 30);
+// RunInChild with the child's standard error stream captured into errorText.
+int RunInChildCapturingStderr(const std::function<void()>& body, std::string& errorText,
+                              int timeoutSeconds = 30);
 
 // The exit status (as RunInChild gives it) and the standard output and error of a program.
 struct ProgramResult {

@@ -1,0 +1,81 @@
+// Homograph sets: adding with the hiding of external subprograms, removing, copying.
+#include "VhdlBase/CSOverloadedSymbol.h"
+
+#include "VhdlBase/VhdlBaseInternal.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSType.h"
+
+namespace {
+
+const CSSignature *SignatureOf(const CSSymbol *subprogram)
+{
+    auto *declared = dynamic_cast<const CSProcedureName *>(subprogram);
+    return declared ? declared->GetSignature() : nullptr;
+}
+
+} // namespace
+
+int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b)
+{
+    const CSSignature *sa = SignatureOf(a);
+    const CSSignature *sb = SignatureOf(b);
+    return sa == sb || (sa && sa->Match(sb)) ? 1 : 0;
+}
+
+CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol *first)
+    : CSSymbol(first->GetNameStr()), m_members(new CSSymbolArray)
+{
+    Add(first);
+}
+
+CSOverloadedSymbol::CSOverloadedSymbol(const CSOverloadedSymbol &other)
+    : CSSymbol(other), m_members(other.m_members->Dup()), m_hasEnum(other.m_hasEnum),
+      m_subprogramCount(other.m_subprogramCount)
+{
+}
+
+CSOverloadedSymbol::~CSOverloadedSymbol()
+{
+    delete m_members;
+}
+
+CSSymbol *CSOverloadedSymbol::Dup() const
+{
+    return new CSOverloadedSymbol(*this);
+}
+
+void CSOverloadedSymbol::Add(CSSymbol *symbol)
+{
+    if (m_members->Lookup(symbol) >= 0)
+        return;
+    if (symbol->IsSubprogram() && symbol->IsExternal()) {
+        // LRM 93 10.3: a declaration of the current unit hides a homograph of another unit;
+        // the members before the first external one are the current unit's.
+        for (int i = 0; i < GetSize(); ++i) {
+            const CSSymbol *member = GetAt(i);
+            if (member->IsExternal())
+                break;
+            if (member->IsSubprogram() && VhdlBaseSameProfile(member, symbol))
+                return;
+        }
+    }
+    if (symbol->IsSubprogram()) {
+        m_members->Add(symbol);
+        ++m_subprogramCount;
+        MakeSubprogram();
+    } else if (symbol->IsEnumLiteral() && !m_hasEnum) {
+        m_members->Add(symbol);
+        m_hasEnum = 1;
+        MakeEnum();
+    }
+}
+
+void CSOverloadedSymbol::RemoveAt(int i)
+{
+    if (GetAt(i)->IsEnumLiteral()) {
+        m_hasEnum = 0;
+    } else if (--m_subprogramCount == 0) {
+        ClearSubprogram();
+    }
+    m_members->RemoveAt(i);
+}

@@ -1,0 +1,33 @@
+// CSOverloadedSymbol: the temporary set of visible homographs that a lookup of an
+// overloadable name returns.
+#pragma once
+
+#include "VhdlBase/CSSymbol.h"
+
+// Holds (does not own) subprograms and at most one enumeration literal, inner ones first.
+// Its flag word carries 0x4 while it holds a literal and 0x8 while it holds a subprogram,
+// so the set itself passes NeedsOverloadedSymbol. It is never declared in a region.
+class CSOverloadedSymbol : public CSSymbol {
+public:
+    // A set named like first, holding first.
+    explicit CSOverloadedSymbol(CSSymbol *first);
+    CSOverloadedSymbol(const CSOverloadedSymbol &other);
+    ~CSOverloadedSymbol() override;
+
+    CSSymbol *Dup() const override;
+    int IsOverloadedSymbol() const override { return 1; }
+
+    // Adds a homograph unless it is a member already, an external subprogram hidden by a
+    // matching member of the current unit, or a second enumeration literal.
+    void Add(CSSymbol *symbol);
+    void RemoveAt(int i);
+
+    CSSymbol *GetAt(int i) const { return m_members->GetAt(i); }
+    int GetSize() const { return m_members->GetSize(); }
+    int HasEnum() const { return m_hasEnum; }
+
+private:
+    CSSymbolArray *m_members; // delete flag 0: the set does not own its members
+    short m_hasEnum = 0;
+    short m_subprogramCount = 0;
+};

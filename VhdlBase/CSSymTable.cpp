@@ -1,0 +1,1090 @@
+// Declarative regions: structure, declaring, the scoped lookups with the name cache,
+// identity searches, attribute specifications and the archive record.
+#include "VhdlBase/CSSymTable.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "Common/CSBitSet.h"
+#include "Common/CSError.h"
+#include "Common/CSStringHash.h"
+#include "Platform/CMap.h"
+#include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlBase/CSUnitServices.h"
+#include "VhdlBase/CSUseItem.h"
+#include "VhdlBase/VhdlBaseInternal.h"
+#include "VhdlTypes/CSAliasedName.h"
+#include "VhdlTypes/CSName.h"
+
+IMPLEMENT_SERIAL(CSSymHash, CSSymbolArray, 1)
+IMPLEMENT_SERIAL(CSSymTableArray, CObject, 1)
+IMPLEMENT_SERIAL(CSSymTable, CSObject, VERSIONABLE_SCHEMA | 2)
+
+int *CSSymTable::CSLexerLineNum = nullptr;
+const char *CSSymTable::CSLexerFileName = nullptr;
+CSSymTable *CSSymTable::m_pTemporaryOverride = nullptr;
+CSSymbol *CSSymTable::Others = nullptr;
+CSSymbol *CSSymTable::All = nullptr;
+
+namespace {
+
+const CSError MsgAttrBeforeDeclaration(
+    CSErr_Error, "CSVHDL0209",
+    "Bad declaration of '%s'. Cannot declare object of class '%s' after an attribute for "
+    "OTHERS/ALL is specified for such objects");
+
+constexpr unsigned kSignatureValues = 251;
+constexpr int kHashThreshold = 32;   // lists of fewer symbols are not hashed
+constexpr int kSymbolsPerBucket = 8; // rehash beyond this average
+constexpr unsigned kCacheBuckets = 1009;
+constexpr int kCacheClearLimit = 20; // a closed region with more symbols clears it all
+
+// Archive version 1 packing of the source position.
+constexpr DWORD kV1SubprogBit = 0x80000000u;
+constexpr DWORD kV1StartMask = 0x7FFFFFFFu;
+constexpr DWORD kV1SourceMask = 0x7FF;
+constexpr DWORD kV1NoSource = 0x7FF;
+constexpr int kV1SourceShift = 1;
+constexpr int kV1SpanShift = 12;
+// Archive version 2 packing.
+constexpr DWORD kV2Extended = 0x10000;
+constexpr DWORD kV2Subprog = 0x20000;
+
+// The process-wide name cache: name text to a declared symbol or to a set of homographs
+// that the cache owns.
+class NameCache {
+public:
+    ~NameCache() { Clear(); }
+
+    void Initialise()
+    {
+        CheckThread();
+        if (m_initialised)
+            return;
+        m_map.InitHashTable(kCacheBuckets);
+        m_initialised = true;
+    }
+    bool IsInitialised() const { return m_initialised; }
+
+    CSSymbol *Find(const char *name) const
+    {
+        CheckThread();
+        CSSymbol *value = nullptr;
+        return m_map.Lookup(name, value) ? value : nullptr;
+    }
+    // Records the meaning of a name; a set becomes the cache's.
+    void Store(const char *name, CSSymbol *value)
+    {
+        Initialise();
+        Remove(name);
+        m_map.SetAt(name, value);
+    }
+    void Remove(const char *name)
+    {
+        CheckThread();
+        CSSymbol *old = nullptr;
+        if (!m_map.Lookup(name, old))
+            return;
+        m_map.RemoveKey(name);
+        DeleteIfSet(old);
+    }
+    void Clear()
+    {
+        CheckThread();
+        POSITION pos = m_map.GetStartPosition();
+        while (pos) {
+            CString name;
+            CSSymbol *value;
+            m_map.GetNextAssoc(pos, name, value);
+            DeleteIfSet(value);
+        }
+        m_map.RemoveAll();
+    }
+
+    bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
+
+private:
+    static void DeleteIfSet(CSSymbol *value)
+    {
+        if (value && value->IsOverloadedSymbol())
+            delete value;
+    }
+    // The cache is unlocked: one thread of analysis or elaboration uses it.
+    void CheckThread() const
+    {
+#ifndef NDEBUG
+        if (m_owner == std::thread::id())
+            m_owner = std::this_thread::get_id();
+        CSASSERT(m_owner == std::this_thread::get_id());
+#endif
+    }
+
+    CMap<CString, const char *, CSSymbol *, CSSymbol *> m_map;
+    bool m_initialised = false; // once set, stays set
+    mutable std::thread::id m_owner;
+};
+
+NameCache &TheNameCache()
+{
+    static NameCache cache;
+    return cache;
+}
+
+bool IsSet(const CSSymbol *symbol)
+{
+    return symbol && symbol->IsOverloadedSymbol();
+}
+
+// A set that holds an enumeration literal and no subprogram.
+bool IsEnumOnlySet(const CSSymbol *set)
+{
+    return (set->GetFlags() & (CSSymEnum | CSSymSubprogram)) == CSSymEnum;
+}
+
+bool IsLocalSubprogram(const CSSymbol *symbol)
+{
+    return symbol->IsSubprogram() && !symbol->IsExternal();
+}
+
+// LRM 93 10.3: within the unit being analysed an inner subprogram hides an outer one of
+// the same profile; the set lists inner ones first.
+void RemoveHiddenHomographs(CSOverloadedSymbol *set)
+{
+    for (int k = 0; k < set->GetSize(); ++k) {
+        const CSSymbol *inner = set->GetAt(k);
+        if (!IsLocalSubprogram(inner))
+            continue;
+        for (int j = set->GetSize() - 1; j > k; --j) {
+            const CSSymbol *outer = set->GetAt(j);
+            if (IsLocalSubprogram(outer) && VhdlBaseSameProfile(inner, outer))
+                set->RemoveAt(j);
+        }
+    }
+}
+
+// The symbol an alias name stands for, so that homograph sets hold the declarations.
+CSSymbol *Unaliased(CSSymbol *symbol)
+{
+    if (symbol->IsName() && static_cast<CSName *>(symbol)->IsAliasedName())
+        return static_cast<CSAliasedName *>(symbol)->GetAliasedName();
+    return symbol;
+}
+
+// Adds a homograph to set, making the set first when there is none or when set is a
+// single overloadable symbol.
+CSSymbol *AddHomograph(CSSymbol *set, CSSymbol *symbol)
+{
+    if (!set)
+        return new CSOverloadedSymbol(symbol);
+    if (!IsSet(set))
+        set = new CSOverloadedSymbol(set);
+    static_cast<CSOverloadedSymbol *>(set)->Add(symbol);
+    return set;
+}
+
+void DeleteIfSet(CSSymbol *symbol)
+{
+    if (IsSet(symbol))
+        delete symbol;
+}
+
+} // namespace
+
+CSLookupResult::CSLookupResult(CSLookupResult &&other) noexcept
+    : m_symbol(other.m_symbol), m_owned(other.m_owned)
+{
+    other.m_symbol = nullptr;
+    other.m_owned = false;
+}
+
+CSLookupResult &CSLookupResult::operator=(CSLookupResult &&other) noexcept
+{
+    if (this != &other) {
+        if (m_owned)
+            delete m_symbol;
+        m_symbol = other.m_symbol;
+        m_owned = other.m_owned;
+        other.m_symbol = nullptr;
+        other.m_owned = false;
+    }
+    return *this;
+}
+
+CSLookupResult::~CSLookupResult()
+{
+    if (m_owned)
+        delete m_symbol;
+}
+
+CSSymbol *CSLookupResult::Release()
+{
+    CSSymbol *symbol = m_symbol;
+    m_symbol = nullptr;
+    m_owned = false;
+    return symbol;
+}
+
+// ---------------------------------------------------------------------------------------
+// CSSymHash
+
+CSSymHash::~CSSymHash()
+{
+    DropBuckets();
+}
+
+void CSSymHash::DropBuckets()
+{
+    delete[] m_buckets;
+    m_buckets = nullptr;
+    m_bucketCount = 0;
+}
+
+unsigned CSSymHash::GetHash(const char *name) const
+{
+    return CSStringHash::AddToHash(0, name) % m_bucketCount;
+}
+
+void CSSymHash::Add(CSSymbol *symbol)
+{
+    CSSymbolArray::Add(symbol);
+    const int count = GetSize();
+    if (count == kHashThreshold)
+        Rehash();
+    else if (m_bucketCount) {
+        if (static_cast<unsigned>(count) > kSymbolsPerBucket * m_bucketCount)
+            Rehash();
+        else
+            m_buckets[GetHash(symbol)].Add(symbol);
+    }
+}
+
+void CSSymHash::Rehash()
+{
+    DropBuckets();
+    const int count = GetSize();
+    if (count < kHashThreshold)
+        return;
+    m_bucketCount = std::max<unsigned>(count / 2, kHashThreshold);
+    m_buckets = new CSSymbolArray[m_bucketCount];
+    for (int i = 0; i < count; ++i)
+        m_buckets[GetHash(GetAt(i))].Add(GetAt(i));
+}
+
+const CSSymbolArray *CSSymHash::Lookup2(const char *name) const
+{
+    return m_bucketCount ? &m_buckets[GetHash(name)] : this;
+}
+
+CSSymbol *CSSymHash::Lookup(const char *name, int &position) const
+{
+    const CSSymbolArray *list = Lookup2(name);
+    position = std::min(position, list->GetSize());
+    return list->CSSymbolArray::Lookup(name, &position);
+}
+
+int CSSymHash::Lookup(const CSSymbol *symbol) const
+{
+    return Lookup2(symbol->GetNameStr())->CSSymbolArray::Lookup(symbol);
+}
+
+void CSSymHash::Serialize(CArchive &archive)
+{
+    CSSymbolArray::Serialize(archive);
+    if (archive.IsLoading())
+        Rehash();
+}
+
+// ---------------------------------------------------------------------------------------
+// CSSymTableArray
+
+CSSymTableArray::~CSSymTableArray()
+{
+    for (int i = GetUpperBound(); i >= 0; --i)
+        delete GetAt(i);
+}
+
+CSSymTable *CSSymTableArray::GetAt(int i) const
+{
+    return static_cast<CSSymTable *>(CObArray::GetAt(i));
+}
+
+void CSSymTableArray::SetAt(int i, CSSymTable *table)
+{
+    CObArray::SetAt(i, table);
+}
+
+int CSSymTableArray::Add(CSSymTable *table)
+{
+    return CObArray::Add(table);
+}
+
+void CSSymTableArray::InsertAt(int i, CSSymTable *table, int count)
+{
+    CObArray::InsertAt(i, table, count);
+}
+
+void CSSymTableArray::Serialize(CArchive &archive)
+{
+    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSymTable));
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction, structure and source position
+
+CSSymTable::CSSymTable() = default;
+
+CSSymTable::CSSymTable(CSSymTable *parent, const CSSymTable *model) : m_parent(parent)
+{
+    if (model) {
+        SetSourceInfo(model);
+        m_label = model->m_label;
+    } else {
+        SetSource();
+    }
+}
+
+CSSymTable::~CSSymTable()
+{
+    delete m_symbols;
+    delete m_children;
+    delete m_context;
+    delete m_attrs;
+    delete m_signature;
+    // Cached meanings may be symbols of this region.
+    TheNameCache().Clear();
+}
+
+void CSSymTable::SetSource()
+{
+    if (CSLexerLineNum) {
+        m_startLine = *CSLexerLineNum;
+        SetSourceFileNo(CSUnitServices::CurrentSource() & kSourceMask);
+    } else {
+        m_startLine = 0;
+        SetSourceFileNo(CSUnitServices::kNoSource);
+    }
+}
+
+void CSSymTable::SetSourceInfo(const CSSymTable *other)
+{
+    m_startLine = other->m_startLine;
+    m_lineSpan = other->m_lineSpan;
+    SetSourceFileNo(other->GetSourceFileNo());
+}
+
+void CSSymTable::SetSourceFileNo(unsigned number)
+{
+    m_flags = (m_flags & ~(kSourceMask << kSourceShift)) | ((number & kSourceMask) << kSourceShift);
+}
+
+const char *CSSymTable::GetSourceFile() const
+{
+    const unsigned number = GetSourceFileNo();
+    return number == CSUnitServices::kNoSource ? nullptr
+                                               : CSUnitServices::SourceNoToSourceFile(number);
+}
+
+void CSSymTable::SetParent(CSSymTable *parent, int extend)
+{
+    m_parent = parent;
+    if (extend)
+        m_flags |= kExtendedFlag;
+}
+
+CSSymTable *CSSymTable::GetChild(int i) const
+{
+    if (!m_children || i < 0 || i >= m_children->GetSize())
+        return nullptr;
+    return m_children->GetAt(i);
+}
+
+int CSSymTable::GetNumChildren() const
+{
+    return m_children ? m_children->GetSize() : 0;
+}
+
+int CSSymTable::IsChild(const CSSymTable *table) const
+{
+    for (int i = 0; i < GetNumChildren(); ++i) {
+        if (m_children->GetAt(i) == table)
+            return 1;
+    }
+    return 0;
+}
+
+int CSSymTable::GetLocalSymbolCount() const
+{
+    return m_symbols ? m_symbols->GetSize() : 0;
+}
+
+void CSSymTable::SetLabel(const char *label)
+{
+    m_label = CSStringHash::Get(label);
+}
+
+void CSSymTable::AddChild(CSSymTable *child)
+{
+    if (!child)
+        return;
+    if (!m_children)
+        m_children = new CSSymTableArray;
+    m_children->Add(child);
+    child->m_parent = this;
+}
+
+void CSSymTable::AddSpecialChild(CSSymTable *child)
+{
+    if (!m_children)
+        m_children = new CSSymTableArray;
+    m_children->InsertAt(0, child);
+    child->SetParent(this, 1);
+}
+
+void CSSymTable::AddDummyChild(CSSymTable *child)
+{
+    if (!m_children)
+        m_children = new CSSymTableArray;
+    m_children->Add(child);
+}
+
+void CSSymTable::RemoveDummyChildren()
+{
+    if (!m_children)
+        return;
+    m_children->RemoveAll();
+    delete m_children;
+    m_children = nullptr;
+}
+
+void CSSymTable::Remove(CSSymTable *child)
+{
+    for (int i = 0; i < GetNumChildren(); ++i) {
+        if (m_children->GetAt(i) == child) {
+            m_children->RemoveAt(i);
+            delete child;
+            return;
+        }
+    }
+}
+
+CSSymTable *CSSymTable::PopChild()
+{
+    if (CSLexerLineNum)
+        m_lineSpan = *CSLexerLineNum - m_startLine;
+    ClearCacheForChild();
+    return m_parent;
+}
+
+int CSSymTable::IsEmpty() const
+{
+    const bool hasAttrs = m_attrs && m_attrs->GetSize() > 0;
+    const bool hasUse = m_context && m_context->GetSize() > 0;
+    return !GetLocalSymbolCount() && !hasUse && !hasAttrs && m_parent ? 1 : 0;
+}
+
+void CSSymTable::SetSymTableLabel(CSSymTable *table, const CSSymbol *label, int blank)
+{
+    if (!table)
+        return;
+    if (label)
+        table->m_label = label->GetNameStr();
+    else if (blank)
+        table->m_label = CSStringHash::Get("");
+}
+
+void CSSymTable::_GetPath(CString &text) const
+{
+    // A label that begins with ':' starts the path afresh.
+    if ((!m_label || m_label[0] != ':') && m_parent)
+        m_parent->_GetPath(text);
+    if (!m_label)
+        return;
+    text += m_label;
+    const size_t length = std::char_traits<char>::length(m_label);
+    if (length == 0 || m_label[length - 1] != ':')
+        text += ':';
+}
+
+const char *CSSymTable::GetInstName(CString &path) const
+{
+    CString mine;
+    _GetPath(mine);
+    path = mine + path;
+    return path;
+}
+
+void CSSymTable::SetExternalFlags(bool external)
+{
+    auto mark = [external](CSSymbol *symbol) {
+        if (external)
+            symbol->MakeExternal();
+        else
+            symbol->MakeInternal();
+    };
+    if (m_context) {
+        for (int i = m_context->GetUpperBound(); i >= 0; --i)
+            mark(m_context->GetAt(i));
+    }
+    for (int i = GetLocalSymbolCount() - 1; i >= 0; --i)
+        mark(m_symbols->GetAt(i));
+    for (int i = GetNumChildren() - 1; i >= 0; --i)
+        m_children->GetAt(i)->SetExternalFlags(external);
+}
+
+// ---------------------------------------------------------------------------------------
+// Attribute specifications
+
+void CSSymTable::AddAttr(CSAttrStore *store)
+{
+    if (!m_attrs)
+        m_attrs = new CSAttrValues;
+    m_attrs->Add(store);
+}
+
+const CSAttrStore *CSSymTable::GetAttr(const CSAttrName *attr, const CSSymbol *symbol,
+                                       int entityClass) const
+{
+    if (!m_attrs)
+        return nullptr;
+    if (!symbol)
+        return m_attrs->Lookup(entityClass, attr);
+    const CSAttrStore *found = m_attrs->Lookup(symbol, attr);
+    if (found || !symbol->IsDesignUnit())
+        return found;
+    if (entityClass)
+        return m_attrs->Lookup(entityClass, attr);
+    for (int unitClass : {CSTagEntity, CSTagArchitecture, CSTagConfiguration, CSTagPackage}) {
+        if ((found = m_attrs->Lookup(unitClass, attr)))
+            return found;
+    }
+    return nullptr;
+}
+
+// Binds specifications of this region to a symbol declared after them: a label named
+// before its statement, and class-wide OTHERS/ALL, after which LRM 93 5.1 forbids
+// declaring further items of that class.
+void CSSymTable::ApplyAttributeSpecs(CSSymbol *symbol)
+{
+    const CSEntityTag tag = symbol->GetEntityTag();
+    if (!m_attrs || tag == CSTagNone)
+        return;
+    for (int i = m_attrs->GetUpperBound(); i >= 0; --i) {
+        CSAttrStore *store = m_attrs->GetAt(i);
+        if (store->GetEntityClass() != tag)
+            continue;
+        CSSymbol *target = store->GetTarget();
+        if (tag == CSTagLabel) {
+            const bool placeholder = target && target->IsName() &&
+                                     static_cast<CSName *>(target)->IsUnknown() &&
+                                     target->GetNameStr() == symbol->GetNameStr();
+            if (placeholder) {
+                // Several specifications may name the same placeholder; each is re-pointed
+                // before it is deleted once.
+                for (int j = 0; j < m_attrs->GetSize(); ++j) {
+                    if (m_attrs->GetAt(j)->GetTarget() == target)
+                        m_attrs->GetAt(j)->SetTarget(symbol);
+                }
+                delete target;
+            }
+            continue;
+        }
+        if (target && (target == Others || target == All)) {
+            MsgAttrBeforeDeclaration.PrintSourceL(
+                CSLexerFileName, CSLexerLineNum ? *CSLexerLineNum : 0, symbol->GetNameStr(),
+                CSSymbol::EntityTagString(tag));
+            return;
+        }
+    }
+}
+
+void CSSymTable::PrintVhdl(std::ostream &out, int indent) const
+{
+    if (m_context)
+        m_context->PrintVhdl(out, indent);
+    if (m_symbols)
+        m_symbols->PrintVhdl(out, indent);
+    if (m_attrs)
+        m_attrs->PrintVhdl(out, indent);
+}
+
+void CSSymTable::Elaborate(CSElabInfo *info, int twoPhases)
+{
+    if (!m_symbols)
+        return;
+    m_symbols->Elaborate(info);
+    if (twoPhases && info->NextPhase()) {
+        m_symbols->Elaborate(info);
+        info->ClearPhase();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Declaring
+
+int CSSymTable::SignatureHash(const char *name)
+{
+    uint32_t h = 0;
+    for (const char *c = name; c && *c; ++c) {
+        const uint32_t widened =
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*c)));
+        h = h ^ (widened ^ (h << 3));
+    }
+    return static_cast<int>(h % kSignatureValues);
+}
+
+CSSymTable *CSSymTable::GetRoot()
+{
+    CSSymTable *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root;
+}
+
+void CSSymTable::SetSignatureBit(int hash)
+{
+    if (!m_signature)
+        m_signature = new CSBitSet(0);
+    m_signature->Set(hash);
+}
+
+void CSSymTable::RebuildSignature()
+{
+    delete m_signature;
+    m_signature = nullptr;
+    for (int i = 0; i < GetLocalSymbolCount(); ++i) {
+        if (const char *name = m_symbols->GetAt(i)->GetNameStr(); name && *name)
+            SetSignatureBit(SignatureHash(name));
+    }
+}
+
+CSSymbol *CSSymTable::Add(CSSymbol *symbol)
+{
+    const char *name = symbol->GetNameStr();
+    if (name && *name) {
+        NameCache &cache = TheNameCache();
+        if (cache.IsInitialised())
+            cache.Remove(name);
+        else
+            cache.Initialise();
+        SetSignatureBit(SignatureHash(name));
+    }
+    if (!m_symbols) {
+        m_symbols = new CSSymHash;
+        m_symbols->SetDeleteFlag(1);
+    }
+    m_symbols->Add(symbol);
+    symbol->SetId(GetRoot()->m_nextId++);
+    symbol->SetSymOwner(this);
+    ApplyAttributeSpecs(symbol);
+    return symbol;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+CSSymbol *CSSymTable::_LookupHere(const char *name, int hash, CSSymbol *set)
+{
+    CSSymbol *first = nullptr;
+    int position = GetLocalSymbolCount();
+    if (m_symbols && m_signature && m_signature->Get(hash))
+        first = m_symbols->Lookup(name, position);
+
+    CSSymbol *result;
+    if (first && first->NeedsOverloadedSymbol()) {
+        for (CSSymbol *match = first; match; match = m_symbols->Lookup(name, position)) {
+            if (!match->IsInvisible())
+                set = AddHomograph(set, Unaliased(match));
+        }
+        result = set;
+    } else {
+        result = set ? set : first;
+    }
+
+    if (IsExtended() && m_parent) {
+        if (result && !result->NeedsOverloadedSymbol())
+            return result;
+        return m_parent->_LookupHere(name, hash, result);
+    }
+    return result;
+}
+
+CSSymbol *CSSymTable::LookupHere(const char *name, CSSymbol *set)
+{
+    const char *interned = CSStringHash::Get(name);
+    return _LookupHere(interned, SignatureHash(interned), set);
+}
+
+CSSymbol *CSSymTable::_LookupUse(const char *name, int hash, CSSymbol *found, int pass)
+{
+    if (!m_context)
+        return found;
+    for (int i = m_context->GetUpperBound(); i >= 0; --i) {
+        CSUseItem *item = m_context->GetAt(i);
+        const bool libraryPass = item->IsLibrary() || !item->GetUnitServices();
+        if (libraryPass != (pass == 0))
+            continue;
+        CSObject *object = nullptr;
+        int isSymbol = 0;
+        const int match = item->MatchName(name, object, isSymbol, found);
+        CSSymbol *symbol;
+        if (match == 0)
+            continue;
+        if (match == 1) {
+            if (!isSymbol) {
+                if (!found)
+                    return item; // the name denotes the library or the design unit
+                continue;
+            }
+            symbol = static_cast<CSSymbol *>(object);
+        } else {
+            auto *unit = dynamic_cast<CSUnitServices *>(object);
+            CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
+            if (!region)
+                continue;
+            symbol = region->_LookupHere(name, hash, found);
+        }
+        if (!symbol || symbol == found)
+            continue;
+        if (!symbol->NeedsOverloadedSymbol()) {
+            DeleteIfSet(found);
+            return symbol;
+        }
+        // A declaration named directly joins the homographs gathered so far.
+        found = (IsSet(found) && !IsSet(symbol)) ? AddHomograph(found, symbol) : symbol;
+    }
+    return found;
+}
+
+CSSymbol *CSSymTable::LookupUse(const char *name)
+{
+    const char *interned = CSStringHash::Get(name);
+    return _LookupUse(interned, SignatureHash(interned), nullptr, 1);
+}
+
+CSSymbol *CSSymTable::_Lookup(const char *name, int hash, int full, CSSymbol *set)
+{
+    CSSymbol *result = _LookupHere(name, hash, set);
+    if (result && !result->NeedsOverloadedSymbol())
+        return result;
+    if (m_parent && !IsExtended()) {
+        result = m_parent->_Lookup(name, hash, full, result);
+        if (result && !result->NeedsOverloadedSymbol())
+            return result;
+    }
+    // Names made visible by use clauses come after all declarations (LRM 93 10.4).
+    for (CSSymTable *region = this; region; region = region->m_parent) {
+        if (full && region->m_context && (!result || result->NeedsOverloadedSymbol()))
+            result = region->_LookupUse(name, hash, result, 1);
+        if (!result) {
+            result = region->_LookupUse(name, hash, nullptr, 0);
+            if (result)
+                return result;
+        }
+        if (!region->IsExtended())
+            break;
+    }
+    return result;
+}
+
+CSLookupResult CSSymTable::Lookup(const char *rawName, int full)
+{
+    const char *name = CSStringHash::Get(rawName);
+    const int hash = SignatureHash(name);
+    NameCache &cache = TheNameCache();
+
+    CSSymbol *result = nullptr;
+    const bool fromOverride =
+        m_pTemporaryOverride &&
+        (result = m_pTemporaryOverride->_LookupHere(name, hash, nullptr)) != nullptr;
+
+    if (!fromOverride) {
+        if (!cache.m_disabled) {
+            if (!cache.IsInitialised()) {
+                cache.Initialise();
+            } else if (full) {
+                if (CSSymbol *cached = cache.Find(name)) {
+                    if (!IsSet(cached))
+                        return CSLookupResult(cached, false);
+                    auto *cachedSet = static_cast<CSOverloadedSymbol *>(cached);
+                    if (IsEnumOnlySet(cachedSet))
+                        return CSLookupResult(cachedSet->GetAt(0), false);
+                    return CSLookupResult(cachedSet->Dup(), true);
+                }
+            }
+        }
+        result = _Lookup(name, hash, full, nullptr);
+        if (!result)
+            return CSLookupResult();
+    }
+
+    if (IsSet(result))
+        RemoveHiddenHomographs(static_cast<CSOverloadedSymbol *>(result));
+
+    if (!full || fromOverride)
+        return CSLookupResult(result, IsSet(result));
+    if (!IsSet(result)) {
+        // Only names of other units are cached: the current unit's regions still change.
+        if (result->IsExternal())
+            cache.Store(name, result);
+        return CSLookupResult(result, false);
+    }
+    auto *set = static_cast<CSOverloadedSymbol *>(result);
+    if (IsEnumOnlySet(set)) {
+        cache.Store(name, set);
+        return CSLookupResult(set->GetAt(0), false);
+    }
+    cache.Store(name, set->Dup());
+    return CSLookupResult(set, true);
+}
+
+CSSymbol *CSSymTable::IsSymbolDefined(const char *name, int hash, int followExtended) const
+{
+    const char *interned = CSStringHash::Get(name);
+    if (hash < 0)
+        hash = SignatureHash(interned);
+    if (m_symbols && m_signature && m_signature->Get(hash)) {
+        int position = GetLocalSymbolCount();
+        if (CSSymbol *found = m_symbols->Lookup(interned, position))
+            return found;
+    }
+    if (followExtended && IsExtended() && m_parent)
+        return m_parent->IsSymbolDefined(interned, hash, followExtended);
+    return nullptr;
+}
+
+void CSSymTable::DisableCache()
+{
+    TheNameCache().m_disabled = true;
+}
+
+void CSSymTable::EnableCache()
+{
+    TheNameCache().m_disabled = false;
+}
+
+void CSSymTable::ClearCacheForChild() const
+{
+    NameCache &cache = TheNameCache();
+    if (m_context || GetLocalSymbolCount() > kCacheClearLimit) {
+        cache.Clear();
+        return;
+    }
+    for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
+        if (const char *name = m_symbols->GetAt(i)->GetNameStr())
+            cache.Remove(name);
+    }
+}
+
+int CSSymTable::CoversUseClause(const CSUseItem *item) const
+{
+    for (const CSSymTable *region = this; region; region = region->m_parent) {
+        if (region->m_context && region->m_context->Lookup(item))
+            return 1;
+    }
+    return 0;
+}
+
+void CSSymTable::AddUseClause(CSUseItem *item)
+{
+    TheNameCache().Initialise();
+    if (CoversUseClause(item)) {
+        delete item;
+        return;
+    }
+    TheNameCache().Clear();
+    if (!m_context)
+        m_context = new CSUseContext;
+    m_context->Add(item);
+    item->SetSymOwner(this);
+}
+
+int CSSymTable::IterateLookup(CSSymIterLookup *visitor)
+{
+    for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
+        if (visitor->ActOnSymbol(m_symbols->GetAt(i)))
+            return 1;
+    }
+    if (!visitor->m_noEnclosing && m_parent && m_parent->IterateLookup(visitor))
+        return 1;
+    if (visitor->m_noUse || !m_context)
+        return 0;
+    for (int i = m_context->GetUpperBound(); i >= 0; --i) {
+        const CSUseItem *item = m_context->GetAt(i);
+        if (CSSymbol *named = item->GetSymbol()) {
+            if (visitor->ActOnSymbol(named))
+                return 1;
+            continue;
+        }
+        CSUnitServices *unit = item->IsLibrary() ? nullptr : item->GetUnitServices();
+        CSSymTable *region = unit && unit->IsPackageUnit() ? unit->GetSymbolTable() : nullptr;
+        if (region && region->IterateLookup(visitor))
+            return 1;
+    }
+    return 0;
+}
+
+int CSSymTable::Iterate(CSSymIterLookup *visitor, int recurse)
+{
+    for (int i = 0; i < GetLocalSymbolCount(); ++i) {
+        if (visitor->ActOnSymbol(m_symbols->GetAt(i)))
+            return 1;
+    }
+    if (!recurse)
+        return 0;
+    for (int i = 0; i < GetNumChildren(); ++i) {
+        CSSymTable *child = m_children->GetAt(i);
+        if (visitor->ActOnTable(child) && child->Iterate(visitor, 1))
+            return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Finding by identity
+
+CSSymbol *CSSymTable::FindSymbolById(DWORD id) const
+{
+    const int count = GetLocalSymbolCount();
+    if (count) {
+        const DWORD firstId = m_symbols->GetAt(0)->GetId();
+        const DWORD lastId = m_symbols->GetAt(count - 1)->GetId();
+        if (id >= firstId && id <= lastId) {
+            // Ids grow in declaration order, mostly without gaps.
+            const DWORD guess = id - firstId;
+            if (guess < static_cast<DWORD>(count) && m_symbols->GetAt(guess)->GetId() == id)
+                return m_symbols->GetAt(guess);
+            int low = 0;
+            int high = count - 1;
+            while (low <= high) {
+                const int middle = low + (high - low) / 2;
+                CSSymbol *symbol = m_symbols->GetAt(middle);
+                if (symbol->GetId() == id)
+                    return symbol;
+                if (symbol->GetId() < id)
+                    low = middle + 1;
+                else
+                    high = middle - 1;
+            }
+        }
+    }
+    for (int i = GetNumChildren() - 1; i >= 0; --i) {
+        if (CSSymbol *found = m_children->GetAt(i)->FindSymbolById(id))
+            return found;
+    }
+    return nullptr;
+}
+
+CSSymbol *CSSymTable::FindSymbolByEId(const CSEId &eid) const
+{
+    for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
+        if (m_symbols->GetAt(i)->GetEIdRef() == eid)
+            return m_symbols->GetAt(i);
+    }
+    for (int i = GetNumChildren() - 1; i >= 0; --i) {
+        if (CSSymbol *found = m_children->GetAt(i)->FindSymbolByEId(eid))
+            return found;
+    }
+    return nullptr;
+}
+
+CSSymbol *CSSymTable::SymbolInTable(const CSSymbol *symbol, int intoChildren, int intoParents,
+                                    const CSSymTable **where) const
+{
+    const int count = GetLocalSymbolCount();
+    if (count) {
+        const DWORD id = symbol->GetId();
+        const bool inRange =
+            id >= m_symbols->GetAt(0)->GetId() && id <= m_symbols->GetAt(count - 1)->GetId();
+        if (inRange && m_symbols->Lookup(symbol) >= 0) {
+            if (where)
+                *where = this;
+            return const_cast<CSSymbol *>(symbol);
+        }
+    }
+    if (intoChildren) {
+        for (int i = GetNumChildren() - 1; i >= 0; --i) {
+            if (CSSymbol *found = m_children->GetAt(i)->SymbolInTable(symbol, 1, 0, where))
+                return found;
+        }
+        return nullptr;
+    }
+    if (intoParents && m_parent)
+        return m_parent->SymbolInTable(symbol, 0, 1, where);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Archive record
+
+void CSSymTable::SerializeSource(CArchive &archive)
+{
+    const unsigned subprog = IsSubprog();
+    const unsigned extended = IsExtended();
+    if (archive.IsStoring()) {
+        const DWORD packed =
+            GetSourceFileNo() | (extended ? kV2Extended : 0) | (subprog ? kV2Subprog : 0);
+        archive << m_startLine << m_lineSpan << packed;
+        return;
+    }
+    unsigned source;
+    DWORD flags = 0;
+    if (VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSSymTable)) >= 2) {
+        DWORD packed;
+        archive >> m_startLine >> m_lineSpan >> packed;
+        source = packed & kSourceMask;
+        flags |= (packed & kV2Extended) ? kExtendedFlag : 0;
+        flags |= (packed & kV2Subprog) ? kSubprogFlag : 0;
+    } else {
+        DWORD wordA;
+        DWORD wordB;
+        archive >> wordA >> wordB;
+        m_startLine = static_cast<LONG>(wordA & kV1StartMask);
+        flags |= (wordA & kV1SubprogBit) ? kSubprogFlag : 0;
+        flags |= (wordB & 1) ? kExtendedFlag : 0;
+        const DWORD oldSource = (wordB >> kV1SourceShift) & kV1SourceMask;
+        source = oldSource == kV1NoSource ? CSUnitServices::kNoSource : oldSource;
+        m_lineSpan = static_cast<LONG>(wordB >> kV1SpanShift);
+    }
+    if (source != CSUnitServices::kNoSource) {
+        auto *unit = VhdlBaseDocumentUnit(archive);
+        source = unit ? unit->GetSourceNo(source) : CSUnitServices::kNoSource;
+    }
+    m_flags = flags;
+    SetSourceFileNo(source);
+}
+
+void CSSymTable::Serialize(CArchive &archive)
+{
+    CSObject::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive.WriteObject(m_symbols);
+        archive.WriteObject(m_children);
+        archive.WriteObject(m_context);
+        archive.WriteObject(m_parent);
+        // Component configurations are held by the configuration classes' regions.
+        archive.WriteObject(nullptr);
+        archive.WriteObject(m_attrs);
+        archive << m_nextId;
+        SerializeSource(archive);
+        return;
+    }
+    archive >> m_symbols;
+    archive >> m_children;
+    archive >> m_context;
+    archive >> m_parent;
+    if (archive.ReadObject(nullptr))
+        throw CArchiveException(CArchiveException::badClass);
+    archive >> m_attrs;
+    archive >> m_nextId;
+    SerializeSource(archive);
+
+    m_label = nullptr;
+    RebuildSignature();
+    for (int i = 0; i < GetLocalSymbolCount(); ++i)
+        m_symbols->GetAt(i)->SetSymOwner(this);
+    if (m_context) {
+        for (int i = 0; i < m_context->GetSize(); ++i)
+            m_context->GetAt(i)->SetSymOwner(this);
+    }
+}

@@ -1,0 +1,244 @@
+// CSSymbol, the root of every declared item of the VHDL model, its entity tags, the
+// symbol list CSSymbolArray and the archived symbol-reference format.
+#pragma once
+
+#include <ostream>
+#include <type_traits>
+
+#include "Common/CSObject.h"
+#include "Platform/CArchive.h"
+#include "Platform/CArray.h"
+#include "VhdlVM/CSElabInfo.h"
+
+class CSAttrName;
+class CSAttrStore;
+class CSSymTable;
+
+// The VHDL entity class of a declaration (LRM 93 5.1), also the class named by an
+// attribute specification.
+enum CSEntityTag : int {
+    CSTagNone = 0,
+    CSTagEntity,
+    CSTagArchitecture,
+    CSTagConfiguration,
+    CSTagPackage,
+    CSTagType,
+    CSTagSubtype,
+    CSTagProcedure,
+    CSTagFunction,
+    CSTagConstant,
+    CSTagSignal,
+    CSTagVariable,
+    CSTagComponent,
+    CSTagLabel,
+    CSTagFile,
+    CSTagLiteral,
+    CSTagUnits,
+    CSTagGroup,
+};
+
+// Bits of a symbol's flag word.
+enum CSSymbolFlagPos : DWORD {
+    CSSymExternal = 0x1,  // belongs to another design unit or was read from a library
+    CSSymInvisible = 0x2, // skipped when a lookup gathers homographs
+    CSSymEnum = 0x4,      // enumeration literal
+    CSSymSubprogram = 0x8,
+    CSSymAlias = 0x10,
+    CSSymUseItem = 0x20,
+    CSSymAccelerated = 0x40, // the subprogram has a built-in implementation
+    CSSymElaborated = 0x80,
+    CSSymSubprogParam = 0x100,
+    CSSymSpecialAlias = 0x200,
+    CSSymSliceType = 0x400,
+    CSSymDesignUnit = 0x800,
+    CSSymType = 0x1000,
+    CSSymName = 0x2000,
+    CSSymSignal = 0x4000,
+};
+
+class CSSymbol : public CSObject {
+    DECLARE_SERIAL(CSSymbol)
+
+public:
+    ~CSSymbol() override = default;
+
+    // A new plain symbol with that name (others, open, all, null of STANDARD).
+    static CSSymbol *MakeSpecialSymbol(const char *name);
+
+    void Serialize(CArchive &archive) override;
+
+    // A copy of the symbol; null in the base.
+    virtual CSSymbol *Dup() const;
+    // Elaboration of the declaration; the base does nothing.
+    virtual void Elaborate(CSElabInfo *info);
+    virtual int IsOverloadedSymbol() const { return 0; }
+    virtual int IsGloballyStatic() const { return 0; }
+    virtual int IsLocallyStatic() const { return 0; }
+    virtual CSEntityTag GetEntityTag() const { return CSTagNone; }
+    // Prints the declaration as VHDL; the base prints nothing.
+    virtual void PrintVhdl(std::ostream &out, int indent) const;
+
+    const char *GetNameStr() const { return m_name; }
+    void SetName(const char *name);
+    DWORD GetId() const { return m_id; }
+    void SetId(DWORD id) { m_id = id; }
+    CSSymTable *GetSymOwner() const { return m_owner; }
+    void SetSymOwner(CSSymTable *owner) { m_owner = owner; }
+    CSEId GetEId() const { return m_eid; }
+    const CSEId &GetEIdRef() const { return m_eid; }
+    void SetEId(const CSEId &eid) { m_eid = eid; }
+    int GetLineNo() const { return m_line; }
+    void SetLineNo(int line) { m_line = line; }
+
+    // The owner's source file and 16-bit source number; null and 0xFFFF without owner.
+    const char *GetSourceFile() const;
+    unsigned GetSourceFileNo() const;
+
+    // The attribute specification of attr that applies to this symbol in its region.
+    const CSAttrStore *GetAttr(const CSAttrName *attr) const;
+
+    // Overloadable: a named enumeration literal or subprogram that is no character literal.
+    int NeedsOverloadedSymbol() const;
+
+    // Elaborates once: nothing when already elaborated (see _ElaborateSafe).
+    void ElaborateSafe(CSElabInfo *info);
+    const CSEId &GetEIdSafe(CSElabInfo *info);
+
+    // level/2 tabs, then four blanks for an odd level.
+    static void IndentVhdl(std::ostream &out, int level);
+    // The VHDL word of an entity class; "**NONE**" outside 1 to 17.
+    static const char *EntityTagString(CSEntityTag tag);
+
+    void MakeExternal() { SetFlag(CSSymExternal); }
+    void MakeInternal() { ClearFlag(CSSymExternal); }
+    int IsExternal() const { return GetFlag(CSSymExternal); }
+    void MakeInvisible() { SetFlag(CSSymInvisible); }
+    int IsInvisible() const { return GetFlag(CSSymInvisible); }
+    void MakeEnum() { SetFlag(CSSymEnum); }
+    int IsEnumLiteral() const { return GetFlag(CSSymEnum); }
+    void MakeSubprogram() { SetFlag(CSSymSubprogram); }
+    void ClearSubprogram() { ClearFlag(CSSymSubprogram); }
+    int IsSubprogram() const { return GetFlag(CSSymSubprogram); }
+    void MakeAlias() { SetFlag(CSSymAlias); }
+    int IsAlias() const { return GetFlag(CSSymAlias); }
+    void MakeUseItem() { SetFlag(CSSymUseItem); }
+    int IsUseItem() const { return GetFlag(CSSymUseItem); }
+    void MakeAccelerated() { SetFlag(CSSymAccelerated); }
+    int IsAccelerated() const { return GetFlag(CSSymAccelerated); }
+    void MakeElaborated() { SetFlag(CSSymElaborated); }
+    int IsElaborated() const { return GetFlag(CSSymElaborated); }
+    void MakeSubprogParam() { SetFlag(CSSymSubprogParam); }
+    int IsSubprogParam() const { return GetFlag(CSSymSubprogParam); }
+    void MakeSpecialAlias() { SetFlag(CSSymSpecialAlias); }
+    int IsSpecialAlias() const { return GetFlag(CSSymSpecialAlias); }
+    void MakeSliceType() { SetFlag(CSSymSliceType); }
+    void ClearSliceType() { ClearFlag(CSSymSliceType); }
+    int IsSliceType() const { return GetFlag(CSSymSliceType); }
+    void MakeDesignUnit() { SetFlag(CSSymDesignUnit); }
+    int IsDesignUnit() const { return GetFlag(CSSymDesignUnit); }
+    int IsType() const { return GetFlag(CSSymType); }
+    int IsName() const { return GetFlag(CSSymName); }
+    int IsSignal() const { return GetFlag(CSSymSignal); }
+
+    DWORD GetFlags() const { return m_flags; }
+
+protected:
+    // Interns the name; the line is the scanner's when the analyser runs.
+    explicit CSSymbol(const char *name);
+    // Copies all but the owner; during a table duplication the copy is recorded as the
+    // copy of its id.
+    CSSymbol(const CSSymbol &other);
+    CSSymbol(); // dynamic creation
+    CSSymbol &operator=(const CSSymbol &) = delete;
+
+    void MakeType() { SetFlag(CSSymType); }
+    void MakeName() { SetFlag(CSSymName); }
+    void MakeSignal() { SetFlag(CSSymSignal); }
+
+private:
+    friend class CSSymbolArray;
+
+    void SetFlag(CSSymbolFlagPos mask) { m_flags |= mask; }
+    void ClearFlag(CSSymbolFlagPos mask) { m_flags &= ~static_cast<DWORD>(mask); }
+    int GetFlag(CSSymbolFlagPos mask) const { return (m_flags & mask) ? 1 : 0; }
+
+    // Elaborates unless an elaboration of this symbol is under way already.
+    void _ElaborateSafe(CSElabInfo *info);
+
+    const char *m_name = nullptr;  // interned; null for use-clause items
+    CSSymTable *m_owner = nullptr; // the region that holds the symbol; not owned
+    DWORD m_id = 0;                // unique in a unit's region tree once added; 0 before
+    CSEId m_eid;                   // all ones: not elaborated
+    DWORD m_flags = 0;             // CSSymbolFlagPos bits
+    LONG m_line = 0;               // source line of the declaration
+};
+
+// A list of symbols; with the delete flag set it owns them and deletes them last first.
+class CSSymbolArray : public CObject, public CObArray {
+    DECLARE_SERIAL(CSSymbolArray)
+
+public:
+    CSSymbolArray() = default;
+    ~CSSymbolArray() override;
+    CSSymbolArray(const CSSymbolArray &) = delete;
+    CSSymbolArray &operator=(const CSSymbolArray &) = delete;
+
+    void Serialize(CArchive &archive) override;
+
+    void SetDeleteFlag(int flag) { m_deleteFlag = static_cast<short>(flag); }
+    int GetDeleteFlag() const { return m_deleteFlag; }
+
+    CSSymbol *GetAt(int i) const { return static_cast<CSSymbol *>(CObArray::GetAt(i)); }
+    void SetAt(int i, CSSymbol *symbol) { CObArray::SetAt(i, symbol); }
+    CSSymbol *&ElementAt(int i) { return reinterpret_cast<CSSymbol *&>(CObArray::ElementAt(i)); }
+    void SetAtGrow(int i, CSSymbol *symbol) { CObArray::SetAtGrow(i, symbol); }
+    int Add(CSSymbol *symbol) { return CObArray::Add(symbol); }
+    int Append(const CSSymbolArray &other) { return CObArray::Append(other); }
+    void Copy(const CSSymbolArray &other) { CObArray::Copy(other); }
+    void InsertAt(int i, CSSymbol *symbol, int count = 1) { CObArray::InsertAt(i, symbol, count); }
+    CSSymbol *operator[](int i) const { return GetAt(i); }
+    CSSymbol **GetData() { return reinterpret_cast<CSSymbol **>(CObArray::GetData()); }
+
+    // The symbol of that name searching down from position - 1 (from the last element when
+    // position is null); the index found, or -1, goes through position.
+    CSSymbol *Lookup(const char *name, int *position) const;
+    // The index of the pointer searching from the end; -1 when absent.
+    int Lookup(const CSSymbol *symbol) const;
+
+    // A new list with the same delete flag; during a table duplication each member is
+    // replaced by its copy.
+    CSSymbolArray *Dup() const;
+    // Every member but subprogram parameters.
+    virtual void PrintVhdl(std::ostream &out, int indent) const;
+    // _ElaborateSafe of every member not yet elaborated.
+    void Elaborate(CSElabInfo *info);
+
+protected:
+    explicit CSSymbolArray(short deleteFlag) : m_deleteFlag(deleteFlag) {}
+
+private:
+    short m_deleteFlag = 0; // nonzero: the list owns its members
+};
+
+// Symbol references: byte 0 and the symbol as an object (null allowed), or, for an
+// external symbol, byte 1, the 16-bit extern-unit index and the 32-bit id.
+void CSWriteSymbolRef(CArchive &archive, const CSSymbol *symbol);
+// Reads a reference whose object must be of the required class; slot is the destination,
+// which the design unit fills later when the referenced unit is still being read.
+CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CSSymbol **slot);
+
+// Reads a reference into a pointer of its declared class cls; each symbol class has an
+// overload of CSReadSymbolRef that passes its own run-time class.
+template <class T> void CSReadSymbolRefOf(CArchive &archive, T *&symbol, const CRuntimeClass *cls)
+{
+    static_assert(std::is_base_of_v<CSSymbol, T>, "symbol references point to symbols");
+    // Every symbol class derives from CSSymbol alone, so a T* and its CSSymbol* have
+    // the same representation and the slot may be filled as a CSSymbol*.
+    CSSymbol **slot = reinterpret_cast<CSSymbol **>(&symbol);
+    *slot = CSReadSymbolRefAs(archive, cls, slot);
+}
+
+inline void CSReadSymbolRef(CArchive &archive, CSSymbol *&symbol)
+{
+    CSReadSymbolRefOf(archive, symbol, RUNTIME_CLASS(CSSymbol));
+}

@@ -1,0 +1,24 @@
+// Helpers shared by the archive readers and lookups of the symbol model.
+#pragma once
+
+#include "Common/CSObject.h"
+#include "Platform/CArchive.h"
+#include "Platform/CArray.h"
+
+class CSSymbol;
+class CSUnitServices;
+
+// The version with which cls was written: 1 for archives without class records.
+unsigned VhdlBaseStoredVersion(CArchive &archive, const CRuntimeClass *cls);
+
+// The design unit that the archive writes or reads, or null. Whoever sets an archive's
+// document pointer stores a CObject* there (the library, then the design unit).
+CSUnitServices *VhdlBaseDocumentUnit(CArchive &archive);
+
+// The class library's array form: the count, then each element as an object record of
+// elementClass (or derived).
+void VhdlBaseSerializeObArray(CArchive &archive, CObArray &array,
+                              const CRuntimeClass *elementClass);
+
+// Two subprograms of the same profile: the same signature object or matching ones.
+int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b);

@@ -1,0 +1,450 @@
+// Declarative regions: hashing thresholds, the scoped lookup with use clauses, homograph
+// hiding and the name cache, instance paths, CSVHDL0209, identity searches and archives.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "SymbolTestKit.h"
+#include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
+
+using symkit::MakeFunction;
+using symkit::TestLiteral;
+using symkit::TestObject;
+using symkit::TestType;
+using symkit::TestUnit;
+using symkit::TestUseAll;
+using symkit::TestUseItem;
+
+using symkit::CapturedReports;
+
+namespace {
+
+std::string Name(int i)
+{
+    return "name" + std::to_string(i);
+}
+
+TEST(CSSymHash, HashingThresholds)
+{
+    CSSymTable region(nullptr, nullptr);
+    struct Step {
+        int count;
+        unsigned buckets;
+    } steps[] = {{31, 0}, {32, 32}, {256, 32}, {257, 128}, {1024, 128}, {1025, 512}};
+    int declared = 0;
+    for (const Step &step : steps) {
+        while (declared < step.count)
+            region.Add(CSSymbol::MakeSpecialSymbol(Name(declared++).c_str()));
+        EXPECT_EQ(region.GetLocalSymbols()->GetBucketCount(), step.buckets) << step.count;
+    }
+    for (int i = 0; i < declared; i += 97) {
+        CSSymbol *found = region.LookupHere(Name(i).c_str());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetId(), static_cast<DWORD>(i + 2));
+    }
+}
+
+TEST(CSSymTable, SignatureHashIsTakenOverSignedBytes)
+{
+    EXPECT_EQ(CSSymTable::SignatureHash(nullptr), 0);
+    EXPECT_EQ(CSSymTable::SignatureHash(""), 0);
+    // "a": h = 0 ^ (97 ^ 0) = 97.
+    EXPECT_EQ(CSSymTable::SignatureHash("a"), 97);
+    // 0xE9 widens to 0xFFFFFFE9; modulo 251 of that unsigned value.
+    EXPECT_EQ(CSSymTable::SignatureHash("\xE9"), static_cast<int>(0xFFFFFFE9u % 251));
+}
+
+// The world of the lookup scenario: two library packages P and Q, the unit being analysed
+// with its root region ":top" (use clauses of Q then P) and a child region "u1".
+class LookupScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        intType = new TestType("integer");
+        realType = new TestType("real");
+        types.m_region->Add(intType);
+        types.m_region->Add(realType);
+        types.m_region->MakeExternal();
+
+        pF = p.m_region->Add(MakeFunction("f", intType));
+        pG = p.m_region->Add(MakeFunction("g", intType));
+        pRed = p.m_region->Add(new TestLiteral("red", intType));
+        pK = p.m_region->Add(new TestObject("k", intType, CSTagConstant));
+        p.m_region->MakeExternal();
+        qG = q.m_region->Add(MakeFunction("g", intType));
+        qRed = q.m_region->Add(new TestLiteral("red", intType));
+        q.m_region->MakeExternal();
+
+        top = new CSSymTable(nullptr, nullptr);
+        top->SetLabel(":top");
+        top->AddUseClause(new TestUseAll(&q));
+        top->AddUseClause(new TestUseAll(&p));
+        topF = top->Add(MakeFunction("f", intType));
+        topH = top->Add(MakeFunction("h", intType));
+        top->Add(new TestObject("v", intType, CSTagVariable));
+
+        u1 = new CSSymTable(top, nullptr);
+        top->AddChild(u1);
+        u1->SetLabel("u1");
+        u1H = u1->Add(MakeFunction("h", intType));
+        u1V = u1->Add(new TestObject("v", intType, CSTagVariable));
+        u1F = u1->Add(MakeFunction("f", realType));
+        u1Blue = u1->Add(new TestLiteral("blue", intType));
+
+        CSSymTable::EnableCache();
+    }
+    void TearDown() override
+    {
+        CSSymTable::SetFakeScope(nullptr);
+        CSSymTable::EnableCache();
+        delete top;
+    }
+
+    static std::vector<CSSymbol *> Members(const CSSymbol *result)
+    {
+        std::vector<CSSymbol *> members;
+        if (!result)
+            return members;
+        if (!result->IsOverloadedSymbol())
+            return {const_cast<CSSymbol *>(result)};
+        auto *set = static_cast<const CSOverloadedSymbol *>(result);
+        for (int i = 0; i < set->GetSize(); ++i)
+            members.push_back(set->GetAt(i));
+        return members;
+    }
+
+    TestUnit types, p, q;
+    TestType *intType = nullptr;
+    TestType *realType = nullptr;
+    CSSymbol *pF, *pG, *pRed, *pK, *qG, *qRed;
+    CSSymTable *top = nullptr;
+    CSSymTable *u1 = nullptr;
+    CSSymbol *topF, *topH, *u1H, *u1V, *u1F, *u1Blue;
+};
+
+TEST_F(LookupScenario, VisibleMeaningsFromTheInnerRegion)
+{
+    struct Case {
+        const char *name;
+        int full;
+        bool cacheOn;
+        std::vector<CSSymbol *> members;
+        bool isSet;
+    };
+    const std::vector<Case> cases = {
+        // The inner variable hides the outer one.
+        {"v", 1, true, {u1V}, false},
+        // An inner subprogram hides an outer one of the same profile in the unit.
+        {"h", 1, true, {u1H}, true},
+        // Different profiles stay; the unit's f(integer) hides the package's f.
+        {"f", 1, true, {u1F, topF}, true},
+        {"f", 1, false, {u1F, topF}, true},
+        // Two external homographs of the same profile both stay, the last use clause first.
+        {"g", 1, true, {pG, qG}, true},
+        {"k", 1, true, {pK}, false},
+        // A set of one enumeration literal is the literal when the cache is used; the
+        // last use clause's literal comes first and a set keeps one literal.
+        {"red", 1, true, {pRed}, false},
+        {"red", 1, false, {pRed}, false},
+        {"blue", 1, true, {u1Blue}, false},
+        {"blue", 0, true, {u1Blue}, true},
+        // full 0 skips the use clauses that name design units.
+        {"red", 0, true, {}, false},
+        {"nothing", 1, true, {}, false},
+    };
+    for (const Case &c : cases) {
+        if (c.cacheOn)
+            CSSymTable::EnableCache();
+        else
+            CSSymTable::DisableCache();
+        for (int round = 0; round < 2; ++round) { // the second round may come from the cache
+            CSLookupResult result = u1->Lookup(c.name, c.full);
+            EXPECT_EQ(Members(result.Get()), c.members) << c.name << " round " << round;
+            if (result) {
+                EXPECT_EQ(result->IsOverloadedSymbol() != 0, c.isSet) << c.name;
+            }
+            EXPECT_EQ(result.IsOwned(), c.isSet) << c.name;
+        }
+    }
+}
+
+TEST_F(LookupScenario, TheCacheServesNamesOfOtherUnitsUntilADeclarationOfThatName)
+{
+    CSSymTable elsewhere(nullptr, nullptr); // no declarations, no use clauses
+    EXPECT_EQ(u1->Lookup("k", 1).Get(), pK);
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), pK);      // served by the process-wide cache
+    EXPECT_EQ(elsewhere.Lookup("k", 0).Get(), nullptr); // full 0 does not read the cache
+
+    CSSymTable::DisableCache();
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
+    CSSymTable::EnableCache();
+
+    CSSymbol *local = u1->Add(new TestObject("k", intType, CSTagVariable));
+    EXPECT_EQ(u1->Lookup("k", 1).Get(), local);
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
+}
+
+TEST_F(LookupScenario, TheOverrideRegionComesFirstAndIsNeverCached)
+{
+    TestUnit configurationPart;
+    CSSymbol *overriding =
+        configurationPart.m_region->Add(new TestObject("k", intType, CSTagConstant));
+    configurationPart.m_region->MakeExternal();
+    CSSymTable elsewhere(nullptr, nullptr);
+
+    CSSymTable::SetFakeScope(configurationPart.m_region);
+    EXPECT_EQ(u1->Lookup("k", 1).Get(), overriding);
+    CSSymTable::SetFakeScope(nullptr);
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
+    EXPECT_EQ(u1->Lookup("k", 1).Get(), pK);
+}
+
+TEST_F(LookupScenario, ExtendedRegionsSeeTheirPrimaryDeclarations)
+{
+    CSSymTable *body = new CSSymTable(nullptr, nullptr);
+    u1->AddSpecialChild(body);
+    EXPECT_TRUE(body->IsExtended());
+    EXPECT_EQ(u1->GetChild(0), body);
+    CSSymbol *bodyH = body->Add(MakeFunction("h", realType));
+    CSSymbol *found = body->LookupHere("h");
+    EXPECT_EQ(Members(found), (std::vector<CSSymbol *>{bodyH, u1H}));
+    delete found;
+    EXPECT_EQ(body->IsSymbolDefined("v", -1, 1), u1V);
+    EXPECT_EQ(body->IsSymbolDefined("v", -1, 0), nullptr);
+}
+
+TEST_F(LookupScenario, InstancePathsJoinTheLabels)
+{
+    CString path;
+    EXPECT_STREQ(u1->GetInstName(path), ":top:u1:");
+    CString signal("s");
+    EXPECT_STREQ(u1->GetInstName(signal), ":top:u1:s");
+
+    auto *unlabelled = new CSSymTable(u1, nullptr);
+    u1->AddChild(unlabelled);
+    auto *blank = new CSSymTable(unlabelled, nullptr);
+    unlabelled->AddChild(blank);
+    CSSymTable::SetSymTableLabel(blank, nullptr, 1);
+    CString blankPath;
+    EXPECT_STREQ(blank->GetInstName(blankPath), ":top:u1::");
+}
+
+TEST_F(LookupScenario, ClassWideSpecificationThenDeclarationReportsButDeclares)
+{
+    std::unique_ptr<CSSymbol> others(CSSymbol::MakeSpecialSymbol("others"));
+    CSSymTable::Others = others.get();
+    auto *attr = static_cast<CSAttrName *>(top->Add(new CSAttrName("a", intType)));
+    top->AddAttr(new CSAttrStore(attr, others.get(), new symkit::TestIntExpr(1), CSTagSignal));
+
+    int line = 31;
+    CSSymTable::CSLexerLineNum = &line;
+    CSSymTable::CSLexerFileName = "top.vhd";
+    CapturedReports reports;
+    CSSymbol *signal = top->Add(new TestObject("s", intType, CSTagSignal));
+    top->Add(new TestObject("w", intType, CSTagVariable)); // another class: no report
+    CSSymTable::CSLexerLineNum = nullptr;
+    CSSymTable::CSLexerFileName = nullptr;
+    CSSymTable::Others = nullptr;
+
+    EXPECT_EQ(reports.Text(),
+              "Error: CSVHDL0209: top.vhd: (line 31): Bad declaration of 's'. Cannot declare "
+              "object of class 'SIGNAL' after an attribute for OTHERS/ALL is specified for such "
+              "objects\n");
+    EXPECT_EQ(top->Lookup("s", 1).Get(), signal);
+}
+
+TEST_F(LookupScenario, UseClausesAlreadyCoveredAreDropped)
+{
+    const std::vector<CSSymbol *> cachedK = {pK};
+    EXPECT_EQ(Members(u1->Lookup("k", 1).Get()), cachedK);
+    u1->AddUseClause(new TestUseAll(&p)); // covered by top's: deleted, cache kept
+    EXPECT_EQ(u1->GetContext(), nullptr);
+    CSSymTable elsewhere(nullptr, nullptr);
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), pK);
+
+    auto *named = new TestUseItem(pRed);
+    u1->AddUseClause(named); // new: added, whole cache cleared
+    EXPECT_EQ(u1->GetContext()->GetAt(0), named);
+    EXPECT_EQ(named->GetSymOwner(), u1);
+    EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
+}
+
+TEST_F(LookupScenario, ANonOverloadableUseClauseNameEndsTheHomographsGathered)
+{
+    // Use clauses are searched from the last: P's and Q's g gather a set first, then an
+    // older clause names an object g, which is the answer (the set is released).
+    TestUnit r;
+    CSSymbol* rG = r.m_region->Add(new TestObject("g", intType, CSTagConstant));
+    CSSymbol* rBlue = r.m_region->Add(new TestLiteral("blue", intType));
+    r.m_region->MakeExternal();
+    CSSymTable region(nullptr, nullptr);
+    for (CSSymbol* named : {rG, rBlue}) {
+        auto* item = new TestUseItem(named);
+        item->m_unit = &r;
+        region.AddUseClause(item);
+    }
+    region.AddUseClause(new TestUseAll(&q));
+    region.AddUseClause(new TestUseAll(&p));
+    EXPECT_EQ(region.Lookup("g", 1).Get(), rG);
+    // A literal named directly joins the set gathered so far; the set keeps one literal.
+    p.m_region->MakeInternal();
+    CSSymbol* pBlue = p.m_region->Add(MakeFunction("blue", intType));
+    p.m_region->MakeExternal();
+    EXPECT_EQ(Members(region.Lookup("blue", 1).Get()), (std::vector<CSSymbol*>{pBlue, rBlue}));
+}
+
+TEST_F(LookupScenario, IterationVisitsRegionsAndPackages)
+{
+    class Collector : public CSSymIterLookup {
+    public:
+        Collector(int noEnclosing, int noUse) : CSSymIterLookup(noEnclosing, noUse) {}
+        int ActOnSymbol(CSSymbol *symbol) override
+        {
+            names += symbol->GetNameStr();
+            names += ' ';
+            return 0;
+        }
+        std::string names;
+    };
+    Collector all(0, 0);
+    EXPECT_EQ(u1->IterateLookup(&all), 0);
+    EXPECT_EQ(all.names, "blue f v h v h f k red g f red g ");
+    Collector local(1, 1);
+    u1->IterateLookup(&local);
+    EXPECT_EQ(local.names, "blue f v h ");
+    Collector tree(0, 0);
+    top->Iterate(&tree, 1);
+    EXPECT_EQ(tree.names, "f h v h v f blue ");
+}
+
+TEST(CSSymTable, StructureAndIdentitySearches)
+{
+    CSSymTable root(nullptr, nullptr);
+    EXPECT_FALSE(root.IsEmpty()); // a root is never empty
+    auto *child = new CSSymTable(&root, nullptr);
+    root.AddChild(child);
+    EXPECT_TRUE(child->IsEmpty());
+    EXPECT_TRUE(root.IsChild(child));
+    EXPECT_EQ(root.GetChild(1), nullptr);
+
+    CSSymbol *first = root.Add(CSSymbol::MakeSpecialSymbol("x"));
+    CSSymbol *inChild = child->Add(CSSymbol::MakeSpecialSymbol("y"));
+    CSSymbol *second = root.Add(CSSymbol::MakeSpecialSymbol("x"));
+    EXPECT_EQ(inChild->GetId(), 3u); // ids come from the root's counter
+    EXPECT_EQ(root.LookupHere("x"), second);
+    EXPECT_EQ(root.IsSymbolDefined("x", -1, 0), second);
+    EXPECT_EQ(root.FindSymbolById(2), first);
+    EXPECT_EQ(root.FindSymbolById(3), inChild);
+    EXPECT_EQ(root.FindSymbolById(99), nullptr);
+    inChild->SetEId(CSEId(5, 6));
+    EXPECT_EQ(root.FindSymbolByEId(CSEId(5, 6)), inChild);
+
+    const CSSymTable *where = nullptr;
+    EXPECT_EQ(root.SymbolInTable(inChild, 1, 0, &where), inChild);
+    EXPECT_EQ(where, child);
+    EXPECT_EQ(child->SymbolInTable(first, 0, 1, &where), first);
+    EXPECT_EQ(where, &root);
+    EXPECT_EQ(child->SymbolInTable(first, 0, 0, nullptr), nullptr);
+
+    root.Remove(child);
+    EXPECT_EQ(root.GetNumChildren(), 0);
+}
+
+TEST(CSSymTable, TwoPhaseElaborationRunsTheUnelaboratedOnceMore)
+{
+    CSSymTable region(nullptr, nullptr);
+    auto *subprogram =
+        static_cast<TestObject *>(region.Add(new TestObject("p", nullptr, CSTagProcedure)));
+    subprogram->MakeSubprogram();
+    auto *constant =
+        static_cast<TestObject *>(region.Add(new TestObject("c", nullptr, CSTagConstant)));
+    CSElabInfo info(&region, 0, "top", 0);
+    region.Elaborate(&info, 1);
+    EXPECT_EQ(constant->m_elaborations, 1);
+    EXPECT_EQ(subprogram->m_elaborations, 2);
+    EXPECT_EQ(info.NextPhase(), 1); // the phase flag was cleared again
+}
+
+TEST(CSSymTable, RegionTreeRoundTripsThroughAnArchive)
+{
+    auto *root = new CSSymTable(nullptr, nullptr);
+    root->SetLabel("ignored");
+    auto *intType = static_cast<TestType *>(root->Add(new TestType("int")));
+    auto *v = new TestObject("v", intType, CSTagVariable);
+    v->SetDefaultValue(new symkit::TestIntExpr(5));
+    root->Add(v);
+    auto *attr = static_cast<CSAttrName *>(root->Add(new CSAttrName("a", intType)));
+    root->AddAttr(new CSAttrStore(attr, v, new symkit::TestIntExpr(7), CSTagVariable));
+    auto *child = new CSSymTable(root, nullptr);
+    root->AddChild(child);
+    child->MakeSubprog();
+    child->Add(new TestObject("inner", intType, CSTagSignal));
+
+    CSSymTable *loaded = nullptr;
+    symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(root); },
+                      [&](CSArchive &ar) { ar >> loaded; });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(symkit::PrintRegion(*loaded), symkit::PrintRegion(*root));
+    EXPECT_EQ(symkit::PrintRegion(*loaded->GetChild(0)), symkit::PrintRegion(*child));
+    EXPECT_EQ(loaded->GetLabel(), nullptr);
+    EXPECT_EQ(loaded->GetNextId(), root->GetNextId());
+    EXPECT_TRUE(loaded->GetChild(0)->IsSubprog());
+    EXPECT_EQ(loaded->GetChild(0)->GetParent(), loaded);
+
+    CSSymbol *loadedV = loaded->LookupHere("v"); // the signature was rebuilt
+    ASSERT_NE(loadedV, nullptr);
+    EXPECT_TRUE(loadedV->IsExternal());
+    EXPECT_EQ(loadedV->GetSymOwner(), loaded);
+    EXPECT_EQ(loaded->FindSymbolById(v->GetId()), loadedV);
+    const CSAttrStore *store = loadedV->GetAttr(static_cast<CSAttrName *>(loaded->LookupHere("a")));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetTarget(), loadedV);
+    delete loaded;
+    delete root;
+}
+
+TEST(CSSymTable, VersionOneSourceWords)
+{
+    CSSymTable region(nullptr, nullptr);
+    std::string bytes = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&region); });
+    ASSERT_EQ(bytes.substr(0, 4), std::string("\xFF\xFF\x02\x00", 4));
+    bytes[2] = 1; // the class record says version 1
+    // Version 1 ends with word A (start line, subprogram bit 31) and word B (extended bit
+    // 0, source bits 1-11, line span bits 12-31) in place of the three version 2 words.
+    bytes.resize(bytes.size() - 12);
+    struct Case {
+        DWORD source;
+        unsigned expected;
+    } cases[] = {{2047, 0xFFFF}, {3, 103}};
+    for (const Case &c : cases) {
+        std::string v1 = bytes;
+        const DWORD wordA = 0x80000000u | 7;
+        const DWORD wordB = 1 | (c.source << 1) | (5u << 12);
+        for (DWORD word : {wordA, wordB}) {
+            for (int i = 0; i < 4; ++i)
+                v1 += static_cast<char>((word >> (8 * i)) & 0xFF);
+        }
+        TestUnit unit; // translates stored source numbers by adding 100
+        korvantest::TempDir dir;
+        ASSERT_TRUE(korvantest::WriteFile(dir.File("v1.bin"), v1));
+        CFile file(dir.File("v1.bin").c_str(), CFile::modeRead);
+        CSArchive archive(&file, CArchive::load);
+        archive.m_pDocument = static_cast<CObject *>(&unit);
+        CSSymTable *loaded = nullptr;
+        archive >> loaded;
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetSourceFileNo(), c.expected);
+        EXPECT_EQ(loaded->GetStartLineNo(), 7);
+        EXPECT_EQ(loaded->GetStartEndNo(), 12);
+        EXPECT_TRUE(loaded->IsExtended());
+        EXPECT_TRUE(loaded->IsSubprog());
+        delete loaded;
+    }
+}
+
+} // namespace
