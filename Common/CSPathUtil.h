@@ -9,6 +9,11 @@
 
 // A path text owned by the caller; null where a path function has no result.
 using CSPathText = std::unique_ptr<char[]>;
+// The text of a path result; "" for null.
+inline CString CSPathString(const CSPathText& path)
+{
+    return path ? CString(path.get()) : CString();
+}
 
 // Paths use '/'. A '\' in a path (as stored in files written on other systems) is read as a
 // separator and turned into '/'. File names are compared with case.

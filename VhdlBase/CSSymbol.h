@@ -157,6 +157,7 @@ protected:
 
 private:
     friend class CSSymbolArray;
+    friend class CSDesignUnit; // copies the plain name symbols of a unit
 
     void SetFlag(CSSymbolFlagPos mask) { m_flags |= mask; }
     void ClearFlag(CSSymbolFlagPos mask) { m_flags &= ~static_cast<DWORD>(mask); }

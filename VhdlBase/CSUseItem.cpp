@@ -1,7 +1,223 @@
-// The use-clause items of a region: ownership, covering and printing.
+// Use-clause items (LIBRARY and USE clauses): matching names, covering, printing and
+// archiving, and CSUseContext, the items of one region.
 #include "VhdlBase/CSUseItem.h"
 
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSSymTable.h"
+
+IMPLEMENT_SERIAL(CSUseItem, CSSymbol, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSUseLibUnit, CSUseItem, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSUseLibUnitItem, CSUseLibUnit, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSUseContext, CSSymbolArray, 1)
+
+namespace {
+
+const CSError MsgNoLibrary(CSErr_Error, "CSLIB0004", "Could not find library '%s'");
+const CSError MsgNoUnit(CSErr_Error, "CSLIB0005", "Could not find unit '%s.%s'");
+
+// The unit kind byte of the archive: 0 for USE lib.ALL, else the kind plus one.
+constexpr BYTE kNoUnitKind = 0;
+constexpr BYTE kPackageKind = CSUnitPackage + 1;
+
+bool SameText(const char *a, const char *b)
+{
+    return a && b && CString(a) == b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- LIBRARY clauses
+
+CSUseItem::CSUseItem(CSLibrary *library) : m_pLibrary(library)
+{
+    MakeUseItem();
+}
+
+void CSUseItem::Serialize(CArchive &archive)
+{
+    CSSymbol::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive << m_pLibrary->GetName();
+        return;
+    }
+    CString name;
+    archive >> name;
+    m_pLibrary = CSLibraries::FindLibrary(name);
+    if (!m_pLibrary) {
+        MsgNoLibrary.PrintSource(nullptr, static_cast<const char *>(name));
+        throw CArchiveException(CArchiveException::genericException);
+    }
+}
+
+CSSymbol *CSUseItem::Dup() const
+{
+    return new CSUseItem(m_pLibrary);
+}
+
+void CSUseItem::PrintVhdl(std::ostream &out, int indent) const
+{
+    IndentVhdl(out, indent);
+    out << "LIBRARY " << m_pLibrary->GetName() << ";" << std::endl;
+}
+
+int CSUseItem::IsCoverred(const CSUseItem *other) const
+{
+    return other->GetLibrary() == m_pLibrary;
+}
+
+int CSUseItem::MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *)
+{
+    isSymbol = 0;
+    // The work library answers to its own name and to "work" (the analyser lower-cases).
+    if (SameText(name, m_pLibrary->GetName()) || (m_pLibrary->IsWorkLib() && SameText(name, "work"))) {
+        object = m_pLibrary;
+        return 1;
+    }
+    object = nullptr;
+    return 0;
+}
+
+// ---------------------------------------------------------------- USE lib.unit and lib.ALL
+
+CSUseLibUnit::CSUseLibUnit(CSLibrary *library, CSDesignUnit *unit)
+    : CSUseItem(library), m_pUnit(unit)
+{
+}
+
+void CSUseLibUnit::Serialize(CArchive &archive)
+{
+    CSUseItem::Serialize(archive);
+    if (archive.IsStoring()) {
+        BYTE kind = m_pUnit ? static_cast<BYTE>(m_pUnit->GetType() + 1) : kNoUnitKind;
+        archive << kind;
+        if (m_pUnit)
+            archive << m_pUnit->GetFullName();
+        return;
+    }
+    BYTE kind = 0;
+    archive >> kind;
+    m_pUnit = nullptr;
+    if (kind == kNoUnitKind)
+        return;
+    CString fullName;
+    archive >> fullName;
+    const CString &library = GetLibrary()->GetName();
+    // Outside the analyser a package clause binds to the package's body when there is one.
+    if (!CSCompiling && kind == kPackageKind)
+        m_pUnit = CSLibraries::FindUnit(library, fullName + "(body)");
+    if (!m_pUnit)
+        m_pUnit = CSLibraries::FindUnit(library, fullName);
+    if (!m_pUnit) {
+        MsgNoUnit.PrintSource(nullptr, static_cast<const char *>(library),
+                              static_cast<const char *>(fullName));
+        throw CArchiveException(CArchiveException::genericException);
+    }
+}
+
+CSSymbol *CSUseLibUnit::Dup() const
+{
+    return new CSUseLibUnit(GetLibrary(), m_pUnit);
+}
+
+void CSUseLibUnit::PrintUse(std::ostream &out, int indent) const
+{
+    IndentVhdl(out, indent);
+    out << "USE " << GetLibrary()->GetName() << "."
+        << (m_pUnit ? static_cast<const char *>(m_pUnit->GetName()) : "ALL");
+}
+
+void CSUseLibUnit::PrintVhdl(std::ostream &out, int indent) const
+{
+    PrintUse(out, indent);
+    out << ";" << std::endl;
+}
+
+int CSUseLibUnit::IsCoverred(const CSUseItem *other) const
+{
+    auto *use = dynamic_cast<const CSUseLibUnit *>(other);
+    return use && use->GetLibrary() == GetLibrary() && (!m_pUnit || m_pUnit == use->m_pUnit);
+}
+
+int CSUseLibUnit::MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *)
+{
+    isSymbol = 0;
+    object = nullptr;
+    if (!m_pUnit)
+        return GetLibrary()->FindCatalogUnit(name) >= 0 ? 1 : 0;
+    if (!SameText(name, m_pUnit->GetFullName()))
+        return 0;
+    object = m_pUnit;
+    return 1;
+}
+
+CSUnitServices *CSUseLibUnit::GetUnitServices() const
+{
+    return m_pUnit;
+}
+
+// ---------------------------------------------------------------- USE lib.unit.item
+
+CSUseLibUnitItem::CSUseLibUnitItem(CSDesignUnit *unit, CSSymbol *symbol)
+    : CSUseLibUnit(unit->GetLibrary(), unit), m_pSymbol(symbol)
+{
+}
+
+void CSUseLibUnitItem::Serialize(CArchive &archive)
+{
+    CSUseLibUnit::Serialize(archive);
+    if (archive.IsStoring())
+        CSWriteSymbolRef(archive, m_pSymbol);
+    else
+        CSReadSymbolRef(archive, m_pSymbol);
+}
+
+CSSymbol *CSUseLibUnitItem::Dup() const
+{
+    return new CSUseLibUnitItem(GetUnit(), m_pSymbol);
+}
+
+void CSUseLibUnitItem::PrintVhdl(std::ostream &out, int indent) const
+{
+    PrintUse(out, indent);
+    out << "." << (m_pSymbol ? m_pSymbol->GetNameStr() : "ALL") << ";" << std::endl;
+}
+
+int CSUseLibUnitItem::IsCoverred(const CSUseItem *other) const
+{
+    auto *use = dynamic_cast<const CSUseLibUnitItem *>(other);
+    return use && use->GetLibrary() == GetLibrary() && use->GetUnit() == GetUnit() &&
+           (!m_pSymbol || m_pSymbol == use->m_pSymbol);
+}
+
+int CSUseLibUnitItem::MatchName(const char *name, CSObject *&object, int &isSymbol,
+                                CSSymbol *set)
+{
+    if (!m_pSymbol) {
+        isSymbol = 0;
+        object = GetUnit();
+        return -1; // the lookup searches the unit's root region
+    }
+    if (!SameText(name, m_pSymbol->GetNameStr())) {
+        object = nullptr;
+        isSymbol = 0;
+        return 0;
+    }
+    // A subprogram brings all its homographs of the unit along.
+    if (m_pSymbol->IsSubprogram()) {
+        CSSymTable *region = GetUnit()->GetSymbolTable();
+        object = region ? region->LookupHere(name, set) : nullptr;
+    } else {
+        object = m_pSymbol;
+    }
+    isSymbol = 1;
+    return object ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- the items of a region
 
 CSUseContext::~CSUseContext()
 {

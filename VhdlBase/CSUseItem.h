@@ -1,36 +1,101 @@
-// Use-clause items (LIBRARY and USE clauses) as the regions that hold them see them, and
-// CSUseContext, the items of one region.
+// Use-clause items (LIBRARY and USE clauses): matching names, covering, printing and
+// archiving, and CSUseContext, the items of one region.
 #pragma once
 
 #include <ostream>
 
 #include "VhdlBase/CSSymbol.h"
 
+class CSDesignUnit;
+class CSLibrary;
 class CSUnitServices;
 
-// The base of the three clause kinds: a LIBRARY clause, USE lib.unit / USE lib.ALL, and
+// A LIBRARY clause, and the base of the two USE kinds: USE lib.unit / USE lib.ALL, and
 // USE lib.unit.item / USE lib.unit.ALL. An item has no name and carries the use-item
-// flag; the region that holds it is its owner.
+// flag; the region that holds it is its owner. Items are archived by library and unit
+// name, so that a unit read later binds to the libraries and units of the reading process.
 class CSUseItem : public CSSymbol {
+    DECLARE_SERIAL(CSUseItem)
+
 public:
+    explicit CSUseItem(CSLibrary *library);
+    CSUseItem(const CSUseItem &other) = default;
+
+    void Serialize(CArchive &archive) override;
+    CSSymbol *Dup() const override;
+    void PrintVhdl(std::ostream &out, int indent) const override;
+
     // Nonzero when this existing item makes the other redundant.
-    virtual int IsCoverred(const CSUseItem *other) const = 0;
+    virtual int IsCoverred(const CSUseItem *other) const;
     // 1 for a LIBRARY clause, 0 for the USE kinds.
-    virtual int IsLibrary() const = 0;
+    virtual int IsLibrary() const { return 1; }
     // Matches a simple name: 0 no; 1 yes, with object the symbol (isSymbol set) or the
     // library or design unit the name denotes; -1: object is a design unit whose root
     // region holds the declarations (USE lib.unit.ALL). set holds the homographs found so
     // far: a CSOverloadedSymbol, a single overloadable symbol, or null.
-    virtual int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) = 0;
+    virtual int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set);
 
     // The design unit a USE clause names; null for LIBRARY clauses and USE lib.ALL.
     virtual CSUnitServices *GetUnitServices() const { return nullptr; }
     // The declaration USE lib.unit.item names; null for the other kinds.
     virtual CSSymbol *GetSymbol() const { return nullptr; }
 
+    CSLibrary *GetLibrary() const { return m_pLibrary; }
+
 protected:
-    CSUseItem() { MakeUseItem(); }
-    CSUseItem(const CSUseItem &other) = default;
+    CSUseItem() { MakeUseItem(); } // dynamic creation
+
+private:
+    CSLibrary *m_pLibrary = nullptr; // not owned
+};
+
+// USE lib.unit, or USE lib.ALL with a null unit.
+class CSUseLibUnit : public CSUseItem {
+    DECLARE_SERIAL(CSUseLibUnit)
+
+public:
+    CSUseLibUnit(CSLibrary *library, CSDesignUnit *unit);
+    CSUseLibUnit(const CSUseLibUnit &other) = default;
+
+    void Serialize(CArchive &archive) override;
+    CSSymbol *Dup() const override;
+    void PrintVhdl(std::ostream &out, int indent) const override;
+    int IsCoverred(const CSUseItem *other) const override;
+    int IsLibrary() const override { return 0; }
+    int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    CSUnitServices *GetUnitServices() const override;
+
+    CSDesignUnit *GetUnit() const { return m_pUnit; }
+
+protected:
+    CSUseLibUnit() = default; // dynamic creation
+    // "USE lib.unit" without the end of the line.
+    void PrintUse(std::ostream &out, int indent) const;
+
+private:
+    CSDesignUnit *m_pUnit = nullptr; // not owned; null for USE lib.ALL
+};
+
+// USE lib.unit.item, or USE lib.unit.ALL with a null symbol; the unit is never null.
+class CSUseLibUnitItem : public CSUseLibUnit {
+    DECLARE_SERIAL(CSUseLibUnitItem)
+
+public:
+    CSUseLibUnitItem(CSDesignUnit *unit, CSSymbol *symbol);
+    CSUseLibUnitItem(const CSUseLibUnitItem &other) = default;
+
+    void Serialize(CArchive &archive) override;
+    CSSymbol *Dup() const override;
+    void PrintVhdl(std::ostream &out, int indent) const override;
+    int IsCoverred(const CSUseItem *other) const override;
+    int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    CSSymbol *GetSymbol() const override { return m_pSymbol; }
+
+protected:
+    CSUseLibUnitItem() = default; // dynamic creation
+
+private:
+    CSSymbol *m_pSymbol = nullptr; // not owned; null for .ALL
 };
 
 // The items of one region in source order. Its delete flag is 0, yet it owns its items.

@@ -72,6 +72,8 @@ public:
     // 0 when the phase flag is set already; otherwise sets it and returns 1, so that a
     // loop "elaborate, then again while NextPhase()" runs exactly two passes.
     int NextPhase();
+    // 0 during the first pass over a region, 1 during the second.
+    int GetPhase() const { return m_shared->phase; }
     // Clears the phase flag after the second pass of a region.
     void ClearPhase();
 

@@ -1,0 +1,734 @@
+// CSDesignUnit: one analysed library unit, its external-unit list, symbol references into
+// other units, the process-wide source-file table, and saving a unit with its
+// dependency list.
+#include "VhdlBase/CSDesignUnit.h"
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <unistd.h>
+
+#include "Common/CSAtomicFile.h"
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Common/CSPathUtil.h"
+#include "VhdlBase/CSExternUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/VhdlBaseInternal.h"
+
+IMPLEMENT_SERIAL(CSSourceFile, CSObject, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CSSourceFiles, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSDesignUnit, CSObject, VERSIONABLE_SCHEMA | 3)
+
+int CSDesignUnit::m_nCurrentSource = 0xFFFF;
+
+namespace {
+
+const CSError MsgTooManyUnits(CSErr_Abort, "CSLIB0003",
+                              "Maximum number of design units '%d' exceeded.");
+const CSError MsgCorruptSymbolTable(CSErr_Error, "CSLIB0006", "Corrupt symbol table in '%s'");
+const CSError MsgCouldNotSave(CSErr_Abort, "CSLIB0009", "Could not save. Reason: %s");
+
+constexpr WORD kNoUnit = 0xFFFF;          // extern-unit index that means no unit
+constexpr int kMaxExternUnits = 65534;
+constexpr int kMaxSaveReasonLength = 520; // of an exception's message in CSLIB0009
+constexpr int kCacheBuckets = 127;
+constexpr int kArchiveBufferSize = 65536;
+constexpr unsigned kFullNameVersion = 3; // CSDesignUnit version that stores the full name
+
+// The value a reference into a unit still being read gets until that unit's table is
+// complete and the slot is filled.
+CSSymbol* const kWaitingSymbol = reinterpret_cast<CSSymbol*>(static_cast<uintptr_t>(0xFAFAF1));
+
+// The process-wide source-file table; a file's position is its number.
+CSSourceFiles& SourceTable()
+{
+    static CSSourceFiles table;
+    return table;
+}
+
+int CurrentSourceForRegions()
+{
+    return CSDesignUnit::GetCurrentSource();
+}
+
+const char* SourceNameForRegions(unsigned number)
+{
+    return CSDesignUnit::SourceNoToSourceFile(number);
+}
+
+// Regions and symbols reach the table through the unit services.
+const bool g_sourceTableInstalled = [] {
+    CSUnitServices::InstallSourceTable(&CurrentSourceForRegions, &SourceNameForRegions);
+    return true;
+}();
+
+CString WithSlashes(const char* path)
+{
+    CString text = path ? path : "";
+    text.Replace('\\', '/');
+    return text;
+}
+
+// The position of a file of that name (without regard to case) and library (exact) in a
+// list, searching from the end; -1 when absent.
+int FindSource(const CSSourceFiles& list, const CString& file, const CString& library)
+{
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+        if (list[i]->GetFileName().CompareNoCase(file) == 0 && list[i]->GetLibName() == library)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- source files
+
+CSSourceFile::CSSourceFile(const char* fileName, const char* libraryName, WORD number,
+                           WORD storedNumber, CSDesignUnit* unit)
+    : m_strFileName(fileName), m_strLibName(libraryName), m_nNumber(number),
+      m_nStoredNumber(storedNumber), m_pUnit(unit)
+{}
+
+void CSSourceFile::Serialize(CArchive& archive)
+{
+    CSObject::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive << m_strFileName << m_nNumber << m_strLibName;
+        return;
+    }
+    archive >> m_strFileName >> m_nNumber;
+    m_nStoredNumber = m_nNumber;
+    if (VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSSourceFile)) >= 2)
+        archive >> m_strLibName;
+    m_pUnit = nullptr;
+}
+
+CSSourceFiles::CSSourceFiles(const CSSourceFiles& other) : CObject(), CObArray()
+{
+    for (int i = 0; i < other.GetSize(); ++i) {
+        const CSSourceFile* file = other[i];
+        Add(new CSSourceFile(file->GetFileName(), file->GetLibName(), file->GetNumber(),
+                             file->GetStoredNumber()));
+    }
+}
+
+CSSourceFiles::~CSSourceFiles()
+{
+    for (int i = GetSize() - 1; i >= 0; --i)
+        delete GetAt(i);
+}
+
+void CSSourceFiles::Serialize(CArchive& archive)
+{
+    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSourceFile));
+}
+
+// ---------------------------------------------------------------- unit arrays
+
+CSDesignUnitArray::~CSDesignUnitArray()
+{
+    // A unit's destructor detaches it from its library, not from this array.
+    for (int i = GetSize() - 1; i >= 0; --i)
+        delete GetAt(i);
+}
+
+CSDesignUnit* CSDesignUnitArray::Lookup(const CString& fullName) const
+{
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        if (GetAt(i)->GetFullName() == fullName)
+            return GetAt(i);
+    }
+    return nullptr;
+}
+
+int CSDesignUnitArray::Find(const CSDesignUnit* unit) const
+{
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        if (GetAt(i) == unit)
+            return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- construction
+
+CSDesignUnit::CSDesignUnit()
+{
+    m_lTime = static_cast<LONG>(std::time(nullptr));
+}
+
+CSDesignUnit::CSDesignUnit(const char* name, CSLibrary* library)
+    : m_pLibrary(library ? library : CSLibraries::FindLibrary("work")), m_strName(name),
+      m_lTime(static_cast<LONG>(std::time(nullptr))), m_pSources(new CSSourceFiles),
+      m_pExternSources(new CSSourceFiles)
+{
+    m_pSymbol = CSSymbol::MakeSpecialSymbol(name);
+    m_pSymbol->MakeDesignUnit();
+}
+
+CSDesignUnit::CSDesignUnit(const CSDesignUnit& other)
+    : CSObject(other), CSUnitServices(), m_pLibrary(other.m_pLibrary), m_strName(other.m_strName),
+      m_nType(other.m_nType), m_lTime(other.m_lTime), m_strSource(other.m_strSource)
+{
+    m_pSymbol = new CSSymbol(*other.m_pSymbol);
+    if (other.m_pSecondarySymbol)
+        m_pSecondarySymbol = new CSSymbol(*other.m_pSecondarySymbol);
+    if (other.m_pSymTable)
+        SetSymbolTable(other.m_pSymTable->Dup(m_pSymbol, m_pSecondarySymbol));
+    m_pSources = new CSSourceFiles(*other.m_pSources);
+    m_pExternSources = new CSSourceFiles(*other.m_pExternSources);
+    if (other.m_pExternUnits)
+        m_pExternUnits = other.m_pExternUnits->Dup();
+}
+
+CSDesignUnit::~CSDesignUnit()
+{
+    if (m_pLibrary)
+        m_pLibrary->DetachUnit(this);
+    CSLibraries::RemoveUnitInProgress(this);
+    delete m_pSymbol;
+    ClearCache();
+    delete m_pSymTable;
+    delete m_pExternUnits;
+    delete m_pSources;
+    delete m_pExternSources;
+    delete m_pWaiting;
+}
+
+void CSDesignUnit::SetFullName(const char*) {}
+
+const CString& CSDesignUnit::GetFullName() const
+{
+    return m_strName;
+}
+
+const CString& CSDesignUnit::GetPrimaryName() const
+{
+    return m_strName;
+}
+
+CSEntityTag CSDesignUnit::GetEntityTag() const
+{
+    return CSTagNone;
+}
+
+CSDesignUnit* CSDesignUnit::Dup() const
+{
+    return nullptr;
+}
+
+void CSDesignUnit::PrintVhdl(std::ostream& out) const
+{
+    if (m_pSymTable)
+        m_pSymTable->PrintVhdl(out, 1);
+    CSSymTable* own = GetThisUnitSymTable();
+    if (own && own != m_pSymTable) {
+        out << "-- Body begins here..." << std::endl;
+        own->PrintVhdl(out, 1);
+    }
+}
+
+int CSDesignUnit::GetNumExternUnits() const
+{
+    return m_pExternUnits ? m_pExternUnits->GetSize() : 0;
+}
+
+CSExternUnit* CSDesignUnit::GetExtUnit(int i) const
+{
+    return m_pExternUnits->GetAt(i);
+}
+
+void CSDesignUnit::SetSymbolTable(CSSymTable* table)
+{
+    m_pSymTable = table;
+    m_pSymbol->SetSymOwner(table);
+    if (m_pSecondarySymbol)
+        m_pSecondarySymbol->SetSymOwner(table);
+}
+
+CSSymbol* CSDesignUnit::GetThisUnitSymbol() const
+{
+    if (m_nType == CSUnitPackageBody)
+        return nullptr;
+    return m_pSecondarySymbol ? m_pSecondarySymbol : m_pSymbol;
+}
+
+CSSymTable* CSDesignUnit::GetThisUnitSymTable() const
+{
+    if (m_nType == CSUnitPackageBody || m_nType == CSUnitArchitecture)
+        return m_pSymTable ? m_pSymTable->GetChild(0) : nullptr;
+    return m_pSymTable;
+}
+
+int CSDesignUnit::GetLineNo() const
+{
+    if (m_nType == CSUnitPackageBody) {
+        CSSymTable* body = GetThisUnitSymTable();
+        return body ? body->GetStartLineNo() : -1;
+    }
+    return m_pSecondarySymbol ? m_pSecondarySymbol->GetLineNo() : m_pSymbol->GetLineNo();
+}
+
+void CSDesignUnit::MakeExternal()
+{
+    if (m_pSymbol->IsExternal())
+        return;
+    m_pSymbol->MakeExternal();
+    if (m_pSecondarySymbol)
+        m_pSecondarySymbol->MakeExternal();
+    if (m_pSymTable)
+        m_pSymTable->MakeExternal();
+}
+
+void CSDesignUnit::MakeInternal()
+{
+    if (!m_pSymbol->IsExternal())
+        return;
+    m_pSymbol->MakeInternal();
+    if (m_pSecondarySymbol)
+        m_pSecondarySymbol->MakeInternal();
+    if (m_pSymTable)
+        m_pSymTable->MakeInternal();
+}
+
+void CSDesignUnit::ClearCache()
+{
+    delete m_pRefToSymbol;
+    m_pRefToSymbol = nullptr;
+    delete m_pSymbolToRef;
+    m_pSymbolToRef = nullptr;
+}
+
+// ---------------------------------------------------------------- dependencies
+
+void CSDesignUnit::AddExternUnit(CSDesignUnit* unit)
+{
+    if (!unit)
+        return;
+    if (!m_pExternUnits)
+        m_pExternUnits = new CSExternUnitArray;
+    for (int i = m_pExternUnits->GetSize() - 1; i >= 0; --i) {
+        if (m_pExternUnits->GetAt(i)->GetDesignUnit() == unit)
+            return;
+    }
+    m_pExternUnits->Add(new CSExternUnit(unit));
+    for (int i = 0; i < unit->m_pSources->GetSize(); ++i) {
+        const CSSourceFile* source = unit->m_pSources->GetAt(i);
+        AddToSources(source->GetFileName(), source->GetLibName());
+    }
+    // Index 0xFFFF stays free: it means no unit.
+    if (m_pExternUnits->GetSize() > kMaxExternUnits)
+        MsgTooManyUnits.PrintSource(nullptr, kMaxExternUnits + 1);
+    // The list is closed under dependency: it holds every unit the archive can refer to.
+    for (int i = unit->GetNumExternUnits() - 1; i >= 0; --i)
+        AddExternUnit(unit->GetExtUnit(i)->GetDesignUnit());
+}
+
+CSDesignUnit* CSDesignUnit::GetExternUnit(int index) const
+{
+    if (index < 0 || index >= GetNumExternUnits()) {
+        CSINTERR("Bad external unit index");
+        return nullptr;
+    }
+    return m_pExternUnits->GetAt(index)->GetDesignUnit();
+}
+
+WORD CSDesignUnit::GetExternUnit(const CSSymbol* symbol)
+{
+    _CSExternRef ref;
+    if (m_pSymbolToRef && m_pSymbolToRef->Lookup(symbol, ref))
+        return ref.index;
+    CSSymTable* root = symbol->GetSymOwner();
+    while (root && root->GetParent())
+        root = root->GetParent();
+    for (int i = GetNumExternUnits() - 1; root && i >= 0; --i) {
+        CSDesignUnit* unit = m_pExternUnits->GetAt(i)->GetDesignUnit();
+        if (!unit || unit->GetSymbolTable() != root)
+            continue;
+        if (!m_pSymbolToRef) {
+            m_pSymbolToRef = new CSMapSymbolToCSRef;
+            m_pSymbolToRef->InitHashTable(kCacheBuckets);
+        }
+        m_pSymbolToRef->SetAt(symbol, _CSExternRef{static_cast<WORD>(i), symbol->GetId()});
+        return static_cast<WORD>(i);
+    }
+    CSINTERR("Bad external symbol reference. Can't locate design unit");
+    return 0;
+}
+
+CSSymbol* CSDesignUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol** slot)
+{
+    if (id != 0 && index < kNoUnit) {
+        _CSExternRef ref{index, id};
+        CSSymbol* symbol = nullptr;
+        if (m_pRefToSymbol && m_pRefToSymbol->Lookup(ref, symbol))
+            return symbol;
+        CSDesignUnit* unit = GetExternUnit(static_cast<int>(index));
+        if (unit && !unit->m_pSymTable && unit->m_pWaiting) {
+            // The unit is still being read: the slot is filled once its table is complete.
+            unit->m_pWaiting->Add(WaitingSymbol{id, slot});
+            return kWaitingSymbol;
+        }
+        symbol = unit && unit->m_pSymTable ? unit->m_pSymTable->FindSymbolById(id) : nullptr;
+        if (symbol) {
+            if (!m_pRefToSymbol) {
+                m_pRefToSymbol = new CSMapCSRefToSymbol;
+                m_pRefToSymbol->InitHashTable(kCacheBuckets);
+            }
+            m_pRefToSymbol->SetAt(ref, symbol);
+            return symbol;
+        }
+    }
+    MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char*>(GetFullName()));
+    throw CArchiveException(CArchiveException::genericException);
+}
+
+// ---------------------------------------------------------------- source files
+
+int CSDesignUnit::AddToSources(const char* file, const char* library)
+{
+    CString libraryName = library ? CString(library) : m_pLibrary->GetName();
+    for (int i = m_pSources->GetSize() - 1; i >= 0; --i) {
+        const CSSourceFile* source = m_pSources->GetAt(i);
+        if (source->GetFileName() == file && source->GetLibName() == libraryName)
+            return source->GetNumber();
+    }
+    CSSourceFiles& table = SourceTable();
+    int number = FindSource(table, file, libraryName);
+    if (number < 0)
+        number = table.GetSize();
+    // Numbers are 16 bits and 0xFFFF means no file: a full table names no more files.
+    if (number >= static_cast<int>(kNoSource))
+        return kNoSource;
+    WORD stored = static_cast<WORD>(number);
+    m_pSources->Add(new CSSourceFile(file, libraryName, stored, stored));
+    if (number == table.GetSize())
+        table.Add(new CSSourceFile(file, libraryName, stored, stored));
+    return number;
+}
+
+// The name under which a unit records its source: relative to the directory above its
+// library (libraries move with their sources), absolute for the work library.
+static CString SourceNameForLibrary(const CSLibrary* library, const char* path)
+{
+    CString full = CSPathString(CSGetFullPathName(path, nullptr));
+    if (library->GetName() == "work")
+        return WithSlashes(full);
+    CString base = library->GetDirectory() + "/..";
+    CString relative = CSPathString(CSGetRelativePathName(full, base));
+    return WithSlashes(CSPathString(CSCleanUpPathName(relative)));
+}
+
+void CSDesignUnit::SetCurrentSource(const char* path)
+{
+    m_nCurrentSource = AddToSources(SourceNameForLibrary(m_pLibrary, path), nullptr);
+}
+
+unsigned CSDesignUnit::GetSourceNo(unsigned stored) const
+{
+    for (int i = m_pSources ? m_pSources->GetSize() - 1 : -1; i >= 0; --i) {
+        if (m_pSources->GetAt(i)->GetStoredNumber() == stored)
+            return m_pSources->GetAt(i)->GetNumber();
+    }
+    return kNoSource;
+}
+
+void CSDesignUnit::EstablishSourceIndices(CSSourceFiles* list)
+{
+    CSSourceFiles& table = SourceTable();
+    for (int i = list->GetSize() - 1; i >= 0; --i) {
+        CSSourceFile* entry = list->GetAt(i);
+        int number = FindSource(table, entry->GetFileName(), entry->GetLibName());
+        if (number < 0) {
+            number = table.GetSize();
+            if (number >= static_cast<int>(kNoSource)) {
+                entry->SetNumber(kNoSource);
+                continue;
+            }
+            table.Add(new CSSourceFile(entry->GetFileName(), entry->GetLibName(),
+                                       static_cast<WORD>(number), static_cast<WORD>(number)));
+        }
+        entry->SetNumber(static_cast<WORD>(number));
+    }
+}
+
+const char* CSDesignUnit::SourceNoToSourceFile(unsigned number)
+{
+    CSSourceFiles& table = SourceTable();
+    if (number >= static_cast<unsigned>(table.GetSize()))
+        return "<unknown>";
+    CSSourceFile* entry = table[static_cast<int>(number)];
+    if (!entry->GetDisplayName().IsEmpty())
+        return entry->GetDisplayName();
+    CString display = entry->GetFileName();
+    if (entry->GetLibName() == "work") {
+        display = CSPathString(CSGetRelativePathName(entry->GetFileName(), nullptr));
+    } else if (CSLibrary* library = CSLibraries::FindLibrary(entry->GetLibName())) {
+        const CString& directory = library->GetDirectory();
+        if (directory.FindOneOf("/\\") >= 0) {
+            CString path = entry->GetFileName();
+            if (!CSIsFullPathName(path))
+                path = directory + "/../" + path;
+            display = CSPathString(CSGetRelativePathName(path, nullptr));
+        }
+    }
+    entry->SetDisplayName(display);
+    return entry->GetDisplayName();
+}
+
+void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit* unit)
+{
+    if (!unit || unit->m_strSource.IsEmpty())
+        return;
+    int number = unit->AddToSources(SourceNameForLibrary(unit->m_pLibrary, unit->m_strSource),
+                                     nullptr);
+    if (number >= SourceTable().GetSize())
+        return;
+    CString file = SourceTable()[number]->GetFileName();
+    CString library = unit->m_pLibrary->GetName();
+    if (FindSource(*m_pSources, file, library) >= 0 ||
+        FindSource(*m_pExternSources, file, library) >= 0)
+        return;
+    m_pExternSources->Add(
+        new CSSourceFile(file, library, static_cast<WORD>(number), static_cast<WORD>(number), unit));
+}
+
+// ---------------------------------------------------------------- the unit record
+
+void CSDesignUnit::Serialize(CArchive& archive)
+{
+    auto& csArchive = static_cast<CSArchive&>(archive);
+    if (archive.IsLoading()) {
+        ClearCache();
+        delete m_pSymbol;
+        m_pSymbol = nullptr;
+        delete m_pSymTable;
+        m_pSymTable = nullptr;
+        delete m_pSources;
+        m_pSources = nullptr;
+        m_pLibrary = static_cast<CSLibrary*>(static_cast<CObject*>(archive.m_pDocument));
+        delete m_pExternSources;
+        m_pExternSources = new CSSourceFiles;
+        delete m_pWaiting;
+        m_pWaiting = new CArray<WaitingSymbol>;
+        m_strArchiveFile = archive.GetFile()->GetFilePath();
+        // The unit's own version, just read with its class, is put back for the reads
+        // below; archives of version 1 carry no class records at all.
+        UINT version = archive.GetObjectSchema();
+        archive.SetObjectSchema(version);
+        if (version == 1)
+            csArchive.DisableReadSerialize();
+    }
+    m_strPathName = archive.GetFile()->GetFilePath();
+    archive.m_pDocument = static_cast<CObject*>(this);
+    CSObject::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive << m_strName << static_cast<short>(m_nType) << static_cast<int>(m_lTime)
+                << GetFullName();
+        archive.WriteObject(m_pExternUnits);
+        archive.WriteObject(m_pSources);
+        archive << m_strSource;
+        CSWriteSymbolRef(archive, m_pSymbol);
+        archive.WriteObject(m_pSymTable);
+        return;
+    }
+    short type = 0;
+    int time = 0;
+    archive >> m_strName >> type >> time;
+    m_nType = static_cast<CSDesignUnitType>(type);
+    m_lTime = time;
+    if (VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSDesignUnit)) >= kFullNameVersion) {
+        CString fullName;
+        archive >> fullName;
+        SetFullName(fullName);
+    }
+    CSLibraries::AddUnitInProgress(this);
+    archive >> m_pExternUnits >> m_pSources;
+    if (!m_pSources)
+        m_pSources = new CSSourceFiles;
+    EstablishSourceIndices(m_pSources);
+    archive >> m_strSource;
+    CSReadSymbolRef(archive, m_pSymbol);
+    archive >> m_pSymTable;
+    if (m_pSymbol)
+        m_pSymbol->SetSymOwner(m_pSymTable);
+    m_pSecondarySymbol = nullptr;
+    CSLibraries::RemoveUnitInProgress(this);
+    ResolveWaitingSymbols();
+}
+
+// Fills the slots of references that other units read into this unit while it was being
+// read: their symbols exist now that the table is complete.
+void CSDesignUnit::ResolveWaitingSymbols()
+{
+    CArray<WaitingSymbol>* waiting = m_pWaiting;
+    m_pWaiting = nullptr;
+    for (int i = waiting->GetSize() - 1; i >= 0; --i) {
+        const WaitingSymbol& entry = waiting->GetAt(i);
+        CSSymbol* symbol = m_pSymTable ? m_pSymTable->FindSymbolById(entry.id) : nullptr;
+        if (!symbol) {
+            delete waiting;
+            MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char*>(GetFullName()));
+            throw CArchiveException(CArchiveException::genericException);
+        }
+        *entry.slot = symbol;
+    }
+    delete waiting;
+}
+
+// ---------------------------------------------------------------- saving
+
+CString CSDesignUnit::GetUnitFileName() const
+{
+    if (m_nType == CSUnitPackageBody)
+        return "_body";
+    if (m_nType == CSUnitArchitecture && m_pSecondarySymbol)
+        return CSLegalizeName(CString("_") + m_pSecondarySymbol->GetNameStr());
+    return "prim";
+}
+
+// A unit saved again within the second of its previous version would carry the same time,
+// and units compiled against the old version would not be seen as out of date.
+static LONG NewerThanCatalogued(const CSLibrary* library, const CString& fullName, LONG time)
+{
+    LONG catalogued = 0;
+    if (library->GetCompiledTime(fullName, catalogued) && catalogued >= time &&
+        catalogued < INT32_MAX)
+        return catalogued + 1;
+    return time;
+}
+
+int CSDesignUnit::Save(int keepCatalogue)
+{
+    CString diskName = CSLegalizeName(GetPrimaryName());
+    CString fileName = GetUnitFileName();
+    CString unitDirectory = m_pLibrary->MakePath(diskName);
+    if (!CSLibCatItem::IsPlainName(diskName) || !CSLibCatItem::IsPlainName(fileName)) {
+        MsgCouldNotSave.PrintSource(unitDirectory, "Illegal unit file name");
+        return 0;
+    }
+    if (CSMakeDir(unitDirectory, 0) != 0) {
+        MsgCouldNotSave.PrintSource(unitDirectory, "Directory could not be created");
+        return 0;
+    }
+    CString archivePath = unitDirectory + "/" + fileName + ".var";
+    if (m_pLibrary->Chmod(1) != 0) {
+        MsgCouldNotSave.PrintSource(archivePath, "Unable to create lock file");
+        return 0;
+    }
+    CString failure;
+    try {
+        if (!keepCatalogue) {
+            // Another process may have saved into the library since we read the catalogue.
+            m_pLibrary->RefreshCatalog();
+            m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
+        }
+        if (!CSGlobalOptionSilent)
+            std::cout << "Writing  " << archivePath << std::endl;
+        // The archive is complete under its temporary name before the catalogue names it,
+        // and replaces the old one only once the catalogue is written: a failure or a
+        // killed process leaves the old unit readable.
+        CSAtomicFile file(archivePath);
+        CSArchive archive(&file.GetFile(), CArchive::store, kArchiveBufferSize);
+        archive.WriteObject(this);
+        archive.Close();
+        file.Close();
+        m_strPathName = archivePath; // the archive saw the temporary name
+        if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName))
+            failure = "The catalogue could not be written";
+        else
+            file.Commit();
+        if (!keepCatalogue && failure.IsEmpty())
+            MakeExternal();
+    } catch (const CException& e) {
+        failure = e.GetErrorMessage().Left(kMaxSaveReasonLength);
+    }
+    m_pLibrary->Chmod(0);
+    if (!failure.IsEmpty()) {
+        MsgCouldNotSave.PrintSource(CSPathString(CSGetFullPathName(archivePath, nullptr)),
+                                    static_cast<const char*>(failure));
+        return 0;
+    }
+    m_strArchiveFile = archivePath;
+    SaveDependencies();
+    return 1;
+}
+
+// ---------------------------------------------------------------- dependency lists
+
+namespace {
+
+// One line of a dependency list: library ("." for the work library), kind ("src" or
+// "var"), unit and path, separated by the byte 0x01. Library and unit names are
+// lower-cased; the path keeps its case (file names are compared with case).
+void AddDependencyLine(CStringArray& lines, const CSLibrary* library, const char* kind,
+                       const char* unit, const char* path)
+{
+    CString libraryName = library->IsWorkLib() ? CString(".") : library->GetName();
+    libraryName.MakeLower();
+    CString unitName = unit;
+    unitName.MakeLower();
+    CString relative = WithSlashes(
+        CSPathString(CSGetRelativePathName(path, library->GetDirectory() + "/..")));
+    CString line = libraryName + '\x01' + kind + '\x01' + unitName + '\x01' + relative;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        if (lines[i] == line)
+            return;
+    }
+    lines.Add(line);
+}
+
+} // namespace
+
+void CSDesignUnit::GetDependencies(CSLibrary* library, CMapPtrToPtr& visited,
+                                   CStringArray& lines)
+{
+    visited.SetAt(this, this);
+    if (m_pLibrary->IsStdLib())
+        return;
+    AddDependencyLine(lines, m_pLibrary, "src", GetFullName(), m_strSource);
+    AddDependencyLine(lines, m_pLibrary, "var", GetFullName(), m_strPathName);
+    for (int i = 0; i < GetNumExternUnits(); ++i) {
+        CSDesignUnit* unit = GetExtUnit(i)->GetDesignUnit();
+        void* seen = nullptr;
+        if (unit && !visited.Lookup(unit, seen))
+            unit->GetDependencies(library, visited, lines);
+    }
+}
+
+void CSDesignUnit::SaveDependencies()
+{
+    CStringArray lines;
+    CMapPtrToPtr visited;
+    visited.InitHashTable(GetNumExternUnits() + kCacheBuckets);
+    if (m_nType == CSUnitPackageBody || m_nType == CSUnitArchitecture) {
+        CString primary = WithSlashes(m_strPathName);
+        primary = primary.Left(primary.ReverseFind('/') + 1) + "prim.var";
+        AddDependencyLine(lines, m_pLibrary, "var", GetPrimaryName(), primary);
+    }
+    GetDependencies(m_pLibrary, visited, lines);
+    for (int i = 0; i < m_pExternSources->GetSize(); ++i) {
+        const CSSourceFile* source = m_pExternSources->GetAt(i);
+        CSLibrary* library = CSLibraries::FindLibrary(source->GetLibName());
+        const char* unit = source->GetUnit() ? source->GetUnit()->GetPrimaryName() : "<comp>";
+        AddDependencyLine(lines, library ? library : m_pLibrary, "src", unit,
+                          SourceNoToSourceFile(source->GetNumber()));
+    }
+    CString path = m_strPathName.Left(m_strPathName.GetLength() - 4) + ".dep";
+    // A dependency list that cannot be written is not reported: the unit stays saved.
+    try {
+        CSAtomicFile file(path);
+        // The deepest dependencies first, the unit's own lines last.
+        for (int i = lines.GetSize() - 1; i >= 0; --i) {
+            file.GetFile().Write(lines[i], static_cast<UINT>(lines[i].GetLength()));
+            file.GetFile().Write("\n", 1);
+        }
+        file.Commit();
+    } catch (const CException&) {
+    }
+}

@@ -1,0 +1,737 @@
+// CSLibrary, CSLibCatalog and CSLibCatItem: a design library directory on disk, its
+// catalogue file, the units read from it, and its write lock.
+#include "VhdlBase/CSLibrary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Common/CSAtomicFile.h"
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Common/CSLockFile.h"
+#include "Common/CSPathUtil.h"
+#include "Common/CSStringHash.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSExternUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/VhdlBaseInternal.h"
+
+IMPLEMENT_SERIAL(CSLibCatItem, CSObject, VERSIONABLE_SCHEMA | 4)
+
+int CSLibrary::m_bWorkDeclared = 0;
+
+namespace {
+
+const CSError MsgCouldNotRead(CSErr_Abort, "CSLIB0000", "Could not be read. Reason: %s");
+const CSError MsgCouldNotCreateDir(CSErr_Error, "CSLIB0007",
+                                   "Could not create dir '%s' for library '%s'");
+const CSError MsgLockContention(CSErr_Error, "CSLIB0008",
+                                "Lock file contention for library '%s'. Reason: %s");
+const CSError MsgReadonlyLock(CSErr_Error, "CSLIB0012",
+                              "Library '%s' is tagged as readonly. Cannot change mode to write");
+const CSError MsgCannotWriteCatalog(CSErr_Error, "CSLIB0013",
+                                    "Could not to open file '%s' for writing. Please check for "
+                                    "write permission");
+const CSError MsgReadonlyRefresh(CSErr_Error, "CSLIB0018",
+                                 "Library '%s' is readonly. Cannot refresh readonly libraries");
+const CSError MsgCouldNotLoad(CSErr_Error, "CSLIB0019", "Could not load design unit '%s'");
+const CSError MsgRefreshing(CSErr_Note, "CSLIB0020", "**** Refreshing %s %s ...");
+
+constexpr const char* kCatalogFile = "catalog.vlb";
+constexpr const char* kLockFile = "catalog.lck";
+constexpr const char* kReadonlyFile = "readonly.lck";
+constexpr const char* kCorruptReason = "Corrupt or out-of-date file?";
+constexpr int kMaxReadReasonLength = 512;
+constexpr int kCatalogBufferSize = 4096;
+constexpr int kUnitBufferSize = 65536;
+constexpr int kCatalogIndexBuckets = 997;
+constexpr int kMinLastCompiledBuckets = 256;
+constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for the lock
+
+// The lock of the one library this process may hold locked, and that library.
+CSLockFile& ProcessLock()
+{
+    static CSLockFile lock;
+    return lock;
+}
+CSLibrary* g_lockOwner = nullptr;
+
+bool Exists(const char* path)
+{
+    struct stat info;
+    return lstat(path, &info) == 0;
+}
+
+const char* UnitKindName(int kind)
+{
+    switch (kind) {
+    case CSUnitPackage:
+        return "package";
+    case CSUnitPackageBody:
+        return "package body";
+    case CSUnitEntity:
+        return "entity";
+    case CSUnitArchitecture:
+        return "architecture";
+    case CSUnitConfiguration:
+        return "configuration";
+    default:
+        return "module";
+    }
+}
+
+bool IsPackageKind(const CSDesignUnit* unit)
+{
+    return unit->GetType() == CSUnitPackage || unit->GetType() == CSUnitPackageBody;
+}
+
+// The reason CSLIB0000 gives for a failed read.
+CString ReadFailureReason(const CException& failure)
+{
+    auto* archive = dynamic_cast<const CArchiveException*>(&failure);
+    if (archive && archive->m_cause == CArchiveException::genericException)
+        return kCorruptReason;
+    return failure.GetErrorMessage().Left(kMaxReadReasonLength);
+}
+
+void RemoveFromPackages(const CSDesignUnit* unit)
+{
+    CSDesignUnitArrayRef& packages = CSLibraries::GetAllPackages();
+    for (int i = packages.GetSize() - 1; i >= 0; --i) {
+        if (packages[i] == unit)
+            packages.RemoveAt(i);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- catalogue entries
+
+CSLibCatItem::CSLibCatItem(CSDesignUnit* unit, const char* diskName, const char* fileName)
+    : m_strPrimaryName(unit->GetPrimaryName()), m_strPrimaryDiskName(diskName),
+      m_strFullName(unit->GetFullName()), m_strFileName(fileName)
+{
+    SetSource(unit);
+}
+
+void CSLibCatItem::SetSource(CSDesignUnit* unit)
+{
+    m_lTime = unit->GetTime();
+    m_strSource = unit->GetSource();
+    m_nLine = unit->GetLineNo();
+    m_nType = unit->GetType();
+}
+
+bool CSLibCatItem::IsPlainName(const char* name)
+{
+    CString text = name ? name : "";
+    return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0;
+}
+
+void CSLibCatItem::Serialize(CArchive& archive)
+{
+    if (archive.IsStoring()) {
+        CSObject::Serialize(archive);
+        BYTE diskNameDiffers = m_strPrimaryDiskName != m_strPrimaryName ? 1 : 0;
+        archive << static_cast<int>(m_lTime) << m_strPrimaryName << m_strFullName << m_strSource
+                << m_nLine << static_cast<BYTE>(m_nType) << diskNameDiffers;
+        if (diskNameDiffers)
+            archive << m_strPrimaryDiskName;
+        archive << m_strFileName;
+        return;
+    }
+    UINT version = VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSLibCatItem));
+    // Entries before version 3 carry no class records.
+    if (version >= 3)
+        CSObject::Serialize(archive);
+    int time = 0;
+    archive >> time >> m_strPrimaryName >> m_strFullName;
+    m_lTime = time;
+    m_nLine = 0;
+    m_nType = -1;
+    if (version >= 2) {
+        BYTE kind = 0;
+        archive >> m_strSource >> m_nLine >> kind;
+        m_nType = static_cast<signed char>(kind);
+    }
+    ReadNames(archive, version < 4);
+    // Both names become a directory and a file name inside the library directory.
+    if (!IsPlainName(m_strPrimaryDiskName) || !IsPlainName(m_strFileName))
+        throw CArchiveException(CArchiveException::genericException);
+}
+
+void CSLibCatItem::ReadNames(CArchive& archive, bool withFileFlag)
+{
+    BYTE diskNameDiffers = 0;
+    archive >> diskNameDiffers;
+    if (diskNameDiffers)
+        archive >> m_strPrimaryDiskName;
+    else
+        m_strPrimaryDiskName = m_strPrimaryName;
+    if (!withFileFlag) {
+        archive >> m_strFileName;
+        return;
+    }
+    BYTE hasFileName = 0;
+    archive >> hasFileName;
+    if (hasFileName)
+        archive >> m_strFileName;
+    else
+        m_strFileName = m_strFullName;
+}
+
+// ---------------------------------------------------------------- the catalogue
+
+CSLibCatalog::CSLibCatalog()
+{
+    m_index.InitHashTable(kCatalogIndexBuckets);
+}
+
+CSLibCatalog::~CSLibCatalog()
+{
+    DeleteAll();
+}
+
+void CSLibCatalog::DeleteAll()
+{
+    for (int i = GetSize() - 1; i >= 0; --i)
+        delete GetAt(i);
+    RemoveAll();
+    m_index.RemoveAll();
+}
+
+CSLibCatalog::FileStamp CSLibCatalog::StampOf(const char* path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (path && *path && stat(path, &info) == 0) {
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = static_cast<unsigned long long>(info.st_size);
+        stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+                           info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+void CSLibCatalog::Remember(const char* path, const FileStamp& stamp)
+{
+    m_strFileName = path;
+    m_lFileTime = CSGetFileModTime(path);
+    m_stamp = stamp;
+}
+
+void CSLibCatalog::LoadCatalog(CSLibCatalog& catalog, const char* path)
+{
+    catalog.DeleteAll();
+    // Taken before the file is opened: a newer file written meanwhile is read again later.
+    FileStamp stamp = StampOf(path);
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        catalog.Remember(path, stamp);
+        return;
+    }
+    CString failure;
+    try {
+        CSArchive archive(&file, CArchive::load, kCatalogBufferSize);
+        catalog.Serialize(archive);
+        archive.Close();
+    } catch (const CException& e) {
+        failure = ReadFailureReason(e);
+    }
+    catalog.Remember(path, stamp);
+    if (!failure.IsEmpty()) {
+        catalog.DeleteAll();
+        MsgCouldNotRead.PrintSource(path, static_cast<const char*>(failure));
+    }
+}
+
+void CSLibCatalog::Serialize(CArchive& archive)
+{
+    if (archive.IsStoring()) {
+        archive << GetSize();
+        for (int i = 0; i < GetSize(); ++i)
+            archive.WriteObject(GetAt(i));
+        return;
+    }
+    int count = 0;
+    archive >> count;
+    if (count < 0)
+        throw CArchiveException(CArchiveException::genericException);
+    archive.CheckAvailable(static_cast<ULONGLONG>(count));
+    DeleteAll();
+    for (int i = 0; i < count; ++i) {
+        CSLibCatItem* entry = static_cast<CSLibCatItem*>(archive.ReadObject(RUNTIME_CLASS(CSLibCatItem)));
+        if (!entry)
+            throw CArchiveException(CArchiveException::genericException);
+        Add(entry);
+        AddToHash(i);
+    }
+}
+
+void CSLibCatalog::Refresh()
+{
+    if (!m_strFileName.IsEmpty() && !(StampOf(m_strFileName) == m_stamp))
+        LoadCatalog(*this, CString(m_strFileName));
+}
+
+bool CSLibCatalog::WriteFile(const char* path)
+{
+    try {
+        CSAtomicFile file(path);
+        CSArchive archive(&file.GetFile(), CArchive::store, kCatalogBufferSize);
+        Serialize(archive);
+        archive.Close();
+        file.Commit();
+    } catch (const CException&) {
+        return false;
+    }
+    Remember(path, StampOf(path));
+    return true;
+}
+
+int CSLibCatalog::FindUnit(const char* fullName) const
+{
+    if (!fullName || !*fullName)
+        return -1;
+    int position = -1;
+    if (m_index.Lookup(fullName, position))
+        return position;
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        if (GetAt(i)->GetFullName() == fullName)
+            return i;
+    }
+    return -1;
+}
+
+void CSLibCatalog::AddItem(CSLibCatItem* entry)
+{
+    AddToHash(Add(entry));
+}
+
+void CSLibCatalog::AddToHash(int position)
+{
+    m_index.SetAt(GetAt(position)->GetFullName(), position);
+}
+
+void CSLibCatalog::RemoveItem(int position)
+{
+    CSLibCatItem* entry = GetAt(position);
+    m_index.RemoveKey(entry->GetFullName());
+    RemoveAt(position);
+    delete entry;
+    for (int i = position; i < GetSize(); ++i)
+        AddToHash(i);
+}
+
+void CSLibCatalog::CopyFrom(const CSLibCatalog& other)
+{
+    DeleteAll();
+    for (int i = 0; i < other.GetSize(); ++i)
+        AddItem(new CSLibCatItem(*other.GetAt(i)));
+    m_strFileName = other.m_strFileName;
+    m_lFileTime = other.m_lFileTime;
+    m_stamp = other.m_stamp;
+}
+
+void CSLibCatalog::SetTime(const char* path, long time)
+{
+    if (path && *path)
+        m_strFileName = path;
+    m_lFileTime = time;
+}
+
+void CSLibCatalog::Clean(const CString& directory)
+{
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        const CSLibCatItem* entry = GetAt(i);
+        // Entries are checked when read; the check here keeps Clean inside the directory
+        // whatever the catalogue holds.
+        if (CSLibCatItem::IsPlainName(entry->GetPrimaryDiskName()) &&
+            CSLibCatItem::IsPlainName(entry->GetActualFileName())) {
+            CString unitDirectory = CSPathString(CSAppendToPath(directory, entry->GetPrimaryDiskName()));
+            CString base = unitDirectory + "/" + entry->GetActualFileName();
+            std::remove(base + ".var");
+            std::remove(base + ".dep");
+            rmdir(unitDirectory); // only when it has become empty
+        }
+        RemoveItem(i);
+    }
+    DeleteAll();
+}
+
+// ---------------------------------------------------------------- the library
+
+CSLibrary::CSLibrary(const char* name, const char* directory) : m_strName(name)
+{
+    if (m_strName == "work" && !m_bWorkDeclared) {
+        m_nFlags |= kWorkFlag;
+        m_bWorkDeclared = 1;
+    }
+    if (m_strName == "std")
+        m_nFlags |= kStdFlag;
+    if (IsStdLib())
+        return; // STANDARD and TEXTIO live in memory: no directory, no catalogue file
+    m_strDirectory = CSPathString(CSCleanUpPathName(directory));
+    if (CSMakeDir(m_strDirectory, 1) != 0)
+        MsgCouldNotCreateDir.PrintSource(nullptr, static_cast<const char*>(m_strDirectory),
+                                         static_cast<const char*>(m_strName));
+    InitializeCatalog();
+    unsigned entries = std::max<unsigned>(kMinLastCompiledBuckets, m_catalog.GetSize());
+    m_lastCompiled.InitHashTable(CSGetGreaterPrimeNum(entries));
+}
+
+CSLibrary::~CSLibrary()
+{
+    if (IsWorkLib())
+        m_bWorkDeclared = 0;
+    // The units detach themselves as they go; the array is out of reach by then.
+    CSDesignUnitArray* units = m_pUnits;
+    m_pUnits = nullptr;
+    delete units;
+    Chmod(0);
+}
+
+void CSLibrary::InitializeCatalog()
+{
+    CSLibCatalog::LoadCatalog(m_catalog, MakePath(kCatalogFile));
+}
+
+CSDesignUnitArray& CSLibrary::LoadedUnits()
+{
+    if (!m_pUnits)
+        m_pUnits = new CSDesignUnitArray;
+    return *m_pUnits;
+}
+
+CString CSLibrary::MakePath(const char* name) const
+{
+    return CSPathString(CSAppendToPath(m_strDirectory, name));
+}
+
+void CSLibrary::SetSkipTimeCheck(int on)
+{
+    if (on & 1)
+        m_nFlags |= kSkipTimeCheckFlag;
+    else
+        m_nFlags &= ~kSkipTimeCheckFlag;
+}
+
+void CSLibrary::SetWorkLib(int on)
+{
+    if (!on) {
+        m_nFlags &= ~kWorkFlag;
+        return;
+    }
+    if (CSLibrary* previous = CSLibraries::GetWorkLibrary(1))
+        previous->m_nFlags &= ~kWorkFlag;
+    m_nFlags |= kWorkFlag;
+}
+
+void CSLibrary::Rename(const char* name, const char* directory)
+{
+    m_strName = name;
+    m_strDirectory = directory;
+}
+
+void CSLibrary::PrintMapping(std::ostream& out, const char* directoryText) const
+{
+    out << "Library '" << m_strName << "'";
+    if (m_strName.GetLength() < 6)
+        out << '\t';
+    out << "\t==> " << directoryText;
+    if (IsReadonly())
+        out << " (readonly)";
+    out << std::endl;
+}
+
+int CSLibrary::FindCatalogUnit(const char* fullName) const
+{
+    return m_catalog.FindUnit(fullName);
+}
+
+int CSLibrary::GetCompiledTime(const char* fullName, LONG& time) const
+{
+    int position = m_catalog.FindUnit(fullName);
+    time = position >= 0 ? m_catalog[position]->GetTime() : 0;
+    return position >= 0 ? 1 : 0;
+}
+
+CSDesignUnit* CSLibrary::GetUnit(const char* fullName)
+{
+    int position = m_catalog.FindUnit(fullName);
+    if (position < 0)
+        return nullptr;
+    CSDesignUnit* unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
+    // TEXTIO enters the package list when it is first asked for.
+    if (unit && IsStdLib() && CString(fullName) == "textio" &&
+        CSLibraries::GetAllPackages().Find(unit) < 0)
+        CSLibraries::GetAllPackages().Add(unit);
+    return unit ? unit : ReadUnit(position);
+}
+
+CSDesignUnit* CSLibrary::ReadUnit(int position)
+{
+    const CSLibCatItem* entry = m_catalog[position];
+    CString path = MakePath(entry->GetPrimaryDiskName() + "/" + entry->GetActualFileName() + ".var");
+    int errorsBefore = CSError::ErrorCount;
+    int inProgressBefore = CSLibraries::GetUnitsInProgressCount();
+    if (!CSGlobalOptionSilent) {
+        std::cout << "Reading  ";
+        CSKorvanEnvPrintPath(std::cout, path);
+        std::cout << std::endl;
+    }
+    std::unique_ptr<CSDesignUnit> unit;
+    CString failure;
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        CSArchive archive(&file, CArchive::load, kUnitBufferSize);
+        archive.m_pDocument = static_cast<CObject*>(this);
+        CSDesignUnit* read = nullptr;
+        archive >> read;
+        unit.reset(read);
+        archive.Close();
+    } catch (const CException& e) {
+        failure = ReadFailureReason(e);
+    }
+    // A failed read leaves no unit in progress behind, also when the report below ends
+    // the run through an exit function that unwinds.
+    CSLibraries::TruncateUnitsInProgress(inProgressBefore);
+    if (!failure.IsEmpty()) {
+        unit.reset();
+        MsgCouldNotRead.PrintSource(path, static_cast<const char*>(failure));
+        return nullptr;
+    }
+    if (!unit || CSError::ErrorCount != errorsBefore)
+        return nullptr;
+    unit->m_strArchiveFile = path;
+    unit->SetLibrary(this);
+    CSDesignUnit* result = unit.release();
+    LoadedUnits().Add(result);
+    if (IsPackageKind(result))
+        CSLibraries::GetAllPackages().Add(result);
+    return result;
+}
+
+int CSLibrary::AddUnit(CSDesignUnit* unit, const char* diskName, const char* fileName)
+{
+    // The first unit ever added is STANDARD.
+    if (CSLibraries::GetPackageCount() == 0)
+        CSLibraries::GetAllPackages().Add(unit);
+    // Saving the same unit object twice must not make the library delete it twice.
+    if (LoadedUnits().Find(unit) < 0)
+        LoadedUnits().Add(unit);
+    int position = m_catalog.FindUnit(unit->GetFullName());
+    if (position < 0) {
+        m_catalog.AddItem(new CSLibCatItem(unit, diskName, fileName));
+        return IsStdLib() ? 1 : SaveCatalog();
+    }
+    CSLibCatItem* entry = m_catalog[position];
+    if (entry->GetPrimaryDiskName() != diskName || entry->GetActualFileName() != fileName) {
+        entry->SetPrimaryDiskName(diskName);
+        entry->SetActualFileName(fileName);
+    } else if (entry->GetTime() == unit->GetTime() && entry->GetType() == unit->GetType()) {
+        return 1;
+    }
+    entry->SetSource(unit);
+    return SaveCatalog();
+}
+
+void CSLibrary::AddUnitTmp(CSDesignUnit* unit)
+{
+    LoadedUnits().Add(unit);
+}
+
+void CSLibrary::DetachUnit(CSDesignUnit* unit)
+{
+    if (m_pUnits) {
+        int index = m_pUnits->Find(unit);
+        if (index >= 0)
+            m_pUnits->RemoveAt(index);
+    }
+    if (IsPackageKind(unit))
+        RemoveFromPackages(unit);
+    // A cached architecture that goes away must not be handed out again.
+    if (unit->GetType() == CSUnitArchitecture) {
+        void* cached = nullptr;
+        if (m_lastCompiled.Lookup(unit->GetPrimaryName(), cached) && cached == unit)
+            m_lastCompiled.RemoveKey(unit->GetPrimaryName());
+    }
+}
+
+void CSLibrary::RemoveUnit(int index)
+{
+    CSDesignUnit* unit = m_pUnits->GetAt(index);
+    if (unit->GetType() == CSUnitEntity || unit->GetType() == CSUnitArchitecture)
+        m_lastCompiled.RemoveKey(unit->GetPrimaryName());
+    delete unit; // detaches it, also from the package list
+}
+
+void CSLibrary::RemoveUnit(const char* fullName)
+{
+    int position = m_catalog.FindUnit(fullName);
+    if (position < 0)
+        return;
+    if (m_pUnits) {
+        if (CSDesignUnit* loaded = m_pUnits->Lookup(fullName))
+            RemoveUnit(m_pUnits->Find(loaded));
+    }
+    m_catalog.RemoveItem(position);
+}
+
+CSDesignUnit* CSLibrary::GetLastCompiledArch(const char* entityName)
+{
+    void* cached = nullptr;
+    if (m_lastCompiled.Lookup(entityName, cached))
+        return static_cast<CSDesignUnit*>(cached);
+    CString entity = entityName;
+    int length = entity.GetLength();
+    int newest = -1;
+    for (int i = m_catalog.GetSize() - 1; i >= 0; --i) {
+        const CString& fullName = m_catalog[i]->GetFullName();
+        if (fullName.GetLength() <= length || fullName[length] != '(' ||
+            fullName.Left(length) != entity)
+            continue;
+        // Visited from the last: among equal times the last entry wins.
+        if (newest < 0 || m_catalog[i]->GetTime() > m_catalog[newest]->GetTime())
+            newest = i;
+    }
+    if (newest < 0)
+        return nullptr;
+    const CString& fullName = m_catalog[newest]->GetFullName();
+    CSDesignUnit* unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
+    if (!unit)
+        unit = ReadUnit(newest);
+    if (unit)
+        m_lastCompiled.SetAt(entity, unit);
+    return unit;
+}
+
+int CSLibrary::SaveCatalog()
+{
+    if (IsStdLib())
+        return 1;
+    CString path = MakePath(kCatalogFile);
+    if (!m_catalog.WriteFile(path)) {
+        MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char*>(path));
+        return 0;
+    }
+    // Other library objects of the same directory, whatever their logical names, see the
+    // new catalogue at once.
+    CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));
+    CSLibraries* all = CSLibraries::AllLibraries;
+    for (int i = all ? all->GetSize() - 1 : -1; i >= 0; --i) {
+        CSLibrary* other = all->GetAt(i);
+        const CString& otherFile = other->m_catalog.GetFileName();
+        if (other != this && !otherFile.IsEmpty() &&
+            CSPathString(CSGetFullPathName(otherFile, nullptr)) == fullPath)
+            other->m_catalog.CopyFrom(m_catalog);
+    }
+    return 1;
+}
+
+void CSLibrary::ForceCatalogExist()
+{
+    if (!Exists(MakePath(kCatalogFile)))
+        SaveCatalog();
+}
+
+int CSLibrary::IsReadonly() const
+{
+    return !IsStdLib() && Exists(MakePath(kReadonlyFile)) ? 1 : 0;
+}
+
+int CSLibrary::Chmod(int write)
+{
+    if (write && IsReadonly()) {
+        MsgReadonlyLock.PrintSource(nullptr, static_cast<const char*>(m_strName));
+        return -1;
+    }
+    if (IsLocked() == (write ? 1 : 0))
+        return 0;
+    // One library lock per process: taking this one releases another library's.
+    if (g_lockOwner) {
+        ProcessLock().Unlock();
+        g_lockOwner->m_nFlags &= ~kLockFlag;
+        g_lockOwner = nullptr;
+    }
+    if (!write)
+        return 0;
+    CString path = MakePath(kLockFile);
+    CSLockFile::Status status = ProcessLock().TryLock(path);
+    for (int round = 0; status == CSLockFile::kBusy && round < kLockRetryRounds; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        status = ProcessLock().TryLock(path);
+    }
+    if (status != CSLockFile::kLocked) {
+        MsgLockContention.PrintSource(path, static_cast<const char*>(m_strName),
+                                      status == CSLockFile::kBusy
+                                          ? "Somebody else already owns the lock file"
+                                          : "Unknown reason");
+        return -1;
+    }
+    m_nFlags |= kLockFlag;
+    g_lockOwner = this;
+    return 0;
+}
+
+void CSLibrary::Clean()
+{
+    if (IsReadonly())
+        return;
+    m_lastCompiled.RemoveAll();
+    while (m_pUnits && m_pUnits->GetSize() > 0)
+        RemoveUnit(m_pUnits->GetSize() - 1);
+    m_catalog.Clean(m_strDirectory);
+    SaveCatalog();
+}
+
+int CSLibrary::Refresh()
+{
+    if (IsReadonly()) {
+        MsgReadonlyRefresh.PrintSource(MakePath(kReadonlyFile), static_cast<const char*>(m_strName));
+        return 0;
+    }
+    LONG now = static_cast<LONG>(std::time(nullptr));
+    SetSkipTimeCheck(1);
+    m_catalog.SetTime(nullptr, now);
+    for (int i = m_catalog.GetSize() - 1; i >= 0; --i)
+        RewriteUnit(i, now);
+    SetSkipTimeCheck(0);
+    return 1;
+}
+
+void CSLibrary::RewriteUnit(int position, LONG time)
+{
+    CSLibCatItem* entry = m_catalog[position];
+    MsgRefreshing.PrintSource(nullptr, UnitKindName(entry->GetType()),
+                              static_cast<const char*>(entry->GetFullName()));
+    CSDesignUnit* unit = ReadUnit(position);
+    if (!unit) {
+        MsgCouldNotLoad.PrintSource(m_strDirectory, static_cast<const char*>(entry->GetFullName()));
+        return;
+    }
+    unit->SetTime(time);
+    for (int i = 0; i < unit->GetNumExternUnits(); ++i) {
+        CSExternUnit* dependency = unit->GetExtUnit(i);
+        if (dependency->GetTime() == 0)
+            continue;
+        CSDesignUnit* used = dependency->GetDesignUnit();
+        bool refreshedWithUs = !used || used->GetLibrary()->IsWorkLib();
+        dependency->SetTime(refreshedWithUs ? time : used->GetTime());
+    }
+    entry->SetTime(time);
+    unit->MakeInternal();
+    unit->Save(1);
+    SaveCatalog();
+    if (IsPackageKind(unit))
+        unit->MakeExternal();
+    else
+        delete unit;
+}

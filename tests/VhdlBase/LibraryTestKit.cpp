@@ -1,0 +1,97 @@
+// Libraries, packages and child processes for the library tests.
+#include "LibraryTestKit.h"
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "VhdlBase/CSLibraries.h"
+#include "SymbolTestKit.h"
+#include "TestSupport.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
+
+namespace libkit {
+
+std::string InChild(const std::string &directory, const std::function<std::string()> &body,
+                    int timeoutSeconds)
+{
+    return korvantest::RunInChildForText(
+        [&] {
+            std::filesystem::current_path(directory);
+            CSGlobalOptionSilent = 1;
+            std::ostringstream reports;
+            CSError::InstallStream(&reports);
+            korvantest::ScopedThrowingExit exitThrows;
+            std::string text;
+            try {
+                text = body();
+            } catch (const korvantest::ExitCalled &exit) {
+                text += "exit " + std::to_string(exit.status) + "\n";
+            }
+            delete CSLibraries::AllLibraries;
+            CSError::UnInstallStream();
+#if defined(__SANITIZE_ADDRESS__)
+            // The child ends with _exit, past the leak checker: ask it here.
+            if (__lsan_do_recoverable_leak_check())
+                text += "leaks\n";
+#endif
+            return text + reports.str();
+        },
+        timeoutSeconds);
+}
+
+CSPackage *MakePackage(const char *name, CSLibrary *library,
+                       std::initializer_list<const char *> symbols, LONG time, const char *source)
+{
+    auto *package = new CSPackage(name, library);
+    auto *region = new CSSymTable(nullptr, nullptr);
+    for (const char *symbol : symbols)
+        region->Add(new symkit::TestType(symbol));
+    package->SetSymbolTable(region);
+    package->SetSource(source);
+    package->SetTime(time);
+    return package;
+}
+
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols,
+                        LONG time)
+{
+    // As the analyser does: the body's copy of the package's region holds copies of the
+    // package's declarations, not the package's own (external) symbols.
+    package->MakeInternal();
+    auto *body = new CSPackageBody(package);
+    package->MakeExternal();
+    body->AddExternUnit(package);
+    auto *region = new CSSymTable(nullptr, nullptr);
+    body->GetSymbolTable()->AddSpecialChild(region);
+    for (const char *symbol : symbols)
+        region->Add(new symkit::TestType(symbol));
+    body->SetTime(time);
+    return body;
+}
+
+CSSymbol *SymbolOf(CSPackage *package, const char *name)
+{
+    return package->GetSymbolTable()->LookupHere(name);
+}
+
+void SavePackagesPQ(CSLibrary *library)
+{
+    CSPackage *p = MakePackage("p", library, {"c", "k"}, kTimeP);
+    p->Save(0);
+    MakeBody(p, {"d"}, kTimeBody)->Save(0);
+    CSPackage *q = MakePackage("q", library, {"e"}, kTimeQ, "q.vhd");
+    q->AddExternUnit(p);
+    q->GetSymbolTable()->AddUseClause(new CSUseLibUnitItem(p, SymbolOf(p, "c")));
+    q->Save(0);
+}
+
+} // namespace libkit

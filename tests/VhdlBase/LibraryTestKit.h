@@ -1,0 +1,43 @@
+// Libraries, packages and child processes for the library tests: every scenario runs in a
+// forked child with its own library set, in a scratch directory.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "Platform/BaseTypes.h"
+
+class CSLibrary;
+class CSPackage;
+class CSPackageBody;
+class CSSymbol;
+
+namespace libkit {
+
+// Compile times of the test units: fixed, so that catalogues can be compared byte by byte.
+constexpr LONG kTimeP = 1000000000;
+constexpr LONG kTimeBody = 1000000001;
+constexpr LONG kTimeQ = 1000000002;
+
+// Runs body in a forked child whose current directory is directory, with progress lines
+// silenced and reports captured; the library set is deleted at the end. The result is the body's text followed by the captured
+// report lines; a run ended through the exit function adds "exit <status>", and leaks
+// found by the leak checker add "leaks".
+std::string InChild(const std::string &directory, const std::function<std::string()> &body,
+                    int timeoutSeconds = 30);
+
+// A package with type declarations of these names, in this order,, its source and its time.
+CSPackage *MakePackage(const char *name, CSLibrary *library,
+                       std::initializer_list<const char *> symbols, LONG time,
+                       const char *source = "p.vhd");
+// The body of a package with its own region holding type declarations of these names.
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols,
+                        LONG time);
+// The symbol of that name in the unit's root region.
+CSSymbol *SymbolOf(CSPackage *package, const char *name);
+
+// Saves p (c, k), its body (d) and q, which uses p.c, into library.
+void SavePackagesPQ(CSLibrary *library);
+
+} // namespace libkit
