@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -102,6 +107,136 @@ TEST_F(LibraryProcessTest, AUnitSavedByOneProcessIsReadByAnotherWithItsReference
     ExpectGolden(DependencyText(Library("p/_body.dep")), "p_body.dep");
     ExpectGolden(DependencyText(Library("q/prim.dep")), "q_prim.dep");
     // c is the first symbol of p: ids are handed out from 2.
+    EXPECT_EQ(Run(ReadQ), "unit p(body), symbol c id 2 in its region\n");
+}
+
+std::string CatalogueTimeOfP()
+{
+    CSReadIni("mylib", nullptr);
+    LONG time = 0;
+    CSLibraries::FindLibrary("mylib")->GetCompiledTime("p", time);
+    return std::to_string(time) + "\n";
+}
+
+TEST_F(LibraryProcessTest, AUnitOfARecompiledPackageIsRefused)
+{
+    ASSERT_EQ(Run(SavePQ), "saved\n");
+    // p again within the same second: it still gets a time after the old one.
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSReadIni("mylib", nullptr);
+                  CSLibrary *library = CSLibraries::FindLibrary("mylib");
+                  return std::to_string(libkit::MakePackage("p", library, {"c", "k"},
+                                                            libkit::kTimeP)
+                                            ->Save(0)) +
+                         "\n";
+              }),
+              "1\n");
+    EXPECT_EQ(Run(CatalogueTimeOfP), "1000000001\n");
+    EXPECT_EQ(Run(ReadQ),
+              "exit 1\n"
+              "Expected time 1000000000, got time 1000000001\n"
+              "Expected time Sun Sep  9 01:46:40 2001\n"
+              "Got time      Sun Sep  9 01:46:41 2001\n"
+              "Error: CSLIB0001: mylib.kvl/q/prim.var: Design unit 'p' in library 'mylib' has "
+              "been modified.\n"
+              "\tDesign Unit 'q' needs to be recompiled or\n"
+              "\tperhaps library 'mylib' needs to be refreshed\n"
+              "Abort: CSLIB0000: mylib.kvl/q/prim.var: Could not be read. Reason: Corrupt or "
+              "out-of-date file?\n");
+}
+
+// Each writer saves its own packages and lists those Save reported as saved; a writer
+// that gives up on the lock is ended by CSLIB0009 like the analyser.
+void SaveConcurrently(int writers, int unitsEach)
+{
+    for (int w = 0; w < writers; ++w) {
+        if (fork() != 0)
+            continue;
+        alarm(60);
+        korvantest::ScopedThrowingExit exitThrows;
+        std::string saved;
+        try {
+            CSCompiling = 1;
+            CSReadIni("mylib", nullptr);
+            CSLibrary *library = CSLibraries::FindLibrary("mylib");
+            for (int u = 0; u < unitsEach; ++u) {
+                std::string name = "w" + std::to_string(w) + "_" + std::to_string(u);
+                CSPackage *unit = libkit::MakePackage(name.c_str(), library, {"x"}, 0);
+                unit->SetTime(static_cast<LONG>(std::time(nullptr)));
+                if (unit->Save(0))
+                    saved += name + "\n";
+            }
+        } catch (const korvantest::ExitCalled &) {
+        }
+        WriteFile("saved" + std::to_string(w), saved);
+        _exit(0);
+    }
+    for (int w = 0; w < writers; ++w)
+        wait(nullptr);
+}
+
+TEST_F(LibraryProcessTest, ConcurrentWritersLoseNoUnitThatWasReportedSaved)
+{
+    constexpr int kWriters = 4;
+    constexpr int kUnitsEach = 8;
+    ASSERT_EQ(Run([] {
+                  SaveConcurrently(kWriters, kUnitsEach);
+                  return "done\n";
+              }),
+              "done\n");
+    std::string report = Run([] {
+        CSReadIni("mylib", nullptr);
+        CSLibrary *library = CSLibraries::FindLibrary("mylib");
+        int saved = 0;
+        std::string missing;
+        for (int w = 0; w < kWriters; ++w) {
+            std::istringstream names(ReadFile("saved" + std::to_string(w)));
+            for (std::string name; std::getline(names, name); ++saved) {
+                if (!library->GetUnit(name.c_str()))
+                    missing += " " + name;
+            }
+        }
+        return "saved " + std::to_string(saved) + ", catalogued " +
+               std::to_string(library->GetLibCatalog().GetSize()) + ", missing" + missing + "\n";
+    });
+    // With the retry time of the lock every writer normally gets its turn; the
+    // requirement is that what was reported saved is there.
+    EXPECT_EQ(report.substr(report.find(", missing")), ", missing\n") << report;
+    EXPECT_EQ(report.find("saved 32, catalogued 32"), 0u) << report;
+}
+
+TEST_F(LibraryProcessTest, AWriterKilledHoldingTheLockDoesNotBlockTheNext)
+{
+    EXPECT_EQ(Run([] {
+                  CSReadIni("mylib", nullptr);
+                  CSLibraries::FindLibrary("mylib")->Chmod(1);
+                  raise(SIGKILL);
+                  return "alive\n";
+              }),
+              "child failed: status -9");
+    ASSERT_TRUE(std::filesystem::exists(Library("catalog.lck")));
+    EXPECT_EQ(Run(SavePQ), "saved\n");
+    EXPECT_FALSE(std::filesystem::exists(Library("catalog.lck")));
+}
+
+TEST_F(LibraryProcessTest, AWriterKilledInTheMiddleOfASaveLeavesTheOldUnit)
+{
+    ASSERT_EQ(Run(SavePQ), "saved\n");
+    std::string catalogue = ReadFile(Library("catalog.vlb"));
+    std::string archive = ReadFile(Library("p/prim.var"));
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSReadIni("mylib", nullptr);
+                  CSPackage *p = libkit::MakePackage("p", CSLibraries::FindLibrary("mylib"),
+                                                     {"c"}, libkit::kTimeP + 5);
+                  p->GetSymbolTable()->Add(new libkit::KillingType("boom"));
+                  p->Save(0);
+                  return "alive\n";
+              }),
+              "child failed: status -9");
+    EXPECT_EQ(ReadFile(Library("catalog.vlb")), catalogue);
+    EXPECT_EQ(ReadFile(Library("p/prim.var")), archive);
     EXPECT_EQ(Run(ReadQ), "unit p(body), symbol c id 2 in its region\n");
 }
 

@@ -1,7 +1,11 @@
 // Libraries, packages and child processes for the library tests.
 #include "LibraryTestKit.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <unistd.h>
 
@@ -26,9 +30,13 @@ std::string InChild(const std::string &directory, const std::function<std::strin
     return korvantest::RunInChildForText(
         [&] {
             std::filesystem::current_path(directory);
+            setenv("TZ", "UTC", 1); // times printed as text read the same everywhere
+            tzset();
             CSGlobalOptionSilent = 1;
             std::ostringstream reports;
             CSError::InstallStream(&reports);
+            std::ostringstream errors;
+            std::streambuf *standardError = std::cerr.rdbuf(errors.rdbuf());
             korvantest::ScopedThrowingExit exitThrows;
             std::string text;
             try {
@@ -37,13 +45,14 @@ std::string InChild(const std::string &directory, const std::function<std::strin
                 text += "exit " + std::to_string(exit.status) + "\n";
             }
             delete CSLibraries::AllLibraries;
+            std::cerr.rdbuf(standardError);
             CSError::UnInstallStream();
 #if defined(__SANITIZE_ADDRESS__)
             // The child ends with _exit, past the leak checker: ask it here.
             if (__lsan_do_recoverable_leak_check())
                 text += "leaks\n";
 #endif
-            return text + reports.str();
+            return text + errors.str() + reports.str();
         },
         timeoutSeconds);
 }
@@ -76,6 +85,16 @@ CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> 
         region->Add(new symkit::TestType(symbol));
     body->SetTime(time);
     return body;
+}
+
+using symkit::TestType;
+IMPLEMENT_SERIAL(KillingType, TestType, VERSIONABLE_SCHEMA | 1)
+
+void KillingType::Serialize(CArchive &archive)
+{
+    symkit::TestType::Serialize(archive);
+    if (archive.IsStoring())
+        raise(SIGKILL);
 }
 
 CSSymbol *SymbolOf(CSPackage *package, const char *name)

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Platform/BaseTypes.h"
+#include "SymbolTestKit.h"
 
 class CSLibrary;
 class CSPackage;
 class CSPackageBody;
-class CSSymbol;
 
 namespace libkit {
 
@@ -20,14 +20,27 @@ constexpr LONG kTimeP = 1000000000;
 constexpr LONG kTimeBody = 1000000001;
 constexpr LONG kTimeQ = 1000000002;
 
+// A type declaration whose process dies while it is being written into an archive.
+class KillingType : public symkit::TestType {
+    DECLARE_SERIAL(KillingType)
+
+public:
+    explicit KillingType(const char *name) : symkit::TestType(name) {}
+    void Serialize(CArchive &archive) override;
+
+protected:
+    KillingType() = default;
+};
+
 // Runs body in a forked child whose current directory is directory, with progress lines
-// silenced and reports captured; the library set is deleted at the end. The result is the body's text followed by the captured
-// report lines; a run ended through the exit function adds "exit <status>", and leaks
-// found by the leak checker add "leaks".
+// silenced, TZ set to UTC, and standard error and reports captured; the library set is
+// deleted at the end. The result is the body's text, then standard error, then the report
+// lines. A run ended through the exit function gives "exit <status>" for the body's
+// text; leaks found by the leak checker add "leaks".
 std::string InChild(const std::string &directory, const std::function<std::string()> &body,
                     int timeoutSeconds = 30);
 
-// A package with type declarations of these names, in this order,, its source and its time.
+// A package with type declarations of these names, in this order, its source and its time.
 CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time,
                        const char *source = "p.vhd");
