@@ -3,11 +3,9 @@
 // dependency list.
 #include "VhdlBase/CSDesignUnit.h"
 
-#include <climits>
-#include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <iostream>
-#include <unistd.h>
 
 #include "Common/CSAtomicFile.h"
 #include "Common/CSError.h"
@@ -73,15 +71,38 @@ CString WithSlashes(const char* path)
     return text;
 }
 
-// The position of a file of that name (without regard to case) and library (exact) in a
-// list, searching from the end; -1 when absent.
+// The position of a file of that name and library in a list, searching from the end; -1
+// when absent. File names are compared with case, as the file system does.
 int FindSource(const CSSourceFiles& list, const CString& file, const CString& library)
 {
     for (int i = list.GetSize() - 1; i >= 0; --i) {
-        if (list[i]->GetFileName().CompareNoCase(file) == 0 && list[i]->GetLibName() == library)
+        if (list[i]->GetFileName() == file && list[i]->GetLibName() == library)
             return i;
     }
     return -1;
+}
+
+// The name under which a unit records its source: relative to the directory above its
+// library (libraries move with their sources), absolute for the work library.
+CString SourceNameForLibrary(const CSLibrary* library, const char* path)
+{
+    CString full = CSPathString(CSGetFullPathName(path, nullptr));
+    if (library->GetName() == "work")
+        return WithSlashes(full);
+    CString base = library->GetDirectory() + "/..";
+    CString relative = CSPathString(CSGetRelativePathName(full, base));
+    return WithSlashes(CSPathString(CSCleanUpPathName(relative)));
+}
+
+// A unit saved again within the second of its previous version would carry the same time,
+// and units compiled against the old version would not be seen as out of date.
+LONG NewerThanCatalogued(const CSLibrary* library, const CString& fullName, LONG time)
+{
+    LONG catalogued = 0;
+    if (library->GetCompiledTime(fullName, catalogued) && catalogued >= time &&
+        catalogued < INT32_MAX)
+        return catalogued + 1;
+    return time;
 }
 
 } // namespace
@@ -412,18 +433,6 @@ int CSDesignUnit::AddToSources(const char* file, const char* library)
     return number;
 }
 
-// The name under which a unit records its source: relative to the directory above its
-// library (libraries move with their sources), absolute for the work library.
-static CString SourceNameForLibrary(const CSLibrary* library, const char* path)
-{
-    CString full = CSPathString(CSGetFullPathName(path, nullptr));
-    if (library->GetName() == "work")
-        return WithSlashes(full);
-    CString base = library->GetDirectory() + "/..";
-    CString relative = CSPathString(CSGetRelativePathName(full, base));
-    return WithSlashes(CSPathString(CSCleanUpPathName(relative)));
-}
-
 void CSDesignUnit::SetCurrentSource(const char* path)
 {
     m_nCurrentSource = AddToSources(SourceNameForLibrary(m_pLibrary, path), nullptr);
@@ -502,7 +511,6 @@ void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit* unit)
 
 void CSDesignUnit::Serialize(CArchive& archive)
 {
-    auto& csArchive = static_cast<CSArchive&>(archive);
     if (archive.IsLoading()) {
         ClearCache();
         delete m_pSymbol;
@@ -521,8 +529,9 @@ void CSDesignUnit::Serialize(CArchive& archive)
         // below; archives of version 1 carry no class records at all.
         UINT version = archive.GetObjectSchema();
         archive.SetObjectSchema(version);
-        if (version == 1)
-            csArchive.DisableReadSerialize();
+        auto* versioned = dynamic_cast<CSArchive*>(&archive);
+        if (version == 1 && versioned)
+            versioned->DisableReadSerialize();
     }
     m_strPathName = archive.GetFile()->GetFilePath();
     archive.m_pDocument = static_cast<CObject*>(this);
@@ -592,15 +601,40 @@ CString CSDesignUnit::GetUnitFileName() const
     return "prim";
 }
 
-// A unit saved again within the second of its previous version would carry the same time,
-// and units compiled against the old version would not be seen as out of date.
-static LONG NewerThanCatalogued(const CSLibrary* library, const CString& fullName, LONG time)
+CString CSDesignUnit::WriteUnderLock(const CString& archivePath, const CString& diskName,
+                                     const CString& fileName, int keepCatalogue)
 {
-    LONG catalogued = 0;
-    if (library->GetCompiledTime(fullName, catalogued) && catalogued >= time &&
-        catalogued < INT32_MAX)
-        return catalogued + 1;
-    return time;
+    // Released however the write ends, also when a report unwinds through the exit function.
+    struct LockRelease {
+        CSLibrary* library;
+        ~LockRelease() { library->Chmod(0); }
+    } release{m_pLibrary};
+    try {
+        if (!keepCatalogue) {
+            // Another process may have saved into the library since we read the catalogue.
+            m_pLibrary->RefreshCatalog();
+            m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
+        }
+        if (!CSGlobalOptionSilent)
+            std::cout << "Writing  " << archivePath << std::endl;
+        // The archive is complete under its temporary name before the catalogue names it,
+        // and replaces the old one only once the catalogue is written: a failure or a
+        // killed process leaves the old unit readable.
+        CSAtomicFile file(archivePath);
+        CSArchive archive(&file.GetFile(), CArchive::store, kArchiveBufferSize);
+        archive.WriteObject(this);
+        archive.Close();
+        file.Close();
+        m_strPathName = archivePath; // the archive saw the temporary name
+        if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName))
+            return "The catalogue could not be written";
+        file.Commit();
+    } catch (const CException& e) {
+        return e.GetErrorMessage().Left(kMaxSaveReasonLength);
+    }
+    if (!keepCatalogue)
+        MakeExternal();
+    return CString();
 }
 
 int CSDesignUnit::Save(int keepCatalogue)
@@ -621,34 +655,7 @@ int CSDesignUnit::Save(int keepCatalogue)
         MsgCouldNotSave.PrintSource(archivePath, "Unable to create lock file");
         return 0;
     }
-    CString failure;
-    try {
-        if (!keepCatalogue) {
-            // Another process may have saved into the library since we read the catalogue.
-            m_pLibrary->RefreshCatalog();
-            m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
-        }
-        if (!CSGlobalOptionSilent)
-            std::cout << "Writing  " << archivePath << std::endl;
-        // The archive is complete under its temporary name before the catalogue names it,
-        // and replaces the old one only once the catalogue is written: a failure or a
-        // killed process leaves the old unit readable.
-        CSAtomicFile file(archivePath);
-        CSArchive archive(&file.GetFile(), CArchive::store, kArchiveBufferSize);
-        archive.WriteObject(this);
-        archive.Close();
-        file.Close();
-        m_strPathName = archivePath; // the archive saw the temporary name
-        if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName))
-            failure = "The catalogue could not be written";
-        else
-            file.Commit();
-        if (!keepCatalogue && failure.IsEmpty())
-            MakeExternal();
-    } catch (const CException& e) {
-        failure = e.GetErrorMessage().Left(kMaxSaveReasonLength);
-    }
-    m_pLibrary->Chmod(0);
+    CString failure = WriteUnderLock(archivePath, diskName, fileName, keepCatalogue);
     if (!failure.IsEmpty()) {
         MsgCouldNotSave.PrintSource(CSPathString(CSGetFullPathName(archivePath, nullptr)),
                                     static_cast<const char*>(failure));

@@ -197,6 +197,9 @@ private:
     void DeleteWaitingSymbols();
     // The archive's file name without ".var": "prim", "_body" or "_" + architecture.
     CString GetUnitFileName() const;
+    // Save's part under the library's write lock; the reason of a failure, else "".
+    CString WriteUnderLock(const CString& archivePath, const CString& diskName,
+                           const CString& fileName, int keepCatalogue);
 
     CString m_strArchiveFile;                  // the archive last read or saved; location of messages
     CSLibrary* m_pLibrary = nullptr;           // not owned

@@ -722,8 +722,11 @@ void CSLibrary::RewriteUnit(int position, LONG time)
         CSExternUnit* dependency = unit->GetExtUnit(i);
         if (dependency->GetTime() == 0)
             continue;
+        // Units of this library get the new time as well, also when it is not the work
+        // library: they are refreshed in the same pass.
         CSDesignUnit* used = dependency->GetDesignUnit();
-        bool refreshedWithUs = !used || used->GetLibrary()->IsWorkLib();
+        bool refreshedWithUs =
+            !used || used->GetLibrary() == this || used->GetLibrary()->IsWorkLib();
         dependency->SetTime(refreshedWithUs ? time : used->GetTime());
     }
     entry->SetTime(time);

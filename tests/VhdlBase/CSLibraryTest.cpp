@@ -1,0 +1,363 @@
+// Library directories: catalogue files of every version, corrupt names, the write lock,
+// read-only libraries, cleaning, refreshing and the newest architecture of an entity.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "Common/CSGlobals.h"
+#include "Common/CSLockFile.h"
+#include "LibraryTestKit.h"
+#include "TestSupport.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSPackage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvantest::ReadFile;
+using korvantest::WriteFile;
+
+// One byte; the class library's archived string (lengths below 255 here); little-endian
+// words.
+std::string Byte(unsigned value)
+{
+    return std::string(1, static_cast<char>(value));
+}
+std::string Str(const std::string &text)
+{
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+std::string Le16(unsigned value)
+{
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+std::string Le32(unsigned value)
+{
+    return Le16(value & 0xFFFF) + Le16(value >> 16);
+}
+// The new-class record of a class of that version.
+std::string ClassRecord(unsigned version, const std::string &name)
+{
+    return "\xff\xff" + Le16(version) + Le16(static_cast<unsigned>(name.size())) + name;
+}
+const std::string kKnownItemClass = "\x01\x80"; // CSLibCatItem, the first class met
+const std::string kItemRecords = kKnownItemClass + ClassRecord(1, "CSObject");
+
+struct Entry {
+    unsigned time;
+    std::string primary, full, disk, file;
+};
+
+// A catalogue file of version-4 entries.
+std::string Catalogue(const std::vector<Entry> &entries)
+{
+    std::string bytes = Le32(static_cast<unsigned>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry &e = entries[i];
+        bytes += i == 0 ? ClassRecord(4, "CSLibCatItem") + kItemRecords : kKnownItemClass;
+        bytes += Le32(e.time) + Str(e.primary) + Str(e.full) + Str("x.vhd") + Le32(7) + Byte(0);
+        bytes += e.disk == e.primary ? Byte(0) : Byte(1) + Str(e.disk);
+        bytes += Str(e.file);
+    }
+    return bytes;
+}
+
+class CSLibraryTest : public ::testing::Test {
+protected:
+    std::string Run(const std::function<std::string()> &body)
+    {
+        return libkit::InChild(m_dir.Path(), body);
+    }
+    std::string Path(const std::string &name) const { return m_dir.File(name); }
+    // p (c, k), its body and q in lib.kvl, saved by another process.
+    void SavePQ()
+    {
+        ASSERT_EQ(Run([] {
+                      CSCompiling = 1;
+                      libkit::SavePackagesPQ(new CSLibrary("lib", "lib.kvl"));
+                      return "";
+                  }),
+                  "");
+    }
+
+    korvantest::TempDir m_dir;
+};
+
+// One line per entry: time, primary, disk, full, file, source, line, kind.
+std::string DescribeCatalogue(CSLibrary *library)
+{
+    std::string text;
+    const CSLibCatalog &catalogue = library->GetLibCatalog();
+    for (int i = 0; i < catalogue.GetSize(); ++i) {
+        const CSLibCatItem *e = catalogue[i];
+        text += std::to_string(e->GetTime()) + " " + e->GetPrimaryName().str() + " " +
+                e->GetPrimaryDiskName().str() + " " + e->GetFullName().str() + " " +
+                e->GetActualFileName().str() + " '" + e->GetSource().str() + "' " +
+                std::to_string(e->GetLineNo()) + " " + std::to_string(e->GetType()) + "\n";
+    }
+    return text;
+}
+
+TEST_F(CSLibraryTest, CataloguesOfEveryVersionAreRead)
+{
+    const std::string v1Fields = Le32(5) + Str("p") + Str("p(x)") + Byte(1) + Str("p~") + Byte(0);
+    const std::string v2Fields = Le32(6) + Str("q") + Str("q") + Str("q.vhd") + Le32(3) + Byte(2) +
+                                 Byte(0) + Byte(1) + Str("prim");
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *entries;
+    } cases[] = {
+        {"version 1: no file name means the full name",
+         Le32(1) + ClassRecord(1, "CSLibCatItem") + v1Fields, "5 p p~ p(x) p(x) '' 0 -1\n"},
+        {"version 2, two entries",
+         Le32(2) + ClassRecord(2, "CSLibCatItem") + v2Fields + kKnownItemClass + v2Fields,
+         "6 q q q prim 'q.vhd' 3 2\n6 q q q prim 'q.vhd' 3 2\n"},
+        {"version 3 carries class records",
+         Le32(1) + ClassRecord(3, "CSLibCatItem") + kItemRecords + v2Fields,
+         "6 q q q prim 'q.vhd' 3 2\n"},
+        {"version 4", Catalogue({{9, "e", "e(a)", "e", "_a"}}), "9 e e e(a) _a 'x.vhd' 7 0\n"},
+    };
+    for (const Case &c : cases) {
+        fs::create_directories(Path("lib.kvl"));
+        ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"), c.bytes));
+        EXPECT_EQ(Run([] {
+                      CSLibrary library("lib", "lib.kvl");
+                      return DescribeCatalogue(&library);
+                  }),
+                  c.entries)
+            << c.what;
+    }
+}
+
+TEST_F(CSLibraryTest, CatalogueNamesThatAreNoPlainFileNamesAreACorruptLibrary)
+{
+    for (const char *disk : {"..", ".", "a/b", "a\\b", ""}) {
+        fs::create_directories(Path("lib.kvl"));
+        ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"),
+                              Catalogue({{1, "e", "e", disk, "prim"}})));
+        EXPECT_EQ(Run([] {
+                      CSLibrary library("lib", "lib.kvl");
+                      return "not stopped\n";
+                  }),
+                  "exit 1\nAbort: CSLIB0000: lib.kvl/catalog.vlb: Could not be read. Reason: "
+                  "Corrupt or out-of-date file?\n")
+            << "disk name '" << disk << "'";
+    }
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"), Catalogue({{1, "e", "e", "e", "../x"}})));
+    EXPECT_NE(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  return DescribeCatalogue(&library);
+              }).find("CSLIB0000"),
+              std::string::npos);
+}
+
+TEST_F(CSLibraryTest, ATruncatedCatalogueGivesTheArchiveReasonAndAnEmptyLibrary)
+{
+    fs::create_directories(Path("lib.kvl"));
+    std::string bytes = Catalogue({{1, "e", "e", "e", "prim"}});
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"), bytes.substr(0, bytes.size() - 3)));
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  return DescribeCatalogue(&library);
+              }),
+              "exit 1\nAbort: CSLIB0000: lib.kvl/catalog.vlb: Could not be read. Reason: "
+              "lib.kvl/catalog.vlb: unexpected end of file\n");
+}
+
+TEST_F(CSLibraryTest, AMissingCatalogueIsAnEmptyLibraryUntilItIsForced)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  std::string count = std::to_string(library.GetLibCatalog().GetSize());
+                  library.ForceCatalogExist();
+                  return count;
+              }),
+              "0");
+    EXPECT_EQ(ReadFile(Path("lib.kvl/catalog.vlb")), std::string(4, '\0'));
+}
+
+TEST_F(CSLibraryTest, SavingACatalogueUpdatesEveryLibraryObjectOfTheSameDirectory)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  auto *mine = new CSLibrary("mine", "lib.kvl");
+                  auto *other = new CSLibrary("other", "./x/../lib.kvl");
+                  CSLibraries::GetAllLibraries()->Add(mine);
+                  CSLibraries::GetAllLibraries()->Add(other);
+                  libkit::MakePackage("p", mine, {"c"}, libkit::kTimeP)->Save(0);
+                  return std::to_string(other->FindCatalogUnit("p"));
+              }),
+              "0");
+}
+
+TEST_F(CSLibraryTest, ReAddingAnUnchangedUnitDoesNotRewriteTheCatalogue)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *library = CSLibraries::FindLibrary("work");
+                  CSPackage *p = libkit::MakePackage("p", library, {"c"}, libkit::kTimeP);
+                  p->Save(0);
+                  struct stat before, after;
+                  stat("work.kvl/catalog.vlb", &before);
+                  library->AddUnit(p, "p", "prim");
+                  stat("work.kvl/catalog.vlb", &after);
+                  return before.st_ino == after.st_ino ? "kept\n" : "rewritten\n";
+              }),
+              "kept\n");
+}
+
+TEST_F(CSLibraryTest, ALockHeldByAnotherProcessFailsAfterTheRetryTime)
+{
+    fs::create_directories(Path("lib.kvl"));
+    CSLockFile holder;
+    ASSERT_EQ(holder.TryLock(Path("lib.kvl/catalog.lck").c_str()), CSLockFile::kLocked);
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  auto start = std::chrono::steady_clock::now();
+                  int result = library.Chmod(1);
+                  auto waited = std::chrono::steady_clock::now() - start;
+                  return std::to_string(result) + " " + std::to_string(library.IsLocked()) +
+                         (waited >= std::chrono::milliseconds(100) ? " waited\n" : " early\n");
+              }),
+              "-1 0 waited\nError: CSLIB0008: lib.kvl/catalog.lck: Lock file contention for "
+              "library 'lib'. Reason: Somebody else already owns the lock file\n");
+}
+
+TEST_F(CSLibraryTest, AProcessHoldsOneLibraryLockAtATime)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary first("first", "first.kvl");
+                  CSLibrary second("second", "second.kvl");
+                  std::string text = std::to_string(first.Chmod(1));
+                  text += std::to_string(second.Chmod(1));
+                  text += std::to_string(first.IsLocked());
+                  text += std::to_string(second.IsLocked());
+                  text += std::to_string(fs::exists("first.kvl/catalog.lck"));
+                  text += std::to_string(fs::exists("second.kvl/catalog.lck"));
+                  first.Chmod(0); // not first's lock any more: second keeps its own
+                  return text + std::to_string(fs::exists("second.kvl/catalog.lck"));
+              }),
+              "0001011");
+}
+
+TEST_F(CSLibraryTest, AReadonlyLibraryIsNeitherLockedNorRefreshedNorCleaned)
+{
+    SavePQ();
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/readonly.lck"), ""));
+    std::string catalogue = ReadFile(Path("lib.kvl/catalog.vlb"));
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  std::string text = std::to_string(library.Chmod(1)) + " ";
+                  text += std::to_string(library.Refresh()) + "\n";
+                  library.Clean();
+                  return text;
+              }),
+              "-1 0\n"
+              "Error: CSLIB0012: Library 'lib' is tagged as readonly. Cannot change mode to "
+              "write\n"
+              "Error: CSLIB0018: lib.kvl/readonly.lck: Library 'lib' is readonly. Cannot refresh "
+              "readonly libraries\n");
+    EXPECT_EQ(ReadFile(Path("lib.kvl/catalog.vlb")), catalogue);
+    EXPECT_TRUE(fs::exists(Path("lib.kvl/q/prim.var")));
+}
+
+TEST_F(CSLibraryTest, CleanRemovesTheUnitFilesAndNothingElse)
+{
+    SavePQ();
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/q/notes.txt"), "mine"));
+    ASSERT_TRUE(WriteFile(Path("outside.var"), "mine"));
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  library.GetUnit("q"); // a loaded unit goes too
+                  library.Clean();
+                  return std::to_string(library.GetLibCatalog().GetSize());
+              }),
+              "0");
+    EXPECT_EQ(ReadFile(Path("lib.kvl/catalog.vlb")), std::string(4, '\0'));
+    EXPECT_FALSE(fs::exists(Path("lib.kvl/p")));
+    EXPECT_FALSE(fs::exists(Path("lib.kvl/q/prim.var")));
+    EXPECT_FALSE(fs::exists(Path("lib.kvl/q/prim.dep")));
+    EXPECT_TRUE(fs::exists(Path("lib.kvl/q/notes.txt")));
+    EXPECT_TRUE(fs::exists(Path("outside.var")));
+}
+
+TEST_F(CSLibraryTest, RefreshGivesEveryUnitOneNewTimeSoDependantsReadAgain)
+{
+    SavePQ();
+    // p and its body recompiled: q is out of date until the library is refreshed.
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *library = CSLibraries::FindLibrary("lib");
+                  CSPackage *p = libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeP + 9);
+                  std::string saved = std::to_string(p->Save(0));
+                  return saved + std::to_string(libkit::MakeBody(p, {"d"}, libkit::kTimeP + 9)->Save(0));
+              }),
+              "11");
+    std::string text = Run([] {
+        CSLibrary *library = CSLibraries::FindLibrary("lib");
+        int refreshed = library->Refresh();
+        const CSLibCatalog &catalogue = library->GetLibCatalog();
+        bool oneTime = catalogue[0]->GetTime() == catalogue[1]->GetTime() &&
+                       catalogue[1]->GetTime() == catalogue[2]->GetTime() &&
+                       catalogue[0]->GetTime() > libkit::kTimeQ;
+        return std::to_string(refreshed) + (oneTime ? " one time\n" : " several times\n");
+    });
+    EXPECT_EQ(text, "1 one time\n"
+                    "Note: CSLIB0020: **** Refreshing package q ...\n"
+                    "Note: CSLIB0020: **** Refreshing package body p(body) ...\n"
+                    "Note: CSLIB0020: **** Refreshing package p ...\n");
+    EXPECT_EQ(Run([] {
+                  return CSLibraries::FindUnit("lib", "q") ? "q read\n" : "q refused\n";
+              }),
+              "q read\n");
+}
+
+TEST_F(CSLibraryTest, TheLastCompiledArchitectureIsTheNewestAndStaysCached)
+{
+    SavePQ();
+    // Architecture entries of entity e whose archives are those of p's body and of q.
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"),
+                          Catalogue({{libkit::kTimeP, "p", "p", "p", "prim"},
+                                     {libkit::kTimeBody, "p", "p(body)", "p", "_body"},
+                                     {libkit::kTimeQ, "q", "q", "q", "prim"},
+                                     {7, "e", "e(a1)", "p", "_body"},
+                                     {7, "e", "e(a2)", "q", "prim"},
+                                     {9, "ee", "ee(a3)", "p", "prim"},
+                                     {3, "e", "e(a0)", "p", "prim"}})));
+    EXPECT_EQ(Run([] {
+                  CSLibrary *library = CSLibraries::FindLibrary("lib");
+                  CSDesignUnit *first = library->GetLastCompiledArch("e");
+                  // Equal times: the later entry wins; "ee(a3)" is another entity's.
+                  std::string text = std::string(first->GetFullName()) + "\n";
+                  CSLibCatalog &catalogue = library->GetLibCatalog();
+                  catalogue[6]->SetTime(20);
+                  CSDesignUnit *again = library->GetLastCompiledArch("e");
+                  return text + (again == first ? "cached\n" : "looked up again\n") +
+                         (library->GetLastCompiledArch("nothing") ? "found\n" : "none\n");
+              }),
+              "q\ncached\nnone\n");
+}
+
+TEST_F(CSLibraryTest, OnlyTheFirstLibraryNamedWorkIsTheWorkLibrary)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary first("work", "a.kvl");
+                  CSLibrary second("work", "b.kvl");
+                  CSLibrary other("other", "c.kvl");
+                  std::string text = std::to_string(first.IsWorkLib()) +
+                                     std::to_string(second.IsWorkLib());
+                  CSLibraries::GetAllLibraries(); // SetWorkLib asks the set
+                  other.SetWorkLib(1);
+                  return text + std::to_string(other.IsWorkLib()) +
+                         std::to_string(CSLibrary::m_bWorkDeclared);
+              }),
+              "1011");
+}
+
+} // namespace
