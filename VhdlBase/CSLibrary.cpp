@@ -525,8 +525,20 @@ int CSLibrary::AddUnit(CSDesignUnit* unit, const char* diskName, const char* fil
     if (CSLibraries::GetPackageCount() == 0)
         CSLibraries::GetAllPackages().Add(unit);
     // Saving the same unit object twice must not make the library delete it twice.
-    if (LoadedUnits().Find(unit) < 0)
+    const bool newlyLoaded = LoadedUnits().Find(unit) < 0;
+    if (newlyLoaded)
         LoadedUnits().Add(unit);
+    if (UpdateCatalogue(unit, diskName, fileName))
+        return 1;
+    // Nothing changed then: the catalogue is the file's again, and the unit its owner's.
+    InitializeCatalog();
+    if (newlyLoaded)
+        DetachUnit(unit);
+    return 0;
+}
+
+int CSLibrary::UpdateCatalogue(CSDesignUnit* unit, const char* diskName, const char* fileName)
+{
     int position = m_catalog.FindUnit(unit->GetFullName());
     if (position < 0) {
         m_catalog.AddItem(new CSLibCatItem(unit, diskName, fileName));

@@ -149,7 +149,7 @@ public:
     // catalogued or cannot be read.
     CSDesignUnit* GetUnit(const char* fullName);
     // Records a saved unit in the loaded units and the catalogue, saving the catalogue
-    // when it changed; 0 when the catalogue could not be written.
+    // when it changed; 0, with nothing changed, when the catalogue could not be written.
     int AddUnit(CSDesignUnit* unit, const char* diskName, const char* fileName);
     // Adds a unit to the loaded units only (elaboration's specialised units).
     void AddUnitTmp(CSDesignUnit* unit);
@@ -190,6 +190,8 @@ private:
     static constexpr DWORD kSkipTimeCheckFlag = 0x8;
 
     CSDesignUnitArray& LoadedUnits();
+    // AddUnit's catalogue part; 0 when the catalogue file could not be written.
+    int UpdateCatalogue(CSDesignUnit* unit, const char* diskName, const char* fileName);
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.
     void RewriteUnit(int position, LONG time);
 

@@ -1,0 +1,348 @@
+// Design units: the external-unit list, symbol references between units, source-file
+// numbers across processes, unit files and dependency lists, and failed saves.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "Common/CSGlobals.h"
+#include "LibraryTestKit.h"
+#include "TestSupport.h"
+#include "VhdlBase/CSExternUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvantest::ReadFile;
+using libkit::MakeBody;
+using libkit::MakePackage;
+
+class CSDesignUnitTest : public ::testing::Test {
+protected:
+    std::string Run(const std::function<std::string()> &body)
+    {
+        return libkit::InChild(m_dir.Path(), body);
+    }
+    std::string Path(const std::string &name) const { return m_dir.File(name); }
+
+    korvantest::TempDir m_dir;
+};
+
+std::string ExternNames(CSDesignUnit *unit)
+{
+    std::string text;
+    for (int i = 0; i < unit->GetNumExternUnits(); ++i)
+        text += std::string(unit->GetExtUnit(i)->GetFullName()) + " ";
+    return text;
+}
+
+TEST_F(CSDesignUnitTest, TheExternUnitListHoldsEveryUnitOnceAndTheirSources)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *a = MakePackage("a", work, {"x"}, 1);
+                  CSPackage *b = MakePackage("b", work, {"y"}, 2);
+                  CSPackage *c = MakePackage("c", work, {"z"}, 3);
+                  a->AddToSources("a.vhd", nullptr);
+                  b->AddExternUnit(a);
+                  c->AddExternUnit(b);
+                  c->AddExternUnit(a);
+                  c->AddExternUnit(nullptr);
+                  std::string text = ExternNames(c) + "/ " +
+                                     std::string(c->GetSources()->GetAt(0)->GetFileName()) + "\n";
+                  for (CSPackage *unit : {c, b, a})
+                      delete unit;
+                  return text;
+              }),
+              "b a / a.vhd\n");
+}
+
+TEST_F(CSDesignUnitTest, SourceFilesAreNumberedOncePerFileAndLibrary)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *a = MakePackage("a", work, {}, 1);
+                  CSPackage *b = MakePackage("b", work, {}, 1);
+                  std::string text;
+                  for (auto [unit, file, library] :
+                       {std::tuple{a, "x.vhd", "lib1"}, std::tuple{b, "x.vhd", "lib1"},
+                        std::tuple{b, "X.vhd", "lib1"}, std::tuple{b, "x.vhd", "lib2"},
+                        std::tuple{a, "x.vhd", "lib1"}})
+                      text += std::to_string(unit->AddToSources(file, library)) + " ";
+                  text += std::to_string(b->GetSources()->GetSize()) + " ";
+                  text += CSDesignUnit::SourceNoToSourceFile(99);
+                  delete a;
+                  delete b;
+                  return text;
+              }),
+              "0 0 1 2 0 3 <unknown>");
+}
+
+TEST_F(CSDesignUnitTest, TheCurrentSourceIsAbsoluteForWorkAndRelativeToOtherLibraries)
+{
+    std::string directory = fs::canonical(m_dir.Path()).string();
+    EXPECT_EQ(Run([] {
+                  CSPackage *inWork = MakePackage("a", CSLibraries::FindLibrary("work"), {}, 1);
+                  auto *other = new CSLibrary("other", "libs/other.kvl");
+                  CSLibraries::GetAllLibraries()->Add(other);
+                  CSPackage *inOther = MakePackage("b", other, {}, 1);
+                  inWork->SetCurrentSource("src/a.vhd");
+                  std::string text = inWork->GetSources()->GetAt(0)->GetFileName().str() + "\n";
+                  inOther->SetCurrentSource("src/b.vhd");
+                  text += inOther->GetSources()->GetAt(0)->GetFileName().str() + " " +
+                          std::to_string(CSDesignUnit::GetCurrentSource()) + "\n";
+                  // Named for messages relative to the current directory.
+                  text += std::string(CSDesignUnit::SourceNoToSourceFile(1)) + "\n";
+                  delete inWork;
+                  delete inOther;
+                  return text;
+              }),
+              directory + "/src/a.vhd\n../src/b.vhd 1\nsrc/b.vhd\n");
+}
+
+// Saves p with two source files, then reads p in a process whose table holds other files:
+// the entries read are numbered from the last, and the region's number follows its file.
+TEST_F(CSDesignUnitTest, SourceNumbersReadFromAnArchiveAreThoseOfTheReadingProcess)
+{
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *p = MakePackage("p", work, {}, 1);
+                  p->AddToSources("first.vhd", nullptr);
+                  p->SetCurrentSource("p.vhd");
+                  // A region made while the analyser runs takes the current source.
+                  int line = 1;
+                  CSSymTable::CSLexerLineNum = &line;
+                  delete p->GetSymbolTable();
+                  p->SetSymbolTable(new CSSymTable(nullptr, nullptr));
+                  CSSymTable::CSLexerLineNum = nullptr;
+                  p->Save(0);
+                  return std::to_string(p->GetSymbolTable()->GetSourceFileNo());
+              }),
+              "1");
+    EXPECT_EQ(Run([] {
+                  CSPackage *other = MakePackage("o", CSLibraries::FindLibrary("work"), {}, 1);
+                  for (const char *file : {"u.vhd", "v.vhd", "w.vhd"})
+                      other->AddToSources(file, nullptr);
+                  CSDesignUnit *p = CSLibraries::FindUnit("work", "p");
+                  unsigned number = p->GetSymbolTable()->GetSourceFileNo();
+                  std::string text = std::to_string(number) + " " +
+                                     std::to_string(p->GetSourceNo(1)) + " " +
+                                     std::to_string(p->GetSourceNo(7)) + " " +
+                                     p->GetSymbolTable()->GetSourceFile() + "\n";
+                  delete other;
+                  return text;
+              }),
+              "3 3 65535 p.vhd\n");
+}
+
+TEST_F(CSDesignUnitTest, CorruptReferencesFailTheRead)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *p = MakePackage("p", work, {"c"}, 1);
+                  CSPackage *q = MakePackage("q", work, {}, 2);
+                  q->AddExternUnit(p);
+                  std::string text;
+                  for (auto [index, id] : {std::pair{0, 0u}, std::pair{0xFFFF, 2u}, std::pair{0, 99u}}) {
+                      try {
+                          q->GetExternSymbol(static_cast<WORD>(index), id, nullptr);
+                          text += "resolved ";
+                      } catch (const CArchiveException &e) {
+                          text += "refused ";
+                      }
+                  }
+                  text += std::string(q->GetExternSymbol(0, 2, nullptr)->GetNameStr()) + "\n";
+                  delete q;
+                  delete p;
+                  return text;
+              }),
+              "refused refused refused c\n"
+              "Error: CSLIB0006: Corrupt symbol table in 'q'\n"
+              "Error: CSLIB0006: Corrupt symbol table in 'q'\n"
+              "Error: CSLIB0006: Corrupt symbol table in 'q'\n");
+}
+
+TEST_F(CSDesignUnitTest, ReferencesOutsideTheExternUnitsAreInternalErrors)
+{
+    std::string text = Run([] {
+        CSPackage *p = MakePackage("p", CSLibraries::FindLibrary("work"), {"c"}, 1);
+        CSPackage *q = MakePackage("q", CSLibraries::FindLibrary("work"), {}, 2);
+        struct Cleanup {
+            CSPackage *p, *q;
+            ~Cleanup()
+            {
+                delete q;
+                delete p;
+            }
+        } cleanup{p, q};
+        q->GetExternUnit(libkit::SymbolOf(p, "c"));
+        return "";
+    });
+    EXPECT_NE(text.find("exit 1\nInternal Error: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Bad external symbol reference. Can't locate design unit"),
+              std::string::npos);
+    text = Run([] {
+        CSPackage *q = MakePackage("q", CSLibraries::FindLibrary("work"), {}, 2);
+        struct Cleanup {
+            CSPackage *q;
+            ~Cleanup() { delete q; }
+        } cleanup{q};
+        q->GetExternUnit(1);
+        return "";
+    });
+    EXPECT_NE(text.find("Bad external unit index"), std::string::npos) << text;
+}
+
+// Bodies of a and b that use each other's packages: reading a's body reads b's body, whose
+// references into a land in a's body while that is still being read. They are filled from
+// a's body's region once it is complete.
+TEST_F(CSDesignUnitTest, ReferencesIntoAUnitStillBeingReadAreFilledFromThatUnit)
+{
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *a = MakePackage("a", work, {"ya", "y"}, 1);
+                  CSPackage *b = MakePackage("b", work, {"x"}, 2);
+                  a->Save(0);
+                  b->Save(0);
+                  CSPackageBody *aBody = MakeBody(a, {"da"}, 3);
+                  aBody->AddExternUnit(b);
+                  aBody->GetThisUnitSymTable()->AddUseClause(
+                      new CSUseLibUnitItem(b, libkit::SymbolOf(b, "x")));
+                  aBody->Save(0);
+                  CSPackageBody *bBody = MakeBody(b, {"db"}, 4);
+                  bBody->AddExternUnit(a);
+                  bBody->GetThisUnitSymTable()->AddUseClause(
+                      new CSUseLibUnitItem(a, libkit::SymbolOf(a, "y")));
+                  bBody->Save(0);
+                  return "saved";
+              }),
+              "saved");
+    EXPECT_EQ(Run([] {
+                  CSDesignUnit *aBody = CSLibraries::FindUnit("work", "a(body)");
+                  CSDesignUnit *bBody = CSLibraries::FindUnit("work", "b(body)");
+                  auto *item = static_cast<CSUseLibUnitItem *>(
+                      bBody->GetThisUnitSymTable()->GetContext()->GetAt(0));
+                  CSSymbol *y = item->GetSymbol();
+                  return std::string(y->GetNameStr()) +
+                         (y->GetSymOwner() == aBody->GetSymbolTable() ? " of a(body)\n"
+                                                                      : " elsewhere\n");
+              }),
+              "y of a(body)\n");
+}
+
+TEST_F(CSDesignUnitTest, UnitFilesLiveInTheDirectoryOfTheirPrimaryUnit)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *con = MakePackage("con", work, {"c"}, 1);
+                  con->Save(0);
+                  MakeBody(con, {"d"}, 2)->Save(0);
+                  const CSLibCatItem *entry = work->GetLibCatalog()[1];
+                  return entry->GetPrimaryDiskName().str() + " " +
+                         entry->GetActualFileName().str();
+              }),
+              "~con _body");
+    for (const char *file : {"prim.var", "prim.dep", "_body.var", "_body.dep"})
+        EXPECT_TRUE(fs::exists(Path(std::string("work.kvl/~con/") + file))) << file;
+}
+
+TEST_F(CSDesignUnitTest, SavingWithTheCatalogueKeptWritesOnlyTheUnitFiles)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *p = MakePackage("p", work, {"c"}, 1);
+                  p->Save(0);
+                  struct stat before, after;
+                  stat("work.kvl/catalog.vlb", &before);
+                  fs::remove("work.kvl/p/prim.var");
+                  p->MakeInternal();
+                  int saved = p->Save(1);
+                  stat("work.kvl/catalog.vlb", &after);
+                  return std::to_string(saved) + (before.st_ino == after.st_ino ? " kept" : " new") +
+                         (fs::exists("work.kvl/p/prim.var") ? " written" : " missing");
+              }),
+              "1 kept written");
+}
+
+TEST_F(CSDesignUnitTest, UnitsOfTheStdLibraryStayOutOfDependencyLists)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *std = CSLibraries::GetStdLibrary();
+                  CSPackage *standard = MakePackage("standard", std, {"boolean"}, 1);
+                  std->AddUnit(standard, "standard", "prim");
+                  CSPackage *p = MakePackage("p", CSLibraries::FindLibrary("work"), {"c"}, 2);
+                  p->AddExternUnit(standard);
+                  return std::to_string(p->Save(0));
+              }),
+              "1");
+    EXPECT_EQ(ReadFile(Path("work.kvl/p/prim.dep")), ".\x01var\x01p\x01work.kvl/p/prim.var\n"
+                                                     ".\x01src\x01p\x01p.vhd\n");
+}
+
+// Files beyond the size limit cannot be written: the unit is larger than the limit, or
+// the catalogue is.
+std::string SaveWithFileSizeLimit(int units, int symbols, rlim_t limit)
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    for (int i = 0; i < units; ++i)
+        MakePackage(("filler" + std::to_string(i)).c_str(), work, {"f"}, 1)->Save(0);
+    MakePackage("p", work, {"old"}, 1)->Save(0);
+    // A unit that was not saved stays its owner's.
+    std::unique_ptr<CSPackage> p(MakePackage("p", work, {}, 5));
+    for (int i = 0; i < symbols; ++i)
+        p->GetSymbolTable()->Add(new symkit::TestType(("new" + std::to_string(i)).c_str()));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit size{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+    int saved = p->Save(0);
+    if (saved)
+        p.release();
+    return std::to_string(saved);
+}
+
+TEST_F(CSDesignUnitTest, AFailedSaveLeavesTheOldUnitAndCatalogue)
+{
+    struct Case {
+        const char *what;
+        int fillers, symbols;
+        const char *reason;
+    } cases[] = {
+        {"the archive cannot be written", 0, 200, "prim.var.tmp"},
+        {"the catalogue cannot be written", 60, 0, "The catalogue could not be written"},
+    };
+    for (const Case &c : cases) {
+        korvantest::TempDir dir;
+        std::string text = libkit::InChild(dir.Path(), [&] {
+            return SaveWithFileSizeLimit(c.fillers, c.symbols, 2000);
+        });
+        EXPECT_EQ(text.rfind("exit 1\n", 0), 0u) << c.what << ": " << text;
+        EXPECT_NE(text.find("Abort: CSLIB0009: "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(libkit::InChild(dir.Path(), [] {
+                      CSDesignUnit *p = CSLibraries::FindUnit("work", "p");
+                      LONG time = 0;
+                      CSLibraries::FindLibrary("work")->GetCompiledTime("p", time);
+                      return std::to_string(time) + " " +
+                             (p->GetSymbolTable()->LookupHere("old") ? "old unit\n" : "new unit\n");
+                  }),
+                  "1 old unit\n")
+            << c.what;
+        EXPECT_FALSE(fs::exists(dir.File("work.kvl/catalog.lck"))) << c.what;
+    }
+}
+
+} // namespace
