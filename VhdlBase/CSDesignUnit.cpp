@@ -722,7 +722,7 @@ void CSDesignUnit::SaveDependencies()
     for (int i = 0; i < m_pExternSources->GetSize(); ++i) {
         const CSSourceFile* source = m_pExternSources->GetAt(i);
         CSLibrary* library = CSLibraries::FindLibrary(source->GetLibName());
-        const char* unit = source->GetUnit() ? source->GetUnit()->GetPrimaryName() : "<comp>";
+        CString unit = source->GetUnit() ? source->GetUnit()->GetPrimaryName() : CString("<comp>");
         AddDependencyLine(lines, library ? library : m_pLibrary, "src", unit,
                           SourceNoToSourceFile(source->GetNumber()));
     }

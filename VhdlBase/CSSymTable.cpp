@@ -10,6 +10,7 @@
 #include "Common/CSStringHash.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSUnitServices.h"
 #include "VhdlBase/CSUseItem.h"
@@ -1011,6 +1012,20 @@ CSSymbol *CSSymTable::SymbolInTable(const CSSymbol *symbol, int intoChildren, in
     }
     if (intoParents && m_parent)
         return m_parent->SymbolInTable(symbol, 0, 1, where);
+    return nullptr;
+}
+
+CSDesignUnit *CSSymTable::LookForDesignUnit(const char *name) const
+{
+    for (const CSSymTable *region = this; region; region = region->m_parent) {
+        for (int i = region->m_context ? region->m_context->GetUpperBound() : -1; i >= 0; --i) {
+            auto *all = dynamic_cast<CSUseLibUnit *>(region->m_context->GetAt(i));
+            if (!all || all->GetUnit())
+                continue; // not USE lib.ALL
+            if (CSDesignUnit *unit = all->GetLibrary()->GetUnit(name))
+                return unit;
+        }
+    }
     return nullptr;
 }
 

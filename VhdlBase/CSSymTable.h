@@ -15,6 +15,7 @@ class CSAttrName;
 class CSAttrStore;
 class CSAttrValues;
 class CSBitSet;
+class CSDesignUnit;
 class CSStatement;
 class CSType;
 class CSUseContext;
@@ -207,6 +208,9 @@ public:
     CSSymbol *FindSymbolByEId(const CSEId &eid) const;
     CSSymbol *SymbolInTable(const CSSymbol *symbol, int intoChildren, int intoParents,
                             const CSSymTable **where) const;
+    // The unit of that name in the library of a USE lib.ALL clause of this region or an
+    // enclosing one, the newest clause first; null when none holds it.
+    CSDesignUnit *LookForDesignUnit(const char *name) const;
     // Adds a use clause unless this or an enclosing region has one that covers it, in
     // which case the item is deleted.
     void AddUseClause(CSUseItem *item);

@@ -276,7 +276,7 @@ TEST_F(CSDesignUnitTest, SavingWithTheCatalogueKeptWritesOnlyTheUnitFiles)
               "1 kept written");
 }
 
-TEST_F(CSDesignUnitTest, UnitsOfTheStdLibraryStayOutOfDependencyLists)
+TEST_F(CSDesignUnitTest, DependencyListsNameSourcesOfComponentsButNoStdUnits)
 {
     EXPECT_EQ(Run([] {
                   CSCompiling = 1;
@@ -285,10 +285,16 @@ TEST_F(CSDesignUnitTest, UnitsOfTheStdLibraryStayOutOfDependencyLists)
                   std->AddUnit(standard, "standard", "prim");
                   CSPackage *p = MakePackage("p", CSLibraries::FindLibrary("work"), {"c"}, 2);
                   p->AddExternUnit(standard);
+                  // The source of a unit p instantiates without depending on its archive.
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *component = MakePackage("e", work, {}, 3, "e.vhd");
+                  work->AddUnitTmp(component);
+                  p->AddSourcesFromExternUnit(component);
                   return std::to_string(p->Save(0));
               }),
               "1");
-    EXPECT_EQ(ReadFile(Path("work.kvl/p/prim.dep")), ".\x01var\x01p\x01work.kvl/p/prim.var\n"
+    EXPECT_EQ(ReadFile(Path("work.kvl/p/prim.dep")), ".\x01src\x01" "e\x01" "e.vhd\n"
+                                                     ".\x01var\x01p\x01work.kvl/p/prim.var\n"
                                                      ".\x01src\x01p\x01p.vhd\n");
 }
 

@@ -170,6 +170,17 @@ TEST_F(CSLibraryTest, ATruncatedCatalogueGivesTheArchiveReasonAndAnEmptyLibrary)
               "lib.kvl/catalog.vlb: unexpected end of file\n");
 }
 
+TEST_F(CSLibraryTest, ADirectoryThatCannotBeMadeIsReported)
+{
+    ASSERT_TRUE(WriteFile(Path("file"), ""));
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("bad", "file/bad.kvl");
+                  return library.GetDirectory().str() + "\n";
+              }),
+              "file/bad.kvl\nError: CSLIB0007: Could not create dir 'file/bad.kvl' for library "
+              "'bad'\n");
+}
+
 TEST_F(CSLibraryTest, AMissingCatalogueIsAnEmptyLibraryUntilItIsForced)
 {
     EXPECT_EQ(Run([] {

@@ -197,4 +197,31 @@ TEST_F(CSUseItemTest, APackageClauseBindsToTheBodyOutsideTheAnalyser)
     }
 }
 
+TEST_F(CSUseItemTest, UnitsAreLookedForInTheLibrariesOfUseAllClauses)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  auto *other = new CSLibrary("other", "other.kvl");
+                  CSLibraries::GetAllLibraries()->Add(other);
+                  CSPackage *inOther = libkit::MakePackage("p", other, {}, 1);
+                  other->AddUnit(inOther, "p", "prim");
+                  CSPackage *inWork = libkit::MakePackage("q", work, {}, 1);
+                  work->AddUnit(inWork, "q", "prim");
+                  CSSymTable outer(nullptr, nullptr);
+                  outer.AddUseClause(new CSUseLibUnit(other, nullptr));
+                  auto *inner = new CSSymTable(nullptr, nullptr);
+                  outer.AddChild(inner);
+                  inner->AddUseClause(new CSUseItem(work));
+                  inner->AddUseClause(new CSUseLibUnit(work, inWork));
+                  std::string text;
+                  for (const char *name : {"p", "q", "zz"}) {
+                      CSDesignUnit *unit = inner->LookForDesignUnit(name);
+                      text += unit ? unit->GetLibrary()->GetName().str() + " " : "none ";
+                  }
+                  inner->AddUseClause(new CSUseLibUnit(work, nullptr));
+                  return text + inner->LookForDesignUnit("q")->GetLibrary()->GetName().str();
+              }),
+              "other none none work");
+}
+
 } // namespace
