@@ -15,7 +15,7 @@ constexpr int kNameAttempts = 100;
 
 } // namespace
 
-CString CSAtomicFile::CreateTemporaryBeside(const char* target)
+CString CSAtomicFile::CreateTemporaryBeside(const char *target)
 {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -33,7 +33,7 @@ CString CSAtomicFile::CreateTemporaryBeside(const char* target)
     return CString();
 }
 
-CSAtomicFile::CSAtomicFile(const char* target) : m_target(target)
+CSAtomicFile::CSAtomicFile(const char *target) : m_target(target)
 {
     m_temporary = CreateTemporaryBeside(target);
     if (m_temporary.IsEmpty())

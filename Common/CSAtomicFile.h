@@ -8,21 +8,21 @@
 class CSAtomicFile {
 public:
     // Creates the temporary file, open for writing; throws CFileException when it cannot.
-    explicit CSAtomicFile(const char* target);
+    explicit CSAtomicFile(const char *target);
     // Removes the temporary file unless it was committed.
     ~CSAtomicFile();
-    CSAtomicFile(const CSAtomicFile&) = delete;
-    CSAtomicFile& operator=(const CSAtomicFile&) = delete;
+    CSAtomicFile(const CSAtomicFile &) = delete;
+    CSAtomicFile &operator=(const CSAtomicFile &) = delete;
 
-    CFile& GetFile() { return m_file; }
-    const CString& GetTemporaryPath() const { return m_temporary; }
+    CFile &GetFile() { return m_file; }
+    const CString &GetTemporaryPath() const { return m_temporary; }
     // Closes the file; a failed close (data not written) throws. Closing twice is harmless.
     void Close();
     // Closes the file and renames it over the target; throws CFileException on failure.
     void Commit();
 
     // A new, empty file beside target, its name unused before; "" when none can be made.
-    static CString CreateTemporaryBeside(const char* target);
+    static CString CreateTemporaryBeside(const char *target);
 
 private:
     CString m_target;

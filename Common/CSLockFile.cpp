@@ -16,7 +16,7 @@ namespace {
 // How long Unlock waits for another process's attempt to finish before it goes on.
 constexpr int kUnlockWaitRounds = 100; // of 1 ms
 
-std::string DirectoryOf(const char* path)
+std::string DirectoryOf(const char *path)
 {
     std::string text(path);
     size_t slash = text.find_last_of('/');
@@ -29,7 +29,7 @@ std::string DirectoryOf(const char* path)
 // On a file system without flock the guard holds nothing and the attempt goes on.
 class DirectoryGuard {
 public:
-    DirectoryGuard(const std::string& directory, int maxRounds)
+    DirectoryGuard(const std::string &directory, int maxRounds)
     {
         m_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0)
@@ -55,8 +55,8 @@ public:
         if (m_fd >= 0)
             close(m_fd); // drops the flock
     }
-    DirectoryGuard(const DirectoryGuard&) = delete;
-    DirectoryGuard& operator=(const DirectoryGuard&) = delete;
+    DirectoryGuard(const DirectoryGuard &) = delete;
+    DirectoryGuard &operator=(const DirectoryGuard &) = delete;
 
     bool Held() const { return m_held; }
     // Another process was in the middle of an attempt and we gave up waiting.
@@ -68,7 +68,7 @@ private:
     bool m_contended = false;
 };
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -102,7 +102,7 @@ enum class Holder { kGone, kLive, kUnknown };
 // its holder is dead, removes it. guardHeld says whether no other attempt can run now:
 // only then is a file without an flock and without a process id a dead holder's (else
 // its creator may be between creating it and locking it).
-Holder RemoveIfHolderDead(const char* path, bool guardHeld)
+Holder RemoveIfHolderDead(const char *path, bool guardHeld)
 {
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -123,7 +123,7 @@ Holder RemoveIfHolderDead(const char* path, bool guardHeld)
 
 } // namespace
 
-CSLockFile::Status CSLockFile::TryLock(const char* path)
+CSLockFile::Status CSLockFile::TryLock(const char *path)
 {
     Unlock();
     DirectoryGuard guard(DirectoryOf(path), 0);
@@ -171,7 +171,7 @@ void CSLockFile::Unlock()
     m_path.Empty();
 }
 
-long CSLockFile::ReadHolder(const char* path)
+long CSLockFile::ReadHolder(const char *path)
 {
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

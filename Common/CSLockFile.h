@@ -20,22 +20,22 @@ public:
 
     CSLockFile() = default;
     ~CSLockFile() { Unlock(); }
-    CSLockFile(const CSLockFile&) = delete;
-    CSLockFile& operator=(const CSLockFile&) = delete;
+    CSLockFile(const CSLockFile &) = delete;
+    CSLockFile &operator=(const CSLockFile &) = delete;
 
     // One attempt, without waiting; callers own the retry policy. Locking while a lock
     // is held releases the old one first.
-    Status TryLock(const char* path);
+    Status TryLock(const char *path);
     // Removes the lock file (when it is still ours) and closes it; nothing when not held.
     void Unlock();
     bool IsLocked() const { return m_fd >= 0; }
-    const CString& GetPath() const { return m_path; }
+    const CString &GetPath() const { return m_path; }
 
     // The process id recorded in a lock file; 0 when there is none or it is unreadable.
-    static long ReadHolder(const char* path);
+    static long ReadHolder(const char *path);
 
 private:
-    int m_fd = -1;   // the open lock file while locked
-    CString m_path;  // the lock file's path while locked
+    int m_fd = -1;    // the open lock file while locked
+    CString m_path;   // the lock file's path while locked
     long m_owner = 0; // the process that locked; a forked child only closes its copy
 };

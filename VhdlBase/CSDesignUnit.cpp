@@ -30,7 +30,7 @@ const CSError MsgTooManyUnits(CSErr_Abort, "CSLIB0003",
 const CSError MsgCorruptSymbolTable(CSErr_Error, "CSLIB0006", "Corrupt symbol table in '%s'");
 const CSError MsgCouldNotSave(CSErr_Abort, "CSLIB0009", "Could not save. Reason: %s");
 
-constexpr WORD kNoUnit = 0xFFFF;          // extern-unit index that means no unit
+constexpr WORD kNoUnit = 0xFFFF; // extern-unit index that means no unit
 constexpr int kMaxExternUnits = 65534;
 constexpr int kMaxSaveReasonLength = 520; // of an exception's message in CSLIB0009
 constexpr int kCacheBuckets = 127;
@@ -39,10 +39,10 @@ constexpr unsigned kFullNameVersion = 3; // CSDesignUnit version that stores the
 
 // The value a reference into a unit still being read gets until that unit's table is
 // complete and the slot is filled.
-CSSymbol* const kWaitingSymbol = reinterpret_cast<CSSymbol*>(static_cast<uintptr_t>(0xFAFAF1));
+CSSymbol *const kWaitingSymbol = reinterpret_cast<CSSymbol *>(static_cast<uintptr_t>(0xFAFAF1));
 
 // The process-wide source-file table; a file's position is its number.
-CSSourceFiles& SourceTable()
+CSSourceFiles &SourceTable()
 {
     static CSSourceFiles table;
     return table;
@@ -53,7 +53,7 @@ int CurrentSourceForRegions()
     return CSDesignUnit::GetCurrentSource();
 }
 
-const char* SourceNameForRegions(unsigned number)
+const char *SourceNameForRegions(unsigned number)
 {
     return CSDesignUnit::SourceNoToSourceFile(number);
 }
@@ -64,7 +64,7 @@ const bool g_sourceTableInstalled = [] {
     return true;
 }();
 
-CString WithSlashes(const char* path)
+CString WithSlashes(const char *path)
 {
     CString text = path ? path : "";
     text.Replace('\\', '/');
@@ -73,7 +73,7 @@ CString WithSlashes(const char* path)
 
 // The position of a file of that name and library in a list, searching from the end; -1
 // when absent. File names are compared with case, as the file system does.
-int FindSource(const CSSourceFiles& list, const CString& file, const CString& library)
+int FindSource(const CSSourceFiles &list, const CString &file, const CString &library)
 {
     for (int i = list.GetSize() - 1; i >= 0; --i) {
         if (list[i]->GetFileName() == file && list[i]->GetLibName() == library)
@@ -84,7 +84,7 @@ int FindSource(const CSSourceFiles& list, const CString& file, const CString& li
 
 // The name under which a unit records its source: relative to the directory above its
 // library (libraries move with their sources), absolute for the work library.
-CString SourceNameForLibrary(const CSLibrary* library, const char* path)
+CString SourceNameForLibrary(const CSLibrary *library, const char *path)
 {
     CString full = CSPathString(CSGetFullPathName(path, nullptr));
     if (library->GetName() == "work")
@@ -96,7 +96,7 @@ CString SourceNameForLibrary(const CSLibrary* library, const char* path)
 
 // A unit saved again within the second of its previous version would carry the same time,
 // and units compiled against the old version would not be seen as out of date.
-LONG NewerThanCatalogued(const CSLibrary* library, const CString& fullName, LONG time)
+LONG NewerThanCatalogued(const CSLibrary *library, const CString &fullName, LONG time)
 {
     LONG catalogued = 0;
     if (library->GetCompiledTime(fullName, catalogued) && catalogued >= time &&
@@ -109,13 +109,14 @@ LONG NewerThanCatalogued(const CSLibrary* library, const CString& fullName, LONG
 
 // ---------------------------------------------------------------- source files
 
-CSSourceFile::CSSourceFile(const char* fileName, const char* libraryName, WORD number,
-                           WORD storedNumber, CSDesignUnit* unit)
+CSSourceFile::CSSourceFile(const char *fileName, const char *libraryName, WORD number,
+                           WORD storedNumber, CSDesignUnit *unit)
     : m_strFileName(fileName), m_strLibName(libraryName), m_nNumber(number),
       m_nStoredNumber(storedNumber), m_pUnit(unit)
-{}
+{
+}
 
-void CSSourceFile::Serialize(CArchive& archive)
+void CSSourceFile::Serialize(CArchive &archive)
 {
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {
@@ -129,10 +130,10 @@ void CSSourceFile::Serialize(CArchive& archive)
     m_pUnit = nullptr;
 }
 
-CSSourceFiles::CSSourceFiles(const CSSourceFiles& other) : CObject(), CObArray()
+CSSourceFiles::CSSourceFiles(const CSSourceFiles &other) : CObject(), CObArray()
 {
     for (int i = 0; i < other.GetSize(); ++i) {
-        const CSSourceFile* file = other[i];
+        const CSSourceFile *file = other[i];
         Add(new CSSourceFile(file->GetFileName(), file->GetLibName(), file->GetNumber(),
                              file->GetStoredNumber()));
     }
@@ -144,7 +145,7 @@ CSSourceFiles::~CSSourceFiles()
         delete GetAt(i);
 }
 
-void CSSourceFiles::Serialize(CArchive& archive)
+void CSSourceFiles::Serialize(CArchive &archive)
 {
     VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSourceFile));
 }
@@ -158,7 +159,7 @@ CSDesignUnitArray::~CSDesignUnitArray()
         delete GetAt(i);
 }
 
-CSDesignUnit* CSDesignUnitArray::Lookup(const CString& fullName) const
+CSDesignUnit *CSDesignUnitArray::Lookup(const CString &fullName) const
 {
     for (int i = GetSize() - 1; i >= 0; --i) {
         if (GetAt(i)->GetFullName() == fullName)
@@ -167,7 +168,7 @@ CSDesignUnit* CSDesignUnitArray::Lookup(const CString& fullName) const
     return nullptr;
 }
 
-int CSDesignUnitArray::Find(const CSDesignUnit* unit) const
+int CSDesignUnitArray::Find(const CSDesignUnit *unit) const
 {
     for (int i = GetSize() - 1; i >= 0; --i) {
         if (GetAt(i) == unit)
@@ -183,7 +184,7 @@ CSDesignUnit::CSDesignUnit()
     m_lTime = static_cast<LONG>(std::time(nullptr));
 }
 
-CSDesignUnit::CSDesignUnit(const char* name, CSLibrary* library)
+CSDesignUnit::CSDesignUnit(const char *name, CSLibrary *library)
     : m_pLibrary(library ? library : CSLibraries::FindLibrary("work")), m_strName(name),
       m_lTime(static_cast<LONG>(std::time(nullptr))), m_pSources(new CSSourceFiles),
       m_pExternSources(new CSSourceFiles)
@@ -192,7 +193,7 @@ CSDesignUnit::CSDesignUnit(const char* name, CSLibrary* library)
     m_pSymbol->MakeDesignUnit();
 }
 
-CSDesignUnit::CSDesignUnit(const CSDesignUnit& other)
+CSDesignUnit::CSDesignUnit(const CSDesignUnit &other)
     : CSObject(other), CSUnitServices(), m_pLibrary(other.m_pLibrary), m_strName(other.m_strName),
       m_nType(other.m_nType), m_lTime(other.m_lTime), m_strSource(other.m_strSource)
 {
@@ -221,14 +222,14 @@ CSDesignUnit::~CSDesignUnit()
     delete m_pWaiting;
 }
 
-void CSDesignUnit::SetFullName(const char*) {}
+void CSDesignUnit::SetFullName(const char *) {}
 
-const CString& CSDesignUnit::GetFullName() const
+const CString &CSDesignUnit::GetFullName() const
 {
     return m_strName;
 }
 
-const CString& CSDesignUnit::GetPrimaryName() const
+const CString &CSDesignUnit::GetPrimaryName() const
 {
     return m_strName;
 }
@@ -238,16 +239,16 @@ CSEntityTag CSDesignUnit::GetEntityTag() const
     return CSTagNone;
 }
 
-CSDesignUnit* CSDesignUnit::Dup() const
+CSDesignUnit *CSDesignUnit::Dup() const
 {
     return nullptr;
 }
 
-void CSDesignUnit::PrintVhdl(std::ostream& out) const
+void CSDesignUnit::PrintVhdl(std::ostream &out) const
 {
     if (m_pSymTable)
         m_pSymTable->PrintVhdl(out, 1);
-    CSSymTable* own = GetThisUnitSymTable();
+    CSSymTable *own = GetThisUnitSymTable();
     if (own && own != m_pSymTable) {
         out << "-- Body begins here..." << std::endl;
         own->PrintVhdl(out, 1);
@@ -259,12 +260,12 @@ int CSDesignUnit::GetNumExternUnits() const
     return m_pExternUnits ? m_pExternUnits->GetSize() : 0;
 }
 
-CSExternUnit* CSDesignUnit::GetExtUnit(int i) const
+CSExternUnit *CSDesignUnit::GetExtUnit(int i) const
 {
     return m_pExternUnits->GetAt(i);
 }
 
-void CSDesignUnit::SetSymbolTable(CSSymTable* table)
+void CSDesignUnit::SetSymbolTable(CSSymTable *table)
 {
     m_pSymTable = table;
     m_pSymbol->SetSymOwner(table);
@@ -272,14 +273,14 @@ void CSDesignUnit::SetSymbolTable(CSSymTable* table)
         m_pSecondarySymbol->SetSymOwner(table);
 }
 
-CSSymbol* CSDesignUnit::GetThisUnitSymbol() const
+CSSymbol *CSDesignUnit::GetThisUnitSymbol() const
 {
     if (m_nType == CSUnitPackageBody)
         return nullptr;
     return m_pSecondarySymbol ? m_pSecondarySymbol : m_pSymbol;
 }
 
-CSSymTable* CSDesignUnit::GetThisUnitSymTable() const
+CSSymTable *CSDesignUnit::GetThisUnitSymTable() const
 {
     if (m_nType == CSUnitPackageBody || m_nType == CSUnitArchitecture)
         return m_pSymTable ? m_pSymTable->GetChild(0) : nullptr;
@@ -289,7 +290,7 @@ CSSymTable* CSDesignUnit::GetThisUnitSymTable() const
 int CSDesignUnit::GetLineNo() const
 {
     if (m_nType == CSUnitPackageBody) {
-        CSSymTable* body = GetThisUnitSymTable();
+        CSSymTable *body = GetThisUnitSymTable();
         return body ? body->GetStartLineNo() : -1;
     }
     return m_pSecondarySymbol ? m_pSecondarySymbol->GetLineNo() : m_pSymbol->GetLineNo();
@@ -327,7 +328,7 @@ void CSDesignUnit::ClearCache()
 
 // ---------------------------------------------------------------- dependencies
 
-void CSDesignUnit::AddExternUnit(CSDesignUnit* unit)
+void CSDesignUnit::AddExternUnit(CSDesignUnit *unit)
 {
     if (!unit)
         return;
@@ -339,7 +340,7 @@ void CSDesignUnit::AddExternUnit(CSDesignUnit* unit)
     }
     m_pExternUnits->Add(new CSExternUnit(unit));
     for (int i = 0; i < unit->m_pSources->GetSize(); ++i) {
-        const CSSourceFile* source = unit->m_pSources->GetAt(i);
+        const CSSourceFile *source = unit->m_pSources->GetAt(i);
         AddToSources(source->GetFileName(), source->GetLibName());
     }
     // Index 0xFFFF stays free: it means no unit.
@@ -350,7 +351,7 @@ void CSDesignUnit::AddExternUnit(CSDesignUnit* unit)
         AddExternUnit(unit->GetExtUnit(i)->GetDesignUnit());
 }
 
-CSDesignUnit* CSDesignUnit::GetExternUnit(int index) const
+CSDesignUnit *CSDesignUnit::GetExternUnit(int index) const
 {
     if (index < 0 || index >= GetNumExternUnits()) {
         CSINTERR("Bad external unit index");
@@ -359,16 +360,16 @@ CSDesignUnit* CSDesignUnit::GetExternUnit(int index) const
     return m_pExternUnits->GetAt(index)->GetDesignUnit();
 }
 
-WORD CSDesignUnit::GetExternUnit(const CSSymbol* symbol)
+WORD CSDesignUnit::GetExternUnit(const CSSymbol *symbol)
 {
     _CSExternRef ref;
     if (m_pSymbolToRef && m_pSymbolToRef->Lookup(symbol, ref))
         return ref.index;
-    CSSymTable* root = symbol->GetSymOwner();
+    CSSymTable *root = symbol->GetSymOwner();
     while (root && root->GetParent())
         root = root->GetParent();
     for (int i = GetNumExternUnits() - 1; root && i >= 0; --i) {
-        CSDesignUnit* unit = m_pExternUnits->GetAt(i)->GetDesignUnit();
+        CSDesignUnit *unit = m_pExternUnits->GetAt(i)->GetDesignUnit();
         if (!unit || unit->GetSymbolTable() != root)
             continue;
         if (!m_pSymbolToRef) {
@@ -382,14 +383,14 @@ WORD CSDesignUnit::GetExternUnit(const CSSymbol* symbol)
     return 0;
 }
 
-CSSymbol* CSDesignUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol** slot)
+CSSymbol *CSDesignUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot)
 {
     if (id != 0 && index < kNoUnit) {
         _CSExternRef ref{index, id};
-        CSSymbol* symbol = nullptr;
+        CSSymbol *symbol = nullptr;
         if (m_pRefToSymbol && m_pRefToSymbol->Lookup(ref, symbol))
             return symbol;
-        CSDesignUnit* unit = GetExternUnit(static_cast<int>(index));
+        CSDesignUnit *unit = GetExternUnit(static_cast<int>(index));
         if (unit && !unit->m_pSymTable && unit->m_pWaiting) {
             // The unit is still being read: the slot is filled once its table is complete.
             unit->m_pWaiting->Add(WaitingSymbol{id, slot});
@@ -405,21 +406,21 @@ CSSymbol* CSDesignUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol** slot)
             return symbol;
         }
     }
-    MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char*>(GetFullName()));
+    MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char *>(GetFullName()));
     throw CArchiveException(CArchiveException::genericException);
 }
 
 // ---------------------------------------------------------------- source files
 
-int CSDesignUnit::AddToSources(const char* file, const char* library)
+int CSDesignUnit::AddToSources(const char *file, const char *library)
 {
     CString libraryName = library ? CString(library) : m_pLibrary->GetName();
     for (int i = m_pSources->GetSize() - 1; i >= 0; --i) {
-        const CSSourceFile* source = m_pSources->GetAt(i);
+        const CSSourceFile *source = m_pSources->GetAt(i);
         if (source->GetFileName() == file && source->GetLibName() == libraryName)
             return source->GetNumber();
     }
-    CSSourceFiles& table = SourceTable();
+    CSSourceFiles &table = SourceTable();
     int number = FindSource(table, file, libraryName);
     if (number < 0)
         number = table.GetSize();
@@ -433,7 +434,7 @@ int CSDesignUnit::AddToSources(const char* file, const char* library)
     return number;
 }
 
-void CSDesignUnit::SetCurrentSource(const char* path)
+void CSDesignUnit::SetCurrentSource(const char *path)
 {
     m_nCurrentSource = AddToSources(SourceNameForLibrary(m_pLibrary, path), nullptr);
 }
@@ -447,11 +448,11 @@ unsigned CSDesignUnit::GetSourceNo(unsigned stored) const
     return kNoSource;
 }
 
-void CSDesignUnit::EstablishSourceIndices(CSSourceFiles* list)
+void CSDesignUnit::EstablishSourceIndices(CSSourceFiles *list)
 {
-    CSSourceFiles& table = SourceTable();
+    CSSourceFiles &table = SourceTable();
     for (int i = list->GetSize() - 1; i >= 0; --i) {
-        CSSourceFile* entry = list->GetAt(i);
+        CSSourceFile *entry = list->GetAt(i);
         int number = FindSource(table, entry->GetFileName(), entry->GetLibName());
         if (number < 0) {
             number = table.GetSize();
@@ -466,19 +467,19 @@ void CSDesignUnit::EstablishSourceIndices(CSSourceFiles* list)
     }
 }
 
-const char* CSDesignUnit::SourceNoToSourceFile(unsigned number)
+const char *CSDesignUnit::SourceNoToSourceFile(unsigned number)
 {
-    CSSourceFiles& table = SourceTable();
+    CSSourceFiles &table = SourceTable();
     if (number >= static_cast<unsigned>(table.GetSize()))
         return "<unknown>";
-    CSSourceFile* entry = table[static_cast<int>(number)];
+    CSSourceFile *entry = table[static_cast<int>(number)];
     if (!entry->GetDisplayName().IsEmpty())
         return entry->GetDisplayName();
     CString display = entry->GetFileName();
     if (entry->GetLibName() == "work") {
         display = CSPathString(CSGetRelativePathName(entry->GetFileName(), nullptr));
-    } else if (CSLibrary* library = CSLibraries::FindLibrary(entry->GetLibName())) {
-        const CString& directory = library->GetDirectory();
+    } else if (CSLibrary *library = CSLibraries::FindLibrary(entry->GetLibName())) {
+        const CString &directory = library->GetDirectory();
         if (directory.FindOneOf("/\\") >= 0) {
             CString path = entry->GetFileName();
             if (!CSIsFullPathName(path))
@@ -490,12 +491,12 @@ const char* CSDesignUnit::SourceNoToSourceFile(unsigned number)
     return entry->GetDisplayName();
 }
 
-void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit* unit)
+void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit *unit)
 {
     if (!unit || unit->m_strSource.IsEmpty())
         return;
-    int number = unit->AddToSources(SourceNameForLibrary(unit->m_pLibrary, unit->m_strSource),
-                                     nullptr);
+    int number =
+        unit->AddToSources(SourceNameForLibrary(unit->m_pLibrary, unit->m_strSource), nullptr);
     if (number >= SourceTable().GetSize())
         return;
     CString file = SourceTable()[number]->GetFileName();
@@ -503,13 +504,13 @@ void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit* unit)
     if (FindSource(*m_pSources, file, library) >= 0 ||
         FindSource(*m_pExternSources, file, library) >= 0)
         return;
-    m_pExternSources->Add(
-        new CSSourceFile(file, library, static_cast<WORD>(number), static_cast<WORD>(number), unit));
+    m_pExternSources->Add(new CSSourceFile(file, library, static_cast<WORD>(number),
+                                           static_cast<WORD>(number), unit));
 }
 
 // ---------------------------------------------------------------- the unit record
 
-void CSDesignUnit::Serialize(CArchive& archive)
+void CSDesignUnit::Serialize(CArchive &archive)
 {
     if (archive.IsLoading()) {
         ClearCache();
@@ -519,7 +520,7 @@ void CSDesignUnit::Serialize(CArchive& archive)
         m_pSymTable = nullptr;
         delete m_pSources;
         m_pSources = nullptr;
-        m_pLibrary = static_cast<CSLibrary*>(static_cast<CObject*>(archive.m_pDocument));
+        m_pLibrary = static_cast<CSLibrary *>(static_cast<CObject *>(archive.m_pDocument));
         delete m_pExternSources;
         m_pExternSources = new CSSourceFiles;
         delete m_pWaiting;
@@ -529,12 +530,12 @@ void CSDesignUnit::Serialize(CArchive& archive)
         // below; archives of version 1 carry no class records at all.
         UINT version = archive.GetObjectSchema();
         archive.SetObjectSchema(version);
-        auto* versioned = dynamic_cast<CSArchive*>(&archive);
+        auto *versioned = dynamic_cast<CSArchive *>(&archive);
         if (version == 1 && versioned)
             versioned->DisableReadSerialize();
     }
     m_strPathName = archive.GetFile()->GetFilePath();
-    archive.m_pDocument = static_cast<CObject*>(this);
+    archive.m_pDocument = static_cast<CObject *>(this);
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {
         archive << m_strName << static_cast<short>(m_nType) << static_cast<int>(m_lTime)
@@ -575,14 +576,14 @@ void CSDesignUnit::Serialize(CArchive& archive)
 // read: their symbols exist now that the table is complete.
 void CSDesignUnit::ResolveWaitingSymbols()
 {
-    CArray<WaitingSymbol>* waiting = m_pWaiting;
+    CArray<WaitingSymbol> *waiting = m_pWaiting;
     m_pWaiting = nullptr;
     for (int i = waiting->GetSize() - 1; i >= 0; --i) {
-        const WaitingSymbol& entry = waiting->GetAt(i);
-        CSSymbol* symbol = m_pSymTable ? m_pSymTable->FindSymbolById(entry.id) : nullptr;
+        const WaitingSymbol &entry = waiting->GetAt(i);
+        CSSymbol *symbol = m_pSymTable ? m_pSymTable->FindSymbolById(entry.id) : nullptr;
         if (!symbol) {
             delete waiting;
-            MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char*>(GetFullName()));
+            MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char *>(GetFullName()));
             throw CArchiveException(CArchiveException::genericException);
         }
         *entry.slot = symbol;
@@ -601,12 +602,12 @@ CString CSDesignUnit::GetUnitFileName() const
     return "prim";
 }
 
-CString CSDesignUnit::WriteUnderLock(const CString& archivePath, const CString& diskName,
-                                     const CString& fileName, int keepCatalogue)
+CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &diskName,
+                                     const CString &fileName, int keepCatalogue)
 {
     // Released however the write ends, also when a report unwinds through the exit function.
     struct LockRelease {
-        CSLibrary* library;
+        CSLibrary *library;
         ~LockRelease() { library->Chmod(0); }
     } release{m_pLibrary};
     try {
@@ -629,7 +630,7 @@ CString CSDesignUnit::WriteUnderLock(const CString& archivePath, const CString& 
         if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName))
             return "The catalogue could not be written";
         file.Commit();
-    } catch (const CException& e) {
+    } catch (const CException &e) {
         return e.GetErrorMessage().Left(kMaxSaveReasonLength);
     }
     if (!keepCatalogue)
@@ -658,7 +659,7 @@ int CSDesignUnit::Save(int keepCatalogue)
     CString failure = WriteUnderLock(archivePath, diskName, fileName, keepCatalogue);
     if (!failure.IsEmpty()) {
         MsgCouldNotSave.PrintSource(CSPathString(CSGetFullPathName(archivePath, nullptr)),
-                                    static_cast<const char*>(failure));
+                                    static_cast<const char *>(failure));
         return 0;
     }
     m_strArchiveFile = archivePath;
@@ -673,15 +674,15 @@ namespace {
 // One line of a dependency list: library ("." for the work library), kind ("src" or
 // "var"), unit and path, separated by the byte 0x01. Library and unit names are
 // lower-cased; the path keeps its case (file names are compared with case).
-void AddDependencyLine(CStringArray& lines, const CSLibrary* library, const char* kind,
-                       const char* unit, const char* path)
+void AddDependencyLine(CStringArray &lines, const CSLibrary *library, const char *kind,
+                       const char *unit, const char *path)
 {
     CString libraryName = library->IsWorkLib() ? CString(".") : library->GetName();
     libraryName.MakeLower();
     CString unitName = unit;
     unitName.MakeLower();
-    CString relative = WithSlashes(
-        CSPathString(CSGetRelativePathName(path, library->GetDirectory() + "/..")));
+    CString relative =
+        WithSlashes(CSPathString(CSGetRelativePathName(path, library->GetDirectory() + "/..")));
     CString line = libraryName + '\x01' + kind + '\x01' + unitName + '\x01' + relative;
     for (int i = 0; i < lines.GetSize(); ++i) {
         if (lines[i] == line)
@@ -692,8 +693,7 @@ void AddDependencyLine(CStringArray& lines, const CSLibrary* library, const char
 
 } // namespace
 
-void CSDesignUnit::GetDependencies(CSLibrary* library, CMapPtrToPtr& visited,
-                                   CStringArray& lines)
+void CSDesignUnit::GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines)
 {
     visited.SetAt(this, this);
     if (m_pLibrary->IsStdLib())
@@ -701,8 +701,8 @@ void CSDesignUnit::GetDependencies(CSLibrary* library, CMapPtrToPtr& visited,
     AddDependencyLine(lines, m_pLibrary, "src", GetFullName(), m_strSource);
     AddDependencyLine(lines, m_pLibrary, "var", GetFullName(), m_strPathName);
     for (int i = 0; i < GetNumExternUnits(); ++i) {
-        CSDesignUnit* unit = GetExtUnit(i)->GetDesignUnit();
-        void* seen = nullptr;
+        CSDesignUnit *unit = GetExtUnit(i)->GetDesignUnit();
+        void *seen = nullptr;
         if (unit && !visited.Lookup(unit, seen))
             unit->GetDependencies(library, visited, lines);
     }
@@ -720,8 +720,8 @@ void CSDesignUnit::SaveDependencies()
     }
     GetDependencies(m_pLibrary, visited, lines);
     for (int i = 0; i < m_pExternSources->GetSize(); ++i) {
-        const CSSourceFile* source = m_pExternSources->GetAt(i);
-        CSLibrary* library = CSLibraries::FindLibrary(source->GetLibName());
+        const CSSourceFile *source = m_pExternSources->GetAt(i);
+        CSLibrary *library = CSLibraries::FindLibrary(source->GetLibName());
         CString unit = source->GetUnit() ? source->GetUnit()->GetPrimaryName() : CString("<comp>");
         AddDependencyLine(lines, library ? library : m_pLibrary, "src", unit,
                           SourceNoToSourceFile(source->GetNumber()));
@@ -736,6 +736,6 @@ void CSDesignUnit::SaveDependencies()
             file.GetFile().Write("\n", 1);
         }
         file.Commit();
-    } catch (const CException&) {
+    } catch (const CException &) {
     }
 }

@@ -33,21 +33,20 @@ enum CSDesignUnitType : short {
 struct _CSExternRef {
     WORD index;
     DWORD id;
-    bool operator==(const _CSExternRef& other) const
+    bool operator==(const _CSExternRef &other) const
     {
         return index == other.index && id == other.id;
     }
 };
 
-template <>
-inline UINT HashKey<const _CSExternRef&>(const _CSExternRef& key)
+template <> inline UINT HashKey<const _CSExternRef &>(const _CSExternRef &key)
 {
     return key.index ^ (key.id << 2);
 }
 
-using CSMapCSRefToSymbol = CMap<_CSExternRef, const _CSExternRef&, CSSymbol*, CSSymbol*>;
+using CSMapCSRefToSymbol = CMap<_CSExternRef, const _CSExternRef &, CSSymbol *, CSSymbol *>;
 // Keyed by the symbol's address.
-using CSMapSymbolToCSRef = CMap<const void*, const void*, _CSExternRef, const _CSExternRef&>;
+using CSMapSymbolToCSRef = CMap<const void *, const void *, _CSExternRef, const _CSExternRef &>;
 
 // One source file that went into a unit; its number is its position in the
 // process-wide source-file table.
@@ -55,29 +54,29 @@ class CSSourceFile : public CSObject {
     DECLARE_SERIAL(CSSourceFile)
 
 public:
-    CSSourceFile(const char* fileName, const char* libraryName, WORD number, WORD storedNumber,
-                 CSDesignUnit* unit = nullptr);
-    void Serialize(CArchive& archive) override;
+    CSSourceFile(const char *fileName, const char *libraryName, WORD number, WORD storedNumber,
+                 CSDesignUnit *unit = nullptr);
+    void Serialize(CArchive &archive) override;
 
-    const CString& GetFileName() const { return m_strFileName; }
-    const CString& GetLibName() const { return m_strLibName; }
+    const CString &GetFileName() const { return m_strFileName; }
+    const CString &GetLibName() const { return m_strLibName; }
     WORD GetNumber() const { return m_nNumber; }
     void SetNumber(WORD number) { m_nNumber = number; }
     WORD GetStoredNumber() const { return m_nStoredNumber; }
-    CSDesignUnit* GetUnit() const { return m_pUnit; }
-    const CString& GetDisplayName() const { return m_strDisplayName; }
-    void SetDisplayName(const char* name) { m_strDisplayName = name; }
+    CSDesignUnit *GetUnit() const { return m_pUnit; }
+    const CString &GetDisplayName() const { return m_strDisplayName; }
+    void SetDisplayName(const char *name) { m_strDisplayName = name; }
 
 protected:
     CSSourceFile() = default; // dynamic creation
 
 private:
     CString m_strFileName;
-    CString m_strLibName;      // logical name of the library of the unit that named the file
-    CString m_strDisplayName;  // the name for messages, filled on first use
-    WORD m_nNumber = 0;        // number in this process's source-file table
-    WORD m_nStoredNumber = 0;  // number under which the archive that held it stored it
-    CSDesignUnit* m_pUnit = nullptr; // extern-source entries only; not owned
+    CString m_strLibName;            // logical name of the library of the unit that named the file
+    CString m_strDisplayName;        // the name for messages, filled on first use
+    WORD m_nNumber = 0;              // number in this process's source-file table
+    WORD m_nStoredNumber = 0;        // number under which the archive that held it stored it
+    CSDesignUnit *m_pUnit = nullptr; // extern-source entries only; not owned
 };
 
 // Owns its entries; copying copies them without their units.
@@ -86,14 +85,14 @@ class CSSourceFiles : public CObject, public CObArray {
 
 public:
     CSSourceFiles() = default;
-    CSSourceFiles(const CSSourceFiles& other);
-    CSSourceFiles& operator=(const CSSourceFiles&) = delete;
+    CSSourceFiles(const CSSourceFiles &other);
+    CSSourceFiles &operator=(const CSSourceFiles &) = delete;
     ~CSSourceFiles() override;
-    void Serialize(CArchive& archive) override;
+    void Serialize(CArchive &archive) override;
 
-    CSSourceFile* GetAt(int i) const { return static_cast<CSSourceFile*>(CObArray::GetAt(i)); }
-    CSSourceFile* operator[](int i) const { return GetAt(i); }
-    int Add(CSSourceFile* file) { return CObArray::Add(file); }
+    CSSourceFile *GetAt(int i) const { return static_cast<CSSourceFile *>(CObArray::GetAt(i)); }
+    CSSourceFile *operator[](int i) const { return GetAt(i); }
+    int Add(CSSourceFile *file) { return CObArray::Add(file); }
 };
 
 class CSDesignUnit : public CSObject, public CSUnitServices {
@@ -102,47 +101,47 @@ class CSDesignUnit : public CSObject, public CSUnitServices {
 public:
     ~CSDesignUnit() override;
 
-    void Serialize(CArchive& archive) override;
+    void Serialize(CArchive &archive) override;
 
     // Kinds with a full name of their own store it; the base ignores it.
-    virtual void SetFullName(const char* fullName);
+    virtual void SetFullName(const char *fullName);
     // The symbol table as VHDL, then, for a secondary unit, its own declarations.
-    virtual void PrintVhdl(std::ostream& out) const;
+    virtual void PrintVhdl(std::ostream &out) const;
     // The unit's name in its library: the name, "entity(architecture)" or "package(body)".
-    virtual const CString& GetFullName() const;
-    virtual const CString& GetPrimaryName() const;
+    virtual const CString &GetFullName() const;
+    virtual const CString &GetPrimaryName() const;
     virtual CSEntityTag GetEntityTag() const;
     // A deep copy; the base has none.
-    virtual CSDesignUnit* Dup() const;
+    virtual CSDesignUnit *Dup() const;
 
     // CSUnitServices.
-    CSSymTable* GetSymbolTable() const override { return m_pSymTable; }
+    CSSymTable *GetSymbolTable() const override { return m_pSymTable; }
     int IsPackageUnit() const override { return 0; }
-    WORD GetExternUnit(const CSSymbol* symbol) override;
-    CSSymbol* GetExternSymbol(WORD index, DWORD id, CSSymbol** slot) override;
+    WORD GetExternUnit(const CSSymbol *symbol) override;
+    CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot) override;
     unsigned GetSourceNo(unsigned stored) const override;
 
-    const CString& GetName() const { return m_strName; }
+    const CString &GetName() const { return m_strName; }
     CSDesignUnitType GetType() const { return m_nType; }
-    CSLibrary* GetLibrary() const { return m_pLibrary; }
-    CSSymbol* GetSymbol() const { return m_pSymbol; }
-    const CString& GetSource() const { return m_strSource; }
-    void SetSource(const char* source) { m_strSource = source; }
+    CSLibrary *GetLibrary() const { return m_pLibrary; }
+    CSSymbol *GetSymbol() const { return m_pSymbol; }
+    const CString &GetSource() const { return m_strSource; }
+    void SetSource(const char *source) { m_strSource = source; }
     LONG GetTime() const { return m_lTime; }
     void SetTime(LONG time) { m_lTime = time; }
-    const CString& GetPathName() const { return m_strPathName; }
-    const CString& GetArchiveFile() const { return m_strArchiveFile; }
+    const CString &GetPathName() const { return m_strPathName; }
+    const CString &GetArchiveFile() const { return m_strArchiveFile; }
     int GetNumExternUnits() const;
-    CSExternUnit* GetExtUnit(int i) const;
-    CSSourceFiles* GetSources() const { return m_pSources; }
-    CSSourceFiles* GetExternSources() const { return m_pExternSources; }
+    CSExternUnit *GetExtUnit(int i) const;
+    CSSourceFiles *GetSources() const { return m_pSources; }
+    CSSourceFiles *GetExternSources() const { return m_pExternSources; }
 
     // Sets the table and points the unit's name symbols at it.
-    void SetSymbolTable(CSSymTable* table);
+    void SetSymbolTable(CSSymTable *table);
     // Null for a package body; else the architecture's own name, else the unit symbol.
-    CSSymbol* GetThisUnitSymbol() const;
+    CSSymbol *GetThisUnitSymbol() const;
     // The region of the unit's own declarations (a secondary unit's first child scope).
-    CSSymTable* GetThisUnitSymTable() const;
+    CSSymTable *GetThisUnitSymTable() const;
     int GetLineNo() const;
     // Marks the unit's symbols as belonging to another unit (they are then written into
     // other units' archives as references), or clears the mark.
@@ -151,19 +150,19 @@ public:
     void ClearCache();
 
     // Records a dependency on unit and, transitively, on every unit it depends on.
-    void AddExternUnit(CSDesignUnit* unit);
+    void AddExternUnit(CSDesignUnit *unit);
     // The unit of an extern-unit index.
-    CSDesignUnit* GetExternUnit(int index) const;
+    CSDesignUnit *GetExternUnit(int index) const;
 
     // The number of a source file, added to the unit's sources and the process's table.
-    int AddToSources(const char* file, const char* library);
+    int AddToSources(const char *file, const char *library);
     // The analyser names the file of the unit it starts.
-    void SetCurrentSource(const char* path);
+    void SetCurrentSource(const char *path);
     static int GetCurrentSource() { return m_nCurrentSource; }
     // The name of a source file for messages; "<unknown>" for a number not in the table.
-    static const char* SourceNoToSourceFile(unsigned number);
+    static const char *SourceNoToSourceFile(unsigned number);
     // Records the source file of another unit (a component's entity) for dependency lists.
-    void AddSourcesFromExternUnit(CSDesignUnit* unit);
+    void AddSourcesFromExternUnit(CSDesignUnit *unit);
 
     // Writes the unit's archive and dependency list into its library; keepCatalogue 0
     // also enters it into the catalogue. 1 on success, 0 when nothing was saved.
@@ -172,50 +171,50 @@ public:
     static int m_nCurrentSource; // the source-file number of the file being analysed
 
 protected:
-    CSDesignUnit(const char* name, CSLibrary* library);
-    CSDesignUnit(const CSDesignUnit& other);
+    CSDesignUnit(const char *name, CSLibrary *library);
+    CSDesignUnit(const CSDesignUnit &other);
     CSDesignUnit(); // dynamic creation
-    CSDesignUnit& operator=(const CSDesignUnit&) = delete;
+    CSDesignUnit &operator=(const CSDesignUnit &) = delete;
 
     void SetType(CSDesignUnitType type) { m_nType = type; }
-    void SetLibrary(CSLibrary* library) { m_pLibrary = library; }
-    void SetSecondarySymbol(CSSymbol* symbol) { m_pSecondarySymbol = symbol; }
-    CSSymbol* GetSecondarySymbol() const { return m_pSecondarySymbol; }
+    void SetLibrary(CSLibrary *library) { m_pLibrary = library; }
+    void SetSecondarySymbol(CSSymbol *symbol) { m_pSecondarySymbol = symbol; }
+    CSSymbol *GetSecondarySymbol() const { return m_pSecondarySymbol; }
 
     void SaveDependencies();
-    void GetDependencies(CSLibrary* library, CMapPtrToPtr& visited, CStringArray& lines);
+    void GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines);
 
 private:
     friend class CSLibrary;
     struct WaitingSymbol {
         DWORD id;
-        CSSymbol** slot;
+        CSSymbol **slot;
     };
 
-    void EstablishSourceIndices(CSSourceFiles* list);
+    void EstablishSourceIndices(CSSourceFiles *list);
     void ResolveWaitingSymbols();
     void DeleteWaitingSymbols();
     // The archive's file name without ".var": "prim", "_body" or "_" + architecture.
     CString GetUnitFileName() const;
     // Save's part under the library's write lock; the reason of a failure, else "".
-    CString WriteUnderLock(const CString& archivePath, const CString& diskName,
-                           const CString& fileName, int keepCatalogue);
+    CString WriteUnderLock(const CString &archivePath, const CString &diskName,
+                           const CString &fileName, int keepCatalogue);
 
-    CString m_strArchiveFile;                  // the archive last read or saved; location of messages
-    CSLibrary* m_pLibrary = nullptr;           // not owned
-    CSMapCSRefToSymbol* m_pRefToSymbol = nullptr; // owned, made on first use
-    CSMapSymbolToCSRef* m_pSymbolToRef = nullptr; // owned, made on first use
-    CSExternUnitArray* m_pExternUnits = nullptr;  // owned; null until the first dependency
-    CString m_strName;                         // the primary unit's simple name
-    CSSymbol* m_pSymbol = nullptr;             // the unit's name symbol; owned
-    CSSymbol* m_pSecondarySymbol = nullptr;    // an architecture's own name; not owned here
-    CArray<WaitingSymbol>* m_pWaiting = nullptr; // references into this unit awaiting its table
+    CString m_strArchiveFile;        // the archive last read or saved; location of messages
+    CSLibrary *m_pLibrary = nullptr; // not owned
+    CSMapCSRefToSymbol *m_pRefToSymbol = nullptr; // owned, made on first use
+    CSMapSymbolToCSRef *m_pSymbolToRef = nullptr; // owned, made on first use
+    CSExternUnitArray *m_pExternUnits = nullptr;  // owned; null until the first dependency
+    CString m_strName;                            // the primary unit's simple name
+    CSSymbol *m_pSymbol = nullptr;                // the unit's name symbol; owned
+    CSSymbol *m_pSecondarySymbol = nullptr;       // an architecture's own name; not owned here
+    CArray<WaitingSymbol> *m_pWaiting = nullptr;  // references into this unit awaiting its table
     CSDesignUnitType m_nType = CSUnitNone;
     LONG m_lTime = 0;                          // compile time, seconds since 1970
     CString m_strSource;                       // the VHDL file as the analyser named it
-    CSSymTable* m_pSymTable = nullptr;         // owned
-    CSSourceFiles* m_pSources = nullptr;       // owned
-    CSSourceFiles* m_pExternSources = nullptr; // owned; never stored
+    CSSymTable *m_pSymTable = nullptr;         // owned
+    CSSourceFiles *m_pSources = nullptr;       // owned
+    CSSourceFiles *m_pExternSources = nullptr; // owned; never stored
     CString m_strPathName;                     // the archive's path as its file reports it
 };
 
@@ -223,28 +222,28 @@ private:
 class CSDesignUnitArray : public CObArray {
 public:
     CSDesignUnitArray() = default;
-    CSDesignUnitArray(const CSDesignUnitArray&) = delete;
-    CSDesignUnitArray& operator=(const CSDesignUnitArray&) = delete;
+    CSDesignUnitArray(const CSDesignUnitArray &) = delete;
+    CSDesignUnitArray &operator=(const CSDesignUnitArray &) = delete;
     ~CSDesignUnitArray() override;
 
-    CSDesignUnit* GetAt(int i) const { return static_cast<CSDesignUnit*>(CObArray::GetAt(i)); }
-    void SetAt(int i, CSDesignUnit* unit) { CObArray::SetAt(i, unit); }
-    CSDesignUnit*& ElementAt(int i)
+    CSDesignUnit *GetAt(int i) const { return static_cast<CSDesignUnit *>(CObArray::GetAt(i)); }
+    void SetAt(int i, CSDesignUnit *unit) { CObArray::SetAt(i, unit); }
+    CSDesignUnit *&ElementAt(int i)
     {
-        return reinterpret_cast<CSDesignUnit*&>(CObArray::ElementAt(i));
+        return reinterpret_cast<CSDesignUnit *&>(CObArray::ElementAt(i));
     }
-    CSDesignUnit* operator[](int i) const { return GetAt(i); }
-    CSDesignUnit** GetData() { return reinterpret_cast<CSDesignUnit**>(CObArray::GetData()); }
-    void SetAtGrow(int i, CSDesignUnit* unit) { CObArray::SetAtGrow(i, unit); }
-    int Add(CSDesignUnit* unit) { return CObArray::Add(unit); }
-    int Append(const CSDesignUnitArray& other) { return CObArray::Append(other); }
-    void Copy(const CSDesignUnitArray& other) { CObArray::Copy(other); }
-    void InsertAt(int i, CSDesignUnit* unit, int count = 1) { CObArray::InsertAt(i, unit, count); }
+    CSDesignUnit *operator[](int i) const { return GetAt(i); }
+    CSDesignUnit **GetData() { return reinterpret_cast<CSDesignUnit **>(CObArray::GetData()); }
+    void SetAtGrow(int i, CSDesignUnit *unit) { CObArray::SetAtGrow(i, unit); }
+    int Add(CSDesignUnit *unit) { return CObArray::Add(unit); }
+    int Append(const CSDesignUnitArray &other) { return CObArray::Append(other); }
+    void Copy(const CSDesignUnitArray &other) { CObArray::Copy(other); }
+    void InsertAt(int i, CSDesignUnit *unit, int count = 1) { CObArray::InsertAt(i, unit, count); }
 
     // The unit nearest the end whose full name is exactly fullName; null when none.
-    CSDesignUnit* Lookup(const CString& fullName) const;
+    CSDesignUnit *Lookup(const CString &fullName) const;
     // The position of the unit searching from the end; -1 when absent.
-    int Find(const CSDesignUnit* unit) const;
+    int Find(const CSDesignUnit *unit) const;
 };
 
 // The same array without ownership.

@@ -46,16 +46,17 @@ void ReportTimes(LONG expected, LONG got)
 
 } // namespace
 
-CSExternUnit::CSExternUnit(CSDesignUnit* unit)
+CSExternUnit::CSExternUnit(CSDesignUnit *unit)
     : m_strLibName(unit->GetLibrary()->GetName()), m_strFullName(unit->GetFullName()),
       m_lTime(unit->GetTime()), m_pUnit(unit)
-{}
+{
+}
 
-void CSExternUnit::Serialize(CArchive& archive)
+void CSExternUnit::Serialize(CArchive &archive)
 {
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {
-        CSLibrary* library = CSLibraries::FindLibrary(m_strLibName);
+        CSLibrary *library = CSLibraries::FindLibrary(m_strLibName);
         BYTE kind = static_cast<BYTE>(m_pUnit->GetType()) & kKindMask;
         if (library && library->IsWorkLib())
             kind |= kInWorkBit;
@@ -69,15 +70,15 @@ void CSExternUnit::Serialize(CArchive& archive)
     FindUnit(static_cast<CSDesignUnitType>(kind & kKindMask), archive, kind & kInWorkBit);
 }
 
-void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive& archive, int inWork)
+void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork)
 {
-    auto* reader = dynamic_cast<CSDesignUnit*>(static_cast<CObject*>(archive.m_pDocument));
+    auto *reader = dynamic_cast<CSDesignUnit *>(static_cast<CObject *>(archive.m_pDocument));
     if (!reader)
         throw CArchiveException(CArchiveException::genericException);
-    const char* location = reader->GetArchiveFile();
+    const char *location = reader->GetArchiveFile();
     // A unit that was in the work library when the record was written is looked for in
     // the library of the reading unit, whatever that library is called now.
-    CSLibrary* library = nullptr;
+    CSLibrary *library = nullptr;
     if (inWork) {
         library = reader->GetLibrary();
         m_strLibName = library->GetName();
@@ -90,10 +91,10 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive& archive, int inWork
         if (m_lTime != catalogued && !CSDisableTimeStampCheck &&
             !reader->GetLibrary()->SkipTimeCheck()) {
             ReportTimes(m_lTime, catalogued);
-            MsgUnitModified.PrintSource(location, static_cast<const char*>(m_strFullName),
-                                        static_cast<const char*>(m_strLibName),
-                                        static_cast<const char*>(reader->GetFullName()),
-                                        static_cast<const char*>(library->GetName()));
+            MsgUnitModified.PrintSource(location, static_cast<const char *>(m_strFullName),
+                                        static_cast<const char *>(m_strLibName),
+                                        static_cast<const char *>(reader->GetFullName()),
+                                        static_cast<const char *>(library->GetName()));
             throw CArchiveException(CArchiveException::genericException);
         }
         // Outside the analyser a package brings its body along, checked with it.
@@ -101,8 +102,8 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive& archive, int inWork
         if (!CSCompiling && kind == CSUnitPackage &&
             library->GetCompiledTime(m_strFullName + "(body)", bodyTime)) {
             if (!CSDisableTimeStampCheck && bodyTime < catalogued) {
-                MsgBodyOutdated.PrintSource(location, static_cast<const char*>(m_strFullName),
-                                            static_cast<const char*>(m_strLibName));
+                MsgBodyOutdated.PrintSource(location, static_cast<const char *>(m_strFullName),
+                                            static_cast<const char *>(m_strLibName));
                 throw CArchiveException(CArchiveException::genericException);
             }
             m_strFullName += "(body)";
@@ -111,8 +112,8 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive& archive, int inWork
         m_pUnit = CSLibraries::FindUnit(library->GetName(), m_strFullName);
     }
     if (!m_pUnit) {
-        MsgUnitNotFound.PrintSource(location, static_cast<const char*>(m_strFullName),
-                                    static_cast<const char*>(m_strLibName));
+        MsgUnitNotFound.PrintSource(location, static_cast<const char *>(m_strFullName),
+                                    static_cast<const char *>(m_strLibName));
         throw CArchiveException(CArchiveException::genericException);
     }
 }
@@ -123,14 +124,14 @@ CSExternUnitArray::~CSExternUnitArray()
         delete GetAt(i);
 }
 
-void CSExternUnitArray::Serialize(CArchive& archive)
+void CSExternUnitArray::Serialize(CArchive &archive)
 {
     VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSExternUnit));
 }
 
-CSExternUnitArray* CSExternUnitArray::Dup() const
+CSExternUnitArray *CSExternUnitArray::Dup() const
 {
-    auto* copy = new CSExternUnitArray;
+    auto *copy = new CSExternUnitArray;
     for (int i = 0; i < GetSize(); ++i)
         copy->Add(new CSExternUnit(*GetAt(i)));
     return copy;

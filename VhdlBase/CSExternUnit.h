@@ -11,31 +11,31 @@ class CSExternUnit : public CSObject {
     DECLARE_SERIAL(CSExternUnit)
 
 public:
-    CSExternUnit(const CSExternUnit& other) = default;
-    CSExternUnit& operator=(const CSExternUnit&) = delete;
-    void Serialize(CArchive& archive) override;
+    CSExternUnit(const CSExternUnit &other) = default;
+    CSExternUnit &operator=(const CSExternUnit &) = delete;
+    void Serialize(CArchive &archive) override;
 
-    CSDesignUnit* GetDesignUnit() const { return m_pUnit; }
+    CSDesignUnit *GetDesignUnit() const { return m_pUnit; }
     LONG GetTime() const { return m_lTime; }
-    const CString& GetLibName() const { return m_strLibName; }
-    const CString& GetFullName() const { return m_strFullName; }
+    const CString &GetLibName() const { return m_strLibName; }
+    const CString &GetFullName() const { return m_strFullName; }
 
 protected:
     friend class CSDesignUnit;
     friend class CSLibrary;
 
-    explicit CSExternUnit(CSDesignUnit* unit);
+    explicit CSExternUnit(CSDesignUnit *unit);
     CSExternUnit() = default; // dynamic creation
     void SetTime(LONG time) { m_lTime = time; }
     // Finds the unit of a record just read and checks that it was not recompiled since;
     // anything wrong is reported and ends the read with the archive exception.
-    void FindUnit(CSDesignUnitType kind, CArchive& archive, int inWork);
+    void FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork);
 
 private:
-    CString m_strLibName;            // logical name of the unit's library
+    CString m_strLibName; // logical name of the unit's library
     CString m_strFullName;
     LONG m_lTime = 0;                // the unit's compile time when the entry was made
-    CSDesignUnit* m_pUnit = nullptr; // not owned
+    CSDesignUnit *m_pUnit = nullptr; // not owned
 };
 
 // Owns its entries.
@@ -44,23 +44,23 @@ class CSExternUnitArray : public CObject, public CObArray {
 
 public:
     CSExternUnitArray() = default;
-    CSExternUnitArray(const CSExternUnitArray&) = delete;
-    CSExternUnitArray& operator=(const CSExternUnitArray&) = delete;
+    CSExternUnitArray(const CSExternUnitArray &) = delete;
+    CSExternUnitArray &operator=(const CSExternUnitArray &) = delete;
     ~CSExternUnitArray() override;
-    void Serialize(CArchive& archive) override;
+    void Serialize(CArchive &archive) override;
 
     // A new list with a copy of each entry (same units, same times).
-    CSExternUnitArray* Dup() const;
+    CSExternUnitArray *Dup() const;
 
-    CSExternUnit* GetAt(int i) const { return static_cast<CSExternUnit*>(CObArray::GetAt(i)); }
-    void SetAt(int i, CSExternUnit* unit) { CObArray::SetAt(i, unit); }
-    CSExternUnit*& ElementAt(int i)
+    CSExternUnit *GetAt(int i) const { return static_cast<CSExternUnit *>(CObArray::GetAt(i)); }
+    void SetAt(int i, CSExternUnit *unit) { CObArray::SetAt(i, unit); }
+    CSExternUnit *&ElementAt(int i)
     {
-        return reinterpret_cast<CSExternUnit*&>(CObArray::ElementAt(i));
+        return reinterpret_cast<CSExternUnit *&>(CObArray::ElementAt(i));
     }
-    CSExternUnit* operator[](int i) const { return GetAt(i); }
-    CSExternUnit** GetData() { return reinterpret_cast<CSExternUnit**>(CObArray::GetData()); }
-    void SetAtGrow(int i, CSExternUnit* unit) { CObArray::SetAtGrow(i, unit); }
-    int Add(CSExternUnit* unit) { return CObArray::Add(unit); }
-    void InsertAt(int i, CSExternUnit* unit, int count = 1) { CObArray::InsertAt(i, unit, count); }
+    CSExternUnit *operator[](int i) const { return GetAt(i); }
+    CSExternUnit **GetData() { return reinterpret_cast<CSExternUnit **>(CObArray::GetData()); }
+    void SetAtGrow(int i, CSExternUnit *unit) { CObArray::SetAtGrow(i, unit); }
+    int Add(CSExternUnit *unit) { return CObArray::Add(unit); }
+    void InsertAt(int i, CSExternUnit *unit, int count = 1) { CObArray::InsertAt(i, unit, count); }
 };

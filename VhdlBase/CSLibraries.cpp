@@ -15,7 +15,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlVM/CSElabInfo.h"
 
-CSLibraries* CSLibraries::AllLibraries = nullptr;
+CSLibraries *CSLibraries::AllLibraries = nullptr;
 
 namespace {
 
@@ -23,13 +23,13 @@ constexpr int kMapLineBufferSize = 1024; // lines of up to 1023 characters
 
 // State kept with the set; the set's destructor resets all but the library map.
 struct LibrarySetState {
-    CSDesignUnitArrayRef packages;   // loaded packages and bodies, in load order
-    CObArray unitsInProgress;        // units whose archive is being read; not owned
-    CSSymTable* packageScope = nullptr; // shared scope of the package elaboration; owned
-    CSElabInfo* packageElab = nullptr;  // shared package elaboration; owned
+    CSDesignUnitArrayRef packages;      // loaded packages and bodies, in load order
+    CObArray unitsInProgress;           // units whose archive is being read; not owned
+    CSSymTable *packageScope = nullptr; // shared scope of the package elaboration; owned
+    CSElabInfo *packageElab = nullptr;  // shared package elaboration; owned
 };
 
-LibrarySetState& State()
+LibrarySetState &State()
 {
     static LibrarySetState state;
     return state;
@@ -43,46 +43,46 @@ struct LibraryMap {
     bool read = false;
 };
 
-LibraryMap& Map()
+LibraryMap &Map()
 {
     static LibraryMap map;
     return map;
 }
 
-bool CanRead(const char* path)
+bool CanRead(const char *path)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE *file = std::fopen(path, "rb");
     if (file)
         std::fclose(file);
     return file != nullptr;
 }
 
-bool HasCatalogue(const CString& directory)
+bool HasCatalogue(const CString &directory)
 {
     return CanRead(directory + "/catalog.vlb");
 }
 
 // One line of contents.idx: everything from '#' on is a comment; the first two tokens,
 // separated by blanks, '=' or tabs, are a logical name and its directory.
-void ParseMapLine(char* line, LibraryMap& map)
+void ParseMapLine(char *line, LibraryMap &map)
 {
-    if (char* comment = std::strchr(line, '#'))
+    if (char *comment = std::strchr(line, '#'))
         *comment = '\0';
-    const char* separators = " =\t\r\n";
-    char* rest = nullptr;
-    char* name = strtok_r(line, separators, &rest);
-    char* directory = name ? strtok_r(nullptr, separators, &rest) : nullptr;
+    const char *separators = " =\t\r\n";
+    char *rest = nullptr;
+    char *name = strtok_r(line, separators, &rest);
+    char *directory = name ? strtok_r(nullptr, separators, &rest) : nullptr;
     if (!directory)
         return;
     map.names.Add(name);
     map.directories.Add(CSPathString(CSCleanUpPathName(directory)));
 }
 
-void ReadLibraryMap(LibraryMap& map)
+void ReadLibraryMap(LibraryMap &map)
 {
     map.read = true;
     CString path = CSPathString(CSCleanUpPathName("$KORVANEDA/lib/contents.idx"));
-    FILE* file = std::fopen(path, "r");
+    FILE *file = std::fopen(path, "r");
     if (!file)
         return;
     char line[kMapLineBufferSize];
@@ -104,7 +104,7 @@ CSLibraries::~CSLibraries()
         delete GetAt(i);
     RemoveAll();
     AllLibraries = nullptr;
-    LibrarySetState& state = State();
+    LibrarySetState &state = State();
     if (state.packageScope) {
         state.packageScope->RemoveDummyChildren();
         delete state.packageScope;
@@ -116,19 +116,19 @@ CSLibraries::~CSLibraries()
     state.unitsInProgress.RemoveAll();
 }
 
-CSLibraries* CSLibraries::GetAllLibraries()
+CSLibraries *CSLibraries::GetAllLibraries()
 {
     if (!AllLibraries)
         new CSLibraries; // registers itself
     return AllLibraries;
 }
 
-int CSLibraries::Add(CSLibrary* library)
+int CSLibraries::Add(CSLibrary *library)
 {
     return CObArray::Add(library);
 }
 
-CSLibrary* CSLibraries::FindLibrary(const char* name)
+CSLibrary *CSLibraries::FindLibrary(const char *name)
 {
     if (!name)
         return nullptr;
@@ -136,13 +136,13 @@ CSLibrary* CSLibraries::FindLibrary(const char* name)
         return GetWorkLibrary(0);
     if (CString(name).CompareNoCase("std") == 0)
         return GetStdLibrary();
-    CSLibraries* all = GetAllLibraries();
-    if (CSLibrary* known = all->Lookup(name))
+    CSLibraries *all = GetAllLibraries();
+    if (CSLibrary *known = all->Lookup(name))
         return known;
     CString directory;
     if (!AutoFindLibrary(name, directory))
         return nullptr;
-    CSLibrary* library = new CSLibrary(name, directory);
+    CSLibrary *library = new CSLibrary(name, directory);
     if (!CSGlobalOptionSilent) {
         std::ostringstream shown;
         CSKorvanEnvPrintPath(shown, library->GetDirectory());
@@ -152,17 +152,17 @@ CSLibrary* CSLibraries::FindLibrary(const char* name)
     return library;
 }
 
-int CSLibraries::AutoFindLibrary(const char* name, CString& directory)
+int CSLibraries::AutoFindLibrary(const char *name, CString &directory)
 {
     CString lowered = name;
     lowered.MakeLower();
-    for (const CString& candidate : {CString(name) + ".kvl", lowered + ".kvl"}) {
+    for (const CString &candidate : {CString(name) + ".kvl", lowered + ".kvl"}) {
         if (HasCatalogue(candidate)) {
             directory = candidate;
             return 1;
         }
     }
-    LibraryMap& map = Map();
+    LibraryMap &map = Map();
     if (!map.read)
         ReadLibraryMap(map);
     for (int i = 0; i < map.names.GetSize(); ++i) {
@@ -177,33 +177,33 @@ int CSLibraries::AutoFindLibrary(const char* name, CString& directory)
     return 0;
 }
 
-CSLibrary* CSLibraries::GetWorkLibrary(int noCreate)
+CSLibrary *CSLibraries::GetWorkLibrary(int noCreate)
 {
-    CSLibraries* all = GetAllLibraries();
+    CSLibraries *all = GetAllLibraries();
     for (int i = all->GetSize() - 1; i >= 0; --i) {
         if (all->GetAt(i)->IsWorkLib())
             return all->GetAt(i);
     }
     if (noCreate)
         return nullptr;
-    CSLibrary* work = new CSLibrary("work", "work.kvl");
+    CSLibrary *work = new CSLibrary("work", "work.kvl");
     all->Add(work);
     return work;
 }
 
-CSLibrary* CSLibraries::GetStdLibrary()
+CSLibrary *CSLibraries::GetStdLibrary()
 {
-    CSLibraries* all = GetAllLibraries();
+    CSLibraries *all = GetAllLibraries();
     for (int i = all->GetSize() - 1; i >= 0; --i) {
         if (all->GetAt(i)->IsStdLib())
             return all->GetAt(i);
     }
-    CSLibrary* std = new CSLibrary("std", "std.kvl");
+    CSLibrary *std = new CSLibrary("std", "std.kvl");
     all->Add(std);
     return std;
 }
 
-CSLibrary* CSLibraries::Lookup(const char* name) const
+CSLibrary *CSLibraries::Lookup(const char *name) const
 {
     for (int i = GetSize() - 1; i >= 0; --i) {
         if (GetAt(i)->GetName() == name)
@@ -212,10 +212,9 @@ CSLibrary* CSLibraries::Lookup(const char* name) const
     return nullptr;
 }
 
-CSDesignUnit* CSLibraries::Lookup(const char* library, const char* unit,
-                                  const char* architecture)
+CSDesignUnit *CSLibraries::Lookup(const char *library, const char *unit, const char *architecture)
 {
-    CSLibrary* found = Lookup(library);
+    CSLibrary *found = Lookup(library);
     if (!found)
         return nullptr;
     CString fullName = unit;
@@ -224,19 +223,19 @@ CSDesignUnit* CSLibraries::Lookup(const char* library, const char* unit,
     return found->GetUnit(fullName);
 }
 
-CSDesignUnit* CSLibraries::FindUnit(const char* library, const char* unit)
+CSDesignUnit *CSLibraries::FindUnit(const char *library, const char *unit)
 {
-    CSLibraries* all = GetAllLibraries();
+    CSLibraries *all = GetAllLibraries();
     if (!library) {
         for (int i = 0; i < all->GetSize(); ++i) {
-            if (CSDesignUnit* found = all->GetAt(i)->GetUnit(unit))
+            if (CSDesignUnit *found = all->GetAt(i)->GetUnit(unit))
                 return found;
         }
         return nullptr;
     }
-    CObArray& inProgress = State().unitsInProgress;
+    CObArray &inProgress = State().unitsInProgress;
     for (int i = inProgress.GetSize() - 1; i >= 0; --i) {
-        auto* candidate = static_cast<CSDesignUnit*>(inProgress[i]);
+        auto *candidate = static_cast<CSDesignUnit *>(inProgress[i]);
         // A body read from an old archive gets its full name only after its record.
         CString fullName = candidate->GetType() == CSUnitPackageBody
                                ? candidate->GetName() + "(body)"
@@ -244,24 +243,24 @@ CSDesignUnit* CSLibraries::FindUnit(const char* library, const char* unit)
         if (candidate->GetLibrary()->GetName() == library && fullName == unit)
             return candidate;
     }
-    CSLibrary* found = FindLibrary(library);
+    CSLibrary *found = FindLibrary(library);
     return found ? found->GetUnit(unit) : nullptr;
 }
 
-void CSLibraries::RenameWorkLibrary(const char* name, const char* directory)
+void CSLibraries::RenameWorkLibrary(const char *name, const char *directory)
 {
-    CSLibrary* work = GetWorkLibrary(0);
+    CSLibrary *work = GetWorkLibrary(0);
     CString newDirectory = directory ? CString(directory) : CString(name) + ".kvl";
     work->Rename(name, newDirectory);
 }
 
-void CSLibraries::RemoveLibrary(CSLibrary* library)
+void CSLibraries::RemoveLibrary(CSLibrary *library)
 {
     for (int i = GetSize() - 1; i >= 0; --i) {
         if (GetAt(i) != library)
             continue;
         RemoveAt(i);
-        CSDesignUnitArrayRef& packages = State().packages;
+        CSDesignUnitArrayRef &packages = State().packages;
         for (int p = packages.GetSize() - 1; p >= 0; --p) {
             if (packages[p]->GetLibrary() == library)
                 packages.RemoveAt(p);
@@ -275,7 +274,7 @@ void CSLibraries::MoveLibrary(int from, int to)
 {
     if (from == to)
         return;
-    CSLibrary* library = GetAt(from);
+    CSLibrary *library = GetAt(from);
     RemoveAt(from);
     if (to >= GetSize())
         Add(library);
@@ -283,14 +282,14 @@ void CSLibraries::MoveLibrary(int from, int to)
         InsertAt(to, library);
 }
 
-void CSLibraries::AddUnitInProgress(CSDesignUnit* unit)
+void CSLibraries::AddUnitInProgress(CSDesignUnit *unit)
 {
     State().unitsInProgress.Add(unit);
 }
 
-void CSLibraries::RemoveUnitInProgress(CSDesignUnit* unit)
+void CSLibraries::RemoveUnitInProgress(CSDesignUnit *unit)
 {
-    CObArray& inProgress = State().unitsInProgress;
+    CObArray &inProgress = State().unitsInProgress;
     for (int i = inProgress.GetSize() - 1; i >= 0; --i) {
         if (inProgress[i] == unit)
             inProgress.RemoveAt(i);
@@ -304,7 +303,7 @@ int CSLibraries::GetUnitsInProgressCount()
 
 void CSLibraries::TruncateUnitsInProgress(int count)
 {
-    CObArray& inProgress = State().unitsInProgress;
+    CObArray &inProgress = State().unitsInProgress;
     if (count < inProgress.GetSize())
         inProgress.SetSize(count);
 }
@@ -314,16 +313,16 @@ int CSLibraries::GetPackageCount()
     return State().packages.GetSize();
 }
 
-CSDesignUnitArrayRef& CSLibraries::GetAllPackages()
+CSDesignUnitArrayRef &CSLibraries::GetAllPackages()
 {
     return State().packages;
 }
 
-CSDesignUnit* CSLibraries::GetElabPackage(CSLibrary* library, const char* name)
+CSDesignUnit *CSLibraries::GetElabPackage(CSLibrary *library, const char *name)
 {
-    CSDesignUnitArrayRef& packages = State().packages;
+    CSDesignUnitArrayRef &packages = State().packages;
     for (int i = packages.GetSize() - 1; i >= 0; --i) {
-        CSDesignUnit* unit = packages[i];
+        CSDesignUnit *unit = packages[i];
         if (unit->GetLibrary() == library && unit->GetName() == name)
             return unit;
     }
@@ -332,11 +331,11 @@ CSDesignUnit* CSLibraries::GetElabPackage(CSLibrary* library, const char* name)
 
 void CSLibraries::ElaboratePackages()
 {
-    CSDesignUnitArrayRef& packages = State().packages;
+    CSDesignUnitArrayRef &packages = State().packages;
     int symbols = 0;
     bool work = false;
     for (int i = 0; i < packages.GetSize(); ++i) {
-        auto* package = static_cast<CSPackage*>(packages[i]);
+        auto *package = static_cast<CSPackage *>(packages[i]);
         if (!package->IsElaborated()) {
             work = true;
             symbols += package->ApproxSymbolCount();
@@ -344,13 +343,13 @@ void CSLibraries::ElaboratePackages()
     }
     if (!work)
         return;
-    LibrarySetState& state = State();
+    LibrarySetState &state = State();
     if (!state.packageScope) {
         state.packageScope = new CSSymTable(nullptr, nullptr);
         state.packageElab = new CSElabInfo(state.packageScope, 0, "*global*", symbols);
     }
     for (int i = 0; i < packages.GetSize(); ++i) {
-        auto* package = static_cast<CSPackage*>(packages[i]);
+        auto *package = static_cast<CSPackage *>(packages[i]);
         if (package->IsElaborated())
             continue;
         state.packageScope->AddDummyChild(package->GetSymbolTable());

@@ -15,60 +15,60 @@ class CSSymTable;
 class CSLibraries : public CObArray {
 public:
     ~CSLibraries() override;
-    CSLibraries(const CSLibraries&) = delete;
-    CSLibraries& operator=(const CSLibraries&) = delete;
+    CSLibraries(const CSLibraries &) = delete;
+    CSLibraries &operator=(const CSLibraries &) = delete;
 
     // The set, made on first use.
-    static CSLibraries* GetAllLibraries();
+    static CSLibraries *GetAllLibraries();
     // The library of a logical name: work and std by those names without regard to
     // case, then a known library of exactly that name, then a directory found on disk
     // (AutoFindLibrary), which is added to the set. Null when none is found.
-    static CSLibrary* FindLibrary(const char* name);
+    static CSLibrary *FindLibrary(const char *name);
     // 1 and the directory when "<name>.kvl" next to the current directory, or the
     // library map's entry for the name, holds a readable catalogue; else 0.
-    static int AutoFindLibrary(const char* name, CString& directory);
+    static int AutoFindLibrary(const char *name, CString &directory);
     // The newest library with the work flag; when there is none, null with noCreate,
     // else a new library "work" in "work.kvl".
-    static CSLibrary* GetWorkLibrary(int noCreate);
+    static CSLibrary *GetWorkLibrary(int noCreate);
     // The newest library with the std flag, made when there is none.
-    static CSLibrary* GetStdLibrary();
+    static CSLibrary *GetStdLibrary();
     // A unit by library name and full name: a null library asks every library in
     // order; else a unit still being read, else the library's own lookup.
-    static CSDesignUnit* FindUnit(const char* library, const char* unit);
+    static CSDesignUnit *FindUnit(const char *library, const char *unit);
 
     // The newest library of exactly that logical name; null when none.
-    CSLibrary* Lookup(const char* name) const;
+    CSLibrary *Lookup(const char *name) const;
     // The unit "unit(architecture)" (or "unit") of the library of exactly that name.
-    CSDesignUnit* Lookup(const char* library, const char* unit, const char* architecture);
+    CSDesignUnit *Lookup(const char *library, const char *unit, const char *architecture);
     // The work library takes the name and directory (null: name + ".kvl"); nothing
     // on disk moves.
-    void RenameWorkLibrary(const char* name, const char* directory);
+    void RenameWorkLibrary(const char *name, const char *directory);
     // Removes the library and its packages from the set and deletes it; a library
     // outside the set is left alone.
-    void RemoveLibrary(CSLibrary* library);
+    void RemoveLibrary(CSLibrary *library);
     void MoveLibrary(int from, int to);
 
     // Units whose archive is being read: they can be found before their symbols.
-    static void AddUnitInProgress(CSDesignUnit* unit);
-    static void RemoveUnitInProgress(CSDesignUnit* unit);
+    static void AddUnitInProgress(CSDesignUnit *unit);
+    static void RemoveUnitInProgress(CSDesignUnit *unit);
     static int GetUnitsInProgressCount();
     // Forgets the units in progress behind the first count (a failed read).
     static void TruncateUnitsInProgress(int count);
 
     // The packages and package bodies loaded so far, in load order (not owned).
     static int GetPackageCount();
-    static CSDesignUnitArrayRef& GetAllPackages();
+    static CSDesignUnitArrayRef &GetAllPackages();
     // The newest loaded package of that library with exactly that name.
-    static CSDesignUnit* GetElabPackage(CSLibrary* library, const char* name);
+    static CSDesignUnit *GetElabPackage(CSLibrary *library, const char *name);
     // Elaborates, in both phases, every loaded package not yet elaborated, into one
     // shared scope; called before a design is elaborated.
     static void ElaboratePackages();
 
-    CSLibrary* GetAt(int index) const { return static_cast<CSLibrary*>(CObArray::GetAt(index)); }
-    CSLibrary* operator[](int index) const { return GetAt(index); }
-    int Add(CSLibrary* library);
+    CSLibrary *GetAt(int index) const { return static_cast<CSLibrary *>(CObArray::GetAt(index)); }
+    CSLibrary *operator[](int index) const { return GetAt(index); }
+    int Add(CSLibrary *library);
 
-    static CSLibraries* AllLibraries; // the set; null until first use
+    static CSLibraries *AllLibraries; // the set; null until first use
 
 private:
     CSLibraries();

@@ -43,10 +43,10 @@ const CSError MsgReadonlyRefresh(CSErr_Error, "CSLIB0018",
 const CSError MsgCouldNotLoad(CSErr_Error, "CSLIB0019", "Could not load design unit '%s'");
 const CSError MsgRefreshing(CSErr_Note, "CSLIB0020", "**** Refreshing %s %s ...");
 
-constexpr const char* kCatalogFile = "catalog.vlb";
-constexpr const char* kLockFile = "catalog.lck";
-constexpr const char* kReadonlyFile = "readonly.lck";
-constexpr const char* kCorruptReason = "Corrupt or out-of-date file?";
+constexpr const char *kCatalogFile = "catalog.vlb";
+constexpr const char *kLockFile = "catalog.lck";
+constexpr const char *kReadonlyFile = "readonly.lck";
+constexpr const char *kCorruptReason = "Corrupt or out-of-date file?";
 constexpr int kMaxReadReasonLength = 512;
 constexpr int kCatalogBufferSize = 4096;
 constexpr int kUnitBufferSize = 65536;
@@ -55,20 +55,20 @@ constexpr int kMinLastCompiledBuckets = 256;
 constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for the lock
 
 // The lock of the one library this process may hold locked, and that library.
-CSLockFile& ProcessLock()
+CSLockFile &ProcessLock()
 {
     static CSLockFile lock;
     return lock;
 }
-CSLibrary* g_lockOwner = nullptr;
+CSLibrary *g_lockOwner = nullptr;
 
-bool Exists(const char* path)
+bool Exists(const char *path)
 {
     struct stat info;
     return lstat(path, &info) == 0;
 }
 
-const char* UnitKindName(int kind)
+const char *UnitKindName(int kind)
 {
     switch (kind) {
     case CSUnitPackage:
@@ -86,23 +86,23 @@ const char* UnitKindName(int kind)
     }
 }
 
-bool IsPackageKind(const CSDesignUnit* unit)
+bool IsPackageKind(const CSDesignUnit *unit)
 {
     return unit->GetType() == CSUnitPackage || unit->GetType() == CSUnitPackageBody;
 }
 
 // The reason CSLIB0000 gives for a failed read.
-CString ReadFailureReason(const CException& failure)
+CString ReadFailureReason(const CException &failure)
 {
-    auto* archive = dynamic_cast<const CArchiveException*>(&failure);
+    auto *archive = dynamic_cast<const CArchiveException *>(&failure);
     if (archive && archive->m_cause == CArchiveException::genericException)
         return kCorruptReason;
     return failure.GetErrorMessage().Left(kMaxReadReasonLength);
 }
 
-void RemoveFromPackages(const CSDesignUnit* unit)
+void RemoveFromPackages(const CSDesignUnit *unit)
 {
-    CSDesignUnitArrayRef& packages = CSLibraries::GetAllPackages();
+    CSDesignUnitArrayRef &packages = CSLibraries::GetAllPackages();
     for (int i = packages.GetSize() - 1; i >= 0; --i) {
         if (packages[i] == unit)
             packages.RemoveAt(i);
@@ -113,14 +113,14 @@ void RemoveFromPackages(const CSDesignUnit* unit)
 
 // ---------------------------------------------------------------- catalogue entries
 
-CSLibCatItem::CSLibCatItem(CSDesignUnit* unit, const char* diskName, const char* fileName)
+CSLibCatItem::CSLibCatItem(CSDesignUnit *unit, const char *diskName, const char *fileName)
     : m_strPrimaryName(unit->GetPrimaryName()), m_strPrimaryDiskName(diskName),
       m_strFullName(unit->GetFullName()), m_strFileName(fileName)
 {
     SetSource(unit);
 }
 
-void CSLibCatItem::SetSource(CSDesignUnit* unit)
+void CSLibCatItem::SetSource(CSDesignUnit *unit)
 {
     m_lTime = unit->GetTime();
     m_strSource = unit->GetSource();
@@ -128,13 +128,13 @@ void CSLibCatItem::SetSource(CSDesignUnit* unit)
     m_nType = unit->GetType();
 }
 
-bool CSLibCatItem::IsPlainName(const char* name)
+bool CSLibCatItem::IsPlainName(const char *name)
 {
     CString text = name ? name : "";
     return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0;
 }
 
-void CSLibCatItem::Serialize(CArchive& archive)
+void CSLibCatItem::Serialize(CArchive &archive)
 {
     if (archive.IsStoring()) {
         CSObject::Serialize(archive);
@@ -166,7 +166,7 @@ void CSLibCatItem::Serialize(CArchive& archive)
         throw CArchiveException(CArchiveException::genericException);
 }
 
-void CSLibCatItem::ReadNames(CArchive& archive, bool withFileFlag)
+void CSLibCatItem::ReadNames(CArchive &archive, bool withFileFlag)
 {
     BYTE diskNameDiffers = 0;
     archive >> diskNameDiffers;
@@ -206,7 +206,7 @@ void CSLibCatalog::DeleteAll()
     m_index.RemoveAll();
 }
 
-CSLibCatalog::FileStamp CSLibCatalog::StampOf(const char* path)
+CSLibCatalog::FileStamp CSLibCatalog::StampOf(const char *path)
 {
     FileStamp stamp;
     struct stat info;
@@ -214,20 +214,20 @@ CSLibCatalog::FileStamp CSLibCatalog::StampOf(const char* path)
         stamp.device = info.st_dev;
         stamp.inode = info.st_ino;
         stamp.size = static_cast<unsigned long long>(info.st_size);
-        stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
-                           info.st_mtim.tv_nsec;
+        stamp.modifiedNs =
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
     }
     return stamp;
 }
 
-void CSLibCatalog::Remember(const char* path, const FileStamp& stamp)
+void CSLibCatalog::Remember(const char *path, const FileStamp &stamp)
 {
     m_strFileName = path;
     m_lFileTime = CSGetFileModTime(path);
     m_stamp = stamp;
 }
 
-void CSLibCatalog::LoadCatalog(CSLibCatalog& catalog, const char* path)
+void CSLibCatalog::LoadCatalog(CSLibCatalog &catalog, const char *path)
 {
     catalog.DeleteAll();
     // Taken before the file is opened: a newer file written meanwhile is read again later.
@@ -242,17 +242,17 @@ void CSLibCatalog::LoadCatalog(CSLibCatalog& catalog, const char* path)
         CSArchive archive(&file, CArchive::load, kCatalogBufferSize);
         catalog.Serialize(archive);
         archive.Close();
-    } catch (const CException& e) {
+    } catch (const CException &e) {
         failure = ReadFailureReason(e);
     }
     catalog.Remember(path, stamp);
     if (!failure.IsEmpty()) {
         catalog.DeleteAll();
-        MsgCouldNotRead.PrintSource(path, static_cast<const char*>(failure));
+        MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));
     }
 }
 
-void CSLibCatalog::Serialize(CArchive& archive)
+void CSLibCatalog::Serialize(CArchive &archive)
 {
     if (archive.IsStoring()) {
         archive << GetSize();
@@ -267,7 +267,8 @@ void CSLibCatalog::Serialize(CArchive& archive)
     archive.CheckAvailable(static_cast<ULONGLONG>(count));
     DeleteAll();
     for (int i = 0; i < count; ++i) {
-        CSLibCatItem* entry = static_cast<CSLibCatItem*>(archive.ReadObject(RUNTIME_CLASS(CSLibCatItem)));
+        CSLibCatItem *entry =
+            static_cast<CSLibCatItem *>(archive.ReadObject(RUNTIME_CLASS(CSLibCatItem)));
         if (!entry)
             throw CArchiveException(CArchiveException::genericException);
         Add(entry);
@@ -281,7 +282,7 @@ void CSLibCatalog::Refresh()
         LoadCatalog(*this, CString(m_strFileName));
 }
 
-bool CSLibCatalog::WriteFile(const char* path)
+bool CSLibCatalog::WriteFile(const char *path)
 {
     try {
         CSAtomicFile file(path);
@@ -289,14 +290,14 @@ bool CSLibCatalog::WriteFile(const char* path)
         Serialize(archive);
         archive.Close();
         file.Commit();
-    } catch (const CException&) {
+    } catch (const CException &) {
         return false;
     }
     Remember(path, StampOf(path));
     return true;
 }
 
-int CSLibCatalog::FindUnit(const char* fullName) const
+int CSLibCatalog::FindUnit(const char *fullName) const
 {
     if (!fullName || !*fullName)
         return -1;
@@ -310,7 +311,7 @@ int CSLibCatalog::FindUnit(const char* fullName) const
     return -1;
 }
 
-void CSLibCatalog::AddItem(CSLibCatItem* entry)
+void CSLibCatalog::AddItem(CSLibCatItem *entry)
 {
     AddToHash(Add(entry));
 }
@@ -322,7 +323,7 @@ void CSLibCatalog::AddToHash(int position)
 
 void CSLibCatalog::RemoveItem(int position)
 {
-    CSLibCatItem* entry = GetAt(position);
+    CSLibCatItem *entry = GetAt(position);
     m_index.RemoveKey(entry->GetFullName());
     RemoveAt(position);
     delete entry;
@@ -330,7 +331,7 @@ void CSLibCatalog::RemoveItem(int position)
         AddToHash(i);
 }
 
-void CSLibCatalog::CopyFrom(const CSLibCatalog& other)
+void CSLibCatalog::CopyFrom(const CSLibCatalog &other)
 {
     DeleteAll();
     for (int i = 0; i < other.GetSize(); ++i)
@@ -340,22 +341,23 @@ void CSLibCatalog::CopyFrom(const CSLibCatalog& other)
     m_stamp = other.m_stamp;
 }
 
-void CSLibCatalog::SetTime(const char* path, long time)
+void CSLibCatalog::SetTime(const char *path, long time)
 {
     if (path && *path)
         m_strFileName = path;
     m_lFileTime = time;
 }
 
-void CSLibCatalog::Clean(const CString& directory)
+void CSLibCatalog::Clean(const CString &directory)
 {
     for (int i = GetSize() - 1; i >= 0; --i) {
-        const CSLibCatItem* entry = GetAt(i);
+        const CSLibCatItem *entry = GetAt(i);
         // Entries are checked when read; the check here keeps Clean inside the directory
         // whatever the catalogue holds.
         if (CSLibCatItem::IsPlainName(entry->GetPrimaryDiskName()) &&
             CSLibCatItem::IsPlainName(entry->GetActualFileName())) {
-            CString unitDirectory = CSPathString(CSAppendToPath(directory, entry->GetPrimaryDiskName()));
+            CString unitDirectory =
+                CSPathString(CSAppendToPath(directory, entry->GetPrimaryDiskName()));
             CString base = unitDirectory + "/" + entry->GetActualFileName();
             std::remove(base + ".var");
             std::remove(base + ".dep");
@@ -368,7 +370,7 @@ void CSLibCatalog::Clean(const CString& directory)
 
 // ---------------------------------------------------------------- the library
 
-CSLibrary::CSLibrary(const char* name, const char* directory) : m_strName(name)
+CSLibrary::CSLibrary(const char *name, const char *directory) : m_strName(name)
 {
     if (m_strName == "work" && !m_bWorkDeclared) {
         m_nFlags |= kWorkFlag;
@@ -380,8 +382,8 @@ CSLibrary::CSLibrary(const char* name, const char* directory) : m_strName(name)
         return; // STANDARD and TEXTIO live in memory: no directory, no catalogue file
     m_strDirectory = CSPathString(CSCleanUpPathName(directory));
     if (CSMakeDir(m_strDirectory, 1) != 0)
-        MsgCouldNotCreateDir.PrintSource(nullptr, static_cast<const char*>(m_strDirectory),
-                                         static_cast<const char*>(m_strName));
+        MsgCouldNotCreateDir.PrintSource(nullptr, static_cast<const char *>(m_strDirectory),
+                                         static_cast<const char *>(m_strName));
     InitializeCatalog();
     unsigned entries = std::max<unsigned>(kMinLastCompiledBuckets, m_catalog.GetSize());
     m_lastCompiled.InitHashTable(CSGetGreaterPrimeNum(entries));
@@ -392,7 +394,7 @@ CSLibrary::~CSLibrary()
     if (IsWorkLib())
         m_bWorkDeclared = 0;
     // The units detach themselves as they go; the array is out of reach by then.
-    CSDesignUnitArray* units = m_pUnits;
+    CSDesignUnitArray *units = m_pUnits;
     m_pUnits = nullptr;
     delete units;
     Chmod(0);
@@ -403,14 +405,14 @@ void CSLibrary::InitializeCatalog()
     CSLibCatalog::LoadCatalog(m_catalog, MakePath(kCatalogFile));
 }
 
-CSDesignUnitArray& CSLibrary::LoadedUnits()
+CSDesignUnitArray &CSLibrary::LoadedUnits()
 {
     if (!m_pUnits)
         m_pUnits = new CSDesignUnitArray;
     return *m_pUnits;
 }
 
-CString CSLibrary::MakePath(const char* name) const
+CString CSLibrary::MakePath(const char *name) const
 {
     return CSPathString(CSAppendToPath(m_strDirectory, name));
 }
@@ -429,18 +431,18 @@ void CSLibrary::SetWorkLib(int on)
         m_nFlags &= ~kWorkFlag;
         return;
     }
-    if (CSLibrary* previous = CSLibraries::GetWorkLibrary(1))
+    if (CSLibrary *previous = CSLibraries::GetWorkLibrary(1))
         previous->m_nFlags &= ~kWorkFlag;
     m_nFlags |= kWorkFlag;
 }
 
-void CSLibrary::Rename(const char* name, const char* directory)
+void CSLibrary::Rename(const char *name, const char *directory)
 {
     m_strName = name;
     m_strDirectory = directory;
 }
 
-void CSLibrary::PrintMapping(std::ostream& out, const char* directoryText) const
+void CSLibrary::PrintMapping(std::ostream &out, const char *directoryText) const
 {
     out << "Library '" << m_strName << "'";
     if (m_strName.GetLength() < 6)
@@ -451,24 +453,24 @@ void CSLibrary::PrintMapping(std::ostream& out, const char* directoryText) const
     out << std::endl;
 }
 
-int CSLibrary::FindCatalogUnit(const char* fullName) const
+int CSLibrary::FindCatalogUnit(const char *fullName) const
 {
     return m_catalog.FindUnit(fullName);
 }
 
-int CSLibrary::GetCompiledTime(const char* fullName, LONG& time) const
+int CSLibrary::GetCompiledTime(const char *fullName, LONG &time) const
 {
     int position = m_catalog.FindUnit(fullName);
     time = position >= 0 ? m_catalog[position]->GetTime() : 0;
     return position >= 0 ? 1 : 0;
 }
 
-CSDesignUnit* CSLibrary::GetUnit(const char* fullName)
+CSDesignUnit *CSLibrary::GetUnit(const char *fullName)
 {
     int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return nullptr;
-    CSDesignUnit* unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
+    CSDesignUnit *unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
     // TEXTIO enters the package list when it is first asked for.
     if (unit && IsStdLib() && CString(fullName) == "textio" &&
         CSLibraries::GetAllPackages().Find(unit) < 0)
@@ -476,10 +478,11 @@ CSDesignUnit* CSLibrary::GetUnit(const char* fullName)
     return unit ? unit : ReadUnit(position);
 }
 
-CSDesignUnit* CSLibrary::ReadUnit(int position)
+CSDesignUnit *CSLibrary::ReadUnit(int position)
 {
-    const CSLibCatItem* entry = m_catalog[position];
-    CString path = MakePath(entry->GetPrimaryDiskName() + "/" + entry->GetActualFileName() + ".var");
+    const CSLibCatItem *entry = m_catalog[position];
+    CString path =
+        MakePath(entry->GetPrimaryDiskName() + "/" + entry->GetActualFileName() + ".var");
     int errorsBefore = CSError::ErrorCount;
     int inProgressBefore = CSLibraries::GetUnitsInProgressCount();
     if (!CSGlobalOptionSilent) {
@@ -492,12 +495,12 @@ CSDesignUnit* CSLibrary::ReadUnit(int position)
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
         CSArchive archive(&file, CArchive::load, kUnitBufferSize);
-        archive.m_pDocument = static_cast<CObject*>(this);
-        CSDesignUnit* read = nullptr;
+        archive.m_pDocument = static_cast<CObject *>(this);
+        CSDesignUnit *read = nullptr;
         archive >> read;
         unit.reset(read);
         archive.Close();
-    } catch (const CException& e) {
+    } catch (const CException &e) {
         failure = ReadFailureReason(e);
     }
     // A failed read leaves no unit in progress behind, also when the report below ends
@@ -505,21 +508,21 @@ CSDesignUnit* CSLibrary::ReadUnit(int position)
     CSLibraries::TruncateUnitsInProgress(inProgressBefore);
     if (!failure.IsEmpty()) {
         unit.reset();
-        MsgCouldNotRead.PrintSource(path, static_cast<const char*>(failure));
+        MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));
         return nullptr;
     }
     if (!unit || CSError::ErrorCount != errorsBefore)
         return nullptr;
     unit->m_strArchiveFile = path;
     unit->SetLibrary(this);
-    CSDesignUnit* result = unit.release();
+    CSDesignUnit *result = unit.release();
     LoadedUnits().Add(result);
     if (IsPackageKind(result))
         CSLibraries::GetAllPackages().Add(result);
     return result;
 }
 
-int CSLibrary::AddUnit(CSDesignUnit* unit, const char* diskName, const char* fileName)
+int CSLibrary::AddUnit(CSDesignUnit *unit, const char *diskName, const char *fileName)
 {
     // The first unit ever added is STANDARD.
     if (CSLibraries::GetPackageCount() == 0)
@@ -537,14 +540,14 @@ int CSLibrary::AddUnit(CSDesignUnit* unit, const char* diskName, const char* fil
     return 0;
 }
 
-int CSLibrary::UpdateCatalogue(CSDesignUnit* unit, const char* diskName, const char* fileName)
+int CSLibrary::UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName)
 {
     int position = m_catalog.FindUnit(unit->GetFullName());
     if (position < 0) {
         m_catalog.AddItem(new CSLibCatItem(unit, diskName, fileName));
         return IsStdLib() ? 1 : SaveCatalog();
     }
-    CSLibCatItem* entry = m_catalog[position];
+    CSLibCatItem *entry = m_catalog[position];
     if (entry->GetPrimaryDiskName() != diskName || entry->GetActualFileName() != fileName) {
         entry->SetPrimaryDiskName(diskName);
         entry->SetActualFileName(fileName);
@@ -555,12 +558,12 @@ int CSLibrary::UpdateCatalogue(CSDesignUnit* unit, const char* diskName, const c
     return SaveCatalog();
 }
 
-void CSLibrary::AddUnitTmp(CSDesignUnit* unit)
+void CSLibrary::AddUnitTmp(CSDesignUnit *unit)
 {
     LoadedUnits().Add(unit);
 }
 
-void CSLibrary::DetachUnit(CSDesignUnit* unit)
+void CSLibrary::DetachUnit(CSDesignUnit *unit)
 {
     if (m_pUnits) {
         int index = m_pUnits->Find(unit);
@@ -571,7 +574,7 @@ void CSLibrary::DetachUnit(CSDesignUnit* unit)
         RemoveFromPackages(unit);
     // A cached architecture that goes away must not be handed out again.
     if (unit->GetType() == CSUnitArchitecture) {
-        void* cached = nullptr;
+        void *cached = nullptr;
         if (m_lastCompiled.Lookup(unit->GetPrimaryName(), cached) && cached == unit)
             m_lastCompiled.RemoveKey(unit->GetPrimaryName());
     }
@@ -579,34 +582,34 @@ void CSLibrary::DetachUnit(CSDesignUnit* unit)
 
 void CSLibrary::RemoveUnit(int index)
 {
-    CSDesignUnit* unit = m_pUnits->GetAt(index);
+    CSDesignUnit *unit = m_pUnits->GetAt(index);
     if (unit->GetType() == CSUnitEntity || unit->GetType() == CSUnitArchitecture)
         m_lastCompiled.RemoveKey(unit->GetPrimaryName());
     delete unit; // detaches it, also from the package list
 }
 
-void CSLibrary::RemoveUnit(const char* fullName)
+void CSLibrary::RemoveUnit(const char *fullName)
 {
     int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return;
     if (m_pUnits) {
-        if (CSDesignUnit* loaded = m_pUnits->Lookup(fullName))
+        if (CSDesignUnit *loaded = m_pUnits->Lookup(fullName))
             RemoveUnit(m_pUnits->Find(loaded));
     }
     m_catalog.RemoveItem(position);
 }
 
-CSDesignUnit* CSLibrary::GetLastCompiledArch(const char* entityName)
+CSDesignUnit *CSLibrary::GetLastCompiledArch(const char *entityName)
 {
-    void* cached = nullptr;
+    void *cached = nullptr;
     if (m_lastCompiled.Lookup(entityName, cached))
-        return static_cast<CSDesignUnit*>(cached);
+        return static_cast<CSDesignUnit *>(cached);
     CString entity = entityName;
     int length = entity.GetLength();
     int newest = -1;
     for (int i = m_catalog.GetSize() - 1; i >= 0; --i) {
-        const CString& fullName = m_catalog[i]->GetFullName();
+        const CString &fullName = m_catalog[i]->GetFullName();
         if (fullName.GetLength() <= length || fullName[length] != '(' ||
             fullName.Left(length) != entity)
             continue;
@@ -616,8 +619,8 @@ CSDesignUnit* CSLibrary::GetLastCompiledArch(const char* entityName)
     }
     if (newest < 0)
         return nullptr;
-    const CString& fullName = m_catalog[newest]->GetFullName();
-    CSDesignUnit* unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
+    const CString &fullName = m_catalog[newest]->GetFullName();
+    CSDesignUnit *unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
     if (!unit)
         unit = ReadUnit(newest);
     if (unit)
@@ -631,16 +634,16 @@ int CSLibrary::SaveCatalog()
         return 1;
     CString path = MakePath(kCatalogFile);
     if (!m_catalog.WriteFile(path)) {
-        MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char*>(path));
+        MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(path));
         return 0;
     }
     // Other library objects of the same directory, whatever their logical names, see the
     // new catalogue at once.
     CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));
-    CSLibraries* all = CSLibraries::AllLibraries;
+    CSLibraries *all = CSLibraries::AllLibraries;
     for (int i = all ? all->GetSize() - 1 : -1; i >= 0; --i) {
-        CSLibrary* other = all->GetAt(i);
-        const CString& otherFile = other->m_catalog.GetFileName();
+        CSLibrary *other = all->GetAt(i);
+        const CString &otherFile = other->m_catalog.GetFileName();
         if (other != this && !otherFile.IsEmpty() &&
             CSPathString(CSGetFullPathName(otherFile, nullptr)) == fullPath)
             other->m_catalog.CopyFrom(m_catalog);
@@ -662,7 +665,7 @@ int CSLibrary::IsReadonly() const
 int CSLibrary::Chmod(int write)
 {
     if (write && IsReadonly()) {
-        MsgReadonlyLock.PrintSource(nullptr, static_cast<const char*>(m_strName));
+        MsgReadonlyLock.PrintSource(nullptr, static_cast<const char *>(m_strName));
         return -1;
     }
     if (IsLocked() == (write ? 1 : 0))
@@ -682,7 +685,7 @@ int CSLibrary::Chmod(int write)
         status = ProcessLock().TryLock(path);
     }
     if (status != CSLockFile::kLocked) {
-        MsgLockContention.PrintSource(path, static_cast<const char*>(m_strName),
+        MsgLockContention.PrintSource(path, static_cast<const char *>(m_strName),
                                       status == CSLockFile::kBusy
                                           ? "Somebody else already owns the lock file"
                                           : "Unknown reason");
@@ -707,7 +710,8 @@ void CSLibrary::Clean()
 int CSLibrary::Refresh()
 {
     if (IsReadonly()) {
-        MsgReadonlyRefresh.PrintSource(MakePath(kReadonlyFile), static_cast<const char*>(m_strName));
+        MsgReadonlyRefresh.PrintSource(MakePath(kReadonlyFile),
+                                       static_cast<const char *>(m_strName));
         return 0;
     }
     LONG now = static_cast<LONG>(std::time(nullptr));
@@ -721,22 +725,23 @@ int CSLibrary::Refresh()
 
 void CSLibrary::RewriteUnit(int position, LONG time)
 {
-    CSLibCatItem* entry = m_catalog[position];
+    CSLibCatItem *entry = m_catalog[position];
     MsgRefreshing.PrintSource(nullptr, UnitKindName(entry->GetType()),
-                              static_cast<const char*>(entry->GetFullName()));
-    CSDesignUnit* unit = ReadUnit(position);
+                              static_cast<const char *>(entry->GetFullName()));
+    CSDesignUnit *unit = ReadUnit(position);
     if (!unit) {
-        MsgCouldNotLoad.PrintSource(m_strDirectory, static_cast<const char*>(entry->GetFullName()));
+        MsgCouldNotLoad.PrintSource(m_strDirectory,
+                                    static_cast<const char *>(entry->GetFullName()));
         return;
     }
     unit->SetTime(time);
     for (int i = 0; i < unit->GetNumExternUnits(); ++i) {
-        CSExternUnit* dependency = unit->GetExtUnit(i);
+        CSExternUnit *dependency = unit->GetExtUnit(i);
         if (dependency->GetTime() == 0)
             continue;
         // Units of this library get the new time as well, also when it is not the work
         // library: they are refreshed in the same pass.
-        CSDesignUnit* used = dependency->GetDesignUnit();
+        CSDesignUnit *used = dependency->GetDesignUnit();
         bool refreshedWithUs =
             !used || used->GetLibrary() == this || used->GetLibrary()->IsWorkLib();
         dependency->SetTime(refreshedWithUs ? time : used->GetTime());

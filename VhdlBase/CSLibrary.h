@@ -17,147 +17,150 @@ class CSLibCatItem : public CSObject {
     DECLARE_SERIAL(CSLibCatItem)
 
 public:
-    CSLibCatItem(CSDesignUnit* unit, const char* diskName, const char* fileName);
-    CSLibCatItem(const CSLibCatItem& other) = default;
-    CSLibCatItem& operator=(const CSLibCatItem&) = delete;
-    void Serialize(CArchive& archive) override;
+    CSLibCatItem(CSDesignUnit *unit, const char *diskName, const char *fileName);
+    CSLibCatItem(const CSLibCatItem &other) = default;
+    CSLibCatItem &operator=(const CSLibCatItem &) = delete;
+    void Serialize(CArchive &archive) override;
 
     // Time, source, line and kind from the unit.
-    void SetSource(CSDesignUnit* unit);
+    void SetSource(CSDesignUnit *unit);
     void SetTime(LONG time) { m_lTime = time; }
-    void SetPrimaryDiskName(const char* name) { m_strPrimaryDiskName = name; }
-    void SetActualFileName(const char* name) { m_strFileName = name; }
+    void SetPrimaryDiskName(const char *name) { m_strPrimaryDiskName = name; }
+    void SetActualFileName(const char *name) { m_strFileName = name; }
 
     LONG GetTime() const { return m_lTime; }
-    const CString& GetPrimaryName() const { return m_strPrimaryName; }
-    const CString& GetPrimaryDiskName() const { return m_strPrimaryDiskName; }
-    const CString& GetFullName() const { return m_strFullName; }
-    const CString& GetActualFileName() const { return m_strFileName; }
-    const CString& GetSource() const { return m_strSource; }
+    const CString &GetPrimaryName() const { return m_strPrimaryName; }
+    const CString &GetPrimaryDiskName() const { return m_strPrimaryDiskName; }
+    const CString &GetFullName() const { return m_strFullName; }
+    const CString &GetActualFileName() const { return m_strFileName; }
+    const CString &GetSource() const { return m_strSource; }
     int GetLineNo() const { return m_nLine; }
     int GetType() const { return m_nType; }
 
     // A name that can stand as one file or directory name inside the library directory:
     // not empty, not "." or "..", no separator. Names read from catalogues must be.
-    static bool IsPlainName(const char* name);
+    static bool IsPlainName(const char *name);
 
 protected:
     CSLibCatItem() = default; // dynamic creation
 
 private:
-    void ReadNames(CArchive& archive, bool withFileFlag);
+    void ReadNames(CArchive &archive, bool withFileFlag);
 
-    LONG m_lTime = 0;             // the unit's compile time
+    LONG m_lTime = 0; // the unit's compile time
     CString m_strPrimaryName;
     CString m_strPrimaryDiskName; // the unit's subdirectory: the legalised primary name
     CString m_strFullName;
-    CString m_strFileName;        // the archive's name without ".var"
+    CString m_strFileName; // the archive's name without ".var"
     CString m_strSource;
     int m_nLine = 0;
-    int m_nType = -1;             // CSDesignUnitType; -1 for entries of version 1
+    int m_nType = -1; // CSDesignUnitType; -1 for entries of version 1
 };
 
 // The catalogue: owns its entries, with an index from full name to position.
 class CSLibCatalog : public CObArray {
 public:
     CSLibCatalog();
-    CSLibCatalog(const CSLibCatalog&) = delete;
-    CSLibCatalog& operator=(const CSLibCatalog&) = delete;
+    CSLibCatalog(const CSLibCatalog &) = delete;
+    CSLibCatalog &operator=(const CSLibCatalog &) = delete;
     ~CSLibCatalog() override;
 
     // Reads the catalogue file at path; a missing file gives an empty catalogue, a
     // corrupt one CSLIB0000.
-    static void LoadCatalog(CSLibCatalog& catalog, const char* path);
+    static void LoadCatalog(CSLibCatalog &catalog, const char *path);
     // The catalogue file: the entry count (signed 32-bit), then each entry as an object.
-    void Serialize(CArchive& archive);
+    void Serialize(CArchive &archive);
     // Reads the file again when it changed since it was last read or written.
     void Refresh();
     // Writes the catalogue to path through a temporary file; false on failure.
-    bool WriteFile(const char* path);
+    bool WriteFile(const char *path);
 
-    int FindUnit(const char* fullName) const;
-    void AddItem(CSLibCatItem* entry);
+    int FindUnit(const char *fullName) const;
+    void AddItem(CSLibCatItem *entry);
     void RemoveItem(int position);
     void AddToHash(int position);
     void DeleteAll();
     // Copies of other's entries replace ours; file name and time follow.
-    void CopyFrom(const CSLibCatalog& other);
+    void CopyFrom(const CSLibCatalog &other);
     // Deletes the archive and dependency list of every entry under directory, each unit
     // directory that becomes empty, and the entries.
-    void Clean(const CString& directory);
+    void Clean(const CString &directory);
 
     // A null or empty path keeps the file name.
-    void SetTime(const char* path, long time);
+    void SetTime(const char *path, long time);
     long GetTime() const { return m_lFileTime; }
-    const CString& GetFileName() const { return m_strFileName; }
+    const CString &GetFileName() const { return m_strFileName; }
 
-    CSLibCatItem* GetAt(int i) const { return static_cast<CSLibCatItem*>(CObArray::GetAt(i)); }
-    void SetAt(int i, CSLibCatItem* entry) { CObArray::SetAt(i, entry); }
-    CSLibCatItem*& ElementAt(int i)
+    CSLibCatItem *GetAt(int i) const { return static_cast<CSLibCatItem *>(CObArray::GetAt(i)); }
+    void SetAt(int i, CSLibCatItem *entry) { CObArray::SetAt(i, entry); }
+    CSLibCatItem *&ElementAt(int i)
     {
-        return reinterpret_cast<CSLibCatItem*&>(CObArray::ElementAt(i));
+        return reinterpret_cast<CSLibCatItem *&>(CObArray::ElementAt(i));
     }
-    CSLibCatItem* operator[](int i) const { return GetAt(i); }
-    CSLibCatItem** GetData() { return reinterpret_cast<CSLibCatItem**>(CObArray::GetData()); }
-    void SetAtGrow(int i, CSLibCatItem* entry) { CObArray::SetAtGrow(i, entry); }
-    int Add(CSLibCatItem* entry) { return CObArray::Add(entry); }
-    void InsertAt(int i, CSLibCatItem* entry, int count = 1) { CObArray::InsertAt(i, entry, count); }
+    CSLibCatItem *operator[](int i) const { return GetAt(i); }
+    CSLibCatItem **GetData() { return reinterpret_cast<CSLibCatItem **>(CObArray::GetData()); }
+    void SetAtGrow(int i, CSLibCatItem *entry) { CObArray::SetAtGrow(i, entry); }
+    int Add(CSLibCatItem *entry) { return CObArray::Add(entry); }
+    void InsertAt(int i, CSLibCatItem *entry, int count = 1)
+    {
+        CObArray::InsertAt(i, entry, count);
+    }
 
 private:
     // What identifies one version of the file: a rewrite always makes a new file.
     struct FileStamp {
         unsigned long long device = 0, inode = 0, size = 0;
         long long modifiedNs = -1;
-        bool operator==(const FileStamp&) const = default;
+        bool operator==(const FileStamp &) const = default;
     };
-    static FileStamp StampOf(const char* path);
-    void Remember(const char* path, const FileStamp& stamp);
+    static FileStamp StampOf(const char *path);
+    void Remember(const char *path, const FileStamp &stamp);
 
-    CString m_strFileName;     // the catalogue file last read or written
-    long m_lFileTime = -1;     // its modification time then; -1 before the first read
-    FileStamp m_stamp;         // the same moment, exactly
-    CMap<CString, const char*, int, int> m_index; // full name -> position; the later wins
+    CString m_strFileName; // the catalogue file last read or written
+    long m_lFileTime = -1; // its modification time then; -1 before the first read
+    FileStamp m_stamp;     // the same moment, exactly
+    CMap<CString, const char *, int, int> m_index; // full name -> position; the later wins
 };
 
 class CSLibrary : public CSObject {
 public:
-    CSLibrary(const char* name, const char* directory);
+    CSLibrary(const char *name, const char *directory);
     ~CSLibrary() override;
-    CSLibrary(const CSLibrary&) = delete;
-    CSLibrary& operator=(const CSLibrary&) = delete;
+    CSLibrary(const CSLibrary &) = delete;
+    CSLibrary &operator=(const CSLibrary &) = delete;
 
-    const CString& GetName() const { return m_strName; }
-    const CString& GetDirectory() const { return m_strDirectory; }
-    CSLibCatalog& GetLibCatalog() { return m_catalog; }
-    CSDesignUnitArray* GetDesignUnits() const { return m_pUnits; }
+    const CString &GetName() const { return m_strName; }
+    const CString &GetDirectory() const { return m_strDirectory; }
+    CSLibCatalog &GetLibCatalog() { return m_catalog; }
+    CSDesignUnitArray *GetDesignUnits() const { return m_pUnits; }
     int IsWorkLib() const { return (m_nFlags & kWorkFlag) ? 1 : 0; }
     int IsStdLib() const { return (m_nFlags & kStdFlag) ? 1 : 0; }
     int SkipTimeCheck() const { return (m_nFlags & kSkipTimeCheckFlag) ? 1 : 0; }
     void SetSkipTimeCheck(int on);
     void SetWorkLib(int on);
     // New name and directory; nothing on disk moves.
-    void Rename(const char* name, const char* directory);
+    void Rename(const char *name, const char *directory);
     // A path inside the library directory (the current directory when it is empty).
-    CString MakePath(const char* name) const;
+    CString MakePath(const char *name) const;
     // "Library '<name>'", tabs, "==> ", the directory text and " (readonly)" on one line.
-    void PrintMapping(std::ostream& out, const char* directoryText) const;
+    void PrintMapping(std::ostream &out, const char *directoryText) const;
 
-    int FindCatalogUnit(const char* fullName) const;
+    int FindCatalogUnit(const char *fullName) const;
     // 1 and the catalogued compile time when the unit is in the catalogue; else 0 and 0.
-    int GetCompiledTime(const char* fullName, LONG& time) const;
+    int GetCompiledTime(const char *fullName, LONG &time) const;
     // The loaded unit, else the unit read from its archive; null when it is not
     // catalogued or cannot be read.
-    CSDesignUnit* GetUnit(const char* fullName);
+    CSDesignUnit *GetUnit(const char *fullName);
     // Records a saved unit in the loaded units and the catalogue, saving the catalogue
     // when it changed; 0, with nothing changed, when the catalogue could not be written.
-    int AddUnit(CSDesignUnit* unit, const char* diskName, const char* fileName);
+    int AddUnit(CSDesignUnit *unit, const char *diskName, const char *fileName);
     // Adds a unit to the loaded units only (elaboration's specialised units).
-    void AddUnitTmp(CSDesignUnit* unit);
+    void AddUnitTmp(CSDesignUnit *unit);
     // Forgets a unit without deleting it; the unit's destructor calls it.
-    void DetachUnit(CSDesignUnit* unit);
-    void RemoveUnit(const char* fullName);
+    void DetachUnit(CSDesignUnit *unit);
+    void RemoveUnit(const char *fullName);
     // The newest catalogued architecture of the entity (cached per entity).
-    CSDesignUnit* GetLastCompiledArch(const char* entityName);
+    CSDesignUnit *GetLastCompiledArch(const char *entityName);
 
     // Writes the catalogue file and brings every other library object of the same file up
     // to date; 0 when it could not be written (CSLIB0013).
@@ -179,7 +182,7 @@ public:
     static int m_bWorkDeclared; // some library object carries the work flag of its constructor
 
 protected:
-    CSDesignUnit* ReadUnit(int position);
+    CSDesignUnit *ReadUnit(int position);
     void RemoveUnit(int index);
     void InitializeCatalog();
 
@@ -189,16 +192,16 @@ private:
     static constexpr DWORD kLockFlag = 0x4;
     static constexpr DWORD kSkipTimeCheckFlag = 0x8;
 
-    CSDesignUnitArray& LoadedUnits();
+    CSDesignUnitArray &LoadedUnits();
     // AddUnit's catalogue part; 0 when the catalogue file could not be written.
-    int UpdateCatalogue(CSDesignUnit* unit, const char* diskName, const char* fileName);
+    int UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName);
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.
     void RewriteUnit(int position, LONG time);
 
-    CString m_strName;                     // the logical name
-    CString m_strDirectory;                // cleaned; empty for the built-in std library
+    CString m_strName;      // the logical name
+    CString m_strDirectory; // cleaned; empty for the built-in std library
     CSLibCatalog m_catalog;
     DWORD m_nFlags = 0;
-    CSDesignUnitArray* m_pUnits = nullptr; // loaded units, in the order they came; owned
+    CSDesignUnitArray *m_pUnits = nullptr; // loaded units, in the order they came; owned
     CMapStringToPtr m_lastCompiled;        // entity name -> architecture unit (not owned)
 };

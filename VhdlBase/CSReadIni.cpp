@@ -25,7 +25,7 @@ const CSError MsgUseIniFile(CSErr_Note, "CSLIB0017",
 constexpr int kLineBufferSize = 4095; // a line is read 4094 characters at a time
 
 // LRM 93 13.3.1: letter { [ underline ] letter_or_digit }.
-bool IsBasicIdentifier(const CString& name)
+bool IsBasicIdentifier(const CString &name)
 {
     int length = name.GetLength();
     if (length == 0 || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -49,7 +49,7 @@ bool IsIniBlank(char ch)
     return static_cast<signed char>(ch) <= 32;
 }
 
-CString TrimIniBlanks(const CString& text)
+CString TrimIniBlanks(const CString &text)
 {
     int first = 0;
     int end = text.GetLength();
@@ -60,9 +60,9 @@ CString TrimIniBlanks(const CString& text)
     return text.Mid(first, end - first);
 }
 
-bool CanRead(const char* path)
+bool CanRead(const char *path)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE *file = std::fopen(path, "rb");
     if (file)
         std::fclose(file);
     return file != nullptr;
@@ -81,15 +81,15 @@ CString DefaultIniPath()
 }
 
 struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
+    void operator()(FILE *file) const { std::fclose(file); }
 };
 using IniFile = std::unique_ptr<FILE, FileCloser>;
 
 // The ini file as a sequence of trimmed, comment-free lines; null at the end.
 class IniLines {
 public:
-    explicit IniLines(FILE* file) : m_file(file) {}
-    bool Next(CString& line)
+    explicit IniLines(FILE *file) : m_file(file) {}
+    bool Next(CString &line)
     {
         char buffer[kLineBufferSize];
         while (std::fgets(buffer, sizeof buffer, m_file)) {
@@ -105,25 +105,25 @@ public:
     }
 
 private:
-    FILE* m_file; // not owned
+    FILE *m_file; // not owned
 };
 
 class IniReader {
 public:
-    explicit IniReader(const char* workName) : m_workName(workName) {}
+    explicit IniReader(const char *workName) : m_workName(workName) {}
 
-    void ReadFile(FILE* file);
+    void ReadFile(FILE *file);
     void SetUpWorkLibrary();
 
 private:
-    void MapLibrary(const CString& line);
-    void Announce(CSLibrary* library, const char* directoryText) const;
+    void MapLibrary(const CString &line);
+    void Announce(CSLibrary *library, const char *directoryText) const;
 
-    const char* m_workName; // the -work argument or null
+    const char *m_workName; // the -work argument or null
     bool m_workMapped = false;
 };
 
-void IniReader::ReadFile(FILE* file)
+void IniReader::ReadFile(FILE *file)
 {
     IniLines lines(file);
     CString line;
@@ -140,7 +140,7 @@ void IniReader::ReadFile(FILE* file)
     }
 }
 
-void IniReader::MapLibrary(const CString& line)
+void IniReader::MapLibrary(const CString &line)
 {
     int equals = line.Find('=');
     if (equals < 0)
@@ -148,10 +148,10 @@ void IniReader::MapLibrary(const CString& line)
     CString name = TrimIniBlanks(line.Left(equals));
     CString directory = TrimIniBlanks(line.Mid(equals + 1));
     name.MakeLower();
-    CSLibraries* all = CSLibraries::GetAllLibraries();
+    CSLibraries *all = CSLibraries::GetAllLibraries();
     if (name == "work" || all->Lookup(name))
         return;
-    CSLibrary* library = new CSLibrary(name, directory);
+    CSLibrary *library = new CSLibrary(name, directory);
     if (m_workName && !m_workMapped && name.CompareNoCase(m_workName) == 0) {
         library->SetWorkLib(1);
         m_workMapped = true;
@@ -160,7 +160,7 @@ void IniReader::MapLibrary(const CString& line)
     all->Add(library);
 }
 
-void IniReader::Announce(CSLibrary* library, const char* directoryText) const
+void IniReader::Announce(CSLibrary *library, const char *directoryText) const
 {
     if (!CSGlobalOptionSilent)
         library->PrintMapping(std::cout, directoryText);
@@ -172,12 +172,12 @@ void IniReader::SetUpWorkLibrary()
         CString name = m_workName;
         name.MakeLower();
         CString directory = name + ".kvl";
-        CSLibrary* library = new CSLibrary(name, directory);
+        CSLibrary *library = new CSLibrary(name, directory);
         library->SetWorkLib(1);
         Announce(library, directory);
         CSLibraries::GetAllLibraries()->Add(library);
     }
-    CSLibrary* work = CSLibraries::GetWorkLibrary(0);
+    CSLibrary *work = CSLibraries::GetWorkLibrary(0);
     if (CSGlobalOptionSilent)
         return;
     std::cout << "Library 'work'\t\t==> ";
@@ -191,7 +191,7 @@ void IniReader::SetUpWorkLibrary()
 
 } // namespace
 
-void CSReadIni(const char* workName, const char* iniPath)
+void CSReadIni(const char *workName, const char *iniPath)
 {
     if (workName) {
         CString lowered = workName;

@@ -73,7 +73,8 @@ int CSUseItem::MatchName(const char *name, CSObject *&object, int &isSymbol, CSS
 {
     isSymbol = 0;
     // The work library answers to its own name and to "work" (the analyser lower-cases).
-    if (SameText(name, m_pLibrary->GetName()) || (m_pLibrary->IsWorkLib() && SameText(name, "work"))) {
+    if (SameText(name, m_pLibrary->GetName()) ||
+        (m_pLibrary->IsWorkLib() && SameText(name, "work"))) {
         object = m_pLibrary;
         return 1;
     }
@@ -193,8 +194,7 @@ int CSUseLibUnitItem::IsCoverred(const CSUseItem *other) const
            (!m_pSymbol || m_pSymbol == use->m_pSymbol);
 }
 
-int CSUseLibUnitItem::MatchName(const char *name, CSObject *&object, int &isSymbol,
-                                CSSymbol *set)
+int CSUseLibUnitItem::MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set)
 {
     if (!m_pSymbol) {
         isSymbol = 0;

@@ -13,15 +13,15 @@ namespace {
 using korvantest::ReadFile;
 using korvantest::WriteFile;
 
-int FilesIn(const std::string& directory)
+int FilesIn(const std::string &directory)
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(directory))
         ++count;
     return count;
 }
 
-void WriteText(CSAtomicFile& file, const std::string& text)
+void WriteText(CSAtomicFile &file, const std::string &text)
 {
     file.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
 }

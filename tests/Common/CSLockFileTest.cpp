@@ -18,7 +18,7 @@ using korvantest::ReadFile;
 using korvantest::RunInChild;
 using korvantest::WriteFile;
 
-bool Exists(const std::string& path)
+bool Exists(const std::string &path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
@@ -67,13 +67,13 @@ TEST(CSLockFileTest, AHeldLockIsBusyForEveryOtherLocker)
 TEST(CSLockFileTest, ALockLeftByADeadProcessIsTakenOver)
 {
     struct Case {
-        const char* what;
+        const char *what;
         void (*end)();
     } cases[] = {
         {"exited without unlocking", [] { _exit(0); }},
         {"killed", [] { raise(SIGKILL); }},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         korvantest::TempDir dir;
         std::string path = dir.File("catalog.lck");
         RunInChild([&] {
@@ -91,7 +91,7 @@ TEST(CSLockFileTest, ALockLeftByADeadProcessIsTakenOver)
 
 TEST(CSLockFileTest, StrayFilesWithoutALiveHolderAreTakenOver)
 {
-    for (const char* content : {"", "garbage", "2147483646\n"}) {
+    for (const char *content : {"", "garbage", "2147483646\n"}) {
         korvantest::TempDir dir;
         std::string path = dir.File("catalog.lck");
         ASSERT_TRUE(WriteFile(path, content));

@@ -146,29 +146,30 @@ TEST_F(CSDesignUnitTest, SourceNumbersReadFromAnArchiveAreThoseOfTheReadingProce
 
 TEST_F(CSDesignUnitTest, CorruptReferencesFailTheRead)
 {
-    EXPECT_EQ(Run([] {
-                  CSLibrary *work = CSLibraries::FindLibrary("work");
-                  CSPackage *p = MakePackage("p", work, {"c"}, 1);
-                  CSPackage *q = MakePackage("q", work, {}, 2);
-                  q->AddExternUnit(p);
-                  std::string text;
-                  for (auto [index, id] : {std::pair{0, 0u}, std::pair{0xFFFF, 2u}, std::pair{0, 99u}}) {
-                      try {
-                          q->GetExternSymbol(static_cast<WORD>(index), id, nullptr);
-                          text += "resolved ";
-                      } catch (const CArchiveException &e) {
-                          text += "refused ";
-                      }
-                  }
-                  text += std::string(q->GetExternSymbol(0, 2, nullptr)->GetNameStr()) + "\n";
-                  delete q;
-                  delete p;
-                  return text;
-              }),
-              "refused refused refused c\n"
-              "Error: CSLIB0006: Corrupt symbol table in 'q'\n"
-              "Error: CSLIB0006: Corrupt symbol table in 'q'\n"
-              "Error: CSLIB0006: Corrupt symbol table in 'q'\n");
+    EXPECT_EQ(
+        Run([] {
+            CSLibrary *work = CSLibraries::FindLibrary("work");
+            CSPackage *p = MakePackage("p", work, {"c"}, 1);
+            CSPackage *q = MakePackage("q", work, {}, 2);
+            q->AddExternUnit(p);
+            std::string text;
+            for (auto [index, id] : {std::pair{0, 0u}, std::pair{0xFFFF, 2u}, std::pair{0, 99u}}) {
+                try {
+                    q->GetExternSymbol(static_cast<WORD>(index), id, nullptr);
+                    text += "resolved ";
+                } catch (const CArchiveException &e) {
+                    text += "refused ";
+                }
+            }
+            text += std::string(q->GetExternSymbol(0, 2, nullptr)->GetNameStr()) + "\n";
+            delete q;
+            delete p;
+            return text;
+        }),
+        "refused refused refused c\n"
+        "Error: CSLIB0006: Corrupt symbol table in 'q'\n"
+        "Error: CSLIB0006: Corrupt symbol table in 'q'\n"
+        "Error: CSLIB0006: Corrupt symbol table in 'q'\n");
 }
 
 TEST_F(CSDesignUnitTest, ReferencesOutsideTheExternUnitsAreInternalErrors)
@@ -233,9 +234,9 @@ TEST_F(CSDesignUnitTest, ReferencesIntoAUnitStillBeingReadAreFilledFromThatUnit)
                   auto *item = static_cast<CSUseLibUnitItem *>(
                       bBody->GetThisUnitSymTable()->GetContext()->GetAt(0));
                   CSSymbol *y = item->GetSymbol();
-                  return std::string(y->GetNameStr()) +
-                         (y->GetSymOwner() == aBody->GetSymbolTable() ? " of a(body)\n"
-                                                                      : " elsewhere\n");
+                  return std::string(y->GetNameStr()) + (y->GetSymOwner() == aBody->GetSymbolTable()
+                                                             ? " of a(body)\n"
+                                                             : " elsewhere\n");
               }),
               "y of a(body)\n");
 }
@@ -249,8 +250,7 @@ TEST_F(CSDesignUnitTest, UnitFilesLiveInTheDirectoryOfTheirPrimaryUnit)
                   con->Save(0);
                   MakeBody(con, {"d"}, 2)->Save(0);
                   const CSLibCatItem *entry = work->GetLibCatalog()[1];
-                  return entry->GetPrimaryDiskName().str() + " " +
-                         entry->GetActualFileName().str();
+                  return entry->GetPrimaryDiskName().str() + " " + entry->GetActualFileName().str();
               }),
               "~con _body");
     for (const char *file : {"prim.var", "prim.dep", "_body.var", "_body.dep"})
@@ -270,7 +270,8 @@ TEST_F(CSDesignUnitTest, SavingWithTheCatalogueKeptWritesOnlyTheUnitFiles)
                   p->MakeInternal();
                   int saved = p->Save(1);
                   stat("work.kvl/catalog.vlb", &after);
-                  return std::to_string(saved) + (before.st_ino == after.st_ino ? " kept" : " new") +
+                  return std::to_string(saved) +
+                         (before.st_ino == after.st_ino ? " kept" : " new") +
                          (fs::exists("work.kvl/p/prim.var") ? " written" : " missing");
               }),
               "1 kept written");
@@ -293,7 +294,9 @@ TEST_F(CSDesignUnitTest, DependencyListsNameSourcesOfComponentsButNoStdUnits)
                   return std::to_string(p->Save(0));
               }),
               "1");
-    EXPECT_EQ(ReadFile(Path("work.kvl/p/prim.dep")), ".\x01src\x01" "e\x01" "e.vhd\n"
+    EXPECT_EQ(ReadFile(Path("work.kvl/p/prim.dep")), ".\x01src\x01"
+                                                     "e\x01"
+                                                     "e.vhd\n"
                                                      ".\x01var\x01p\x01work.kvl/p/prim.var\n"
                                                      ".\x01src\x01p\x01p.vhd\n");
 }
@@ -332,19 +335,21 @@ TEST_F(CSDesignUnitTest, AFailedSaveLeavesTheOldUnitAndCatalogue)
     };
     for (const Case &c : cases) {
         korvantest::TempDir dir;
-        std::string text = libkit::InChild(dir.Path(), [&] {
-            return SaveWithFileSizeLimit(c.fillers, c.symbols, 2000);
-        });
+        std::string text = libkit::InChild(
+            dir.Path(), [&] { return SaveWithFileSizeLimit(c.fillers, c.symbols, 2000); });
         EXPECT_EQ(text.rfind("exit 1\n", 0), 0u) << c.what << ": " << text;
         EXPECT_NE(text.find("Abort: CSLIB0009: "), std::string::npos) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
-        EXPECT_EQ(libkit::InChild(dir.Path(), [] {
-                      CSDesignUnit *p = CSLibraries::FindUnit("work", "p");
-                      LONG time = 0;
-                      CSLibraries::FindLibrary("work")->GetCompiledTime("p", time);
-                      return std::to_string(time) + " " +
-                             (p->GetSymbolTable()->LookupHere("old") ? "old unit\n" : "new unit\n");
-                  }),
+        EXPECT_EQ(libkit::InChild(dir.Path(),
+                                  [] {
+                                      CSDesignUnit *p = CSLibraries::FindUnit("work", "p");
+                                      LONG time = 0;
+                                      CSLibraries::FindLibrary("work")->GetCompiledTime("p", time);
+                                      return std::to_string(time) + " " +
+                                             (p->GetSymbolTable()->LookupHere("old")
+                                                  ? "old unit\n"
+                                                  : "new unit\n");
+                                  }),
                   "1 old unit\n")
             << c.what;
         EXPECT_FALSE(fs::exists(dir.File("work.kvl/catalog.lck"))) << c.what;

@@ -60,7 +60,11 @@ TEST(CSExternUnitTest, DependenciesAreFoundAndCheckedWhenAUnitIsRead)
              CSLibraries::FindLibrary("work")->SetSkipTimeCheck(1);
          },
          "q"},
-        {"p gone", [](CSLibrary *library) { library->RemoveUnit("p"); library->SaveCatalog(); },
+        {"p gone",
+         [](CSLibrary *library) {
+             library->RemoveUnit("p");
+             library->SaveCatalog();
+         },
          [] {}, "exit 1 CSLIB0010"},
     };
     for (const Case &c : cases) {

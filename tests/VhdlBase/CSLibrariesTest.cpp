@@ -35,9 +35,9 @@ class CSLibrariesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *library : {"mylib.kvl", "lower.kvl", "install/lib/mylib_map.kvl",
-                                    "install/lib/maplib.kvl", "install/lib/tabbed.kvl",
-                                    "install/lib/eq.kvl", "install/lib/three.kvl"})
+        for (const char *library :
+             {"mylib.kvl", "lower.kvl", "install/lib/mylib_map.kvl", "install/lib/maplib.kvl",
+              "install/lib/tabbed.kvl", "install/lib/eq.kvl", "install/lib/three.kvl"})
             MakeLibraryDirectory(m_dir.File(library));
         WriteFile(m_dir.File("install/lib/maplib.kvl/readonly.lck"), "");
         WriteFile(m_dir.File("install/lib/contents.idx"),
@@ -165,27 +165,26 @@ TEST_F(CSLibrariesTest, TheSetRenamesMovesAndRemovesLibraries)
 TEST_F(CSLibrariesTest, LoadedPackagesAreElaboratedInBothPhasesOnce)
 {
     std::string text = Run([] {
-                  CSLibrary *work = CSLibraries::GetWorkLibrary(0);
-                  CSPackage *p = libkit::MakePackage("p", work, {"c"}, 1);
-                  work->AddUnit(p, "p", "prim");
-                  p->MakeInternal();
-                  CSPackageBody *body = libkit::MakeBody(p, {"d", "e"}, 2);
-                  work->AddUnitTmp(body);
-                  CSLibraries::GetAllPackages().RemoveAll();
-                  CSLibraries::GetAllPackages().Add(body);
-                  std::string text = std::to_string(body->ApproxSymbolCount()) + " ";
-                  try {
-                      CSLibraries::ElaboratePackages();
-                  } catch (const korvantest::ExitCalled &) {
-                      text += "stopped ";
-                  }
-                  const char *label = body->GetSymbolTable()->GetLabel();
-                  text += std::to_string(body->IsElaborated()) + " " + (label ? label : "-") +
-                          (body->GetThisUnitSymTable()->GetLabel() == label ? " shared\n"
-                                                                            : " differs\n");
-                  CSLibraries::ElaboratePackages(); // nothing left to do
-                  return text;
-              });
+        CSLibrary *work = CSLibraries::GetWorkLibrary(0);
+        CSPackage *p = libkit::MakePackage("p", work, {"c"}, 1);
+        work->AddUnit(p, "p", "prim");
+        p->MakeInternal();
+        CSPackageBody *body = libkit::MakeBody(p, {"d", "e"}, 2);
+        work->AddUnitTmp(body);
+        CSLibraries::GetAllPackages().RemoveAll();
+        CSLibraries::GetAllPackages().Add(body);
+        std::string text = std::to_string(body->ApproxSymbolCount()) + " ";
+        try {
+            CSLibraries::ElaboratePackages();
+        } catch (const korvantest::ExitCalled &) {
+            text += "stopped ";
+        }
+        const char *label = body->GetSymbolTable()->GetLabel();
+        text += std::to_string(body->IsElaborated()) + " " + (label ? label : "-") +
+                (body->GetThisUnitSymTable()->GetLabel() == label ? " shared\n" : " differs\n");
+        CSLibraries::ElaboratePackages(); // nothing left to do
+        return text;
+    });
     EXPECT_EQ(text.rfind("3 stopped 1 :work:p: shared\nInternal Error: ", 0), 0u) << text;
     EXPECT_NE(text.find("not yet elaborated"), std::string::npos) << text;
     EXPECT_EQ(text.find("Internal Error", text.find("Internal Error") + 1), std::string::npos)

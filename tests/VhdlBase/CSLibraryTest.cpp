@@ -139,8 +139,8 @@ TEST_F(CSLibraryTest, CatalogueNamesThatAreNoPlainFileNamesAreACorruptLibrary)
 {
     for (const char *disk : {"..", ".", "a/b", "a\\b", ""}) {
         fs::create_directories(Path("lib.kvl"));
-        ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"),
-                              Catalogue({{1, "e", "e", disk, "prim"}})));
+        ASSERT_TRUE(
+            WriteFile(Path("lib.kvl/catalog.vlb"), Catalogue({{1, "e", "e", disk, "prim"}})));
         EXPECT_EQ(Run([] {
                       CSLibrary library("lib", "lib.kvl");
                       return "not stopped\n";
@@ -307,7 +307,8 @@ TEST_F(CSLibraryTest, RefreshGivesEveryUnitOneNewTimeSoDependantsReadAgain)
                   CSLibrary *library = CSLibraries::FindLibrary("lib");
                   CSPackage *p = libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeP + 9);
                   std::string saved = std::to_string(p->Save(0));
-                  return saved + std::to_string(libkit::MakeBody(p, {"d"}, libkit::kTimeP + 9)->Save(0));
+                  return saved +
+                         std::to_string(libkit::MakeBody(p, {"d"}, libkit::kTimeP + 9)->Save(0));
               }),
               "11");
     std::string text = Run([] {
@@ -323,9 +324,7 @@ TEST_F(CSLibraryTest, RefreshGivesEveryUnitOneNewTimeSoDependantsReadAgain)
                     "Note: CSLIB0020: **** Refreshing package q ...\n"
                     "Note: CSLIB0020: **** Refreshing package body p(body) ...\n"
                     "Note: CSLIB0020: **** Refreshing package p ...\n");
-    EXPECT_EQ(Run([] {
-                  return CSLibraries::FindUnit("lib", "q") ? "q read\n" : "q refused\n";
-              }),
+    EXPECT_EQ(Run([] { return CSLibraries::FindUnit("lib", "q") ? "q read\n" : "q refused\n"; }),
               "q read\n");
 }
 
@@ -361,8 +360,8 @@ TEST_F(CSLibraryTest, OnlyTheFirstLibraryNamedWorkIsTheWorkLibrary)
                   CSLibrary first("work", "a.kvl");
                   CSLibrary second("work", "b.kvl");
                   CSLibrary other("other", "c.kvl");
-                  std::string text = std::to_string(first.IsWorkLib()) +
-                                     std::to_string(second.IsWorkLib());
+                  std::string text =
+                      std::to_string(first.IsWorkLib()) + std::to_string(second.IsWorkLib());
                   CSLibraries::GetAllLibraries(); // SetWorkLib asks the set
                   other.SetWorkLib(1);
                   return text + std::to_string(other.IsWorkLib()) +

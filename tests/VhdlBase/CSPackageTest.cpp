@@ -58,14 +58,13 @@ TEST_F(CSPackageTest, ACopyOwnsCopiesOfTheDeclarations)
                   CSPackageBody *body = libkit::MakeBody(p, {"d"}, 2);
                   CSDesignUnit *copy = body->Dup();
                   CSSymbol *d = copy->GetThisUnitSymTable()->LookupHere("d");
-                  std::string text = copy->GetFullName().str() + " " +
-                                     std::to_string(copy->GetType()) + " " +
-                                     std::to_string(CSSymTable::SymbolMapAvailable) +
-                                     (d && d != body->GetThisUnitSymTable()->LookupHere("d")
-                                          ? " own copy"
-                                          : " shared");
-                  for (CSDesignUnit *unit : {copy, static_cast<CSDesignUnit *>(body),
-                                             static_cast<CSDesignUnit *>(p)})
+                  std::string text =
+                      copy->GetFullName().str() + " " + std::to_string(copy->GetType()) + " " +
+                      std::to_string(CSSymTable::SymbolMapAvailable) +
+                      (d && d != body->GetThisUnitSymTable()->LookupHere("d") ? " own copy"
+                                                                              : " shared");
+                  for (CSDesignUnit *unit :
+                       {copy, static_cast<CSDesignUnit *>(body), static_cast<CSDesignUnit *>(p)})
                       delete unit;
                   return text;
               }),

@@ -63,7 +63,8 @@ TEST(CSReadIniTest, WorkNamesMustBeBasicIdentifiers)
     for (const char *name : {"my__lib", "_x", "lib_", "2lib", "a-b"}) {
         EXPECT_EQ(ReadIni(nullptr, name),
                   "exit 1\n"
-                  "Error: CSLIB0016: Logical library name '" + std::string(name) +
+                  "Error: CSLIB0016: Logical library name '" +
+                      std::string(name) +
                       "' supplied with -work is not a legal VHDL normal identifier\n"
                       "Note: CSLIB0017: Try using the korvan.ini file or the Pelorin workspace "
                       "file to specify library mappings\n")
@@ -99,8 +100,7 @@ TEST(CSReadIniTest, LibrariesOfTheIniFileAreMappedAndTheWorkLibrarySetUp)
          "Reading korvan.ini ...\nLibrary 'upper'\t\t==> Up.kvl\n"
          "Library 'work'\t\t==> work.kvl\n= upper Up.kvl work work.kvl*\n"},
         {"-work mapped in a section followed by another, and a second section",
-         "[libraries]\nmine = m.kvl\n[tools]\nfoo = bar.kvl\n[libraries]\nyours = y.kvl\n",
-         "mine",
+         "[libraries]\nmine = m.kvl\n[tools]\nfoo = bar.kvl\n[libraries]\nyours = y.kvl\n", "mine",
          "Reading korvan.ini ...\nLibrary 'mine'\t\t==> m.kvl\nLibrary 'yours'\t\t==> y.kvl\n"
          "Library 'work'\t\t==> Library 'mine' ==> m.kvl\n= mine m.kvl* yours y.kvl\n"},
     };

@@ -69,9 +69,17 @@ TEST_F(CSUseItemTest, ItemsMatchTheNamesTheirClausesMakeVisible)
                   std::string text;
                   for (auto [item, name] :
                        {std::pair<CSUseItem *, const char *>{&libraryWork, "mylib"},
-                        {&libraryWork, "work"}, {&libraryWork, "WORK"}, {&libraryOther, "work"},
-                        {&unit, "p"}, {&unit, "q"}, {&all, "p"}, {&all, "zz"}, {&unitAll, "x"},
-                        {&named, "c"}, {&named, "k"}, {&function, "f"}})
+                        {&libraryWork, "work"},
+                        {&libraryWork, "WORK"},
+                        {&libraryOther, "work"},
+                        {&unit, "p"},
+                        {&unit, "q"},
+                        {&all, "p"},
+                        {&all, "zz"},
+                        {&unitAll, "x"},
+                        {&named, "c"},
+                        {&named, "k"},
+                        {&function, "f"}})
                       text += std::string(name) + ": " + Match(*item, name) + "\n";
                   return text;
               }),
@@ -106,9 +114,16 @@ TEST_F(CSUseItemTest, AnItemCoversTheClausesItMakesRedundant)
                   std::string text;
                   for (auto [existing, added] :
                        {std::pair<CSUseItem *, CSUseItem *>{&libraryWork, &libraryWork},
-                        {&libraryWork, &libraryOther}, {&useAll, &useP}, {&useP, &useP},
-                        {&useP, &useQ}, {&useP, &useAll}, {&pAll, &pC}, {&pC, &pAll},
-                        {&pC, &pC}, {&pC, &pK}, {&pAll, &qAll}})
+                        {&libraryWork, &libraryOther},
+                        {&useAll, &useP},
+                        {&useP, &useP},
+                        {&useP, &useQ},
+                        {&useP, &useAll},
+                        {&pAll, &pC},
+                        {&pC, &pAll},
+                        {&pC, &pC},
+                        {&pC, &pK},
+                        {&pAll, &qAll}})
                       text += std::to_string(existing->IsCoverred(added));
                   return text;
               }),

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "Common/CSGlobals.h"
 #include "LibraryTestKit.h"
@@ -122,16 +122,16 @@ TEST_F(LibraryProcessTest, AUnitOfARecompiledPackageIsRefused)
 {
     ASSERT_EQ(Run(SavePQ), "saved\n");
     // p again within the same second: it still gets a time after the old one.
-    ASSERT_EQ(Run([] {
-                  CSCompiling = 1;
-                  CSReadIni("mylib", nullptr);
-                  CSLibrary *library = CSLibraries::FindLibrary("mylib");
-                  return std::to_string(libkit::MakePackage("p", library, {"c", "k"},
-                                                            libkit::kTimeP)
-                                            ->Save(0)) +
-                         "\n";
-              }),
-              "1\n");
+    ASSERT_EQ(
+        Run([] {
+            CSCompiling = 1;
+            CSReadIni("mylib", nullptr);
+            CSLibrary *library = CSLibraries::FindLibrary("mylib");
+            return std::to_string(
+                       libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeP)->Save(0)) +
+                   "\n";
+        }),
+        "1\n");
     EXPECT_EQ(Run(CatalogueTimeOfP), "1000000001\n");
     EXPECT_EQ(Run(ReadQ),
               "exit 1\n"
@@ -228,8 +228,8 @@ TEST_F(LibraryProcessTest, AWriterKilledInTheMiddleOfASaveLeavesTheOldUnit)
     EXPECT_EQ(Run([] {
                   CSCompiling = 1;
                   CSReadIni("mylib", nullptr);
-                  CSPackage *p = libkit::MakePackage("p", CSLibraries::FindLibrary("mylib"),
-                                                     {"c"}, libkit::kTimeP + 5);
+                  CSPackage *p = libkit::MakePackage("p", CSLibraries::FindLibrary("mylib"), {"c"},
+                                                     libkit::kTimeP + 5);
                   p->GetSymbolTable()->Add(new libkit::KillingType("boom"));
                   p->Save(0);
                   return "alive\n";

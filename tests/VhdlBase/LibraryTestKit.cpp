@@ -1,9 +1,9 @@
 // Libraries, packages and child processes for the library tests.
 #include "LibraryTestKit.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -15,9 +15,9 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
-#include "VhdlBase/CSLibraries.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
@@ -70,8 +70,7 @@ CSPackage *MakePackage(const char *name, CSLibrary *library,
     return package;
 }
 
-CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols,
-                        LONG time)
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time)
 {
     // As the analyser does: the body's copy of the package's region holds copies of the
     // package's declarations, not the package's own (external) symbols.

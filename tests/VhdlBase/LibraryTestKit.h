@@ -45,8 +45,7 @@ CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time,
                        const char *source = "p.vhd");
 // The body of a package with its own region holding type declarations of these names.
-CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols,
-                        LONG time);
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time);
 // The symbol of that name in the unit's root region.
 CSSymbol *SymbolOf(CSPackage *package, const char *name);
 
