@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -421,6 +422,15 @@ long CSGetFileModTime(const char* path)
     if (!path || stat(path, &status) != 0)
         return -1;
     return status.st_mtime < 0 ? 0 : static_cast<long>(status.st_mtime);
+}
+
+int CSCanReadFile(const char* path)
+{
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return 0;
+    close(fd);
+    return 1;
 }
 
 CString CSLegalizeName(const char* name)

@@ -52,6 +52,8 @@ CSPathText CSGetRelativePathName(const char* path, const char* base);
 // The file's modification time in seconds since 1970 (0 for a time before it); -1 when the
 // file's status cannot be read.
 long CSGetFileModTime(const char* path);
+// Nonzero when the file can be opened for reading.
+int CSCanReadFile(const char* path);
 
 // A name safe as a file or directory name on every system the libraries are shared with:
 // reserved device names get a '~' in front, names past 127 characters are folded to 127, a

@@ -49,17 +49,9 @@ LibraryMap &Map()
     return map;
 }
 
-bool CanRead(const char *path)
-{
-    FILE *file = std::fopen(path, "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
-}
-
 bool HasCatalogue(const CString &directory)
 {
-    return CanRead(directory + "/catalog.vlb");
+    return CSCanReadFile(directory + "/catalog.vlb");
 }
 
 // One line of contents.idx: everything from '#' on is a comment; the first two tokens,

@@ -60,24 +60,16 @@ CString TrimIniBlanks(const CString &text)
     return text.Mid(first, end - first);
 }
 
-bool CanRead(const char *path)
-{
-    FILE *file = std::fopen(path, "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
-}
-
 // The default ini file: korvan.ini here, else in the bin directory of the installation.
 CString DefaultIniPath()
 {
-    if (CanRead("korvan.ini"))
+    if (CSCanReadFile("korvan.ini"))
         return "korvan.ini";
     CString root = CSGetKorvanEnv();
     if (root.IsEmpty())
         return CString();
     CString installed = root + "/bin/korvan.ini";
-    return CanRead(installed) ? installed : CString();
+    return CSCanReadFile(installed) ? installed : CString();
 }
 
 struct FileCloser {
