@@ -98,3 +98,18 @@ using CWordArray = CArray<WORD, WORD>;
 using CByteArray = CArray<BYTE, BYTE>;
 using CUIntArray = CArray<UINT, UINT>;
 using CStringArray = CArray<CString, const char*>;
+
+// An array of pointers (BASE is CObArray or CPtrArray) whose accessors take and give TYPE,
+// a pointer to the element class, so that callers need no casts.
+template <class BASE, class TYPE>
+class CTypedPtrArray : public BASE {
+public:
+    TYPE GetAt(int index) const { return static_cast<TYPE>(BASE::GetAt(index)); }
+    TYPE operator[](int index) const { return GetAt(index); }
+    void SetAt(int index, TYPE element) { BASE::SetAt(index, element); }
+    void SetAtGrow(int index, TYPE element) { BASE::SetAtGrow(index, element); }
+    int Add(TYPE element) { return BASE::Add(element); }
+    int Append(const CTypedPtrArray& other) { return BASE::Append(other); }
+    void Copy(const CTypedPtrArray& other) { BASE::Copy(other); }
+    void InsertAt(int index, TYPE element, int count = 1) { BASE::InsertAt(index, element, count); }
+};

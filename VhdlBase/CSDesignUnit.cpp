@@ -130,7 +130,7 @@ void CSSourceFile::Serialize(CArchive &archive)
     m_pUnit = nullptr;
 }
 
-CSSourceFiles::CSSourceFiles(const CSSourceFiles &other) : CObject(), CObArray()
+CSSourceFiles::CSSourceFiles(const CSSourceFiles &other) : CObject(), CTypedPtrArray()
 {
     for (int i = 0; i < other.GetSize(); ++i) {
         const CSSourceFile *file = other[i];
@@ -298,23 +298,28 @@ int CSDesignUnit::GetLineNo() const
 
 void CSDesignUnit::MakeExternal()
 {
-    if (m_pSymbol->IsExternal())
-        return;
-    m_pSymbol->MakeExternal();
-    if (m_pSecondarySymbol)
-        m_pSecondarySymbol->MakeExternal();
-    if (m_pSymTable)
-        m_pSymTable->MakeExternal();
+    SetExternalMark(true);
 }
 
 void CSDesignUnit::MakeInternal()
 {
-    if (!m_pSymbol->IsExternal())
+    SetExternalMark(false);
+}
+
+void CSDesignUnit::SetExternalMark(bool external)
+{
+    // The unit symbol's mark stands for the whole unit.
+    if (m_pSymbol->IsExternal() == (external ? 1 : 0))
         return;
-    m_pSymbol->MakeInternal();
-    if (m_pSecondarySymbol)
-        m_pSecondarySymbol->MakeInternal();
-    if (m_pSymTable)
+    for (CSSymbol *symbol : {m_pSymbol, m_pSecondarySymbol}) {
+        if (symbol && external)
+            symbol->MakeExternal();
+        else if (symbol)
+            symbol->MakeInternal();
+    }
+    if (m_pSymTable && external)
+        m_pSymTable->MakeExternal();
+    else if (m_pSymTable)
         m_pSymTable->MakeInternal();
 }
 

@@ -80,7 +80,7 @@ private:
 };
 
 // Owns its entries; copying copies them without their units.
-class CSSourceFiles : public CObject, public CObArray {
+class CSSourceFiles : public CObject, public CTypedPtrArray<CObArray, CSSourceFile *> {
     DECLARE_SERIAL(CSSourceFiles)
 
 public:
@@ -89,10 +89,6 @@ public:
     CSSourceFiles &operator=(const CSSourceFiles &) = delete;
     ~CSSourceFiles() override;
     void Serialize(CArchive &archive) override;
-
-    CSSourceFile *GetAt(int i) const { return static_cast<CSSourceFile *>(CObArray::GetAt(i)); }
-    CSSourceFile *operator[](int i) const { return GetAt(i); }
-    int Add(CSSourceFile *file) { return CObArray::Add(file); }
 };
 
 class CSDesignUnit : public CSObject, public CSUnitServices {
@@ -192,6 +188,8 @@ private:
     };
 
     void EstablishSourceIndices(CSSourceFiles *list);
+    // MakeExternal and MakeInternal: nothing when the unit is marked so already.
+    void SetExternalMark(bool external);
     void ResolveWaitingSymbols();
     void DeleteWaitingSymbols();
     // The archive's file name without ".var": "prim", "_body" or "_" + architecture.
@@ -219,26 +217,12 @@ private:
 };
 
 // Owns its units.
-class CSDesignUnitArray : public CObArray {
+class CSDesignUnitArray : public CTypedPtrArray<CObArray, CSDesignUnit *> {
 public:
     CSDesignUnitArray() = default;
     CSDesignUnitArray(const CSDesignUnitArray &) = delete;
     CSDesignUnitArray &operator=(const CSDesignUnitArray &) = delete;
     ~CSDesignUnitArray() override;
-
-    CSDesignUnit *GetAt(int i) const { return static_cast<CSDesignUnit *>(CObArray::GetAt(i)); }
-    void SetAt(int i, CSDesignUnit *unit) { CObArray::SetAt(i, unit); }
-    CSDesignUnit *&ElementAt(int i)
-    {
-        return reinterpret_cast<CSDesignUnit *&>(CObArray::ElementAt(i));
-    }
-    CSDesignUnit *operator[](int i) const { return GetAt(i); }
-    CSDesignUnit **GetData() { return reinterpret_cast<CSDesignUnit **>(CObArray::GetData()); }
-    void SetAtGrow(int i, CSDesignUnit *unit) { CObArray::SetAtGrow(i, unit); }
-    int Add(CSDesignUnit *unit) { return CObArray::Add(unit); }
-    int Append(const CSDesignUnitArray &other) { return CObArray::Append(other); }
-    void Copy(const CSDesignUnitArray &other) { CObArray::Copy(other); }
-    void InsertAt(int i, CSDesignUnit *unit, int count = 1) { CObArray::InsertAt(i, unit, count); }
 
     // The unit nearest the end whose full name is exactly fullName; null when none.
     CSDesignUnit *Lookup(const CString &fullName) const;

@@ -39,7 +39,7 @@ private:
 };
 
 // Owns its entries.
-class CSExternUnitArray : public CObject, public CObArray {
+class CSExternUnitArray : public CObject, public CTypedPtrArray<CObArray, CSExternUnit *> {
     DECLARE_SERIAL(CSExternUnitArray)
 
 public:
@@ -51,16 +51,4 @@ public:
 
     // A new list with a copy of each entry (same units, same times).
     CSExternUnitArray *Dup() const;
-
-    CSExternUnit *GetAt(int i) const { return static_cast<CSExternUnit *>(CObArray::GetAt(i)); }
-    void SetAt(int i, CSExternUnit *unit) { CObArray::SetAt(i, unit); }
-    CSExternUnit *&ElementAt(int i)
-    {
-        return reinterpret_cast<CSExternUnit *&>(CObArray::ElementAt(i));
-    }
-    CSExternUnit *operator[](int i) const { return GetAt(i); }
-    CSExternUnit **GetData() { return reinterpret_cast<CSExternUnit **>(CObArray::GetData()); }
-    void SetAtGrow(int i, CSExternUnit *unit) { CObArray::SetAtGrow(i, unit); }
-    int Add(CSExternUnit *unit) { return CObArray::Add(unit); }
-    void InsertAt(int i, CSExternUnit *unit, int count = 1) { CObArray::InsertAt(i, unit, count); }
 };

@@ -115,11 +115,6 @@ CSLibraries *CSLibraries::GetAllLibraries()
     return AllLibraries;
 }
 
-int CSLibraries::Add(CSLibrary *library)
-{
-    return CObArray::Add(library);
-}
-
 CSLibrary *CSLibraries::FindLibrary(const char *name)
 {
     if (!name)

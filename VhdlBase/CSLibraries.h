@@ -12,7 +12,7 @@ class CSElabInfo;
 class CSSymTable;
 
 // The set owns its libraries; the position is the search order, newest last.
-class CSLibraries : public CObArray {
+class CSLibraries : public CTypedPtrArray<CObArray, CSLibrary *> {
 public:
     ~CSLibraries() override;
     CSLibraries(const CSLibraries &) = delete;
@@ -63,10 +63,6 @@ public:
     // Elaborates, in both phases, every loaded package not yet elaborated, into one
     // shared scope; called before a design is elaborated.
     static void ElaboratePackages();
-
-    CSLibrary *GetAt(int index) const { return static_cast<CSLibrary *>(CObArray::GetAt(index)); }
-    CSLibrary *operator[](int index) const { return GetAt(index); }
-    int Add(CSLibrary *library);
 
     static CSLibraries *AllLibraries; // the set; null until first use
 

@@ -100,6 +100,18 @@ CString ReadFailureReason(const CException &failure)
     return failure.GetErrorMessage().Left(kMaxReadReasonLength);
 }
 
+// A flag byte, and the name when the flag is set; without it the name is fallback.
+CString ReadFlaggedName(CArchive &archive, const CString &fallback)
+{
+    BYTE present = 0;
+    archive >> present;
+    if (!present)
+        return fallback;
+    CString name;
+    archive >> name;
+    return name;
+}
+
 void RemoveFromPackages(const CSDesignUnit *unit)
 {
     CSDesignUnitArrayRef &packages = CSLibraries::GetAllPackages();
@@ -168,22 +180,11 @@ void CSLibCatItem::Serialize(CArchive &archive)
 
 void CSLibCatItem::ReadNames(CArchive &archive, bool withFileFlag)
 {
-    BYTE diskNameDiffers = 0;
-    archive >> diskNameDiffers;
-    if (diskNameDiffers)
-        archive >> m_strPrimaryDiskName;
+    m_strPrimaryDiskName = ReadFlaggedName(archive, m_strPrimaryName);
+    if (withFileFlag)
+        m_strFileName = ReadFlaggedName(archive, m_strFullName);
     else
-        m_strPrimaryDiskName = m_strPrimaryName;
-    if (!withFileFlag) {
         archive >> m_strFileName;
-        return;
-    }
-    BYTE hasFileName = 0;
-    archive >> hasFileName;
-    if (hasFileName)
-        archive >> m_strFileName;
-    else
-        m_strFileName = m_strFullName;
 }
 
 // ---------------------------------------------------------------- the catalogue

@@ -58,7 +58,7 @@ private:
 };
 
 // The catalogue: owns its entries, with an index from full name to position.
-class CSLibCatalog : public CObArray {
+class CSLibCatalog : public CTypedPtrArray<CObArray, CSLibCatItem *> {
 public:
     CSLibCatalog();
     CSLibCatalog(const CSLibCatalog &) = delete;
@@ -90,21 +90,6 @@ public:
     void SetTime(const char *path, long time);
     long GetTime() const { return m_lFileTime; }
     const CString &GetFileName() const { return m_strFileName; }
-
-    CSLibCatItem *GetAt(int i) const { return static_cast<CSLibCatItem *>(CObArray::GetAt(i)); }
-    void SetAt(int i, CSLibCatItem *entry) { CObArray::SetAt(i, entry); }
-    CSLibCatItem *&ElementAt(int i)
-    {
-        return reinterpret_cast<CSLibCatItem *&>(CObArray::ElementAt(i));
-    }
-    CSLibCatItem *operator[](int i) const { return GetAt(i); }
-    CSLibCatItem **GetData() { return reinterpret_cast<CSLibCatItem **>(CObArray::GetData()); }
-    void SetAtGrow(int i, CSLibCatItem *entry) { CObArray::SetAtGrow(i, entry); }
-    int Add(CSLibCatItem *entry) { return CObArray::Add(entry); }
-    void InsertAt(int i, CSLibCatItem *entry, int count = 1)
-    {
-        CObArray::InsertAt(i, entry, count);
-    }
 
 private:
     // What identifies one version of the file: a rewrite always makes a new file.

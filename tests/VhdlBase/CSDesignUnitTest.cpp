@@ -25,16 +25,7 @@ using korvantest::ReadFile;
 using libkit::MakeBody;
 using libkit::MakePackage;
 
-class CSDesignUnitTest : public ::testing::Test {
-protected:
-    std::string Run(const std::function<std::string()> &body)
-    {
-        return libkit::InChild(m_dir.Path(), body);
-    }
-    std::string Path(const std::string &name) const { return m_dir.File(name); }
-
-    korvantest::TempDir m_dir;
-};
+class CSDesignUnitTest : public libkit::ScratchTest {};
 
 std::string ExternNames(CSDesignUnit *unit)
 {

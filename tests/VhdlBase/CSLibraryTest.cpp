@@ -67,25 +67,20 @@ std::string Catalogue(const std::vector<Entry> &entries)
     return bytes;
 }
 
-class CSLibraryTest : public ::testing::Test {
+class CSLibraryTest : public libkit::ScratchTest {
 protected:
-    std::string Run(const std::function<std::string()> &body)
-    {
-        return libkit::InChild(m_dir.Path(), body);
-    }
-    std::string Path(const std::string &name) const { return m_dir.File(name); }
     // p (c, k), its body and q in lib.kvl, saved by another process.
     void SavePQ()
     {
         ASSERT_EQ(Run([] {
                       CSCompiling = 1;
-                      libkit::SavePackagesPQ(new CSLibrary("lib", "lib.kvl"));
+                      auto *library = new CSLibrary("lib", "lib.kvl");
+                      CSLibraries::GetAllLibraries()->Add(library);
+                      libkit::SavePackagesPQ(library);
                       return "";
                   }),
                   "");
     }
-
-    korvantest::TempDir m_dir;
 };
 
 // One line per entry: time, primary, disk, full, file, source, line, kind.

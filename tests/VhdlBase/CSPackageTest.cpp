@@ -17,15 +17,7 @@ namespace {
 using korvantest::ReadFile;
 using korvantest::WriteFile;
 
-class CSPackageTest : public ::testing::Test {
-protected:
-    std::string Run(const std::function<std::string()> &body)
-    {
-        return libkit::InChild(m_dir.Path(), body);
-    }
-
-    korvantest::TempDir m_dir;
-};
+class CSPackageTest : public libkit::ScratchTest {};
 
 TEST_F(CSPackageTest, PackagesAndBodiesPrintTheirRegions)
 {

@@ -20,15 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CSUseItemTest : public ::testing::Test {
-protected:
-    std::string Run(const std::function<std::string()> &body)
-    {
-        return libkit::InChild(m_dir.Path(), body);
-    }
-
-    korvantest::TempDir m_dir;
-};
+class CSUseItemTest : public libkit::ScratchTest {};
 
 // "<result> <what the object is>" for one name.
 std::string Match(CSUseItem &item, const char *name)
@@ -175,20 +167,16 @@ TEST_F(CSUseItemTest, ClausesOfLibrariesAndUnitsThatAreGoneFailTheRead)
                   return std::to_string(work->SaveCatalog());
               }),
               "1");
-    EXPECT_EQ(Run([] {
-                  CSLibraries::FindUnit("work", "a");
-                  return "";
-              }),
-              "exit 1\nError: CSLIB0004: Could not find library 'other'\n"
-              "Abort: CSLIB0000: work.kvl/a/prim.var: Could not be read. Reason: Corrupt or "
-              "out-of-date file?\n");
-    EXPECT_EQ(Run([] {
-                  CSLibraries::FindUnit("work", "b");
-                  return "";
-              }),
-              "exit 1\nError: CSLIB0005: Could not find unit 'work.p'\n"
-              "Abort: CSLIB0000: work.kvl/b/prim.var: Could not be read. Reason: Corrupt or "
-              "out-of-date file?\n");
+    for (auto [unit, report] :
+         {std::pair{"a", "Error: CSLIB0004: Could not find library 'other'\n"},
+          std::pair{"b", "Error: CSLIB0005: Could not find unit 'work.p'\n"}}) {
+        EXPECT_EQ(Run([unit = unit] {
+                      CSLibraries::FindUnit("work", unit);
+                      return "";
+                  }),
+                  "exit 1\n" + std::string(report) + "Abort: CSLIB0000: work.kvl/" + unit +
+                      "/prim.var: Could not be read. Reason: Corrupt or out-of-date file?\n");
+    }
 }
 
 // The analyser binds a package clause to the package; the simulator to its body.

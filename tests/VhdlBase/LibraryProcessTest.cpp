@@ -60,19 +60,13 @@ std::string DependencyText(const std::string &path)
 }
 
 // A scratch directory holding korvan.ini, which maps mylib to mylib.kvl.
-class LibraryProcessTest : public ::testing::Test {
+class LibraryProcessTest : public libkit::ScratchTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(WriteFile(m_dir.File("korvan.ini"), ReadFile(kFixtures + "korvan.ini")));
     }
-    std::string Run(const std::function<std::string()> &body)
-    {
-        return libkit::InChild(m_dir.Path(), body);
-    }
     std::string Library(const std::string &name) const { return m_dir.File("mylib.kvl/" + name); }
-
-    korvantest::TempDir m_dir;
 };
 
 // The analyser's side: mylib is the work library.

@@ -6,8 +6,11 @@
 #include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "Platform/BaseTypes.h"
 #include "SymbolTestKit.h"
+#include "TestSupport.h"
 
 class CSLibrary;
 class CSPackage;
@@ -39,6 +42,18 @@ protected:
 // text; leaks found by the leak checker add "leaks".
 std::string InChild(const std::string &directory, const std::function<std::string()> &body,
                     int timeoutSeconds = 30);
+
+// A test whose scenarios run in children (InChild) in one scratch directory.
+class ScratchTest : public ::testing::Test {
+protected:
+    std::string Run(const std::function<std::string()> &body)
+    {
+        return InChild(m_dir.Path(), body);
+    }
+    std::string Path(const std::string &name) const { return m_dir.File(name); }
+
+    korvantest::TempDir m_dir;
+};
 
 // A package with type declarations of these names, in this order, its source and its time.
 CSPackage *MakePackage(const char *name, CSLibrary *library,
