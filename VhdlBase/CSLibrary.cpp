@@ -485,7 +485,6 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
     CString path =
         MakePath(entry->GetPrimaryDiskName() + "/" + entry->GetActualFileName() + ".var");
     int errorsBefore = CSError::ErrorCount;
-    int inProgressBefore = CSLibraries::GetUnitsInProgressCount();
     if (!CSGlobalOptionSilent) {
         std::cout << "Reading  ";
         CSKorvanEnvPrintPath(std::cout, path);
@@ -493,20 +492,25 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
     }
     std::unique_ptr<CSDesignUnit> unit;
     CString failure;
-    try {
-        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
-        CSArchive archive(&file, CArchive::load, kUnitBufferSize);
-        archive.m_pDocument = static_cast<CObject *>(this);
-        CSDesignUnit *read = nullptr;
-        archive >> read;
-        unit.reset(read);
-        archive.Close();
-    } catch (const CException &e) {
-        failure = ReadFailureReason(e);
+    {
+        // A failed read leaves no unit in progress behind, however it ends: also when a
+        // nested read ends the run through an exit function that unwinds.
+        struct InProgressCutBack {
+            int count;
+            ~InProgressCutBack() { CSLibraries::TruncateUnitsInProgress(count); }
+        } cutBack{CSLibraries::GetUnitsInProgressCount()};
+        try {
+            CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+            CSArchive archive(&file, CArchive::load, kUnitBufferSize);
+            archive.m_pDocument = static_cast<CObject *>(this);
+            CSDesignUnit *read = nullptr;
+            archive >> read;
+            unit.reset(read);
+            archive.Close();
+        } catch (const CException &e) {
+            failure = ReadFailureReason(e);
+        }
     }
-    // A failed read leaves no unit in progress behind, also when the report below ends
-    // the run through an exit function that unwinds.
-    CSLibraries::TruncateUnitsInProgress(inProgressBefore);
     if (!failure.IsEmpty()) {
         unit.reset();
         MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));

@@ -104,6 +104,16 @@ TEST_F(LibraryProcessTest, AUnitSavedByOneProcessIsReadByAnotherWithItsReference
     EXPECT_EQ(Run(ReadQ), "unit p(body), symbol c id 2 in its region\n");
 }
 
+// p saved again with the time of the first p.
+std::string SaveNewP()
+{
+    CSCompiling = 1;
+    CSReadIni("mylib", nullptr);
+    CSLibrary *library = CSLibraries::FindLibrary("mylib");
+    return std::to_string(libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeP)->Save(0)) +
+           "\n";
+}
+
 std::string CatalogueTimeOfP()
 {
     CSReadIni("mylib", nullptr);
@@ -116,16 +126,7 @@ TEST_F(LibraryProcessTest, AUnitOfARecompiledPackageIsRefused)
 {
     ASSERT_EQ(Run(SavePQ), "saved\n");
     // p again within the same second: it still gets a time after the old one.
-    ASSERT_EQ(
-        Run([] {
-            CSCompiling = 1;
-            CSReadIni("mylib", nullptr);
-            CSLibrary *library = CSLibraries::FindLibrary("mylib");
-            return std::to_string(
-                       libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeP)->Save(0)) +
-                   "\n";
-        }),
-        "1\n");
+    ASSERT_EQ(Run(SaveNewP), "1\n");
     EXPECT_EQ(Run(CatalogueTimeOfP), "1000000001\n");
     EXPECT_EQ(Run(ReadQ),
               "exit 1\n"
@@ -138,6 +139,27 @@ TEST_F(LibraryProcessTest, AUnitOfARecompiledPackageIsRefused)
               "\tperhaps library 'mylib' needs to be refreshed\n"
               "Abort: CSLIB0000: mylib.kvl/q/prim.var: Could not be read. Reason: Corrupt or "
               "out-of-date file?\n");
+}
+
+// The IDE's exit function unwinds instead of ending the process: after a refused read the
+// library set is usable.
+TEST_F(LibraryProcessTest, AHostThatSurvivesARefusedReadCanGoOn)
+{
+    ASSERT_EQ(Run(SavePQ), "saved\n");
+    ASSERT_EQ(Run(SaveNewP), "1\n");
+    std::string text = Run([] {
+        CSReadIni("mylib", nullptr);
+        try {
+            CSLibraries::FindUnit("mylib", "q");
+        } catch (const korvantest::ExitCalled &) {
+        }
+        CSLibrary *library = CSLibraries::FindLibrary("mylib");
+        CSDesignUnit *p = CSLibraries::FindUnit("mylib", "p");
+        return std::to_string(CSLibraries::GetUnitsInProgressCount()) + " " +
+               (p ? p->GetFullName().str() : "none") + " " +
+               std::to_string(library->GetDesignUnits()->GetSize()) + "\n";
+    });
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "0 p 1\n") << text;
 }
 
 // Each writer saves its own packages and lists those Save reported as saved; a writer
