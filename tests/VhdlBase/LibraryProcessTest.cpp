@@ -169,7 +169,7 @@ void SaveConcurrently(int writers, int unitsEach)
     for (int w = 0; w < writers; ++w) {
         if (fork() != 0)
             continue;
-        alarm(60);
+        alarm(25); // within the timeout of the child that waits for them
         korvantest::ScopedThrowingExit exitThrows;
         std::string saved;
         try {
