@@ -118,6 +118,9 @@ TEST_F(CSErrorTest, DisabledWarningsAreDroppedCaseBlind)
     const CSError errorWithDisabledCode(CSErr_Error, "CSTEST0001", "an error");
     errorWithDisabledCode.PrintSource(nullptr);
     EXPECT_EQ(Take(), "Error: CSTEST0001: an error\n");
+    const CSError noteWithDisabledCode(CSErr_Note, "CSTEST0001", "a note");
+    noteWithDisabledCode.PrintSource(nullptr);
+    EXPECT_EQ(Take(), "Note: CSTEST0001: a note\n");
 
     // The dropped report left the lock free for another thread.
     std::thread other([] { kNote.PrintSource(nullptr, "from thread"); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/CSStringHash.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -103,6 +104,30 @@ TEST(CSStringHashTest, LookupNeverInsertsAndNullStaysNull)
     const char* empty = CSStringHash::Get("");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(CSStringHash::Get(""), empty);
+}
+
+TEST(CSStringHashTest, TheStringThatReachesTheThresholdGrowsTheTable)
+{
+    // In a child, so that the strings interned here do not change the other tests'
+    // table; the test expects the table it inherits to be unused (CTest runs each test
+    // alone).
+    std::string result = korvantest::RunInChildForText([] {
+        const int slots = CSStringHash::GetSlotCount();
+        std::vector<std::string> names;
+        std::vector<const char*> interned;
+        while (CSStringHash::GetSlotCount() == slots) {
+            names.push_back("CSStringHashTest_grow_" + std::to_string(names.size()));
+            interned.push_back(CSStringHash::Get(names.back().c_str()));
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (CSStringHash::Lookup(names[i].c_str()) != interned[i] || names[i] != interned[i])
+                return "lost " + names[i];
+        }
+        return std::to_string(slots) + " slots, grown to " +
+               std::to_string(CSStringHash::GetSlotCount()) + " by string " +
+               std::to_string(CSStringHash::GetCount());
+    });
+    EXPECT_EQ(result, "16384 slots, grown to 32768 by string 10649");
 }
 
 TEST(CSStringHashTest, TwoThreadsInterningTheSameNamesGetTheSameCopies)
