@@ -35,7 +35,7 @@ public:
     CSExpr *GetValue() const { return m_value; }
     int GetEntityClass() const { return m_entityClass; }
 
-    // A target of OTHERS or ALL: the specification covers a whole entity class.
+    // A target of OTHERS or ALL: the attribute specification covers a whole entity class.
     int IsClassWide() const;
 
 protected:
