@@ -13,6 +13,15 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
+// Skips a run of one or more decimal digits; null when there is none.
+const char *SkipDigits(const char *text)
+{
+    const char *start = text;
+    while (*text >= '0' && *text <= '9')
+        ++text;
+    return text == start ? nullptr : text;
+}
+
 } // namespace
 
 CString CSAtomicFile::CreateTemporaryBeside(const char *target)
@@ -31,6 +40,18 @@ CString CSAtomicFile::CreateTemporaryBeside(const char *target)
             break;
     }
     return CString();
+}
+
+bool CSAtomicFile::IsTemporaryNameOf(const char *fileName, const char *targetName)
+{
+    std::string prefix = std::string(targetName) + ".tmp";
+    if (std::string(fileName).compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const char *rest = SkipDigits(fileName + prefix.size());
+    if (!rest || *rest != '.')
+        return false;
+    rest = SkipDigits(rest + 1);
+    return rest && *rest == '\0';
 }
 
 CSAtomicFile::CSAtomicFile(const char *target) : m_target(target)

@@ -23,6 +23,9 @@ public:
 
     // A new, empty file beside target, its name unused before; "" when none can be made.
     static CString CreateTemporaryBeside(const char *target);
+    // Whether fileName (a name without directory) is a temporary name made for the target
+    // name: "<target>.tmp<pid>.<serial>". A writer killed before its commit leaves one.
+    static bool IsTemporaryNameOf(const char *fileName, const char *targetName);
 
 private:
     CString m_target;

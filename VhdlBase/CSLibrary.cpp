@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sys/stat.h>
@@ -118,6 +119,20 @@ void RemoveFromPackages(const CSDesignUnit *unit)
     for (int i = packages.GetSize() - 1; i >= 0; --i) {
         if (packages[i] == unit)
             packages.RemoveAt(i);
+    }
+}
+
+// Temporary files of the unit's archive and dependency list that a writer killed before
+// its rename left behind.
+void RemoveLeftoverTemporaries(const CString &unitDirectory, const CString &fileName)
+{
+    std::error_code ignored;
+    std::filesystem::directory_iterator entries(unitDirectory.c_str(), ignored);
+    for (const std::filesystem::directory_entry &entry : entries) {
+        std::string name = entry.path().filename().string();
+        if (CSAtomicFile::IsTemporaryNameOf(name.c_str(), fileName + ".var") ||
+            CSAtomicFile::IsTemporaryNameOf(name.c_str(), fileName + ".dep"))
+            std::filesystem::remove(entry.path(), ignored);
     }
 }
 
@@ -362,6 +377,7 @@ void CSLibCatalog::Clean(const CString &directory)
             CString base = unitDirectory + "/" + entry->GetActualFileName();
             std::remove(base + ".var");
             std::remove(base + ".dep");
+            RemoveLeftoverTemporaries(unitDirectory, entry->GetActualFileName());
             rmdir(unitDirectory); // only when it has become empty
         }
         RemoveItem(i);

@@ -278,6 +278,10 @@ TEST_F(CSLibraryTest, CleanRemovesTheUnitFilesAndNothingElse)
     SavePQ();
     ASSERT_TRUE(WriteFile(Path("lib.kvl/q/notes.txt"), "mine"));
     ASSERT_TRUE(WriteFile(Path("outside.var"), "mine"));
+    // Left by writers killed before their rename; p's directory must go with them.
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/p/prim.var.tmp4242.0"), "part"));
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/p/_body.dep.tmp77.12"), "part"));
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/q/prim.var.tmpx.1"), "not ours"));
     EXPECT_EQ(Run([] {
                   CSLibrary library("lib", "lib.kvl");
                   library.GetUnit("q"); // a loaded unit goes too
@@ -290,6 +294,7 @@ TEST_F(CSLibraryTest, CleanRemovesTheUnitFilesAndNothingElse)
     EXPECT_FALSE(fs::exists(Path("lib.kvl/q/prim.var")));
     EXPECT_FALSE(fs::exists(Path("lib.kvl/q/prim.dep")));
     EXPECT_TRUE(fs::exists(Path("lib.kvl/q/notes.txt")));
+    EXPECT_TRUE(fs::exists(Path("lib.kvl/q/prim.var.tmpx.1")));
     EXPECT_TRUE(fs::exists(Path("outside.var")));
 }
 
