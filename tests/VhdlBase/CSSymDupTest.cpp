@@ -102,8 +102,15 @@ TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
     std::unique_ptr<CSSymbol> named(CSSymbol::MakeSpecialSymbol("top"));
     EXPECT_EQ(CSSymTable::SymbolMap(named.get()), unitSymbol.get());
 
+    // A region outside the copied tree maps to itself.
+    EXPECT_EQ(CSSymTable::SymbolTableMap(library.m_region), library.m_region);
+
     CSSymTable::DupDone();
     EXPECT_EQ(CSSymTable::SymbolMapAvailable, 0);
+    // After the duplication closes, mapping copies afresh instead of reusing its copy.
+    std::unique_ptr<CSSymbol> fresh(CSSymTable::SymbolMap(s1));
+    EXPECT_NE(fresh.get(), s1Copy);
+    EXPECT_NE(fresh.get(), s1);
 }
 
 TEST_F(Duplication, AChildCopyRenumbersFromTheSharedRootCounter)

@@ -298,6 +298,22 @@ TEST_F(LookupScenario, ANonOverloadableUseClauseNameEndsTheHomographsGathered)
     EXPECT_EQ(Members(region.Lookup("blue", 1).Get()), (std::vector<CSSymbol*>{pBlue, rBlue}));
 }
 
+TEST_F(LookupScenario, ALiteralNamedDirectlyStartsTheSetOfAnOlderUseAll)
+{
+    // USE q.ALL then USE p.red: the newer clause gives p's literal, the set made for q's
+    // region starts with it and keeps that one literal.
+    CSSymTable region(nullptr, nullptr);
+    region.AddUseClause(new TestUseAll(&q));
+    auto *named = new TestUseItem(pRed);
+    named->m_unit = &p;
+    region.AddUseClause(named);
+    std::unique_ptr<CSSymbol> gathered(region.LookupUse("red"));
+    ASSERT_NE(gathered, nullptr);
+    EXPECT_TRUE(gathered->IsOverloadedSymbol());
+    EXPECT_EQ(Members(gathered.get()), std::vector<CSSymbol *>{pRed});
+    EXPECT_EQ(region.Lookup("red", 1).Get(), pRed);
+}
+
 TEST_F(LookupScenario, IterationVisitsRegionsAndPackages)
 {
     class Collector : public CSSymIterLookup {
