@@ -49,6 +49,27 @@ TEST(CSSymHash, HashingThresholds)
     }
 }
 
+TEST(CSSymHash, HomographsInAHashedListAreFoundNewestFirst)
+{
+    TestType type("t");
+    CSSymTable region(nullptr, nullptr);
+    std::vector<CSSymbol *> newestFirst;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 10 == 3)
+            newestFirst.insert(newestFirst.begin(), region.Add(MakeFunction("f", &type)));
+        else
+            region.Add(CSSymbol::MakeSpecialSymbol(Name(i).c_str()));
+    }
+    ASSERT_EQ(region.GetLocalSymbols()->GetBucketCount(), 32u);
+    std::unique_ptr<CSSymbol> found(region.LookupHere("f"));
+    ASSERT_TRUE(found && found->IsOverloadedSymbol());
+    auto *set = static_cast<CSOverloadedSymbol *>(found.get());
+    std::vector<CSSymbol *> members;
+    for (int i = 0; i < set->GetSize(); ++i)
+        members.push_back(set->GetAt(i));
+    EXPECT_EQ(members, newestFirst);
+}
+
 TEST(CSSymTable, SignatureHashIsTakenOverSignedBytes)
 {
     EXPECT_EQ(CSSymTable::SignatureHash(nullptr), 0);
@@ -256,6 +277,40 @@ TEST_F(LookupScenario, ClassWideSpecificationThenDeclarationReportsButDeclares)
               "object of class 'SIGNAL' after an attribute for OTHERS/ALL is specified for such "
               "objects\n");
     EXPECT_EQ(top->Lookup("s", 1).Get(), signal);
+}
+
+TEST_F(LookupScenario, ClosingARegionDropsTheCachedMeaningsOfItsNames)
+{
+    // PopChild removes the cache entries of the closed region's names; with more than 20
+    // symbols or with use clauses it clears the whole cache.
+    struct Case {
+        int extraSymbols;
+        bool useClause;
+        bool otherNamesKept;
+    } cases[] = {{0, false, true}, {19, false, true}, {20, false, false}, {0, true, false}};
+    for (const Case &c : cases) {
+        int line = 10;
+        CSSymTable::CSLexerLineNum = &line;
+        auto *closing = new CSSymTable(u1, nullptr);
+        u1->AddChild(closing);
+        if (c.useClause)
+            closing->AddUseClause(new TestUseAll(&types));
+        CSSymbol *innerG = closing->Add(MakeFunction("g", realType));
+        for (int i = 0; i < c.extraSymbols; ++i)
+            closing->Add(CSSymbol::MakeSpecialSymbol(Name(i).c_str()));
+        EXPECT_EQ(Members(closing->Lookup("g", 1).Get()),
+                  (std::vector<CSSymbol *>{innerG, pG, qG}));
+        EXPECT_EQ(u1->Lookup("k", 1).Get(), pK);
+
+        line = 15;
+        EXPECT_EQ(closing->PopChild(), u1);
+        CSSymTable::CSLexerLineNum = nullptr;
+        EXPECT_EQ(closing->GetStartEndNo(), 15);
+        CSSymTable elsewhere(nullptr, nullptr); // sees only what the cache holds
+        EXPECT_EQ(elsewhere.Lookup("k", 1).Get() == pK, c.otherNamesKept) << c.extraSymbols;
+        EXPECT_EQ(Members(u1->Lookup("g", 1).Get()), (std::vector<CSSymbol *>{pG, qG}));
+        u1->Remove(closing);
+    }
 }
 
 TEST_F(LookupScenario, UseClausesAlreadyCoveredAreDropped)
