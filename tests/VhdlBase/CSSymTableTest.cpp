@@ -479,6 +479,29 @@ TEST(CSSymTable, RegionTreeRoundTripsThroughAnArchive)
     delete root;
 }
 
+TEST(CSSymTable, VersionTwoSourceWords)
+{
+    // Start line, line span, then source number in bits 0-15, extended bit 16, subprogram
+    // region bit 17.
+    int line = 7;
+    CSSymTable::CSLexerLineNum = &line;
+    CSUnitServices::InstallSourceTable([] { return 3; }, nullptr);
+    CSSymTable parent(nullptr, nullptr);
+    CSSymTable region(nullptr, nullptr);
+    CSUnitServices::InstallSourceTable(nullptr, nullptr);
+    region.SetParent(&parent, 1);
+    region.MakeSubprog();
+    line = 12;
+    region.PopChild();
+    CSSymTable::CSLexerLineNum = nullptr;
+
+    const std::string bytes =
+        symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&region); });
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 12),
+              std::string("\x07\0\0\0\x05\0\0\0\x03\0\x03\0", 12));
+}
+
 TEST(CSSymTable, VersionOneSourceWords)
 {
     CSSymTable region(nullptr, nullptr);
