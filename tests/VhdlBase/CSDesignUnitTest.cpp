@@ -195,30 +195,30 @@ TEST_F(CSDesignUnitTest, ReferencesOutsideTheExternUnitsAreInternalErrors)
 }
 
 // Bodies of a and b that use each other's packages: reading a's body reads b's body, whose
-// references into a land in a's body while that is still being read. They are filled from
-// a's body's region once it is complete.
+// references into a land in a's body while that is still being read.
+std::string SaveBodiesUsingEachOther()
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    CSPackage *a = MakePackage("a", work, {"ya", "y"}, 1);
+    CSPackage *b = MakePackage("b", work, {"x"}, 2);
+    a->Save(0);
+    b->Save(0);
+    CSPackageBody *aBody = MakeBody(a, {"da"}, 3);
+    aBody->AddExternUnit(b);
+    aBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(b, libkit::SymbolOf(b, "x")));
+    aBody->Save(0);
+    CSPackageBody *bBody = MakeBody(b, {"db"}, 4);
+    bBody->AddExternUnit(a);
+    bBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(a, libkit::SymbolOf(a, "y")));
+    bBody->Save(0);
+    return "saved";
+}
+
+// The references are filled from a's body's region once it is complete.
 TEST_F(CSDesignUnitTest, ReferencesIntoAUnitStillBeingReadAreFilledFromThatUnit)
 {
-    ASSERT_EQ(Run([] {
-                  CSCompiling = 1;
-                  CSLibrary *work = CSLibraries::FindLibrary("work");
-                  CSPackage *a = MakePackage("a", work, {"ya", "y"}, 1);
-                  CSPackage *b = MakePackage("b", work, {"x"}, 2);
-                  a->Save(0);
-                  b->Save(0);
-                  CSPackageBody *aBody = MakeBody(a, {"da"}, 3);
-                  aBody->AddExternUnit(b);
-                  aBody->GetThisUnitSymTable()->AddUseClause(
-                      new CSUseLibUnitItem(b, libkit::SymbolOf(b, "x")));
-                  aBody->Save(0);
-                  CSPackageBody *bBody = MakeBody(b, {"db"}, 4);
-                  bBody->AddExternUnit(a);
-                  bBody->GetThisUnitSymTable()->AddUseClause(
-                      new CSUseLibUnitItem(a, libkit::SymbolOf(a, "y")));
-                  bBody->Save(0);
-                  return "saved";
-              }),
-              "saved");
+    ASSERT_EQ(Run(SaveBodiesUsingEachOther), "saved");
     EXPECT_EQ(Run([] {
                   CSDesignUnit *aBody = CSLibraries::FindUnit("work", "a(body)");
                   CSDesignUnit *bBody = CSLibraries::FindUnit("work", "b(body)");
@@ -230,6 +230,32 @@ TEST_F(CSDesignUnitTest, ReferencesIntoAUnitStillBeingReadAreFilledFromThatUnit)
                                                              : " elsewhere\n");
               }),
               "y of a(body)\n");
+}
+
+// a and its body saved again without y: b's body still refers to a.y, which a's body no
+// longer holds when its region is complete (the time checks are off, so the read gets
+// that far).
+TEST_F(CSDesignUnitTest, AReferenceIntoAUnitStillBeingReadThatItLacksFailsTheRead)
+{
+    ASSERT_EQ(Run(SaveBodiesUsingEachOther), "saved");
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *a = MakePackage("a", work, {}, 10);
+                  a->Save(0);
+                  CSPackageBody *aBody = MakeBody(a, {}, 11);
+                  aBody->AddExternUnit(CSLibraries::FindUnit("work", "b"));
+                  return std::to_string(aBody->Save(0));
+              }),
+              "1");
+    EXPECT_EQ(Run([] {
+                  CSDisableTimeStampCheck = 1;
+                  return CSLibraries::FindUnit("work", "a(body)") ? "read\n" : "refused\n";
+              }),
+              "exit 1\n"
+              "Error: CSLIB0006: Corrupt symbol table in 'a(body)'\n"
+              "Abort: CSLIB0000: work.kvl/a/_body.var: Could not be read. Reason: Corrupt or "
+              "out-of-date file?\n");
 }
 
 TEST_F(CSDesignUnitTest, UnitFilesLiveInTheDirectoryOfTheirPrimaryUnit)
