@@ -318,6 +318,40 @@ TEST_F(CSDesignUnitTest, DependencyListsNameSourcesOfComponentsButNoStdUnits)
                                                      ".\x01src\x01p\x01p.vhd\n");
 }
 
+// u uses s and t, which both use r of library OtherLib: r's lines come once, under the
+// lower-cased name of its library; the deepest dependencies come first.
+TEST_F(CSDesignUnitTest, AUnitReachedTwiceIsListedOnceUnderItsLibrarysName)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  auto *other = new CSLibrary("OtherLib", "other.kvl");
+                  CSLibraries::GetAllLibraries()->Add(other);
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *r = MakePackage("r", other, {}, 1, "r.vhd");
+                  CSPackage *s = MakePackage("s", work, {}, 2, "s.vhd");
+                  CSPackage *t = MakePackage("t", work, {}, 3, "t.vhd");
+                  CSPackage *u = MakePackage("u", work, {}, 4, "u.vhd");
+                  s->AddExternUnit(r);
+                  t->AddExternUnit(r);
+                  u->AddExternUnit(s);
+                  u->AddExternUnit(t);
+                  std::string saved;
+                  for (CSPackage *unit : {r, s, t, u})
+                      saved += std::to_string(unit->Save(0));
+                  return saved;
+              }),
+              "1111");
+    EXPECT_EQ(ReadFile(Path("work.kvl/u/prim.dep")),
+              ".\x01var\x01t\x01work.kvl/t/prim.var\n"
+              ".\x01src\x01t\x01t.vhd\n"
+              "otherlib\x01var\x01r\x01other.kvl/r/prim.var\n"
+              "otherlib\x01src\x01r\x01r.vhd\n"
+              ".\x01var\x01s\x01work.kvl/s/prim.var\n"
+              ".\x01src\x01s\x01s.vhd\n"
+              ".\x01var\x01u\x01work.kvl/u/prim.var\n"
+              ".\x01src\x01u\x01u.vhd\n");
+}
+
 // Files beyond the size limit cannot be written: the unit is larger than the limit, or
 // the catalogue is.
 std::string SaveWithFileSizeLimit(int units, int symbols, rlim_t limit)
