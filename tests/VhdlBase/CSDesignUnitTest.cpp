@@ -274,6 +274,51 @@ TEST_F(CSDesignUnitTest, UnitFilesLiveInTheDirectoryOfTheirPrimaryUnit)
         EXPECT_TRUE(fs::exists(Path(std::string("work.kvl/~con/") + file))) << file;
 }
 
+// A secondary unit of kind architecture named after its entity, with its own name symbol:
+// what saving needs of an architecture.
+class TestArchitecture : public CSPackage {
+public:
+    TestArchitecture(const char *entity, const char *name, CSLibrary *library)
+        : CSPackage(entity, library), m_strFullName(CString(entity) + "(" + name + ")")
+    {
+        SetType(CSUnitArchitecture);
+        SetSymbolTable(new CSSymTable(nullptr, nullptr));
+        SetSecondarySymbol(CSSymbol::MakeSpecialSymbol(name));
+        SetSource("e.vhd");
+    }
+    ~TestArchitecture() override { delete GetSecondarySymbol(); }
+    const CString &GetFullName() const override { return m_strFullName; }
+
+private:
+    CString m_strFullName;
+};
+
+// Entity e (a primary unit saved as prim) and its architecture a1 share e's directory;
+// the architecture's list names e's archive.
+TEST_F(CSDesignUnitTest, AnArchitectureIsSavedBesideItsEntity)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  MakePackage("e", work, {}, 1, "e.vhd")->Save(0);
+                  std::string saved =
+                      std::to_string((new TestArchitecture("e", "a1", work))->Save(0));
+                  const CSLibCatItem *entry = work->GetLibCatalog()[1];
+                  return saved + " " + entry->GetFullName().str() + " " +
+                         entry->GetPrimaryDiskName().str() + " " + entry->GetActualFileName().str();
+              }),
+              "1 e(a1) e _a1");
+    for (const char *file : {"prim.var", "prim.dep", "_a1.var", "_a1.dep"})
+        EXPECT_TRUE(fs::exists(Path(std::string("work.kvl/e/") + file))) << file;
+    EXPECT_EQ(ReadFile(Path("work.kvl/e/_a1.dep")), ".\x01var\x01"
+                                                    "e(a1)\x01work.kvl/e/_a1.var\n"
+                                                    ".\x01src\x01"
+                                                    "e(a1)\x01"
+                                                    "e.vhd\n"
+                                                    ".\x01var\x01"
+                                                    "e\x01work.kvl/e/prim.var\n");
+}
+
 TEST_F(CSDesignUnitTest, SavingWithTheCatalogueKeptWritesOnlyTheUnitFiles)
 {
     EXPECT_EQ(Run([] {
