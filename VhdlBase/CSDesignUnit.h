@@ -191,7 +191,6 @@ private:
     // MakeExternal and MakeInternal: nothing when the unit is marked so already.
     void SetExternalMark(bool external);
     void ResolveWaitingSymbols();
-    void DeleteWaitingSymbols();
     // The archive's file name without ".var": "prim", "_body" or "_" + architecture.
     CString GetUnitFileName() const;
     // Save's part under the library's write lock; the reason of a failure, else "".

@@ -195,30 +195,30 @@ TEST_F(CSDesignUnitTest, ReferencesOutsideTheExternUnitsAreInternalErrors)
 }
 
 // Bodies of a and b that use each other's packages: reading a's body reads b's body, whose
-// references into a land in a's body while that is still being read. They are filled from
-// a's body's region once it is complete.
+// references into a land in a's body while that is still being read.
+std::string SaveBodiesUsingEachOther()
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    CSPackage *a = MakePackage("a", work, {"ya", "y"}, 1);
+    CSPackage *b = MakePackage("b", work, {"x"}, 2);
+    a->Save(0);
+    b->Save(0);
+    CSPackageBody *aBody = MakeBody(a, {"da"}, 3);
+    aBody->AddExternUnit(b);
+    aBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(b, libkit::SymbolOf(b, "x")));
+    aBody->Save(0);
+    CSPackageBody *bBody = MakeBody(b, {"db"}, 4);
+    bBody->AddExternUnit(a);
+    bBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(a, libkit::SymbolOf(a, "y")));
+    bBody->Save(0);
+    return "saved";
+}
+
+// The references are filled from a's body's region once it is complete.
 TEST_F(CSDesignUnitTest, ReferencesIntoAUnitStillBeingReadAreFilledFromThatUnit)
 {
-    ASSERT_EQ(Run([] {
-                  CSCompiling = 1;
-                  CSLibrary *work = CSLibraries::FindLibrary("work");
-                  CSPackage *a = MakePackage("a", work, {"ya", "y"}, 1);
-                  CSPackage *b = MakePackage("b", work, {"x"}, 2);
-                  a->Save(0);
-                  b->Save(0);
-                  CSPackageBody *aBody = MakeBody(a, {"da"}, 3);
-                  aBody->AddExternUnit(b);
-                  aBody->GetThisUnitSymTable()->AddUseClause(
-                      new CSUseLibUnitItem(b, libkit::SymbolOf(b, "x")));
-                  aBody->Save(0);
-                  CSPackageBody *bBody = MakeBody(b, {"db"}, 4);
-                  bBody->AddExternUnit(a);
-                  bBody->GetThisUnitSymTable()->AddUseClause(
-                      new CSUseLibUnitItem(a, libkit::SymbolOf(a, "y")));
-                  bBody->Save(0);
-                  return "saved";
-              }),
-              "saved");
+    ASSERT_EQ(Run(SaveBodiesUsingEachOther), "saved");
     EXPECT_EQ(Run([] {
                   CSDesignUnit *aBody = CSLibraries::FindUnit("work", "a(body)");
                   CSDesignUnit *bBody = CSLibraries::FindUnit("work", "b(body)");
@@ -230,6 +230,32 @@ TEST_F(CSDesignUnitTest, ReferencesIntoAUnitStillBeingReadAreFilledFromThatUnit)
                                                              : " elsewhere\n");
               }),
               "y of a(body)\n");
+}
+
+// a and its body saved again without y: b's body still refers to a.y, which a's body no
+// longer holds when its region is complete (the time checks are off, so the read gets
+// that far).
+TEST_F(CSDesignUnitTest, AReferenceIntoAUnitStillBeingReadThatItLacksFailsTheRead)
+{
+    ASSERT_EQ(Run(SaveBodiesUsingEachOther), "saved");
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *a = MakePackage("a", work, {}, 10);
+                  a->Save(0);
+                  CSPackageBody *aBody = MakeBody(a, {}, 11);
+                  aBody->AddExternUnit(CSLibraries::FindUnit("work", "b"));
+                  return std::to_string(aBody->Save(0));
+              }),
+              "1");
+    EXPECT_EQ(Run([] {
+                  CSDisableTimeStampCheck = 1;
+                  return CSLibraries::FindUnit("work", "a(body)") ? "read\n" : "refused\n";
+              }),
+              "exit 1\n"
+              "Error: CSLIB0006: Corrupt symbol table in 'a(body)'\n"
+              "Abort: CSLIB0000: work.kvl/a/_body.var: Could not be read. Reason: Corrupt or "
+              "out-of-date file?\n");
 }
 
 TEST_F(CSDesignUnitTest, UnitFilesLiveInTheDirectoryOfTheirPrimaryUnit)
@@ -246,6 +272,51 @@ TEST_F(CSDesignUnitTest, UnitFilesLiveInTheDirectoryOfTheirPrimaryUnit)
               "~con _body");
     for (const char *file : {"prim.var", "prim.dep", "_body.var", "_body.dep"})
         EXPECT_TRUE(fs::exists(Path(std::string("work.kvl/~con/") + file))) << file;
+}
+
+// A secondary unit of kind architecture named after its entity, with its own name symbol:
+// what saving needs of an architecture.
+class TestArchitecture : public CSPackage {
+public:
+    TestArchitecture(const char *entity, const char *name, CSLibrary *library)
+        : CSPackage(entity, library), m_strFullName(CString(entity) + "(" + name + ")")
+    {
+        SetType(CSUnitArchitecture);
+        SetSymbolTable(new CSSymTable(nullptr, nullptr));
+        SetSecondarySymbol(CSSymbol::MakeSpecialSymbol(name));
+        SetSource("e.vhd");
+    }
+    ~TestArchitecture() override { delete GetSecondarySymbol(); }
+    const CString &GetFullName() const override { return m_strFullName; }
+
+private:
+    CString m_strFullName;
+};
+
+// Entity e (a primary unit saved as prim) and its architecture a1 share e's directory;
+// the architecture's list names e's archive.
+TEST_F(CSDesignUnitTest, AnArchitectureIsSavedBesideItsEntity)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  MakePackage("e", work, {}, 1, "e.vhd")->Save(0);
+                  std::string saved =
+                      std::to_string((new TestArchitecture("e", "a1", work))->Save(0));
+                  const CSLibCatItem *entry = work->GetLibCatalog()[1];
+                  return saved + " " + entry->GetFullName().str() + " " +
+                         entry->GetPrimaryDiskName().str() + " " + entry->GetActualFileName().str();
+              }),
+              "1 e(a1) e _a1");
+    for (const char *file : {"prim.var", "prim.dep", "_a1.var", "_a1.dep"})
+        EXPECT_TRUE(fs::exists(Path(std::string("work.kvl/e/") + file))) << file;
+    EXPECT_EQ(ReadFile(Path("work.kvl/e/_a1.dep")), ".\x01var\x01"
+                                                    "e(a1)\x01work.kvl/e/_a1.var\n"
+                                                    ".\x01src\x01"
+                                                    "e(a1)\x01"
+                                                    "e.vhd\n"
+                                                    ".\x01var\x01"
+                                                    "e\x01work.kvl/e/prim.var\n");
 }
 
 TEST_F(CSDesignUnitTest, SavingWithTheCatalogueKeptWritesOnlyTheUnitFiles)
@@ -290,6 +361,40 @@ TEST_F(CSDesignUnitTest, DependencyListsNameSourcesOfComponentsButNoStdUnits)
                                                      "e.vhd\n"
                                                      ".\x01var\x01p\x01work.kvl/p/prim.var\n"
                                                      ".\x01src\x01p\x01p.vhd\n");
+}
+
+// u uses s and t, which both use r of library OtherLib: r's lines come once, under the
+// lower-cased name of its library; the deepest dependencies come first.
+TEST_F(CSDesignUnitTest, AUnitReachedTwiceIsListedOnceUnderItsLibrarysName)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  auto *other = new CSLibrary("OtherLib", "other.kvl");
+                  CSLibraries::GetAllLibraries()->Add(other);
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *r = MakePackage("r", other, {}, 1, "r.vhd");
+                  CSPackage *s = MakePackage("s", work, {}, 2, "s.vhd");
+                  CSPackage *t = MakePackage("t", work, {}, 3, "t.vhd");
+                  CSPackage *u = MakePackage("u", work, {}, 4, "u.vhd");
+                  s->AddExternUnit(r);
+                  t->AddExternUnit(r);
+                  u->AddExternUnit(s);
+                  u->AddExternUnit(t);
+                  std::string saved;
+                  for (CSPackage *unit : {r, s, t, u})
+                      saved += std::to_string(unit->Save(0));
+                  return saved;
+              }),
+              "1111");
+    EXPECT_EQ(ReadFile(Path("work.kvl/u/prim.dep")),
+              ".\x01var\x01t\x01work.kvl/t/prim.var\n"
+              ".\x01src\x01t\x01t.vhd\n"
+              "otherlib\x01var\x01r\x01other.kvl/r/prim.var\n"
+              "otherlib\x01src\x01r\x01r.vhd\n"
+              ".\x01var\x01s\x01work.kvl/s/prim.var\n"
+              ".\x01src\x01s\x01s.vhd\n"
+              ".\x01var\x01u\x01work.kvl/u/prim.var\n"
+              ".\x01src\x01u\x01u.vhd\n");
 }
 
 // Files beyond the size limit cannot be written: the unit is larger than the limit, or

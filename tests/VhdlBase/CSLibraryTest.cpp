@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -163,6 +164,36 @@ TEST_F(CSLibraryTest, ATruncatedCatalogueGivesTheArchiveReasonAndAnEmptyLibrary)
               }),
               "exit 1\nAbort: CSLIB0000: lib.kvl/catalog.vlb: Could not be read. Reason: "
               "lib.kvl/catalog.vlb: unexpected end of file\n");
+}
+
+// Failures of the class library while a unit is read carry its own message as the reason.
+TEST_F(CSLibraryTest, AUnitArchiveThatCannotBeReadGivesTheClassLibrarysReason)
+{
+    SavePQ();
+    std::string archive = ReadFile(Path("lib.kvl/q/prim.var"));
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+        const char *reason;
+    } cases[] = {
+        {"truncated",
+         [&] { WriteFile(Path("lib.kvl/q/prim.var"), archive.substr(0, archive.size() / 2)); },
+         "lib.kvl/q/prim.var: unexpected end of file"},
+        {"missing", [&] { fs::remove(Path("lib.kvl/q/prim.var")); },
+         "lib.kvl/q/prim.var: file not found"},
+    };
+    for (const Case &c : cases) {
+        c.damage();
+        EXPECT_EQ(Run([] {
+                      auto *library = new CSLibrary("lib", "lib.kvl");
+                      CSLibraries::GetAllLibraries()->Add(library);
+                      return library->GetUnit("q") ? "read\n" : "none\n";
+                  }),
+                  std::string("exit 1\nAbort: CSLIB0000: lib.kvl/q/prim.var: Could not be read. "
+                              "Reason: ") +
+                      c.reason + "\n")
+            << c.what;
+    }
 }
 
 TEST_F(CSLibraryTest, ADirectoryThatCannotBeMadeIsReported)

@@ -108,6 +108,39 @@ TEST(CSReadIniTest, LibrariesOfTheIniFileAreMappedAndTheWorkLibrarySetUp)
         EXPECT_EQ(ReadIni(c.ini, c.workName), c.output) << c.what;
 }
 
+// The library directories in the current directory after the reader has run.
+TEST(CSReadIniTest, OnlyTheWorkLibraryInUseGetsADirectory)
+{
+    struct Case {
+        const char *ini;
+        const char *workName;
+        const char *directories;
+    } cases[] = {
+        {nullptr, nullptr, "work.kvl "},
+        {nullptr, "mine", "mine.kvl "},
+        {"[libraries]\nmylib = other.kvl\n", "MyLib", "other.kvl "},
+    };
+    for (const Case &c : cases) {
+        korvantest::TempDir dir;
+        if (c.ini)
+            korvantest::WriteFile(dir.File("korvan.ini"), c.ini);
+        EXPECT_EQ(
+            libkit::InChild(
+                dir.Path(),
+                [&] {
+                    CSReadIni(c.workName, nullptr);
+                    std::string directories;
+                    for (const char *name : {"work.kvl", "mine.kvl", "mylib.kvl", "other.kvl"}) {
+                        if (fs::is_directory(name))
+                            directories += std::string(name) + " ";
+                    }
+                    return directories;
+                }),
+            c.directories)
+            << (c.workName ? c.workName : "no -work");
+    }
+}
+
 TEST(CSReadIniTest, TheIniFileOfTheInstallationServesWhenThereIsNoneHere)
 {
     std::string text = ReadIni(nullptr, nullptr, nullptr, "[libraries]\nieee = ieee.kvl\n");
