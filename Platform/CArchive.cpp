@@ -17,6 +17,7 @@ constexpr DWORD kMaxMapCount = 0x7FFFFFFEu; // the largest index a DWORD tag can
 constexpr WORD kCountEscape = 0xFFFF;       // a DWORD count follows
 constexpr BYTE kStringByteEscape = 0xFF;    // a WORD length follows
 constexpr WORD kStringWordEscape = 0xFFFF;  // a DWORD length follows
+constexpr DWORD kStringWordLimit = 0xFFFE;  // lengths from here on take the DWORD form
 constexpr int kDefaultBufferSize = 4096;
 
 // The stored form of a WORD tag widened to the DWORD form: the class flag moves from
@@ -485,7 +486,7 @@ CArchive& operator<<(CArchive& ar, const CString& text)
     auto length = static_cast<DWORD>(text.GetLength());
     if (length < kStringByteEscape) {
         ar << static_cast<BYTE>(length);
-    } else if (length < kStringWordEscape) {
+    } else if (length < kStringWordLimit) {
         ar << kStringByteEscape << static_cast<WORD>(length);
     } else {
         ar << kStringByteEscape << kStringWordEscape << length;

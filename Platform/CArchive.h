@@ -161,7 +161,7 @@ inline CArchive& operator>>(CArchive& ar, CObject*& object)
     return ar;
 }
 
-// Strings: a length BYTE below 0xFF; else 0xFF and a length WORD below 0xFFFF; else
+// Strings: a length BYTE below 0xFF; else 0xFF and a length WORD below 0xFFFE; else
 // 0xFF, 0xFFFF and a length DWORD; then the bytes without a terminator.
 CArchive& operator<<(CArchive& ar, const CString& text);
 CArchive& operator>>(CArchive& ar, CString& text);

@@ -166,8 +166,9 @@ TEST(CArchive, StringLengthEncodings)
         {0, "00"},
         {254, "fe"},
         {255, "ff ff 00"},                 // 0xFF escape, WORD 255
-        {0xFFFE, "ff fe ff"},              // the largest WORD length
-        {0xFFFF, "ff ff ff ff ff 00 00"},  // 0xFF, 0xFFFF escape, DWORD 0xFFFF
+        {0xFFFD, "ff fd ff"},              // the largest WORD length
+        {0xFFFE, "ff ff ff fe ff 00 00"},  // 0xFF, 0xFFFF escape, DWORD 0xFFFE
+        {0xFFFF, "ff ff ff ff ff 00 00"},  // DWORD 0xFFFF
         {0x10000, "ff ff ff 00 00 01 00"}, // DWORD 0x10000
     };
     for (const Case& c : cases) {
