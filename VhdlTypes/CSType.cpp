@@ -1,6 +1,7 @@
 // The type base: parent chain, archive record, type lists and signature matching.
 #include "VhdlTypes/CSType.h"
 
+#include "Common/CSError.h"
 #include "VhdlBase/CSSymTable.h"
 
 IMPLEMENT_SERIAL(CSType, CSSymbol, VERSIONABLE_SCHEMA | 1)
@@ -120,4 +121,9 @@ int CSSignature::Match(const CSSignature *other) const
             return 0;
     }
     return 1;
+}
+
+void CSType::CreateFrameObject(CSElabInfo *info, CSName *object) const
+{
+    CSINTERR("not yet elaborated");
 }

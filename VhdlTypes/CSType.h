@@ -24,6 +24,9 @@ public:
     CSSymbol *GetResolutionFunc() const { return m_resolution; }
     void SetResolutionFunc(CSSymbol *resolution) { m_resolution = resolution; }
     WORD GetTypeFlags() const { return m_typeFlags; }
+    // Creates the storage of an object of this type in the frame of the elaboration
+    // state; each concrete type supplies its own, elaboration owns the bodies.
+    virtual void CreateFrameObject(CSElabInfo *info, CSName *object) const;
 
 protected:
     CSType(); // dynamic creation

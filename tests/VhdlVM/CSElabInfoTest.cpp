@@ -1,10 +1,13 @@
 // Elaboration ids and the phase flag of the elaboration state.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "Common/CSError.h"
 #include "TestSupport.h"
+#include "VhdlStmt/CSStatement.h"
+#include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSElabInfo.h"
 
 namespace {
@@ -43,8 +46,24 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     CSElabInfo info(nullptr, 0, "top", 0);
     EXPECT_THROW(info.GetNextVarId(1, nullptr), korvantest::ExitCalled);
     EXPECT_THROW(info.ConsumePrologCode(), korvantest::ExitCalled);
+
+    // The code-generation operations of the syntax tree, before elaboration supplies them.
+    struct Statement : CSStatement {};
+    Statement statement;
+    EXPECT_THROW(statement.StmtCodeGen(&info, nullptr), korvantest::ExitCalled);
+    std::unique_ptr<CObject> expr(RUNTIME_CLASS(CSExpr)->CreateObject());
+    EXPECT_THROW(static_cast<CSExpr *>(expr.get())->CodeGen(&info, nullptr, 0),
+                 korvantest::ExitCalled);
+    std::unique_ptr<CObject> type(RUNTIME_CLASS(CSType)->CreateObject());
+    EXPECT_THROW(static_cast<CSType *>(type.get())->CreateFrameObject(&info, nullptr),
+                 korvantest::ExitCalled);
     CSError::UnInstallStream();
-    EXPECT_NE(reports.str().find("not yet elaborated"), std::string::npos);
+
+    std::istringstream lines(reports.str());
+    int reported = 0;
+    for (std::string line; std::getline(lines, line); ++reported)
+        EXPECT_NE(line.find("not yet elaborated"), std::string::npos) << line;
+    EXPECT_EQ(reported, 5);
 }
 
 } // namespace
