@@ -19,7 +19,7 @@
 #include "VhdlTypes/CSName.h"
 
 IMPLEMENT_SERIAL(CSSymHash, CSSymbolArray, 1)
-IMPLEMENT_SERIAL(CSSymTableArray, CObject, 1)
+IMPLEMENT_SERIAL(CSSymTableArray, CObArray, 1)
 IMPLEMENT_SERIAL(CSSymTable, CSObject, VERSIONABLE_SCHEMA | 2)
 
 int *CSSymTable::CSLexerLineNum = nullptr;
@@ -291,7 +291,10 @@ int CSSymHash::Lookup(const CSSymbol *symbol) const
 
 void CSSymHash::Serialize(CArchive &archive)
 {
-    CSSymbolArray::Serialize(archive);
+    // A region's list owns its symbols.
+    if (archive.IsLoading())
+        SetDeleteFlag(1);
+    SerializeSymbols(archive, Elements::owned);
     if (archive.IsLoading())
         Rehash();
 }
@@ -327,7 +330,7 @@ void CSSymTableArray::InsertAt(int i, CSSymTable *table, int count)
 
 void CSSymTableArray::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSymTable));
+    SerializeElements(archive, RUNTIME_CLASS(CSSymTable), Elements::owned, false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1087,7 +1090,15 @@ void CSSymTable::Serialize(CArchive &archive)
     archive >> m_symbols;
     archive >> m_children;
     archive >> m_context;
-    archive >> m_parent;
+    // The parent is a reference: the region that lists this one as a child, read before.
+    m_parent = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
+    // A cycle would make every walk to the root endless. Each region checks the chain
+    // when it gets its parent, so the last link of a cycle is always refused.
+    for (const CSSymTable *up = m_parent; up; up = up->m_parent) {
+        if (up == this)
+            throw CArchiveException(CArchiveException::genericException);
+    }
+    // Component configurations are held by the configuration classes' regions.
     if (archive.ReadObject(nullptr))
         throw CArchiveException(CArchiveException::badClass);
     archive >> m_attrs;
