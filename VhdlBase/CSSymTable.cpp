@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <unordered_set>
 
 #include "Common/CSBitSet.h"
 #include "Common/CSError.h"
@@ -52,6 +53,11 @@ constexpr int kV1SpanShift = 12;
 constexpr DWORD kV2Extended = 0x10000;
 constexpr DWORD kV2Subprog = 0x20000;
 
+bool IsSet(const CSSymbol *symbol)
+{
+    return symbol && symbol->IsOverloadedSymbol();
+}
+
 // The process-wide name cache: name text to a declared symbol or to a set of homographs
 // that the cache owns.
 class NameCache {
@@ -80,6 +86,8 @@ public:
         Initialise();
         Remove(name);
         m_map.SetAt(name, value);
+        if (IsSet(value))
+            m_ownedSets.insert(value);
     }
     void Remove(const char *name)
     {
@@ -106,9 +114,11 @@ public:
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
 
 private:
-    static void DeleteIfSet(CSSymbol *value)
+    // Known by the cache's own list, not by asking the value: a declared symbol in the
+    // cache may be gone already when a region deleted after its parent's symbols clears it.
+    void DeleteIfSet(CSSymbol *value)
     {
-        if (value && value->IsOverloadedSymbol())
+        if (m_ownedSets.erase(value))
             delete value;
     }
     // The cache is unlocked: one thread of analysis or elaboration uses it.
@@ -122,6 +132,7 @@ private:
     }
 
     CMap<CString, const char *, CSSymbol *, CSSymbol *> m_map;
+    std::unordered_set<const CSSymbol *> m_ownedSets; // the values that are the cache's sets
     bool m_initialised = false; // once set, stays set
     mutable std::thread::id m_owner;
 };
@@ -130,11 +141,6 @@ NameCache &TheNameCache()
 {
     static NameCache cache;
     return cache;
-}
-
-bool IsSet(const CSSymbol *symbol)
-{
-    return symbol && symbol->IsOverloadedSymbol();
 }
 
 // A set that holds an enumeration literal and no subprogram.

@@ -25,6 +25,35 @@ const CSError MsgRecursiveElaboration(CSErr_Error, "CSVHE0003",
 constexpr BYTE kLongNameMark = 255; // followed by a 32-bit length + 1
 constexpr DWORD kFlagsOfVersion2 = 0x00FFFFFF;
 
+// Flag bits that stand for a class: code casts a symbol by them (a name to CSName, ...).
+// The classes are found by name, since some live in the syntax-tree folders and some are
+// not built yet.
+struct ClassFlag {
+    CSSymbolFlagPos bit;
+    const char *className;
+};
+constexpr ClassFlag kClassFlags[] = {
+    {CSSymType, "CSType"},
+    {CSSymName, "CSName"},
+    {CSSymSignal, "CSSignal"},
+    {CSSymUseItem, "CSUseItem"},
+};
+
+// The class flags that an object of class cls carries: those of the classes it derives
+// from.
+DWORD ClassFlagsOf(const CRuntimeClass *cls, DWORD &mask)
+{
+    DWORD flags = 0;
+    mask = 0;
+    for (const ClassFlag &entry : kClassFlags) {
+        mask |= entry.bit;
+        const CRuntimeClass *flagClass = CRuntimeClass::FromName(entry.className);
+        if (flagClass && cls->IsDerivedFrom(flagClass))
+            flags |= entry.bit;
+    }
+    return flags;
+}
+
 const char *OrEmpty(const char *text)
 {
     return text ? text : "";
@@ -184,6 +213,10 @@ void CSSymbol::Serialize(CArchive &archive)
     archive >> m_id >> m_flags >> m_line;
     if (VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSSymbol)) <= 2)
         m_flags &= kFlagsOfVersion2;
+    // The class flags come from the object's class, never from the file.
+    DWORD classMask = 0;
+    const DWORD classFlags = ClassFlagsOf(GetRuntimeClass(), classMask);
+    m_flags = (m_flags & ~classMask) | classFlags;
     m_owner = nullptr;
     MakeExternal();
 }
