@@ -195,6 +195,13 @@ void CSLibCatItem::Serialize(CArchive &archive)
     // Both names become a directory and a file name inside the library directory.
     if (!IsPlainName(m_strPrimaryDiskName) || !IsPlainName(m_strFileName))
         throw CArchiveException(CArchiveException::genericException);
+    // Names are looked up and opened as C strings: a zero byte inside would make one entry
+    // answer for another.
+    for (const CString *name : {&m_strPrimaryName, &m_strFullName, &m_strPrimaryDiskName,
+                                &m_strFileName}) {
+        if (name->str().find('\0') != std::string::npos)
+            throw CArchiveException(CArchiveException::genericException);
+    }
 }
 
 void CSLibCatItem::ReadNames(CArchive &archive, bool withFileFlag)

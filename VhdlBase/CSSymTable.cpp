@@ -170,11 +170,14 @@ void RemoveHiddenHomographs(CSOverloadedSymbol *set)
     }
 }
 
-// The symbol an alias name stands for, so that homograph sets hold the declarations.
+// The symbol an alias name stands for, so that homograph sets hold the declarations. An
+// alias read from a library whose target is not there (yet) stands for itself.
 CSSymbol *Unaliased(CSSymbol *symbol)
 {
-    if (symbol->IsName() && static_cast<CSName *>(symbol)->IsAliasedName())
-        return static_cast<CSAliasedName *>(symbol)->GetAliasedName();
+    if (symbol->IsName() && static_cast<CSName *>(symbol)->IsAliasedName()) {
+        if (CSSymbol *aliased = static_cast<CSAliasedName *>(symbol)->GetAliasedName())
+            return aliased;
+    }
     return symbol;
 }
 

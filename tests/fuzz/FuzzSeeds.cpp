@@ -48,20 +48,6 @@ namespace fs = std::filesystem;
 // Fixed compile times, so that the seeds are the same bytes on every run.
 constexpr LONG kFirstTime = 1000000000;
 
-std::string ReadWholeFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void RemoveCurrentContents()
-{
-    std::error_code ignored;
-    for (const fs::directory_entry &entry : fs::directory_iterator(".", ignored))
-        fs::remove_all(entry.path(), ignored);
-}
 
 // Types, a subtype, a name of a type, an attribute with a specification, an alias and a
 // nested region: what a package region holds.
@@ -161,7 +147,7 @@ template <class Write> std::string ObjectsInput(int count, Write &&write)
         archive.Close();
     }
     std::string bytes = std::string(1, static_cast<char>(count)) + ReadWholeFile("objects");
-    RemoveCurrentContents();
+    RemoveScratchContents();
     return bytes;
 }
 
@@ -209,29 +195,31 @@ std::string CoverageSeed()
 
 std::string ValidLibrary()
 {
-    RemoveCurrentContents();
+    InScratch scratch;
+    RemoveScratchContents();
     const int compiling = CSCompiling;
     CSCompiling = 1;
     CSLibrary *work = CSLibraries::FindLibrary("work");
     SaveUnits(work);
-    std::vector<std::string> parts{ReadWholeFile(fs::path(work->GetDirectory().str()) /
-                                                 "catalog.vlb")};
+    const fs::path directory = work->GetDirectory().str();
+    std::vector<std::string> parts{ReadWholeFile(directory / "catalog.vlb")};
     const CSLibCatalog &catalogue = work->GetLibCatalog();
     for (int i = 0; i < catalogue.GetSize(); ++i) {
-        parts.push_back(ReadWholeFile(fs::path(work->GetDirectory().str()) /
-                                      catalogue[i]->GetPrimaryDiskName().str() /
+        parts.push_back(ReadWholeFile(directory / catalogue[i]->GetPrimaryDiskName().str() /
                                       (catalogue[i]->GetActualFileName().str() + ".var")));
     }
     delete CSLibraries::AllLibraries;
     CSCompiling = compiling;
-    RemoveCurrentContents();
+    RemoveScratchContents();
     return JoinParts(parts);
 }
 
 std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target)
 {
-    if (target == "archive")
+    if (target == "archive") {
+        InScratch scratch;
         return ObjectSeeds();
+    }
     if (target == "unit")
         return {{"library", ValidLibrary()}};
     if (target == "catalog")

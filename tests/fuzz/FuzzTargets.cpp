@@ -3,12 +3,14 @@
 #include "FuzzTargets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -104,6 +106,9 @@ void CheckReports(const std::string &reports, Verdict &verdict)
     std::istringstream lines(reports);
     std::string line;
     while (std::getline(lines, line)) {
+        // A report's text may go on over lines that begin with a tab.
+        if (StartsWith(line, "\t"))
+            continue;
         if (StartsWith(line, "Error: CSLIB") || StartsWith(line, "Abort: CSLIB"))
             verdict.refused = true;
         else if (!StartsWith(line, "Warning: CSLIB") && !StartsWith(line, "Note: CSLIB") &&
@@ -123,9 +128,11 @@ void CheckLibraryState(Verdict &verdict)
         verdict.fault += "packages left listed\n";
 }
 
-// Runs one input's reading. The library set it made is deleted whatever happened.
+// Runs one input's reading in the scratch directory. The library set it made is deleted
+// whatever happened.
 template <class Body> Verdict Guarded(Body &&body)
 {
+    InScratch scratch;
     Verdict verdict;
     {
         Capture capture;
@@ -146,6 +153,10 @@ template <class Body> Verdict Guarded(Body &&body)
             verdict.fault += "exception while deleting the libraries\n";
         }
         CheckReports(capture.Reports(), verdict);
+        // KORVAN_FUZZ_SHOW=1 shows what an input did, to look into a finding.
+        if (std::getenv("KORVAN_FUZZ_SHOW"))
+            std::fprintf(stderr, "%s%s%s", capture.Reports().c_str(), verdict.summary.c_str(),
+                         verdict.fault.c_str());
     }
     CheckLibraryState(verdict);
     return verdict;
@@ -157,12 +168,6 @@ std::string &ScratchDirectory()
     return directory;
 }
 
-void RemoveScratchContents()
-{
-    std::error_code ignored;
-    for (const fs::directory_entry &entry : fs::directory_iterator(".", ignored))
-        fs::remove_all(entry.path(), ignored);
-}
 
 bool WriteWholeFile(const fs::path &path, const std::string &bytes)
 {
@@ -238,17 +243,24 @@ Verdict ReadLibrary(const uint8_t *data, size_t size)
 {
     std::vector<std::string> parts =
         SplitParts(std::string(reinterpret_cast<const char *>(data), size));
-    RemoveScratchContents();
     return Guarded([&](Verdict &verdict) {
+        RemoveScratchContents();
         LayOutLibrary(parts);
         CSLibrary *library = CSLibraries::FindLibrary("work");
         const CSLibCatalog &catalogue = library->GetLibCatalog();
+        // Unit by unit, as the IDE's commands would ask: a failed read unwinds to the
+        // command, and the next one goes on with the units loaded so far.
         for (int i = 0; i < catalogue.GetSize(); ++i) {
             CString fullName = catalogue[i]->GetFullName();
-            CSDesignUnit *unit = library->GetUnit(fullName);
+            CSDesignUnit *unit = nullptr;
+            try {
+                unit = library->GetUnit(fullName);
+                if (unit)
+                    UseUnit(unit);
+            } catch (const ExitUnwound &) {
+                unit = nullptr;
+            }
             verdict.summary += fullName.str() + (unit ? " read\n" : " refused\n");
-            if (unit)
-                UseUnit(unit);
         }
     });
 }
@@ -268,9 +280,9 @@ std::string DescribeCatalogue(const CSLibCatalog &catalogue)
 
 Verdict ReadCatalogue(const uint8_t *data, size_t size)
 {
-    RemoveScratchContents();
-    WriteWholeFile("catalog.vlb", std::string(reinterpret_cast<const char *>(data), size));
     return Guarded([&](Verdict &verdict) {
+        RemoveScratchContents();
+        WriteWholeFile("catalog.vlb", std::string(reinterpret_cast<const char *>(data), size));
         CSLibCatalog catalogue;
         CSLibCatalog::LoadCatalog(catalogue, "catalog.vlb");
         for (int i = 0; i < catalogue.GetSize(); ++i) {
@@ -334,9 +346,9 @@ Verdict ReadIni(const uint8_t *data, size_t size)
         workName = text.substr(6, end - 6);
         text.erase(0, std::min(end + 1, text.size()));
     }
-    RemoveScratchContents();
-    WriteWholeFile("korvan.ini", text);
     return Guarded([&](Verdict &verdict) {
+        RemoveScratchContents();
+        WriteWholeFile("korvan.ini", text);
         CSReadIni(withWork ? workName.c_str() : nullptr, "korvan.ini");
         CSLibraries *all = CSLibraries::GetAllLibraries();
         for (int i = 0; i < all->GetSize(); ++i)
@@ -345,6 +357,34 @@ Verdict ReadIni(const uint8_t *data, size_t size)
 }
 
 } // namespace
+
+InScratch::InScratch() : m_previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_previous < 0 || chdir(ScratchDirectory().c_str()) != 0)
+        throw std::runtime_error("cannot enter the scratch directory");
+}
+
+InScratch::~InScratch()
+{
+    if (fchdir(m_previous) != 0)
+        std::abort();
+    close(m_previous);
+}
+
+void RemoveScratchContents()
+{
+    std::error_code ignored;
+    for (const fs::directory_entry &entry : fs::directory_iterator(".", ignored))
+        fs::remove_all(entry.path(), ignored);
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 const std::vector<NamedTarget> &Targets()
 {
@@ -370,7 +410,6 @@ void SetUp()
     std::string scratch = std::string(base) + "/korvan-fuzz-XXXXXX";
     if (!mkdtemp(scratch.data()))
         throw std::runtime_error("no scratch directory");
-    fs::current_path(scratch);
     // Nothing of an installation is read: the scratch directory is the root.
     setenv("KORVANEDA", scratch.c_str(), 1);
     ScratchDirectory() = scratch;
@@ -384,7 +423,6 @@ void TearDown()
     if (ScratchDirectory().empty())
         return;
     std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
     fs::remove_all(ScratchDirectory(), ignored);
     ScratchDirectory().clear();
 }

@@ -36,12 +36,30 @@ const std::vector<NamedTarget> &Targets();
 // Null for an unknown name.
 Target FindTarget(const std::string &name);
 
-// Once per process, before the first input: a scratch directory becomes the current
-// directory (and the installation root), progress lines are off, and the exit function
-// unwinds, as the IDE's does.
+// KORVAN_FUZZ_SHOW=1 in the environment prints the reports, summary and faults of every
+// input to standard error.
+
+// Once per process, before the first input: a scratch directory that is the current
+// directory while an input is read (and the installation root), progress lines off, and an
+// exit function that unwinds, as the IDE's does.
 void SetUp();
 // Removes the scratch directory (a process that ends past its exit handlers calls it).
 void TearDown();
+
+// The scratch directory as the current directory for the life of the object.
+class InScratch {
+public:
+    InScratch();
+    ~InScratch();
+    InScratch(const InScratch &) = delete;
+    InScratch &operator=(const InScratch &) = delete;
+
+private:
+    int m_previous; // the caller's current directory, open
+};
+// Empties the current directory.
+void RemoveScratchContents();
+std::string ReadWholeFile(const std::string &path);
 
 // The parts of a library input: the catalogue, then one archive per catalogue entry.
 std::vector<std::string> SplitParts(const std::string &input);
