@@ -404,6 +404,56 @@ TEST_F(CSLibraryTest, TheLastCompiledArchitectureIsTheNewestAndStaysCached)
               "e(a2)\ncached\nnone\n");
 }
 
+// Packages p0 .. p<length - 1>, each depending on the next, saved into work: reading p0
+// reads the whole chain, one unit inside the read of the one before.
+std::string SaveChain(int length)
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    CSPackage *next = nullptr;
+    for (int i = length - 1; i >= 0; --i) {
+        std::string name = "p" + std::to_string(i);
+        CSPackage *package = libkit::MakePackage(name.c_str(), work, {"t"}, 100 + i);
+        package->AddExternUnit(next);
+        package->Save(0);
+        next = package;
+    }
+    return "saved";
+}
+
+// p1 starts a chain of 128 nested reads, p0 one of 129.
+TEST_F(CSLibraryTest, UnitReadsNestToAFixedDepth)
+{
+    ASSERT_EQ(Run([] { return SaveChain(129); }), "saved");
+    EXPECT_EQ(Run([] { return CSLibraries::FindUnit("work", "p1") ? "read\n" : "refused\n"; }),
+              "read\n");
+    EXPECT_EQ(Run([] { return CSLibraries::FindUnit("work", "p0") ? "read\n" : "refused\n"; }),
+              "exit 1\n"
+              "Abort: CSLIB0000: work.kvl/p128/prim.var: Could not be read. Reason: Design units "
+              "nest too deeply\n");
+}
+
+// A catalogue that ends the run while the work library is built leaves the work flag free
+// for the next library named work, in a host that survives the exit function.
+TEST_F(CSLibraryTest, AWorkLibraryWhoseCatalogueEndsTheRunLeavesTheWorkFlagFree)
+{
+    fs::create_directories(Path("work.kvl"));
+    ASSERT_TRUE(WriteFile(Path("work.kvl/catalog.vlb"), "\x01\x00\x00\x00"));
+    EXPECT_EQ(Run([] {
+                  std::string text;
+                  try {
+                      CSLibraries::FindLibrary("work");
+                  } catch (const korvantest::ExitCalled &) {
+                      text += "unwound\n";
+                  }
+                  fs::remove("work.kvl/catalog.vlb");
+                  return text + (CSLibraries::FindLibrary("work")->IsWorkLib() ? "work\n" : "not work\n");
+              }),
+              "unwound\nwork\n"
+              "Abort: CSLIB0000: work.kvl/catalog.vlb: Could not be read. Reason: "
+              "work.kvl/catalog.vlb: unexpected end of file\n");
+}
+
 TEST_F(CSLibraryTest, OnlyTheFirstLibraryNamedWorkIsTheWorkLibrary)
 {
     EXPECT_EQ(Run([] {

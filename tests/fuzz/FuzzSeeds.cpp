@@ -101,7 +101,8 @@ CSSymbol *SymbolOf(CSDesignUnit *unit, const char *name)
 }
 
 // p with its body; q using p through every kind of use clause and declaring a subtype of
-// p's type; a and b whose bodies use each other's packages.
+// p's type; a and b whose bodies use each other's packages, b's body with a subtype of a's
+// type (a reference into a's body while that is still being read).
 void SaveUnits(CSLibrary *work)
 {
     LONG time = kFirstTime;
@@ -121,6 +122,7 @@ void SaveUnits(CSLibrary *work)
 
     auto *aRegion = new CSSymTable(nullptr, nullptr);
     aRegion->Add(new CSUnknownName("y"));
+    aRegion->Add(new SeedType("at", nullptr));
     CSPackage *a = MakePackage("a", work, aRegion, time++);
     auto *bRegion = new CSSymTable(nullptr, nullptr);
     bRegion->Add(new CSUnknownName("x"));
@@ -134,6 +136,7 @@ void SaveUnits(CSLibrary *work)
     CSPackageBody *bBody = MakeBody(b, {"db"}, time++);
     bBody->AddExternUnit(a);
     bBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(a, SymbolOf(a, "y")));
+    bBody->GetThisUnitSymTable()->Add(new SeedType("bt", static_cast<CSType *>(SymbolOf(a, "at"))));
     bBody->Save(0);
 }
 
