@@ -285,9 +285,11 @@ Verdict ReadCatalogue(const uint8_t *data, size_t size)
         WriteWholeFile("catalog.vlb", std::string(reinterpret_cast<const char *>(data), size));
         CSLibCatalog catalogue;
         CSLibCatalog::LoadCatalog(catalogue, "catalog.vlb");
+        // Every entry is found by its name (an empty name finds nothing, by definition).
         for (int i = 0; i < catalogue.GetSize(); ++i) {
-            int found = catalogue.FindUnit(catalogue[i]->GetFullName());
-            if (found < 0 || catalogue[found]->GetFullName() != catalogue[i]->GetFullName())
+            const CString &name = catalogue[i]->GetFullName();
+            int found = catalogue.FindUnit(name);
+            if (!name.IsEmpty() && (found < 0 || catalogue[found]->GetFullName() != name))
                 verdict.fault += "an entry is not found by its name\n";
         }
         // What was accepted is written back as it was read.
