@@ -371,6 +371,9 @@ CObject* CArchive::LookUpObject(DWORD index, const CRuntimeClass* requested) con
 
 CObject* CArchive::ReadNewObject(CRuntimeClass* cls, UINT schema, DWORD* index)
 {
+    // Every nested object is a frame of the reader: a damaged file must not overflow the stack.
+    if (m_nObjectsBeingRead >= kMaxObjectNesting)
+        Throw(CArchiveException::genericException);
     std::unique_ptr<CObject> object(cls->CreateObject());
     if (!object)
         Throw(CArchiveException::badClass);
@@ -379,14 +382,17 @@ CObject* CArchive::ReadNewObject(CRuntimeClass* cls, UINT schema, DWORD* index)
     m_loadArray.push_back({nullptr, object.get(), ItemState::reading});
     m_loadIndex.emplace(object.get(), static_cast<DWORD>(at));
     m_nObjectSchema = schema;
+    ++m_nObjectsBeingRead;
     try {
         object->Serialize(*this);
     } catch (...) {
         // Deleted here with what it owns; what it only referred to stays unowned.
+        --m_nObjectsBeingRead;
         m_loadArray[at].object = nullptr;
         m_loadIndex.erase(object.get());
         throw;
     }
+    --m_nObjectsBeingRead;
     m_loadArray[at].state = ItemState::unowned;
     *index = static_cast<DWORD>(at);
     return object.release();

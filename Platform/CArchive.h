@@ -100,7 +100,9 @@ public:
     // (null: any). A new object is made by its class's factory and stays the archive's
     // until an owner takes it; a back reference returns the object read before. When the
     // object's own reading throws, the object is deleted and later references to it are
-    // bad indices.
+    // bad indices. Objects read inside objects nest at most kMaxObjectNesting deep; deeper
+    // nesting throws CArchiveException(genericException).
+    static constexpr UINT kMaxObjectNesting = 4096;
     CObject* ReadObject(const CRuntimeClass* requested);
     // Reads an object that the caller owns from now on (null stays null): a new object, or
     // a back reference to an object that Claim would accept. Store the result at once
@@ -172,6 +174,7 @@ private:
     ULONGLONG m_fileBytesLeft = 0;   // loading: bytes of the file not yet in the buffer
     UINT m_bufSize;
     UINT m_nObjectSchema = static_cast<UINT>(-1);
+    UINT m_nObjectsBeingRead = 0;    // loading: objects whose data is being read, nested
     DWORD m_nMapCount = 1;           // storing: the next index to hand out
     std::unordered_map<const void*, DWORD> m_storeMap;             // objects and classes
     std::vector<LoadedItem> m_loadArray;                           // loading: by index; 0: null

@@ -23,10 +23,10 @@ constexpr int kMapLineBufferSize = 1024; // lines of up to 1023 characters
 
 // State kept with the set; the set's destructor resets all but the library map.
 struct LibrarySetState {
-    CSDesignUnitArrayRef packages;      // loaded packages and bodies, in load order
-    CObArray unitsInProgress;           // units whose archive is being read; not owned
-    CObArray unitsRead; // units read inside an enclosing read; the libraries own them
-    int readDepth = 0;  // unit reads under way
+    CSDesignUnitArrayRef packages; // loaded packages and bodies, in load order
+    CObArray unitsInProgress;      // units whose archive is being read; not owned
+    CObArray unitsRead;            // units read inside an enclosing read; the libraries own them
+    int readDepth = 0;             // unit reads under way
     CSSymTable *packageScope = nullptr; // shared scope of the package elaboration; owned
     CSElabInfo *packageElab = nullptr;  // shared package elaboration; owned
 };

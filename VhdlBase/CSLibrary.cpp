@@ -162,7 +162,11 @@ void CSLibCatItem::SetSource(CSDesignUnit *unit)
 bool CSLibCatItem::IsPlainName(const char *name)
 {
     CString text = name ? name : "";
-    return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0;
+    const std::string &bytes = text.str();
+    const bool control = std::any_of(bytes.begin(), bytes.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 32 || ch == 127;
+    });
+    return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0 && !control;
 }
 
 void CSLibCatItem::Serialize(CArchive &archive)
@@ -197,8 +201,8 @@ void CSLibCatItem::Serialize(CArchive &archive)
         throw CArchiveException(CArchiveException::genericException);
     // Names are looked up and opened as C strings: a zero byte inside would make one entry
     // answer for another.
-    for (const CString *name : {&m_strPrimaryName, &m_strFullName, &m_strPrimaryDiskName,
-                                &m_strFileName}) {
+    for (const CString *name :
+         {&m_strPrimaryName, &m_strFullName, &m_strPrimaryDiskName, &m_strFileName}) {
         if (name->str().find('\0') != std::string::npos)
             throw CArchiveException(CArchiveException::genericException);
     }

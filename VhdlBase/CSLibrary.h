@@ -38,7 +38,8 @@ public:
     int GetType() const { return m_nType; }
 
     // A name that can stand as one file or directory name inside the library directory:
-    // not empty, not "." or "..", no separator. Names read from catalogues must be.
+    // not empty, not "." or "..", no separator, no control character (a legalised name
+    // has none). Names read from catalogues must be.
     static bool IsPlainName(const char *name);
 
 protected:

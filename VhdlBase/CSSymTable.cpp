@@ -133,7 +133,7 @@ private:
 
     CMap<CString, const char *, CSSymbol *, CSSymbol *> m_map;
     std::unordered_set<const CSSymbol *> m_ownedSets; // the values that are the cache's sets
-    bool m_initialised = false; // once set, stays set
+    bool m_initialised = false;                       // once set, stays set
     mutable std::thread::id m_owner;
 };
 

@@ -312,9 +312,9 @@ void CSSymbolArray::SerializeSymbols(CArchive &archive, Elements members)
     SetSize(static_cast<int>(count));
     for (int i = 0; i < GetSize(); ++i) {
         CSSymbol **slot = &ElementAt(i);
-        *slot = members == Elements::owned ? CSReadOwnedSymbolAs(archive, GetMemberClass(), rule)
-                                           : CSReadSymbolRefAs(archive, GetMemberClass(), slot,
-                                                               rule);
+        *slot = members == Elements::owned
+                    ? CSReadOwnedSymbolAs(archive, GetMemberClass(), rule)
+                    : CSReadSymbolRefAs(archive, GetMemberClass(), slot, rule);
     }
     WORD storedFlag;
     archive >> storedFlag;

@@ -446,6 +446,35 @@ TEST(CArchive, EveryObjectReadHasExactlyOneOwner)
     }
 }
 
+// Pairs each owning the next, as deep as the archive allows and one deeper.
+TEST(CArchive, ObjectsNestToAFixedDepth)
+{
+    for (UINT depth : {CArchive::kMaxObjectNesting, CArchive::kMaxObjectNesting + 1}) {
+        SCOPED_TRACE(depth);
+        std::string bytes = FromHex("ff ff 01 00 04 00 50 61 69 72"); // "Pair" (1), pair 2
+        for (UINT i = 1; i < depth; ++i)
+            bytes += FromHex("01 80"); // the next pair, owned by the one before
+        bytes += FromHex("00 00");     // the last pair owns nothing
+        for (UINT i = 0; i < depth; ++i)
+            bytes += FromHex("00 00"); // and no pair refers to anything
+        LoadFromBytes(bytes, [&](CArchive& ar) {
+            std::unique_ptr<Pair> first;
+            EXPECT_EQ(CauseOf([&] {
+                          Pair* pair = nullptr;
+                          ar >> pair;
+                          first.reset(pair);
+                      }),
+                      depth > CArchive::kMaxObjectNesting ? CArchiveException::genericException
+                                                          : -1);
+            // Deleted one by one: a chain this deep would overflow a recursive delete.
+            while (first) {
+                std::unique_ptr<Pair> next(static_cast<Pair*>(first->m_owned.release()));
+                first = std::move(next);
+            }
+        });
+    }
+}
+
 TEST(CArchive, OnlyUnownedObjectsOfThisArchiveCanBeClaimed)
 {
     Cell outside(1);

@@ -135,7 +135,7 @@ TEST_F(CSLibraryTest, CataloguesOfEveryVersionAreRead)
 
 TEST_F(CSLibraryTest, CatalogueNamesThatAreNoPlainFileNamesAreACorruptLibrary)
 {
-    for (const char *disk : {"..", ".", "a/b", "a\\b", ""}) {
+    for (const char *disk : {"..", ".", "a/b", "a\\b", "", "a\nb", "a\x7f"}) {
         fs::create_directories(Path("lib.kvl"));
         ASSERT_TRUE(
             WriteFile(Path("lib.kvl/catalog.vlb"), Catalogue({{1, "e", "e", disk, "prim"}})));
@@ -384,12 +384,12 @@ TEST_F(CSLibraryTest, TheLastCompiledArchitectureIsTheNewestAndStaysCached)
               }),
               "");
     constexpr unsigned kBody = CSUnitPackageBody;
-    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"),
-                          Catalogue({{libkit::kTimeP, "e", "e", "e", "prim"},
-                                     {7, "e", "e(a1)", "e", "_a1", kBody},
-                                     {7, "e", "e(a2)", "e", "_a2", kBody},
-                                     {9, "ee", "ee(a3)", "e", "prim"},
-                                     {3, "e", "e(a0)", "e", "_a0", kBody}})));
+    ASSERT_TRUE(
+        WriteFile(Path("lib.kvl/catalog.vlb"), Catalogue({{libkit::kTimeP, "e", "e", "e", "prim"},
+                                                          {7, "e", "e(a1)", "e", "_a1", kBody},
+                                                          {7, "e", "e(a2)", "e", "_a2", kBody},
+                                                          {9, "ee", "ee(a3)", "e", "prim"},
+                                                          {3, "e", "e(a0)", "e", "_a0", kBody}})));
     EXPECT_EQ(Run([] {
                   CSLibrary *library = CSLibraries::FindLibrary("lib");
                   CSDesignUnit *first = library->GetLastCompiledArch("e");
@@ -447,7 +447,8 @@ TEST_F(CSLibraryTest, AWorkLibraryWhoseCatalogueEndsTheRunLeavesTheWorkFlagFree)
                       text += "unwound\n";
                   }
                   fs::remove("work.kvl/catalog.vlb");
-                  return text + (CSLibraries::FindLibrary("work")->IsWorkLib() ? "work\n" : "not work\n");
+                  return text +
+                         (CSLibraries::FindLibrary("work")->IsWorkLib() ? "work\n" : "not work\n");
               }),
               "unwound\nwork\n"
               "Abort: CSLIB0000: work.kvl/catalog.vlb: Could not be read. Reason: "

@@ -201,12 +201,12 @@ TEST(CSSymbol, OwnedSymbolsAreObjectsNoOtherOwnerHasTaken)
     writer.m_externs = {&other};
     other.m_region->Add(CSSymbol::MakeSpecialSymbol("far"));
     CSSymbol *owned = nullptr;
-    EXPECT_THROW(LoadBytes(Bytes({1, 0, 0, 2, 0, 0, 0}),
-                           [&](CSArchive &ar) {
-                               CSReadOwnedSymbolOf(ar, owned, RUNTIME_CLASS(CSSymbol));
-                           },
-                           &writer),
-                 CArchiveException);
+    EXPECT_THROW(
+        LoadBytes(
+            Bytes({1, 0, 0, 2, 0, 0, 0}),
+            [&](CSArchive &ar) { CSReadOwnedSymbolOf(ar, owned, RUNTIME_CLASS(CSSymbol)); },
+            &writer),
+        CArchiveException);
     std::unique_ptr<CSSymbol> internal(CSSymbol::MakeSpecialSymbol("near"));
     CSSymbol *first = nullptr;
     CSSymbol *second = nullptr;
@@ -222,11 +222,10 @@ TEST(CSSymbol, OwnedSymbolsAreObjectsNoOtherOwnerHasTaken)
                  CArchiveException);
     delete first;
     // Null where a symbol is required.
-    EXPECT_THROW(LoadBytes(Bytes({0, 0, 0}),
-                           [&](CSArchive &ar) {
-                               CSReadOwnedSymbolOf(ar, owned, RUNTIME_CLASS(CSSymbol));
-                           }),
-                 CArchiveException);
+    EXPECT_THROW(
+        LoadBytes(Bytes({0, 0, 0}),
+                  [&](CSArchive &ar) { CSReadOwnedSymbolOf(ar, owned, RUNTIME_CLASS(CSSymbol)); }),
+        CArchiveException);
 }
 
 TEST(CSSymbol, ReferenceReadersCheckTheDeclaredClassAndTheUnit)

@@ -73,7 +73,7 @@ WORD TestUnit::GetExternUnit(const CSSymbol *symbol)
 }
 
 CSSymbol *TestUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot,
-                                   const CRuntimeClass *required)
+                                    const CRuntimeClass *required)
 {
     if (index >= m_externs.size())
         return nullptr;

@@ -126,8 +126,8 @@ TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)
                               Outcome(RunTarget(row.target, bytes)) + "\n";
                       korvanfuzz::Verdict again = RunTarget("unit", valid);
                       if (Outcome(again) != "read" || again.summary != reference.summary)
-                          text += "  then the valid library: " + Outcome(again) + "\n" +
-                                  again.summary;
+                          text +=
+                              "  then the valid library: " + Outcome(again) + "\n" + again.summary;
                   }
                   return text;
               }),

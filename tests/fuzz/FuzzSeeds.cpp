@@ -48,7 +48,6 @@ namespace fs = std::filesystem;
 // Fixed compile times, so that the seeds are the same bytes on every run.
 constexpr LONG kFirstTime = 1000000000;
 
-
 // Types, a subtype, a name of a type, an attribute with a specification, an alias and a
 // nested region: what a package region holds.
 CSSymTable *MakeRegion()
@@ -230,8 +229,9 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
     if (target == "coverage")
         return {{"database", CoverageSeed()}};
     if (target == "ini") {
-        return {{"libraries", "# libraries\n[libraries]\nieee = ieee.kvl\nmine = mine.kvl # mine\n"
-                              "work = elsewhere.kvl\n[other]\nx = y.kvl\n[LIBRARIES]\nmine = again\n"},
+        return {{"libraries",
+                 "# libraries\n[libraries]\nieee = ieee.kvl\nmine = mine.kvl # mine\n"
+                 "work = elsewhere.kvl\n[other]\nx = y.kvl\n[LIBRARIES]\nmine = again\n"},
                 {"work", "-work mine\n[libraries]\r\n  mine\t=  mine_dir  \r\n"}};
     }
     return {};

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -59,8 +59,8 @@ public:
         LONGLONG base = from == current ? static_cast<LONGLONG>(m_position)
                         : from == end   ? static_cast<LONGLONG>(m_size)
                                         : 0;
-        m_position = static_cast<size_t>(std::clamp<LONGLONG>(base + offset, 0,
-                                                              static_cast<LONGLONG>(m_size)));
+        m_position = static_cast<size_t>(
+            std::clamp<LONGLONG>(base + offset, 0, static_cast<LONGLONG>(m_size)));
         return m_position;
     }
     ULONGLONG GetLength() const override { return m_size; }
@@ -99,21 +99,36 @@ bool StartsWith(const std::string &text, const std::string &prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool BeginsAReport(const std::string &line)
+{
+    for (const char *prefix :
+         {"Warning: ", "Note: ", "Error: ", "Abort: ", "Internal Error: ", "Debug Assert: "}) {
+        if (StartsWith(line, prefix))
+            return true;
+    }
+    return line == kTooManyErrors;
+}
+
 // Every report must be one of the library's: an error or abort of those turns the input
-// away; anything else (an internal error, an assertion, another family) is a fault.
+// away; anything else (an internal error, an assertion, another family) is a fault. A
+// report's text goes on over the lines up to the next report (its format or a name it
+// quotes may hold line ends).
 void CheckReports(const std::string &reports, Verdict &verdict)
 {
     std::istringstream lines(reports);
     std::string line;
+    bool first = true;
     while (std::getline(lines, line)) {
-        // A report's text may go on over lines that begin with a tab.
-        if (StartsWith(line, "\t"))
-            continue;
-        if (StartsWith(line, "Error: CSLIB") || StartsWith(line, "Abort: CSLIB"))
+        if (!BeginsAReport(line)) {
+            if (first)
+                verdict.fault += "report: " + line + "\n";
+        } else if (StartsWith(line, "Error: CSLIB") || StartsWith(line, "Abort: CSLIB")) {
             verdict.refused = true;
-        else if (!StartsWith(line, "Warning: CSLIB") && !StartsWith(line, "Note: CSLIB") &&
-                 line != kTooManyErrors)
+        } else if (!StartsWith(line, "Warning: CSLIB") && !StartsWith(line, "Note: CSLIB") &&
+                   line != kTooManyErrors) {
             verdict.fault += "report: " + line + "\n";
+        }
+        first = false;
     }
 }
 
@@ -167,7 +182,6 @@ std::string &ScratchDirectory()
     static std::string directory;
     return directory;
 }
-
 
 bool WriteWholeFile(const fs::path &path, const std::string &bytes)
 {
@@ -333,8 +347,8 @@ Verdict ReadCoverage(const uint8_t *data, size_t size)
 std::string Confined(std::string text)
 {
     std::replace_if(
-        text.begin(), text.end(), [](char ch) { return ch == '/' || ch == '\\' || ch == '$' || ch == '%'; },
-        '_');
+        text.begin(), text.end(),
+        [](char ch) { return ch == '/' || ch == '\\' || ch == '$' || ch == '%'; }, '_');
     return text;
 }
 
@@ -391,7 +405,7 @@ std::string ReadWholeFile(const std::string &path)
 const std::vector<NamedTarget> &Targets()
 {
     static const std::vector<NamedTarget> targets = {
-        {"archive", &ReadObjects}, {"unit", &ReadLibrary},  {"catalog", &ReadCatalogue},
+        {"archive", &ReadObjects},   {"unit", &ReadLibrary}, {"catalog", &ReadCatalogue},
         {"coverage", &ReadCoverage}, {"ini", &ReadIni},
     };
     return targets;
