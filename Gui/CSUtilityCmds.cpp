@@ -126,15 +126,16 @@ int EvalAsFile(Tcl_Interp* interp, const std::string& path, const char* script, 
     return code;
 }
 
-// The next character of Tcl's UTF-8 text; a surrogate pair (Tcl 8.6 holds characters past
-// U+FFFF as two) is one character.
+// The next character of Tcl's UTF-8 text. Tcl 8.6 holds a character past U+FFFF as two
+// surrogates, either as two 3-byte forms or as one 4-byte form whose second half
+// Tcl_UtfToUniChar decodes from the first half it returned; either way it is one character.
 int NextCharacter(const char*& at)
 {
     Tcl_UniChar unit = 0;
     at += Tcl_UtfToUniChar(at, &unit);
     int character = unit;
     if (character >= 0xD800 && character <= 0xDBFF) {
-        Tcl_UniChar low = 0;
+        Tcl_UniChar low = unit;
         int length = Tcl_UtfToUniChar(at, &low);
         if (low >= 0xDC00 && low <= 0xDFFF) {
             at += length;
@@ -296,8 +297,12 @@ int CSConvertToRgbCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
         return TCL_OK;
     }
     Tk_Window mainWindow = Tk_MainWindow(interp);
-    if (!mainWindow)
+    if (!mainWindow) {
+        // Tk leaves no message when it was never initialised in the process.
+        if (!*Tcl_GetStringResult(interp))
+            Tcl_SetObjResult(interp, Tcl_NewStringObj("this isn't a Tk application", -1));
         return TCL_ERROR;
+    }
     Tk_Window window = Tk_NameToWindow(interp, Tcl_GetString(objv[1]), mainWindow);
     if (!window)
         return TCL_ERROR;
