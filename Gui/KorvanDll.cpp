@@ -81,25 +81,16 @@ void OpenClosedStandardDescriptors()
     }
 }
 
-struct VelmarExit {
-    int status;
-};
+// The exit function while the root is looked for: the IDE goes on without a root.
+void KeepRunning(int) {}
 
-[[noreturn]] void UnwindVelmarExit(int status)
-{
-    throw VelmarExit{status};
-}
-
-// The root from the program's name; a root that cannot be found is reported by the core
-// library and leaves the IDE without one instead of ending it.
+// The root from the program's name. A root that cannot be found is reported by the core
+// library, whose fatal report then returns here instead of ending the IDE.
 void FixInstallationRoot()
 {
     CSSafeExitFunc previous = CSGetSafeExitFunc();
-    CSSetSafeExitFunc(UnwindVelmarExit);
-    try {
-        CSSetKorvanEnv(Tcl_GetNameOfExecutable());
-    } catch (const VelmarExit&) {
-    }
+    CSSetSafeExitFunc(KeepRunning);
+    CSSetKorvanEnv(Tcl_GetNameOfExecutable());
     CSSetSafeExitFunc(previous);
 }
 

@@ -80,7 +80,8 @@ TEST(Pelorin, RunsTheStandInWithItsWordsAndShowsErrorsInTheErrorColour)
     Environment environment = {{"DISPLAY", display.Name()},
                                {"TCL_LIBRARY", "bogus"},
                                {"TMP", dir.Path()},
-                               {"KORVANEDA", ""}};
+                               {"KORVANEDA", ""},
+                               {"LSAN_OPTIONS", "suppressions=" KORVAN_LSAN_SUPPRESSIONS}};
     BackgroundProgram pelorin({KORVAN_PELORIN, "a", "b c"}, environment, dir.File("output"));
 
     std::vector<std::string> lines = SplitLines(RunWish(dir, display.Name(), kDriver));
