@@ -23,7 +23,7 @@ constexpr size_t kStreamBufferSize = 4032;
 constexpr int kMaxReadChunks = 100;
 constexpr size_t kReadChunk = 1023;
 
-constexpr const char* kTagNames[CSConsole::kTagCount] = {
+constexpr const char *kTagNames[CSConsole::kTagCount] = {
     "",
     "TextErrorColor",
     "TextWarningColor",
@@ -35,21 +35,21 @@ constexpr const char* kTagNames[CSConsole::kTagCount] = {
     "stderr",
 };
 
-CSConsole* g_console = nullptr;               // guarded by CSConsole::Lock() once built
+CSConsole *g_console = nullptr;               // guarded by CSConsole::Lock() once built
 std::atomic<bool> g_consoleAvailable = false; // set for good by SetConsoleAvailable
 
 // Runs the drain of the pending lines in the thread that services it.
-int DrainEventProc(Tcl_Event*, int)
+int DrainEventProc(Tcl_Event *, int)
 {
     CSMutexLocker locked(CSConsole::Lock());
-    if (CSConsole* console = CSConsole::Get())
+    if (CSConsole *console = CSConsole::Get())
         console->DrainPendingLines();
     return 1;
 }
 
 void QueueDrainEvent(Tcl_ThreadId thread)
 {
-    auto* event = reinterpret_cast<Tcl_Event*>(Tcl_Alloc(sizeof(Tcl_Event)));
+    auto *event = reinterpret_cast<Tcl_Event *>(Tcl_Alloc(sizeof(Tcl_Event)));
     event->proc = DrainEventProc;
     event->nextPtr = nullptr;
     Tcl_ThreadQueueEvent(thread, event, TCL_QUEUE_TAIL);
@@ -58,31 +58,31 @@ void QueueDrainEvent(Tcl_ThreadId thread)
 
 // Evaluates words as one command at global level in the main interpreter, from its own
 // thread only, then `update`; the caller's result survives and errors are ignored.
-void EvalInMainThread(std::initializer_list<const char*> words)
+void EvalInMainThread(std::initializer_list<const char *> words)
 {
-    const CSKorvanProcess& process = CSTheKorvanProcess();
+    const CSKorvanProcess &process = CSTheKorvanProcess();
     if (!process.mainInterp || Tcl_GetCurrentThread() != process.mainThread)
         return;
-    Tcl_Interp* interp = process.mainInterp;
+    Tcl_Interp *interp = process.mainInterp;
     Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
-    std::vector<Tcl_Obj*> objv;
-    for (const char* word : words) {
+    std::vector<Tcl_Obj *> objv;
+    for (const char *word : words) {
         objv.push_back(Tcl_NewStringObj(word, -1));
         Tcl_IncrRefCount(objv.back());
     }
     Tcl_EvalObjv(interp, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
     Tcl_EvalEx(interp, "update", -1, TCL_EVAL_GLOBAL);
-    for (Tcl_Obj* word : objv)
+    for (Tcl_Obj *word : objv)
         Tcl_DecrRefCount(word);
     Tcl_RestoreInterpState(interp, saved);
 }
 
 // The text as UTF-8 bytes (Tcl's own form writes a null character as two bytes).
-std::string ExternalUtf8(Tcl_Obj* text)
+std::string ExternalUtf8(Tcl_Obj *text)
 {
     Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
     int length = 0;
-    const char* internal = Tcl_GetStringFromObj(text, &length);
+    const char *internal = Tcl_GetStringFromObj(text, &length);
     Tcl_DString converted;
     Tcl_UtfToExternalDString(utf8, internal, length, &converted);
     std::string bytes(Tcl_DStringValue(&converted), Tcl_DStringLength(&converted));
@@ -93,10 +93,10 @@ std::string ExternalUtf8(Tcl_Obj* text)
 
 // The Thread extension names threads "tid" and the thread's address; a plain number is
 // read as such.
-bool ParseThreadId(Tcl_Interp* interp, Tcl_Obj* word, Tcl_ThreadId& thread)
+bool ParseThreadId(Tcl_Interp *interp, Tcl_Obj *word, Tcl_ThreadId &thread)
 {
-    const char* text = Tcl_GetString(word);
-    Tcl_Obj* number = Tcl_NewStringObj(strncmp(text, "tid", 3) == 0 ? text + 3 : text, -1);
+    const char *text = Tcl_GetString(word);
+    Tcl_Obj *number = Tcl_NewStringObj(strncmp(text, "tid", 3) == 0 ? text + 3 : text, -1);
     Tcl_IncrRefCount(number);
     Tcl_WideInt value = 0;
     int status = Tcl_GetWideIntFromObj(interp, number, &value);
@@ -107,9 +107,8 @@ bool ParseThreadId(Tcl_Interp* interp, Tcl_Obj* word, Tcl_ThreadId& thread)
 
 } // namespace
 
-CSConsole::CSConsole(Tcl_Interp* interp)
-    : m_interp(interp),
-      m_printCommand(Tcl_NewStringObj("::Korvan::ConsolePrint", -1)),
+CSConsole::CSConsole(Tcl_Interp *interp)
+    : m_interp(interp), m_printCommand(Tcl_NewStringObj("::Korvan::ConsolePrint", -1)),
       m_ownerThread(Tcl_GetCurrentThread())
 {
     m_buffers[0] = std::make_unique<CSStdoutBuf>(false, kStreamBufferSize);
@@ -124,28 +123,28 @@ CSConsole::CSConsole(Tcl_Interp* interp)
 
 CSConsole::~CSConsole()
 {
-    std::ostream* streams[] = {&std::cout, &std::cerr, &std::clog};
+    std::ostream *streams[] = {&std::cout, &std::cerr, &std::clog};
     for (size_t i = 0; i < std::size(streams); ++i) {
         if (m_previousBuffers[i])
             streams[i]->rdbuf(m_previousBuffers[i]);
     }
-    for (Tcl_Obj* tag : m_tags)
+    for (Tcl_Obj *tag : m_tags)
         Tcl_DecrRefCount(tag);
     Tcl_DecrRefCount(m_printCommand);
 }
 
-CSMutex& CSConsole::Lock()
+CSMutex &CSConsole::Lock()
 {
     static CSMutex lock;
     return lock;
 }
 
-CSConsole* CSConsole::Get()
+CSConsole *CSConsole::Get()
 {
     return g_console;
 }
 
-void CSConsole::Create(Tcl_Interp* interp)
+void CSConsole::Create(Tcl_Interp *interp)
 {
     g_console = new CSConsole(interp);
     Tcl_CreateExitHandler(ExitHandler, g_console);
@@ -154,7 +153,7 @@ void CSConsole::Create(Tcl_Interp* interp)
 void CSConsole::AttachStreams()
 {
     CSMutexLocker locked(Lock());
-    std::ostream* streams[] = {&std::cout, &std::cerr, &std::clog};
+    std::ostream *streams[] = {&std::cout, &std::cerr, &std::clog};
     for (size_t i = 0; i < std::size(streams); ++i)
         m_previousBuffers[i] = streams[i]->rdbuf(m_buffers[i].get());
 }
@@ -166,13 +165,13 @@ void CSConsole::ExitHandler(ClientData console)
     std::clog.flush();
     {
         CSMutexLocker locked(Lock());
-        delete static_cast<CSConsole*>(console);
+        delete static_cast<CSConsole *>(console);
         g_console = nullptr;
     }
     CSCloseTranscript();
 }
 
-void CSConsole::QueueLine(const char* text, Tag tag)
+void CSConsole::QueueLine(const char *text, Tag tag)
 {
     CSMutexLocker locked(Lock());
     m_pending.push_back({text, tag});
@@ -192,9 +191,9 @@ void CSConsole::DrainPendingLines()
         PendingLine line = std::move(m_pending.front());
         m_pending.pop_front();
         if (g_consoleAvailable) {
-            Tcl_Obj* text = Tcl_NewStringObj(line.text.c_str(), -1);
+            Tcl_Obj *text = Tcl_NewStringObj(line.text.c_str(), -1);
             Tcl_IncrRefCount(text);
-            Tcl_Obj* words[] = {m_printCommand, text, m_tags[line.tag]};
+            Tcl_Obj *words[] = {m_printCommand, text, m_tags[line.tag]};
             CSTcl_Invoke(m_interp, 3, words);
             Tcl_DecrRefCount(text);
         } else {
@@ -205,9 +204,9 @@ void CSConsole::DrainPendingLines()
     m_draining = false;
 }
 
-int CSTcl_Invoke(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSTcl_Invoke(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    const char* name = Tcl_GetString(objv[0]);
+    const char *name = Tcl_GetString(objv[0]);
     Tcl_CmdInfo info;
     if (!Tcl_GetCommandInfo(interp, name, &info)) {
         Tcl_AppendResult(interp, "unknown command \"", name, "\"", nullptr);
@@ -215,13 +214,13 @@ int CSTcl_Invoke(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     }
     if (info.isNativeObjectProc)
         return info.objProc(info.objClientData, interp, objc, objv);
-    std::vector<const char*> argv(objc + 1, nullptr);
+    std::vector<const char *> argv(objc + 1, nullptr);
     for (int i = 0; i < objc; ++i)
         argv[i] = Tcl_GetString(objv[i]);
     return info.proc(info.clientData, interp, objc, argv.data());
 }
 
-void CSPushStatus(const char* text)
+void CSPushStatus(const char *text)
 {
     if (text)
         EvalInMainThread({"mainframe", "PushStatus", text});
@@ -234,7 +233,7 @@ void CSPopStatus()
     EvalInMainThread({"mainframe", "PopStatus"});
 }
 
-void CSReplaceStatus(const char* text)
+void CSReplaceStatus(const char *text)
 {
     if (text)
         EvalInMainThread({"mainframe", "ReplaceStatus", text});
@@ -242,7 +241,7 @@ void CSReplaceStatus(const char* text)
         EvalInMainThread({"mainframe", "ReplaceStatus"});
 }
 
-int CSSetConsoleAvailableCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSSetConsoleAvailableCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 1)
         return CSWrongArgs(interp, objv, "");
@@ -250,9 +249,9 @@ int CSSetConsoleAvailableCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* 
     return TCL_OK;
 }
 
-int CSReadTranscriptFileCmd(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const[])
+int CSReadTranscriptFileCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
 {
-    CSConsole* console = CSConsole::Get();
+    CSConsole *console = CSConsole::Get();
     char chunk[kReadChunk];
     for (int round = 0; console && round < kMaxReadChunks; ++round) {
         ssize_t count = CSReadTranscript(chunk, sizeof chunk);
@@ -264,7 +263,7 @@ int CSReadTranscriptFileCmd(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const[
     return TCL_OK;
 }
 
-int CSAddTextToConsoleCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSAddTextToConsoleCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 2)
         return CSWrongArgs(interp, objv, "option arg");
@@ -272,7 +271,7 @@ int CSAddTextToConsoleCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* con
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::cout.flush();
     CSMutexLocker locked(CSConsole::Lock());
-    if (CSConsole* console = CSConsole::Get())
+    if (CSConsole *console = CSConsole::Get())
         console->DrainPendingLines();
     return TCL_OK;
 }
@@ -280,7 +279,7 @@ int CSAddTextToConsoleCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* con
 // Applies line feeds and carriage returns of newtext to oldtext as a terminal shows them:
 // the cursor starts at column mark of oldtext's line; LF (or CR LF) starts a new line at
 // the end, CR returns to the line's start, other characters overwrite at the cursor.
-int CSHandleNLInTextCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSHandleNLInTextCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 4)
         return CSWrongArgs(interp, objv, "mark oldtext newtext");
@@ -288,10 +287,10 @@ int CSHandleNLInTextCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
     if (Tcl_GetIntFromObj(interp, objv[1], &mark) != TCL_OK)
         return TCL_ERROR;
     int oldLength = 0;
-    const Tcl_UniChar* old = Tcl_GetUnicodeFromObj(objv[2], &oldLength);
+    const Tcl_UniChar *old = Tcl_GetUnicodeFromObj(objv[2], &oldLength);
     std::vector<Tcl_UniChar> text(old, old + oldLength);
     int newLength = 0;
-    const Tcl_UniChar* added = Tcl_GetUnicodeFromObj(objv[3], &newLength);
+    const Tcl_UniChar *added = Tcl_GetUnicodeFromObj(objv[3], &newLength);
 
     size_t cursor = std::min(static_cast<size_t>(std::max(mark, 0)), text.size());
     size_t lineStart = 0;
@@ -316,7 +315,7 @@ int CSHandleNLInTextCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
             ++column;
         }
     }
-    Tcl_Obj* result[] = {
+    Tcl_Obj *result[] = {
         Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(column)),
         Tcl_NewUnicodeObj(text.data(), static_cast<int>(text.size())),
     };
@@ -324,11 +323,11 @@ int CSHandleNLInTextCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
     return TCL_OK;
 }
 
-int CSBindToThreadCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSBindToThreadCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 2)
         return CSWrongArgs(interp, objv, "threadid");
-    Tcl_Obj* words[] = {Tcl_NewStringObj("thread::exists", -1), objv[1]};
+    Tcl_Obj *words[] = {Tcl_NewStringObj("thread::exists", -1), objv[1]};
     Tcl_IncrRefCount(words[0]);
     int status = Tcl_EvalObjv(interp, 2, words, TCL_EVAL_GLOBAL);
     Tcl_DecrRefCount(words[0]);
@@ -340,8 +339,8 @@ int CSBindToThreadCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     if (Tcl_GetBooleanFromObj(interp, Tcl_GetObjResult(interp), &exists) != TCL_OK)
         return TCL_ERROR;
     if (!exists) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("thread \"%s\" does not exist",
-                                               Tcl_GetString(objv[1])));
+        Tcl_SetObjResult(interp,
+                         Tcl_ObjPrintf("thread \"%s\" does not exist", Tcl_GetString(objv[1])));
         return TCL_ERROR;
     }
     Tcl_ThreadId thread = nullptr;

@@ -8,7 +8,7 @@ namespace {
 
 struct PrefixRow {
     std::string_view prefix; // compared byte for byte at the start of a line
-    const char* tag;
+    const char *tag;
 };
 
 // First match wins. The rows that begin with 0x7F match the marks the stream buffers and
@@ -50,12 +50,12 @@ CSConsoleLineClassifier::CSConsoleLineClassifier()
 
 CSConsoleLineClassifier::~CSConsoleLineClassifier()
 {
-    for (Tcl_Obj* tag : m_tags)
+    for (Tcl_Obj *tag : m_tags)
         Tcl_DecrRefCount(tag);
     Tcl_DecrRefCount(m_printCommand);
 }
 
-size_t CSConsoleLineClassifier::RowOf(const std::string& line)
+size_t CSConsoleLineClassifier::RowOf(const std::string &line)
 {
     size_t row = 0;
     while (!line.starts_with(kPrefixTable[row].prefix))
@@ -63,12 +63,12 @@ size_t CSConsoleLineClassifier::RowOf(const std::string& line)
     return row;
 }
 
-const char* CSConsoleLineClassifier::TagOfRow(size_t row)
+const char *CSConsoleLineClassifier::TagOfRow(size_t row)
 {
     return kPrefixTable[row].tag;
 }
 
-void CSConsoleLineClassifier::Classify(Tcl_Interp* interp, const char* chunk, size_t count)
+void CSConsoleLineClassifier::Classify(Tcl_Interp *interp, const char *chunk, size_t count)
 {
     size_t lineStart = 0;
     for (size_t at = 0; at < count; ++at) {
@@ -91,8 +91,7 @@ void CSConsoleLineClassifier::Classify(Tcl_Interp* interp, const char* chunk, si
     Show(interp, m_partial, shownLength);
 }
 
-void CSConsoleLineClassifier::Show(Tcl_Interp* interp, const std::string& line,
-                                   size_t shownLength)
+void CSConsoleLineClassifier::Show(Tcl_Interp *interp, const std::string &line, size_t shownLength)
 {
     std::string_view text(line);
     if (text.starts_with(kMarkByte)) {
@@ -102,15 +101,15 @@ void CSConsoleLineClassifier::Show(Tcl_Interp* interp, const std::string& line,
     }
     if (text.empty())
         return;
-    Tcl_Obj* words[] = {
+    Tcl_Obj *words[] = {
         m_printCommand,
         Tcl_NewStringObj(text.data(), static_cast<int>(text.size())),
         m_tags[RowOf(line)],
         Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(shownLength)),
     };
-    for (Tcl_Obj* word : words)
+    for (Tcl_Obj *word : words)
         Tcl_IncrRefCount(word);
     CSTcl_Invoke(interp, static_cast<int>(std::size(words)), words);
-    for (Tcl_Obj* word : words)
+    for (Tcl_Obj *word : words)
         Tcl_DecrRefCount(word);
 }

@@ -8,4 +8,4 @@
 // "console2"; unbuffered, LF, UTF-8) and registers them in interp. Standard channels are per
 // thread: every thread that initialises an interpreter calls this; a thread whose channels
 // are routed already only registers them in the new interpreter.
-void CSRouteStdChannels(Tcl_Interp* interp);
+void CSRouteStdChannels(Tcl_Interp *interp);

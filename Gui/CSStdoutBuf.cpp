@@ -26,7 +26,7 @@ CSStdoutBuf::int_type CSStdoutBuf::overflow(int_type c)
     return c;
 }
 
-std::streamsize CSStdoutBuf::xsputn(const char* text, std::streamsize count)
+std::streamsize CSStdoutBuf::xsputn(const char *text, std::streamsize count)
 {
     std::lock_guard<std::mutex> locked(m_lock);
     for (std::streamsize i = 0; i < count; ++i) {

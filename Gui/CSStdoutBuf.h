@@ -16,24 +16,24 @@ class CSStdoutBuf : public std::streambuf {
 public:
     CSStdoutBuf(bool marksLines, size_t bufferSize);
     ~CSStdoutBuf() override;
-    CSStdoutBuf(const CSStdoutBuf&) = delete;
-    CSStdoutBuf& operator=(const CSStdoutBuf&) = delete;
+    CSStdoutBuf(const CSStdoutBuf &) = delete;
+    CSStdoutBuf &operator=(const CSStdoutBuf &) = delete;
 
     // The mark in front of each line of standard-error output.
     static constexpr char kLineMark[] = "\x7f:";
 
 protected:
     int_type overflow(int_type c) override;
-    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    std::streamsize xsputn(const char *text, std::streamsize count) override;
     int sync() override;
 
 private:
     // Writes the pending bytes as one chunk; the caller holds m_lock.
     void WritePending();
 
-    std::mutex m_lock;         // guards the pending bytes and the mark state
+    std::mutex m_lock;           // guards the pending bytes and the mark state
     std::vector<char> m_pending; // bytes not yet written; capacity bufferSize
-    size_t m_bufferSize;       // 0: every write goes out at once
-    bool m_marksLines;         // the buffer behind cerr
-    bool m_markOwed = true;    // the next byte that is not a line feed begins a line
+    size_t m_bufferSize;         // 0: every write goes out at once
+    bool m_marksLines;           // the buffer behind cerr
+    bool m_markOwed = true;      // the next byte that is not a line feed begins a line
 };

@@ -10,12 +10,12 @@ namespace {
 // name that a script made later.
 void ForgetTclObjCmd(ClientData object)
 {
-    static_cast<CSTclObj*>(object)->SetCmdName("");
+    static_cast<CSTclObj *>(object)->SetCmdName("");
 }
 
 } // namespace
 
-void CSTclObj::DeleteOwnedCommand(Tcl_Interp* interp)
+void CSTclObj::DeleteOwnedCommand(Tcl_Interp *interp)
 {
     if (m_name.IsEmpty())
         return;
@@ -24,23 +24,23 @@ void CSTclObj::DeleteOwnedCommand(Tcl_Interp* interp)
     Tcl_DeleteCommand(interp, name.c_str());
 }
 
-CString CSTakeTclObjName(CSTclObjClass& cls)
+CString CSTakeTclObjName(CSTclObjClass &cls)
 {
     CString name;
     name.Format("%s%u", cls.name, cls.counter++);
     return name;
 }
 
-void CSInstallTclObjCmd(Tcl_Interp* interp, const CSTclObjClass& cls, CSTclObj* object)
+void CSInstallTclObjCmd(Tcl_Interp *interp, const CSTclObjClass &cls, CSTclObj *object)
 {
-    const char* name = object->GetCmdName().c_str();
+    const char *name = object->GetCmdName().c_str();
     Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
     Tcl_CreateObjCommand(interp, name, cls.command, object,
                          cls.commandOwnsObject ? CSDeleteTclObjCmd : ForgetTclObjCmd);
 }
 
-int CSGetTclObjOperation(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[],
-                         const char* const operations[], int* index)
+int CSGetTclObjOperation(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
+                         const char *const operations[], int *index)
 {
     if (objc < 2) {
         Tcl_WrongNumArgs(interp, 1, objv, "option ?arg ...?");
@@ -51,7 +51,7 @@ int CSGetTclObjOperation(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[],
 
 void CSDeleteTclObjCmd(ClientData object)
 {
-    auto* tclObj = static_cast<CSTclObj*>(object);
+    auto *tclObj = static_cast<CSTclObj *>(object);
     tclObj->SetCmdName("");
     delete tclObj;
 }

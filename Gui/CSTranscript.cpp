@@ -19,22 +19,22 @@ namespace {
 constexpr int kNamesPerDirectory = 1024;
 
 struct TranscriptState {
-    CSMutex lock;      // guards the fields; writers of every thread and a reopen meet here;
-                       // re-entrant for the exit handlers that a fatal error runs
-    int writeFd = -1;  // append-mode descriptor; holds the flock of an automatic name
-    int readFd = -1;   // where the console reads on
+    CSMutex lock;     // guards the fields; writers of every thread and a reopen meet here;
+                      // re-entrant for the exit handlers that a fatal error runs
+    int writeFd = -1; // append-mode descriptor; holds the flock of an automatic name
+    int readFd = -1;  // where the console reads on
     std::string path;
     bool deleteAtExit = false; // the name was chosen automatically
 };
 
-TranscriptState& TheTranscript()
+TranscriptState &TheTranscript()
 {
     static TranscriptState state;
     return state;
 }
 
 // True when path still names the file open on fd (not a file put there since).
-bool NamesOpenFile(const std::string& path, int fd)
+bool NamesOpenFile(const std::string &path, int fd)
 {
     struct stat named, open;
     return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
@@ -43,24 +43,24 @@ bool NamesOpenFile(const std::string& path, int fd)
 
 // Deletes a transcript that an IDE left behind: a regular file that no live process holds
 // locked. A live IDE keeps its flock until it ends, however it ends.
-void RemoveAbandoned(const std::string& path)
+void RemoveAbandoned(const std::string &path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesOpenFile(path, fd))
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        NamesOpenFile(path, fd))
         unlink(path.c_str());
     close(fd);
 }
 
 // Creates path exclusively and locks it; -1 when the name is taken or the file was deleted
 // by another IDE (which took it for abandoned) before the lock was ours.
-int CreateLocked(const std::string& path)
+int CreateLocked(const std::string &path)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
+    int fd =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !NamesOpenFile(path, fd)) {
@@ -71,7 +71,7 @@ int CreateLocked(const std::string& path)
 }
 
 // The descriptor the console reads through; a transcript that cannot be read back is fatal.
-int OpenForReading(const std::string& path, int writeFd)
+int OpenForReading(const std::string &path, int writeFd)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || !NamesOpenFile(path, writeFd)) {
@@ -81,7 +81,7 @@ int OpenForReading(const std::string& path, int writeFd)
     return fd;
 }
 
-bool OpenAutomatic(TranscriptState& state, std::string directory)
+bool OpenAutomatic(TranscriptState &state, std::string directory)
 {
     if (access(directory.c_str(), W_OK) != 0)
         return false;
@@ -104,7 +104,7 @@ bool OpenAutomatic(TranscriptState& state, std::string directory)
     return false;
 }
 
-bool OpenNamed(TranscriptState& state, const std::string& path)
+bool OpenNamed(TranscriptState &state, const std::string &path)
 {
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -119,8 +119,8 @@ bool OpenNamed(TranscriptState& state, const std::string& path)
 std::vector<std::string> CandidateDirectories()
 {
     std::vector<std::string> directories;
-    for (const char* variable : {"TMP", "TEMP"}) {
-        const char* value = std::getenv(variable);
+    for (const char *variable : {"TMP", "TEMP"}) {
+        const char *value = std::getenv(variable);
         if (value && *value)
             directories.emplace_back(value);
     }
@@ -128,7 +128,7 @@ std::vector<std::string> CandidateDirectories()
     return directories;
 }
 
-void CloseLocked(TranscriptState& state)
+void CloseLocked(TranscriptState &state)
 {
     if (state.writeFd < 0)
         return;
@@ -143,23 +143,23 @@ void CloseLocked(TranscriptState& state)
 
 } // namespace
 
-CString CSOpenTranscript(const char* path)
+CString CSOpenTranscript(const char *path)
 {
-    TranscriptState& state = TheTranscript();
+    TranscriptState &state = TheTranscript();
     CSMutexLocker locked(state.lock);
     CloseLocked(state);
     if (path && *path)
         return OpenNamed(state, path) ? CString(state.path) : CString();
-    for (const std::string& directory : CandidateDirectories()) {
+    for (const std::string &directory : CandidateDirectories()) {
         if (OpenAutomatic(state, directory))
             return CString(state.path);
     }
     return CString();
 }
 
-void CSWriteTranscript(const char* bytes, size_t count)
+void CSWriteTranscript(const char *bytes, size_t count)
 {
-    TranscriptState& state = TheTranscript();
+    TranscriptState &state = TheTranscript();
     CSMutexLocker locked(state.lock);
     while (state.writeFd >= 0 && count > 0) {
         ssize_t written = write(state.writeFd, bytes, count);
@@ -172,9 +172,9 @@ void CSWriteTranscript(const char* bytes, size_t count)
     }
 }
 
-ssize_t CSReadTranscript(char* buffer, size_t size)
+ssize_t CSReadTranscript(char *buffer, size_t size)
 {
-    TranscriptState& state = TheTranscript();
+    TranscriptState &state = TheTranscript();
     CSMutexLocker locked(state.lock);
     if (state.readFd < 0)
         return 0;
@@ -187,14 +187,14 @@ ssize_t CSReadTranscript(char* buffer, size_t size)
 
 void CSCloseTranscript()
 {
-    TranscriptState& state = TheTranscript();
+    TranscriptState &state = TheTranscript();
     CSMutexLocker locked(state.lock);
     CloseLocked(state);
 }
 
-int CSInitTranscriptFileCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSInitTranscriptFileCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    const char* path = objc > 1 ? Tcl_GetString(objv[1]) : nullptr;
+    const char *path = objc > 1 ? Tcl_GetString(objv[1]) : nullptr;
     CString opened = CSOpenTranscript(path);
     Tcl_SetObjResult(interp, Tcl_NewStringObj(opened.c_str(), -1));
     return TCL_OK;

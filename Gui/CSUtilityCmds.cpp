@@ -19,7 +19,7 @@
 namespace {
 
 // An error text "<what> file '<path>' for reading. " and, when errno is set, its text.
-int FileError(Tcl_Interp* interp, const char* what, const std::string& path)
+int FileError(Tcl_Interp *interp, const char *what, const std::string &path)
 {
     std::string message = std::string(what) + " file '" + path + "' for reading. ";
     if (errno != 0)
@@ -29,7 +29,7 @@ int FileError(Tcl_Interp* interp, const char* what, const std::string& path)
 }
 
 // The whole file; false with errno set when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -52,7 +52,7 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
 }
 
 // Removes every CR that a LF follows, up to the first null byte (a lone CR stays).
-void DropCarriageReturns(std::vector<unsigned char>& text)
+void DropCarriageReturns(std::vector<unsigned char> &text)
 {
     size_t to = 0;
     size_t from = 0;
@@ -68,14 +68,14 @@ void DropCarriageReturns(std::vector<unsigned char>& text)
 
 // Runs "info script ?path?" and returns its result; the interpreter's result is left as the
 // call left it.
-Tcl_Obj* InfoScript(Tcl_Interp* interp, Tcl_Obj* path)
+Tcl_Obj *InfoScript(Tcl_Interp *interp, Tcl_Obj *path)
 {
-    Tcl_Obj* words[] = {Tcl_NewStringObj("info", -1), Tcl_NewStringObj("script", -1), path};
+    Tcl_Obj *words[] = {Tcl_NewStringObj("info", -1), Tcl_NewStringObj("script", -1), path};
     int count = path ? 3 : 2;
     for (int i = 0; i < count; ++i)
         Tcl_IncrRefCount(words[i]);
     Tcl_EvalObjv(interp, count, words, 0);
-    Tcl_Obj* result = Tcl_GetObjResult(interp);
+    Tcl_Obj *result = Tcl_GetObjResult(interp);
     Tcl_IncrRefCount(result);
     for (int i = 0; i < count; ++i)
         Tcl_DecrRefCount(words[i]);
@@ -84,13 +84,13 @@ Tcl_Obj* InfoScript(Tcl_Interp* interp, Tcl_Obj* path)
 
 // A `return` at the top level of the file ends the file, as `source` treats it: one level of
 // the return is used up here.
-int UseUpReturnLevel(Tcl_Interp* interp)
+int UseUpReturnLevel(Tcl_Interp *interp)
 {
-    Tcl_Obj* options = Tcl_GetReturnOptions(interp, TCL_RETURN);
+    Tcl_Obj *options = Tcl_GetReturnOptions(interp, TCL_RETURN);
     Tcl_IncrRefCount(options);
-    Tcl_Obj* key = Tcl_NewStringObj("-level", -1);
+    Tcl_Obj *key = Tcl_NewStringObj("-level", -1);
     Tcl_IncrRefCount(key);
-    Tcl_Obj* levelObj = nullptr;
+    Tcl_Obj *levelObj = nullptr;
     int level = 1;
     if (Tcl_DictObjGet(nullptr, options, key, &levelObj) == TCL_OK && levelObj)
         Tcl_GetIntFromObj(nullptr, levelObj, &level);
@@ -102,10 +102,10 @@ int UseUpReturnLevel(Tcl_Interp* interp)
 }
 
 // Evaluates the script text with [info script] naming path meanwhile.
-int EvalAsFile(Tcl_Interp* interp, const std::string& path, const char* script, int length)
+int EvalAsFile(Tcl_Interp *interp, const std::string &path, const char *script, int length)
 {
-    Tcl_Obj* previous = InfoScript(interp, nullptr);
-    Tcl_Obj* pathObj = Tcl_NewStringObj(path.c_str(), -1);
+    Tcl_Obj *previous = InfoScript(interp, nullptr);
+    Tcl_Obj *pathObj = Tcl_NewStringObj(path.c_str(), -1);
     Tcl_IncrRefCount(pathObj);
     Tcl_DecrRefCount(InfoScript(interp, pathObj));
     Tcl_ResetResult(interp);
@@ -129,7 +129,7 @@ int EvalAsFile(Tcl_Interp* interp, const std::string& path, const char* script, 
 // The next character of Tcl's UTF-8 text. Tcl 8.6 holds a character past U+FFFF as two
 // surrogates, either as two 3-byte forms or as one 4-byte form whose second half
 // Tcl_UtfToUniChar decodes from the first half it returned; either way it is one character.
-int NextCharacter(const char*& at)
+int NextCharacter(const char *&at)
 {
     Tcl_UniChar unit = 0;
     at += Tcl_UtfToUniChar(at, &unit);
@@ -145,7 +145,7 @@ int NextCharacter(const char*& at)
     return character;
 }
 
-void AppendHtmlCharacter(std::string& html, int character, int& column, int tabWidth)
+void AppendHtmlCharacter(std::string &html, int character, int &column, int tabWidth)
 {
     switch (character) {
     case '\t': {
@@ -159,10 +159,18 @@ void AppendHtmlCharacter(std::string& html, int character, int& column, int tabW
         html += static_cast<char>(character);
         column = 0;
         return;
-    case '"': html += "&quot;"; break;
-    case '&': html += "&amp;"; break;
-    case '<': html += "&lt;"; break;
-    case '>': html += "&gt;"; break;
+    case '"':
+        html += "&quot;";
+        break;
+    case '&':
+        html += "&amp;";
+        break;
+    case '<':
+        html += "&lt;";
+        break;
+    case '>':
+        html += "&gt;";
+        break;
     default:
         if (character >= 0x7f) {
             char entity[16];
@@ -179,21 +187,21 @@ void AppendHtmlCharacter(std::string& html, int character, int& column, int tabW
 
 } // namespace
 
-int CSGetOriginalArgsCmd(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const[])
+int CSGetOriginalArgsCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
 {
-    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-    for (const std::string& word : CSTheKorvanProcess().shellArguments) {
+    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+    for (const std::string &word : CSTheKorvanProcess().shellArguments) {
         Tcl_DString text;
         Tcl_ExternalToUtfDString(nullptr, word.c_str(), static_cast<int>(word.size()), &text);
-        Tcl_ListObjAppendElement(nullptr, list,
-                                 Tcl_NewStringObj(Tcl_DStringValue(&text), Tcl_DStringLength(&text)));
+        Tcl_ListObjAppendElement(
+            nullptr, list, Tcl_NewStringObj(Tcl_DStringValue(&text), Tcl_DStringLength(&text)));
         Tcl_DStringFree(&text);
     }
     Tcl_SetObjResult(interp, list);
     return TCL_OK;
 }
 
-int CSPipeCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSPipeCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 1)
         return CSWrongArgs(interp, objv, "");
@@ -202,19 +210,19 @@ int CSPipeCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         Tcl_AppendElement(interp, "OS call pipe() failed");
         return TCL_ERROR;
     }
-    Tcl_Channel reader = Tcl_MakeFileChannel(reinterpret_cast<ClientData>(intptr_t{ends[0]}),
-                                             TCL_READABLE);
-    Tcl_Channel writer = Tcl_MakeFileChannel(reinterpret_cast<ClientData>(intptr_t{ends[1]}),
-                                             TCL_WRITABLE);
+    Tcl_Channel reader =
+        Tcl_MakeFileChannel(reinterpret_cast<ClientData>(intptr_t{ends[0]}), TCL_READABLE);
+    Tcl_Channel writer =
+        Tcl_MakeFileChannel(reinterpret_cast<ClientData>(intptr_t{ends[1]}), TCL_WRITABLE);
     Tcl_RegisterChannel(interp, reader);
     Tcl_RegisterChannel(interp, writer);
-    Tcl_Obj* names[] = {Tcl_NewStringObj(Tcl_GetChannelName(reader), -1),
+    Tcl_Obj *names[] = {Tcl_NewStringObj(Tcl_GetChannelName(reader), -1),
                         Tcl_NewStringObj(Tcl_GetChannelName(writer), -1)};
     Tcl_SetObjResult(interp, Tcl_NewListObj(2, names));
     return TCL_OK;
 }
 
-int CSGetPlatformCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSGetPlatformCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 1)
         return CSWrongArgs(interp, objv, "");
@@ -222,7 +230,7 @@ int CSGetPlatformCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     return TCL_OK;
 }
 
-int CSGetHostNameCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSGetHostNameCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 1)
         return CSWrongArgs(interp, objv, "");
@@ -230,7 +238,7 @@ int CSGetHostNameCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     return TCL_OK;
 }
 
-int CSGetConfigValueCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSGetConfigValueCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 2)
         return CSWrongArgs(interp, objv, "arg");
@@ -239,12 +247,12 @@ int CSGetConfigValueCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
     return TCL_OK;
 }
 
-int CSSourceCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSSourceCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 2)
         return CSWrongArgs(interp, objv, "filename");
     Tcl_DString native;
-    const char* translated = Tcl_TranslateFileName(interp, Tcl_GetString(objv[1]), &native);
+    const char *translated = Tcl_TranslateFileName(interp, Tcl_GetString(objv[1]), &native);
     if (!translated)
         return TCL_ERROR;
     std::string path = translated;
@@ -260,11 +268,11 @@ int CSSourceCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return FileError(interp, "Could not open", path);
     CSScrambleOemConfig(text.data(), text.size());
     DropCarriageReturns(text);
-    return EvalAsFile(interp, path, reinterpret_cast<const char*>(text.data()),
+    return EvalAsFile(interp, path, reinterpret_cast<const char *>(text.data()),
                       static_cast<int>(text.size()));
 }
 
-int CSConvertToHtmlStringCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSConvertToHtmlStringCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 4)
         return CSWrongArgs(interp, objv, "str col tabwidth");
@@ -276,22 +284,22 @@ int CSConvertToHtmlStringCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* 
     column = std::max(column, 0);
     tabWidth = std::max(tabWidth, 1);
     int length = 0;
-    const char* at = Tcl_GetStringFromObj(objv[1], &length);
-    const char* end = at + length;
+    const char *at = Tcl_GetStringFromObj(objv[1], &length);
+    const char *end = at + length;
     std::string html;
     while (at < end)
         AppendHtmlCharacter(html, NextCharacter(at), column, tabWidth);
-    Tcl_Obj* result[] = {Tcl_NewStringObj(html.c_str(), static_cast<int>(html.size())),
+    Tcl_Obj *result[] = {Tcl_NewStringObj(html.c_str(), static_cast<int>(html.size())),
                          Tcl_NewIntObj(column)};
     Tcl_SetObjResult(interp, Tcl_NewListObj(2, result));
     return TCL_OK;
 }
 
-int CSConvertToRgbCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CSConvertToRgbCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 3)
         return CSWrongArgs(interp, objv, "win color");
-    const char* colorName = Tcl_GetString(objv[2]);
+    const char *colorName = Tcl_GetString(objv[2]);
     if (colorName[0] == '#') {
         Tcl_SetObjResult(interp, objv[2]);
         return TCL_OK;
@@ -306,11 +314,11 @@ int CSConvertToRgbCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     Tk_Window window = Tk_NameToWindow(interp, Tcl_GetString(objv[1]), mainWindow);
     if (!window)
         return TCL_ERROR;
-    XColor* color = Tk_GetColor(interp, window, Tk_GetUid(colorName));
+    XColor *color = Tk_GetColor(interp, window, Tk_GetUid(colorName));
     if (!color)
         return TCL_ERROR;
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("#%02x%02x%02x", color->red / 257,
-                                           color->green / 257, color->blue / 257));
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("#%02x%02x%02x", color->red / 257, color->green / 257,
+                                           color->blue / 257));
     Tk_FreeColor(color);
     return TCL_OK;
 }

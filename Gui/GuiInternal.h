@@ -12,10 +12,10 @@ inline constexpr char kKorvanNamespace[] = "::Korvan::";
 // What start-up records for the whole process.
 struct CSKorvanProcess {
     std::vector<std::string> shellArguments; // the shell's argv, argv[0] first
-    Tcl_Interp* mainInterp = nullptr;        // the interpreter of the first Velmar_Init
+    Tcl_Interp *mainInterp = nullptr;        // the interpreter of the first Velmar_Init
     Tcl_ThreadId mainThread = nullptr;       // the thread of that interpreter
 };
-CSKorvanProcess& CSTheKorvanProcess();
+CSKorvanProcess &CSTheKorvanProcess();
 
 // Tcl's wrong-arguments message showing the command word and the usage text; TCL_ERROR.
-int CSWrongArgs(Tcl_Interp* interp, Tcl_Obj* const objv[], const char* usage);
+int CSWrongArgs(Tcl_Interp *interp, Tcl_Obj *const objv[], const char *usage);

@@ -23,12 +23,12 @@ namespace {
 enum class Stage { kProject, kAfterSimulator };
 
 struct CommandRow {
-    const char* name; // under ::Korvan::
-    Tcl_ObjCmdProc* procedure;
+    const char *name; // under ::Korvan::
+    Tcl_ObjCmdProc *procedure;
     Stage stage;
 };
 
-int IgnoreCmd(ClientData, Tcl_Interp*, int, Tcl_Obj* const[])
+int IgnoreCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 {
     return TCL_OK;
 }
@@ -94,31 +94,31 @@ void FixInstallationRoot()
     CSSetSafeExitFunc(previous);
 }
 
-std::string KorvanName(const char* name)
+std::string KorvanName(const char *name)
 {
     return std::string(kKorvanNamespace) + name;
 }
 
-void CreateCommands(Tcl_Interp* interp, Stage stage)
+void CreateCommands(Tcl_Interp *interp, Stage stage)
 {
-    for (const CommandRow& row : kCommands) {
+    for (const CommandRow &row : kCommands) {
         if (row.stage == stage)
             Tcl_CreateObjCommand(interp, KorvanName(row.name).c_str(), row.procedure, nullptr,
                                  nullptr);
     }
 }
 
-bool IsInstalled(Tcl_Interp* interp)
+bool IsInstalled(Tcl_Interp *interp)
 {
     Tcl_CmdInfo info;
     return Tcl_GetCommandInfo(interp, KorvanName(kInstalledMarker).c_str(), &info) != 0;
 }
 
 // What only the first call sets up: the root, the main interpreter and the console.
-void InitProcess(Tcl_Interp* interp)
+void InitProcess(Tcl_Interp *interp)
 {
     FixInstallationRoot();
-    CSKorvanProcess& process = CSTheKorvanProcess();
+    CSKorvanProcess &process = CSTheKorvanProcess();
     process.mainThread = Tcl_GetCurrentThread();
     process.mainInterp = interp;
     CSConsole::Create(interp);
@@ -127,31 +127,31 @@ void InitProcess(Tcl_Interp* interp)
     Tcl_SetVar(interp, "tcl_rcFileName", "", TCL_GLOBAL_ONLY);
 }
 
-void SetVersionVariables(Tcl_Interp* interp)
+void SetVersionVariables(Tcl_Interp *interp)
 {
     Tcl_SetVar(interp, KorvanName("Version").c_str(), CSGetVersion(), TCL_GLOBAL_ONLY);
-    Tcl_Obj* build = Tcl_ObjPrintf("%d%s", CSGetBuildNumber(), CSGetSubBuild());
+    Tcl_Obj *build = Tcl_ObjPrintf("%d%s", CSGetBuildNumber(), CSGetSubBuild());
     Tcl_SetVar2Ex(interp, KorvanName("Build").c_str(), nullptr, build, TCL_GLOBAL_ONLY);
 }
 
 } // namespace
 
-CSKorvanProcess& CSTheKorvanProcess()
+CSKorvanProcess &CSTheKorvanProcess()
 {
     static CSKorvanProcess process;
     return process;
 }
 
-int CSWrongArgs(Tcl_Interp* interp, Tcl_Obj* const objv[], const char* usage)
+int CSWrongArgs(Tcl_Interp *interp, Tcl_Obj *const objv[], const char *usage)
 {
     Tcl_WrongNumArgs(interp, 1, objv, *usage ? usage : nullptr);
     return TCL_ERROR;
 }
 
-int VelmarDoPreInit(int argc, char** argv)
+int VelmarDoPreInit(int argc, char **argv)
 {
     std::set_new_handler(OutOfMemory);
-    CSKorvanProcess& process = CSTheKorvanProcess();
+    CSKorvanProcess &process = CSTheKorvanProcess();
     for (int i = 0; i < argc; ++i)
         process.shellArguments.emplace_back(argv[i]);
     OpenClosedStandardDescriptors();
@@ -160,7 +160,7 @@ int VelmarDoPreInit(int argc, char** argv)
     return 0;
 }
 
-int Velmar_Init(Tcl_Interp* interp)
+int Velmar_Init(Tcl_Interp *interp)
 {
     CSRouteStdChannels(interp);
     if (!Tcl_PkgRequire(interp, "Itcl", "3.2", 0) || !Tcl_PkgRequire(interp, "Thread", "2.1", 0))
@@ -176,7 +176,7 @@ int Velmar_Init(Tcl_Interp* interp)
 
     CreateCommands(interp, Stage::kProject);
     Tcl_LinkVar(interp, KorvanName("WaveDefaultHeight").c_str(),
-                reinterpret_cast<char*>(&g_waveDefaultHeight), TCL_LINK_INT);
+                reinterpret_cast<char *>(&g_waveDefaultHeight), TCL_LINK_INT);
     CreateCommands(interp, Stage::kAfterSimulator);
     SetVersionVariables(interp);
     if (*CSGetKorvanEnv())

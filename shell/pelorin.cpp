@@ -18,12 +18,12 @@ namespace {
 // Tcl and Tk find only their own libraries.
 void ClearTclEnvironment()
 {
-    for (const char* variable : {"TCL_LIBRARY", "TK_LIBRARY", "TCLLIBPATH"})
+    for (const char *variable : {"TCL_LIBRARY", "TK_LIBRARY", "TCLLIBPATH"})
         unsetenv(variable);
 }
 
 // Fatal errors of Tcl and of KorvanDll (out of memory, no transcript) end the shell.
-void PanicExit(const char* format, ...)
+void PanicExit(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -34,7 +34,7 @@ void PanicExit(const char* format, ...)
     _exit(1);
 }
 
-[[noreturn]] void StartupFailed(Tcl_Interp* interp)
+[[noreturn]] void StartupFailed(Tcl_Interp *interp)
 {
     std::fprintf(stderr, "%s\n", Tcl_GetStringResult(interp));
     std::fflush(stderr);
@@ -42,7 +42,7 @@ void PanicExit(const char* format, ...)
 }
 
 // The program's own file: the words keep argv, argv[0] becomes this real path.
-std::string ProgramPath(const char* argv0)
+std::string ProgramPath(const char *argv0)
 {
     std::vector<char> buffer(4096);
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
@@ -53,9 +53,9 @@ std::string ProgramPath(const char* argv0)
 
 // <root>/lib/korvan/main.tcl beside the program's bin/linux64 folder, else
 // $KORVANEDA/tcl/lib/korvan/main.tcl, else the first path (which Tk then reports missing).
-std::string MainScriptPath(const char* argv0)
+std::string MainScriptPath(const char *argv0)
 {
-    const char* executable = Tcl_GetNameOfExecutable();
+    const char *executable = Tcl_GetNameOfExecutable();
     std::string script;
     if (executable && *executable) {
         script = executable;
@@ -71,13 +71,13 @@ std::string MainScriptPath(const char* argv0)
             CSCleanUpPathName((script.substr(0, slash + 1) + "../../lib/korvan/main.tcl").c_str()));
     else
         script = "main.tcl";
-    const char* root = std::getenv("KORVANEDA");
+    const char *root = std::getenv("KORVANEDA");
     if (access(script.c_str(), R_OK) != 0 && root)
         script = std::string(root) + "/tcl/lib/korvan/main.tcl";
     return script;
 }
 
-int AppInit(Tcl_Interp* interp)
+int AppInit(Tcl_Interp *interp)
 {
     if (Tcl_Init(interp) == TCL_ERROR || Tk_Init(interp) == TCL_ERROR)
         StartupFailed(interp);
@@ -92,13 +92,13 @@ int AppInit(Tcl_Interp* interp)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     ClearTclEnvironment();
     Tcl_SetPanicProc(PanicExit);
     std::setlocale(LC_ALL, "C");
 
-    std::vector<char*> words(argv, argv + argc);
+    std::vector<char *> words(argv, argv + argc);
     if (words.empty())
         words.push_back(nullptr);
     std::string program = ProgramPath(words[0] ? words[0] : "pelorin");
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     std::string script = MainScriptPath(words[0]);
     // Tk takes the script as its start-up file: the scripts see it as argv0 and an empty
     // argv, and ask GetOriginalArgs for the shell's words.
-    char* tkArgs[] = {program.data(), script.data(), nullptr};
+    char *tkArgs[] = {program.data(), script.data(), nullptr};
     Tk_MainEx(2, tkArgs, AppInit, Tcl_CreateInterp());
     return 1;
 }

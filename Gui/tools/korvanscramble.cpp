@@ -17,7 +17,7 @@ int Usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 3)
         return Usage();
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
                                      std::istreambuf_iterator<char>());
     CSScrambleOemConfig(bytes.data(), bytes.size());
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
+    out.write(reinterpret_cast<const char *>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <thread>
 
-#include "GuiTestKit.h"
 #include "Gui/CSConsole.h"
+#include "GuiTestKit.h"
 
 namespace {
 
@@ -15,9 +15,10 @@ using korvantest::TclInterp;
 using korvantest::TempDir;
 
 // Records the console procedures' calls in ::calls.
-constexpr char kRecorder[] = "set calls {}\n"
-                             "proc ::Korvan::ConsolePrint2 args {lappend ::calls [list 2 {*}$args]}\n"
-                             "proc ::Korvan::ConsolePrint args {lappend ::calls [list 1 {*}$args]}\n";
+constexpr char kRecorder[] =
+    "set calls {}\n"
+    "proc ::Korvan::ConsolePrint2 args {lappend ::calls [list 2 {*}$args]}\n"
+    "proc ::Korvan::ConsolePrint args {lappend ::calls [list 1 {*}$args]}\n";
 
 TEST(CSConsole, HandleNLInTextAppliesLineFeedsAndCarriageReturns)
 {
@@ -25,20 +26,20 @@ TEST(CSConsole, HandleNLInTextAppliesLineFeedsAndCarriageReturns)
     Tcl_CreateObjCommand(tcl.Get(), "::Korvan::HandleNLInText", CSHandleNLInTextCmd, nullptr,
                          nullptr);
     struct Case {
-        const char* mark;
-        const char* oldText;
-        const char* newText;
-        const char* result; // {newmark newtext}
+        const char *mark;
+        const char *oldText;
+        const char *newText;
+        const char *result; // {newmark newtext}
     } cases[] = {
         {"3", "abcdef", "X\rY", "1 YbcXef"},
-        {"6", "abc", "X", "4 abcX"},          // a mark past the end appends
-        {"-2", "abc", "X", "1 Xbc"},          // a negative mark counts as 0
+        {"6", "abc", "X", "4 abcX"},        // a mark past the end appends
+        {"-2", "abc", "X", "1 Xbc"},        // a negative mark counts as 0
         {"1", "abc", "X\nY", "1 {aXc\nY}"}, // the line feed goes to the end
-        {"0", "", "a\r\nb", "1 {a\nb}"},   // CR LF is one line feed
+        {"0", "", "a\r\nb", "1 {a\nb}"},    // CR LF is one line feed
         {"2", "\u00e4\u00f6\u00fc", "\u00df", "3 \u00e4\u00f6\u00df"}, // characters
         {"x", "abc", "X", "ERROR: expected integer but got \"x\""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string words = std::string(c.mark) + " \"" + c.oldText + "\" \"" + c.newText + "\"";
         std::string expected = c.result;
         if (!expected.starts_with("ERROR"))
@@ -49,9 +50,9 @@ TEST(CSConsole, HandleNLInTextAppliesLineFeedsAndCarriageReturns)
 
 TEST(CSConsole, CommandsAnswerAWrongWordCountWithTheirUsage)
 {
-    std::string text = RunWithPackage([](TclInterp& tcl) {
+    std::string text = RunWithPackage([](TclInterp &tcl) {
         std::string results;
-        for (const char* script : {
+        for (const char *script : {
                  "::Korvan::SetConsoleAvailable x",
                  "::Korvan::AddTextToConsole",
                  "::Korvan::HandleNLInText 1 a",
@@ -87,7 +88,7 @@ TEST(CSConsole, ScriptOutputAndStreamsReachTheTranscriptTagged)
 {
     TempDir tmp;
     std::string text = RunWithPackage(
-        [](TclInterp& tcl) {
+        [](TclInterp &tcl) {
             tcl.Eval(kRecorder);
             std::string path = tcl.Eval("::Korvan::InitTranscriptFile {}");
             tcl.Eval("puts {Warning: x}; puts -nonewline stderr oops; puts stderr {}");
@@ -99,20 +100,21 @@ TEST(CSConsole, ScriptOutputAndStreamsReachTheTranscriptTagged)
                    tcl.Eval("join $::calls \\n");
         },
         tmp.Path());
-    EXPECT_EQ(tmp.File("pelorin-0000.log") + "\n" +
-                  korvantest::ToHex("Warning: x\n\x7f:oops\n\x7f:Error: from C++\npartial\xc3\xa9\n") +
-                  "\n2 {Warning: x\n} TextWarningColor 0\n"
-                  "2 {oops\n} stderr 0\n"
-                  "2 {Error: from C++\n} stderr 0\n"
-                  "2 {partial\xc3\xa9\n} {} 0",
-              text);
+    EXPECT_EQ(
+        tmp.File("pelorin-0000.log") + "\n" +
+            korvantest::ToHex("Warning: x\n\x7f:oops\n\x7f:Error: from C++\npartial\xc3\xa9\n") +
+            "\n2 {Warning: x\n} TextWarningColor 0\n"
+            "2 {oops\n} stderr 0\n"
+            "2 {Error: from C++\n} stderr 0\n"
+            "2 {partial\xc3\xa9\n} {} 0",
+        text);
 }
 
 TEST(CSConsole, PendingLinesGoToTheScriptsOnceTheirConsoleIsAvailable)
 {
     TempDir tmp;
     std::string errors = tmp.File("stderr");
-    std::string text = RunWithPackage([&](TclInterp& tcl) {
+    std::string text = RunWithPackage([&](TclInterp &tcl) {
         freopen(errors.c_str(), "w", stderr);
         tcl.Eval(kRecorder);
         CSConsole::Get()->QueueLine("early\n", CSConsole::kNoteTag);
@@ -120,12 +122,13 @@ TEST(CSConsole, PendingLinesGoToTheScriptsOnceTheirConsoleIsAvailable)
         tcl.Eval("::Korvan::SetConsoleAvailable");
         CSConsole::Get()->QueueLine("late\n", CSConsole::kErrorTag);
         // A worker thread binds the console to the main thread, which drains it.
-        std::string bound = tcl.Eval("package require Thread\n"
-                                     "set worker [thread::create]\n"
-                                     "thread::send $worker [list load {} Korvan]\n"
-                                     "thread::send $worker [list ::Korvan::BindToThread [thread::id]]\n"
-                                     "update\n"
-                                     "thread::release $worker");
+        std::string bound =
+            tcl.Eval("package require Thread\n"
+                     "set worker [thread::create]\n"
+                     "thread::send $worker [list load {} Korvan]\n"
+                     "thread::send $worker [list ::Korvan::BindToThread [thread::id]]\n"
+                     "update\n"
+                     "thread::release $worker");
         return bound + "|" + tcl.Eval("set ::calls") + "|" + korvantest::ReadFile(errors);
     });
     EXPECT_EQ("0|{1 {late\n} TextErrorColor}|early\n", text);
@@ -133,7 +136,7 @@ TEST(CSConsole, PendingLinesGoToTheScriptsOnceTheirConsoleIsAvailable)
 
 TEST(CSConsole, BindToThreadRefusesThreadsThatDoNotRun)
 {
-    std::string text = RunWithPackage([](TclInterp& tcl) {
+    std::string text = RunWithPackage([](TclInterp &tcl) {
         return tcl.Eval("list [catch {::Korvan::BindToThread bogus} e] $e "
                         "[catch {::Korvan::BindToThread tid0x1} e] $e");
     });
@@ -142,7 +145,7 @@ TEST(CSConsole, BindToThreadRefusesThreadsThatDoNotRun)
 
 TEST(CSConsole, StatusHelpersReachTheMainFrameOnlyFromTheMainThread)
 {
-    std::string text = RunWithPackage([](TclInterp& tcl) {
+    std::string text = RunWithPackage([](TclInterp &tcl) {
         tcl.Eval(std::string("source {") + KORVAN_TEST_ROOT + "/lib/korvan/korvan.tcl}");
         Tcl_SetObjResult(tcl.Get(), Tcl_NewStringObj("caller's result", -1));
         CSPushStatus("Loading");
@@ -162,7 +165,7 @@ TEST(CSConsole, InvokeCallsCommandsDirectly)
     TclInterp tcl;
     Tcl_CreateCommand(
         tcl.Get(), "joinwords",
-        [](ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+        [](ClientData, Tcl_Interp *interp, int argc, const char *argv[]) {
             std::string joined;
             for (int i = 0; i < argc; ++i)
                 joined += std::string(argv[i]) + ";";
@@ -170,15 +173,15 @@ TEST(CSConsole, InvokeCallsCommandsDirectly)
             return TCL_OK;
         },
         nullptr, nullptr);
-    auto invoke = [&](std::vector<const char*> words) {
-        std::vector<Tcl_Obj*> objv;
-        for (const char* word : words) {
+    auto invoke = [&](std::vector<const char *> words) {
+        std::vector<Tcl_Obj *> objv;
+        for (const char *word : words) {
             objv.push_back(Tcl_NewStringObj(word, -1));
             Tcl_IncrRefCount(objv.back());
         }
         Tcl_ResetResult(tcl.Get());
         int status = CSTcl_Invoke(tcl.Get(), static_cast<int>(objv.size()), objv.data());
-        for (Tcl_Obj* word : objv)
+        for (Tcl_Obj *word : objv)
             Tcl_DecrRefCount(word);
         return std::to_string(status) + " " + Tcl_GetStringResult(tcl.Get());
     };

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <thread>
 
-#include "GuiTestKit.h"
 #include "Gui/CSStdoutBuf.h"
 #include "Gui/CSTranscript.h"
+#include "GuiTestKit.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ TEST(CSStdoutBuf, MarksEveryLineOfStandardErrorThatIsNotEmpty)
         {{"a", "b\n", "\n", "\nc\n"}, "\x7f:ab\n\n\n\x7f:c\n"},
         {{"\n"}, "\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ScopedTranscript transcript;
         {
             CSStdoutBuf buffer(true, 0);
             std::ostream stream(&buffer);
-            for (const std::string& text : c.writes)
+            for (const std::string &text : c.writes)
                 stream << text << std::flush;
         }
         EXPECT_EQ(korvantest::ToHex(c.transcript), korvantest::ToHex(transcript.Text()));
@@ -97,7 +97,7 @@ TEST(CSStdoutBuf, LinesOfTwoThreadsStayWhole)
     std::vector<std::string> lines = korvantest::SplitLines(transcript.Text());
     ASSERT_EQ(2u * kLines, lines.size());
     std::map<char, int> next{{'A', 0}, {'B', 0}};
-    for (const std::string& line : lines) {
+    for (const std::string &line : lines) {
         ASSERT_EQ("\x7f:", line.substr(0, 2)) << line;
         char name = line[2];
         ASSERT_EQ(std::string(1, name) + " line " + std::to_string(next[name]), line.substr(2));

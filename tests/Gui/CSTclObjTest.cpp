@@ -1,22 +1,22 @@
 // Object commands: names and counters, dispatch, and who deletes whom.
 #include <gtest/gtest.h>
 
-#include "GuiTestKit.h"
 #include "Gui/CSTclObj.h"
+#include "GuiTestKit.h"
 
 namespace {
 
 using korvantest::TclInterp;
 
 // The command of the test objects: "Name" and "Echo word".
-int ProbeCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int ProbeCommand(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    static const char* const operations[] = {"Name", "Echo", nullptr};
+    static const char *const operations[] = {"Name", "Echo", nullptr};
     int index = 0;
     if (CSGetTclObjOperation(interp, objc, objv, operations, &index) != TCL_OK)
         return TCL_ERROR;
     if (index == 0) {
-        auto* object = static_cast<CSTclObj*>(data);
+        auto *object = static_cast<CSTclObj *>(data);
         Tcl_SetObjResult(interp, Tcl_NewStringObj(object->GetCmdName(), -1));
         return TCL_OK;
     }
@@ -31,9 +31,10 @@ int ProbeCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
 // An object that counts its destructions.
 class Probe : public CSTclObj {
 public:
-    explicit Probe(const char* name, int* destroyed = nullptr)
+    explicit Probe(const char *name, int *destroyed = nullptr)
         : CSTclObj(name), m_destroyed(destroyed)
-    {}
+    {
+    }
     ~Probe() override
     {
         if (m_destroyed)
@@ -41,17 +42,17 @@ public:
     }
 
 private:
-    int* m_destroyed;
+    int *m_destroyed;
 };
 
 // An object that another object owns; it deletes its command when it ends.
 class OwnedProbe : public CSTclObj {
 public:
-    OwnedProbe(const char* name, Tcl_Interp* interp) : CSTclObj(name), m_interp(interp) {}
+    OwnedProbe(const char *name, Tcl_Interp *interp) : CSTclObj(name), m_interp(interp) {}
     ~OwnedProbe() override { DeleteOwnedCommand(m_interp); }
 
 private:
-    Tcl_Interp* m_interp;
+    Tcl_Interp *m_interp;
 };
 
 TEST(CSTclObj, NamesCountPerClassAndAreNeverGivenTwice)
@@ -70,7 +71,7 @@ TEST(CSTclObj, NamesCountPerClassAndAreNeverGivenTwice)
     EXPECT_EQ("CSWorkSpace5", std::string(Tcl_GetStringResult(tcl.Get())));
     EXPECT_EQ("CSWorkSpace5", tcl.Eval("CSWorkSpace5 Name"));
 
-    Probe* existing = new Probe("");
+    Probe *existing = new Probe("");
     CSCreateTclObjCmd(tcl.Get(), libraries, existing);
     EXPECT_EQ("CSWsLib1", std::string(existing->GetCmdName()));
     EXPECT_EQ("CSWsLib1", tcl.Eval("CSWsLib1 Name"));
@@ -82,15 +83,15 @@ TEST(CSTclObj, DispatchChecksTheOperationWord)
     CSTclObjClass spaces{"CSWorkSpace", ProbeCommand, true};
     CSNewTclObjCmd<Probe>(tcl.Get(), spaces);
     struct Case {
-        const char* script;
-        const char* expected;
+        const char *script;
+        const char *expected;
     } cases[] = {
         {"CSWorkSpace0", "ERROR: wrong # args: should be \"CSWorkSpace0 option ?arg ...?\""},
         {"CSWorkSpace0 Bogus", "ERROR: bad option \"Bogus\": must be Name or Echo"},
         {"CSWorkSpace0 E hello", "hello"},
         {"CSWorkSpace0 Echo", "ERROR: wrong # args: should be \"CSWorkSpace0 Echo word\""},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(c.expected, tcl.Eval(c.script)) << c.script;
 }
 
@@ -114,10 +115,10 @@ TEST(CSTclObj, AnOwnedObjectOutlivesItsCommandAndDeletesOnlyItsOwn)
 {
     TclInterp tcl;
     CSTclObjClass regions{"CSSimRegion", ProbeCommand, false};
-    auto first = std::unique_ptr<OwnedProbe>(CSNewTclObjCmd<OwnedProbe>(tcl.Get(), regions,
-                                                                        tcl.Get()));
-    auto second = std::unique_ptr<OwnedProbe>(CSNewTclObjCmd<OwnedProbe>(tcl.Get(), regions,
-                                                                         tcl.Get()));
+    auto first =
+        std::unique_ptr<OwnedProbe>(CSNewTclObjCmd<OwnedProbe>(tcl.Get(), regions, tcl.Get()));
+    auto second =
+        std::unique_ptr<OwnedProbe>(CSNewTclObjCmd<OwnedProbe>(tcl.Get(), regions, tcl.Get()));
     EXPECT_EQ("", tcl.Eval("rename CSSimRegion0 {}"));
     EXPECT_TRUE(first->GetCmdName().IsEmpty());
     // A script reuses the freed name; the object's end must not delete that command.

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "GuiTestKit.h"
 #include "Gui/CSTranscript.h"
+#include "GuiTestKit.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using korvantest::RunInChildForText;
 using korvantest::TempDir;
 using korvantest::WriteFile;
 
-bool Exists(const std::string& path)
+bool Exists(const std::string &path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
@@ -37,7 +37,7 @@ TEST(CSTranscript, TriesTmpThenTempThenTheCurrentDirectory)
         {missing, temp.Path(), temp.File("pelorin-0000.log")},
         {missing, "", "./pelorin-0000.log"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string opened = RunInChildForText([&] {
             ApplyEnvironment({{"TMP", c.tmpValue}, {"TEMP", c.tempValue}});
             if (chdir(current.Path().c_str()) != 0)

@@ -1,8 +1,8 @@
 // The utility commands: HTML escaping, stored scripts, pipes, branding values and colours.
 #include <gtest/gtest.h>
 
-#include "GuiTestKit.h"
 #include "Gui/CSUtilityCmds.h"
+#include "GuiTestKit.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ class UtilityInterp : public TclInterp {
 public:
     UtilityInterp()
     {
-        const std::pair<const char*, Tcl_ObjCmdProc*> commands[] = {
+        const std::pair<const char *, Tcl_ObjCmdProc *> commands[] = {
             {"::Korvan::ConvertToHtmlString", CSConvertToHtmlStringCmd},
             {"::Korvan::Source", CSSourceCmd},
             {"::Korvan::Pipe", CSPipeCmd},
             {"::Korvan::GetConfigValue", CSGetConfigValueCmd},
             {"::Korvan::ConvertToRgb", CSConvertToRgbCmd},
         };
-        for (const auto& [name, procedure] : commands)
+        for (const auto &[name, procedure] : commands)
             Tcl_CreateObjCommand(Get(), name, procedure, nullptr, nullptr);
     }
 };
@@ -31,8 +31,8 @@ TEST(CSUtilityCmds, ConvertToHtmlStringEscapesAndExpandsTabs)
 {
     UtilityInterp tcl;
     struct Case {
-        const char* words;
-        const char* result;
+        const char *words;
+        const char *result;
     } cases[] = {
         {"\"\\t\" 3 4", "{ } 4"},
         {"\"\\t\" 4 4", "{    } 8"},
@@ -45,7 +45,7 @@ TEST(CSUtilityCmds, ConvertToHtmlStringEscapesAndExpandsTabs)
         {"\"\U0001F600\" 0 8", "{&#128512;} 1"},
         {"a x 8", "ERROR: expected integer but got \"x\""},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(c.result, tcl.Eval(std::string("::Korvan::ConvertToHtmlString ") + c.words))
             << c.words;
 }
@@ -87,10 +87,9 @@ TEST(CSUtilityCmds, SourceNamesTheFileAndLineOfAnError)
 TEST(CSUtilityCmds, PipeCarriesTextFromItsSecondChannelToItsFirst)
 {
     UtilityInterp tcl;
-    EXPECT_EQ("through the pipe",
-              tcl.Eval("lassign [::Korvan::Pipe] in out\n"
-                       "puts $out {through the pipe}; flush $out; close $out\n"
-                       "set text [gets $in]; close $in; set text"));
+    EXPECT_EQ("through the pipe", tcl.Eval("lassign [::Korvan::Pipe] in out\n"
+                                           "puts $out {through the pipe}; flush $out; close $out\n"
+                                           "set text [gets $in]; close $in; set text"));
 }
 
 TEST(CSUtilityCmds, ConfigValuesAndColours)

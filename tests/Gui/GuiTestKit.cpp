@@ -39,15 +39,15 @@ TclInterp::~TclInterp()
     Tcl_DeleteInterp(m_interp);
 }
 
-std::string TclInterp::Eval(const std::string& script)
+std::string TclInterp::Eval(const std::string &script)
 {
     int status = Tcl_EvalEx(m_interp, script.c_str(), -1, TCL_EVAL_GLOBAL);
     std::string result = Tcl_GetStringResult(m_interp);
     return status == TCL_OK ? result : "ERROR: " + result;
 }
 
-std::string RunWithPackage(const std::function<std::string(TclInterp&)>& body,
-                           const std::string& tmpDir, int timeoutSeconds)
+std::string RunWithPackage(const std::function<std::string(TclInterp &)> &body,
+                           const std::string &tmpDir, int timeoutSeconds)
 {
     return RunInChildForText(
         [&] {
@@ -60,9 +60,9 @@ std::string RunWithPackage(const std::function<std::string(TclInterp&)>& body,
         timeoutSeconds);
 }
 
-void ApplyEnvironment(const Environment& environment)
+void ApplyEnvironment(const Environment &environment)
 {
-    for (const auto& [name, value] : environment) {
+    for (const auto &[name, value] : environment) {
         if (value.empty())
             unsetenv(name.c_str());
         else
@@ -70,14 +70,15 @@ void ApplyEnvironment(const Environment& environment)
     }
 }
 
-ProgramResult RunTclsh(const std::string& script, const std::vector<std::string>& args,
-                       const Environment& environment, int timeoutSeconds)
+ProgramResult RunTclsh(const std::string &script, const std::vector<std::string> &args,
+                       const Environment &environment, int timeoutSeconds)
 {
     std::vector<std::string> command = {KORVAN_TCLSH, script};
     command.insert(command.end(), args.begin(), args.end());
     Environment withPreload = environment;
     withPreload.emplace("LD_PRELOAD", KORVAN_SANITIZER_PRELOAD);
-    return RunProgram(command, [&] { ApplyEnvironment(withPreload); }, timeoutSeconds);
+    return RunProgram(
+        command, [&] { ApplyEnvironment(withPreload); }, timeoutSeconds);
 }
 
 std::string TclshPrologue()
@@ -91,14 +92,13 @@ std::string TclshPrologue()
            "}\n";
 }
 
-BackgroundProgram::BackgroundProgram(const std::vector<std::string>& args,
-                                     const Environment& environment,
-                                     const std::string& outputFile,
-                                     const std::function<void()>& prepare)
+BackgroundProgram::BackgroundProgram(const std::vector<std::string> &args,
+                                     const Environment &environment, const std::string &outputFile,
+                                     const std::function<void()> &prepare)
 {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
@@ -162,7 +162,7 @@ VirtualDisplay::VirtualDisplay()
         m_name = ":" + number;
 }
 
-bool WaitForFile(const std::string& path, int timeoutSeconds)
+bool WaitForFile(const std::string &path, int timeoutSeconds)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     struct stat status;
@@ -174,7 +174,7 @@ bool WaitForFile(const std::string& path, int timeoutSeconds)
     return true;
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
+std::vector<std::string> SplitLines(const std::string &text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);

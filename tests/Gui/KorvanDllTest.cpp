@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "Common/CSError.h"
-#include "GuiTestKit.h"
 #include "Gui/KorvanDll.h"
+#include "GuiTestKit.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using korvantest::TclInterp;
 
 TEST(KorvanDll, TheFirstInterpreterGetsTheCommandsAndVariables)
 {
-    std::string text = RunWithPackage([](TclInterp& tcl) {
+    std::string text = RunWithPackage([](TclInterp &tcl) {
         return tcl.Eval("join [list [lsort [info commands ::Korvan::*]] "
                         "[list $::Korvan::WaveDefaultHeight $::Korvan::Version $::Korvan::Build "
                         "[package present Korvan] $::tcl_rcFileName] $env(KORVANEDA) "
@@ -35,7 +35,7 @@ TEST(KorvanDll, TheFirstInterpreterGetsTheCommandsAndVariables)
 
 TEST(KorvanDll, ASecondInitialisationFailsAndLeavesTheFirstWorking)
 {
-    std::string text = RunWithPackage([](TclInterp& tcl) {
+    std::string text = RunWithPackage([](TclInterp &tcl) {
         int status = Velmar_Init(tcl.Get());
         std::string direct = std::to_string(status) + " " + Tcl_GetStringResult(tcl.Get());
         std::string again = tcl.Eval("load {} Korvan");
@@ -46,7 +46,7 @@ TEST(KorvanDll, ASecondInitialisationFailsAndLeavesTheFirstWorking)
 
 TEST(KorvanDll, LaterInterpretersShareTheConsoleAndTheWaveHeight)
 {
-    std::string text = RunWithPackage([](TclInterp& tcl) {
+    std::string text = RunWithPackage([](TclInterp &tcl) {
         std::string later = tcl.Eval("interp create later\n"
                                      "load {} Korvan later\n"
                                      "set ::Korvan::WaveDefaultHeight 25\n"
@@ -70,7 +70,7 @@ TEST(KorvanDll, PreInitKeepsTheWordsAndOpensClosedDescriptors)
         close(0);
         char program[] = "/opt/k/bin/linux64/pelorin";
         char word[] = "b c";
-        char* argv[] = {program, word, nullptr};
+        char *argv[] = {program, word, nullptr};
         int status = VelmarDoPreInit(2, argv);
         char target[64] = {};
         ssize_t length = readlink("/proc/self/fd/0", target, sizeof target - 1);
@@ -90,7 +90,7 @@ TEST(KorvanDll, RunningOutOfMemoryIsFatal)
     int status = korvantest::RunInChildCapturingStderr(
         [] {
             char program[] = "pelorin";
-            char* argv[] = {program, nullptr};
+            char *argv[] = {program, nullptr};
             VelmarDoPreInit(1, argv);
             std::get_new_handler()();
         },

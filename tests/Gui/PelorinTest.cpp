@@ -40,26 +40,29 @@ exit
 )";
 
 // Runs a wish script on the display; its standard output.
-std::string RunWish(const TempDir& dir, const std::string& display, const std::string& script)
+std::string RunWish(const TempDir &dir, const std::string &display, const std::string &script)
 {
     WriteFile(dir.File("driver.tcl"), script);
     korvantest::ProgramResult result = korvantest::RunProgram(
         {KORVAN_WISH, dir.File("driver.tcl")},
-        [&] { korvantest::ApplyEnvironment({{"DISPLAY", display}}); }, 60);
+        [&] {
+            korvantest::ApplyEnvironment({{"DISPLAY", display}});
+        },
+        60);
     EXPECT_EQ(0, result.status) << result.output;
     return result.output;
 }
 
-bool TakeScreenshot(const std::string& display, const std::string& file)
+bool TakeScreenshot(const std::string &display, const std::string &file)
 {
-    std::string command = std::string(KORVAN_XWD) + " -root -silent -display " + display +
-                          " | " + KORVAN_CONVERT + " xwd:- png:" + file;
+    std::string command = std::string(KORVAN_XWD) + " -root -silent -display " + display + " | " +
+                          KORVAN_CONVERT + " xwd:- png:" + file;
     return korvantest::RunProgram({"/bin/sh", "-c", command}).status == 0;
 }
 
 // Whether the screenshot has a pixel of the colour (#rrggbb) in the character box that
 // "x y width height rootx rooty" describes.
-bool ColourInBox(const std::string& screenshot, const std::string& box, std::string colour)
+bool ColourInBox(const std::string &screenshot, const std::string &box, std::string colour)
 {
     std::istringstream in(box);
     int x, y, width, height, rootX, rootY;
@@ -89,7 +92,7 @@ TEST(Pelorin, RunsTheStandInWithItsWordsAndShowsErrorsInTheErrorColour)
     EXPECT_EQ(std::string(KORVAN_PELORIN) + " a {b c}", lines[0]);
     EXPECT_EQ("0", lines[1]); // TCL_LIBRARY did not reach Tcl
     EXPECT_EQ("#ff0000", lines[2]);
-    const std::string& errorColour = lines[3];
+    const std::string &errorColour = lines[3];
     std::string screenshot = dir.File("screen.png");
     ASSERT_TRUE(TakeScreenshot(display.Name(), screenshot));
     EXPECT_TRUE(ColourInBox(screenshot, lines[5], errorColour)) << lines[5];

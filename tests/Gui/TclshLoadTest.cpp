@@ -35,7 +35,7 @@ struct TclshRun {
     std::string output;
 };
 
-TclshRun RunLoaded(const TempDir& dir, const std::string& script, Environment environment = {})
+TclshRun RunLoaded(const TempDir &dir, const std::string &script, Environment environment = {})
 {
     std::string scriptFile = dir.File("script.tcl"), reports = dir.File("reports");
     WriteFile(scriptFile, kLoadAndRecord + script);
@@ -49,12 +49,12 @@ TEST(TclshLoad, PutsReachesTheStandInConsoleTagged)
 {
     TempDir dir;
     TclshRun run = RunLoaded(dir, "::Korvan::InitTranscriptFile\n"
-                            "puts \"Warning: x\"\n"
-                            "puts stderr oops\n"
-                            "::Korvan::ReadTranscriptFile\n"
-                            "report [string map [list \\n |] $calls]\n"
-                            "report [list [catch {load {} Korvan} message] $message]\n"
-                            "report [::Korvan::GetPlatform]\n");
+                                  "puts \"Warning: x\"\n"
+                                  "puts stderr oops\n"
+                                  "::Korvan::ReadTranscriptFile\n"
+                                  "report [string map [list \\n |] $calls]\n"
+                                  "report [list [catch {load {} Korvan} message] $message]\n"
+                                  "report [::Korvan::GetPlatform]\n");
     ASSERT_EQ(0, run.status) << run.output;
     std::vector<std::string> expected = {"{{Warning: x|} TextWarningColor 0} {{oops|} stderr 0}",
                                          "1 {already installed: Korvan}", "Linux"};
@@ -66,18 +66,18 @@ TEST(TclshLoad, AWorkerThreadSharesTheConsoleAndTheWaveHeight)
     TempDir dir;
     TclshRun run =
         RunLoaded(dir, "::Korvan::InitTranscriptFile\n"
-                 "set worker [thread::create]\n"
-                 "thread::send $worker {load {} Korvan}\n"
-                 "report [thread::send $worker {llength [info commands ::Korvan::*]}]\n"
-                 "report [thread::send $worker {set ::tcl_rcFileName}]\n"
-                 "set ::Korvan::WaveDefaultHeight 24\n"
-                 "report [thread::send $worker {set ::Korvan::WaveDefaultHeight}]\n"
-                 "thread::send $worker {set ::Korvan::WaveDefaultHeight 40}\n"
-                 "report $::Korvan::WaveDefaultHeight\n"
-                 "thread::send $worker {puts {Note: from the worker}}\n"
-                 "::Korvan::ReadTranscriptFile\n"
-                 "report [string map [list \\n |] $calls]\n"
-                 "thread::release $worker\n");
+                       "set worker [thread::create]\n"
+                       "thread::send $worker {load {} Korvan}\n"
+                       "report [thread::send $worker {llength [info commands ::Korvan::*]}]\n"
+                       "report [thread::send $worker {set ::tcl_rcFileName}]\n"
+                       "set ::Korvan::WaveDefaultHeight 24\n"
+                       "report [thread::send $worker {set ::Korvan::WaveDefaultHeight}]\n"
+                       "thread::send $worker {set ::Korvan::WaveDefaultHeight 40}\n"
+                       "report $::Korvan::WaveDefaultHeight\n"
+                       "thread::send $worker {puts {Note: from the worker}}\n"
+                       "::Korvan::ReadTranscriptFile\n"
+                       "report [string map [list \\n |] $calls]\n"
+                       "thread::release $worker\n");
     ASSERT_EQ(0, run.status) << run.output;
     std::vector<std::string> expected = {"16", "~/korvanrc.tcl", "24", "40",
                                          "{{Note: from the worker|} TextNoteColor 0}"};
@@ -90,20 +90,25 @@ TEST(TclshLoad, TwoIdesAtOnceKeepTheirOwnTranscripts)
     std::string ready = dir.File("ready"), done = dir.File("done");
     // The first IDE holds its transcript until the second one has read its own.
     std::string firstScript = first.File("script.tcl"), firstReports = first.File("reports");
-    WriteFile(firstScript,
-              kLoadAndRecord +
-                  "set path [::Korvan::InitTranscriptFile]\n"
-                  "puts {from the first}\n"
-                  "set f [open " + ready + ".tmp w]; puts $f $path; close $f\n"
-                  "file rename " + ready + ".tmp " + ready + "\n"
-                  "for {set i 0} {$i < 400 && ![file exists " + done + "]} {incr i} {after 50}\n"
-                  "::Korvan::ReadTranscriptFile\n"
-                  "report [string map [list \\n |] $calls]\n");
+    WriteFile(firstScript, kLoadAndRecord +
+                               "set path [::Korvan::InitTranscriptFile]\n"
+                               "puts {from the first}\n"
+                               "set f [open " +
+                               ready +
+                               ".tmp w]; puts $f $path; close $f\n"
+                               "file rename " +
+                               ready + ".tmp " + ready +
+                               "\n"
+                               "for {set i 0} {$i < 400 && ![file exists " +
+                               done +
+                               "]} {incr i} {after 50}\n"
+                               "::Korvan::ReadTranscriptFile\n"
+                               "report [string map [list \\n |] $calls]\n");
     Environment environment = {{"KORVANEDA", KORVAN_TEST_ROOT},
                                {"TMP", dir.Path()},
                                {"LD_PRELOAD", KORVAN_SANITIZER_PRELOAD}};
-    korvantest::BackgroundProgram firstIde({KORVAN_TCLSH, firstScript, firstReports},
-                                           environment, first.File("output"));
+    korvantest::BackgroundProgram firstIde({KORVAN_TCLSH, firstScript, firstReports}, environment,
+                                           first.File("output"));
     ASSERT_TRUE(korvantest::WaitForFile(ready, 30)) << ReadFile(first.File("output"));
     std::string firstPath = SplitLines(ReadFile(ready)).at(0);
 
@@ -139,11 +144,9 @@ TEST(TclshLoad, AHostWithoutAnInstallationRootStillLoadsThePackage)
     std::string scriptFile = dir.File("script.tcl"), reports = dir.File("reports");
     WriteFile(scriptFile, kLoadAndRecord + "report [info exists env(KORVANEDA)]\n"
                                            "report [::Korvan::GetPlatform]\n");
-    korvantest::ProgramResult result = korvantest::RunProgram(
-        {tclsh, scriptFile, reports}, [] {
-            korvantest::ApplyEnvironment(
-                {{"KORVANEDA", ""}, {"LD_PRELOAD", KORVAN_SANITIZER_PRELOAD}});
-        });
+    korvantest::ProgramResult result = korvantest::RunProgram({tclsh, scriptFile, reports}, [] {
+        korvantest::ApplyEnvironment({{"KORVANEDA", ""}, {"LD_PRELOAD", KORVAN_SANITIZER_PRELOAD}});
+    });
     ASSERT_EQ(0, result.status) << result.output;
     EXPECT_EQ((std::vector<std::string>{"0", "Linux"}), SplitLines(ReadFile(reports)));
     EXPECT_NE(std::string::npos, result.output.find("Internal Error: ")) << result.output;
