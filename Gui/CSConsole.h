@@ -50,7 +50,6 @@ public:
     void DrainPendingLines();
 
     CSConsoleLineClassifier &Classifier() { return m_classifier; }
-    Tcl_ThreadId OwnerThread() const { return m_ownerThread; }
 
     // The process's console; null before the first Velmar_Init and after exit.
     static CSConsole *Get();

@@ -24,7 +24,7 @@ constexpr char kDriver[] = R"(wm withdraw .
 for {set i 0} {$i < 300 && "main.tcl" ni [winfo interps]} {incr i} {after 50}
 proc ask {script} {puts [send main.tcl $script]}
 ask ::Korvan::GetOriginalArgs
-ask {info exists env(TCL_LIBRARY)}
+ask {list [info exists env(TCL_LIBRARY)] $tcl_rcFileName}
 ask {::Korvan::ConvertToRgb . red}
 ask {.transcript.text tag cget TextErrorColor -foreground}
 ask {puts "Error: shown in the error colour"; ::Korvan::ReadTranscriptFile; update; list}
@@ -90,7 +90,7 @@ TEST(Pelorin, RunsTheStandInWithItsWordsAndShowsErrorsInTheErrorColour)
     std::vector<std::string> lines = SplitLines(RunWish(dir, display.Name(), kDriver));
     ASSERT_EQ(7u, lines.size()) << ReadFile(dir.File("output"));
     EXPECT_EQ(std::string(KORVAN_PELORIN) + " a {b c}", lines[0]);
-    EXPECT_EQ("0", lines[1]); // TCL_LIBRARY did not reach Tcl
+    EXPECT_EQ("0 {}", lines[1]); // TCL_LIBRARY did not reach Tcl; no start-up file
     EXPECT_EQ("#ff0000", lines[2]);
     const std::string &errorColour = lines[3];
     std::string screenshot = dir.File("screen.png");
