@@ -344,11 +344,11 @@ int CSRTArrayTempl<T, N>::Compare(const CSRTComposite* other) const
 {
     if (!other->IsArray())
         return 1;
-    const CSRTArrayTempl* peer = Peer(other);
-    if (peer == this)
-        return 0;
-    if (int difference = BasicCompare(peer))
+    if (int difference = BasicCompare(static_cast<const CSRTArray*>(other)))
         return difference;
+    if (other == this)
+        return 0;
+    const CSRTArrayTempl* peer = Peer(other); // equal kinds: the same class
     if constexpr (kComposite) {
         for (int i = 0; i < m_length; ++i) {
             if (int difference = ElementComposite(i)->Compare(peer->ElementComposite(i)))
@@ -365,11 +365,10 @@ int CSRTArrayTempl<T, N>::EqualTo(const CSRTComposite* other) const
 {
     if (other == this)
         return 1;
-    if (!other->IsArray())
+    auto* array = static_cast<const CSRTArray*>(other);
+    if (!other->IsArray() || array->GetSize() != m_length || !SameStorage(array))
         return 0;
     const CSRTArrayTempl* peer = Peer(other);
-    if (peer->m_length != m_length || !SameStorage(peer))
-        return 0;
     const T* mine = GetElements();
     const T* theirs = peer->GetElements();
     if constexpr (kComposite) {
@@ -389,11 +388,11 @@ int CSRTArrayTempl<T, N>::EqualTo(const CSRTComposite* other) const
 template <class T, int N>
 int CSRTArrayTempl<T, N>::IsEqualInternal(const CSRTComposite* other) const
 {
-    if (!other->IsArray())
+    auto* array = static_cast<const CSRTArray*>(other);
+    if (!other->IsArray() || array->GetElementType() != m_elementKind ||
+        !BoundsMatch(array->GetRange(), array->GetDimensions()))
         return 0;
     const CSRTArrayTempl* peer = Peer(other);
-    if (peer->m_elementKind != m_elementKind || !BoundsMatch(peer->m_ranges, peer->m_dimensions))
-        return 0;
     if constexpr (kComposite) {
         for (int i = 0; i < m_length; ++i) {
             if (!ElementComposite(i)->IsEqualInternal(peer->ElementComposite(i)))

@@ -87,7 +87,8 @@ inline CSRTByteArray* Bytes(const std::string& text)
 inline CSRTByteArray* Bytes(const std::string& text, R range)
 {
     auto* array = new CSRTByteArray(1, Ranges({range}), 0, CSRTData_Byte, nullptr, nullptr);
-    std::memcpy(array->GetData(), text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(array->GetData(), text.data(), text.size());
     return array;
 }
 
@@ -97,7 +98,8 @@ Array* Filled(std::initializer_list<R> ranges, const std::vector<T>& values,
 {
     auto* array = new Array(static_cast<int>(ranges.size()), Ranges(ranges), isSignal, kind,
                             nullptr, nullptr);
-    std::memcpy(array->GetData(), values.data(), sizeof(T) * values.size());
+    if (!values.empty())
+        std::memcpy(array->GetData(), values.data(), sizeof(T) * values.size());
     return array;
 }
 
