@@ -620,6 +620,7 @@ void CSRTArrayTempl<T, N>::Concatenate(const CSRTArray* other, CSRTRange* range)
     const CSRTArrayTempl* peer = Peer(other);
     int otherLength = peer->m_length;
     int length = CheckedLength(int64_t{m_length} + otherLength, sizeof(T));
+    // Read before the old block goes: other may be this array.
     T* block = NewBlock(length);
     if (m_length)
         std::memcpy(block, m_data, sizeof(T) * m_length); // our own elements move unchanged
@@ -671,7 +672,7 @@ void CSRTByteArray::Append(const unsigned char* bytes, int n)
     if (n <= 0)
         return;
     int length = CheckedLength(int64_t{m_length} + n, 1);
-    auto* block = static_cast<unsigned char*>(NewBlock(length));
+    unsigned char* block = NewBlock(length);
     if (m_length)
         std::memcpy(block, m_data, static_cast<size_t>(m_length));
     std::memcpy(block + m_length, bytes, static_cast<size_t>(n));

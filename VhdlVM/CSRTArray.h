@@ -59,7 +59,8 @@ public:
     // differs from the array's.
     virtual CSRTArray* ConvertToRange(int left, int direction, int right) = 0;
     // Appends the elements of other (copies of composite elements) and takes range over
-    // in place of the range block. Only for an array that owns its elements.
+    // in place of the range block. Only for an array that owns its elements and has no
+    // views: its block is replaced.
     virtual void Concatenate(const CSRTArray* other, CSRTRange* range) = 0;
     CSRTArray* MakeVarComposite() const override = 0;
 
@@ -177,7 +178,7 @@ public:
     // bytes; not a signal value.
     CSRTByteArray(const unsigned char* bytes, int n);
     // Grows by n bytes at the end (a line of text being written); the array owns its
-    // block.
+    // block and has no views: the block is replaced.
     void Append(const unsigned char* bytes, int n);
 
 protected:
