@@ -17,13 +17,12 @@
 // form in key order, a key smaller than the current one next; in the bit-set form a key
 // ahead of the walk in the same walk, a key behind it in a further walk. No key inserted
 // before the drain ends is dropped by the reset that follows.
-template <class T, int Percent, int Max>
-class CSFBitSetSortedList {
+template <class T, int Percent, int Max> class CSFBitSetSortedList {
 public:
     // Room for keys 0 to bits.
     explicit CSFBitSetSortedList(int bits) : m_bits(0) { Resize(bits); }
-    CSFBitSetSortedList(const CSFBitSetSortedList&) = delete;
-    CSFBitSetSortedList& operator=(const CSFBitSetSortedList&) = delete;
+    CSFBitSetSortedList(const CSFBitSetSortedList &) = delete;
+    CSFBitSetSortedList &operator=(const CSFBitSetSortedList &) = delete;
 
     // Sizes an empty set for keys 0 to bits: the bit set, and a list of
     // trunc(bits * Percent / 100) nodes, at most Max.
@@ -50,19 +49,19 @@ public:
             return;
         if (m_listCount++ >= m_capacity)
             return; // overflow: the bit set alone knows the key
-        Node* node = m_free;
+        Node *node = m_free;
         m_free = node->next;
         node->key = key;
         Link(node);
     }
 
     // Hands every key to action, in ascending order, then resets.
-    void Iterate(CSFBitSetIterAction* action)
+    void Iterate(CSFBitSetIterAction *action)
     {
         if (m_listCount == 0)
             return;
         while (m_listCount < m_capacity && m_head) {
-            Node* node = m_head;
+            Node *node = m_head;
             m_head = node->next;
             if (!m_head)
                 m_tail = nullptr;
@@ -100,12 +99,12 @@ public:
 
 private:
     struct Node {
-        Node* next;
+        Node *next;
         T key;
     };
 
     // Into the sorted list: at the front, at the end, or after the last smaller key.
-    void Link(Node* node)
+    void Link(Node *node)
     {
         if (!m_head) {
             node->next = nullptr;
@@ -118,7 +117,7 @@ private:
             m_tail->next = node;
             m_tail = node;
         } else {
-            Node* before = m_head;
+            Node *before = m_head;
             while (before->next->key < node->key)
                 before = before->next;
             node->next = before->next;
@@ -126,11 +125,11 @@ private:
         }
     }
 
-    CSFBitSetSparse m_bits;        // membership of every inserted key
-    int m_capacity = 0;            // list nodes
-    int m_listCount = 0;           // keys inserted since the reset; past capacity: overflow
-    Node* m_head = nullptr;        // the listed keys in ascending order
-    Node* m_tail = nullptr;
-    Node* m_free = nullptr;        // unused nodes
+    CSFBitSetSparse m_bits; // membership of every inserted key
+    int m_capacity = 0;     // list nodes
+    int m_listCount = 0;    // keys inserted since the reset; past capacity: overflow
+    Node *m_head = nullptr; // the listed keys in ascending order
+    Node *m_tail = nullptr;
+    Node *m_free = nullptr;          // unused nodes
     std::unique_ptr<Node[]> m_nodes; // capacity nodes
 };

@@ -69,7 +69,7 @@ CSRTArray::~CSRTArray()
     delete[] m_ranges;
 }
 
-CSRTArray* CSRTArray::MakeNewComposite(int dimensions, CSRTRange* ranges, int isSignal,
+CSRTArray *CSRTArray::MakeNewComposite(int dimensions, CSRTRange *ranges, int isSignal,
                                        CSRTDataType kind)
 {
     switch (kind) {
@@ -87,7 +87,7 @@ CSRTArray* CSRTArray::MakeNewComposite(int dimensions, CSRTRange* ranges, int is
     }
 }
 
-CSRTArray* CSRTArray::IsAliasToAnotherArray() const
+CSRTArray *CSRTArray::IsAliasToAnotherArray() const
 {
     return m_parent && m_dimensions == 1 && m_length != m_parent->m_length ? m_parent : nullptr;
 }
@@ -105,7 +105,7 @@ void CSRTArray::SetLength(int length)
     m_ranges[0].SetLength(length);
 }
 
-int CSRTArray::IsEqual(const CSRTComposite* other) const
+int CSRTArray::IsEqual(const CSRTComposite *other) const
 {
     if (other == this)
         return 1;
@@ -114,14 +114,14 @@ int CSRTArray::IsEqual(const CSRTComposite* other) const
     return IsEqualInternal(other);
 }
 
-int CSRTArray::BoundsMatch(const CSRTArray* other) const
+int CSRTArray::BoundsMatch(const CSRTArray *other) const
 {
     if (other == this)
         return 1;
     return m_length == other->m_length && BoundsMatch(other->m_ranges, other->m_dimensions);
 }
 
-int CSRTArray::BoundsMatch(const CSRTRange* ranges, int dimensions) const
+int CSRTArray::BoundsMatch(const CSRTRange *ranges, int dimensions) const
 {
     if (dimensions != m_dimensions)
         return 0;
@@ -132,7 +132,7 @@ int CSRTArray::BoundsMatch(const CSRTRange* ranges, int dimensions) const
     return 1;
 }
 
-int CSRTArray::SizeMatch(const CSRTArray* other) const
+int CSRTArray::SizeMatch(const CSRTArray *other) const
 {
     if (other == this)
         return 1;
@@ -141,7 +141,7 @@ int CSRTArray::SizeMatch(const CSRTArray* other) const
     return m_dimensions == 1 || SizeMatch(other->m_ranges, other->m_dimensions);
 }
 
-int CSRTArray::SizeMatch(const CSRTRange* ranges, int dimensions) const
+int CSRTArray::SizeMatch(const CSRTRange *ranges, int dimensions) const
 {
     if (dimensions != m_dimensions)
         return 0;
@@ -152,7 +152,7 @@ int CSRTArray::SizeMatch(const CSRTRange* ranges, int dimensions) const
     return 1;
 }
 
-int CSRTArray::BasicCompare(const CSRTArray* other) const
+int CSRTArray::BasicCompare(const CSRTArray *other) const
 {
     if (other == this)
         return 0;
@@ -168,19 +168,19 @@ int CSRTArray::BasicCompare(const CSRTArray* other) const
     return rtinternal::CompareBytes(m_ranges, other->m_ranges, sizeof(CSRTRange) * m_dimensions);
 }
 
-CSRTArray* CSRTArray::PrepareForHash()
+CSRTArray *CSRTArray::PrepareForHash()
 {
     if (GetRefCnt() == 1) {
         SetHashed();
         return this;
     }
-    CSRTArray* copy = MakeVarComposite();
+    CSRTArray *copy = MakeVarComposite();
     Deref();
     copy->SetHashed();
     return copy;
 }
 
-int CSRTArray::GetNumSignals(CSRTSignal**& table) const
+int CSRTArray::GetNumSignals(CSRTSignal **&table) const
 {
     if (!m_signals)
         return 0;
@@ -188,7 +188,7 @@ int CSRTArray::GetNumSignals(CSRTSignal**& table) const
     return m_length;
 }
 
-int CSRTArray::IterateElementsSignal(CSRTCompositeIterator* visitor)
+int CSRTArray::IterateElementsSignal(CSRTCompositeIterator *visitor)
 {
     if (!m_signals)
         return 1;
@@ -199,14 +199,14 @@ int CSRTArray::IterateElementsSignal(CSRTCompositeIterator* visitor)
     return 1;
 }
 
-int CSRTArray::IterateBasicElementsSignal(CSRTCompositeIterator* visitor)
+int CSRTArray::IterateBasicElementsSignal(CSRTCompositeIterator *visitor)
 {
     return IterateElementsSignal(visitor);
 }
 
-int* CSRTArray::CalculateOffsets() const
+int *CSRTArray::CalculateOffsets() const
 {
-    int* strides = new int[m_dimensions > 1 ? m_dimensions - 1 : 0];
+    int *strides = new int[m_dimensions > 1 ? m_dimensions - 1 : 0];
     int stride = 1;
     for (int d = m_dimensions - 1; d > 0; --d) {
         stride *= m_ranges[d].GetSize();
@@ -215,13 +215,13 @@ int* CSRTArray::CalculateOffsets() const
     return strides;
 }
 
-void CSRTArray::BadAssignError(const CSRTArray* destination, const CSRTArray* source)
+void CSRTArray::BadAssignError(const CSRTArray *destination, const CSRTArray *source)
 {
     CSRTRange::SizeMismatchError(source->m_ranges, destination->m_ranges,
                                  std::min(destination->m_dimensions, source->m_dimensions));
 }
 
-int CSRTArray::LengthOf(const CSRTRange* ranges, int dimensions, size_t elementBytes)
+int CSRTArray::LengthOf(const CSRTRange *ranges, int dimensions, size_t elementBytes)
 {
     int64_t length = 1;
     for (int d = 0; d < dimensions; ++d) {
@@ -232,10 +232,10 @@ int CSRTArray::LengthOf(const CSRTRange* ranges, int dimensions, size_t elementB
     return CheckedLength(length, elementBytes);
 }
 
-CSRTArray* CSRTArray::NewView(CSRTRange* ranges, int dimensions, int length, void* data,
-                              CSRTSignal** signals)
+CSRTArray *CSRTArray::NewView(CSRTRange *ranges, int dimensions, int length, void *data,
+                              CSRTSignal **signals)
 {
-    CSRTArray* view = MakeNewInstance();
+    CSRTArray *view = MakeNewInstance();
     view->m_ranges = ranges;
     view->m_dimensions = static_cast<int16_t>(dimensions);
     view->m_length = length;
@@ -247,7 +247,7 @@ CSRTArray* CSRTArray::NewView(CSRTRange* ranges, int dimensions, int length, voi
     return view;
 }
 
-int CSRTArray::SlicePosition(const CSRTRange& slice) const
+int CSRTArray::SlicePosition(const CSRTRange &slice) const
 {
     int direction = m_ranges[0].GetDir();
     if (direction == 0 || slice.GetDir() != direction)
@@ -260,7 +260,7 @@ int CSRTArray::SlicePosition(const CSRTRange& slice) const
     return position;
 }
 
-int CSRTArray::SameStorage(const CSRTArray* other) const
+int CSRTArray::SameStorage(const CSRTArray *other) const
 {
     return StorageClassOf(m_elementKind) == StorageClassOf(other->m_elementKind);
 }
@@ -269,9 +269,8 @@ int CSRTArray::SameStorage(const CSRTArray* other) const
 // CSRTArrayTempl
 
 template <class T, int N>
-CSRTArrayTempl<T, N>::CSRTArrayTempl(int dimensions, CSRTRange* ranges, int isSignal,
-                                     CSRTDataType kind, const CSRTArray* source,
-                                     const void* fill)
+CSRTArrayTempl<T, N>::CSRTArrayTempl(int dimensions, CSRTRange *ranges, int isSignal,
+                                     CSRTDataType kind, const CSRTArray *source, const void *fill)
     : CSRTArray(isSignal, kind)
 {
     m_ranges = ranges;
@@ -281,11 +280,11 @@ CSRTArrayTempl<T, N>::CSRTArrayTempl(int dimensions, CSRTRange* ranges, int isSi
         return;
     m_data = NewBlock(m_length);
     if (isSignal) {
-        m_signals = static_cast<CSRTSignal**>(std::calloc(m_length, sizeof(CSRTSignal*)));
+        m_signals = static_cast<CSRTSignal **>(std::calloc(m_length, sizeof(CSRTSignal *)));
         if (!m_signals)
             throw CMemoryException();
     }
-    T* elements = GetElements();
+    T *elements = GetElements();
     if constexpr (kComposite) {
         std::fill_n(elements, m_length, T());
     } else if (source) {
@@ -296,21 +295,19 @@ CSRTArrayTempl<T, N>::CSRTArrayTempl(int dimensions, CSRTRange* ranges, int isSi
     }
 }
 
-template <class T, int N>
-CSRTArrayTempl<T, N>::~CSRTArrayTempl()
+template <class T, int N> CSRTArrayTempl<T, N>::~CSRTArrayTempl()
 {
     if constexpr (kComposite) {
         if (m_parent)
             return;
         for (int i = 0; i < m_length; ++i) {
-            if (CSRTComposite* element = ElementComposite(i))
+            if (CSRTComposite *element = ElementComposite(i))
                 element->Deref();
         }
     }
 }
 
-template <class T, int N>
-CSRTComposite* CSRTArrayTempl<T, N>::ElementComposite(int position) const
+template <class T, int N> CSRTComposite *CSRTArrayTempl<T, N>::ElementComposite(int position) const
 {
     if constexpr (kComposite)
         return GetElements()[position].Get();
@@ -318,16 +315,16 @@ CSRTComposite* CSRTArrayTempl<T, N>::ElementComposite(int position) const
         return nullptr;
 }
 
-template <class T, int N>
-T* CSRTArrayTempl<T, N>::NewBlock(int count)
+template <class T, int N> T *CSRTArrayTempl<T, N>::NewBlock(int count)
 {
     if (count == 0)
         return nullptr;
-    return static_cast<T*>(CSRTMemoryManager::AllocOne(static_cast<unsigned int>(sizeof(T) * count)));
+    return static_cast<T *>(
+        CSRTMemoryManager::AllocOne(static_cast<unsigned int>(sizeof(T) * count)));
 }
 
 template <class T, int N>
-void CSRTArrayTempl<T, N>::CopyElementsInto(T* to, const T* from, int count)
+void CSRTArrayTempl<T, N>::CopyElementsInto(T *to, const T *from, int count)
 {
     if (count == 0)
         return;
@@ -339,16 +336,15 @@ void CSRTArrayTempl<T, N>::CopyElementsInto(T* to, const T* from, int count)
     }
 }
 
-template <class T, int N>
-int CSRTArrayTempl<T, N>::Compare(const CSRTComposite* other) const
+template <class T, int N> int CSRTArrayTempl<T, N>::Compare(const CSRTComposite *other) const
 {
     if (!other->IsArray())
         return 1;
-    if (int difference = BasicCompare(static_cast<const CSRTArray*>(other)))
+    if (int difference = BasicCompare(static_cast<const CSRTArray *>(other)))
         return difference;
     if (other == this)
         return 0;
-    const CSRTArrayTempl* peer = Peer(other); // equal kinds: the same class
+    const CSRTArrayTempl *peer = Peer(other); // equal kinds: the same class
     if constexpr (kComposite) {
         for (int i = 0; i < m_length; ++i) {
             if (int difference = ElementComposite(i)->Compare(peer->ElementComposite(i)))
@@ -360,17 +356,16 @@ int CSRTArrayTempl<T, N>::Compare(const CSRTComposite* other) const
     }
 }
 
-template <class T, int N>
-int CSRTArrayTempl<T, N>::EqualTo(const CSRTComposite* other) const
+template <class T, int N> int CSRTArrayTempl<T, N>::EqualTo(const CSRTComposite *other) const
 {
     if (other == this)
         return 1;
-    auto* array = static_cast<const CSRTArray*>(other);
+    auto *array = static_cast<const CSRTArray *>(other);
     if (!other->IsArray() || array->GetSize() != m_length || !SameStorage(array))
         return 0;
-    const CSRTArrayTempl* peer = Peer(other);
-    const T* mine = GetElements();
-    const T* theirs = peer->GetElements();
+    const CSRTArrayTempl *peer = Peer(other);
+    const T *mine = GetElements();
+    const T *theirs = peer->GetElements();
     if constexpr (kComposite) {
         for (int i = 0; i < m_length; ++i) {
             if (!mine[i].Get()->EqualTo(theirs[i].Get()))
@@ -386,13 +381,13 @@ int CSRTArrayTempl<T, N>::EqualTo(const CSRTComposite* other) const
 }
 
 template <class T, int N>
-int CSRTArrayTempl<T, N>::IsEqualInternal(const CSRTComposite* other) const
+int CSRTArrayTempl<T, N>::IsEqualInternal(const CSRTComposite *other) const
 {
-    auto* array = static_cast<const CSRTArray*>(other);
+    auto *array = static_cast<const CSRTArray *>(other);
     if (!other->IsArray() || array->GetElementType() != m_elementKind ||
         !BoundsMatch(array->GetRange(), array->GetDimensions()))
         return 0;
-    const CSRTArrayTempl* peer = Peer(other);
+    const CSRTArrayTempl *peer = Peer(other);
     if constexpr (kComposite) {
         for (int i = 0; i < m_length; ++i) {
             if (!ElementComposite(i)->IsEqualInternal(peer->ElementComposite(i)))
@@ -404,13 +399,12 @@ int CSRTArrayTempl<T, N>::IsEqualInternal(const CSRTComposite* other) const
     }
 }
 
-template <class T, int N>
-int CSRTArrayTempl<T, N>::HasSingleRefs() const
+template <class T, int N> int CSRTArrayTempl<T, N>::HasSingleRefs() const
 {
     if (GetRefCnt() != 1)
         return 0;
     for (int i = 0; kComposite && i < m_length; ++i) {
-        CSRTComposite* element = ElementComposite(i);
+        CSRTComposite *element = ElementComposite(i);
         if (element && !element->HasSingleRefs())
             return 0;
     }
@@ -418,7 +412,7 @@ int CSRTArrayTempl<T, N>::HasSingleRefs() const
 }
 
 template <class T, int N>
-int CSRTArrayTempl<T, N>::IterateBasicElements(CSRTCompositeIterator* visitor)
+int CSRTArrayTempl<T, N>::IterateBasicElements(CSRTCompositeIterator *visitor)
 {
     for (int i = 0; i < m_length; ++i) {
         int goOn;
@@ -433,7 +427,7 @@ int CSRTArrayTempl<T, N>::IterateBasicElements(CSRTCompositeIterator* visitor)
 }
 
 template <class T, int N>
-int CSRTArrayTempl<T, N>::IterateBasicElementsSignal(CSRTCompositeIterator* visitor)
+int CSRTArrayTempl<T, N>::IterateBasicElementsSignal(CSRTCompositeIterator *visitor)
 {
     if constexpr (!kComposite)
         return CSRTArray::IterateBasicElementsSignal(visitor);
@@ -445,7 +439,7 @@ int CSRTArrayTempl<T, N>::IterateBasicElementsSignal(CSRTCompositeIterator* visi
 }
 
 template <class T, int N>
-int CSRTArrayTempl<T, N>::IterateBasicElementsValue(CSRTCompositeIterator* visitor)
+int CSRTArrayTempl<T, N>::IterateBasicElementsValue(CSRTCompositeIterator *visitor)
 {
     for (int i = 0; i < m_length; ++i) {
         int goOn;
@@ -459,21 +453,20 @@ int CSRTArrayTempl<T, N>::IterateBasicElementsValue(CSRTCompositeIterator* visit
     return 1;
 }
 
-template <class T, int N>
-int CSRTArrayTempl<T, N>::GetNumBasicElements() const
+template <class T, int N> int CSRTArrayTempl<T, N>::GetNumBasicElements() const
 {
     if constexpr (!kComposite)
         return m_length;
     int count = 0;
     for (int i = 0; i < m_length; ++i) {
-        if (CSRTComposite* element = ElementComposite(i))
+        if (CSRTComposite *element = ElementComposite(i))
             count += element->GetNumBasicElements();
     }
     return count;
 }
 
 template <class T, int N>
-void CSRTArrayTempl<T, N>::GetHashValues(unsigned int& h1, unsigned int& h2) const
+void CSRTArrayTempl<T, N>::GetHashValues(unsigned int &h1, unsigned int &h2) const
 {
     const auto length = static_cast<unsigned int>(m_length);
     if constexpr (kComposite) {
@@ -490,7 +483,7 @@ void CSRTArrayTempl<T, N>::GetHashValues(unsigned int& h1, unsigned int& h2) con
         // The first 32 elements at most, their bytes from the last to the first.
         h1 = length;
         h2 = length + 1;
-        const auto* bytes = static_cast<const unsigned char*>(m_data);
+        const auto *bytes = static_cast<const unsigned char *>(m_data);
         for (size_t i = sizeof(T) * std::min(m_length, 32); i-- > 0;) {
             h1 = (h1 >> 3) ^ (h1 << 2) ^ bytes[i];
             h2 = (h2 >> 2) ^ (h2 << 3) ^ bytes[i];
@@ -501,8 +494,7 @@ void CSRTArrayTempl<T, N>::GetHashValues(unsigned int& h1, unsigned int& h2) con
     h2 = mix ^ (h2 << 3) ^ h2;
 }
 
-template <class T, int N>
-int CSRTArrayTempl<T, N>::DumpFitsLimit(int limit) const
+template <class T, int N> int CSRTArrayTempl<T, N>::DumpFitsLimit(int limit) const
 {
     if (m_length > limit)
         return 0;
@@ -514,19 +506,20 @@ int CSRTArrayTempl<T, N>::DumpFitsLimit(int limit) const
 }
 
 template <class T, int N>
-int CSRTArrayTempl<T, N>::WriteToStream(std::ostream& out, int limit) const
+int CSRTArrayTempl<T, N>::WriteToStream(std::ostream &out, int limit) const
 {
     if (limit >= 0 && !DumpFitsLimit(limit))
         return 1;
     rtinternal::WriteBigEndian(out, static_cast<uint32_t>(m_length), 4);
-    const T* elements = GetElements();
+    const T *elements = GetElements();
     if constexpr (kComposite) {
         // The whole value was checked against the limit above.
         for (int i = 0; i < m_length; ++i)
             elements[i].Get()->WriteToStream(out, -1);
     } else if constexpr (sizeof(T) == 1 || std::is_floating_point_v<T>) {
         // Bytes, and doubles as they lie in memory.
-        out.write(static_cast<const char*>(m_data), static_cast<std::streamsize>(sizeof(T) * m_length));
+        out.write(static_cast<const char *>(m_data),
+                  static_cast<std::streamsize>(sizeof(T) * m_length));
     } else {
         for (int i = 0; i < m_length; ++i)
             rtinternal::WriteBigEndian(out, static_cast<uint64_t>(elements[i]), sizeof(T));
@@ -534,25 +527,23 @@ int CSRTArrayTempl<T, N>::WriteToStream(std::ostream& out, int limit) const
     return out.fail() ? 0 : 1;
 }
 
-template <class T, int N>
-CSRTArray* CSRTArrayTempl<T, N>::MakeVarComposite() const
+template <class T, int N> CSRTArray *CSRTArrayTempl<T, N>::MakeVarComposite() const
 {
-    auto* copy = static_cast<CSRTArrayTempl*>(MakeNewInstance());
+    auto *copy = static_cast<CSRTArrayTempl *>(MakeNewInstance());
     copy->SetSignalFlag(0);
     copy->m_length = m_length;
     copy->m_dimensions = m_dimensions;
     copy->m_ranges = new CSRTRange[static_cast<size_t>(m_dimensions)];
     std::copy_n(m_ranges, m_dimensions, copy->m_ranges);
-    T* block = NewBlock(m_length);
+    T *block = NewBlock(m_length);
     CopyElementsInto(block, GetElements(), m_length);
     copy->m_data = block;
     return copy;
 }
 
-template <class T, int N>
-void CSRTArrayTempl<T, N>::CopyValues(const CSRTComposite* source)
+template <class T, int N> void CSRTArrayTempl<T, N>::CopyValues(const CSRTComposite *source)
 {
-    const CSRTArrayTempl* peer = Peer(source);
+    const CSRTArrayTempl *peer = Peer(source);
     if (peer->m_length != m_length)
         BadAssignError(this, peer);
     if (peer == this || m_length == 0 || peer->m_data == m_data)
@@ -560,9 +551,9 @@ void CSRTArrayTempl<T, N>::CopyValues(const CSRTComposite* source)
     if constexpr (kComposite) {
         // Element by element, so nested values are copied in place. A view and its
         // parent may overlap: the order is that of an overlap-safe move.
-        const T* from = peer->GetElements();
-        const T* to = GetElements();
-        if (std::less<const T*>()(from, to)) {
+        const T *from = peer->GetElements();
+        const T *to = GetElements();
+        if (std::less<const T *>()(from, to)) {
             for (int i = m_length - 1; i >= 0; --i)
                 to[i].Get()->CopyValues(from[i].Get());
         } else {
@@ -575,9 +566,9 @@ void CSRTArrayTempl<T, N>::CopyValues(const CSRTComposite* source)
 }
 
 template <class T, int N>
-CSRTArray* CSRTArrayTempl<T, N>::MakeSlice(int left, int direction, int right)
+CSRTArray *CSRTArrayTempl<T, N>::MakeSlice(int left, int direction, int right)
 {
-    auto* range = new CSRTRange[1];
+    auto *range = new CSRTRange[1];
     range->SetRange(left, direction, right);
     int position = SlicePosition(*range);
     if (position < 0)
@@ -586,8 +577,7 @@ CSRTArray* CSRTArrayTempl<T, N>::MakeSlice(int left, int direction, int right)
                    m_signals ? m_signals + position : nullptr);
 }
 
-template <class T, int N>
-CSRTArray* CSRTArrayTempl<T, N>::ConvertToRanges(CSRTRange* ranges)
+template <class T, int N> CSRTArray *CSRTArrayTempl<T, N>::ConvertToRanges(CSRTRange *ranges)
 {
     if (ranges && !SizeMatch(ranges, m_dimensions))
         return nullptr;
@@ -599,9 +589,9 @@ CSRTArray* CSRTArrayTempl<T, N>::ConvertToRanges(CSRTRange* ranges)
 }
 
 template <class T, int N>
-CSRTArray* CSRTArrayTempl<T, N>::ConvertToRange(int left, int direction, int right)
+CSRTArray *CSRTArrayTempl<T, N>::ConvertToRange(int left, int direction, int right)
 {
-    auto* range = new CSRTRange[1];
+    auto *range = new CSRTRange[1];
     range->SetRange(left, direction, right);
     if (range->GetSize() != m_length) {
         delete[] range;
@@ -611,17 +601,17 @@ CSRTArray* CSRTArrayTempl<T, N>::ConvertToRange(int left, int direction, int rig
 }
 
 template <class T, int N>
-void CSRTArrayTempl<T, N>::Concatenate(const CSRTArray* other, CSRTRange* range)
+void CSRTArrayTempl<T, N>::Concatenate(const CSRTArray *other, CSRTRange *range)
 {
     if (m_parent) {
         CSINTERR("concatenation into a view");
         return;
     }
-    const CSRTArrayTempl* peer = Peer(other);
+    const CSRTArrayTempl *peer = Peer(other);
     int otherLength = peer->m_length;
     int length = CheckedLength(int64_t{m_length} + otherLength, sizeof(T));
     // Read before the old block goes: other may be this array.
-    T* block = NewBlock(length);
+    T *block = NewBlock(length);
     if (m_length)
         std::memcpy(block, m_data, sizeof(T) * m_length); // our own elements move unchanged
     CopyElementsInto(block + m_length, peer->GetElements(), otherLength);
@@ -643,13 +633,13 @@ template class CSRTArrayTempl<CSRTRef<CSRTComposite>, 1>;
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTByteArray, CSRTArray, NON_SERIAL_SCHEMA, nullptr)
 
-CSRTByteArray::CSRTByteArray(int dimensions, CSRTRange* ranges, int isSignal,
-                             CSRTDataType kind, const CSRTArray* source, const void* fill)
+CSRTByteArray::CSRTByteArray(int dimensions, CSRTRange *ranges, int isSignal, CSRTDataType kind,
+                             const CSRTArray *source, const void *fill)
     : CSRTArrayTempl(dimensions, ranges, isSignal, kind, source, fill)
 {
 }
 
-CSRTByteArray::CSRTByteArray(const unsigned char* bytes, int n) : CSRTArrayTempl(0, CSRTData_Byte)
+CSRTByteArray::CSRTByteArray(const unsigned char *bytes, int n) : CSRTArrayTempl(0, CSRTData_Byte)
 {
     m_ranges = new CSRTRange[1];
     m_ranges->SetRange(1, 1, n);
@@ -662,17 +652,17 @@ CSRTByteArray::CSRTByteArray(const unsigned char* bytes, int n) : CSRTArrayTempl
 
 CSRTByteArray::CSRTByteArray(int isSignal) : CSRTArrayTempl(isSignal, CSRTData_Byte) {}
 
-CSRTArray* CSRTByteArray::MakeNewInstance() const
+CSRTArray *CSRTByteArray::MakeNewInstance() const
 {
     return new CSRTByteArray(IsSignal());
 }
 
-void CSRTByteArray::Append(const unsigned char* bytes, int n)
+void CSRTByteArray::Append(const unsigned char *bytes, int n)
 {
     if (n <= 0)
         return;
     int length = CheckedLength(int64_t{m_length} + n, 1);
-    unsigned char* block = NewBlock(length);
+    unsigned char *block = NewBlock(length);
     if (m_length)
         std::memcpy(block, m_data, static_cast<size_t>(m_length));
     std::memcpy(block + m_length, bytes, static_cast<size_t>(n));
@@ -683,55 +673,52 @@ void CSRTByteArray::Append(const unsigned char* bytes, int n)
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTIntArray, CSRTArray, NON_SERIAL_SCHEMA, nullptr)
 
-CSRTIntArray::CSRTIntArray(int dimensions, CSRTRange* ranges, int isSignal, CSRTDataType kind,
-                           const CSRTArray* source, const void* fill)
+CSRTIntArray::CSRTIntArray(int dimensions, CSRTRange *ranges, int isSignal, CSRTDataType kind,
+                           const CSRTArray *source, const void *fill)
     : CSRTArrayTempl(dimensions, ranges, isSignal, kind, source, fill)
 {
 }
 
 CSRTIntArray::CSRTIntArray(int isSignal, CSRTDataType kind) : CSRTArrayTempl(isSignal, kind) {}
 
-CSRTArray* CSRTIntArray::MakeNewInstance() const
+CSRTArray *CSRTIntArray::MakeNewInstance() const
 {
     return new CSRTIntArray(IsSignal(), GetElementType());
 }
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTFloatArray, CSRTArray, NON_SERIAL_SCHEMA, nullptr)
 
-CSRTFloatArray::CSRTFloatArray(int dimensions, CSRTRange* ranges, int isSignal,
-                               CSRTDataType kind, const CSRTArray* source, const void* fill)
+CSRTFloatArray::CSRTFloatArray(int dimensions, CSRTRange *ranges, int isSignal, CSRTDataType kind,
+                               const CSRTArray *source, const void *fill)
     : CSRTArrayTempl(dimensions, ranges, isSignal, kind, source, fill)
 {
 }
 
 CSRTFloatArray::CSRTFloatArray(int isSignal) : CSRTArrayTempl(isSignal, CSRTData_Float) {}
 
-CSRTArray* CSRTFloatArray::MakeNewInstance() const
+CSRTArray *CSRTFloatArray::MakeNewInstance() const
 {
     return new CSRTFloatArray(IsSignal());
 }
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTPhysicalArray, CSRTArray, NON_SERIAL_SCHEMA, nullptr)
 
-CSRTPhysicalArray::CSRTPhysicalArray(int dimensions, CSRTRange* ranges, int isSignal,
-                                     CSRTDataType kind, const CSRTArray* source,
-                                     const void* fill)
+CSRTPhysicalArray::CSRTPhysicalArray(int dimensions, CSRTRange *ranges, int isSignal,
+                                     CSRTDataType kind, const CSRTArray *source, const void *fill)
     : CSRTArrayTempl(dimensions, ranges, isSignal, kind, source, fill)
 {
 }
 
-CSRTPhysicalArray::CSRTPhysicalArray(int isSignal) : CSRTArrayTempl(isSignal, CSRTData_Physical)
-{
-}
+CSRTPhysicalArray::CSRTPhysicalArray(int isSignal) : CSRTArrayTempl(isSignal, CSRTData_Physical) {}
 
-CSRTArray* CSRTPhysicalArray::MakeNewInstance() const
+CSRTArray *CSRTPhysicalArray::MakeNewInstance() const
 {
     return new CSRTPhysicalArray(IsSignal());
 }
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTCompositeArray, CSRTArray, NON_SERIAL_SCHEMA, nullptr)
 
-CSRTCompositeArray::CSRTCompositeArray(int dimensions, CSRTRange* ranges, int isSignal,
+CSRTCompositeArray::CSRTCompositeArray(int dimensions, CSRTRange *ranges, int isSignal,
                                        CSRTDataType kind)
     : CSRTArrayTempl(dimensions, ranges, isSignal, kind, nullptr, nullptr)
 {
@@ -742,7 +729,7 @@ CSRTCompositeArray::CSRTCompositeArray(int isSignal, CSRTDataType kind)
 {
 }
 
-CSRTArray* CSRTCompositeArray::MakeNewInstance() const
+CSRTArray *CSRTCompositeArray::MakeNewInstance() const
 {
     return new CSRTCompositeArray(IsSignal(), GetElementType());
 }

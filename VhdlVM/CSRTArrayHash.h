@@ -20,9 +20,9 @@ public:
     // to it, holding one reference for the caller: an entry already there (array loses
     // the caller's reference), else array itself or, when array has other holders, a
     // copy of it, now entered.
-    CSRTArray* AddToHash(CSRTArray* array);
+    CSRTArray *AddToHash(CSRTArray *array);
     // Takes array out of the table, clears its mark and drops the table's reference.
-    void RemoveFromHash(CSRTArray* array);
+    void RemoveFromHash(CSRTArray *array);
     // Removes every entry that way; the table is empty at its initial size again.
     void RemoveAll();
 };

@@ -66,7 +66,8 @@ void CSRTRange::SetLength(int n)
     m_length = n;
     // Modular like the interpreter's index arithmetic; a bound past INTEGER's range is
     // already beyond what VHDL can index.
-    m_right = static_cast<int32_t>(m_dir == 1 ? int64_t{m_left} + (n - 1) : int64_t{m_left} - (n - 1));
+    m_right =
+        static_cast<int32_t>(m_dir == 1 ? int64_t{m_left} + (n - 1) : int64_t{m_left} - (n - 1));
 }
 
 void CSRTRange::Reverse()
@@ -83,31 +84,31 @@ int CSRTRange::ZeroBasedPos(int value) const
     return position >= 0 && position < m_length ? static_cast<int>(position) : -1;
 }
 
-int CSRTRange::Match(const CSRTRange* other) const
+int CSRTRange::Match(const CSRTRange *other) const
 {
-    return m_length == other->m_length && m_left == other->m_left &&
-           m_right == other->m_right && m_dir == other->m_dir;
+    return m_length == other->m_length && m_left == other->m_left && m_right == other->m_right &&
+           m_dir == other->m_dir;
 }
 
-int CSRTRange::Match(const CSRTRawDiscreteRange* raw) const
+int CSRTRange::Match(const CSRTRawDiscreteRange *raw) const
 {
     return m_left == raw->left && m_right == raw->right && m_dir == raw->direction;
 }
 
-CSRTRange* CSRTRange::MakeRTRangeFromFrame(const DWORD* words, int& count)
+CSRTRange *CSRTRange::MakeRTRangeFromFrame(const DWORD *words, int &count)
 {
     if (count == -1)
         count = static_cast<int32_t>(*words++);
     if (count < 1)
         return nullptr;
-    auto* raw = reinterpret_cast<const CSRTRawDiscreteRange*>(words);
-    auto* ranges = new CSRTRange[static_cast<size_t>(count)];
+    auto *raw = reinterpret_cast<const CSRTRawDiscreteRange *>(words);
+    auto *ranges = new CSRTRange[static_cast<size_t>(count)];
     for (int i = 0; i < count; ++i)
         ranges[i].SetRange(raw[i].left, raw[i].direction, raw[i].right);
     return ranges;
 }
 
-int CSRTRange::ZeroBasedIndex(const CSRTRange* ranges, const int* indices, int count)
+int CSRTRange::ZeroBasedIndex(const CSRTRange *ranges, const int *indices, int count)
 {
     int64_t position = 0;
     int64_t stride = 1;
@@ -121,8 +122,7 @@ int CSRTRange::ZeroBasedIndex(const CSRTRange* ranges, const int* indices, int c
     return static_cast<int>(position);
 }
 
-void CSRTRange::SizeMismatchError(const CSRTRange* source, const CSRTRange* destination,
-                                  int count)
+void CSRTRange::SizeMismatchError(const CSRTRange *source, const CSRTRange *destination, int count)
 {
     // Before an interpreter runs no statement is executing, so the report carries no
     // VHDL location and there is no VHDL call stack to print.
@@ -138,22 +138,22 @@ void CSRTRange::SizeMismatchError(const CSRTRange* source, const CSRTRange* dest
     throw CSSimException(CSSimException::SizeMismatch);
 }
 
-void* CSRTRange::operator new(size_t bytes)
+void *CSRTRange::operator new(size_t bytes)
 {
     return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
 }
 
-void* CSRTRange::operator new[](size_t bytes)
+void *CSRTRange::operator new[](size_t bytes)
 {
     return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
 }
 
-void CSRTRange::operator delete(void* block)
+void CSRTRange::operator delete(void *block)
 {
     CSRTMemoryManager::FreeOne(block);
 }
 
-void CSRTRange::operator delete[](void* block)
+void CSRTRange::operator delete[](void *block)
 {
     CSRTMemoryManager::FreeOne(block);
 }
@@ -171,12 +171,12 @@ void CSRTComposite::Deref()
     delete this;
 }
 
-void* CSRTComposite::operator new(size_t bytes)
+void *CSRTComposite::operator new(size_t bytes)
 {
     return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
 }
 
-void CSRTComposite::operator delete(void* block)
+void CSRTComposite::operator delete(void *block)
 {
     CSRTMemoryManager::FreeOne(block);
 }

@@ -66,25 +66,25 @@ public:
     // Zero-based position of value in the range, or -1 outside it (always -1 when null).
     int ZeroBasedPos(int value) const;
     // Equal in all four fields.
-    int Match(const CSRTRange* other) const;
+    int Match(const CSRTRange *other) const;
     // Equal bounds and direction; the length is not compared.
-    int Match(const CSRTRawDiscreteRange* raw) const;
+    int Match(const CSRTRawDiscreteRange *raw) const;
 
     // count ranges from consecutive frame triples at words; with count -1 on entry the
     // first word is the number of ranges, stored into count. A new block; null for none.
-    static CSRTRange* MakeRTRangeFromFrame(const DWORD* words, int& count);
+    static CSRTRange *MakeRTRangeFromFrame(const DWORD *words, int &count);
     // Row-major zero-based position (last dimension fastest), or -1 when an index lies
     // outside its range.
-    static int ZeroBasedIndex(const CSRTRange* ranges, const int* indices, int count);
+    static int ZeroBasedIndex(const CSRTRange *ranges, const int *indices, int count);
     // Reports CSSIM0005 for the first dimension whose lengths differ and throws the
     // size-mismatch CSSimException; never returns.
-    [[noreturn]] static void SizeMismatchError(const CSRTRange* source,
-                                               const CSRTRange* destination, int count);
+    [[noreturn]] static void SizeMismatchError(const CSRTRange *source,
+                                               const CSRTRange *destination, int count);
 
-    static void* operator new(size_t bytes);
-    static void* operator new[](size_t bytes);
-    static void operator delete(void* block);
-    static void operator delete[](void* block);
+    static void *operator new(size_t bytes);
+    static void *operator new[](size_t bytes);
+    static void operator delete(void *block);
+    static void operator delete[](void *block);
 
 private:
     int32_t m_left;
@@ -114,42 +114,42 @@ public:
     void SetHashed() { m_hashed = 1; }
     void ClearHashed() { m_hashed = 0; }
     int IsArray() const { return m_isRecord == 0; }
-    void SetSigOwner(CSRTSignalLW* owner) { m_sigOwner = owner; }
-    CSRTSignalLW* GetSigOwner() const { return m_sigOwner; }
+    void SetSigOwner(CSRTSignalLW *owner) { m_sigOwner = owner; }
+    CSRTSignalLW *GetSigOwner() const { return m_sigOwner; }
     // A one-dimensional view on a parent array of another length (a proper slice).
     virtual int IsArrayAlias() const { return 0; }
 
     // Total order of composite values: negative, 0 or positive.
-    virtual int Compare(const CSRTComposite* other) const = 0;
+    virtual int Compare(const CSRTComposite *other) const = 0;
     // VHDL "=": equal element or field values, bounds ignored.
-    virtual int EqualTo(const CSRTComposite* other) const = 0;
+    virtual int EqualTo(const CSRTComposite *other) const = 0;
     // Identity of values: same element kind and bounds, or the same record type, and
     // equal values.
-    virtual int IsEqualInternal(const CSRTComposite* other) const = 0;
+    virtual int IsEqualInternal(const CSRTComposite *other) const = 0;
     // This composite and every composite nested in it hold exactly one reference.
     virtual int HasSingleRefs() const = 0;
     // The walks of Iterate*: 1 when complete, 0 when the visitor stopped them.
-    virtual int IterateElementsSignal(CSRTCompositeIterator* visitor) = 0;
-    virtual int IterateBasicElements(CSRTCompositeIterator* visitor) = 0;
-    virtual int IterateBasicElementsSignal(CSRTCompositeIterator* visitor) = 0;
-    virtual int IterateBasicElementsValue(CSRTCompositeIterator* visitor) = 0;
+    virtual int IterateElementsSignal(CSRTCompositeIterator *visitor) = 0;
+    virtual int IterateBasicElements(CSRTCompositeIterator *visitor) = 0;
+    virtual int IterateBasicElementsSignal(CSRTCompositeIterator *visitor) = 0;
+    virtual int IterateBasicElementsValue(CSRTCompositeIterator *visitor) = 0;
     // The element-signal table through table and its size; 0 (table untouched) without.
-    virtual int GetNumSignals(CSRTSignal**& table) const = 0;
+    virtual int GetNumSignals(CSRTSignal **&table) const = 0;
     virtual int HasSubComposites() const = 0;
     // Scalar elements, nested composites expanded.
     virtual int GetNumBasicElements() const = 0;
     // The two hash values of the constant-array table.
-    virtual void GetHashValues(unsigned int& h1, unsigned int& h2) const = 0;
+    virtual void GetHashValues(unsigned int &h1, unsigned int &h2) const = 0;
     // The binary dump; 1 when the stream is still good afterwards. With limit >= 0 a
     // value holding a composite of more than limit elements or fields writes nothing.
-    virtual int WriteToStream(std::ostream& out, int limit) const = 0;
+    virtual int WriteToStream(std::ostream &out, int limit) const = 0;
     // Deep copy as a variable value: one reference, not a signal value.
-    virtual CSRTComposite* MakeVarComposite() const = 0;
+    virtual CSRTComposite *MakeVarComposite() const = 0;
     // Copies the element or field values of source into this composite in place.
-    virtual void CopyValues(const CSRTComposite* source) = 0;
+    virtual void CopyValues(const CSRTComposite *source) = 0;
 
-    static void* operator new(size_t bytes);
-    static void operator delete(void* block);
+    static void *operator new(size_t bytes);
+    static void operator delete(void *block);
 
 protected:
     CSRTComposite(int isRecord, int isSignal)
@@ -161,15 +161,15 @@ protected:
     // True when no composite in the value has more than limit elements or fields, so
     // that a dump is either whole or empty.
     virtual int DumpFitsLimit(int limit) const = 0;
-    static int DumpFitsLimitOf(const CSRTComposite* value, int limit)
+    static int DumpFitsLimitOf(const CSRTComposite *value, int limit)
     {
         return value->DumpFitsLimit(limit);
     }
 
 private:
-    CSRTSignalLW* m_sigOwner = nullptr; // the signal whose current value this is; not owned
+    CSRTSignalLW *m_sigOwner = nullptr; // the signal whose current value this is; not owned
     int32_t m_refCnt = 1;
-    int16_t m_isRecord; // 0 array, 1 record
-    uint8_t m_isSignal; // 1: a signal's value with a table of element signals
+    int16_t m_isRecord;   // 0 array, 1 record
+    uint8_t m_isSignal;   // 1: a signal's value with a table of element signals
     uint8_t m_hashed = 0; // 1 while entered in the constant-array table
 };

@@ -4,30 +4,30 @@
 #include "Common/CSError.h"
 #include "VhdlVM/CSRTComposite.h"
 
-int CSRTCompositeIterator::ActOn(CSRTComposite*, void*, CSRTSignal*)
+int CSRTCompositeIterator::ActOn(CSRTComposite *, void *, CSRTSignal *)
 {
     CSINTERR("ActOn Called");
     return 0;
 }
 
-int CSRTCompositeIterator::ActOnSignal(CSRTSignal*)
+int CSRTCompositeIterator::ActOnSignal(CSRTSignal *)
 {
     CSINTERR("ActOnSignal Called");
     return 0;
 }
 
-int CSRTCompositeIterator::ActOnValue(void*)
+int CSRTCompositeIterator::ActOnValue(void *)
 {
     CSINTERR("ActOnValue Called");
     return 0;
 }
 
-CSRTGetElementsSignal::CSRTGetElementsSignal(CSRTComposite* value)
+CSRTGetElementsSignal::CSRTGetElementsSignal(CSRTComposite *value)
 {
     value->IterateBasicElementsSignal(this);
 }
 
-int CSRTGetElementsSignal::ActOnSignal(CSRTSignal* signal)
+int CSRTGetElementsSignal::ActOnSignal(CSRTSignal *signal)
 {
     m_signals.Add(signal);
     return 1;

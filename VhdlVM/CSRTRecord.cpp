@@ -20,17 +20,15 @@ bool IsWideKind(int kind)
     return kind == CSRTData_Physical || kind == CSRTData_Float;
 }
 
-template <class T>
-T* NewTable(int count)
+template <class T> T *NewTable(int count)
 {
-    auto* table = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(count ? count : 1)));
+    auto *table = static_cast<T *>(std::malloc(sizeof(T) * static_cast<size_t>(count ? count : 1)));
     if (!table)
         throw CMemoryException();
     return table;
 }
 
-template <class T>
-int Order(T a, T b)
+template <class T> int Order(T a, T b)
 {
     return (a > b) - (a < b);
 }
@@ -42,9 +40,9 @@ int Order(T a, T b)
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTRecDesc, CSObject, NON_SERIAL_SCHEMA, nullptr)
 
-constinit CSLWArrayPtr<CSRTRecDesc*, 1> CSRTRecDesc::AllRecDescs;
+constinit CSLWArrayPtr<CSRTRecDesc *, 1> CSRTRecDesc::AllRecDescs;
 
-CSRTRecDesc::CSRTRecDesc(short count, const char* kinds, CSRecordType* type, int registered)
+CSRTRecDesc::CSRTRecDesc(short count, const char *kinds, CSRecordType *type, int registered)
     : m_type(type), m_count(count < 0 ? short{0} : count), m_flags(registered ? kRegistered : 0)
 {
     int size = 0;
@@ -80,9 +78,9 @@ CSRTRecDesc::~CSRTRecDesc()
     std::free(m_kinds);
 }
 
-CSRTRecDesc* CSRTRecDesc::Dup() const
+CSRTRecDesc *CSRTRecDesc::Dup() const
 {
-    auto* copy = new CSRTRecDesc(m_count, reinterpret_cast<const char*>(m_kinds), m_type,
+    auto *copy = new CSRTRecDesc(m_count, reinterpret_cast<const char *>(m_kinds), m_type,
                                  (m_flags & kRegistered) ? 1 : 0);
     copy->m_id = m_id;
     return copy;
@@ -93,15 +91,15 @@ CSRTRecDesc* CSRTRecDesc::Dup() const
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTRecord, CSRTComposite, NON_SERIAL_SCHEMA, nullptr)
 
-CSRTRecord::CSRTRecord(CSRTRecDesc* descriptor, int isSignal)
+CSRTRecord::CSRTRecord(CSRTRecDesc *descriptor, int isSignal)
     : CSRTComposite(1, isSignal), m_desc(descriptor)
 {
     size_t bytes = sizeof(DWORD) * static_cast<size_t>(descriptor->GetSize());
-    m_block = static_cast<DWORD*>(CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes)));
+    m_block = static_cast<DWORD *>(CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes)));
     std::memset(m_block, 0, bytes);
     if (isSignal) {
-        size_t tableBytes = sizeof(CSRTSignal*) * static_cast<size_t>(GetNumFields());
-        m_signals = static_cast<CSRTSignal**>(
+        size_t tableBytes = sizeof(CSRTSignal *) * static_cast<size_t>(GetNumFields());
+        m_signals = static_cast<CSRTSignal **>(
             CSRTMemoryManager::AllocOne(static_cast<unsigned int>(tableBytes)));
         std::memset(m_signals, 0, tableBytes);
     }
@@ -110,37 +108,37 @@ CSRTRecord::CSRTRecord(CSRTRecDesc* descriptor, int isSignal)
 CSRTRecord::~CSRTRecord()
 {
     for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
-        if (CSRTComposite* field = GetCompositeField(i))
+        if (CSRTComposite *field = GetCompositeField(i))
             field->Deref();
     }
     CSRTMemoryManager::FreeOne(m_block);
     CSRTMemoryManager::FreeOne(m_signals);
 }
 
-CSRTComposite* CSRTRecord::GetCompositeField(int i) const
+CSRTComposite *CSRTRecord::GetCompositeField(int i) const
 {
     if (!CSRTIsCompositeKind(GetFieldType(i)))
         return nullptr;
     return CSRTRef<CSRTComposite>::FromRaw(*GetField(i)).Get();
 }
 
-void CSRTRecord::SetCompositeField(int i, CSRTComposite* value)
+void CSRTRecord::SetCompositeField(int i, CSRTComposite *value)
 {
     *GetField(i) = CSRTRef<CSRTComposite>(value).GetRaw();
 }
 
-int CSRTRecord::Compare(const CSRTComposite* other) const
+int CSRTRecord::Compare(const CSRTComposite *other) const
 {
     if (other == this)
         return 0;
     if (other->IsArray())
         return -1;
-    auto* peer = static_cast<const CSRTRecord*>(other);
+    auto *peer = static_cast<const CSRTRecord *>(other);
     if (!HasComposites())
         return rtinternal::CompareBytes(m_block, peer->m_block, sizeof(DWORD) * GetSize());
     for (int i = 0; i < GetNumFields(); ++i) {
-        const DWORD* mine = GetField(i);
-        const DWORD* theirs = peer->GetField(i);
+        const DWORD *mine = GetField(i);
+        const DWORD *theirs = peer->GetField(i);
         int order = 0;
         switch (GetFieldType(i)) {
         case CSRTData_Physical:
@@ -165,18 +163,18 @@ int CSRTRecord::Compare(const CSRTComposite* other) const
     return 0;
 }
 
-int CSRTRecord::EqualTo(const CSRTComposite* other) const
+int CSRTRecord::EqualTo(const CSRTComposite *other) const
 {
     if (other == this)
         return 1;
     if (other->IsArray())
         return 0;
-    auto* peer = static_cast<const CSRTRecord*>(other);
+    auto *peer = static_cast<const CSRTRecord *>(other);
     if (!HasComposites() && !m_desc->HasReals())
         return std::memcmp(m_block, peer->m_block, sizeof(DWORD) * GetSize()) == 0;
     for (int i = 0; i < GetNumFields(); ++i) {
-        const DWORD* mine = GetField(i);
-        const DWORD* theirs = peer->GetField(i);
+        const DWORD *mine = GetField(i);
+        const DWORD *theirs = peer->GetField(i);
         int equal = 0;
         switch (GetFieldType(i)) {
         case CSRTData_Physical:
@@ -201,11 +199,11 @@ int CSRTRecord::EqualTo(const CSRTComposite* other) const
     return 1;
 }
 
-int CSRTRecord::IsEqualInternal(const CSRTComposite* other) const
+int CSRTRecord::IsEqualInternal(const CSRTComposite *other) const
 {
     if (other->IsArray())
         return 0;
-    auto* peer = static_cast<const CSRTRecord*>(other);
+    auto *peer = static_cast<const CSRTRecord *>(other);
     return m_desc->GetParseType() == peer->m_desc->GetParseType() && EqualTo(other);
 }
 
@@ -214,14 +212,14 @@ int CSRTRecord::HasSingleRefs() const
     if (GetRefCnt() != 1)
         return 0;
     for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
-        CSRTComposite* field = GetCompositeField(i);
+        CSRTComposite *field = GetCompositeField(i);
         if (field && !field->HasSingleRefs())
             return 0;
     }
     return 1;
 }
 
-int CSRTRecord::IterateElementsSignal(CSRTCompositeIterator* visitor)
+int CSRTRecord::IterateElementsSignal(CSRTCompositeIterator *visitor)
 {
     for (int i = 0; m_signals && i < GetNumFields(); ++i) {
         if (!visitor->ActOnSignal(m_signals[i]))
@@ -230,13 +228,13 @@ int CSRTRecord::IterateElementsSignal(CSRTCompositeIterator* visitor)
     return 1;
 }
 
-int CSRTRecord::IterateBasicElements(CSRTCompositeIterator* visitor)
+int CSRTRecord::IterateBasicElements(CSRTCompositeIterator *visitor)
 {
     for (int i = 0; i < GetNumFields(); ++i) {
         int goOn = 1;
         if (!CSRTIsCompositeKind(GetFieldType(i)))
             goOn = visitor->ActOn(this, GetField(i), m_signals ? m_signals[i] : nullptr);
-        else if (CSRTComposite* field = GetCompositeField(i))
+        else if (CSRTComposite *field = GetCompositeField(i))
             goOn = field->IterateBasicElements(visitor);
         if (!goOn)
             return 0;
@@ -244,13 +242,13 @@ int CSRTRecord::IterateBasicElements(CSRTCompositeIterator* visitor)
     return 1;
 }
 
-int CSRTRecord::IterateBasicElementsSignal(CSRTCompositeIterator* visitor)
+int CSRTRecord::IterateBasicElementsSignal(CSRTCompositeIterator *visitor)
 {
     for (int i = 0; m_signals && i < GetNumFields(); ++i) {
         int goOn = 1;
         if (!CSRTIsCompositeKind(GetFieldType(i)))
             goOn = visitor->ActOnSignal(m_signals[i]);
-        else if (CSRTComposite* field = GetCompositeField(i))
+        else if (CSRTComposite *field = GetCompositeField(i))
             goOn = field->IterateBasicElementsSignal(visitor);
         if (!goOn)
             return 0;
@@ -258,13 +256,13 @@ int CSRTRecord::IterateBasicElementsSignal(CSRTCompositeIterator* visitor)
     return 1;
 }
 
-int CSRTRecord::IterateBasicElementsValue(CSRTCompositeIterator* visitor)
+int CSRTRecord::IterateBasicElementsValue(CSRTCompositeIterator *visitor)
 {
     for (int i = 0; i < GetNumFields(); ++i) {
         int goOn = 1;
         if (!CSRTIsCompositeKind(GetFieldType(i)))
             goOn = visitor->ActOnValue(GetField(i));
-        else if (CSRTComposite* field = GetCompositeField(i))
+        else if (CSRTComposite *field = GetCompositeField(i))
             goOn = field->IterateBasicElementsValue(visitor);
         if (!goOn)
             return 0;
@@ -272,7 +270,7 @@ int CSRTRecord::IterateBasicElementsValue(CSRTCompositeIterator* visitor)
     return 1;
 }
 
-int CSRTRecord::GetNumSignals(CSRTSignal**& table) const
+int CSRTRecord::GetNumSignals(CSRTSignal **&table) const
 {
     if (!m_signals)
         return 0;
@@ -286,13 +284,13 @@ int CSRTRecord::GetNumBasicElements() const
         return GetNumFields();
     int count = 0;
     for (int i = 0; i < GetNumFields(); ++i) {
-        CSRTComposite* field = GetCompositeField(i);
+        CSRTComposite *field = GetCompositeField(i);
         count += field ? field->GetNumBasicElements() : !CSRTIsCompositeKind(GetFieldType(i));
     }
     return count;
 }
 
-void CSRTRecord::GetHashValues(unsigned int& h1, unsigned int& h2) const
+void CSRTRecord::GetHashValues(unsigned int &h1, unsigned int &h2) const
 {
     const auto size = static_cast<uint32_t>(GetSize());
     const char sizeBytes[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
@@ -300,18 +298,18 @@ void CSRTRecord::GetHashValues(unsigned int& h1, unsigned int& h2) const
     h1 = CSStringHash::AddToHash(0, sizeBytes, 4);
     h2 = static_cast<unsigned int>(GetNumFields());
     if (!HasComposites()) {
-        h1 = CSStringHash::AddToHash(h1, reinterpret_cast<const char*>(m_block), 4 * size);
+        h1 = CSStringHash::AddToHash(h1, reinterpret_cast<const char *>(m_block), 4 * size);
     } else {
         for (int i = 0; i < GetNumFields(); ++i) {
             int kind = GetFieldType(i);
-            if (CSRTComposite* field = GetCompositeField(i)) {
+            if (CSRTComposite *field = GetCompositeField(i)) {
                 unsigned int field1 = 0;
                 unsigned int field2 = 1;
                 field->GetHashValues(field1, field2);
                 h1 ^= field1;
                 h2 ^= field2;
             } else if (!CSRTIsCompositeKind(kind)) {
-                h1 = CSStringHash::AddToHash(h1, reinterpret_cast<const char*>(GetField(i)),
+                h1 = CSStringHash::AddToHash(h1, reinterpret_cast<const char *>(GetField(i)),
                                              IsWideKind(kind) ? 8 : 4);
             }
         }
@@ -324,19 +322,19 @@ int CSRTRecord::DumpFitsLimit(int limit) const
     if (GetNumFields() > limit)
         return 0;
     for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
-        CSRTComposite* field = GetCompositeField(i);
+        CSRTComposite *field = GetCompositeField(i);
         if (field && !DumpFitsLimitOf(field, limit))
             return 0;
     }
     return 1;
 }
 
-int CSRTRecord::WriteToStream(std::ostream& out, int limit) const
+int CSRTRecord::WriteToStream(std::ostream &out, int limit) const
 {
     if (limit >= 0 && !DumpFitsLimit(limit))
         return 1;
     for (int i = 0; i < GetNumFields(); ++i) {
-        const DWORD* word = GetField(i);
+        const DWORD *word = GetField(i);
         switch (GetFieldType(i)) {
         case CSRTData_Byte:
         case CSRTData_Int:
@@ -349,7 +347,7 @@ int CSRTRecord::WriteToStream(std::ostream& out, int limit) const
                 out, static_cast<uint64_t>(rtinternal::LoadUnaligned<int64_t>(word)), 8);
             break;
         case CSRTData_Float:
-            out.write(reinterpret_cast<const char*>(word), 8); // the double as in memory
+            out.write(reinterpret_cast<const char *>(word), 8); // the double as in memory
             break;
         case CSRTData_Array:
         case CSRTData_Record:
@@ -364,22 +362,22 @@ int CSRTRecord::WriteToStream(std::ostream& out, int limit) const
     return out.fail() ? 0 : 1;
 }
 
-CSRTRecord* CSRTRecord::MakeVarComposite() const
+CSRTRecord *CSRTRecord::MakeVarComposite() const
 {
-    auto* copy = new CSRTRecord(m_desc, 0);
+    auto *copy = new CSRTRecord(m_desc, 0);
     std::memcpy(copy->m_block, m_block, sizeof(DWORD) * GetSize());
     for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
-        if (CSRTComposite* field = GetCompositeField(i))
+        if (CSRTComposite *field = GetCompositeField(i))
             copy->SetCompositeField(i, field->MakeVarComposite());
     }
     return copy;
 }
 
-void CSRTRecord::CopyValues(const CSRTComposite* source)
+void CSRTRecord::CopyValues(const CSRTComposite *source)
 {
     if (source == this)
         return;
-    auto* peer = static_cast<const CSRTRecord*>(source);
+    auto *peer = static_cast<const CSRTRecord *>(source);
     if (!HasComposites()) {
         std::memcpy(m_block, peer->m_block, sizeof(DWORD) * GetSize());
         return;

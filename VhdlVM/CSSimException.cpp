@@ -6,7 +6,7 @@
 namespace {
 
 // Indexed by CSSimException::Kind.
-constexpr std::array<const char*, 14> kKindTexts = {
+constexpr std::array<const char *, 14> kKindTexts = {
     "Subtype range check failed",
     "Array index/direction error",
     "Array operand sizes do not match",
@@ -26,7 +26,7 @@ static_assert(kKindTexts.size() == CSSimException::UserTerminate + 1, "one text 
 
 } // namespace
 
-const char* CSSimException::what() const noexcept
+const char *CSSimException::what() const noexcept
 {
     if (m_kind < 0 || m_kind >= static_cast<int>(kKindTexts.size()))
         return "";

@@ -28,7 +28,7 @@ public:
 
     int GetKind() const { return m_kind; }
     // The kind's text; empty for a kind outside the table.
-    const char* what() const noexcept override;
+    const char *what() const noexcept override;
     CString GetErrorMessage() const override { return CString(what()); }
 
 private:

@@ -28,7 +28,7 @@ TEST(CSFBitSetSortedList, CapacityIsFivePercentCapped)
     struct Case {
         int bits, capacity;
     } cases[] = {{0, 0}, {19, 0}, {20, 1}, {100, 5}, {5119, 255}, {100000, 256}};
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(Set(c.bits).GetCapacity(), c.capacity) << c.bits;
     EXPECT_EQ((CSFBitSetSortedList<int, 5, 128>(100000).GetCapacity()), 128);
 }

@@ -27,16 +27,16 @@ protected:
 
 TEST_F(CSRTArrayHashTest, EqualArraysShareTheFirstOne)
 {
-    CSRTArray* first = m_table.AddToHash(Bytes("abc"));
+    CSRTArray *first = m_table.AddToHash(Bytes("abc"));
     EXPECT_TRUE(first->IsHashed());
     EXPECT_EQ(first->GetRefCnt(), 2) << "the caller's and the table's";
     long live = rttest::LiveHeapObjects();
-    CSRTArray* second = m_table.AddToHash(Bytes("abc"));
+    CSRTArray *second = m_table.AddToHash(Bytes("abc"));
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->GetRefCnt(), 3);
     EXPECT_EQ(rttest::LiveHeapObjects(), live) << "the second array is gone";
 
-    CSRTArray* otherBounds = m_table.AddToHash(Bytes("abc", {3, -1, 1}));
+    CSRTArray *otherBounds = m_table.AddToHash(Bytes("abc", {3, -1, 1}));
     EXPECT_NE(otherBounds, first) << "interning keeps bounds";
     EXPECT_EQ(m_table.GetCount(), 2u);
 
@@ -47,9 +47,9 @@ TEST_F(CSRTArrayHashTest, EqualArraysShareTheFirstOne)
 
 TEST_F(CSRTArrayHashTest, AnArrayWithOtherHoldersIsCopiedIntoTheTable)
 {
-    CSRTByteArray* shared = Bytes("xyz");
+    CSRTByteArray *shared = Bytes("xyz");
     shared->Ref(); // another holder
-    CSRTArray* interned = m_table.AddToHash(shared);
+    CSRTArray *interned = m_table.AddToHash(shared);
     EXPECT_NE(interned, shared);
     EXPECT_EQ(shared->GetRefCnt(), 1) << "the caller's reference went to the copy";
     EXPECT_FALSE(shared->IsHashed());
@@ -60,7 +60,7 @@ TEST_F(CSRTArrayHashTest, AnArrayWithOtherHoldersIsCopiedIntoTheTable)
 
 TEST_F(CSRTArrayHashTest, InterningAnInternedArrayAddsNoReference)
 {
-    CSRTArray* interned = m_table.AddToHash(Bytes("abc"));
+    CSRTArray *interned = m_table.AddToHash(Bytes("abc"));
     EXPECT_EQ(m_table.AddToHash(interned), interned);
     EXPECT_EQ(interned->GetRefCnt(), 2);
     interned->Deref();
@@ -71,33 +71,33 @@ TEST_F(CSRTArrayHashTest, InterningAnInternedArrayAddsNoReference)
 
 TEST_F(CSRTArrayHashTest, RemovalDropsTheTablesReferenceOnly)
 {
-    CSRTArray* interned = m_table.AddToHash(Bytes("abc"));
+    CSRTArray *interned = m_table.AddToHash(Bytes("abc"));
     m_table.RemoveFromHash(interned);
     EXPECT_FALSE(interned->IsHashed());
     EXPECT_EQ(interned->GetRefCnt(), 1);
     EXPECT_EQ(m_table.GetCount(), 0u);
     m_table.RemoveFromHash(interned); // not there: nothing happens
     EXPECT_EQ(interned->GetRefCnt(), 1);
-    CSRTArray* again = m_table.AddToHash(interned);
+    CSRTArray *again = m_table.AddToHash(interned);
     EXPECT_EQ(again, interned) << "a free slot past the deleted marker";
     again->Deref();
 }
 
 TEST_F(CSRTArrayHashTest, GrowsPastThreeQuartersAndKeepsEveryEntry)
 {
-    std::vector<CSRTArray*> entries;
+    std::vector<CSRTArray *> entries;
     for (int i = 0; i < 3100; ++i) {
         int32_t value = i;
-        auto* array = new CSRTIntArray(1, rttest::Ranges({{0, 1, 0}}), 0, CSRTData_Int, nullptr,
-                                       &value);
+        auto *array =
+            new CSRTIntArray(1, rttest::Ranges({{0, 1, 0}}), 0, CSRTData_Int, nullptr, &value);
         entries.push_back(m_table.AddToHash(array));
         entries.back()->Deref();
     }
     EXPECT_EQ(m_table.GetSize(), 8192u);
     EXPECT_EQ(m_table.GetCount(), 3100u);
     for (int i = 0; i < 3100; i += 97) {
-        auto* probe = rttest::Ints({{0, 1, 0}}, {i});
-        CSRTArray* found = m_table.AddToHash(probe);
+        auto *probe = rttest::Ints({{0, 1, 0}}, {i});
+        CSRTArray *found = m_table.AddToHash(probe);
         EXPECT_EQ(found, entries[static_cast<size_t>(i)]);
         found->Deref();
     }

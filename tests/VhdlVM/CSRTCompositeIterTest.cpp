@@ -26,17 +26,17 @@ protected:
     // A signal value of type array (0 to 1) of record (a: integer; b: bit_vector (0 to 2)),
     // every scalar element with its own signal: element e's a is signal 10 * e, its b(i)
     // signal 10 * e + 1 + i; a holds 100 * e and b(i) the byte 100 * e + i.
-    CSRTCompositeArray* MakeSignalValue()
+    CSRTCompositeArray *MakeSignalValue()
     {
         m_descriptor = rttest::Descriptor({CSRTData_Int, CSRTData_Array});
-        auto* array = new CSRTCompositeArray(1, Ranges({{0, 1, 1}}), 1, CSRTData_Record);
+        auto *array = new CSRTCompositeArray(1, Ranges({{0, 1, 1}}), 1, CSRTData_Record);
         for (int e = 0; e < 2; ++e) {
-            auto* record = new CSRTRecord(m_descriptor, 1);
+            auto *record = new CSRTRecord(m_descriptor, 1);
             rttest::SetWord(record, 0, 100 * e);
-            auto* bits = new CSRTByteArray(1, Ranges({{0, 1, 2}}), 1, CSRTData_Byte, nullptr,
-                                           nullptr);
+            auto *bits =
+                new CSRTByteArray(1, Ranges({{0, 1, 2}}), 1, CSRTData_Byte, nullptr, nullptr);
             for (int i = 0; i < 3; ++i) {
-                static_cast<unsigned char*>(bits->GetData())[i] =
+                static_cast<unsigned char *>(bits->GetData())[i] =
                     static_cast<unsigned char>(100 * e + i);
                 bits->GetSignals()[i] = FakeSignal(10 * e + 1 + i);
             }
@@ -50,30 +50,30 @@ protected:
         return array;
     }
 
-    CSRTRecDesc* m_descriptor = nullptr;
-    CSRTComposite* m_value = nullptr;
+    CSRTRecDesc *m_descriptor = nullptr;
+    CSRTComposite *m_value = nullptr;
 };
 
 // Records every call; stops (returns 0) at call number stopAt.
 struct Recorder : CSRTCompositeIterator {
     int stopAt = -1;
-    std::vector<CSRTSignal*> signals;
-    std::vector<const void*> values;
-    std::vector<CSRTComposite*> containers;
+    std::vector<CSRTSignal *> signals;
+    std::vector<const void *> values;
+    std::vector<CSRTComposite *> containers;
 
-    int ActOn(CSRTComposite* container, void* value, CSRTSignal* signal) override
+    int ActOn(CSRTComposite *container, void *value, CSRTSignal *signal) override
     {
         containers.push_back(container);
         values.push_back(value);
         signals.push_back(signal);
         return static_cast<int>(values.size()) != stopAt;
     }
-    int ActOnSignal(CSRTSignal* signal) override
+    int ActOnSignal(CSRTSignal *signal) override
     {
         signals.push_back(signal);
         return static_cast<int>(signals.size()) != stopAt;
     }
-    int ActOnValue(void* value) override
+    int ActOnValue(void *value) override
     {
         values.push_back(value);
         return static_cast<int>(values.size()) != stopAt;
@@ -82,32 +82,32 @@ struct Recorder : CSRTCompositeIterator {
 
 TEST_F(CSRTCompositeIterTest, CollectorGathersElementSignalsDepthFirst)
 {
-    CSRTCompositeArray* value = MakeSignalValue();
+    CSRTCompositeArray *value = MakeSignalValue();
     CSRTGetElementsSignal collector(value);
-    std::vector<CSRTSignal*> order;
+    std::vector<CSRTSignal *> order;
     for (int n : {0, 1, 2, 3, 10, 11, 12, 13})
         order.push_back(FakeSignal(n));
     ASSERT_EQ(collector.m_signals.GetSize(), 8);
-    EXPECT_EQ(std::vector<CSRTSignal*>(collector.m_signals.GetData(),
-                                       collector.m_signals.GetData() + 8),
-              order);
+    EXPECT_EQ(
+        std::vector<CSRTSignal *>(collector.m_signals.GetData(), collector.m_signals.GetData() + 8),
+        order);
 
     Recorder direct;
     EXPECT_EQ(value->IterateElementsSignal(&direct), 1);
-    EXPECT_EQ(direct.signals, (std::vector<CSRTSignal*>{FakeSignal(50), FakeSignal(51)}));
+    EXPECT_EQ(direct.signals, (std::vector<CSRTSignal *>{FakeSignal(50), FakeSignal(51)}));
     Recorder fields;
     EXPECT_EQ(value->GetComposite(1)->IterateElementsSignal(&fields), 1);
-    EXPECT_EQ(fields.signals, (std::vector<CSRTSignal*>{FakeSignal(10), FakeSignal(19)}));
+    EXPECT_EQ(fields.signals, (std::vector<CSRTSignal *>{FakeSignal(10), FakeSignal(19)}));
 }
 
 TEST_F(CSRTCompositeIterTest, BasicElementsComeWithTheirContainerValueAndSignal)
 {
-    CSRTCompositeArray* value = MakeSignalValue();
+    CSRTCompositeArray *value = MakeSignalValue();
     Recorder all;
     EXPECT_EQ(value->IterateBasicElements(&all), 1);
     ASSERT_EQ(all.values.size(), 8u);
-    auto* record1 = static_cast<CSRTRecord*>(value->GetComposite(1));
-    auto* bits1 = static_cast<CSRTArray*>(record1->GetCompositeField(1));
+    auto *record1 = static_cast<CSRTRecord *>(value->GetComposite(1));
+    auto *bits1 = static_cast<CSRTArray *>(record1->GetCompositeField(1));
     EXPECT_EQ(all.containers[4], record1);
     EXPECT_EQ(all.values[4], record1->GetField(0));
     EXPECT_EQ(all.signals[4], FakeSignal(10));
@@ -122,7 +122,7 @@ TEST_F(CSRTCompositeIterTest, BasicElementsComeWithTheirContainerValueAndSignal)
 
 TEST_F(CSRTCompositeIterTest, AStopInANestedFieldEndsTheWholeWalk)
 {
-    CSRTCompositeArray* value = MakeSignalValue();
+    CSRTCompositeArray *value = MakeSignalValue();
     // The third scalar of the first record is b(1), inside its nested array.
     Recorder stopper;
     stopper.stopAt = 3;
@@ -140,7 +140,7 @@ TEST_F(CSRTCompositeIterTest, AStopInANestedFieldEndsTheWholeWalk)
 
 TEST_F(CSRTCompositeIterTest, AnEmptyArrayVisitsNothing)
 {
-    CSRTByteArray* empty = rttest::Bytes("");
+    CSRTByteArray *empty = rttest::Bytes("");
     m_value = empty;
     CSRTCompositeIterator strict; // every call would be an internal error
     EXPECT_EQ(empty->IterateBasicElements(&strict), 1);
@@ -154,7 +154,7 @@ TEST_F(CSRTCompositeIterTest, UnexpectedVisitorCallsAreInternalErrors)
     EXPECT_THROW(strict.ActOn(nullptr, nullptr, nullptr), korvantest::ExitCalled);
     EXPECT_THROW(strict.ActOnSignal(nullptr), korvantest::ExitCalled);
     EXPECT_THROW(strict.ActOnValue(nullptr), korvantest::ExitCalled);
-    for (const char* text : {"ActOn Called", "ActOnSignal Called", "ActOnValue Called"})
+    for (const char *text : {"ActOn Called", "ActOnSignal Called", "ActOnValue Called"})
         EXPECT_TRUE(Contains(Output(), text)) << text;
 }
 

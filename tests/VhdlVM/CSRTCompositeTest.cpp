@@ -8,9 +8,9 @@
 
 namespace {
 
-using rttest::Ranges;
 using rttest::Contains;
 using rttest::Is;
+using rttest::Ranges;
 
 class CSRTRangeTest : public rttest::RuntimeTest {};
 
@@ -20,11 +20,11 @@ TEST_F(CSRTRangeTest, SetRangeGivesLengthOrANullRangeKeepingItsBounds)
         int left, direction, right;
         int dir, length;
     } cases[] = {
-        {5, 1, 4, 0, 0},          {3, -1, 3, -1, 1},     {0, 1, 7, 1, 8},
-        {7, -1, 0, -1, 8},        {0, -1, 7, 0, 0},      {1, 1, 16777215, 1, 16777215},
-        {-5, 1, -1, 1, 5},        {2, 0, 9, 0, 0},       {-2147483647 - 1, 1, -2147483647 - 1, 1, 1},
+        {5, 1, 4, 0, 0},   {3, -1, 3, -1, 1}, {0, 1, 7, 1, 8},
+        {7, -1, 0, -1, 8}, {0, -1, 7, 0, 0},  {1, 1, 16777215, 1, 16777215},
+        {-5, 1, -1, 1, 5}, {2, 0, 9, 0, 0},   {-2147483647 - 1, 1, -2147483647 - 1, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         CSRTRange range(c.left, c.direction, c.right);
         EXPECT_EQ(range.GetDir(), c.dir) << c.left << " " << c.direction << " " << c.right;
         EXPECT_EQ(range.GetSize(), c.length) << c.left << " " << c.direction << " " << c.right;
@@ -37,18 +37,18 @@ TEST_F(CSRTRangeTest, MoreThanTheLimitIsArrayTooBigWithTheWholeCount)
 {
     struct Case {
         int left, direction, right;
-        const char* count;
+        const char *count;
     } cases[] = {
         {0, 1, 16777215, "16777216"},
         {-2147483647 - 1, 1, 2147483647, "4294967296"},
         {-2, 1, 2147483647, "2147483650"},
         {2147483647, -1, -2147483647 - 1, "4294967296"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_THROW(CSRTRange(c.left, c.direction, c.right), korvantest::ExitCalled);
         EXPECT_TRUE(Contains(Output(), std::string("Internal Error: ")));
         EXPECT_TRUE(Contains(Output(), std::string("Array too big (") + c.count +
-                                        " elements). Max allowed = 16777215\n"));
+                                           " elements). Max allowed = 16777215\n"));
         ClearOutput();
     }
 }
@@ -104,17 +104,17 @@ TEST_F(CSRTRangeTest, ReverseInRangeAndMatch)
 
 TEST_F(CSRTRangeTest, ZeroBasedIndexIsRowMajor)
 {
-    CSRTRange* ranges = Ranges({{1, 1, 2}, {0, 1, 2}});
+    CSRTRange *ranges = Ranges({{1, 1, 2}, {0, 1, 2}});
     struct Case {
         int i, j, position;
     } cases[] = {{1, 0, 0}, {1, 2, 2}, {2, 1, 4}, {2, 2, 5}, {3, 1, -1}, {0, 0, -1}, {1, 3, -1}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         int indices[] = {c.i, c.j};
         EXPECT_EQ(CSRTRange::ZeroBasedIndex(ranges, indices, 2), c.position) << c.i << "," << c.j;
     }
     delete[] ranges;
 
-    CSRTRange* withNull = Ranges({{1, 1, 2}, {5, 1, 4}});
+    CSRTRange *withNull = Ranges({{1, 1, 2}, {5, 1, 4}});
     int indices[] = {1, 5};
     EXPECT_EQ(CSRTRange::ZeroBasedIndex(withNull, indices, 2), -1);
     delete[] withNull;
@@ -124,7 +124,7 @@ TEST_F(CSRTRangeTest, RangesFromFrameWords)
 {
     const DWORD counted[] = {2, 0, 1, 3, static_cast<DWORD>(7), static_cast<DWORD>(-1), 4};
     int count = -1;
-    CSRTRange* ranges = CSRTRange::MakeRTRangeFromFrame(counted, count);
+    CSRTRange *ranges = CSRTRange::MakeRTRangeFromFrame(counted, count);
     ASSERT_EQ(count, 2);
     EXPECT_TRUE(Is(ranges[0], 0, 1, 3));
     EXPECT_TRUE(Is(ranges[1], 7, -1, 4));
@@ -138,12 +138,12 @@ TEST_F(CSRTRangeTest, RangesFromFrameWords)
 
 TEST_F(CSRTRangeTest, SizeMismatchNamesTheFirstDimensionThatDiffers)
 {
-    CSRTRange* source = Ranges({{1, 1, 4}, {0, 1, 7}});
-    CSRTRange* destination = Ranges({{1, 1, 4}, {0, 1, 5}});
+    CSRTRange *source = Ranges({{1, 1, 4}, {0, 1, 7}});
+    CSRTRange *destination = Ranges({{1, 1, 4}, {0, 1, 5}});
     try {
         CSRTRange::SizeMismatchError(source, destination, 2);
         ADD_FAILURE() << "returned";
-    } catch (const CSSimException& e) {
+    } catch (const CSSimException &e) {
         EXPECT_EQ(e.GetKind(), CSSimException::SizeMismatch);
         EXPECT_STREQ(e.what(), "Array operand sizes do not match");
     }
@@ -154,7 +154,7 @@ TEST_F(CSRTRangeTest, SizeMismatchNamesTheFirstDimensionThatDiffers)
 
     EXPECT_THROW(CSRTRange::SizeMismatchError(source, source, 2), korvantest::ExitCalled);
     EXPECT_TRUE(Contains(Output(), "Error: CSSIM0030: Internal error -- false "
-                                    "size-mismatch-error\nInternal Error: "));
+                                   "size-mismatch-error\nInternal Error: "));
     EXPECT_TRUE(Contains(Output(), "Bug in size mismatch\n"));
     delete[] source;
     delete[] destination;
@@ -176,7 +176,7 @@ class CSRTCompositeTest : public rttest::RuntimeTest {};
 TEST_F(CSRTCompositeTest, DerefOfTheLastReferenceDestroys)
 {
     long before = rttest::LiveHeapObjects();
-    CSRTByteArray* array = rttest::Bytes("abc");
+    CSRTByteArray *array = rttest::Bytes("abc");
     EXPECT_EQ(array->GetRefCnt(), 1);
     EXPECT_GT(rttest::LiveHeapObjects(), before) << "composites live on the run-time heap";
     array->Ref();
@@ -192,7 +192,7 @@ TEST_F(CSRTCompositeTest, DerefOfTheLastReferenceDestroys)
 
 TEST_F(CSRTCompositeTest, AnInternedCompositeIsNeverDestroyedByDeref)
 {
-    CSRTByteArray* array = rttest::Bytes("abc");
+    CSRTByteArray *array = rttest::Bytes("abc");
     array->SetHashed();
     EXPECT_THROW(array->Deref(), korvantest::ExitCalled);
     EXPECT_TRUE(Contains(Output(), "interned composite released"));
