@@ -228,46 +228,43 @@ int CSRTRecord::IterateElementsSignal(CSRTCompositeIterator *visitor)
     return 1;
 }
 
-int CSRTRecord::IterateBasicElements(CSRTCompositeIterator *visitor)
+template <class Scalar, class Nested> int CSRTRecord::WalkFields(Scalar scalar, Nested nested)
 {
     for (int i = 0; i < GetNumFields(); ++i) {
         int goOn = 1;
         if (!CSRTIsCompositeKind(GetFieldType(i)))
-            goOn = visitor->ActOn(this, GetField(i), m_signals ? m_signals[i] : nullptr);
+            goOn = scalar(i);
         else if (CSRTComposite *field = GetCompositeField(i))
-            goOn = field->IterateBasicElements(visitor);
+            goOn = nested(field);
         if (!goOn)
             return 0;
     }
     return 1;
+}
+
+int CSRTRecord::IterateBasicElements(CSRTCompositeIterator *visitor)
+{
+    return WalkFields(
+        [&](int i) {
+            return visitor->ActOn(this, GetField(i), m_signals ? m_signals[i] : nullptr);
+        },
+        [&](CSRTComposite *field) { return field->IterateBasicElements(visitor); });
 }
 
 int CSRTRecord::IterateBasicElementsSignal(CSRTCompositeIterator *visitor)
 {
-    for (int i = 0; m_signals && i < GetNumFields(); ++i) {
-        int goOn = 1;
-        if (!CSRTIsCompositeKind(GetFieldType(i)))
-            goOn = visitor->ActOnSignal(m_signals[i]);
-        else if (CSRTComposite *field = GetCompositeField(i))
-            goOn = field->IterateBasicElementsSignal(visitor);
-        if (!goOn)
-            return 0;
-    }
-    return 1;
+    if (!m_signals)
+        return 1;
+    return WalkFields(
+        [&](int i) { return visitor->ActOnSignal(m_signals[i]); },
+        [&](CSRTComposite *field) { return field->IterateBasicElementsSignal(visitor); });
 }
 
 int CSRTRecord::IterateBasicElementsValue(CSRTCompositeIterator *visitor)
 {
-    for (int i = 0; i < GetNumFields(); ++i) {
-        int goOn = 1;
-        if (!CSRTIsCompositeKind(GetFieldType(i)))
-            goOn = visitor->ActOnValue(GetField(i));
-        else if (CSRTComposite *field = GetCompositeField(i))
-            goOn = field->IterateBasicElementsValue(visitor);
-        if (!goOn)
-            return 0;
-    }
-    return 1;
+    return WalkFields(
+        [&](int i) { return visitor->ActOnValue(GetField(i)); },
+        [&](CSRTComposite *field) { return field->IterateBasicElementsValue(visitor); });
 }
 
 int CSRTRecord::GetNumSignals(CSRTSignal **&table) const

@@ -105,6 +105,10 @@ protected:
     int DumpFitsLimit(int limit) const override;
 
 private:
+    // The walks that descend into composite fields: scalar(i) for a scalar field,
+    // nested(composite) for an array or record field; 0 from either stops the walk.
+    template <class Scalar, class Nested> int WalkFields(Scalar scalar, Nested nested);
+
     CSRTRecDesc *m_desc;              // not owned
     DWORD *m_block;                   // GetSize() words on the run-time heap; owned
     CSRTSignal **m_signals = nullptr; // per field, its element signal (run-time heap)
