@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace korvantest {
@@ -63,6 +64,15 @@ std::string RunInChildForText(const std::function<std::string()>& body, int time
 std::string ToHex(const std::string& bytes);
 // The bytes of a hex text; blanks and line ends between the pairs are ignored.
 std::string FromHex(const std::string& hex);
+
+// Waits until the file exists; false after the timeout.
+bool WaitForFile(const std::string& path, int timeoutSeconds);
+
+// The processes (zombies included) whose parent is the given one, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+// Waits until none of the processes runs any more (each is gone, or a zombie that its parent
+// has still to reap); false when one still runs after the timeout.
+bool ProcessesEnd(const std::vector<pid_t>& processes, int timeoutSeconds);
 
 // Writes a whole file; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& content);
