@@ -100,8 +100,7 @@ void CSSpawn::Init(CSSpawnReader *reader)
     m_waiting = m_terminated = false;
 }
 
-int CSSpawn::StartChild(int argc, const char *const argv[], int wait, int noStdin,
-                        int noStopPipe)
+int CSSpawn::StartChild(int argc, const char *const argv[], int wait, int noStdin, int noStopPipe)
 {
     IgnoreBrokenPipes();
     FinishRun();

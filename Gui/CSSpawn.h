@@ -63,8 +63,7 @@ public:
 
 private:
     // Starts the program (or lorrin in front of it) on the child's ends of the pipes.
-    bool Launch(int argc, const char *const argv[], int stopRead, int inputRead,
-                int outputWrite);
+    bool Launch(int argc, const char *const argv[], int stopRead, int inputRead, int outputWrite);
     // The output reader thread.
     void ReadOutput();
     // Waits for the child's end, reaps it and calls OnExit.

@@ -44,14 +44,13 @@ void CloseAll(const int (&descriptors)[kChildDescriptors])
 
 // Copies of the descriptors the child gets, all above the four it gets them on, so that no
 // dup2 in the child overwrites the source of a later one. False, with errno set, on failure.
-bool CopyAboveChildDescriptors(const CSChildDescriptors &given,
-                               int (&copies)[kChildDescriptors])
+bool CopyAboveChildDescriptors(const CSChildDescriptors &given, int (&copies)[kChildDescriptors])
 {
     const int sources[kChildDescriptors] = {given.input, given.output, given.error, given.extra};
     for (int i = 0; i < kChildDescriptors; ++i) {
         copies[i] = -1;
-        if (sources[i] >= 0 && (copies[i] = fcntl(sources[i], F_DUPFD_CLOEXEC,
-                                                  kChildDescriptors)) < 0) {
+        if (sources[i] >= 0 &&
+            (copies[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, kChildDescriptors)) < 0) {
             int error = errno;
             CloseAll(copies);
             errno = error;
@@ -83,8 +82,8 @@ void AddDescriptorActions(posix_spawn_file_actions_t &actions,
 // ignores SIGPIPE, and the calling thread may block signals.
 void SetAttributes(posix_spawnattr_t &attributes, pid_t group)
 {
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
     posix_spawnattr_setpgroup(&attributes, group);
     sigset_t signals;
     sigemptyset(&signals);

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@ namespace {
 
 using korvantest::ProgramResult;
 using korvantest::RunProgram;
+using korvantest::SleepingTree;
 using korvantest::TempDir;
 
 constexpr int kWatchdogSeconds = 20;
@@ -40,36 +40,6 @@ void ExpectRuns(const char *launcher, const std::vector<UsageCase> &cases)
     }
 }
 
-// The processes of a shell that starts a background sleep, writes "<parent> <shell>
-// <background>" into the file "pids" and sleeps in the foreground: only a signal to its whole
-// process group ends all of it early.
-struct SleepingTree {
-    explicit SleepingTree(const TempDir &dir) : m_dir(dir) {}
-
-    std::string Script() const
-    {
-        return "sleep 30 & echo $PPID $$ $! > " + m_dir.File("pids.tmp") + "; mv " +
-               m_dir.File("pids.tmp") + " " + m_dir.File("pids") + "; sleep 30";
-    }
-    // Waits for the file; false after the timeout.
-    bool Read()
-    {
-        if (!korvantest::WaitForFile(m_dir.File("pids"), 10))
-            return false;
-        std::istringstream(korvantest::ReadFile(m_dir.File("pids"))) >> launcher >> shell >>
-            background;
-        return shell > 0;
-    }
-    bool Ended() const { return korvantest::ProcessesEnd({shell, background}, 5); }
-
-    pid_t launcher = 0;
-    pid_t shell = 0;
-    pid_t background = 0;
-
-private:
-    const TempDir &m_dir;
-};
-
 // Runs the command while act runs on a thread of its own; the result and the seconds taken.
 ProgramResult RunWhile(const std::vector<std::string> &command, const std::function<void()> &act,
                        double &seconds, const std::function<void()> &prepare = {})
@@ -84,23 +54,24 @@ ProgramResult RunWhile(const std::vector<std::string> &command, const std::funct
 
 TEST(Lorrin, CommandLines)
 {
-    ExpectRuns(KORVAN_LORRIN,
-               {
-                   {{}, "Usage: lorrin progname [arguments]\n", 0},
-                   {{"-m12"}, "Usage: lorrin progname [arguments]\n", 0},
-                   {{"sh", "-c", "echo hi; exit 3"}, "hi\n\x1a", 3},
-                   {{"-mX"}, "Error: lorrin: Could not run: -mX\n", 1},
-                   {{"-m", "true"}, "Error: lorrin: Could not run: -m\n", 1},
-                   {{"no-such-program-k41"}, "Error: lorrin: Could not run: no-such-program-k41\n", 1},
-                   {{"./no-such-program-k41"}, "Error: lorrin: Could not run: ./no-such-program-k41\n",
-                    1},
-                   // Not open, a standard descriptor, or not a number that fits.
-                   {{"-m9", "true"}, "Error: lorrin: -m9 names no inherited pipe\n", 1},
-                   {{"-m1", "true"}, "Error: lorrin: -m1 names no inherited pipe\n", 1},
-                   {{"-m99999999999", "true"},
-                    "Error: lorrin: -m99999999999 names no inherited pipe\n", 1},
-                   {{"-m4x", "true"}, "Error: lorrin: -m4x names no inherited pipe\n", 1},
-               });
+    ExpectRuns(
+        KORVAN_LORRIN,
+        {
+            {{}, "Usage: lorrin progname [arguments]\n", 0},
+            {{"-m12"}, "Usage: lorrin progname [arguments]\n", 0},
+            {{"sh", "-c", "echo hi; exit 3"}, "hi\n\x1a", 3},
+            {{"-mX"}, "Error: lorrin: Could not run: -mX\n", 1},
+            {{"-m", "true"}, "Error: lorrin: Could not run: -m\n", 1},
+            {{"no-such-program-k41"}, "Error: lorrin: Could not run: no-such-program-k41\n", 1},
+            {{"./no-such-program-k41"}, "Error: lorrin: Could not run: ./no-such-program-k41\n", 1},
+            // Not open, a standard descriptor, or not a number that fits.
+            {{"-m9", "true"}, "Error: lorrin: -m9 names no inherited pipe\n", 1},
+            {{"-m1", "true"}, "Error: lorrin: -m1 names no inherited pipe\n", 1},
+            {{"-m99999999999", "true"},
+             "Error: lorrin: -m99999999999 names no inherited pipe\n",
+             1},
+            {{"-m4x", "true"}, "Error: lorrin: -m4x names no inherited pipe\n", 1},
+        });
 }
 
 TEST(Lorrin, StandardErrorJoinsStandardOutput)
@@ -142,20 +113,24 @@ TEST_P(LorrinStop, EndsTheWholeTreeOfTheChild)
             setpgid(0, 0);
     };
     double seconds = 0;
-    ProgramResult result = RunWhile(
-        {KORVAN_LORRIN, "-m" + std::to_string(stop[0]), "sh", "-c", tree.Script()}, act, seconds,
-        prepare);
+    ProgramResult result =
+        RunWhile({KORVAN_LORRIN, "-m" + std::to_string(stop[0]), "sh", "-c", tree.Script()}, act,
+                 seconds, prepare);
     close(stop[0]);
     EXPECT_EQ("\x1a", result.output);
     EXPECT_EQ(128 + SIGTERM, result.status);
     EXPECT_LT(seconds, 5);
     // Led by lorrin, the child joins lorrin's group; else it leads one of its own.
-    EXPECT_EQ(GetParam().leader ? tree.launcher : tree.shell, group);
+    EXPECT_EQ(GetParam().leader ? tree.parent : tree.shell, group);
     EXPECT_TRUE(tree.Ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LorrinStop,
-                         testing::Values(StopCase{true, false}, StopCase{false, true}));
+                         testing::Values(StopCase{true, false}, StopCase{false, true}),
+                         [](const testing::TestParamInfo<StopCase> &info) {
+                             return std::string(info.param.leader ? "Leader" : "NoGroup") +
+                                    (info.param.closeThePipe ? "ClosesThePipe" : "WritesAByte");
+                         });
 
 TEST(Lorrin, ATerminationSignalIsPassedOnToTheChildsGroup)
 {
@@ -166,7 +141,7 @@ TEST(Lorrin, ATerminationSignalIsPassedOnToTheChildsGroup)
         {KORVAN_LORRIN, "sh", "-c", tree.Script()},
         [&] {
             if (tree.Read())
-                kill(tree.launcher, SIGTERM);
+                kill(tree.parent, SIGTERM);
         },
         seconds);
     EXPECT_EQ("\x1a", result.output);
@@ -177,16 +152,16 @@ TEST(Lorrin, ATerminationSignalIsPassedOnToTheChildsGroup)
 
 TEST(Wexel, CommandLines)
 {
-    ExpectRuns(KORVAN_WEXEL, {
-                                 {{}, "Usage: wexel progname [arguments]\n", 0},
-                                 {{"-bflag"}, "Usage: wexel progname [arguments]\n", 0},
-                                 {{"-b"}, "Error: wexel: no file name follows -b option", 1},
-                                 {{"-b", "true"}, "Error: wexel: no file name follows -b option", 1},
-                                 {{"sh", "-c", "echo hi; exit 3"}, "hi\n\x1a", 3},
-                                 {{"no-such-program-k41"},
-                                  "Error: wexel: Could not run: no-such-program-k41\n",
-                                  1},
-                             });
+    ExpectRuns(
+        KORVAN_WEXEL,
+        {
+            {{}, "Usage: wexel progname [arguments]\n", 0},
+            {{"-bflag"}, "Usage: wexel progname [arguments]\n", 0},
+            {{"-b"}, "Error: wexel: no file name follows -b option", 1},
+            {{"-b", "true"}, "Error: wexel: no file name follows -b option", 1},
+            {{"sh", "-c", "echo hi; exit 3"}, "hi\n\x1a", 3},
+            {{"no-such-program-k41"}, "Error: wexel: Could not run: no-such-program-k41\n", 1},
+        });
 }
 
 TEST(Wexel, AFlagFileCreatedLaterKillsTheChildAndIsDeleted)
@@ -214,8 +189,8 @@ TEST(Wexel, AFlagFilePresentAtTheStartStopsTheChildAfterTheFirstStep)
     const std::string flag = dir.File("flag");
     korvantest::WriteFile(flag, "");
     double seconds = 0;
-    ProgramResult result = RunWhile({KORVAN_WEXEL, "-b" + flag, "sh", "-c", tree.Script()},
-                                    [&] { tree.Read(); }, seconds);
+    ProgramResult result = RunWhile(
+        {KORVAN_WEXEL, "-b" + flag, "sh", "-c", tree.Script()}, [&] { tree.Read(); }, seconds);
     EXPECT_EQ("Killed....sh\n\x1a", result.output);
     EXPECT_EQ(128 + SIGTERM, result.status);
     EXPECT_GE(seconds, 0.5);
@@ -229,9 +204,8 @@ TEST(Wexel, AChildThatEndsByItselfLeavesTheFlagFile)
     TempDir dir;
     const std::string flag = dir.File("flag");
     korvantest::WriteFile(flag, "kept");
-    ProgramResult result =
-        RunProgram({KORVAN_WEXEL, "-b" + flag, "sh", "-c", "echo done; exit 4"}, {},
-                   kWatchdogSeconds);
+    ProgramResult result = RunProgram({KORVAN_WEXEL, "-b" + flag, "sh", "-c", "echo done; exit 4"},
+                                      {}, kWatchdogSeconds);
     EXPECT_EQ("done\n\x1a", result.output);
     EXPECT_EQ(4, result.status);
     EXPECT_EQ("kept", korvantest::ReadFile(flag));
@@ -246,7 +220,7 @@ TEST(Wexel, ASignalToWexelEndsTheChildAndThenWexelWithOne)
         {KORVAN_WEXEL, "sh", "-c", tree.Script()},
         [&] {
             if (tree.Read())
-                kill(tree.launcher, SIGHUP);
+                kill(tree.parent, SIGHUP);
         },
         seconds);
     EXPECT_EQ("", result.output);

@@ -228,6 +228,25 @@ bool ProcessesEnd(const std::vector<pid_t>& processes, int timeoutSeconds)
     return true;
 }
 
+std::string SleepingTree::Script() const
+{
+    return "sleep 30 & echo $PPID $$ $! > " + m_dir.File("pids.tmp") + "; mv " +
+           m_dir.File("pids.tmp") + " " + m_dir.File("pids") + "; sleep 30";
+}
+
+bool SleepingTree::Read(int timeoutSeconds)
+{
+    if (!WaitForFile(m_dir.File("pids"), timeoutSeconds))
+        return false;
+    std::istringstream(ReadFile(m_dir.File("pids"))) >> parent >> shell >> background;
+    return shell > 0;
+}
+
+bool SleepingTree::Ended(int timeoutSeconds) const
+{
+    return ProcessesEnd({shell, background}, timeoutSeconds);
+}
+
 bool WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);
