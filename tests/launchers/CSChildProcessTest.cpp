@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include "TestSupport.h"
 #include "launchers/CSChildProcess.h"
@@ -26,20 +27,26 @@ void MakeFile(const std::string &path, bool executable)
     chmod(path.c_str(), executable ? 0755 : 0644);
 }
 
-// Starts sh -c script with its output into a file and returns that output once it has ended,
-// followed by its exit code.
-std::string RunShell(const std::string &script, CSChildDescriptors descriptors = {})
+// Starts the program argv[0] with its output into a file and returns that output once it has
+// ended, followed by its exit code.
+std::string RunChild(std::vector<const char *> argv, CSChildDescriptors descriptors = {})
 {
     TempDir dir;
     int output = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     descriptors.output = descriptors.error = output;
-    const char *argv[] = {"sh", "-c", script.c_str(), nullptr};
+    argv.push_back(nullptr);
     CSChildProcess child;
-    if (!child.Start("/bin/sh", const_cast<char *const *>(argv), descriptors))
+    if (!child.Start(CSFindProgram(argv[0]).c_str(), const_cast<char *const *>(argv.data()),
+                     descriptors))
         return "not started";
     close(output);
     int exitCode = child.Reap();
     return ReadFile(dir.File("out")) + "exit " + std::to_string(exitCode);
+}
+
+std::string RunShell(const std::string &script, CSChildDescriptors descriptors = {})
+{
+    return RunChild({"sh", "-c", script.c_str()}, descriptors);
 }
 
 // The line of the ignored signals as whether SIGPIPE is among them (the C library keeps two
@@ -96,18 +103,21 @@ TEST(CSChildProcess, AChildGetsOnlyItsDescriptorsAndDefaultSignals)
         if (leaked < 3 || pipe2(extra, O_CLOEXEC) != 0)
             return std::string("no descriptors");
         const std::string script = "ls /proc/$$/fd; readlink /proc/$$/fd/0; "
-                                   "{ echo x >&3; } 2>/dev/null; "
-                                   "grep -E '^Sig(Blk|Ign)' /proc/$$/status";
-        std::string plain = PipeSignalShown(RunShell(script));
-        std::string withExtra = PipeSignalShown(RunShell(script, {-1, -1, -1, extra[1]}));
+                                   "{ echo x >&3; } 2>/dev/null";
+        std::string plain = RunShell(script);
+        std::string withExtra = RunShell(script, {-1, -1, -1, extra[1]});
         close(extra[1]);
         char received[8] = {};
         ssize_t count = read(extra[0], received, sizeof received - 1);
-        return plain + "|" + withExtra + "|" + std::string(received, std::max<ssize_t>(count, 0));
+        // The signals as the child itself got them (a shell blocks signals while it waits).
+        std::string signals =
+            PipeSignalShown(RunChild({"grep", "-E", "^Sig(Blk|Ign)", "/proc/self/status"}));
+        return plain + "|" + withExtra + "|" + std::string(received, std::max<ssize_t>(count, 0)) +
+               "|" + signals;
     });
-    const std::string signals = "SigBlk:\t0000000000000000\nSIGPIPE ignored: 0\n";
-    EXPECT_EQ("0\n1\n2\n/dev/null\n" + signals + "exit 0|0\n1\n2\n3\n/dev/null\n" + signals +
-                  "exit 0|x\n",
+    // Without the extra descriptor the shell cannot write to 3 (exit 2).
+    EXPECT_EQ("0\n1\n2\n/dev/null\nexit 2|0\n1\n2\n3\n/dev/null\nexit 0|x\n|"
+              "SigBlk:\t0000000000000000\nSIGPIPE ignored: 0\nexit 0",
               text);
 }
 
