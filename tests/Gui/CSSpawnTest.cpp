@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -72,6 +73,19 @@ private:
     bool m_blocksWellFormed = true;
 };
 
+// Runs body in a child of the test with a watchdog, on a record with a recording reader.
+std::string RunWithRecord(const std::function<std::string(CSSpawn &, RecordingReader &)> &body)
+{
+    return RunInChildForText(
+        [&] {
+            RecordingReader reader;
+            CSSpawn spawn;
+            spawn.Init(&reader);
+            return body(spawn, reader);
+        },
+        kWatchdogSeconds);
+}
+
 int Start(CSSpawn &spawn, std::vector<const char *> argv, bool wait, bool noStdin = true,
           bool noStopPipe = true)
 {
@@ -119,54 +133,38 @@ TEST(CSSpawn, TheBaseReaderWritesTheTranscriptAndReportsAFailedExitOnce)
 
 TEST(CSSpawn, OutputReachesTheReaderInBoundedBlocksBeforeTheExit)
 {
-    std::string text = RunInChildForText(
-        [] {
-            RecordingReader reader;
-            CSSpawn spawn;
-            spawn.Init(&reader);
-            // More than any pipe holds, so the child blocks until the reader drains it.
-            Start(spawn, {"sh", "-c", "head -c 200000 /dev/zero | tr '\\0' a; exit 5"}, true);
-            std::string output = reader.Output();
-            return std::to_string(output.size()) + " " +
-                   std::to_string(output.find_first_not_of('a')) + " " +
-                   std::to_string(reader.BlocksWellFormed()) + " " + reader.WaitForExit(0);
-        },
-        kWatchdogSeconds);
+    std::string text = RunWithRecord([](CSSpawn &spawn, RecordingReader &reader) {
+        // More than any pipe holds, so the child blocks until the reader drains it.
+        Start(spawn, {"sh", "-c", "head -c 200000 /dev/zero | tr '\\0' a; exit 5"}, true);
+        std::string output = reader.Output();
+        return std::to_string(output.size()) + " " + std::to_string(output.find_first_not_of('a')) +
+               " " + std::to_string(reader.BlocksWellFormed()) + " " + reader.WaitForExit(0);
+    });
     EXPECT_EQ("200000 " + std::to_string(std::string::npos) + " 1 start;sh:5;", text);
 }
 
 TEST(CSSpawn, TheOwnerWritesTheStandardInputAndTheReaderThreadReportsTheExit)
 {
-    std::string text = RunInChildForText(
-        [] {
-            RecordingReader reader;
-            CSSpawn spawn;
-            spawn.Init(&reader);
-            Start(spawn, {"head", "-n", "1"}, false, false);
-            bool written = write(spawn.GetInputWrite(), "abc\ndef\n", 8) == 8;
-            std::string exits = reader.WaitForExit();
-            return std::to_string(written) + " " + exits + " " + reader.Output() + "|" +
-                   std::to_string(spawn.GetProcess());
-        },
-        kWatchdogSeconds);
+    std::string text = RunWithRecord([](CSSpawn &spawn, RecordingReader &reader) {
+        Start(spawn, {"head", "-n", "1"}, false, false);
+        bool written = write(spawn.GetInputWrite(), "abc\ndef\n", 8) == 8;
+        std::string exits = reader.WaitForExit();
+        return std::to_string(written) + " " + exits + " " + reader.Output() + "|" +
+               std::to_string(spawn.GetProcess());
+    });
     EXPECT_EQ("1 start;head:0; abc\n|-1", text);
 }
 
 TEST(CSSpawn, TerminateOnAnIdleRecordDoesNothing)
 {
-    std::string text = RunInChildForText(
-        [] {
-            RecordingReader reader;
-            CSSpawn spawn;
-            spawn.Init(&reader);
-            spawn.Terminate();
-            std::string idle = std::to_string(spawn.GetProcess()) + " " +
-                               std::to_string(spawn.GetExitCode()) + " " + reader.WaitForExit(0);
-            Start(spawn, {"sh", "-c", "exit 2"}, true);
-            spawn.Terminate();
-            return idle + "|" + std::to_string(spawn.GetExitCode()) + " " + reader.WaitForExit(0);
-        },
-        kWatchdogSeconds);
+    std::string text = RunWithRecord([](CSSpawn &spawn, RecordingReader &reader) {
+        spawn.Terminate();
+        std::string idle = std::to_string(spawn.GetProcess()) + " " +
+                           std::to_string(spawn.GetExitCode()) + " " + reader.WaitForExit(0);
+        Start(spawn, {"sh", "-c", "exit 2"}, true);
+        spawn.Terminate();
+        return idle + "|" + std::to_string(spawn.GetExitCode()) + " " + reader.WaitForExit(0);
+    });
     EXPECT_EQ("-1 -1 |2 start;sh:2;", text);
 }
 
@@ -232,37 +230,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSSpawnTerminate,
 
 TEST(CSSpawn, BehindLorrinTheOutputEndsWithItsMark)
 {
-    std::string text = RunInChildForText(
-        [] {
-            RecordingReader reader;
-            CSSpawn spawn;
-            spawn.Init(&reader);
-            int started = Start(spawn, {"sh", "-c", "echo hi; exit 3"}, true, true, false);
-            return std::to_string(started) + " " + reader.Output() + " " + reader.WaitForExit(0) +
-                   " " + ChildCount();
-        },
-        kWatchdogSeconds);
+    std::string text = RunWithRecord([](CSSpawn &spawn, RecordingReader &reader) {
+        int started = Start(spawn, {"sh", "-c", "echo hi; exit 3"}, true, true, false);
+        return std::to_string(started) + " " + reader.Output() + " " + reader.WaitForExit(0) + " " +
+               ChildCount();
+    });
     EXPECT_EQ("1 hi\n\x1a start;sh:3; children 0", text);
 }
 
 TEST(CSSpawn, AProgramThatCannotBeStartedFailsWithTheLauncherMessage)
 {
-    std::string text = RunInChildForText(
-        [] {
-            std::ostringstream errors;
-            std::streambuf *previous = std::cerr.rdbuf(errors.rdbuf());
-            RecordingReader reader;
-            CSSpawn spawn;
-            spawn.Init(&reader);
-            size_t descriptors = OpenDescriptorCount();
-            int started = Start(spawn, {"no-such-program-k41", "a"}, true, false);
-            std::string state = std::to_string(started) + " " + std::to_string(spawn.GetProcess()) +
-                                " " + std::to_string(spawn.GetInputWrite()) + " " +
-                                std::to_string(OpenDescriptorCount() == descriptors);
-            std::cerr.rdbuf(previous);
-            return state + "|" + errors.str() + "|" + reader.WaitForExit(0) + "|" + ChildCount();
-        },
-        kWatchdogSeconds);
+    std::string text = RunWithRecord([](CSSpawn &spawn, RecordingReader &reader) {
+        std::ostringstream errors;
+        std::streambuf *previous = std::cerr.rdbuf(errors.rdbuf());
+        size_t descriptors = OpenDescriptorCount();
+        int started = Start(spawn, {"no-such-program-k41", "a"}, true, false);
+        std::string state = std::to_string(started) + " " + std::to_string(spawn.GetProcess()) +
+                            " " + std::to_string(spawn.GetInputWrite()) + " " +
+                            std::to_string(OpenDescriptorCount() == descriptors);
+        std::cerr.rdbuf(previous);
+        return state + "|" + errors.str() + "|" + reader.WaitForExit(0) + "|" + ChildCount();
+    });
     EXPECT_EQ("0 -1 -1 1|Error: lorrin: Could not run: no-such-program-k41\n||children 0", text);
 }
 

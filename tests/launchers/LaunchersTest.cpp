@@ -132,24 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LorrinStop,
                                     (info.param.closeThePipe ? "ClosesThePipe" : "WritesAByte");
                          });
 
-TEST(Lorrin, ATerminationSignalIsPassedOnToTheChildsGroup)
-{
-    TempDir dir;
-    SleepingTree tree(dir);
-    double seconds = 0;
-    ProgramResult result = RunWhile(
-        {KORVAN_LORRIN, "sh", "-c", tree.Script()},
-        [&] {
-            if (tree.Read())
-                kill(tree.parent, SIGTERM);
-        },
-        seconds);
-    EXPECT_EQ("\x1a", result.output);
-    EXPECT_EQ(128 + SIGTERM, result.status);
-    EXPECT_LT(seconds, 5);
-    EXPECT_TRUE(tree.Ended());
-}
-
 TEST(Wexel, CommandLines)
 {
     ExpectRuns(
@@ -211,22 +193,34 @@ TEST(Wexel, AChildThatEndsByItselfLeavesTheFlagFile)
     EXPECT_EQ("kept", korvantest::ReadFile(flag));
 }
 
-TEST(Wexel, ASignalToWexelEndsTheChildAndThenWexelWithOne)
+// A signal that reaches a launcher from elsewhere ends the child's tree (sent to the child's
+// group, which is not the launcher's here); then lorrin exits as after any run, wexel with 1.
+struct SignalCase {
+    const char *launcher;
+    int signal;
+    std::string output;
+    int status;
+};
+
+TEST(Launchers, ASignalToTheLauncherIsPassedOnToTheChildsGroup)
 {
-    TempDir dir;
-    SleepingTree tree(dir);
-    double seconds = 0;
-    ProgramResult result = RunWhile(
-        {KORVAN_WEXEL, "sh", "-c", tree.Script()},
-        [&] {
-            if (tree.Read())
-                kill(tree.parent, SIGHUP);
-        },
-        seconds);
-    EXPECT_EQ("", result.output);
-    EXPECT_EQ(1, result.status);
-    EXPECT_LT(seconds, 5);
-    EXPECT_TRUE(tree.Ended());
+    for (const SignalCase &sent : {SignalCase{KORVAN_LORRIN, SIGTERM, "\x1a", 128 + SIGTERM},
+                                   SignalCase{KORVAN_WEXEL, SIGHUP, "", 1}}) {
+        TempDir dir;
+        SleepingTree tree(dir);
+        double seconds = 0;
+        ProgramResult result = RunWhile(
+            {sent.launcher, "sh", "-c", tree.Script()},
+            [&] {
+                if (tree.Read())
+                    kill(tree.parent, sent.signal);
+            },
+            seconds);
+        EXPECT_EQ(sent.output, result.output) << sent.launcher;
+        EXPECT_EQ(sent.status, result.status) << sent.launcher;
+        EXPECT_LT(seconds, 5) << sent.launcher;
+        EXPECT_TRUE(tree.Ended()) << sent.launcher;
+    }
 }
 
 } // namespace
