@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/CSGlobals.h"
+#include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSUseItem.h"
@@ -240,6 +241,44 @@ TEST(TokenClassifier, ManyBadSelectedNamesInARow)
                   return dump + std::to_string(CSError::ErrorCount == count);
               }),
               "1 IDENTIFIER x\n1 $end\n1");
+}
+
+// The token dump of the fixture, which touches every scanner rule and the look-ahead cases,
+// followed by a 100 KB comment line and a 0x1A byte after which nothing is read; once with LF
+// and once with CR LF line ends (a string cut by the CR ends a line earlier than one cut by
+// the LF, and an extended identifier keeps the CR it spans).
+TEST(TokenClassifier, TokenDumpOfTheFixture)
+{
+    const std::string fixtures = std::string(KORVAN_FIXTURES) + "/Zorak/";
+    const std::string text = korvantest::ReadFile(fixtures + "tokens.vhd") + "-- " +
+                             std::string(100 * 1024, 'c') + "\nsig\x1a sig never read\n";
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const auto dumpOf = [](const std::string &source) {
+        return InLibraryChild([&source](TestScope &scope) {
+            CSType *bit = scope.AddType("bit");
+            scope.AddType("integer");
+            scope.AddObject("sig");
+            scope.AddUnit("ns");
+            scope.AddEnumLiteral("'1'", bit);
+            return Classified(source);
+        });
+    };
+    korvantest::ExpectGolden(dumpOf(text), fixtures + "tokens.dump");
+    korvantest::ExpectGolden(dumpOf(crlf), fixtures + "tokens-crlf.dump");
+}
+
+// ForceLastTokenUse lets every name of a use clause end in ALL.
+TEST(TokenClassifier, UseClausesParse)
+{
+    EXPECT_EQ(InLibraryChild([](TestScope &) {
+                  const zorakkit::ParseOutcome outcome = zorakkit::Parse(
+                      "library ieee; use ieee.std_logic_1164.all, work.all, work.pkg.all;\n"
+                      "entity e is port (a : in ieee.std_logic_1164.std_logic); end entity e;\n");
+                  return std::to_string(outcome.result) + outcome.reports;
+              }),
+              "0");
 }
 
 } // namespace

@@ -200,11 +200,16 @@ std::string InLibraryChild(const std::function<std::string(TestScope &)> &body)
     return korvantest::RunInChildForText([&] {
         std::filesystem::current_path(dir.Path());
         CSGlobalOptionSilent = 1;
-        TestLibraries libraries;
-        TestScope scope;
-        scope.Region()->AddUseClause(new CSUseItem(libraries.ieee));
-        scope.Region()->AddUseClause(new CSUseItem(libraries.work));
-        return body(scope);
+        std::string text;
+        {
+            TestLibraries libraries;
+            TestScope scope;
+            scope.Region()->AddUseClause(new CSUseItem(libraries.ieee));
+            scope.Region()->AddUseClause(new CSUseItem(libraries.work));
+            text = body(scope);
+        }
+        // The child ends with _exit, past the leak checker: ask it here.
+        return korvantest::HasLeaks() ? text + "leaks\n" : text;
     });
 }
 
