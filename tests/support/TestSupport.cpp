@@ -4,8 +4,8 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,7 +52,7 @@ ScopedThrowingExit::~ScopedThrowingExit()
     CSSetSafeExitFunc(m_previous);
 }
 
-int RunInChild(const std::function<void()> &body, int timeoutSeconds)
+int RunInChild(const std::function<void()>& body, int timeoutSeconds)
 {
     pid_t child = fork();
     if (child < 0)
@@ -77,14 +77,14 @@ int RunInChild(const std::function<void()> &body, int timeoutSeconds)
     return -WTERMSIG(status);
 }
 
-ProgramResult RunProgram(const std::vector<std::string> &args, const std::function<void()> &prepare,
-                         int timeoutSeconds)
+ProgramResult RunProgram(const std::vector<std::string>& args,
+                         const std::function<void()>& prepare, int timeoutSeconds)
 {
     TempDir outputDir;
     const std::string outputFile = outputDir.File("output");
-    std::vector<char *> argv;
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int status = RunInChild(
         [&] {
@@ -100,7 +100,7 @@ ProgramResult RunProgram(const std::vector<std::string> &args, const std::functi
     return {status, ReadFile(outputFile)};
 }
 
-std::string RunInChildForText(const std::function<std::string()> &body, int timeoutSeconds)
+std::string RunInChildForText(const std::function<std::string()>& body, int timeoutSeconds)
 {
     TempDir dir;
     std::string resultFile = dir.File("result");
@@ -109,7 +109,7 @@ std::string RunInChildForText(const std::function<std::string()> &body, int time
             std::string text;
             try {
                 text = body();
-            } catch (const std::exception &error) {
+            } catch (const std::exception& error) {
                 text = std::string("child failed: ") + error.what();
             } catch (...) {
                 text = "child failed: unknown exception";
@@ -122,7 +122,7 @@ std::string RunInChildForText(const std::function<std::string()> &body, int time
     return ReadFile(resultFile);
 }
 
-std::string ToHex(const std::string &bytes)
+std::string ToHex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
@@ -135,7 +135,7 @@ std::string ToHex(const std::string &bytes)
     return hex;
 }
 
-std::string FromHex(const std::string &hex)
+std::string FromHex(const std::string& hex)
 {
     std::string bytes;
     std::string pair;
@@ -153,7 +153,7 @@ std::string FromHex(const std::string &hex)
     return bytes;
 }
 
-int RunInChildCapturingStderr(const std::function<void()> &body, std::string &errorText,
+int RunInChildCapturingStderr(const std::function<void()>& body, std::string& errorText,
                               int timeoutSeconds)
 {
     TempDir dir;
@@ -169,14 +169,14 @@ int RunInChildCapturingStderr(const std::function<void()> &body, std::string &er
     return status;
 }
 
-bool WriteFile(const std::string &path, const std::string &content)
+bool WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);
     out << content;
     return static_cast<bool>(out);
 }
 
-std::string ReadFile(const std::string &path)
+std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -193,7 +193,7 @@ bool HasLeaks()
 #endif
 }
 
-void ExpectGolden(const std::string &actual, const std::string &goldenPath)
+void ExpectGolden(const std::string& actual, const std::string& goldenPath)
 {
     if (std::getenv("UPDATE_GOLDEN")) {
         WriteFile(goldenPath, actual);

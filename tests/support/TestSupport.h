@@ -12,10 +12,10 @@ class TempDir {
 public:
     TempDir();
     ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &Path() const { return m_path; }
-    std::string File(const std::string &name) const { return m_path + "/" + name; }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
 
 private:
     std::string m_path;
@@ -40,9 +40,9 @@ private:
 // Runs body in a forked child; returns the child's exit status, or -signal when it
 // died of a signal. A child still running after timeoutSeconds is killed (-SIGKILL).
 // When the body returns, the child exits with status 0.
-int RunInChild(const std::function<void()> &body, int timeoutSeconds = 30);
+int RunInChild(const std::function<void()>& body, int timeoutSeconds = 30);
 // RunInChild with the child's standard error stream captured into errorText.
-int RunInChildCapturingStderr(const std::function<void()> &body, std::string &errorText,
+int RunInChildCapturingStderr(const std::function<void()>& body, std::string& errorText,
                               int timeoutSeconds = 30);
 
 // The exit status (as RunInChild gives it) and the standard output and error of a program.
@@ -52,27 +52,27 @@ struct ProgramResult {
 };
 // Runs a program in a child: args[0] is the program (found through PATH when it holds no '/')
 // and its argv[0]. prepare, when given, runs in the child first (to set its environment).
-ProgramResult RunProgram(const std::vector<std::string> &args,
-                         const std::function<void()> &prepare = {}, int timeoutSeconds = 30);
+ProgramResult RunProgram(const std::vector<std::string>& args,
+                         const std::function<void()>& prepare = {}, int timeoutSeconds = 30);
 
 // Runs body in a forked child (as RunInChild) and returns the text it produced. A child
 // that throws, fails or times out yields "child failed: <status or message>".
-std::string RunInChildForText(const std::function<std::string()> &body, int timeoutSeconds = 30);
+std::string RunInChildForText(const std::function<std::string()>& body, int timeoutSeconds = 30);
 
 // Bytes as lower-case hex pairs separated by blanks ("ff 00 1a").
-std::string ToHex(const std::string &bytes);
+std::string ToHex(const std::string& bytes);
 // The bytes of a hex text; blanks and line ends between the pairs are ignored.
-std::string FromHex(const std::string &hex);
+std::string FromHex(const std::string& hex);
 
 // Writes a whole file; returns false on failure.
-bool WriteFile(const std::string &path, const std::string &content);
-std::string ReadFile(const std::string &path);
+bool WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
 
 // In a sanitizer build, whether the leak checker finds memory that nothing points to; for
 // children that end with _exit, past the checker. Always false in other builds.
 bool HasLeaks();
 
 // Expects the text of a golden file; UPDATE_GOLDEN=1 rewrites the golden file instead.
-void ExpectGolden(const std::string &actual, const std::string &goldenPath);
+void ExpectGolden(const std::string& actual, const std::string& goldenPath);
 
 } // namespace korvantest
