@@ -118,6 +118,7 @@ private:
     // Look-ahead for a library or design-unit name; each ends with Finish or a drop.
     int LookAhead(CSUseItem *item, char *name);
     int LibraryPrefix(CSLibrary *library, char *name);
+    int UnitPrefix(CSDesignUnit *unit);
     int PackageSuffix(CSDesignUnit *package);
     int Finish() { return TakeQueued(nullptr, true); }
     int TakeQueued(CSParseValue *slot, bool finishing);
@@ -168,13 +169,12 @@ int Classifier::NextToken(CSParseValue *slot)
 
 int Classifier::Classify(CSParseValue *slot)
 {
-    const int noLookup = m_noLookup;
     if (!m_queue.IsEmpty())
         return TakeQueued(slot, false);
     const int code = ReadToken(slot);
     if (IsStrictName(code, *slot))
         return Handed(code);
-    if (noLookup || (code != IDENTIFIER && code != CHARACTER_LITERAL))
+    if (m_noLookup || (code != IDENTIFIER && code != CHARACTER_LITERAL))
         return Handed(code);
     // The name of a package or package body being declared is never looked up.
     if (code == IDENTIFIER && (m_last == BODY || m_last == PACKAGE))
@@ -246,6 +246,11 @@ int Classifier::LookAhead(CSUseItem *item, char *name)
         return Handed(IDENTIFIER);
     }
     FreeTokenText(name);
+    return UnitPrefix(unit);
+}
+
+int Classifier::UnitPrefix(CSDesignUnit *unit)
+{
     CSParseValue value;
     value.unit = unit;
     if (unit->GetType() == CSUnitPackage) {
@@ -280,13 +285,7 @@ int Classifier::LibraryPrefix(CSLibrary *library, char *name)
         if (!unit)
             return Drop(MsgInvalidUnit, code, next, NameOf(library));
         FreeTokenText(next.text);
-        value.unit = unit;
-        if (unit->GetType() == CSUnitPackage) {
-            Queue(PACKAGE_NAME, value);
-            return PackageSuffix(unit);
-        }
-        Queue(NON_PACKAGE_NAME, value);
-        return Finish();
+        return UnitPrefix(unit);
     }
     if (code == ALL && m_last == USE) {
         Queue(ALL);

@@ -5,8 +5,11 @@
    of the character tokens are fixed: the syntax-error texts list expected tokens in the
    internal token order, and the rule numbers name the semantic actions.
 
-   UNBUILT(n) stands for the part of rule n's action that builds the syntax tree, which is not
-   written yet: it releases the token values the rule consumes and gives a null value. */
+   Actions call named functions (the helpers in CSGrammarActions.h, the classifier's switches,
+   the operations of the parse context), so that the grammar keeps its shape as they grow.
+   UNBUILT(n) stands for the part of rule n's action that builds the syntax tree and is not
+   written yet: it releases the token values the rule consumes (as the engine's destructors
+   below do) and gives a null value; it reads the generated parser's own stacks. */
 
 %code requires {
 #include "Zorak/CSParseValue.h"
@@ -50,6 +53,7 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %token SRA 338 SRL 339 SUBTYPE 340 THEN 341 TO 342 TRANSPORT 343 VHDL_TYPE 344 UNAFFECTED 345
 %token UNITS 346 UNTIL 347 USE 348 VARIABLE 349 WAIT 350 WHEN 351 WHILE 352 WITH 353 XNOR 354
 %token XOR 355
+/* Ends the reserved words; the scanner never gives it. */
 %token VHDLLASTKWORD 356
 %token BIT_STRING_LITERAL 357 STRING_LITERAL 358 BASED_INTEGER 359 BASED_REAL 360
 %token CHARACTER_LITERAL 361 DECIMAL_INTEGER 362 DECIMAL_REAL 363 IDENTIFIER 364

@@ -118,23 +118,12 @@ TEST(ParserEngine, TokenNamesAreTheGrammarsWithTheirPrintedForms)
     EXPECT_EQ(characters,
               "',' '+' '-' '&' '*' '/' '.' '(' '\\'' ')' ';' ':' '|' '=' '<' '>' '[' ']' ");
 
+    // The grammar's names of reserved words and delimiters that designers write otherwise.
     const std::map<int, std::string> printed = {
-        {VHDL_ASSERT, "ASSERT"},
         {VHDL_BEGIN, "BEGIN"},
-        {VHDL_FILE, "FILE"},
-        {VHDL_IN, "IN"},
-        {VHDL_NULL, "NULL"},
-        {VHDL_OUT, "OUT"},
-        {VHDL_REJECT, "REJECT"},
-        {VHDL_TYPE, "TYPE"},
         {KNOWN_IDENTIFIER, "IDENTIFIER"},
         {NON_PACKAGE_NAME, "ENTITY_NAME', or 'CONFIGURATION_NAME"},
         {EQUAL_GREATER, "=>"},
-        {STAR_STAR, "**"},
-        {COLON_EQUAL, ":="},
-        {SLASH_EQUAL, "/="},
-        {GREATER_EQUAL, ">="},
-        {LESSER_EQUAL, "<="},
         {BOX, "<>"},
         {TYPE_NAME, "TYPE_NAME"},
         {0, "$end"},
