@@ -13,6 +13,7 @@
 #include "VhdlTypes/CSAliasedName.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSTokenClassifier.h"
+#include "Zorak/VhdlGrammar.h"
 #include "ZorakTestKit.h"
 
 using zorakkit::DumpTokens;
@@ -46,11 +47,13 @@ protected:
     Classification()
     {
         CSType *bit = m_scope.AddType("bit");
+        CSType *character = m_scope.AddType("character");
         m_scope.AddType("integer");
         m_scope.AddObject("sig");
         m_scope.AddUnit("ns");
         m_scope.AddFunction("now", bit);
         m_scope.AddEnumLiteral("'1'", bit);
+        m_scope.AddEnumLiteral("'1'", character); // a lookup gives one literal, not a set
         m_scope.AddEnumLiteral("red", bit);
         m_scope.AddEnumLiteral("both", bit);
         m_scope.AddFunction("both", bit);
@@ -138,6 +141,24 @@ TEST_F(Classification, ACharacterAfterANumber)
               "literal and an identifier/unit name\n"
               "Error: CSVHDL0002: t.vhd: (line 1): There must be a white-space between a numeric "
               "literal and an identifier/unit name\n");
+}
+
+// A delimiter read raw and the last token do not pass from one file to the next.
+TEST_F(Classification, EachFileStartsAfresh)
+{
+    {
+        Source first("5) package");
+        CSParseValue value{};
+        ASSERT_EQ(yylex(&value), DECIMAL_INTEGER);
+        FreeTokenText(value.text);
+    }
+    EXPECT_EQ(Classified("bit"), "1 TYPE_NAME bit\n1 $end\n");
+    {
+        Source first("package");
+        CSParseValue value{};
+        ASSERT_EQ(yylex(&value), PACKAGE);
+    }
+    EXPECT_EQ(Classified("bit"), "1 TYPE_NAME bit\n1 $end\n");
 }
 
 TEST_F(Classification, VitalPackageNamesMapToTheir2000Editions)

@@ -165,8 +165,11 @@ TEST(VHDLLexer, OpenRefusesMissingFilesAndDirectories)
     EXPECT_EQ(VHDLLexer::Open(dir.Path().c_str()), nullptr);
     const std::string path = dir.File("a.vhd");
     ASSERT_TRUE(korvantest::WriteFile(path, "Entity"));
+    zorakkit::SetUpAnalyser();
     std::unique_ptr<VHDLLexer> lexer(VHDLLexer::Open(path.c_str()));
     ASSERT_NE(lexer, nullptr);
+    CSParseValue value{};
+    lexer->SetValueSlot(&value);
     EXPECT_EQ(lexer->yylex(), ENTITY);
 }
 
