@@ -343,9 +343,9 @@ int CSRTKernel::RunCycle()
         RunDeltaCycle();
         AdvanceDelta();
         Update(0);
-        // Reached after exactly MaxDeltas delta cycles, also when the last one left
-        // nothing scheduled.
-        if (CurrentDelta == MaxDeltas)
+        // After exactly MaxDeltas delta cycles a design that still has processes to run
+        // is in a loop; one that settled in the last of them is not.
+        if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
             return -1;
     }
 

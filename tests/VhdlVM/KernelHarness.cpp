@@ -2,8 +2,10 @@
 // monitor and the design's set-up.
 #include "KernelHarness.h"
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace kerneltest {
 
@@ -71,6 +73,15 @@ void Log(const std::string &who, const std::string &what)
 {
     Trace() << CSRTKernel::GetFormattedTime(CSRTKernel::CurrentTime, 1).c_str() << ' ' << who
             << ": " << what << '\n';
+}
+
+void PausePoint()
+{
+    if (CSRTKernel::UserBreakInitiated == 0)
+        return;
+    CSRTKernel::SetBreakSimulatorState();
+    while (CSRTKernel::UserBreakInitiated != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // ---- Signal
@@ -214,6 +225,11 @@ void Process::AssignTransport(Signal *signal, int value, int64_t delay)
 void Process::AssignInertial(Signal *signal, int value, int64_t delay)
 {
     DriverFor(signal, this)->AddWaveI(value, delay);
+}
+
+void Process::AssignRejecting(Signal *signal, int value, int64_t delay, int64_t reject)
+{
+    DriverFor(signal, this)->AddWave(value, delay, reject);
 }
 
 void Process::WaitFor(int64_t delay, int next)

@@ -30,6 +30,10 @@ constexpr int64_t ns(int64_t n)
 std::ostringstream &Trace();
 void Log(const std::string &who, const std::string &what);
 
+// What the interpreter does at a statement marker while a pause is requested: reports the
+// run paused and waits until the controlling thread lets it go on.
+void PausePoint();
+
 // The storage of a signal's current value, made before the signal reads it.
 struct ValueCell {
     explicit ValueCell(int64_t value) : bits(value) {}
@@ -86,6 +90,7 @@ public:
     void AssignZero(Signal *signal, int value);
     void AssignTransport(Signal *signal, int value, int64_t delay);
     void AssignInertial(Signal *signal, int value, int64_t delay);
+    void AssignRejecting(Signal *signal, int value, int64_t delay, int64_t reject);
     // WAIT FOR delay, going on at label next.
     void WaitFor(int64_t delay, int next);
     // WAIT ON signals [FOR timeout]; waitLabel names the WAIT statement.
