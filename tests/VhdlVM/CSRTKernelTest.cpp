@@ -381,6 +381,9 @@ template <class Condition> bool WaitUntil(Condition condition)
     return true;
 }
 
+// Long enough for every pause to come while the run goes on.
+constexpr int64_t kControlledRunEnd = ns(200000);
+
 // A run thread and a controller: the controller pauses the run, reads time while it stands
 // still, and lets it go on, several times; the progress display runs meanwhile. The run
 // ends where an undisturbed run ends, with the same trace.
@@ -390,7 +393,7 @@ TEST_F(CSRTKernelTest, ControllerPausesAndContinuesARunOnItsOwnThread)
     {
         Design design;
         ClockDesign clock(design);
-        design.Start(ns(2000));
+        design.Start(kControlledRunEnd);
         undisturbed = Trace().str();
     }
 
@@ -401,7 +404,7 @@ TEST_F(CSRTKernelTest, ControllerPausesAndContinuesARunOnItsOwnThread)
     std::atomic<bool> finished{false};
     CSRTKernel::BreakSimulator(); // the first process pauses at once
     std::thread runner([&] {
-        design.Start(ns(2000));
+        design.Start(kControlledRunEnd);
         finished = true;
     });
 
@@ -429,8 +432,8 @@ TEST_F(CSRTKernelTest, ControllerPausesAndContinuesARunOnItsOwnThread)
     CSRTKernel::SimulatorContinue(CSRTKernel::SimRun); // a break the run never saw
     runner.join();
 
-    EXPECT_GE(pauses, 1);
-    EXPECT_EQ(CSRTKernel::Now(), ns(2000));
+    EXPECT_EQ(pauses, 5);
+    EXPECT_EQ(CSRTKernel::Now(), kControlledRunEnd);
     EXPECT_EQ(Trace().str(), undisturbed);
     CSRTKernel::Cleanup(); // ends the progress display
     const std::string progress = testing::internal::GetCapturedStderr();

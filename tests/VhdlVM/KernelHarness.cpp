@@ -77,11 +77,13 @@ void Log(const std::string &who, const std::string &what)
 
 void PausePoint()
 {
-    if (CSRTKernel::UserBreakInitiated == 0)
-        return;
-    CSRTKernel::SetBreakSimulatorState();
-    while (CSRTKernel::UserBreakInitiated != 0)
+    // A request that comes while paused is acknowledged too: the controller may let the
+    // run go on and ask again before this thread has seen the first answer.
+    for (int state; (state = CSRTKernel::UserBreakInitiated) != 0;) {
+        if (state == 1)
+            CSRTKernel::UserBreakInitiated.compare_exchange_strong(state, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // ---- Signal
