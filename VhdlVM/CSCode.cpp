@@ -41,7 +41,7 @@ POSITION NextInstruction(const CSCodeStream &stream, POSITION at)
     while (pos) {
         POSITION here = pos;
         const CSCode *code = stream.GetNext(pos);
-        if (code->GetOpcode() != CSOp_Nop && code->GetOpcode() != 972)
+        if (code->GetOpcode() != CSOp_Nop && code->GetOpcode() != CSOp_Marker)
             return here;
     }
     return nullptr;
