@@ -18,7 +18,7 @@ struct GenerationContext {
     std::vector<CSCodeLabel *> waitingLabels;
 };
 
-GenerationContext *g_generation = nullptr; // only while Generate runs
+thread_local GenerationContext *g_generation = nullptr; // only while Generate runs
 
 void Record(char letter)
 {

@@ -58,8 +58,8 @@ protected:
     static void EmitJump(CSElabInfo *info, CSCodeLabel *label, int opcodeIndex);
 
 private:
-    WORD m_opcode;       // even opcode; bit 0 set once emitted in the long form
-    short m_extra = -1;  // extra word, -1 for none
+    WORD m_opcode;      // even opcode; bit 0 set once emitted in the long form
+    short m_extra = -1; // extra word, -1 for none
 };
 
 // Instructions whose operands are N storage operands and nothing else.
@@ -121,8 +121,7 @@ public:
 // dst := op a.
 class CSCodeUnaryOp : public CSCode {
 public:
-    CSCodeUnaryOp(int opcode, const CSEId &dst, const CSEId &a)
-        : CSCode(opcode), m_dst(dst), m_a(a)
+    CSCodeUnaryOp(int opcode, const CSEId &dst, const CSEId &a) : CSCode(opcode), m_dst(dst), m_a(a)
     {
     }
     void Emit(CSElabInfo *info, POSITION) override;
@@ -167,9 +166,7 @@ private:
 // Jump to the label when the slot is 0.
 class CSCodeCondJumpZ : public CSCode {
 public:
-    CSCodeCondJumpZ(const CSEId &a, CSCodeLabel *target) : CSCodeCondJumpZ(CSOp_JumpZ, a, target)
-    {
-    }
+    CSCodeCondJumpZ(const CSEId &a, CSCodeLabel *target) : CSCodeCondJumpZ(CSOp_JumpZ, a, target) {}
     void Emit(CSElabInfo *info, POSITION) override;
     CSCodeLabel *GetTarget() const { return m_target; }
 
@@ -187,8 +184,7 @@ private:
 // Jump to the label when the slot is not 0.
 class CSCodeCondJumpNZ : public CSCodeCondJumpZ {
 public:
-    CSCodeCondJumpNZ(const CSEId &a, CSCodeLabel *target)
-        : CSCodeCondJumpZ(CSOp_JumpNZ, a, target)
+    CSCodeCondJumpNZ(const CSEId &a, CSCodeLabel *target) : CSCodeCondJumpZ(CSOp_JumpNZ, a, target)
     {
     }
 };
@@ -336,10 +332,10 @@ private:
     CSCodeLabel *ResolveAlias(POSITION at);
     static void Patch(CSElabInfo *info, int target, const CSJumpRef &ref);
 
-    int m_position = -1;               // code index, once placed
-    CSCodeLabel *m_alias = nullptr;    // the label this one stands for; not owned
+    int m_position = -1;                 // code index, once placed
+    CSCodeLabel *m_alias = nullptr;      // the label this one stands for; not owned
     std::vector<CSJumpRef> m_references; // jumps emitted before it was placed
-    POSITION m_node = nullptr;         // its node in the stream being generated
+    POSITION m_node = nullptr;           // its node in the stream being generated
 };
 
 // The instruction stream of one code section. It owns its instruction objects.

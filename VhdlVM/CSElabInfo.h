@@ -103,10 +103,10 @@ public:
 
     explicit CSElabInfoData(int ownUnit) : m_nOwnUnit(static_cast<int16_t>(ownUnit)) {}
 
-    int m_nPhase = 0;               // 0 during the first pass over a region, 1 during the second
+    int m_nPhase = 0;                 // 0 during the first pass over a region, 1 during the second
     CArray<short> m_aCode[kSections]; // code words generated for each section
-    int m_nCurSection = 0;          // section that code is generated into
-    int16_t m_nOwnUnit;             // unit number of the frame's slot 0
+    int m_nCurSection = 0;            // section that code is generated into
+    int16_t m_nOwnUnit;               // unit number of the frame's slot 0
 };
 
 // The elaboration state of one instance: scope, name, its frame of 32-bit slots (one unit,

@@ -65,13 +65,29 @@ inline int32_t Wrap(uint32_t value)
     return static_cast<int32_t>(value);
 }
 
-#define CS_EXEC(Name) template <int W, int kLength> inline const short *Name(const short *ip, DWORD *frame, Units units)
-#define CS_OPERANDS const Operands<W> op{ip, frame, units}
+#define CS_EXEC(Name)                                                                              \
+    template <int W, int kLength>                                                                  \
+    inline const short *Name(const short *ip, DWORD *frame, Units units)
+#define CS_OPERANDS                                                                                \
+    const Operands<W> op                                                                           \
+    {                                                                                              \
+        ip, frame, units                                                                           \
+    }
 
 // dst := src.
-CS_EXEC(Move) { CS_OPERANDS; op.SetInt(0, op.Int(1)); return ip + kLength; }
+CS_EXEC(Move)
+{
+    CS_OPERANDS;
+    op.SetInt(0, op.Int(1));
+    return ip + kLength;
+}
 // dst := (a = 0).
-CS_EXEC(Not) { CS_OPERANDS; op.SetBool(0, op.Int(1) == 0); return ip + kLength; }
+CS_EXEC(Not)
+{
+    CS_OPERANDS;
+    op.SetBool(0, op.Int(1) == 0);
+    return ip + kLength;
+}
 
 // Short-circuit steps: decide dst and jump past the chain, or go on with the next operand.
 CS_EXEC(AndStep)
@@ -108,14 +124,14 @@ CS_EXEC(NorStep)
 }
 
 // Comparisons of 32-bit slots (signed) into a Boolean.
-#define CS_COMPARE(Name, test)                                                             \
-    CS_EXEC(Name)                                                                          \
-    {                                                                                      \
-        CS_OPERANDS;                                                                       \
-        const int32_t a = op.Int(1);                                                       \
-        const int32_t b = op.Int(2);                                                       \
-        op.SetBool(0, test);                                                               \
-        return ip + kLength;                                                               \
+#define CS_COMPARE(Name, test)                                                                     \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const int32_t a = op.Int(1);                                                               \
+        const int32_t b = op.Int(2);                                                               \
+        op.SetBool(0, test);                                                                       \
+        return ip + kLength;                                                                       \
     }
 CS_COMPARE(Eq, a == b)
 CS_COMPARE(Ne, a != b)
@@ -126,13 +142,13 @@ CS_COMPARE(Ge, a >= b)
 #undef CS_COMPARE
 
 // Comparisons with the enumeration positions 0 to 3.
-#define CS_COMPARE_CONST(Name, test)                                                       \
-    CS_EXEC(Name)                                                                          \
-    {                                                                                      \
-        CS_OPERANDS;                                                                       \
-        const int32_t a = op.Int(1);                                                       \
-        op.SetBool(0, test);                                                               \
-        return ip + kLength;                                                               \
+#define CS_COMPARE_CONST(Name, test)                                                               \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const int32_t a = op.Int(1);                                                               \
+        op.SetBool(0, test);                                                                       \
+        return ip + kLength;                                                                       \
     }
 CS_COMPARE_CONST(Eq1, a == 1)
 CS_COMPARE_CONST(Eq2, a == 2)
@@ -144,13 +160,13 @@ CS_COMPARE_CONST(Ne3, a != 3)
 #undef CS_COMPARE_CONST
 
 // Fused compare-and-branch on two slots.
-#define CS_BRANCH2(Name, test)                                                             \
-    CS_EXEC(Name)                                                                          \
-    {                                                                                      \
-        CS_OPERANDS;                                                                       \
-        const int32_t a = op.Int(0);                                                       \
-        const int32_t b = op.Int(1);                                                       \
-        return (test) ? op.Target(2) : ip + kLength;                                       \
+#define CS_BRANCH2(Name, test)                                                                     \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const int32_t a = op.Int(0);                                                               \
+        const int32_t b = op.Int(1);                                                               \
+        return (test) ? op.Target(2) : ip + kLength;                                               \
     }
 CS_BRANCH2(JumpEq, a == b)
 CS_BRANCH2(JumpNe, a != b)
@@ -161,12 +177,12 @@ CS_BRANCH2(JumpGe, a >= b)
 #undef CS_BRANCH2
 
 // Fused compare-and-branch on one slot, and the conditional jumps.
-#define CS_BRANCH1(Name, test)                                                             \
-    CS_EXEC(Name)                                                                          \
-    {                                                                                      \
-        CS_OPERANDS;                                                                       \
-        const int32_t a = op.Int(0);                                                       \
-        return (test) ? op.Target(1) : ip + kLength;                                       \
+#define CS_BRANCH1(Name, test)                                                                     \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const int32_t a = op.Int(0);                                                               \
+        return (test) ? op.Target(1) : ip + kLength;                                               \
     }
 CS_BRANCH1(JumpEq1, a == 1)
 CS_BRANCH1(JumpEq2, a == 2)
@@ -179,22 +195,32 @@ CS_BRANCH1(JumpNZ, a != 0)
 #undef CS_BRANCH1
 
 // Integer add, subtract and multiply modulo 2**32.
-#define CS_ARITH2(Name, expr)                                                              \
-    CS_EXEC(Name)                                                                          \
-    {                                                                                      \
-        CS_OPERANDS;                                                                       \
-        const auto a = static_cast<uint32_t>(op.Int(1));                                   \
-        const auto b = static_cast<uint32_t>(op.Int(2));                                   \
-        op.SetInt(0, Wrap(expr));                                                          \
-        return ip + kLength;                                                               \
+#define CS_ARITH2(Name, expr)                                                                      \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = static_cast<uint32_t>(op.Int(1));                                           \
+        const auto b = static_cast<uint32_t>(op.Int(2));                                           \
+        op.SetInt(0, Wrap(expr));                                                                  \
+        return ip + kLength;                                                                       \
     }
 CS_ARITH2(Add, a + b)
 CS_ARITH2(Sub, a - b)
-CS_ARITH2(Mul, a * b)
+CS_ARITH2(Mul, a *b)
 #undef CS_ARITH2
 
-CS_EXEC(Inc) { CS_OPERANDS; op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) + 1u)); return ip + kLength; }
-CS_EXEC(Dec) { CS_OPERANDS; op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) - 1u)); return ip + kLength; }
+CS_EXEC(Inc)
+{
+    CS_OPERANDS;
+    op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) + 1u));
+    return ip + kLength;
+}
+CS_EXEC(Dec)
+{
+    CS_OPERANDS;
+    op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) - 1u));
+    return ip + kLength;
+}
 
 // Loop entry: skip the loop for a null range, else start at the left bound.
 CS_EXEC(ForRange)
@@ -216,7 +242,8 @@ CS_EXEC(ForNext)
     const int32_t var = op.Int(0);
     if (var == CSFrameSlot::GetInt(range + 2))
         return ip + kLength;
-    op.SetInt(0, Wrap(static_cast<uint32_t>(var) + static_cast<uint32_t>(CSFrameSlot::GetInt(range + 1))));
+    op.SetInt(0, Wrap(static_cast<uint32_t>(var) +
+                      static_cast<uint32_t>(CSFrameSlot::GetInt(range + 1))));
     return op.Target(2);
 }
 
@@ -228,7 +255,8 @@ CS_EXEC(ForNext2)
     const int32_t var = op.Int(0);
     if (var == CSFrameSlot::GetInt(range + 2))
         return op.Target(2, 1);
-    op.SetInt(0, Wrap(static_cast<uint32_t>(var) + static_cast<uint32_t>(CSFrameSlot::GetInt(range + 1))));
+    op.SetInt(0, Wrap(static_cast<uint32_t>(var) +
+                      static_cast<uint32_t>(CSFrameSlot::GetInt(range + 1))));
     return op.Target(2);
 }
 
@@ -318,8 +346,15 @@ CS_EXEC(IntToBigInt)
     return ip + kLength;
 }
 
-CS_EXEC(Jump) { CS_OPERANDS; return op.Target(0); }
-CS_EXEC(Nop) { return ip + kLength; }
+CS_EXEC(Jump)
+{
+    CS_OPERANDS;
+    return op.Target(0);
+}
+CS_EXEC(Nop)
+{
+    return ip + kLength;
+}
 
 #undef CS_OPERANDS
 #undef CS_EXEC
@@ -342,8 +377,8 @@ template <Dispatch kDispatch> const short *Run(const short *ip, DWORD *frame, Un
             if (!filled.load(std::memory_order_relaxed)) {
                 for (void *&target : targets)
                     target = &&illegal;
-#define CSOP_PAIR(code, Name, Exec, operands)                                              \
-    targets[code] = &&op_##Name;                                                           \
+#define CSOP_PAIR(code, Name, Exec, operands)                                                      \
+    targets[code] = &&op_##Name;                                                                   \
     targets[code + 1] = &&op_##Name##_long;
 #define CSOP_SINGLE(code, Name, Exec, operands) targets[code] = &&op_##Name;
 #define CSOP_END(code, Name) targets[code] = &&end;
@@ -359,16 +394,16 @@ template <Dispatch kDispatch> const short *Run(const short *ip, DWORD *frame, Un
     }
 
 // Words are signed; as an unsigned number every word above 975 is illegal.
-#define CS_NEXT                                                                            \
-    do {                                                                                   \
-        if constexpr (kDispatch == Dispatch::Table) {                                      \
-            const auto next = static_cast<uint16_t>(*ip);                                  \
-            if (next >= kCSOpcodeCount)                                                    \
-                goto illegal;                                                              \
-            goto *targets[next];                                                           \
-        } else {                                                                           \
-            goto dispatch;                                                                 \
-        }                                                                                  \
+#define CS_NEXT                                                                                    \
+    do {                                                                                           \
+        if constexpr (kDispatch == Dispatch::Table) {                                              \
+            const auto next = static_cast<uint16_t>(*ip);                                          \
+            if (next >= kCSOpcodeCount)                                                            \
+                goto illegal;                                                                      \
+            goto *targets[next];                                                                   \
+        } else {                                                                                   \
+            goto dispatch;                                                                         \
+        }                                                                                          \
     } while (0)
 
 dispatch: // the table form jumps from case to case and never comes back here
@@ -377,32 +412,37 @@ dispatch: // the table form jumps from case to case and never comes back here
         CS_NEXT;
     } else {
         switch (static_cast<uint16_t>(*ip)) {
-#define CSOP_PAIR(code, Name, Exec, operands)                                              \
-    case code: goto op_##Name;                                                             \
-    case code + 1: goto op_##Name##_long;
-#define CSOP_SINGLE(code, Name, Exec, operands)                                            \
-    case code: goto op_##Name;
-#define CSOP_END(code, Name)                                                               \
-    case code: goto end;
+#define CSOP_PAIR(code, Name, Exec, operands)                                                      \
+    case code:                                                                                     \
+        goto op_##Name;                                                                            \
+    case code + 1:                                                                                 \
+        goto op_##Name##_long;
+#define CSOP_SINGLE(code, Name, Exec, operands)                                                    \
+    case code:                                                                                     \
+        goto op_##Name;
+#define CSOP_END(code, Name)                                                                       \
+    case code:                                                                                     \
+        goto end;
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 #undef CSOP_PAIR
 #undef CSOP_SINGLE
 #undef CSOP_END
 #undef CSOP_LATER
-        default: goto illegal;
+        default:
+            goto illegal;
         }
     }
 
     // The cases; the length each advances by is the opcode table's.
 #define CS_LEN(operands, W) (CSOperandWords(operands, W) + 1)
-#define CSOP_PAIR(code, Name, Exec, operands)                                              \
-    op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                       \
-    CS_NEXT;                                                                               \
-    op_##Name##_long : ip = Exec<2, CS_LEN(operands, 2)>(ip, frame, units);                \
+#define CSOP_PAIR(code, Name, Exec, operands)                                                      \
+    op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
+    CS_NEXT;                                                                                       \
+    op_##Name##_long : ip = Exec<2, CS_LEN(operands, 2)>(ip, frame, units);                        \
     CS_NEXT;
-#define CSOP_SINGLE(code, Name, Exec, operands)                                            \
-    op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                       \
+#define CSOP_SINGLE(code, Name, Exec, operands)                                                    \
+    op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
     CS_NEXT;
 #define CSOP_END(code, Name)
 #define CSOP_LATER(code, Name, operands)

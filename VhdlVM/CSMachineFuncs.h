@@ -14,8 +14,7 @@ inline bool CSRTRangeIsNull(const DWORD *range)
     const int32_t left = CSFrameSlot::GetInt(range);
     const int32_t direction = CSFrameSlot::GetInt(range + 1);
     const int32_t right = CSFrameSlot::GetInt(range + 2);
-    return direction == 0 || (direction == 1 && left > right) ||
-           (direction == -1 && left < right);
+    return direction == 0 || (direction == 1 && left > right) || (direction == -1 && left < right);
 }
 
 // Whether value lies in a range record: never in a null range (LRM 93 3.1), else between

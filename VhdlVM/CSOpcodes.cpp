@@ -88,10 +88,18 @@ void CSDisassemble(std::ostream &out, const short *code, int count)
                 else
                     out << 's' << instr[offset];
                 break;
-            case 'W': out << '#' << instr[offset]; break;
-            case 'L': out << '=' << Read32(instr + offset); break;
-            case 'P': out << 'p' << static_cast<uint32_t>(Read32(instr + offset)); break;
-            case 'J': out << '@' << at + Read32(instr + offset); break;
+            case 'W':
+                out << '#' << instr[offset];
+                break;
+            case 'L':
+                out << '=' << Read32(instr + offset);
+                break;
+            case 'P':
+                out << 'p' << static_cast<uint32_t>(Read32(instr + offset));
+                break;
+            case 'J':
+                out << '@' << at + Read32(instr + offset);
+                break;
             }
         });
         out << "\n";

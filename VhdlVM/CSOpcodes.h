@@ -25,7 +25,8 @@ constexpr int kCSOpcodeCount = 976;
 constexpr int kCSFirstSingleOpcode = 948;
 
 struct CSOpcodeInfo {
-    const char *name = nullptr;     // null: the opcode is not assigned
+    bool assigned = false; // false: every other field is unset
+    const char *name = nullptr;
     const char *operands = nullptr; // the operand letters of CSOpcodes.def
     bool paired = false;            // the odd twin is the long form
     bool runs = false;              // the interpreter runs it (else: illegal instruction)
@@ -37,11 +38,11 @@ constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> MakeTable()
 {
     std::array<CSOpcodeInfo, kCSOpcodeCount> table{};
     auto pair = [&table](int code, const char *name, const char *operands) {
-        table[code] = {name, operands, true, true};
+        table[code] = {true, name, operands, true, true};
         table[code + 1] = table[code];
     };
     auto single = [&table](int code, const char *name, const char *operands, bool runs) {
-        table[code] = {name, operands, false, runs};
+        table[code] = {true, name, operands, false, runs};
     };
 #define CSOP_PAIR(code, Name, Exec, operands) pair(code, #Name, operands);
 #define CSOP_SINGLE(code, Name, Exec, operands) single(code, #Name, operands, true);
@@ -61,32 +62,39 @@ inline constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> kTable = MakeTable();
 constexpr int LetterWords(char letter, int storageWords)
 {
     switch (letter) {
-    case 'S': return storageWords;
+    case 'S':
+        return storageWords;
     case 'W':
-    case 'N': return 1;
+    case 'N':
+        return 1;
     case 'L':
     case 'P':
-    case 'J': return 2;
-    default: return 0;
+    case 'J':
+        return 2;
+    default:
+        return 0;
     }
 }
 
 } // namespace csopcodes
 
+// Whether the word is an assigned opcode (either member of a pair).
+constexpr bool CSIsAssigned(int opcode)
+{
+    return opcode >= 0 && opcode < kCSOpcodeCount && csopcodes::kTable[opcode].assigned;
+}
+
 // The descriptor of an opcode (either member of a pair), or null for a word that is not
 // an assigned opcode.
-constexpr const CSOpcodeInfo *CSGetOpcodeInfo(int opcode)
+inline const CSOpcodeInfo *CSGetOpcodeInfo(int opcode)
 {
-    if (opcode < 0 || opcode >= kCSOpcodeCount || !csopcodes::kTable[opcode].name)
-        return nullptr;
-    return &csopcodes::kTable[opcode];
+    return CSIsAssigned(opcode) ? &csopcodes::kTable[opcode] : nullptr;
 }
 
 // True for the odd member of a pair: every storage operand takes a unit and a slot word.
 constexpr bool CSIsLongForm(int opcode)
 {
-    const CSOpcodeInfo *info = CSGetOpcodeInfo(opcode);
-    return info && info->paired && (opcode & 1);
+    return CSIsAssigned(opcode) && csopcodes::kTable[opcode].paired && (opcode & 1);
 }
 
 // Words of one storage operand of the opcode.
@@ -112,10 +120,9 @@ constexpr int CSOperandWords(const char *operands, int storageWords)
 // -1 for an unassigned opcode or one whose length depends on a count in the code.
 constexpr int CSFixedLength(int opcode)
 {
-    const CSOpcodeInfo *info = CSGetOpcodeInfo(opcode);
-    if (!info)
+    if (!CSIsAssigned(opcode))
         return -1;
-    int words = CSOperandWords(info->operands, CSStorageWords(opcode));
+    int words = CSOperandWords(csopcodes::kTable[opcode].operands, CSStorageWords(opcode));
     return words < 0 ? -1 : 1 + words;
 }
 

@@ -10,9 +10,9 @@ class CSRTStack;
 // at a time (elaboration, then simulation) and these are not locked. An end instruction
 // clears them; an exception leaves them set, so the reports of its catchers still see the
 // failing statement.
-extern CSRTStack *CSCurrentStack;        // subprogram call stack of the running code, or null
-extern const short *CSCurrentStatement;  // the last statement marker run, or null
-extern CSElabInfo *CSCurrentElabInfo;    // the record whose frame is current, or null
+extern CSRTStack *CSCurrentStack;       // subprogram call stack of the running code, or null
+extern const short *CSCurrentStatement; // the last statement marker run, or null
+extern CSElabInfo *CSCurrentElabInfo;   // the record whose frame is current, or null
 
 // Runs code from the instruction at code in the frame of info until an end instruction,
 // and returns the call stack to keep (null: the run did not stop inside a subprogram).

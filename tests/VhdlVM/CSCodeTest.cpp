@@ -23,10 +23,10 @@ protected:
 
 TEST_F(CSCodeTest, OperandsOutsideTheOwnUnitSelectTheLongForm)
 {
-    auto *shortAdd = program.Add<CSCodeBinaryOp>(CSOp_Add, At(*home, 1), At(*home, 2),
-                                                 At(*home, -3));
-    auto *longAdd = program.Add<CSCodeBinaryOp>(CSOp_Add, At(*home, 1), At(*home, 2),
-                                                At(*other, 3));
+    auto *shortAdd =
+        program.Add<CSCodeBinaryOp>(CSOp_Add, At(*home, 1), At(*home, 2), At(*home, -3));
+    auto *longAdd =
+        program.Add<CSCodeBinaryOp>(CSOp_Add, At(*home, 1), At(*home, 2), At(*other, 3));
     program.Add<CSMiscCode>(CSOp_End);
     program.Generate();
     EXPECT_EQ(program.CodeWords(),
@@ -63,7 +63,9 @@ TEST_F(CSCodeTest, EmissionThatDisagreesWithTheTableIsAnInternalError)
     };
     const Case cases[] = {
         {"three operands for a move",
-         [&](Program &p) { p.Add<CSCodeBinaryOp>(CSOp_Move, At(*home, 0), At(*home, 1), At(*home, 2)); }},
+         [&](Program &p) {
+             p.Add<CSCodeBinaryOp>(CSOp_Move, At(*home, 0), At(*home, 1), At(*home, 2));
+         }},
         {"an unassigned opcode", [&](Program &p) { p.Add<CSMiscCode>(58); }},
         {"a missing extra word", [&](Program &p) { p.Add<CSMiscCode>(CSOp_VitalStep); }},
     };
@@ -73,7 +75,8 @@ TEST_F(CSCodeTest, EmissionThatDisagreesWithTheTableIsAnInternalError)
         Program bad(*record);
         c.build(bad);
         EXPECT_THROW(bad.Generate(), ExitCalled);
-        EXPECT_TRUE(rttest::Contains(Output(), "instruction does not match its opcode table entry"));
+        EXPECT_TRUE(
+            rttest::Contains(Output(), "instruction does not match its opcode table entry"));
         ClearOutput();
     }
 }
@@ -88,9 +91,9 @@ TEST_F(CSCodeTest, AnOperandInAUnitNobodyOwnsCannotBeEncoded)
 // The 32-bit jump offset at word index of the code.
 int32_t OffsetAt(Program &p, int index)
 {
-    return static_cast<int32_t>(static_cast<uint16_t>(p.Code()[index]) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(p.Code()[index + 1]))
-                                 << 16));
+    return static_cast<int32_t>(
+        static_cast<uint16_t>(p.Code()[index]) |
+        (static_cast<uint32_t>(static_cast<uint16_t>(p.Code()[index + 1])) << 16));
 }
 
 TEST_F(CSCodeTest, ForwardAndBackwardJumpsCountFromTheOpcodeWord)
@@ -100,10 +103,10 @@ TEST_F(CSCodeTest, ForwardAndBackwardJumpsCountFromTheOpcodeWord)
     program.Add<CSCodeCondJumpZ>(At(*home, 0), bottom); // word 0
     program.Add<CSCodeCondJumpNZ>(At(*home, 0), top);   // word 4
     CSCodeLabel *self = program.PlaceNew();
-    program.Add<CSCodeCondJumpZ>(At(*home, 0), self);   // word 8: offset 0, itself
+    program.Add<CSCodeCondJumpZ>(At(*home, 0), self); // word 8: offset 0, itself
     program.Place(bottom);
     program.Add<CSCodeUnaryOp>(CSOp_Move, At(*home, 1), At(*home, 2)); // word 12
-    program.Add<CSUncondJump>(top);                     // word 15, a backward jump last
+    program.Add<CSUncondJump>(top); // word 15, a backward jump last
     program.Generate();
     EXPECT_EQ(OffsetAt(program, 2), 12) << program.Disassembly();
     EXPECT_EQ(OffsetAt(program, 6), -4);
@@ -123,12 +126,12 @@ TEST_F(CSCodeTest, LabelsInFrontOfAJumpStandForItsTarget)
     program.Add<CSCodeCondJumpZ>(At(*home, 0), first);  // word 0, before any label is placed
     program.Add<CSCodeCondJumpZ>(At(*home, 0), second); // word 4
     program.Place(first);
-    program.Place(second); // two labels in a row, then the jump
+    program.Place(second);                              // two labels in a row, then the jump
     program.Add<CSUncondJump>(end);                     // word 8
     program.Add<CSCodeCondJumpNZ>(At(*home, 0), first); // word 11, after the alias was made
     program.Add<CSMiscCode>(CSOp_Nop);                  // word 15
     program.Place(end);
-    program.Add<CSMiscCode>(CSOp_End);                  // word 16
+    program.Add<CSMiscCode>(CSOp_End); // word 16
     program.Generate();
     EXPECT_EQ(OffsetAt(program, 2), 16) << program.Disassembly();
     EXPECT_EQ(OffsetAt(program, 6), 12);
@@ -146,11 +149,11 @@ TEST_F(CSCodeTest, AJumpChainIsFollowedToItsEnd)
     program.Add<CSCodeCondJumpZ>(At(*home, 0), a); // word 0
     program.Add<CSMiscCode>(CSOp_End);             // word 4
     program.Place(a);
-    program.Add<CSUncondJump>(b);                  // word 5
+    program.Add<CSUncondJump>(b); // word 5
     program.Place(b);
-    program.Add<CSUncondJump>(c);                  // word 8
+    program.Add<CSUncondJump>(c); // word 8
     program.Place(c);
-    program.Add<CSMiscCode>(CSOp_End);             // word 11
+    program.Add<CSMiscCode>(CSOp_End); // word 11
     program.Generate();
     EXPECT_EQ(OffsetAt(program, 2), 11) << program.Disassembly();
     EXPECT_EQ(OffsetAt(program, 6), 6);

@@ -75,11 +75,29 @@ TEST(CSOpcodes, CaseTableLengthFollowsItsCount)
 TEST(CSOpcodes, DisassemblyNamesOperandsAndTargets)
 {
     const short code[] = {
-        CSOp_Add + 1, 3, 4, 2, 5, 3, 6,  // long form: u3:4 := u2:5 + u3:6
-        CSOp_JumpZ, 2, -7, -1,          // back to word 0
-        CSOp_CaseJump, 1, 1, 4, 0, 6, 0, // targets 15 and 17
-        CSOp_VitalStep, 12,
-        CSOp_End, CSOp_Sentinel, 58,
+        CSOp_Add + 1,
+        3,
+        4,
+        2,
+        5,
+        3,
+        6, // long form: u3:4 := u2:5 + u3:6
+        CSOp_JumpZ,
+        2,
+        -7,
+        -1, // back to word 0
+        CSOp_CaseJump,
+        1,
+        1,
+        4,
+        0,
+        6,
+        0, // targets 15 and 17
+        CSOp_VitalStep,
+        12,
+        CSOp_End,
+        CSOp_Sentinel,
+        58,
     };
     std::ostringstream out;
     CSDisassemble(out, code, static_cast<int>(std::size(code)));

@@ -48,22 +48,22 @@ struct ScalarCase {
 TEST_F(CSRunCodeTest, ScalarMovesLogicComparisonsAndWrappingArithmetic)
 {
     const ScalarCase cases[] = {
-        {CSOp_Move, 7, 0, 7},          {CSOp_MoveOr, -7, 0, -7},     {CSOp_Load, kMin, 0, kMin},
-        {CSOp_NotNand, 0, 0, 1},       {CSOp_NotNor, 5, 0, 0},       {CSOp_Not, 0, 0, 1},
-        {CSOp_Xor, 1, 0, 1},           {CSOp_Xor, 1, 1, 0},          {CSOp_Xnor, 1, 1, 1},
-        {CSOp_Eq, 4, 4, 1},            {CSOp_Eq, 4, -4, 0},          {CSOp_Ne, 4, -4, 1},
-        {CSOp_Eq1, 1, 0, 1},           {CSOp_Eq2, 1, 0, 0},          {CSOp_Eq3, 3, 0, 1},
-        {CSOp_Ne0, 5, 0, 1},           {CSOp_Ne1, 1, 0, 0},          {CSOp_Ne2, 3, 0, 1},
-        {CSOp_Ne3, 3, 0, 0},           {CSOp_Lt, -1, 0, 1},          {CSOp_Lt, 5, 5, 0},
-        {CSOp_Le, 5, 5, 1},            {CSOp_Gt, kMax, kMin, 1},     {CSOp_Ge, kMin, kMax, 0},
-        {CSOp_Add, kMax, 1, kMin},     {CSOp_Inc, kMax, 0, kMin},    {CSOp_Sub, kMin, 1, kMax},
-        {CSOp_Dec, kMin, 0, kMax},     {CSOp_Mul, 65536, 65536, 0},  {CSOp_Mul, kMax, 2, -2},
+        {CSOp_Move, 7, 0, 7},        {CSOp_MoveOr, -7, 0, -7},    {CSOp_Load, kMin, 0, kMin},
+        {CSOp_NotNand, 0, 0, 1},     {CSOp_NotNor, 5, 0, 0},      {CSOp_Not, 0, 0, 1},
+        {CSOp_Xor, 1, 0, 1},         {CSOp_Xor, 1, 1, 0},         {CSOp_Xnor, 1, 1, 1},
+        {CSOp_Eq, 4, 4, 1},          {CSOp_Eq, 4, -4, 0},         {CSOp_Ne, 4, -4, 1},
+        {CSOp_Eq1, 1, 0, 1},         {CSOp_Eq2, 1, 0, 0},         {CSOp_Eq3, 3, 0, 1},
+        {CSOp_Ne0, 5, 0, 1},         {CSOp_Ne1, 1, 0, 0},         {CSOp_Ne2, 3, 0, 1},
+        {CSOp_Ne3, 3, 0, 0},         {CSOp_Lt, -1, 0, 1},         {CSOp_Lt, 5, 5, 0},
+        {CSOp_Le, 5, 5, 1},          {CSOp_Gt, kMax, kMin, 1},    {CSOp_Ge, kMin, kMax, 0},
+        {CSOp_Add, kMax, 1, kMin},   {CSOp_Inc, kMax, 0, kMin},   {CSOp_Sub, kMin, 1, kMax},
+        {CSOp_Dec, kMin, 0, kMax},   {CSOp_Mul, 65536, 65536, 0}, {CSOp_Mul, kMax, 2, -2},
         {CSOp_PhysToInt, -5, 0, -5},
     };
     for (bool longForm : {false, true}) {
         for (const ScalarCase &c : cases) {
-            SCOPED_TRACE(testing::Message() << CSGetOpcodeInfo(c.opcode)->name
-                                            << (longForm ? " long" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << CSGetOpcodeInfo(c.opcode)->name << (longForm ? " long" : ""));
             const CSEId dst = First(0, longForm);
             SetInt(dst, 12345);
             SetInt(H(1), c.a);
@@ -119,8 +119,8 @@ TEST_F(CSRunCodeTest, BranchesAndConditionalJumps)
     for (bool longForm : {false, true}) {
         for (const Case &c : cases) {
             const CSOpcodeInfo *info = CSGetOpcodeInfo(c.opcode);
-            SCOPED_TRACE(testing::Message() << info->name << " " << c.a << " " << c.b
-                                            << (longForm ? " long" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << info->name << " " << c.a << " " << c.b << (longForm ? " long" : ""));
             const CSEId a = First(1, longForm);
             SetInt(a, c.a);
             SetInt(H(2), c.b);
@@ -152,9 +152,9 @@ TEST_F(CSRunCodeTest, ShortCircuitStepsDecideOrGoOn)
         int32_t decided;
     };
     const Case cases[] = {
-        {CSOp_AndStep, 0, true, 0},   {CSOp_AndStep, 1, false, 0}, {CSOp_OrStep, 2, true, 1},
-        {CSOp_OrStep, 0, false, 0},   {CSOp_NandStep, 0, true, 1}, {CSOp_NandStep, 1, false, 0},
-        {CSOp_NorStep, 1, true, 0},   {CSOp_NorStep, 0, false, 0},
+        {CSOp_AndStep, 0, true, 0}, {CSOp_AndStep, 1, false, 0}, {CSOp_OrStep, 2, true, 1},
+        {CSOp_OrStep, 0, false, 0}, {CSOp_NandStep, 0, true, 1}, {CSOp_NandStep, 1, false, 0},
+        {CSOp_NorStep, 1, true, 0}, {CSOp_NorStep, 0, false, 0},
     };
     for (bool longForm : {false, true}) {
         for (const Case &c : cases) {
@@ -180,16 +180,21 @@ TEST_F(CSRunCodeTest, ForLoopsRunExactlyTheRangeWithoutOverflow)
         int32_t trips, last;
     };
     const Case cases[] = {
-        {1, 1, 10, 10, 10},         {5, 1, 4, 0, -99},         {5, 1, 5, 1, 5},
-        {kMax - 1, 1, kMax, 2, kMax}, {kMin + 1, -1, kMin, 2, kMin}, {3, -1, 1, 3, 1},
-        {1, -1, 3, 0, -99},         {0, 0, 0, 0, -99},
+        {1, 1, 10, 10, 10},
+        {5, 1, 4, 0, -99},
+        {5, 1, 5, 1, 5},
+        {kMax - 1, 1, kMax, 2, kMax},
+        {kMin + 1, -1, kMin, 2, kMin},
+        {3, -1, 1, 3, 1},
+        {1, -1, 3, 0, -99},
+        {0, 0, 0, 0, -99},
     };
     for (bool fused : {false, true}) {
         for (bool longForm : {false, true}) {
             for (const Case &c : cases) {
-                SCOPED_TRACE(testing::Message() << c.left << " " << c.direction << " "
-                                                << c.right << (fused ? " fused" : "")
-                                                << (longForm ? " long" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << c.left << " " << c.direction << " " << c.right
+                             << (fused ? " fused" : "") << (longForm ? " long" : ""));
                 const CSEId var = First(0, longForm);
                 const CSEId trips = H(1);
                 SetInt(var, -99);
@@ -221,9 +226,9 @@ TEST_F(CSRunCodeTest, RangeChoicesNeverMatchANullRange)
         bool jumps;
     };
     const Case cases[] = {
-        {3, 5, -1, 1, true}, {0, 5, -1, 1, false}, {5, 5, 1, 5, true},  {1, 1, 1, 3, true},
-        {0, 1, 1, 0, false}, {1, 1, 1, 0, false},  {7, 1, 0, 10, false}, {2, 1, -1, 3, false},
-        {kMin, kMin, 1, kMax, true},
+        {3, 5, -1, 1, true},  {0, 5, -1, 1, false}, {5, 5, 1, 5, true},
+        {1, 1, 1, 3, true},   {0, 1, 1, 0, false},  {1, 1, 1, 0, false},
+        {7, 1, 0, 10, false}, {2, 1, -1, 3, false}, {kMin, kMin, 1, kMax, true},
     };
     for (bool longForm : {false, true}) {
         for (const Case &c : cases) {
@@ -278,9 +283,14 @@ TEST_F(CSRunCodeTest, ConversionsRoundHalvesAwayFromZero)
         double value;
         int32_t expected;
     };
-    const Case toInteger[] = {{0.5, 1},   {-0.5, -1},          {1.49, 1},
-                              {2.5, 3},   {-2.5, -3},          {0.49999999999999994, 0},
-                              {2147483647.4, kMax}, {-2147483648.4, kMin}};
+    const Case toInteger[] = {{0.5, 1},
+                              {-0.5, -1},
+                              {1.49, 1},
+                              {2.5, 3},
+                              {-2.5, -3},
+                              {0.49999999999999994, 0},
+                              {2147483647.4, kMax},
+                              {-2147483648.4, kMin}};
     for (bool longForm : {false, true}) {
         for (const Case &c : toInteger) {
             SCOPED_TRACE(testing::Message() << c.value << (longForm ? " long" : ""));
