@@ -131,56 +131,6 @@ void CSCodeSCOp::Emit(CSElabInfo *info, POSITION)
     EmitJump(info, m_end, EmitHead(info, operands, 2));
 }
 
-void CSCodeCondJumpZ::Emit(CSElabInfo *info, POSITION)
-{
-    EmitJump(info, m_target, EmitHead(info, &m_a, 1));
-}
-
-void CSCodeCondJumpUnary::Emit(CSElabInfo *info, POSITION)
-{
-    EmitJump(info, m_target, EmitHead(info, m_operands.data(), 1));
-}
-
-void CSCodeCondJumpBinary::Emit(CSElabInfo *info, POSITION)
-{
-    EmitJump(info, m_target, EmitHead(info, m_operands.data(), 2));
-}
-
-void CSUncondJump::Emit(CSElabInfo *info, POSITION)
-{
-    EmitJump(info, m_target, EmitHead(info, nullptr, 0));
-}
-
-void CSCodeForRange::Emit(CSElabInfo *info, POSITION)
-{
-    const CSEId operands[] = {m_var, m_range};
-    EmitJump(info, m_exit, EmitHead(info, operands, 2));
-}
-
-int CSCodeForNext::EmitStep(CSElabInfo *info)
-{
-    const CSEId operands[] = {m_var, m_range};
-    const int opcodeIndex = EmitHead(info, operands, 2);
-    EmitJump(info, m_back, opcodeIndex);
-    return opcodeIndex;
-}
-
-void CSCodeForNext::Emit(CSElabInfo *info, POSITION)
-{
-    EmitStep(info);
-}
-
-void CSCodeForNext2::Emit(CSElabInfo *info, POSITION)
-{
-    EmitJump(info, m_exit, EmitStep(info));
-}
-
-void CSCodeCaseEq::Emit(CSElabInfo *info, POSITION)
-{
-    const CSEId operands[] = {m_a, m_b};
-    EmitJump(info, m_target, EmitHead(info, operands, 2));
-}
-
 void CSCodeCaseJump::Emit(CSElabInfo *info, POSITION)
 {
     const int opcodeIndex = EmitHead(info, m_operands.data(), 1);

@@ -163,22 +163,39 @@ private:
     CSCodeLabel *m_end; // past the chain; not owned
 };
 
-// Jump to the label when the slot is 0.
-class CSCodeCondJumpZ : public CSCode {
+// Instructions whose N storage operands are followed by one jump.
+template <int N> class CSJumpCode : public CSStorageCode<N> {
 public:
-    CSCodeCondJumpZ(const CSEId &a, CSCodeLabel *target) : CSCodeCondJumpZ(CSOp_JumpZ, a, target) {}
-    void Emit(CSElabInfo *info, POSITION) override;
+    void Emit(CSElabInfo *info, POSITION) override { EmitWithJump(info); }
     CSCodeLabel *GetTarget() const { return m_target; }
 
 protected:
-    CSCodeCondJumpZ(int opcode, const CSEId &a, CSCodeLabel *target)
-        : CSCode(opcode), m_a(a), m_target(target)
+    CSJumpCode(int opcode, const std::array<CSEId, N> &operands, CSCodeLabel *target)
+        : CSStorageCode<N>(opcode, operands), m_target(target)
     {
+    }
+    // Emits the instruction; returns the index of its opcode word.
+    int EmitWithJump(CSElabInfo *info)
+    {
+        const int opcodeIndex = this->EmitHead(info, this->m_operands.data(), N);
+        this->EmitJump(info, m_target, opcodeIndex);
+        return opcodeIndex;
     }
 
 private:
-    CSEId m_a;
     CSCodeLabel *m_target; // not owned
+};
+
+// Jump to the label when the slot is 0.
+class CSCodeCondJumpZ : public CSJumpCode<1> {
+public:
+    CSCodeCondJumpZ(const CSEId &a, CSCodeLabel *target) : CSJumpCode(CSOp_JumpZ, {a}, target) {}
+
+protected:
+    CSCodeCondJumpZ(int opcode, const CSEId &a, CSCodeLabel *target)
+        : CSJumpCode(opcode, {a}, target)
+    {
+    }
 };
 
 // Jump to the label when the slot is not 0.
@@ -190,77 +207,51 @@ public:
 };
 
 // A fused compare-and-branch on one slot (50-54, 60-64).
-class CSCodeCondJumpUnary : public CSSingleCode {
+class CSCodeCondJumpUnary : public CSJumpCode<1> {
 public:
     CSCodeCondJumpUnary(int opcode, const CSEId &a, CSCodeLabel *target)
-        : CSSingleCode(opcode, a), m_target(target)
+        : CSJumpCode(opcode, {a}, target)
     {
     }
-    void Emit(CSElabInfo *info, POSITION) override;
-
-private:
-    CSCodeLabel *m_target; // not owned
 };
 
 // A fused compare-and-branch on two slots (48, 56, 66-72).
-class CSCodeCondJumpBinary : public CSDoubleCode {
+class CSCodeCondJumpBinary : public CSJumpCode<2> {
 public:
     CSCodeCondJumpBinary(int opcode, const CSEId &a, const CSEId &b, CSCodeLabel *target)
-        : CSDoubleCode(opcode, a, b), m_target(target)
+        : CSJumpCode(opcode, {a, b}, target)
     {
     }
-    void Emit(CSElabInfo *info, POSITION) override;
-
-private:
-    CSCodeLabel *m_target; // not owned
 };
 
-class CSUncondJump : public CSCode {
+class CSUncondJump : public CSJumpCode<0> {
 public:
-    explicit CSUncondJump(CSCodeLabel *target) : CSCode(CSOp_Jump), m_target(target) {}
-    void Emit(CSElabInfo *info, POSITION) override;
-    CSCodeLabel *GetTarget() const { return m_target; }
-
-private:
-    CSCodeLabel *m_target; // not owned
+    explicit CSUncondJump(CSCodeLabel *target) : CSJumpCode(CSOp_Jump, {}, target) {}
 };
 
 // Entry of a FOR loop over the range record at range: skips the loop (jumps to exit) for
 // a null range, else starts var at the left bound.
-class CSCodeForRange : public CSCode {
+class CSCodeForRange : public CSJumpCode<2> {
 public:
     CSCodeForRange(const CSEId &var, const CSEId &range, CSCodeLabel *exit)
-        : CSCode(CSOp_ForRange), m_var(var), m_range(range), m_exit(exit)
+        : CSJumpCode(CSOp_ForRange, {var, range}, exit)
     {
     }
-    void Emit(CSElabInfo *info, POSITION) override;
-
-private:
-    CSEId m_var;
-    CSEId m_range;
-    CSCodeLabel *m_exit; // not owned
 };
 
 // The step that closes a FOR loop: leaves at the right bound, else steps and jumps back.
-class CSCodeForNext : public CSCode {
+class CSCodeForNext : public CSJumpCode<2> {
 public:
     CSCodeForNext(const CSEId &var, const CSEId &range, CSCodeLabel *back)
-        : CSCodeForNext(CSOp_ForNext, var, range, back)
+        : CSJumpCode(CSOp_ForNext, {var, range}, back)
     {
     }
-    void Emit(CSElabInfo *info, POSITION) override;
 
 protected:
     CSCodeForNext(int opcode, const CSEId &var, const CSEId &range, CSCodeLabel *back)
-        : CSCode(opcode), m_var(var), m_range(range), m_back(back)
+        : CSJumpCode(opcode, {var, range}, back)
     {
     }
-    int EmitStep(CSElabInfo *info);
-
-private:
-    CSEId m_var;
-    CSEId m_range;
-    CSCodeLabel *m_back; // not owned
 };
 
 // The loop step with its exit jump fused in (made by the jump optimiser).
@@ -270,7 +261,7 @@ public:
         : CSCodeForNext(CSOp_ForNext2, var, range, back), m_exit(exit)
     {
     }
-    void Emit(CSElabInfo *info, POSITION) override;
+    void Emit(CSElabInfo *info, POSITION) override { EmitJump(info, m_exit, EmitWithJump(info)); }
 
 private:
     CSCodeLabel *m_exit; // not owned
@@ -278,18 +269,12 @@ private:
 
 // A case choice: jump when the selector a matches b (a value, a range record or a
 // composite, by the opcode).
-class CSCodeCaseEq : public CSCode {
+class CSCodeCaseEq : public CSJumpCode<2> {
 public:
     CSCodeCaseEq(int opcode, const CSEId &a, const CSEId &b, CSCodeLabel *target)
-        : CSCode(opcode), m_a(a), m_b(b), m_target(target)
+        : CSJumpCode(opcode, {a, b}, target)
     {
     }
-    void Emit(CSElabInfo *info, POSITION) override;
-
-private:
-    CSEId m_a;
-    CSEId m_b;
-    CSCodeLabel *m_target; // not owned
 };
 
 // The table jump of a CASE statement: choice i jumps to targets[i]; the last target is

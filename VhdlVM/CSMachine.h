@@ -89,39 +89,23 @@ CS_EXEC(Not)
     return ip + kLength;
 }
 
-// Short-circuit steps: decide dst and jump past the chain, or go on with the next operand.
-CS_EXEC(AndStep)
-{
-    CS_OPERANDS;
-    if (op.Int(1) != 0)
-        return ip + kLength;
-    op.SetInt(0, 0);
-    return op.Target(2);
-}
-CS_EXEC(OrStep)
-{
-    CS_OPERANDS;
-    if (op.Int(1) == 0)
-        return ip + kLength;
-    op.SetInt(0, 1);
-    return op.Target(2);
-}
-CS_EXEC(NandStep)
-{
-    CS_OPERANDS;
-    if (op.Int(1) != 0)
-        return ip + kLength;
-    op.SetInt(0, 1);
-    return op.Target(2);
-}
-CS_EXEC(NorStep)
-{
-    CS_OPERANDS;
-    if (op.Int(1) == 0)
-        return ip + kLength;
-    op.SetInt(0, 0);
-    return op.Target(2);
-}
+// Short-circuit steps: when a decides the chain (a = 0 for AND and NAND, a /= 0 for OR
+// and NOR), dst := the chain's value and jump past it; else go on with the next operand.
+#define CS_STEP(Name, decides, value)                                                              \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const int32_t a = op.Int(1);                                                               \
+        if (!(decides))                                                                            \
+            return ip + kLength;                                                                   \
+        op.SetInt(0, value);                                                                       \
+        return op.Target(2);                                                                       \
+    }
+CS_STEP(AndStep, a == 0, 0)
+CS_STEP(OrStep, a != 0, 1)
+CS_STEP(NandStep, a == 0, 1)
+CS_STEP(NorStep, a != 0, 0)
+#undef CS_STEP
 
 // Comparisons of 32-bit slots (signed) into a Boolean.
 #define CS_COMPARE(Name, test)                                                                     \

@@ -12,8 +12,25 @@ namespace {
 using namespace vmtest;
 using korvantest::ExitCalled;
 
+// A program that generation refuses with an internal error, and the message it reports.
+struct RefusedProgram {
+    const char *message;
+    std::function<void(Program &)> build;
+};
+
 class CSCodeTest : public VMTest {
 protected:
+    void ExpectRefused(const RefusedProgram &refused)
+    {
+        SCOPED_TRACE(refused.message);
+        auto record = MakeRecord("refused", 4);
+        Program program(*record);
+        refused.build(program);
+        EXPECT_THROW(program.Generate(), ExitCalled);
+        EXPECT_TRUE(rttest::Contains(Output(), refused.message));
+        ClearOutput();
+    }
+
     std::unique_ptr<CSElabInfo> home = MakeRecord("home", 8);
     std::unique_ptr<CSElabInfo> other = MakeRecord("other", 8);
     Program program{*home};
@@ -57,28 +74,17 @@ TEST_F(CSCodeTest, ExtraWordFollowsTheOpcode)
 
 TEST_F(CSCodeTest, EmissionThatDisagreesWithTheTableIsAnInternalError)
 {
-    struct Case {
-        const char *what;
-        std::function<void(Program &)> build;
-    };
-    const Case cases[] = {
-        {"three operands for a move",
-         [&](Program &p) {
-             p.Add<CSCodeBinaryOp>(CSOp_Move, At(*home, 0), At(*home, 1), At(*home, 2));
+    const char *mismatch = "instruction does not match its opcode table entry";
+    const RefusedProgram cases[] = {
+        {mismatch, // three operands for a move
+         [](Program &p) {
+             p.Add<CSCodeBinaryOp>(CSOp_Move, At(p.Home(), 0), At(p.Home(), 1), At(p.Home(), 2));
          }},
-        {"an unassigned opcode", [&](Program &p) { p.Add<CSMiscCode>(58); }},
-        {"a missing extra word", [&](Program &p) { p.Add<CSMiscCode>(CSOp_VitalStep); }},
+        {mismatch, [](Program &p) { p.Add<CSMiscCode>(58); }},             // unassigned
+        {mismatch, [](Program &p) { p.Add<CSMiscCode>(CSOp_VitalStep); }}, // no extra word
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        auto record = MakeRecord("bad", 4);
-        Program bad(*record);
-        c.build(bad);
-        EXPECT_THROW(bad.Generate(), ExitCalled);
-        EXPECT_TRUE(
-            rttest::Contains(Output(), "instruction does not match its opcode table entry"));
-        ClearOutput();
-    }
+    for (const RefusedProgram &refused : cases)
+        ExpectRefused(refused);
 }
 
 TEST_F(CSCodeTest, AnOperandInAUnitNobodyOwnsCannotBeEncoded)
@@ -161,11 +167,7 @@ TEST_F(CSCodeTest, AJumpChainIsFollowedToItsEnd)
 
 TEST_F(CSCodeTest, BrokenJumpsAreInternalErrors)
 {
-    struct Case {
-        const char *message;
-        std::function<void(Program &)> build;
-    };
-    const Case cases[] = {
+    const RefusedProgram cases[] = {
         {"Loop in label resolution",
          [](Program &p) {
              CSCodeLabel *self = p.NewLabel();
@@ -192,15 +194,8 @@ TEST_F(CSCodeTest, BrokenJumpsAreInternalErrors)
          }},
         {"Invalid jump address", [](Program &p) { p.Add<CSUncondJump>(nullptr); }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        auto record = MakeRecord("jumps", 4);
-        Program bad(*record);
-        c.build(bad);
-        EXPECT_THROW(bad.Generate(), ExitCalled);
-        EXPECT_TRUE(rttest::Contains(Output(), c.message));
-        ClearOutput();
-    }
+    for (const RefusedProgram &refused : cases)
+        ExpectRefused(refused);
 }
 
 } // namespace
