@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "VhdlVM/CSPtrTable.h"
 
 namespace {
 
@@ -97,6 +98,14 @@ void CSCode::EmitWord(CSElabInfo *info, int word)
 {
     Record('W');
     info->AddCode(AsWord(word));
+}
+
+void CSCode::EmitPointer(CSElabInfo *info, const void *address)
+{
+    Record('P');
+    const DWORD index = CSPtrTable::Add(address);
+    info->AddCode(AsWord(static_cast<int>(index & 0xFFFF)));
+    info->AddCode(AsWord(static_cast<int>(index >> 16)));
 }
 
 void CSCode::EmitJump(CSElabInfo *info, CSCodeLabel *label, int opcodeIndex)

@@ -53,6 +53,8 @@ protected:
     // One storage operand in the form EmitOpcode chose: the slot, or the unit and the slot.
     void EmitStorage(CSElabInfo *info, const CSEId &id) const;
     static void EmitWord(CSElabInfo *info, int word);
+    // A pointer operand: the address's index in the pointer table, low word first.
+    static void EmitPointer(CSElabInfo *info, const void *address);
     // Two zero words, patched with the offset from opcodeIndex to the label once the
     // label is placed. A missing label is the internal error "Invalid jump address".
     static void EmitJump(CSElabInfo *info, CSCodeLabel *label, int opcodeIndex);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "VMTestKit.h"
+#include "VhdlVM/CSPtrTable.h"
 
 namespace {
 
@@ -70,6 +71,41 @@ TEST_F(CSCodeTest, ExtraWordFollowsTheOpcode)
     program.Add<CSMiscCode>(CSOp_VitalStep)->SetExtra(12);
     program.Generate();
     EXPECT_EQ(program.CodeWords(), (std::vector<short>{CSOp_VitalStep, 12, CSOp_Sentinel}));
+}
+
+// An instruction with two pointer operands (the layout of a statement marker).
+class TwoPointers : public CSCode {
+public:
+    TwoPointers(const void *first, const void *second)
+        : CSCode(CSOp_Marker), m_first(first), m_second(second)
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION) override
+    {
+        EmitHead(info, nullptr, 0);
+        EmitPointer(info, m_first);
+        EmitPointer(info, m_second);
+    }
+
+private:
+    const void *m_first;
+    const void *m_second;
+};
+
+TEST_F(CSCodeTest, PointerOperandsAreIndicesOfThePointerTable)
+{
+    static const int object = 0;
+    program.Add<TwoPointers>(&object, nullptr);
+    program.Generate();
+    const std::vector<short> words = program.CodeWords();
+    ASSERT_EQ(words.size(), 6u);
+    const DWORD index =
+        static_cast<uint16_t>(words[1]) | (DWORD{static_cast<uint16_t>(words[2])} << 16);
+    EXPECT_EQ(CSPtrTable::Get(index), &object);
+    EXPECT_EQ(words[3], 0);
+    EXPECT_EQ(words[4], 0);
+    EXPECT_TRUE(
+        rttest::Contains(program.Disassembly(), "Marker p" + std::to_string(index) + ", p0\n"));
 }
 
 TEST_F(CSCodeTest, EmissionThatDisagreesWithTheTableIsAnInternalError)

@@ -78,6 +78,14 @@ TEST_F(CSRunCodeTest, ScalarMovesLogicComparisonsAndWrappingArithmetic)
             EXPECT_EQ(Int(dst), c.expected);
         }
     }
+
+    // Destination and source the same slot of another unit, as in the short form.
+    SetInt(At(*other, 5), 41);
+    RunProgram([&](Program &p) {
+        p.Add<CSCodeBinaryOp>(CSOp_Add, At(*other, 5), At(*other, 5), At(*other, 5));
+        p.Add<CSMiscCode>(CSOp_End);
+    });
+    EXPECT_EQ(Int(At(*other, 5)), 82);
 }
 
 // Runs `branch` (jumping to its label or not), and tells which way it went.
@@ -304,23 +312,27 @@ TEST_F(CSRunCodeTest, ConversionsRoundHalvesAwayFromZero)
         }
     }
 
-    SetReal(H(2), -1e15 - 0.5);
-    SetInt(H(4), -1);
-    SetBigInt(H(6), -(int64_t{1} << 53));
-    SetBigInt(H(8), 0x123456789LL);
-    RunProgram([&](Program &p) {
-        p.Add<CSCodeUnaryOp>(CSOp_RealToBigInt, H(10), H(2));
-        p.Add<CSCodeUnaryOp>(CSOp_IntToReal, H(12), H(4));
-        p.Add<CSCodeUnaryOp>(CSOp_BigIntToReal, H(14), H(6));
-        p.Add<CSCodeUnaryOp>(CSOp_IntToBigInt, H(16), H(4));
-        p.Add<CSCodeUnaryOp>(CSOp_PhysToInt, H(18), H(8));
-        p.Add<CSMiscCode>(CSOp_End);
-    });
-    EXPECT_EQ(BigInt(H(10)), -1000000000000001LL);
-    EXPECT_EQ(Real(H(12)), -1.0);
-    EXPECT_EQ(Real(H(14)), -9007199254740992.0);
-    EXPECT_EQ(BigInt(H(16)), -1);
-    EXPECT_EQ(Int(H(18)), 0x23456789);
+    // 64-bit destinations take two slots of one unit, also in the long form.
+    for (bool longForm : {false, true}) {
+        SCOPED_TRACE(longForm ? "long" : "short");
+        SetReal(H(2), -1e15 - 0.5);
+        SetInt(H(4), -1);
+        SetBigInt(H(6), -(int64_t{1} << 53));
+        SetBigInt(H(8), 0x123456789LL);
+        RunProgram([&](Program &p) {
+            p.Add<CSCodeUnaryOp>(CSOp_RealToBigInt, First(10, longForm), H(2));
+            p.Add<CSCodeUnaryOp>(CSOp_IntToReal, First(12, longForm), H(4));
+            p.Add<CSCodeUnaryOp>(CSOp_BigIntToReal, First(14, longForm), H(6));
+            p.Add<CSCodeUnaryOp>(CSOp_IntToBigInt, First(16, longForm), H(4));
+            p.Add<CSCodeUnaryOp>(CSOp_PhysToInt, First(18, longForm), H(8));
+            p.Add<CSMiscCode>(CSOp_End);
+        });
+        EXPECT_EQ(BigInt(First(10, longForm)), -1000000000000001LL);
+        EXPECT_EQ(Real(First(12, longForm)), -1.0);
+        EXPECT_EQ(Real(First(14, longForm)), -9007199254740992.0);
+        EXPECT_EQ(BigInt(First(16, longForm)), -1);
+        EXPECT_EQ(Int(First(18, longForm)), 0x23456789);
+    }
 }
 
 TEST_F(CSRunCodeTest, RealsOutsideTheIntegerRangeAreRangeCheckErrors)
