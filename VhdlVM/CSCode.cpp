@@ -240,9 +240,9 @@ void CheckAgainstTable(const CSElabInfo *info, int start, const std::string &emi
     const int appended = info->GetCodePos() - start;
     if (appended == 0 && emitted.empty())
         return;
-    const CArray<short> &code = *const_cast<CSElabInfo *>(info)->GetCodeForCurSection();
+    const CArray<short> &code = *info->GetCodeForCurSection();
     std::string expected;
-    const int length = appended > 0 ? CSInstructionLength(&code[start], &expected) : -1;
+    const int length = appended > 0 ? CSInstructionLength(&code[start], &expected, appended) : -1;
     if (length != appended || expected != emitted)
         CSINTERR("instruction does not match its opcode table entry");
 }

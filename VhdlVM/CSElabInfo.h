@@ -154,12 +154,16 @@ public:
     int SetCurCodeSection(int section);
     // The current section's code words.
     CArray<short> *GetCodeForCurSection() { return &m_pData->m_aCode[m_pData->m_nCurSection]; }
+    const CArray<short> *GetCodeForCurSection() const
+    {
+        return &m_pData->m_aCode[m_pData->m_nCurSection];
+    }
     // Appends one word to the current section's code; instruction objects emit through it.
     void AddCode(short word) { GetCodeForCurSection()->Add(word); }
     // Overwrites word index of the current section's code.
     void SetCode(int index, short word) { GetCodeForCurSection()->SetAt(index, word); }
     // The number of words of the current section's code so far.
-    int GetCodePos() const { return m_pData->m_aCode[m_pData->m_nCurSection].GetSize(); }
+    int GetCodePos() const { return GetCodeForCurSection()->GetSize(); }
     // Appends the two words of a 32-bit jump offset, zero until patched; returns the index
     // of the first.
     int ReserveForJump();

@@ -65,14 +65,12 @@ inline int32_t Wrap(uint32_t value)
     return static_cast<int32_t>(value);
 }
 
-#define CS_EXEC(Name)                                                                              \
-    template <int W, int kLength>                                                                  \
+// clang-format off
+#define CS_EXEC(Name) \
+    template <int W, int kLength> \
     inline const short *Name(const short *ip, DWORD *frame, Units units)
-#define CS_OPERANDS                                                                                \
-    const Operands<W> op                                                                           \
-    {                                                                                              \
-        ip, frame, units                                                                           \
-    }
+#define CS_OPERANDS const Operands<W> op{ip, frame, units}
+// clang-format on
 
 // dst := src.
 CS_EXEC(Move)

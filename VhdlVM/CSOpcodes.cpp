@@ -15,7 +15,7 @@ int32_t Read32(const short *at)
 
 // Calls visit(letter, offset) for every operand of the instruction at code, in word
 // order, repeated groups written out; returns the instruction's length, or -1.
-template <class Visit> int WalkOperands(const short *code, Visit &&visit)
+template <class Visit> int WalkOperands(const short *code, int available, Visit &&visit)
 {
     const CSOpcodeInfo *info = CSGetOpcodeInfo(code[0]);
     if (!info)
@@ -28,6 +28,8 @@ template <class Visit> int WalkOperands(const short *code, Visit &&visit)
             offset += csopcodes::LetterWords(*letter, storageWords);
             continue;
         }
+        if (offset >= available)
+            return -1;
         const int count = code[offset];
         if (count < 0)
             return -1;
@@ -48,11 +50,11 @@ template <class Visit> int WalkOperands(const short *code, Visit &&visit)
 
 } // namespace
 
-int CSInstructionLength(const short *code, std::string *letters)
+int CSInstructionLength(const short *code, std::string *letters, int available)
 {
     if (letters)
         letters->clear();
-    return WalkOperands(code, [letters](char letter, int) {
+    return WalkOperands(code, available, [letters](char letter, int) {
         if (letters)
             letters->push_back(letter);
     });
@@ -70,7 +72,7 @@ void CSDisassemble(std::ostream &out, const short *code, int count)
             continue;
         }
         const CSOpcodeInfo *info = CSGetOpcodeInfo(opcode);
-        const int length = info ? CSInstructionLength(code + at) : -1;
+        const int length = info ? CSInstructionLength(code + at, nullptr, count - at) : -1;
         if (length < 0 || at + length > count) {
             out << "not an instruction: " << opcode << "\n";
             return;
@@ -78,7 +80,7 @@ void CSDisassemble(std::ostream &out, const short *code, int count)
         out << info->name << (CSIsLongForm(opcode) ? ".L" : "");
         const short *instr = code + at;
         const char *separator = " ";
-        WalkOperands(instr, [&](char letter, int offset) {
+        WalkOperands(instr, length, [&](char letter, int offset) {
             out << separator;
             separator = ", ";
             switch (letter) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -127,9 +128,11 @@ constexpr int CSFixedLength(int opcode)
 }
 
 // The length in words of the instruction at code (counts read from its words); -1 when
-// its first word is not an assigned opcode or a count is negative. letters, when given,
-// receives its operands' letters with every repeated group written out (N becomes W).
-int CSInstructionLength(const short *code, std::string *letters = nullptr);
+// its first word is not an assigned opcode, or a count is negative or lies at or past
+// the available words. letters, when given, receives its operands' letters with every
+// repeated group written out (N becomes W).
+int CSInstructionLength(const short *code, std::string *letters = nullptr,
+                        int available = std::numeric_limits<int>::max());
 
 // Writes one line per instruction of words code[0 .. count-1], with its index, name (".L"
 // after a long form) and operands: s<slot>, u<unit>:<slot>, #<word>, =<value>, p<index>

@@ -68,6 +68,8 @@ TEST(CSOpcodes, CaseTableLengthFollowsItsCount)
     EXPECT_EQ(CSInstructionLength(noChoices), 5);
     const short negativeCount[] = {CSOp_CaseJump, 4, -1};
     EXPECT_EQ(CSInstructionLength(negativeCount), -1);
+    EXPECT_EQ(CSInstructionLength(shortForm, nullptr, 2), -1) << "the count is not there";
+    EXPECT_EQ(CSInstructionLength(shortForm, nullptr, 3), 9);
     const short sentinel[] = {CSOp_Sentinel};
     EXPECT_EQ(CSInstructionLength(sentinel), -1);
 }
@@ -112,10 +114,12 @@ TEST(CSOpcodes, DisassemblyNamesOperandsAndTargets)
 
 TEST(CSOpcodes, DisassemblyStopsAtATruncatedInstruction)
 {
-    const short code[] = {CSOp_Move, 1};
+    const short code[] = {CSOp_Move, 1, CSOp_CaseJump, 4};
     std::ostringstream out;
     CSDisassemble(out, code, 2);
-    EXPECT_EQ(out.str(), "     0  not an instruction: 0\n");
+    CSDisassemble(out, code + 2, 2);
+    EXPECT_EQ(out.str(), "     0  not an instruction: 0\n"
+                         "     0  not an instruction: 850\n");
 }
 
 } // namespace
