@@ -3,9 +3,11 @@
 #include "VhdlVM/CSRTProcess.h"
 
 #include "Common/CSError.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTSignal.h"
-#include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSTTable.h"
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTProcessBase, CSObject, NON_SERIAL_SCHEMA, nullptr)
@@ -18,7 +20,7 @@ CSBitSet CSRTProcessBase::PostponedProcesses;
 CSBitSet CSRTProcessBase::GuardProcesses;
 CSBitSet CSRTProcessBase::DynamicProcesses;
 CSRTDynProcess *CSRTDynProcess::AllDynProcesses = nullptr;
-CSRTCodeRunner CSRTProcess::CodeRunner = nullptr;
+CSRTCodeRunner CSRTProcess::CodeRunner = &CSRunCode;
 
 // ---- CSRTProcessBase
 
@@ -61,10 +63,8 @@ void CSRTProcessBase::RemoveSensitivityRaw(CSRTSignal *signal)
 
 void CSRTProcessBase::InstallProcessFrame()
 {
-    // Processes of elaborated instances install their frames once elaboration keeps
-    // them; the processes made without an instance have none.
     if (m_pElabInfo)
-        CSINTERR("not yet elaborated");
+        m_pElabInfo->InstallFrame();
 }
 
 int CSRTProcessBase::CollapseWires()
@@ -125,7 +125,7 @@ int CSRTProcess::GetCodeSize() const
     return (m_flags & kOwnsCode) && m_pCode ? 2 * m_pCode->GetSize() : 0;
 }
 
-CSRTStack *CSRTProcess::RunCode(short *start, CSRTStack *stack, short *statement)
+CSRTStack *CSRTProcess::RunCode(const short *start, CSRTStack *stack, const short *statement)
 {
     if (!CodeRunner) {
         CSINTERR("no interpreter to run the process");
@@ -171,8 +171,8 @@ CSRTDynProcess::~CSRTDynProcess()
 void CSRTDynProcess::Run()
 {
     CSASSERT(m_pSavedStack == nullptr);
-    short *start = m_pResumePoint ? m_pResumePoint : GetCodeStart();
-    short *statement = m_pResumeStatement;
+    const short *start = m_pResumePoint ? m_pResumePoint : GetCodeStart();
+    const short *statement = m_pResumeStatement;
     m_pResumePoint = nullptr;
     m_pResumeStatement = nullptr;
     m_pSavedStack = RunCode(start, m_pSavedStack, statement);
@@ -187,10 +187,11 @@ void CSRTDynProcess::ResetWait()
     m_pResumeStatement = nullptr;
 }
 
-void CSRTDynProcess::SetTimeout(int64_t delay, short *resumePoint, short *resumeStatement)
+void CSRTDynProcess::SetTimeout(int64_t delay, const short *resumePoint,
+                                const short *resumeStatement)
 {
     if (delay < 0)
-        throw CSSimException(CSSimException::NegativeDelay); // LRM 93 8.1
+        CSRTNegativeTimeoutError(); // LRM 93 8.1
     m_timeout = CSAddTime(CSRTKernel::CurrentTime, delay);
     m_pResumePoint = resumePoint;
     m_pResumeStatement = resumeStatement;
@@ -281,10 +282,8 @@ CSRTProcessBase *CSRTGuardProcess::DupElab(CSElabInfo *info)
 int CSRTGuardProcess::Eval()
 {
     if (m_valueLocation.GetSlot() < 0)
-        Run();
-    // The value lies in the instance frames, which elaboration keeps.
-    CSINTERR("not yet elaborated");
-    return 0;
+        Run(); // the value is a temporary of the guard code
+    return CSFrameSlot::GetInt(CSElabInfoBase::GetData(m_valueLocation));
 }
 
 void CSRTGuardProcess::Finalize()

@@ -18,10 +18,11 @@ class CSRTSignal;
 class CSRTStack;
 class CSStatement;
 
-// The interpreter's entry: (first code word, elaboration info, process, saved call stack,
-// statement marker) -> the call stack to keep when the code waits inside a procedure.
-using CSRTCodeRunner = CSRTStack *(*)(short *code, CSElabInfo *info, CSRTProcessBase *process,
-                                      CSRTStack *stack, short *statement);
+// The interpreter's entry (CSRunCode): (first code word, elaboration info, process, saved
+// call stack, statement marker) -> the call stack to keep when the code waits inside a
+// procedure.
+using CSRTCodeRunner = CSRTStack *(*)(const short *code, CSElabInfo *info, CSRTProcessBase *process,
+                                      CSRTStack *stack, const short *statement);
 
 // Everything the kernel schedules. A process's id is its index in AllProcesses; ids are
 // never reused and processes stay in the table until the kernel's clean-up.
@@ -107,13 +108,13 @@ public:
     // Bytes of the code it owns; 0 for shared code.
     int GetCodeSize() const;
 
-    // The interpreter entry every process runs its code through: the virtual machine's
-    // interpreter, or a harness that runs processes written in C++.
+    // The interpreter entry every process runs its code through: CSRunCode, or a test
+    // harness that runs processes written in C++.
     static CSRTCodeRunner CodeRunner;
 
 protected:
-    short *GetCodeStart() const { return m_pCode ? m_pCode->GetData() : nullptr; }
-    CSRTStack *RunCode(short *start, CSRTStack *stack, short *statement);
+    const short *GetCodeStart() const { return m_pCode ? m_pCode->GetData() : nullptr; }
+    CSRTStack *RunCode(const short *start, CSRTStack *stack, const short *statement);
 
 private:
     CodeArray *m_pCode = nullptr;
@@ -140,17 +141,17 @@ public:
     void SetTimeout(int64_t timeout) { m_timeout = timeout; }
     // WAIT FOR: the timeout is now + delay (held at TIME'HIGH, which means none); a
     // negative delay is a run-time error.
-    void SetTimeout(int64_t delay, short *resumePoint, short *resumeStatement);
+    void SetTimeout(int64_t delay, const short *resumePoint, const short *resumeStatement);
     // At a WAIT statement other than the last one: the process stops reading the signals
     // of its sensitivity list, which becomes empty (its buffer kept).
     void SetWaitLabel(const char *label);
     const char *GetWaitLabel() const { return m_pWaitLabel; }
-    void Suspend(short *resumePoint, short *resumeStatement)
+    void Suspend(const short *resumePoint, const short *resumeStatement)
     {
         m_pResumePoint = resumePoint;
         m_pResumeStatement = resumeStatement;
     }
-    short *GetResumePoint() const { return m_pResumePoint; }
+    const short *GetResumePoint() const { return m_pResumePoint; }
     int IsInQueue() const { return m_pPrev != nullptr; }
 
     // Schedules every process of the ring whose timeout has come (the kernel calls it
@@ -179,12 +180,12 @@ protected:
 private:
     void Initialize();
 
-    int64_t m_timeout;                   // CSTimeHigh: none
-    short *m_pResumePoint = nullptr;     // null: the start of the code
-    short *m_pResumeStatement = nullptr; // statement marker handed back with it
-    CSRTStack *m_pSavedStack = nullptr;  // the call stack of a WAIT inside a procedure
-    const char *m_pWaitLabel = nullptr;  // the WAIT statement of the sensitivity list
-    CSRTDynProcess *m_pNext = nullptr;   // timeout ring
+    int64_t m_timeout;                         // CSTimeHigh: none
+    const short *m_pResumePoint = nullptr;     // null: the start of the code
+    const short *m_pResumeStatement = nullptr; // statement marker handed back with it
+    CSRTStack *m_pSavedStack = nullptr;        // the call stack of a WAIT inside a procedure
+    const char *m_pWaitLabel = nullptr;        // the WAIT statement of the sensitivity list
+    CSRTDynProcess *m_pNext = nullptr;         // timeout ring
     CSRTDynProcess *m_pPrev = nullptr;
 };
 

@@ -276,6 +276,40 @@ TEST_F(CSRTKernelTest, InitialisationRunsTheMonitorThenEveryProcessInIdOrder)
                              "0 ps+0 last: runs at delta 0\n");
 }
 
+// The guard of a block: its value lies in the block's frame; a change of a signal it
+// reads schedules the guard update, which gives the GUARD signal the new value.
+TEST_F(CSRTKernelTest, GuardUpdatesFollowTheGuardExpression)
+{
+    CSElabInfo block(nullptr, 0, "block", 4);
+    DWORD *guardValue = CSElabInfoBase::GetData(block.GetCurrentUnit(), 2);
+    *guardValue = 1;
+    Design design(false);
+    auto *guardSignal = new Signal("guard", CSRTData_Byte, 0);
+    auto *guard = new CSRTGuardProcess(nullptr, static_cast<CSStatement *>(nullptr), guardSignal);
+    guard->SetTmpId(CSEId(block.GetCurrentUnit(), 2));
+    auto *enable = new Signal("enable", CSRTData_Int, 1);
+    enable->OnEvent([=] {
+        *guardValue = static_cast<DWORD>(enable->Value());
+        CSRTKernel::ScheduleGuardUpdate(guard);
+    });
+    new SensitiveProcess("reader", {guardSignal}, [guardSignal](SensitiveProcess &p) {
+        p.Log("guard is " + std::to_string(guardSignal->Value()));
+    });
+    enable->AddDriver(new Process("driver", [enable](Process &p, int label) {
+        if (label == 0) {
+            p.WaitFor(ns(10), 1);
+            return;
+        }
+        p.AssignZero(enable, 0);
+        p.WaitForever();
+    }));
+    CSRTKernel::PrepareRun();
+    EXPECT_EQ(guardSignal->Value(), 1) << "evaluated when the run is prepared";
+    EXPECT_FALSE(CSRTKernel::SchProcs.Get(guard->GetId()));
+    design.Continue(CSTimeHigh);
+    EXPECT_EQ(Trace().str(), "0 ps+0 reader: guard is 1\n10 ns+1 reader: guard is 0\n");
+}
+
 TEST_F(CSRTKernelTest, RunEndsWhereNothingIsLeftToDo)
 {
     {

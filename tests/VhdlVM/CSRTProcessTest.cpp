@@ -136,6 +136,8 @@ TEST_F(CSRTProcessTest, WaitForTimeHighOrANegativeDelay)
     } catch (const CSSimException &e) {
         EXPECT_EQ(e.GetKind(), CSSimException::NegativeDelay);
     }
+    EXPECT_EQ(Output(), "Error: CSSIM0009: Timeout expression produced a negative time value "
+                        "in WAIT statement\n");
     EXPECT_FALSE(p->IsInQueue());
 }
 
@@ -171,10 +173,10 @@ TEST_F(CSRTProcessTest, ProcessesRunThroughTheInterpreterEntry)
     EXPECT_THROW(p->Run(), korvantest::ExitCalled);
     EXPECT_TRUE(rttest::Contains(Output(), "no interpreter to run the process"));
 
-    static std::vector<short *> starts;
+    static std::vector<const short *> starts;
     starts.clear();
-    CSRTProcess::CodeRunner = [](short *code, CSElabInfo *, CSRTProcessBase *, CSRTStack *,
-                                 short *) -> CSRTStack * {
+    CSRTProcess::CodeRunner = [](const short *code, CSElabInfo *, CSRTProcessBase *, CSRTStack *,
+                                 const short *) -> CSRTStack * {
         starts.push_back(code);
         return nullptr;
     };
@@ -184,7 +186,7 @@ TEST_F(CSRTProcessTest, ProcessesRunThroughTheInterpreterEntry)
     p->Run();
     p->Run();
     CSRTProcess::CodeRunner = previous;
-    EXPECT_EQ(starts, (std::vector<short *>{nullptr, &resume[1], nullptr}))
+    EXPECT_EQ(starts, (std::vector<const short *>{nullptr, &resume[1], nullptr}))
         << "the start, then the resume point once";
     EXPECT_EQ(p->GetResumePoint(), nullptr);
 }

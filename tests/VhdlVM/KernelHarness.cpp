@@ -15,8 +15,8 @@ constexpr int kLabels = 64;
 short g_labels[kLabels]; // resume points: label k is &g_labels[k]
 
 // The harness's interpreter: runs the C++ body of the process.
-CSRTStack *RunHarnessCode(short *code, CSElabInfo *, CSRTProcessBase *process, CSRTStack *stack,
-                          short *)
+CSRTStack *RunHarnessCode(const short *code, CSElabInfo *, CSRTProcessBase *process,
+                          CSRTStack *stack, const short *)
 {
     if (auto *dynamic = dynamic_cast<Process *>(process))
         dynamic->Execute(code);
@@ -186,6 +186,8 @@ void Signal::TakeEffectiveValue()
         break;
     }
     }
+    if (m_onEvent && IsSigEvent())
+        m_onEvent();
 }
 
 // ---- Process
@@ -206,7 +208,7 @@ int Process::LabelOf(const short *code)
     return code ? static_cast<int>(code - g_labels) : 0;
 }
 
-void Process::Execute(short *code)
+void Process::Execute(const short *code)
 {
     // The interpreter resets the wait of a process that goes on after a WAIT.
     if (code)

@@ -61,6 +61,8 @@ public:
     // Every driving-value update is written to the trace, not only value changes.
     void TraceDriving() { m_traceDriving = true; }
     void ObserveActivity() { SetFlag(CSSig_NeedsActivity); }
+    // Called after every event of the signal's effective value.
+    void OnEvent(std::function<void()> action) { m_onEvent = std::move(action); }
 
     void TakeDrivingValue(const void *value);
     void TakeEffectiveValue();
@@ -70,6 +72,7 @@ private:
     std::vector<CSRTDriver *> m_drivers; // owned
     bool m_deferEffective = false;
     bool m_traceDriving = false;
+    std::function<void()> m_onEvent;
 };
 
 class Process;
@@ -84,7 +87,7 @@ public:
     Process(std::string name, Body body);
 
     const std::string &Name() const { return m_name; }
-    void Execute(short *code);
+    void Execute(const short *code);
 
     // Signal assignments through the process's driver of the signal.
     void AssignZero(Signal *signal, int value);
