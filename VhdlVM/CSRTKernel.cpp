@@ -195,28 +195,34 @@ void CSRTProgressThread()
 
 // ---- time seen from other threads
 
+namespace {
+
+template <class T> T UnderTimeLock(const T &field)
+{
+    CSMutexLocker hold(CSRTKernel::TimeLock);
+    return field;
+}
+
+} // namespace
+
 int64_t CSRTKernel::Now()
 {
-    CSMutexLocker hold(TimeLock);
-    return CurrentTime;
+    return UnderTimeLock(CurrentTime);
 }
 
 int64_t CSRTKernel::PNow()
 {
-    CSMutexLocker hold(TimeLock);
-    return PreviousNow;
+    return UnderTimeLock(PreviousNow);
 }
 
 int CSRTKernel::GetDelta()
 {
-    CSMutexLocker hold(TimeLock);
-    return CurrentDelta;
+    return UnderTimeLock(CurrentDelta);
 }
 
 int CSRTKernel::GetPDelta()
 {
-    CSMutexLocker hold(TimeLock);
-    return PreviousDelta;
+    return UnderTimeLock(PreviousDelta);
 }
 
 void CSRTKernel::AdvanceDelta()

@@ -30,6 +30,19 @@ struct FreeBucket {
 };
 FreeBucket *g_freeBuckets = nullptr;
 
+// Transactions and buckets live one by one in their pools; arrays of them are program
+// errors.
+void *RefuseArrayNew()
+{
+    CSINTERR("Bad Alloc?");
+    throw CMemoryException();
+}
+
+void RefuseArrayDelete()
+{
+    CSINTERR("Bad Delete?");
+}
+
 } // namespace
 
 // ---- CSRTWaveArray
@@ -136,13 +149,12 @@ void CSRTWaveBase::operator delete(void *block)
 
 void *CSRTWaveBase::operator new[](size_t)
 {
-    CSINTERR("Bad Alloc?");
-    throw CMemoryException();
+    return RefuseArrayNew();
 }
 
 void CSRTWaveBase::operator delete[](void *)
 {
-    CSINTERR("Bad Delete?");
+    RefuseArrayDelete();
 }
 
 void CSRTWaveBase::QuickDelete(CSRTWaveBase *wave)
@@ -285,13 +297,12 @@ void CSRTWaveListBucket::operator delete(void *block)
 
 void *CSRTWaveListBucket::operator new[](size_t)
 {
-    CSINTERR("Bad Alloc?");
-    throw CMemoryException();
+    return RefuseArrayNew();
 }
 
 void CSRTWaveListBucket::operator delete[](void *)
 {
-    CSINTERR("Bad Delete?");
+    RefuseArrayDelete();
 }
 
 void CSRTWaveListBucket::QuickDelete(CSRTWaveListBucket *bucket)

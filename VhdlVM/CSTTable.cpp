@@ -9,28 +9,19 @@
 #include "Common/CSError.h"
 #include "VhdlVM/CSRTKernel.h"
 
-const _CSTTable CSTTable[CSTTableSize] = {
-    {"fs", 1LL},
-    {"ps", 1000LL},
-    {"ns", 1000000LL},
-    {"us", 1000000000LL},
-    {"ms", 1000000000000LL},
-    {"sec", 1000000000000000LL},
-    {"min", 60000000000000000LL},
-    {"hr", 3600000000000000000LL},
-};
+// The VHDL TIME units and their femtoseconds. LRM 93 14.2
+// clang-format off
+#define CS_TIME_UNITS                                                                      \
+    {"fs", 1LL}, {"ps", 1000LL}, {"ns", 1000000LL}, {"us", 1000000000LL},                  \
+    {"ms", 1000000000000LL}, {"sec", 1000000000000000LL}, {"min", 60000000000000000LL},    \
+    {"hr", 3600000000000000000LL}
+// clang-format on
 
+const _CSTTable CSTTable[CSTTableSize] = {CS_TIME_UNITS};
 // At load the resolution is 1 fs, so both tables count femtoseconds.
-_CSTTable CSTTableResolved[CSTTableSize] = {
-    {"fs", 1LL},
-    {"ps", 1000LL},
-    {"ns", 1000000LL},
-    {"us", 1000000000LL},
-    {"ms", 1000000000000LL},
-    {"sec", 1000000000000000LL},
-    {"min", 60000000000000000LL},
-    {"hr", 3600000000000000000LL},
-};
+_CSTTable CSTTableResolved[CSTTableSize] = {CS_TIME_UNITS};
+
+#undef CS_TIME_UNITS
 
 int CSResolutionUnitIx = 0;
 int64_t CSResolutionUnit = 1;
