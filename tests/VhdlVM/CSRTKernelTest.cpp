@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "KernelTestKit.h"
+#include "VhdlVM/CSSimException.h"
 
 namespace {
 
@@ -357,6 +358,26 @@ TEST_F(CSRTKernelTest, WaitForTimeHighAfterTimeZeroNeverWakes)
     EXPECT_EQ(Trace().str(), "0 ps+0 sleeper: label 0\n5 ns+0 sleeper: label 1\n");
     EXPECT_EQ(CSRTKernel::PNow(), ns(5));
     EXPECT_EQ(CSRTKernel::SimulationStarted, -1);
+}
+
+// A run-time error of a process leaves Run with its exception; the design can still be
+// cleaned up.
+TEST_F(CSRTKernelTest, RunTimeErrorOfAProcessEndsTheRun)
+{
+    Design design(false);
+    new Process("failing", [](Process &p, int label) {
+        if (label == 0) {
+            p.WaitFor(ns(3), 1);
+            return;
+        }
+        CSRTKernel::SetSimulationEnded(); // what the interpreter's exception barrier does
+        throw CSSimException(CSSimException::AssertFailure);
+    });
+    EXPECT_THROW(design.Start(CSTimeHigh), CSSimException);
+    EXPECT_EQ(CSRTKernel::Now(), ns(3));
+    EXPECT_TRUE(CSRTKernel::IsSimulationEnded());
+    CSRTKernel::Cleanup();
+    EXPECT_EQ(CSRTProcessBase::GetNumProcesses(), 0);
 }
 
 // Cleanup leaves nothing behind: a second design starts at time 0 with ids from 0.
