@@ -437,7 +437,7 @@ template <class Condition> bool WaitUntil(Condition condition)
 }
 
 // Long enough for every pause to come while the run goes on.
-constexpr int64_t kControlledRunEnd = ns(200000);
+constexpr int64_t kControlledRunEnd = ns(100000);
 
 // A run thread and a controller: the controller pauses the run, reads time while it stands
 // still, and lets it go on, several times; the progress display runs meanwhile. The run
