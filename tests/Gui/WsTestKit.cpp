@@ -1,0 +1,56 @@
+// Helpers of the workspace tests.
+#include "WsTestKit.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "Common/CSError.h"
+#include "Gui/CSWorkSpace.h"
+#include "Gui/CSWsFile.h"
+#include "Gui/CSWsLib.h"
+#include "Gui/CSWsModule.h"
+
+namespace korvantest {
+
+WsBench::WsBench(const std::string &directory)
+{
+    if (chdir(directory.c_str()) != 0)
+        throw std::runtime_error("cannot enter " + directory);
+    CSError::InstallStream(&m_messages);
+    m_savedOutput = std::cout.rdbuf(m_output.rdbuf());
+    Tcl_CreateObjCommand(Get(), "newWorkspace", NewCSWorkSpaceCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(Get(), "newLibrary", NewCSWsLibCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(Get(), "newFile", NewCSWsFileCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(Get(), "newModule", NewCSWsModuleCmd, nullptr, nullptr);
+    std::string sourced = Eval("source {" + WsFixture("wsdump.tcl") + "}");
+    if (sourced.rfind("ERROR", 0) == 0)
+        throw std::runtime_error(sourced);
+}
+
+WsBench::~WsBench()
+{
+    std::cout.rdbuf(m_savedOutput);
+    CSError::UnInstallStream();
+}
+
+std::string WsBench::TakeMessages()
+{
+    std::string text = m_messages.str();
+    m_messages.str("");
+    return text;
+}
+
+std::string WsBench::TakeOutput()
+{
+    std::string text = m_output.str();
+    m_output.str("");
+    return text;
+}
+
+std::string WsFixture(const std::string &name)
+{
+    return std::string(KORVAN_FIXTURES) + "/Gui/" + name;
+}
+
+} // namespace korvantest
