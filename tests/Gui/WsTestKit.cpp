@@ -19,6 +19,7 @@ WsBench::WsBench(const std::string &directory)
         throw std::runtime_error("cannot enter " + directory);
     CSError::InstallStream(&m_messages);
     m_savedOutput = std::cout.rdbuf(m_output.rdbuf());
+    m_savedError = std::cerr.rdbuf(m_output.rdbuf());
     Tcl_CreateObjCommand(Get(), "newWorkspace", NewCSWorkSpaceCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(Get(), "newLibrary", NewCSWsLibCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(Get(), "newFile", NewCSWsFileCmd, nullptr, nullptr);
@@ -31,6 +32,7 @@ WsBench::WsBench(const std::string &directory)
 WsBench::~WsBench()
 {
     std::cout.rdbuf(m_savedOutput);
+    std::cerr.rdbuf(m_savedError);
     CSError::UnInstallStream();
 }
 

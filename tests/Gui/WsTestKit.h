@@ -22,7 +22,7 @@ public:
     Tcl_Interp *Get() const { return m_tcl.Get(); }
     // The result of the script, or "ERROR: " and the message.
     std::string Eval(const std::string &script) { return m_tcl.Eval(script); }
-    // The messages and the standard output since the last call, each emptied.
+    // The messages and the standard output and error since the last call, each emptied.
     std::string TakeMessages();
     std::string TakeOutput();
 
@@ -31,6 +31,7 @@ private:
     std::ostringstream m_messages;
     std::ostringstream m_output;
     std::streambuf *m_savedOutput;
+    std::streambuf *m_savedError;
 };
 
 // The fixture file of the workspace tests.
