@@ -118,8 +118,7 @@ int CSTclError(Tcl_Interp *interp, const CString &text)
     return TCL_ERROR;
 }
 
-int CSGetTclIndex(Tcl_Interp *interp, Tcl_Obj *word, int count, const char *rangeError,
-                  int &index)
+int CSGetTclIndex(Tcl_Interp *interp, Tcl_Obj *word, int count, const char *rangeError, int &index)
 {
     if (Tcl_GetIntFromObj(interp, word, &index) != TCL_OK)
         return TCL_ERROR;

@@ -91,8 +91,8 @@ public:
     static void Drop(CSHeldTclObj *object);
 
 private:
-    Tcl_Interp *m_interp = nullptr;   // where the command was created
-    Tcl_Command m_command = nullptr;  // valid while the name is not empty
+    Tcl_Interp *m_interp = nullptr;  // where the command was created
+    Tcl_Command m_command = nullptr; // valid while the name is not empty
 };
 
 // How a subcommand's wrong-number-of-words message shows its usage text: after the object
@@ -116,8 +116,7 @@ int CSTclResult(Tcl_Interp *interp, const CString &text);
 int CSTclError(Tcl_Interp *interp, const CString &text);
 // An index word that must name one of count entries: TCL_ERROR with Tcl's message when it is
 // no integer, with rangeError when it lies outside 0 to count - 1.
-int CSGetTclIndex(Tcl_Interp *interp, Tcl_Obj *word, int count, const char *rangeError,
-                  int &index);
+int CSGetTclIndex(Tcl_Interp *interp, Tcl_Obj *word, int count, const char *rangeError, int &index);
 
 // Runs one call of a command: a fatal report of the core library (an internal error, an abort)
 // ends a program through CSSafeExit; inside the IDE it fails this command instead, with the
@@ -135,8 +134,8 @@ int CSDispatchTclObj(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *con
         return TCL_ERROR;
     }
     int index = 0;
-    if (Tcl_GetIndexFromObjStruct(interp, objv[1], table, sizeof table[0], "option", 0,
-                                  &index) != TCL_OK)
+    if (Tcl_GetIndexFromObjStruct(interp, objv[1], table, sizeof table[0], "option", 0, &index) !=
+        TCL_OK)
         return TCL_ERROR;
     const CSTclOperation<Object> &operation = table[index];
     if (operation.words >= 0 && objc != operation.words) {
@@ -146,6 +145,5 @@ int CSDispatchTclObj(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *con
         return TCL_ERROR;
     }
     auto &object = *static_cast<Object *>(data);
-    return CSRunTclObjOperation(interp,
-                                [&] { return operation.run(object, interp, objc, objv); });
+    return CSRunTclObjOperation(interp, [&] { return operation.run(object, interp, objc, objv); });
 }

@@ -146,17 +146,34 @@ void CSWorkSpace::FinalizePathName()
     m_directory.Replace('\\', '/');
 }
 
+void CSWorkSpace::AddLibraryObject(Tcl_Interp *interp, CSLibrary *library)
+{
+    if (GetLibrary(library->GetName()))
+        return;
+    auto *held = new CSWsLib(this, library);
+    held->CreateCommand(interp, CSWsLibClass());
+    m_libraries.push_back(held);
+    library->ForceCatalogExist();
+}
+
 void CSWorkSpace::AddRegistryLibraries(Tcl_Interp *interp)
 {
     CSLibraries *all = CSLibraries::GetAllLibraries();
-    for (int i = 0; i < all->GetSize(); ++i) {
-        CSLibrary *library = all->GetAt(i);
-        if (GetLibrary(library->GetName()))
-            continue;
-        auto *held = new CSWsLib(this, library);
-        held->CreateCommand(interp, CSWsLibClass());
-        m_libraries.push_back(held);
-        library->ForceCatalogExist();
+    for (int i = 0; i < all->GetSize(); ++i)
+        AddLibraryObject(interp, all->GetAt(i));
+}
+
+void CSWorkSpace::MapLibraries(Tcl_Interp *interp, const std::vector<LibraryMapping> &mappings)
+{
+    for (const LibraryMapping &mapping : mappings) {
+        CSLibrary *library = FindRegistryLibrary(mapping.name);
+        if (!library) {
+            library = new CSLibrary(mapping.name, mapping.directory);
+            if (!CSGlobalOptionSilent)
+                library->PrintMapping(std::cout, mapping.directory);
+            CSLibraries::GetAllLibraries()->Add(library);
+        }
+        AddLibraryObject(interp, library);
     }
 }
 
@@ -180,8 +197,13 @@ int CSWorkSpace::Load(Tcl_Interp *interp, const char *path)
     }
     // Only an opened file counts: a mistyped path leaves the workspace loadable.
     m_loaded = 1;
-    CSReadIni(nullptr, path);
-    AddRegistryLibraries(interp);
+    // The libraries come from the file alone, as it lists them: the library-mapping reader
+    // would add a default "work" library and drop a mapped one, so that a saved workspace
+    // could not be loaded back as it was.
+    CSWsParser mappingParser(file, path, interp);
+    MapLibraries(interp, ReadLibraryMappings(mappingParser));
+    file.clear();
+    file.seekg(0);
     CSWsParser parser(file, path, interp);
     Read(parser);
     m_modified = 0;
@@ -317,6 +339,28 @@ void CSWorkSpace::BuildCommandLine(CStringArray &words) const
 
 // ---------------------------------------------------------------- reading
 
+std::vector<CSWorkSpace::LibraryMapping> CSWorkSpace::ReadLibraryMappings(CSWsParser &parser)
+{
+    std::vector<LibraryMapping> mappings;
+    CString line, name, directory;
+    bool more = parser.ReadLine(line);
+    while (more) {
+        if (line.CompareNoCase("[libraries]") != 0) {
+            more = parser.ReadLine(line);
+            continue;
+        }
+        // The line that ends the section is looked at again: it may open another one.
+        while ((more = parser.ReadLine(line)) && line[0] != '[') {
+            if (!CSWsParser::SplitNameValue(line, name, directory, 0) || name.IsEmpty() ||
+                directory.IsEmpty())
+                continue;
+            name.MakeLower();
+            mappings.push_back({name, directory});
+        }
+    }
+    return mappings;
+}
+
 void CSWorkSpace::Read(CSWsParser &parser)
 {
     CString line, key, value;
@@ -341,7 +385,6 @@ void CSWorkSpace::Read(CSWsParser &parser)
         parser.Report(MsgBadVersion, version);
         return;
     }
-    parser.SetVersion(1);
     parser.SkipSection();
 
     while (parser.ReadLine(line)) {
@@ -433,8 +476,8 @@ void CSWorkSpace::Save(std::ostream &out) const
     out << kHeader;
     out << "# Begin libraries section (used by all tools)\n[libraries]\n";
     for (const CSWsLib *library : m_libraries)
-        out << " " << library->GetName().str() << "\t= " << CSWsEnvPathText(library->GetPath()).str()
-            << "\n";
+        out << " " << library->GetName().str()
+            << "\t= " << CSWsEnvPathText(library->GetPath()).str() << "\n";
     out << "[]\n# End of libraries section\n";
     m_options.Save(out);
     WriteMiscOptions(out, m_miscOptions, 0);
@@ -498,8 +541,7 @@ int CSGetTclStringList(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &strings)
     return TCL_OK;
 }
 
-int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc,
-                            bool &changed)
+int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc, bool &changed)
 {
     CStringArray entries;
     if (CSGetTclStringList(interp, list, entries) != TCL_OK)

@@ -25,8 +25,8 @@ public:
     // removed from the registry; when no other workspace lives, the whole registry goes.
     ~CSWorkSpace() override;
 
-    // Reads a workspace file: its [libraries] section through the library-mapping reader,
-    // then the rest. 1 when no error was counted; a second load is refused (CSWS0003).
+    // Reads a workspace file: first the libraries of its [libraries] sections, in their
+    // order, then the rest. 1 when no error was counted; a second load is refused (CSWS0003).
     int Load(Tcl_Interp *interp, const char *path);
     // Sets the workspace up from the library-mapping file of directory, which becomes the
     // current directory; an empty workLibrary means "work".
@@ -67,6 +67,14 @@ public:
     void BuildCommandLine(CStringArray &words) const;
 
     // The reading and writing of the file's sections.
+    // One line "name = directory" of a [libraries] section; the name lower-cased.
+    struct LibraryMapping {
+        CString name;
+        CString directory;
+    };
+    // The library lines of every [libraries] section (each runs to the next line that
+    // begins with '['), in file order; lines without '=', a name or a directory are skipped.
+    static std::vector<LibraryMapping> ReadLibraryMappings(CSWsParser &parser);
     void Read(CSWsParser &parser);
     void ReadProperties(CSWsParser &parser);
     static void ReadMiscOptions(CSWsParser &parser, CStringArray &list);
@@ -77,17 +85,22 @@ private:
     void CreateOptions();
     // directory := its absolute form with forward slashes.
     void FinalizePathName();
-    // A library object with its command for every registry library whose name the workspace
-    // does not hold yet.
+    // A library object with its command for every registry library (the mapping file's).
     void AddRegistryLibraries(Tcl_Interp *interp);
+    // A library object with its command for each mapping: the registry's library of that
+    // name, or a new registry library.
+    void MapLibraries(Tcl_Interp *interp, const std::vector<LibraryMapping> &mappings);
+    // A library object with its command for the registry library, unless the workspace holds
+    // one of that name.
+    void AddLibraryObject(Tcl_Interp *interp, CSLibrary *library);
     void ReadLibraryBlock(CSWsParser &parser);
     // Whether a workspace other than this one holds a library object of the registry library.
     bool IsHeldElsewhere(const CSLibrary *library) const;
     // The workspace libraries take, in workspace order, the registry positions they hold.
     void ReorderRegistry() const;
 
-    CString m_name;                   // the file name without its extension
-    CString m_directory;              // absolute, forward slashes
+    CString m_name;                     // the file name without its extension
+    CString m_directory;                // absolute, forward slashes
     std::vector<CSWsLib *> m_libraries; // in workspace order; owned through their commands
     int m_modified = 0;
     int m_loaded = 0; // set once a workspace file was opened by Load
@@ -104,8 +117,7 @@ Tcl_Obj *CSNewTclStringList(const CStringArray &strings);
 int CSGetTclStringList(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &strings);
 // SetMiscOptions optionlist: the list's elements become the misc options; changed tells
 // whether they differ from the old ones entry by entry. TCL_ERROR for a malformed list.
-int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc,
-                            bool &changed);
+int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc, bool &changed);
 // The result "<command name> is bound to no library" and TCL_ERROR.
 int CSUnboundObjectError(Tcl_Interp *interp, const CSTclObj &object);
 

@@ -95,8 +95,7 @@ int GetOptions(CSWsFile &file, const CSWsOptions &, Tcl_Interp *interp, Tcl_Obj 
     return CSTclResult(interp, CSNewTclStringList(words));
 }
 
-int GetOption(CSWsFile &file, const CSWsOptions &parent, Tcl_Interp *interp,
-              Tcl_Obj *const objv[])
+int GetOption(CSWsFile &file, const CSWsOptions &parent, Tcl_Interp *interp, Tcl_Obj *const objv[])
 {
     CString value;
     file.GetOptions().FindOption(&parent, Tcl_GetString(objv[2]), value);

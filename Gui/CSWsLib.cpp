@@ -290,7 +290,7 @@ int RemoveFile(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
     int index = 0;
     if (CSGetTclIndex(interp, objv[2], library.GetNumFiles(), "RemoveFile index out of range",
-                 index) != TCL_OK)
+                      index) != TCL_OK)
         return TCL_ERROR;
     library.RemoveFile(index);
     library.SetWorkSpaceModified();
@@ -313,8 +313,8 @@ int GetNumFiles(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const[])
 int GetFile(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
     int index = 0;
-    if (CSGetTclIndex(interp, objv[2], library.GetNumFiles(), "BadFile index out of range", index) !=
-        TCL_OK)
+    if (CSGetTclIndex(interp, objv[2], library.GetNumFiles(), "BadFile index out of range",
+                      index) != TCL_OK)
         return TCL_ERROR;
     return CSTclResult(interp, library.GetFile(index)->GetCmdName());
 }
@@ -322,8 +322,8 @@ int GetFile(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 int GetFileName(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
     int index = 0;
-    if (CSGetTclIndex(interp, objv[2], library.GetNumFiles(), "BadFile index out of range", index) !=
-        TCL_OK)
+    if (CSGetTclIndex(interp, objv[2], library.GetNumFiles(), "BadFile index out of range",
+                      index) != TCL_OK)
         return TCL_ERROR;
     return CSTclResult(interp, library.GetFileName(index));
 }

@@ -124,17 +124,17 @@ void CSWsBoolOption::Save(std::ostream &out) const
 
 void CSWsBoolOption::Read(CSWsParser &parser)
 {
-    ReadRecordLines(parser, [&](const CString &line, bool split, const CString &key,
-                                const CString &value) {
-        if (!split)
-            parser.ReportExpected("name, value or invert properties", line);
-        else if (key == "name")
-            SetName(value);
-        else if (key == "value" && StartsWithDigit(value))
-            m_value = CSWsParseInt(value) != 0;
-        else if (key == "invert" && StartsWithDigit(value))
-            m_invert = CSWsParseInt(value) != 0;
-    });
+    ReadRecordLines(parser,
+                    [&](const CString &line, bool split, const CString &key, const CString &value) {
+                        if (!split)
+                            parser.ReportExpected("name, value or invert properties", line);
+                        else if (key == "name")
+                            SetName(value);
+                        else if (key == "value" && StartsWithDigit(value))
+                            m_value = CSWsParseInt(value) != 0;
+                        else if (key == "invert" && StartsWithDigit(value))
+                            m_invert = CSWsParseInt(value) != 0;
+                    });
 }
 
 // ---------------------------------------------------------------- integer
@@ -179,16 +179,16 @@ void CSWsIntOption::Save(std::ostream &out) const
 
 void CSWsIntOption::Read(CSWsParser &parser)
 {
-    ReadRecordLines(parser, [&](const CString &line, bool split, const CString &key,
-                                const CString &value) {
-        if (split && key == "name")
-            SetName(value);
-        else if (split && key == "value") {
-            if (StartsWithNumber(value))
-                m_value = CSWsParseInt(value);
-        } else if (!split || !value.IsEmpty())
-            parser.ReportExpected("name or value properties", line);
-    });
+    ReadRecordLines(parser,
+                    [&](const CString &line, bool split, const CString &key, const CString &value) {
+                        if (split && key == "name")
+                            SetName(value);
+                        else if (split && key == "value") {
+                            if (StartsWithNumber(value))
+                                m_value = CSWsParseInt(value);
+                        } else if (!split || !value.IsEmpty())
+                            parser.ReportExpected("name or value properties", line);
+                    });
 }
 
 // ---------------------------------------------------------------- string
@@ -233,15 +233,15 @@ void CSWsStringOption::Save(std::ostream &out) const
 
 void CSWsStringOption::Read(CSWsParser &parser)
 {
-    ReadRecordLines(parser, [&](const CString &line, bool split, const CString &key,
-                                const CString &value) {
-        if (split && key == "name")
-            SetName(value);
-        else if (split && key == "value")
-            m_value = value;
-        else
-            parser.ReportExpected("name or value properties", line);
-    });
+    ReadRecordLines(parser,
+                    [&](const CString &line, bool split, const CString &key, const CString &value) {
+                        if (split && key == "name")
+                            SetName(value);
+                        else if (split && key == "value")
+                            m_value = value;
+                        else
+                            parser.ReportExpected("name or value properties", line);
+                    });
 }
 
 // ---------------------------------------------------------------- list of strings
@@ -345,15 +345,15 @@ void CSWsMultiStringOption::Save(std::ostream &out) const
 void CSWsMultiStringOption::Read(CSWsParser &parser)
 {
     CStringArray inFileOrder;
-    ReadRecordLines(parser, [&](const CString &line, bool split, const CString &key,
-                                const CString &value) {
-        if (split && key == "name")
-            SetName(value);
-        else if (split && key == "value")
-            inFileOrder.Add(value);
-        else
-            parser.ReportExpected("name or value properties", line);
-    });
+    ReadRecordLines(parser,
+                    [&](const CString &line, bool split, const CString &key, const CString &value) {
+                        if (split && key == "name")
+                            SetName(value);
+                        else if (split && key == "value")
+                            inFileOrder.Add(value);
+                        else
+                            parser.ReportExpected("name or value properties", line);
+                    });
     // A save and a load must not reorder SDF files; other lists come back sorted.
     if (IsOrderedList(GetName()))
         SetMultiValue(inFileOrder);

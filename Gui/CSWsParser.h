@@ -39,8 +39,6 @@ public:
     int GetLineNo() const { return m_lineNo; }
     const CString &GetFileName() const { return m_fileName; }
     Tcl_Interp *GetInterp() const { return m_interp; }
-    int GetVersion() const { return m_version; }
-    void SetVersion(int version) { m_version = version; }
 
     // No value or path needs more; a longer line is cut so that no file makes a line grow
     // without bound.
@@ -53,8 +51,7 @@ private:
     std::istream &m_in;
     CString m_fileName;
     Tcl_Interp *m_interp;
-    int m_lineNo = 0;  // the line last read, comment and blank lines counted
-    int m_version = 0; // 1 once the version line was accepted
+    int m_lineNo = 0; // the line last read, comment and blank lines counted
 };
 
 // The integer of a text: an optional sign and decimal digits at its start; 0 when there are

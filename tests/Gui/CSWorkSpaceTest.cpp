@@ -49,13 +49,13 @@ const BrokenFile kBrokenFiles[] = {
      "Error: CSWS0005: nested_unknown_section.zws: (line 9): Expecting "
      "[library|libraries|properties|options|miscoptions]. Found '[unknown]' instead\n",
      "list [llength $libs] [[lindex $libs 1] GetTopLevel] [$ws GetOption -s]",
-     "3 after_unknown {}"},
+     "2 after_unknown {}"},
     {"bad_library_name.zws",
      "Error: CSWS0008: bad_library_name.zws: (line 8): Bad library name 'nosuch'\n",
      "[lindex $libs 0] GetTopLevel", "found"},
     {"version2.zws",
      "Error: CSWS0012: version2.zws: (line 3): Bad workspace file version number '2'\n",
-     "list [lmap l $libs {$l GetName}] [[lindex $libs 0] GetTopLevel]", "{a work} {}"},
+     "list [lmap l $libs {$l GetName}] [[lindex $libs 0] GetTopLevel]", "a {}"},
     {"duplicate_file.zws", "",
      "set a [lindex $libs 0]\n"
      "list [$a GetNumFiles] [$a GetFileName 0] [[$a GetFile 0] GetOptions] [$a GetFileName 1]",
@@ -70,7 +70,8 @@ const BrokenFile kBrokenFiles[] = {
      "Warning: CSWS0009: option_mismatches.zws: (line 16): Unkwnown option '-nosuch'...ignored\n"
      "Warning: CSWS0010: option_mismatches.zws: (line 30): Type mismatch for option "
      "'-x'...ignored\n",
-     "join [list [$ws GetOption -r] [$ws GetOption -s] [[[lindex $libs 0] GetFile 0] GetOptions]] |",
+     "join [list [$ws GetOption -r] [$ws GetOption -s] [[[lindex $libs 0] GetFile 0] GetOptions]] "
+     "|",
      "10ns||-s -maxerrors -1"},
     {"library_without_name.zws",
      "Error: CSWS0005: library_without_name.zws: (line 8): Expecting library 'name' property. "
@@ -78,19 +79,19 @@ const BrokenFile kBrokenFiles[] = {
      "join [list [$ws GetOption -s] [[lindex $libs 0] GetTopLevel]] |", "|kept"},
     {"library_at_end.zws",
      "Error: CSWS0006: library_at_end.zws: (line 7): Premature end of library definition\n",
-     "llength $libs", "2"},
+     "llength $libs", "1"},
     {"version_not_first.zws",
      "Error: CSWS0002: version_not_first.zws: (line 1): First section of workspace file must be a "
      "[version] section. Found '[libraries]' instead\n",
-     "lmap l $libs {$l GetName}", "a work"},
+     "lmap l $libs {$l GetName}", "a"},
     {"comments_only.zws",
      "Error: CSWS0001: comments_only.zws: (line 2): Premature EOF trying to read version "
      "information\n",
-     "llength $libs", "1"},
+     "llength $libs", "0"},
     {"version_without_value.zws",
      "Error: CSWS0005: version_without_value.zws: (line 2): Expecting 'version' property. Found "
      "'version 1' instead\n",
-     "llength $libs", "1"},
+     "llength $libs", "0"},
     {"misplaced_lines.zws",
      "Error: CSWS0005: misplaced_lines.zws: (line 10): Expecting [options | file] or toplevel. "
      "Found 'bogus line' instead\n"
@@ -142,7 +143,7 @@ TEST(CSWorkSpace, LoadRefusesASecondFileButNotAfterAMistypedPath)
         bench.TakeOutput();
         return first + "|" + second + "|" + third + "\n" + messages + state;
     });
-    EXPECT_EQ("|CSWsLib0 CSWsLib1 CSWsLib2 CSWsLib3|CSWsLib0 CSWsLib1 CSWsLib2 CSWsLib3\n"
+    EXPECT_EQ("|CSWsLib0 CSWsLib1 CSWsLib2|CSWsLib0 CSWsLib1 CSWsLib2\n"
               "Error: CSWS0004: nosuch.zws: Unable to opern file for reading\n"
               "Error: CSWS0003: three.zws: Project 'three' has already been initialized. Cannot "
               "read another file..\n"
@@ -185,10 +186,10 @@ TEST(CSWorkSpace, DetachAndMoveLibrariesKeepTheRegistryInStep)
             std::string result = bench.Eval(script);
             lines += result + " [" + RegistryNames() + "]\n";
         };
-        run("set ws [newWorkspace]; lassign [$ws Load three.zws] a b c work");
+        run("set ws [newWorkspace]; lassign [$ws Load three.zws] a b c");
         run("$ws MoveLibrary 0 2");
-        run("$ws MoveLibrary 0 4");
-        run("$ws MoveLibrary 3 0");
+        run("$ws MoveLibrary 0 3");
+        run("$ws MoveLibrary 2 0");
         run("$ws MoveLibrary 2 -1");
         run("$ws DetachLibrary c");
         run("$ws DetachLibrary nosuch");
@@ -197,16 +198,16 @@ TEST(CSWorkSpace, DetachAndMoveLibrariesKeepTheRegistryInStep)
         bench.TakeOutput();
         return lines + LibrariesSection("three.zws");
     });
-    EXPECT_EQ(" [a b c work]\n"
-              " [b c a work]\n"
-              "ERROR: MoveLibrary index out of range [b c a work]\n"
-              " [work b c a]\n"
-              "ERROR: MoveLibrary index out of range [work b c a]\n"
-              "ERROR: Cannot detach work or std libraries [work b c a]\n"
-              "ERROR: Bad library name nosuch [work b c a]\n"
-              "{} 1 [work b c]\n"
+    EXPECT_EQ(" [a b c]\n"
+              " [b c a]\n"
+              "ERROR: MoveLibrary index out of range [b c a]\n"
+              " [a b c]\n"
+              "ERROR: MoveLibrary index out of range [a b c]\n"
+              "ERROR: Cannot detach work or std libraries [a b c]\n"
+              "ERROR: Bad library name nosuch [a b c]\n"
+              "{} 1 [b c]\n"
               " [none]\n"
-              " work\t= work.kvl\n b\t= b.kvl\n c\t= c.kvl\n",
+              " b\t= b.kvl\n c\t= c.kvl\n",
               text);
 }
 
@@ -269,7 +270,8 @@ TEST(CSWorkSpace, WrongArgumentsAndUnknownSubcommands)
             {"$ws DetachLibrary", "wrong # args: should be \"CSWorkSpace0 DetachLibrary libname\""},
             {"$ws SetModified x", "wrong # args: should be \"CSWorkSpace0 SetModified\""},
             {"$ws GetOption", "wrong # args: should be \"CSWorkSpace0 GetOption optionname\""},
-            {"$ws SetOption a", "wrong # args: should be \"CSWorkSpace0 SetOption optionname value\""},
+            {"$ws SetOption a",
+             "wrong # args: should be \"CSWorkSpace0 SetOption optionname value\""},
             {"$ws SetMiscOptions",
              "wrong # args: should be \"CSWorkSpace0 SetMiscOptions optionlist\""},
             {"$ws SetSdfOption -sdftyp",
@@ -283,9 +285,9 @@ TEST(CSWorkSpace, WrongArgumentsAndUnknownSubcommands)
              "GetOptions, GetOption, SetOption, GetMiscOptions, SetMiscOptions, SetSdfOption, or "
              "MoveLibrary"},
             {"$ws Get", "ambiguous option \"Get\": must be IsModified, GetPathName, GetName, Save, "
-                         "Load, InitWithIni, GetWorkLib, AttachLibrary, DetachLibrary, "
-                         "SetModified, UnsetModified, GetOptions, GetOption, SetOption, "
-                         "GetMiscOptions, SetMiscOptions, SetSdfOption, or MoveLibrary"},
+                        "Load, InitWithIni, GetWorkLib, AttachLibrary, DetachLibrary, "
+                        "SetModified, UnsetModified, GetOptions, GetOption, SetOption, "
+                        "GetMiscOptions, SetMiscOptions, SetSdfOption, or MoveLibrary"},
             {"$ws GetNa", ""},
             {"$ws IsModified any words at all", "0"},
         };
@@ -333,8 +335,7 @@ TEST(CSWorkSpace, ASaveThatCannotWriteFailsAndKeepsTheModifiedFlag)
         std::string saved = bench.Eval("$ws Save");
         return saved + "|" + bench.Eval("$ws IsModified") + "|" + bench.TakeOutput();
     });
-    EXPECT_EQ("ERROR: |1|Error: Could not open file '" + dir.File("gone/w.zws") +
-                  "' for writing\n",
+    EXPECT_EQ("ERROR: |1|Error: Could not open file '" + dir.File("gone/w.zws") + "' for writing\n",
               text);
 }
 
@@ -372,6 +373,7 @@ TEST(CSWorkSpace, TwoWorkspacesShareTheRegistryUntilTheLastOneGoes)
         run("set w1 [newWorkspace]; $w1 Load one.zws");
         run("set w2 [newWorkspace]; set libs2 [$w2 Load two.zws]; lmap l $libs2 {$l GetName}");
         run("$w1 AttachLibrary only1 only1.kvl");
+        run("$w1 MoveLibrary 0 1");
         run("rename $w1 {}");
         run("lmap l $libs2 {list [$l GetName] [$l GetPath] [$l GetModules] [$l IsWorkLib]}");
         run("$w2 DetachLibrary a; lmap l $libs2 {info commands $l}");
@@ -379,12 +381,14 @@ TEST(CSWorkSpace, TwoWorkspacesShareTheRegistryUntilTheLastOneGoes)
         bench.TakeOutput();
         return lines;
     });
-    EXPECT_EQ("CSWsLib0 CSWsLib1 [a work]\n"
-              "a work b [a work b]\n"
-              "CSWsLib5 [a work b only1]\n"
-              " [a work b]\n"
-              "{a a.kvl {} 0} {work work.kvl {} 1} {b b.kvl {} 0} [a work b]\n"
-              "{} CSWsLib3 CSWsLib4 [work b]\n"
+    // w1 holds a and only1; its move swaps their registry positions around w2's b.
+    EXPECT_EQ("CSWsLib0 [a]\n"
+              "a b [a b]\n"
+              "CSWsLib3 [a b only1]\n"
+              " [only1 b a]\n"
+              " [b a]\n"
+              "{a a.kvl {} 0} {b b.kvl {} 0} [b a]\n"
+              "{} CSWsLib2 [b]\n"
               " [none]\n",
               text);
 }
@@ -395,14 +399,14 @@ TEST(CSWorkSpace, ALibraryCommandDeletedByAScriptLeavesItsWorkspace)
     WriteFile(dir.File("three.zws"), kThreeLibraries);
     std::string text = RunInChildForText([&] {
         WsBench bench(dir.Path());
-        bench.Eval("set ws [newWorkspace]; lassign [$ws Load three.zws] a b c work\n"
+        bench.Eval("set ws [newWorkspace]; lassign [$ws Load three.zws] a b c\n"
                    "$a AddFile x.vhd; rename $a {}; $ws Save");
         std::string detached = bench.Eval("$ws DetachLibrary a");
         bench.Eval("rename $ws {}");
         bench.TakeOutput();
         return detached + "|" + LibrariesSection("three.zws") + RegistryNames();
     });
-    EXPECT_EQ("ERROR: Bad library name a| b\t= b.kvl\n c\t= c.kvl\n work\t= work.kvl\nnone", text);
+    EXPECT_EQ("ERROR: Bad library name a| b\t= b.kvl\n c\t= c.kvl\nnone", text);
 }
 
 } // namespace

@@ -172,9 +172,11 @@ TEST(CSWsLib, WrongArgumentsOfTheLibraryFileAndModuleCommands)
          "GetFileName, SetWorkLib, IsStdLib, Clean, GetOptions, GetTimeStamp, GetOption, "
          "SetOption, GetTopLevel, SetTopLevel, MoveFile, IsAutoOrderingOkay, "
          "SetAutoOrderingOkay, GetMiscOptions, or SetMiscOptions"},
-        {"set f [$lib AddFile a.vhd]; $f", "ERROR: wrong # args: should be \"CSWsFile0 option ?arg ...?\""},
+        {"set f [$lib AddFile a.vhd]; $f",
+         "ERROR: wrong # args: should be \"CSWsFile0 option ?arg ...?\""},
         {"$f GetOption", "ERROR: wrong # args: should be \"CSWsFile0 GetOption optionname\""},
-        {"$f SetOption a", "ERROR: wrong # args: should be \"CSWsFile0 SetOption optionname value\""},
+        {"$f SetOption a",
+         "ERROR: wrong # args: should be \"CSWsFile0 SetOption optionname value\""},
         {"$f SetMiscOptions",
          "ERROR: wrong # args: should be \"CSWsFile0 SetMiscOptions optionlist\""},
         {"$f SetMiscOptions \\{", "ERROR: unmatched open brace in list"},
@@ -190,8 +192,8 @@ TEST(CSWsLib, WrongArgumentsOfTheLibraryFileAndModuleCommands)
 void MakeCatalogue(const std::string &library, std::initializer_list<const char *> archives)
 {
     std::filesystem::create_directories(library);
-    WriteFile(library + "/catalog.vlb",
-              korvantest::FromHex(korvantest::ReadFile(KORVAN_FIXTURES "/VhdlBase/pq_catalog.hex")));
+    WriteFile(library + "/catalog.vlb", korvantest::FromHex(korvantest::ReadFile(
+                                            KORVAN_FIXTURES "/VhdlBase/pq_catalog.hex")));
     for (const char *archive : archives) {
         std::filesystem::create_directories(
             std::filesystem::path(library + "/" + archive).parent_path());

@@ -137,12 +137,9 @@ TEST(CSWsOptions, AFileOverrideIsAddedOnlyWhileItDiffersFromTheLibrary)
         const char *words;
         int overrides;
     } steps[] = {
-        {"-s", "1", 0, "-s -maxerrors 10", 0},
-        {"-s", "0", 1, "-maxerrors 10", 1},
-        {"-maxerrors", "3", 1, "-maxerrors 3", 2},
-        {"-maxerrors", "3", 0, "-maxerrors 3", 2},
-        {"-s", "1", 1, "-s -maxerrors 3", 1},
-        {"-nosuch", "1", 0, "-s -maxerrors 3", 1},
+        {"-s", "1", 0, "-s -maxerrors 10", 0},        {"-s", "0", 1, "-maxerrors 10", 1},
+        {"-maxerrors", "3", 1, "-maxerrors 3", 2},    {"-maxerrors", "3", 0, "-maxerrors 3", 2},
+        {"-s", "1", 1, "-s -maxerrors 3", 1},         {"-nosuch", "1", 0, "-s -maxerrors 3", 1},
         {"-autoorder", "0", 1, "-s -maxerrors 3", 2},
     };
     for (const Step &step : steps) {
@@ -165,9 +162,9 @@ TEST(CSWsOptions, FindOptionGivesTheLastWord)
         const char *name;
         int found;
         const char *value;
-    } cases[] = {{"-maxerrors", 1, "4"}, {"-s", 1, "-s"}, {"-87", 1, ""},
-                 {"-nowarn", 1, "x"},    {"-autoorder", 1, "-autoorder"},
-                 {"-nosuch", 0, ""}};
+    } cases[] = {
+        {"-maxerrors", 1, "4"},          {"-s", 1, "-s"},   {"-87", 1, ""}, {"-nowarn", 1, "x"},
+        {"-autoorder", 1, "-autoorder"}, {"-nosuch", 0, ""}};
     for (const Case &c : cases) {
         CString value;
         EXPECT_EQ(c.found, file.FindOption(&library, c.name, value)) << c.name;
