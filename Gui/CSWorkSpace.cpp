@@ -351,8 +351,8 @@ std::vector<CSWorkSpace::LibraryMapping> CSWorkSpace::ReadLibraryMappings(CSWsPa
         }
         // The line that ends the section is looked at again: it may open another one.
         while ((more = parser.ReadLine(line)) && line[0] != '[') {
-            if (!CSWsParser::SplitNameValue(line, name, directory, 0) || name.IsEmpty() ||
-                directory.IsEmpty())
+            // The std library has no directory.
+            if (!CSWsParser::SplitNameValue(line, name, directory, 0) || name.IsEmpty())
                 continue;
             name.MakeLower();
             mappings.push_back({name, directory});

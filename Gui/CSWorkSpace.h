@@ -73,7 +73,7 @@ public:
         CString directory;
     };
     // The library lines of every [libraries] section (each runs to the next line that
-    // begins with '['), in file order; lines without '=', a name or a directory are skipped.
+    // begins with '['), in file order; lines without '=' or without a name are skipped.
     static std::vector<LibraryMapping> ReadLibraryMappings(CSWsParser &parser);
     void Read(CSWsParser &parser);
     void ReadProperties(CSWsParser &parser);
