@@ -160,6 +160,20 @@ void CSWsLib::SetAutoOrderingOkay(int okay)
 {
     if (auto *option = dynamic_cast<CSWsBoolOption *>(m_options.Lookup(kAutoOrder)))
         option->SetValue(okay);
+    CleanFileOverrides();
+}
+
+int CSWsLib::SetOption(const char *name, const char *text)
+{
+    int changed = m_options.SetOption(nullptr, name, text);
+    CleanFileOverrides();
+    return changed;
+}
+
+void CSWsLib::CleanFileOverrides()
+{
+    for (CSWsFile *file : m_files)
+        file->GetOptions().Clean();
 }
 
 long CSWsLib::GetTimeStamp()
@@ -191,6 +205,8 @@ void CSWsLib::Read(CSWsParser &parser)
         else
             parser.ReportExpected("[options | file] or toplevel", line);
     }
+    // The library's options may come after its files, or in a second block.
+    CleanFileOverrides();
 }
 
 void CSWsLib::ReadFileBlock(CSWsParser &parser)
@@ -367,7 +383,7 @@ int GetOption(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 
 int SetOption(CSWsLib &library, Tcl_Interp *, int, Tcl_Obj *const objv[])
 {
-    if (library.GetOptions().SetOption(nullptr, Tcl_GetString(objv[2]), Tcl_GetString(objv[3])))
+    if (library.SetOption(Tcl_GetString(objv[2]), Tcl_GetString(objv[3])))
         library.SetWorkSpaceModified();
     return TCL_OK;
 }

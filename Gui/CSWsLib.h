@@ -70,6 +70,9 @@ public:
     const CStringArray &GetMiscOptions() const { return m_miscOptions; }
     // The options' words.
     void BuildCommandLine(CStringArray &words) const;
+    // Sets one of the library's options (CSWsOptions::SetOption); 1 when it changed. Overrides
+    // of the files that come to equal the library's option are dropped.
+    int SetOption(const char *name, const char *text);
     int IsAutoOrderingOkay() const;
     void SetAutoOrderingOkay(int okay);
 
@@ -86,6 +89,8 @@ public:
 private:
     void CreateOptions();
     void ReadFileBlock(CSWsParser &parser);
+    // An override equal to the library's option changes nothing; a saved file holds none.
+    void CleanFileOverrides();
 
     CSWsOptions m_options;
     CStringArray m_miscOptions;

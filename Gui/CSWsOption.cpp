@@ -412,6 +412,13 @@ int CSWsOptions::SetOption(const CSWsOptions *parent, const char *name, const ch
     return 1;
 }
 
+void CSWsOptions::Clean()
+{
+    std::erase_if(m_options, [](const auto &option) {
+        return option->IsDuped() && option->IsEqual(*option->GetDupPtr());
+    });
+}
+
 CSWsOption *CSWsOptions::OverrideOf(const CSWsOption *option) const
 {
     for (auto own = m_options.rbegin(); own != m_options.rend(); ++own) {
@@ -470,7 +477,8 @@ void CSWsOptions::Merge(CSWsParser &parser, std::unique_ptr<CSWsOption> record,
         parser.Report(MsgUnknownOption, name);
         return;
     }
-    if (typeid(*inherited) != typeid(*record)) {
+    const CSWsOption &read = *record;
+    if (typeid(*inherited) != typeid(read)) {
         parser.Report(MsgTypeMismatch, name);
         return;
     }

@@ -193,6 +193,8 @@ public:
     // its parent's option is removed); else a parent option's override is added when it
     // differs from the parent's. 1 when the list changed.
     int SetOption(const CSWsOptions *parent, const char *name, const char *text);
+    // Removes every override that has come to equal the option it stands for.
+    void Clean();
     // The words of the list (the parent's list with the own overrides in their place, when
     // there is a parent), dummy options left out.
     void BuildCommandLine(const CSWsOptions *parent, CStringArray &words) const;

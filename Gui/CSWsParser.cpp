@@ -1,11 +1,8 @@
 // The line reader of workspace files.
 #include "Gui/CSWsParser.h"
 
-#include <cstdarg>
 #include <limits>
 #include <streambuf>
-
-#include "Common/CSError.h"
 
 namespace {
 
@@ -62,10 +59,13 @@ bool CSWsParser::ReadPhysicalLine(std::string &text)
         m_in.setstate(std::ios::eofbit);
         return false;
     }
+    bool cut = false;
     for (; !Traits::eq_int_type(ch, Traits::eof()); ch = buffer->sbumpc()) {
         if (ch == '\n')
             return true;
-        if (text.size() < kMaxLineLength)
+        // Names and values end up as C strings: a null byte ends the line's text.
+        cut = cut || ch == 0 || text.size() >= kMaxLineLength;
+        if (!cut)
             text += Traits::to_char_type(ch);
     }
     m_in.setstate(std::ios::eofbit);
@@ -108,14 +108,6 @@ bool CSWsParser::OpensSection(const CString &line)
 bool CSWsParser::ClosesSection(const CString &line)
 {
     return line.GetLength() >= 2 && line[0] == '[' && line[1] == ']';
-}
-
-void CSWsParser::Report(const CSError &message, ...) const
-{
-    va_list args;
-    va_start(args, message);
-    message.ReportV(m_fileName, CSError::kLine, m_lineNo, 0, args);
-    va_end(args);
 }
 
 void CSWsParser::ReportExpected(const char *expected, const CString &found)

@@ -5,9 +5,8 @@
 #include <istream>
 #include <tcl.h>
 
+#include "Common/CSError.h"
 #include "Platform/CString.h"
-
-class CSError;
 
 // A workspace file is read line by line. Leading and trailing white space is cut, empty lines
 // and lines whose first character is '#' are skipped. A line "[name]" opens a section, a line
@@ -18,7 +17,8 @@ public:
     CSWsParser(std::istream &in, const char *fileName, Tcl_Interp *interp);
 
     // 1 and the next significant line; 0 at the end of the file or on a read error. A line
-    // longer than kMaxLineLength keeps its first kMaxLineLength bytes.
+    // longer than kMaxLineLength keeps its first kMaxLineLength bytes; a null byte ends the
+    // text of its line.
     int ReadLine(CString &line);
     // 0 when the line has no '='; else 1, the text before the first '=' as key and the text
     // after it as value, both trimmed, the value unquoted when asked: a leading '"' goes, then
@@ -34,7 +34,10 @@ public:
     static bool ClosesSection(const CString &line);
 
     // Reports a message of the reader at the line last read.
-    void Report(const CSError &message, ...) const;
+    template <class... Args> void Report(const CSError &message, Args... args) const
+    {
+        message.PrintSourceL(m_fileName, m_lineNo, args...);
+    }
 
     int GetLineNo() const { return m_lineNo; }
     const CString &GetFileName() const { return m_fileName; }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "Gui/CSWorkSpace.h"
 #include "VhdlBase/CSLibraries.h"
 #include "WsTestKit.h"
 
@@ -120,6 +122,35 @@ TEST(CSWorkSpace, BrokenFilesReportTheirLinesAndKeepWhatWasRead)
         });
         EXPECT_EQ(std::string(broken.messages) + "read: " + broken.read + "\nregistry: none", text)
             << broken.file;
+    }
+}
+
+// What a fresh workspace that loads the file saves.
+std::string LoadAndSave(const WsBench &bench, const char *path)
+{
+    CSWorkSpace workspace("");
+    workspace.Load(bench.Get(), path);
+    std::ostringstream saved;
+    workspace.Save(saved);
+    return saved.str();
+}
+
+// The findings of the workspace file fuzzer: whatever a file holds, what a load of it saves
+// loads back and saves the same.
+TEST(CSWorkSpace, FuzzFindingsSaveWhatLoadsBackTheSame)
+{
+    for (const auto &entry :
+         std::filesystem::directory_iterator(KORVAN_FIXTURES "/fuzz/workspace")) {
+        TempDir dir;
+        std::filesystem::copy_file(entry.path(), dir.File("input.zws"));
+        std::string text = RunInChildForText([&] {
+            WsBench bench(dir.Path());
+            std::string first = LoadAndSave(bench, "input.zws");
+            WriteFile("saved.zws", first);
+            std::string second = LoadAndSave(bench, "saved.zws");
+            return first == second ? "same" : "saved:\n" + first + "saved again:\n" + second;
+        });
+        EXPECT_EQ("same", text) << entry.path();
     }
 }
 

@@ -118,6 +118,12 @@ TEST(CSWsLib, AFileOverridesItsLibrarysOptions)
          "{-87 -s -maxerrors 4 -own} -own"},
         {"$f SetOption -autoorder 0; $f GetOptions", "-87 -s -maxerrors 4 -own"},
         {"$f GetName", "a.vhd"},
+        // An override that the library's option comes to equal goes, as a save and a load
+        // would drop it: the file follows the library from then on.
+        {"$f SetOption -maxerrors 7; $lib SetOption -maxerrors 7; $lib SetOption -maxerrors 8\n"
+         "$f GetOption -maxerrors",
+         "8"},
+        {"$lib SetOption -87 1; $lib SetOption -87 0; $f GetOptions", "-s -maxerrors 8 -own"},
     };
     EXPECT_EQ("", RunSteps(dir, kOneLibrary, steps));
 }

@@ -150,6 +150,11 @@ TEST(CSWsOptions, AFileOverrideIsAddedOnlyWhileItDiffersFromTheLibrary)
     }
     // The library's own list is untouched, and keeps its order; a dummy never shows.
     EXPECT_EQ("-s -maxerrors 10", Words(library, nullptr));
+    // Clean drops the overrides that have come to equal the library's options.
+    library.SetOption(nullptr, "-maxerrors", "3");
+    file.Clean();
+    EXPECT_EQ(1, file.GetSize());
+    EXPECT_EQ("-s -maxerrors 3", Words(file, &library));
 }
 
 TEST(CSWsOptions, FindOptionGivesTheLastWord)

@@ -27,6 +27,7 @@ TEST(CSWsParser, ReadLineSkipsBlankAndCommentLinesButCountsThem)
     EXPECT_EQ("2:[version]|4:a = b # not a comment|6:x|",
               Lines("# header\n  [version]  \r\n\n a = b # not a comment\t\n   # indented\nx"));
     EXPECT_EQ("", Lines("# only a comment without line feed"));
+    EXPECT_EQ("1:a = b|3:c|", Lines(std::string("a = b\0 = c\n\0d\nc", 15)));
     EXPECT_EQ("", Lines(""));
 }
 

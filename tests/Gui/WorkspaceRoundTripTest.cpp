@@ -99,4 +99,25 @@ TEST(WorkspaceRoundTrip, ASavedWorkspaceLoadsAndSavesTheSameBytes)
     EXPECT_EQ(saved, ReadFile(dir.File("design.zws")));
 }
 
+TEST(WorkspaceRoundTrip, TheScriptClassesExistInTheFirstInterpreterOnly)
+{
+    TempDir dir;
+    TclshRun run = RunScript(dir, "classes", R"(
+report [CSWorkSpace::Create]
+set lib [CSWsLib::Create]
+report [list $lib [catch {$lib GetName} message] $message]
+interp create later
+load {} Korvan later
+report [catch {later eval {itcl::class C {proc c {} @CSWorkSpace}}} message]
+report $message
+rename CSWorkSpace0 {}
+rename $lib {}
+)");
+    ASSERT_EQ(0, run.status) << run.output;
+    std::vector<std::string> expected = {"CSWorkSpace0",
+                                         "CSWsLib0 1 {CSWsLib0 is bound to no library}", "1",
+                                         "no registered C procedure with name \"CSWorkSpace\""};
+    EXPECT_EQ(expected, run.reports);
+}
+
 } // namespace

@@ -71,14 +71,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     Fuzzing &state = State();
     Tcl_FindExecutable(nullptr);
     state.interp = Tcl_CreateInterp();
-    std::string pattern = fs::exists("/dev/shm") ? "/dev/shm/korvan-wsfuzz-XXXXXX"
-                                                 : "/tmp/korvan-wsfuzz-XXXXXX";
+    std::string pattern =
+        fs::exists("/dev/shm") ? "/dev/shm/korvan-wsfuzz-XXXXXX" : "/tmp/korvan-wsfuzz-XXXXXX";
     if (!mkdtemp(pattern.data()))
         std::abort();
     state.scratch = pattern;
     fs::current_path(state.scratch);
     CSGlobalOptionSilent = 1;
     CSError::InstallStream(&state.discarded);
+    // As in the IDE, no number of errors ends the process.
+    CSError::SetMaxErrorCount(-1);
     std::atexit([] { fs::remove_all(State().scratch); });
     return 0;
 }
@@ -97,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     std::string second = LoadAndSave("saved.zws");
     if (first != second) {
-        std::fprintf(stderr, "a saved workspace loads back otherwise:\n--- saved\n%s\n"
-                             "--- saved after loading it\n%s\n",
+        std::fprintf(stderr,
+                     "a saved workspace loads back otherwise:\n--- saved\n%s\n"
+                     "--- saved after loading it\n%s\n",
                      first.c_str(), second.c_str());
         std::abort();
     }
