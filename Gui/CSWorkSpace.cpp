@@ -215,10 +215,11 @@ void CSWorkSpace::InitWithIni(Tcl_Interp *interp, const char *name, const char *
 {
     // The directory's absolute form is taken before it becomes the current directory: a
     // relative one names a place seen from the old current directory.
-    m_directory = CSPathString(CSGetFullPathName(directory ? directory : "", nullptr));
+    CString absolute = CSPathString(CSGetFullPathName(directory ? directory : "", nullptr));
     if (directory && *directory && chdir(directory) != 0)
         return;
     CSReadIni(workLibrary && *workLibrary ? workLibrary : "work", nullptr);
+    m_directory = absolute;
     m_name = name ? name : "";
     FinalizePathName();
     if (CSLibraries::GetAllLibraries()->GetSize() == 0)
@@ -251,14 +252,6 @@ CSWsLib *CSWorkSpace::AttachLibrary(Tcl_Interp *interp, const char *name, const 
     library->ForceCatalogExist();
     m_modified = 1;
     return held;
-}
-
-bool CSWorkSpace::AddLibrary(CSWsLib *library)
-{
-    if (GetLibrary(library->GetName()))
-        return false;
-    m_libraries.push_back(library);
-    return true;
 }
 
 CSWsLib *CSWorkSpace::GetLibrary(const char *name) const
@@ -541,13 +534,17 @@ int CSGetTclStringList(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &strings)
     return TCL_OK;
 }
 
-int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc, bool &changed)
+int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc,
+                            CSWorkSpace *workspace)
 {
     CStringArray entries;
     if (CSGetTclStringList(interp, list, entries) != TCL_OK)
         return TCL_ERROR;
-    changed = !std::equal(entries.begin(), entries.end(), misc.begin(), misc.end());
+    if (std::equal(entries.begin(), entries.end(), misc.begin(), misc.end()))
+        return TCL_OK;
     misc.Copy(entries);
+    if (workspace)
+        workspace->SetModified();
     return TCL_OK;
 }
 
@@ -683,12 +680,7 @@ int GetMiscOptions(CSWorkSpace &workspace, Tcl_Interp *interp, int, Tcl_Obj *con
 
 int SetMiscOptions(CSWorkSpace &workspace, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
-    bool changed = false;
-    if (CSSetMiscOptionsFromTcl(interp, objv[2], workspace.GetMiscOptions(), changed) != TCL_OK)
-        return TCL_ERROR;
-    if (changed)
-        workspace.SetModified();
-    return TCL_OK;
+    return CSSetMiscOptionsFromTcl(interp, objv[2], workspace.GetMiscOptions(), &workspace);
 }
 
 int SetSdfOption(CSWorkSpace &workspace, Tcl_Interp *interp, int, Tcl_Obj *const objv[])

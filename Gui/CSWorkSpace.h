@@ -39,9 +39,6 @@ public:
     // The library of that name (case-blind), attached as a new registry library at directory
     // when the workspace has none; null for an empty name or a directory that cannot be made.
     CSWsLib *AttachLibrary(Tcl_Interp *interp, const char *name, const char *directory);
-    // Appends the library unless the workspace holds one of that name (case-blind); false
-    // then.
-    bool AddLibrary(CSWsLib *library);
     // The library of that name, case-blind, newest first; null when none.
     CSWsLib *GetLibrary(const char *name) const;
     // Drops the library and removes it from the registry; nothing for the work library, the
@@ -115,9 +112,11 @@ CString CSWsEnvPathText(const char *directory);
 Tcl_Obj *CSNewTclStringList(const CStringArray &strings);
 // The elements of a Tcl list; TCL_ERROR with Tcl's message for a malformed list.
 int CSGetTclStringList(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &strings);
-// SetMiscOptions optionlist: the list's elements become the misc options; changed tells
-// whether they differ from the old ones entry by entry. TCL_ERROR for a malformed list.
-int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc, bool &changed);
+// SetMiscOptions optionlist: the list's elements become the misc options; the workspace, if
+// any, is marked modified unless they equal the old ones entry by entry. TCL_ERROR for a
+// malformed list.
+int CSSetMiscOptionsFromTcl(Tcl_Interp *interp, Tcl_Obj *list, CStringArray &misc,
+                            CSWorkSpace *workspace);
 // The result "<command name> is bound to no library" and TCL_ERROR.
 int CSUnboundObjectError(Tcl_Interp *interp, const CSTclObj &object);
 

@@ -116,12 +116,7 @@ int GetMiscOptions(CSWsFile &file, Tcl_Interp *interp, int, Tcl_Obj *const[])
 
 int SetMiscOptions(CSWsFile &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
-    bool changed = false;
-    if (CSSetMiscOptionsFromTcl(interp, objv[2], file.GetMiscOptions(), changed) != TCL_OK)
-        return TCL_ERROR;
-    if (changed && file.GetLibrary())
-        file.GetLibrary()->SetWorkSpaceModified();
-    return TCL_OK;
+    return CSSetMiscOptionsFromTcl(interp, objv[2], file.GetMiscOptions(), file.GetWorkSpace());
 }
 
 constexpr Operation kOperations[] = {

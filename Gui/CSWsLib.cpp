@@ -431,12 +431,8 @@ int GetMiscOptions(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const[])
 
 int SetMiscOptions(CSWsLib &library, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
-    bool changed = false;
-    if (CSSetMiscOptionsFromTcl(interp, objv[2], library.GetMiscOptions(), changed) != TCL_OK)
-        return TCL_ERROR;
-    if (changed)
-        library.SetWorkSpaceModified();
-    return TCL_OK;
+    return CSSetMiscOptionsFromTcl(interp, objv[2], library.GetMiscOptions(),
+                                   library.GetWorkSpace());
 }
 
 constexpr Operation kOperations[] = {

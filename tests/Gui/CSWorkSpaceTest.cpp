@@ -15,10 +15,12 @@ namespace {
 
 using korvantest::ReadFile;
 using korvantest::RunInChildForText;
+using korvantest::RunWsSteps;
 using korvantest::TempDir;
 using korvantest::WriteFile;
 using korvantest::WsBench;
 using korvantest::WsFixture;
+using korvantest::WsStep;
 
 // The registry's library names in order; "none" when there is no registry.
 std::string RegistryNames()
@@ -29,6 +31,21 @@ std::string RegistryNames()
     for (int i = 0; i < CSLibraries::AllLibraries->GetSize(); ++i)
         names += (names.empty() ? "" : " ") + CSLibraries::AllLibraries->GetAt(i)->GetName().str();
     return names;
+}
+
+// Runs the scripts in a bench in dir, in a child process: per script its result and the
+// registry's library names.
+std::string TraceRegistry(const TempDir &dir, const std::vector<std::string> &scripts)
+{
+    return RunInChildForText([&] {
+        WsBench bench(dir.Path());
+        std::string lines;
+        for (const std::string &script : scripts) {
+            std::string result = bench.Eval(script);
+            lines += result + " [" + RegistryNames() + "]\n";
+        }
+        return lines;
+    });
 }
 
 // The lines of the [libraries] section of a saved workspace file.
@@ -210,25 +227,14 @@ TEST(CSWorkSpace, DetachAndMoveLibrariesKeepTheRegistryInStep)
 {
     TempDir dir;
     WriteFile(dir.File("three.zws"), kThreeLibraries);
-    std::string text = RunInChildForText([&] {
-        WsBench bench(dir.Path());
-        std::string lines;
-        auto run = [&](const std::string &script) {
-            std::string result = bench.Eval(script);
-            lines += result + " [" + RegistryNames() + "]\n";
-        };
-        run("set ws [newWorkspace]; lassign [$ws Load three.zws] a b c");
-        run("$ws MoveLibrary 0 2");
-        run("$ws MoveLibrary 0 3");
-        run("$ws MoveLibrary 2 0");
-        run("$ws MoveLibrary 2 -1");
-        run("$ws DetachLibrary c");
-        run("$ws DetachLibrary nosuch");
-        run("$ws UnsetModified; $ws DetachLibrary A; list [info commands $a] [$ws IsModified]");
-        run("$ws Save; rename $ws {}");
-        bench.TakeOutput();
-        return lines + LibrariesSection("three.zws");
-    });
+    std::string text = TraceRegistry(
+        dir, {"set ws [newWorkspace]; lassign [$ws Load three.zws] a b c", "$ws MoveLibrary 0 2",
+              "$ws MoveLibrary 0 3", "$ws MoveLibrary 2 0", "$ws MoveLibrary 2 -1",
+              "$ws DetachLibrary c", "$ws DetachLibrary nosuch",
+              "$ws UnsetModified; $ws DetachLibrary A\n"
+              "list [info commands $a] [$ws IsModified]",
+              "$ws Save; rename $ws {}"});
+    text += LibrariesSection(dir.File("three.zws"));
     EXPECT_EQ(" [a b c]\n"
               " [b c a]\n"
               "ERROR: MoveLibrary index out of range [b c a]\n"
@@ -245,94 +251,65 @@ TEST(CSWorkSpace, DetachAndMoveLibrariesKeepTheRegistryInStep)
 TEST(CSWorkSpace, OptionSubcommands)
 {
     TempDir dir;
-    std::string text = RunInChildForText([&] {
-        WsBench bench(dir.Path());
-        bench.Eval("set ws [newWorkspace]");
-        struct Step {
-            const char *script;
-            const char *result;
-        } steps[] = {
-            {"$ws GetOption -r", "1ps"},
-            {"$ws GetOption -s", ""},
-            {"$ws GetOption -nosuch", ""},
-            {"$ws SetOption -s 1; list [$ws GetOption -s] [$ws IsModified]", "-s 1"},
-            {"$ws UnsetModified; $ws SetOption -s 1; $ws IsModified", "0"},
-            {"$ws SetOption -nowarn {b a b}; $ws GetOption -nowarn", "b a"},
-            {"$ws SetSdfOption -sdftyp {b a}", ""},
-            {"list [$ws GetOption -sdftyp] [$ws IsModified]", "{b a} 1"},
-            {"$ws SetSdfOption -nowarn x", "ERROR: Bad sdf option -nowarn"},
-            {"$ws SetSdfOption -sdfnone {x y}; $ws GetOptions",
-             "-s -breakon FAILURE -r 1ps -nowarn b -nowarn a -sdftyp b -sdftyp a"},
-            {"$ws SetMiscOptions {-x {a b}}; $ws UnsetModified; $ws SetMiscOptions {-x {a b}}\n"
-             "list [$ws IsModified] [$ws GetMiscOptions]",
-             "0 {-x {a b}}"},
-            {"$ws SetMiscOptions {-x}; list [$ws IsModified] [lrange [$ws GetOptions] end-1 end]",
-             "1 {a -x}"},
-            {"$ws SetMiscOptions \"{\"", "ERROR: unmatched open brace in list"},
-        };
-        std::string lines;
-        for (const Step &step : steps) {
-            std::string result = bench.Eval(step.script);
-            if (result != step.result)
-                lines += std::string(step.script) + " -> " + result + "\n";
-        }
-        bench.Eval("rename $ws {}");
-        return lines;
-    });
-    EXPECT_EQ("", text);
+    const std::vector<WsStep> steps = {
+        {"$ws GetOption -r", "1ps"},
+        {"$ws GetOption -s", ""},
+        {"$ws GetOption -nosuch", ""},
+        {"$ws SetOption -s 1; list [$ws GetOption -s] [$ws IsModified]", "-s 1"},
+        {"$ws UnsetModified; $ws SetOption -s 1; $ws IsModified", "0"},
+        {"$ws SetOption -nowarn {b a b}; $ws GetOption -nowarn", "b a"},
+        {"$ws SetSdfOption -sdftyp {b a}", ""},
+        {"list [$ws GetOption -sdftyp] [$ws IsModified]", "{b a} 1"},
+        {"$ws SetSdfOption -nowarn x", "ERROR: Bad sdf option -nowarn"},
+        {"$ws SetSdfOption -sdfnone {x y}; $ws GetOptions",
+         "-s -breakon FAILURE -r 1ps -nowarn b -nowarn a -sdftyp b -sdftyp a"},
+        {"$ws SetMiscOptions {-x {a b}}; $ws UnsetModified; $ws SetMiscOptions {-x {a b}}\n"
+         "list [$ws IsModified] [$ws GetMiscOptions]",
+         "0 {-x {a b}}"},
+        {"$ws SetMiscOptions {-x}; list [$ws IsModified] [lrange [$ws GetOptions] end-1 end]",
+         "1 {a -x}"},
+        {"$ws SetMiscOptions \"{\"", "ERROR: unmatched open brace in list"},
+    };
+    EXPECT_EQ("", RunWsSteps(dir.Path(), "set ws [newWorkspace]", steps));
 }
 
 TEST(CSWorkSpace, WrongArgumentsAndUnknownSubcommands)
 {
     TempDir dir;
-    std::string text = RunInChildForText([&] {
-        WsBench bench(dir.Path());
-        bench.Eval("set ws [newWorkspace]");
-        struct Step {
-            const char *script;
-            const char *result;
-        } steps[] = {
-            {"$ws", "wrong # args: should be \"CSWorkSpace0 option ?arg ...?\""},
-            {"$ws Load", "wrong # args: should be \"CSWorkSpace0 Load file-name\""},
-            {"$ws InitWithIni a b",
-             "wrong # args: should be \"CSWorkSpace0 InitWithIni dir wsname worklibname\""},
-            {"$ws AttachLibrary a",
-             "wrong # args: should be \"CSWorkSpace0 AttachLibrary libname dirname\""},
-            {"$ws DetachLibrary", "wrong # args: should be \"CSWorkSpace0 DetachLibrary libname\""},
-            {"$ws SetModified x", "wrong # args: should be \"CSWorkSpace0 SetModified\""},
-            {"$ws GetOption", "wrong # args: should be \"CSWorkSpace0 GetOption optionname\""},
-            {"$ws SetOption a",
-             "wrong # args: should be \"CSWorkSpace0 SetOption optionname value\""},
-            {"$ws SetMiscOptions",
-             "wrong # args: should be \"CSWorkSpace0 SetMiscOptions optionlist\""},
-            {"$ws SetSdfOption -sdftyp",
-             "wrong # args: should be \"CSWorkSpace0 SetSdfOption optionname value\""},
-            {"$ws MoveLibrary 0",
-             "wrong # args: should be \"CSWorkSpace0 MoveLibrary oldIndex newIndex\""},
-            {"$ws MoveLibrary x 0", "expected integer but got \"x\""},
-            {"$ws Bogus",
-             "bad option \"Bogus\": must be IsModified, GetPathName, GetName, Save, Load, "
-             "InitWithIni, GetWorkLib, AttachLibrary, DetachLibrary, SetModified, UnsetModified, "
-             "GetOptions, GetOption, SetOption, GetMiscOptions, SetMiscOptions, SetSdfOption, or "
-             "MoveLibrary"},
-            {"$ws Get", "ambiguous option \"Get\": must be IsModified, GetPathName, GetName, Save, "
-                        "Load, InitWithIni, GetWorkLib, AttachLibrary, DetachLibrary, "
-                        "SetModified, UnsetModified, GetOptions, GetOption, SetOption, "
-                        "GetMiscOptions, SetMiscOptions, SetSdfOption, or MoveLibrary"},
-            {"$ws GetNa", ""},
-            {"$ws IsModified any words at all", "0"},
-        };
-        std::string lines;
-        for (const Step &step : steps) {
-            std::string result = bench.Eval(step.script);
-            if (result.rfind("ERROR: ", 0) == 0)
-                result.erase(0, 7);
-            if (result != step.result)
-                lines += std::string(step.script) + " -> " + result + "\n";
-        }
-        return lines;
-    });
-    EXPECT_EQ("", text);
+    const std::vector<WsStep> steps = {
+        {"$ws", "ERROR: wrong # args: should be \"CSWorkSpace0 option ?arg ...?\""},
+        {"$ws Load", "ERROR: wrong # args: should be \"CSWorkSpace0 Load file-name\""},
+        {"$ws InitWithIni a b",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 InitWithIni dir wsname worklibname\""},
+        {"$ws AttachLibrary a",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 AttachLibrary libname dirname\""},
+        {"$ws DetachLibrary",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 DetachLibrary libname\""},
+        {"$ws SetModified x", "ERROR: wrong # args: should be \"CSWorkSpace0 SetModified\""},
+        {"$ws GetOption", "ERROR: wrong # args: should be \"CSWorkSpace0 GetOption optionname\""},
+        {"$ws SetOption a",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 SetOption optionname value\""},
+        {"$ws SetMiscOptions",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 SetMiscOptions optionlist\""},
+        {"$ws SetSdfOption -sdftyp",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 SetSdfOption optionname value\""},
+        {"$ws MoveLibrary 0",
+         "ERROR: wrong # args: should be \"CSWorkSpace0 MoveLibrary oldIndex newIndex\""},
+        {"$ws MoveLibrary x 0", "ERROR: expected integer but got \"x\""},
+        {"$ws Bogus",
+         "ERROR: bad option \"Bogus\": must be IsModified, GetPathName, GetName, Save, Load, "
+         "InitWithIni, GetWorkLib, AttachLibrary, DetachLibrary, SetModified, UnsetModified, "
+         "GetOptions, GetOption, SetOption, GetMiscOptions, SetMiscOptions, SetSdfOption, or "
+         "MoveLibrary"},
+        {"$ws Get",
+         "ERROR: ambiguous option \"Get\": must be IsModified, GetPathName, GetName, Save, "
+         "Load, InitWithIni, GetWorkLib, AttachLibrary, DetachLibrary, "
+         "SetModified, UnsetModified, GetOptions, GetOption, SetOption, "
+         "GetMiscOptions, SetMiscOptions, SetSdfOption, or MoveLibrary"},
+        {"$ws GetNa", ""},
+        {"$ws IsModified any words at all", "0"},
+    };
+    EXPECT_EQ("", RunWsSteps(dir.Path(), "set ws [newWorkspace]", steps));
 }
 
 TEST(CSWorkSpace, InitWithIniTakesARelativeDirectoryFromWhereItWas)
@@ -394,24 +371,12 @@ TEST(CSWorkSpace, TwoWorkspacesShareTheRegistryUntilTheLastOneGoes)
     WriteFile(dir.File("one.zws"), "[version]\n version\t= 1\n[]\n[libraries]\n a\t= a.kvl\n[]\n");
     WriteFile(dir.File("two.zws"),
               "[version]\n version\t= 1\n[]\n[libraries]\n a\t= a.kvl\n b\t= b.kvl\n[]\n");
-    std::string text = RunInChildForText([&] {
-        WsBench bench(dir.Path());
-        std::string lines;
-        auto run = [&](const std::string &script) {
-            std::string result = bench.Eval(script);
-            lines += result + " [" + RegistryNames() + "]\n";
-        };
-        run("set w1 [newWorkspace]; $w1 Load one.zws");
-        run("set w2 [newWorkspace]; set libs2 [$w2 Load two.zws]; lmap l $libs2 {$l GetName}");
-        run("$w1 AttachLibrary only1 only1.kvl");
-        run("$w1 MoveLibrary 0 1");
-        run("rename $w1 {}");
-        run("lmap l $libs2 {list [$l GetName] [$l GetPath] [$l GetModules] [$l IsWorkLib]}");
-        run("$w2 DetachLibrary a; lmap l $libs2 {info commands $l}");
-        run("rename $w2 {}");
-        bench.TakeOutput();
-        return lines;
-    });
+    std::string text = TraceRegistry(
+        dir, {"set w1 [newWorkspace]; $w1 Load one.zws",
+              "set w2 [newWorkspace]; set libs2 [$w2 Load two.zws]; lmap l $libs2 {$l GetName}",
+              "$w1 AttachLibrary only1 only1.kvl", "$w1 MoveLibrary 0 1", "rename $w1 {}",
+              "lmap l $libs2 {list [$l GetName] [$l GetPath] [$l GetModules] [$l IsWorkLib]}",
+              "$w2 DetachLibrary a; lmap l $libs2 {info commands $l}", "rename $w2 {}"});
     // w1 holds a and only1; its move swaps their registry positions around w2's b.
     EXPECT_EQ("CSWsLib0 [a]\n"
               "a b [a b]\n"

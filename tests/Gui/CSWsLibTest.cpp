@@ -12,35 +12,11 @@
 namespace {
 
 using korvantest::RunInChildForText;
+using korvantest::RunWsSteps;
 using korvantest::TempDir;
 using korvantest::WriteFile;
 using korvantest::WsBench;
-
-struct Step {
-    const char *script;
-    const char *result;
-};
-
-// Runs the steps after the set-up script in a bench in dir; the steps whose result differs,
-// one line each.
-template <size_t N>
-std::string RunSteps(const TempDir &dir, const std::string &setUp, const Step (&steps)[N])
-{
-    return RunInChildForText([&] {
-        WsBench bench(dir.Path());
-        std::string lines;
-        std::string prepared = bench.Eval(setUp);
-        if (prepared.rfind("ERROR", 0) == 0)
-            return "set-up: " + prepared;
-        for (const Step &step : steps) {
-            std::string result = bench.Eval(step.script);
-            if (result != step.result)
-                lines += std::string(step.script) + " -> " + result + "\n";
-        }
-        bench.Eval("foreach w [info commands CSWorkSpace*] {rename $w {}}");
-        return lines;
-    });
-}
+using korvantest::WsStep;
 
 constexpr char kOneLibrary[] = "set ws [newWorkspace]\n"
                                "set lib [$ws AttachLibrary mylib mylib.kvl]\n"
@@ -49,7 +25,7 @@ constexpr char kOneLibrary[] = "set ws [newWorkspace]\n"
 TEST(CSWsLib, FileSubcommands)
 {
     TempDir dir;
-    const Step steps[] = {
+    const std::vector<WsStep> steps = {
         {"set f [$lib AddFile src/a.vhd]", "CSWsFile0"},
         {"list [$lib AddFile src/a.vhd] [$lib GetNumFiles] [$ws IsModified]", "CSWsFile0 1 1"},
         {"list [$lib AddFile SRC/A.vhd] [$lib GetNumFiles]", "CSWsFile1 2"},
@@ -69,13 +45,13 @@ TEST(CSWsLib, FileSubcommands)
          "{} 1 2"},
         {"rename $f {}; list [$lib GetNumFiles] [$lib GetFileName 0]", "1 b.vhd"},
     };
-    EXPECT_EQ("", RunSteps(dir, kOneLibrary, steps));
+    EXPECT_EQ("", RunWsSteps(dir.Path(), kOneLibrary, steps));
 }
 
 TEST(CSWsLib, SettingsAndOptions)
 {
     TempDir dir;
-    const Step steps[] = {
+    const std::vector<WsStep> steps = {
         {"$lib GetOptions", "-s -maxerrors 10"},
         {"list [$lib GetOption -s] [$lib GetOption -87] [$lib GetOption -maxerrors] "
          "[$lib GetOption -autoorder] [$lib GetOption -nosuch]",
@@ -99,13 +75,13 @@ TEST(CSWsLib, SettingsAndOptions)
          "list [$lib IsWorkLib] [$ws IsModified] [$ws GetWorkLib]",
          "1 1 CSWsLib0"},
     };
-    EXPECT_EQ("", RunSteps(dir, kOneLibrary, steps));
+    EXPECT_EQ("", RunWsSteps(dir.Path(), kOneLibrary, steps));
 }
 
 TEST(CSWsLib, AFileOverridesItsLibrarysOptions)
 {
     TempDir dir;
-    const Step steps[] = {
+    const std::vector<WsStep> steps = {
         {"set f [$lib AddFile a.vhd]; $ws UnsetModified; $f GetOptions", "-s -maxerrors 10"},
         {"$f SetOption -s 1; list [$f GetOption -s] [$ws IsModified]", "-s 0"},
         {"$f SetOption -s 0; list [$f GetOptions] [$f GetOption -s] [$ws IsModified]",
@@ -125,13 +101,13 @@ TEST(CSWsLib, AFileOverridesItsLibrarysOptions)
          "8"},
         {"$lib SetOption -87 1; $lib SetOption -87 0; $f GetOptions", "-s -maxerrors 8 -own"},
     };
-    EXPECT_EQ("", RunSteps(dir, kOneLibrary, steps));
+    EXPECT_EQ("", RunWsSteps(dir.Path(), kOneLibrary, steps));
 }
 
 TEST(CSWsLib, ObjectsOfNoLibraryFailWhatNeedsOne)
 {
     TempDir dir;
-    const Step steps[] = {
+    const std::vector<WsStep> steps = {
         {"set l [newLibrary]", "CSWsLib0"},
         {"$l GetName", "ERROR: CSWsLib0 is bound to no library"},
         {"$l GetModules", "ERROR: CSWsLib0 is bound to no library"},
@@ -148,13 +124,13 @@ TEST(CSWsLib, ObjectsOfNoLibraryFailWhatNeedsOne)
         {"rename $l {}; list [info commands $g] [info commands $f]", "{} CSWsFile1"},
         {"rename $f {}; rename $m {}", ""},
     };
-    EXPECT_EQ("", RunSteps(dir, "", steps));
+    EXPECT_EQ("", RunWsSteps(dir.Path(), "", steps));
 }
 
 TEST(CSWsLib, WrongArgumentsOfTheLibraryFileAndModuleCommands)
 {
     TempDir dir;
-    const Step steps[] = {
+    const std::vector<WsStep> steps = {
         {"$lib", "ERROR: wrong # args: should be \"CSWsLib0 option ?arg ...?\""},
         {"$lib AddFile", "ERROR: wrong # args: should be \"CSWsLib0 AddFile arg\""},
         {"$lib RemoveFile 1 2", "ERROR: wrong # args: should be \"CSWsLib0 RemoveFile index\""},
@@ -190,7 +166,7 @@ TEST(CSWsLib, WrongArgumentsOfTheLibraryFileAndModuleCommands)
          "ERROR: wrong # args: should be \"CSWsModule0 option ?arg ...?\""},
         {"$m", "ERROR: wrong # args: should be \"CSWsModule0 option ?arg ...?\""},
     };
-    EXPECT_EQ("", RunSteps(dir, kOneLibrary, steps));
+    EXPECT_EQ("", RunWsSteps(dir.Path(), kOneLibrary, steps));
 }
 
 // A library directory whose catalogue lists p, p(body) and q, with the archives of the units

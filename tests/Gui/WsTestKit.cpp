@@ -55,4 +55,23 @@ std::string WsFixture(const std::string &name)
     return std::string(KORVAN_FIXTURES) + "/Gui/" + name;
 }
 
+std::string RunWsSteps(const std::string &directory, const std::string &setUp,
+                       const std::vector<WsStep> &steps)
+{
+    return RunInChildForText([&] {
+        WsBench bench(directory);
+        std::string prepared = bench.Eval(setUp);
+        if (prepared.rfind("ERROR", 0) == 0)
+            return "set-up: " + prepared;
+        std::string lines;
+        for (const WsStep &step : steps) {
+            std::string result = bench.Eval(step.script);
+            if (result != step.result)
+                lines += std::string(step.script) + " -> " + result + "\n";
+        }
+        bench.Eval("foreach w [info commands CSWorkSpace*] {rename $w {}}");
+        return lines;
+    });
+}
+
 } // namespace korvantest

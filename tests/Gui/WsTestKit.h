@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GuiTestKit.h"
 
@@ -36,5 +37,15 @@ private:
 
 // The fixture file of the workspace tests.
 std::string WsFixture(const std::string &name);
+
+// One step of a script test: the script and the result that it must give.
+struct WsStep {
+    const char *script;
+    const char *result;
+};
+// Runs the set-up script and then the steps in a bench in directory, in a child process, and
+// deletes the workspaces at the end. The steps whose result differs, one line each.
+std::string RunWsSteps(const std::string &directory, const std::string &setUp,
+                       const std::vector<WsStep> &steps);
 
 } // namespace korvantest
