@@ -83,8 +83,6 @@ public:
 
     // Gives the object the next name of the class and its command in interp.
     void CreateCommand(Tcl_Interp *interp, CSTclObjClass &cls);
-    // The interpreter of the object's command; null before it has one.
-    Tcl_Interp *GetInterp() const { return m_interp; }
     // Deletes the object's command, which destroys the object, or destroys an object that has
     // no command at once. The token, not the name, finds the command: a script may have
     // renamed it.

@@ -45,7 +45,6 @@ public:
     // Marks the workspace, if any, modified.
     void SetWorkSpaceModified() const;
 
-    const CSWsFiles &GetFiles() const { return m_files; }
     int GetNumFiles() const { return static_cast<int>(m_files.size()); }
     CSWsFile *GetFile(int index) const { return m_files.at(index); }
     const CString &GetFileName(int index) const;

@@ -37,8 +37,6 @@ public:
     virtual void Read(CSWsParser &parser) = 0;
 
     const CString &GetName() const { return m_name; }
-    const CString &GetDescription() const { return m_description; }
-    void SetDescription(const char *text) { m_description = text; }
     // A dummy option is kept and saved but never put on a command line.
     int IsDummyOption() const { return m_dummy; }
     void SetDummyOption(int dummy) { m_dummy = dummy; }
@@ -67,7 +65,6 @@ protected:
 
 private:
     CString m_name;
-    CString m_description; // shown by the IDE, never saved
     int m_dummy = 0;
     const CSWsOption *m_dupOf = nullptr; // the option this override stands for; not owned
 };
@@ -113,8 +110,6 @@ public:
     void Save(std::ostream &out) const override;
     void Read(CSWsParser &parser) override;
 
-    int GetValue() const { return m_value; }
-
 private:
     int32_t m_value;
 };
@@ -136,8 +131,6 @@ public:
     int SetValueFromStr(const char *text) override;
     void Save(std::ostream &out) const override;
     void Read(CSWsParser &parser) override;
-
-    const CString &GetValue() const { return m_value; }
 
 private:
     CString m_value;
