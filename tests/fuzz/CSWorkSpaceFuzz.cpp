@@ -111,8 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return 0;
 }
 
-// Build (a clang build tree of the project in build-clang, made with
-// -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined):
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -I. -I/usr/include/tcl8.6
-//       tests/fuzz/CSWorkSpaceFuzz.cpp -Lbuild-clang/root/bin/linux64 -lkorvan -lvelmar
-//       -ltcl8.6 -Wl,-rpath,build-clang/root/bin/linux64 -o fuzz_workspace
+// Build: a clang build tree of the project (here build-wsfuzz, configured with
+// -DCMAKE_CXX_COMPILER=clang++ -DKORVAN_TESTS=OFF
+// -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+// and the linker flags -fsanitize=address,undefined; target korvan), then
+//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. -I/usr/include/tcl8.6
+//       tests/fuzz/CSWorkSpaceFuzz.cpp -Lbuild-wsfuzz/root/bin/linux64 -Lbuild-wsfuzz -lkorvan
+//       -lvelmar -ltcl8.6 -Wl,-rpath,$PWD/build-wsfuzz/root/bin/linux64:$PWD/build-wsfuzz
+//       -o build-wsfuzz/fuzz_workspace
+// Seeds: tests/fixtures/Gui/roundtrip.zws and tests/fixtures/Gui/broken/*.zws.
