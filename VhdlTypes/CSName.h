@@ -26,6 +26,7 @@ public:
     virtual int IsGenerateParam() const { return 0; }
     virtual int IsVariableParam() const { return 0; }
     virtual int IsAliasedName() const { return 0; }
+    virtual int IsUnitName() const { return 0; }
 
     CSType *GetType() const { return m_type; }
     // The base type of the type; null without type.
