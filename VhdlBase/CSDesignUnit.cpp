@@ -194,9 +194,14 @@ CSDesignUnit::CSDesignUnit(const CSDesignUnit &other)
     : CSObject(other), CSUnitServices(), m_pLibrary(other.m_pLibrary), m_strName(other.m_strName),
       m_nType(other.m_nType), m_lTime(other.m_lTime), m_strSource(other.m_strSource)
 {
+    // A new unit, not yet saved: its symbols are its own (internal), also when the other
+    // unit was read from a library.
     m_pSymbol = new CSSymbol(*other.m_pSymbol);
-    if (other.m_pSecondarySymbol)
+    m_pSymbol->MakeInternal();
+    if (other.m_pSecondarySymbol) {
         m_pSecondarySymbol = new CSSymbol(*other.m_pSecondarySymbol);
+        m_pSecondarySymbol->MakeInternal();
+    }
     if (other.m_pSymTable)
         SetSymbolTable(other.m_pSymTable->Dup(m_pSymbol, m_pSecondarySymbol));
     m_pSources = new CSSourceFiles(*other.m_pSources);

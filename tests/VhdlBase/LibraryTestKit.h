@@ -11,6 +11,7 @@
 #include "Platform/BaseTypes.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSDesignUnit.h"
 
 class CSLibrary;
 class CSPackage;
@@ -33,6 +34,39 @@ public:
 
 protected:
     KillingType() = default;
+};
+
+// An entity: a primary unit whose region holds type declarations, as the library needs one.
+class TestEntity : public CSDesignUnit {
+    DECLARE_SERIAL(TestEntity)
+
+public:
+    TestEntity(const char *name, CSLibrary *library, std::initializer_list<const char *> symbols,
+               LONG time);
+
+protected:
+    TestEntity() { SetType(CSUnitEntity); } // dynamic creation
+};
+
+// An architecture, built from its entity as the analyser builds secondary units: its region
+// is a copy of the entity's, with the architecture's own region under it.
+class TestArchitecture : public CSDesignUnit {
+    DECLARE_SERIAL(TestArchitecture)
+
+public:
+    TestArchitecture(const char *name, CSDesignUnit *entity,
+                     std::initializer_list<const char *> symbols, LONG time);
+    ~TestArchitecture() override;
+    void Serialize(CArchive &archive) override;
+    void SetFullName(const char *fullName) override { m_strFullName = fullName; }
+    const CString &GetFullName() const override { return m_strFullName; }
+
+protected:
+    TestArchitecture() { SetType(CSUnitArchitecture); } // dynamic creation
+
+private:
+    CString m_strFullName;       // "entity(architecture)"
+    CSSymbol *m_pName = nullptr; // the architecture's own name symbol; owned
 };
 
 // Runs body in a forked child whose current directory is directory, with progress lines
@@ -60,7 +94,9 @@ CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time,
                        const char *source = "p.vhd");
 // The body of a package with its own region holding type declarations of these names.
-CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time);
+// Unless copiedAlone, the package is marked internal around the copy, as the analyser does.
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time,
+                        bool copiedAlone = false);
 // The symbol of that name in the unit's root region.
 CSSymbol *SymbolOf(CSPackage *package, const char *name);
 
