@@ -147,12 +147,11 @@ bool IsPendingNameOf(const std::string &name, const std::string &base)
            CSAtomicFile::IsTemporaryNameOf(name.c_str(), name.substr(0, end).c_str());
 }
 
-// Removes the pending files of the unit file base in the unit's directory, but keep.
-void RemovePendingFiles(const CString &unitDirectory, const std::string &base,
-                        const std::string &keep)
+// Removes the pending files of the file base in directory, but keep.
+void RemovePendingFiles(const CString &directory, const std::string &base, const std::string &keep)
 {
     std::error_code ignored;
-    std::filesystem::directory_iterator entries(unitDirectory.c_str(), ignored);
+    std::filesystem::directory_iterator entries(directory.c_str(), ignored);
     for (const std::filesystem::directory_entry &entry : entries) {
         std::string name = entry.path().filename().string();
         if (name != keep && IsPendingNameOf(name, base))
@@ -767,6 +766,11 @@ int CSLibrary::SaveCatalog()
         MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(path));
         return 0;
     }
+    // Under the lock, no other catalogue is being written: temporary ones are those of
+    // writers killed before their rename.
+    if (IsLocked())
+        RemovePendingFiles(m_strDirectory.IsEmpty() ? CString(".") : m_strDirectory, kCatalogFile,
+                           std::string());
     // Other library objects of the same directory, whatever their logical names, see the
     // new catalogue at once.
     CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));

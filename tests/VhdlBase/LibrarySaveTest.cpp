@@ -262,8 +262,9 @@ TEST_F(LibrarySaveTest, ARefreshKilledLeavesEveryUnitOldOrEveryUnitNew)
                       return times + "\n" + Versions();
                   }),
                   std::string(c.times) + "\np first\np(body) first\nq first\nr absent\n");
-        if (c.step == CSSaveStep::kCatalogueWritten)
+        if (c.step == CSSaveStep::kCatalogueWritten) {
             EXPECT_EQ(ReadFile(Path("work.kvl/catalog.vlb")), catalogue);
+        }
     }
 }
 

@@ -1,16 +1,8 @@
-// Libraries, packages and child processes for the library tests.
+// Packages, bodies, entities and architectures for the library tests.
 #include "LibraryTestKit.h"
 
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <iostream>
-#include <sstream>
-#include <unistd.h>
 
-#include "Common/CSError.h"
-#include "Common/CSGlobals.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
@@ -19,37 +11,6 @@
 #include "VhdlBase/CSUseItem.h"
 
 namespace libkit {
-
-std::string InChild(const std::string &directory, const std::function<std::string()> &body,
-                    int timeoutSeconds)
-{
-    return korvantest::RunInChildForText(
-        [&] {
-            std::filesystem::current_path(directory);
-            setenv("TZ", "UTC", 1); // times printed as text read the same everywhere
-            tzset();
-            CSGlobalOptionSilent = 1;
-            std::ostringstream reports;
-            CSError::InstallStream(&reports);
-            std::ostringstream errors;
-            std::streambuf *standardError = std::cerr.rdbuf(errors.rdbuf());
-            korvantest::ScopedThrowingExit exitThrows;
-            std::string text;
-            try {
-                text = body();
-            } catch (const korvantest::ExitCalled &exit) {
-                text += "exit " + std::to_string(exit.status) + "\n";
-            }
-            delete CSLibraries::AllLibraries;
-            std::cerr.rdbuf(standardError);
-            CSError::UnInstallStream();
-            // The child ends with _exit, past the leak checker: ask it here.
-            if (korvantest::HasLeaks())
-                text += "leaks\n";
-            return text + errors.str() + reports.str();
-        },
-        timeoutSeconds);
-}
 
 CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time, const char *source)

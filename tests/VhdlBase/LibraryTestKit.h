@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LibraryCheck.h"
 #include "Platform/BaseTypes.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
@@ -69,13 +70,12 @@ private:
     CSSymbol *m_pName = nullptr; // the architecture's own name symbol; owned
 };
 
-// Runs body in a forked child whose current directory is directory, with progress lines
-// silenced, TZ set to UTC, and standard error and reports captured; the library set is
-// deleted at the end. The result is the body's text, then standard error, then the report
-// lines. A run ended through the exit function gives "exit <status>" for the body's
-// text; leaks found by the leak checker add "leaks".
-std::string InChild(const std::string &directory, const std::function<std::string()> &body,
-                    int timeoutSeconds = 30);
+// A library scenario in a child process (korvantest::InLibraryChild).
+inline std::string InChild(const std::string &directory, const std::function<std::string()> &body,
+                           int timeoutSeconds = 30)
+{
+    return korvantest::InLibraryChild(directory, body, timeoutSeconds);
+}
 
 // A test whose scenarios run in children (InChild) in one scratch directory.
 class ScratchTest : public ::testing::Test {
