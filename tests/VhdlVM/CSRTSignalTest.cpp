@@ -44,7 +44,8 @@ TEST_F(CSRTSignalTest, IdsFollowCreationAcrossTablePages)
     EXPECT_EQ(out, again);
     EXPECT_EQ(again->GetId(), 0);
     EXPECT_EQ(again->GetMapping(), again);
-    EXPECT_EQ(again->GetFlags(), static_cast<uint32_t>(CSSig_TypeAdjusted));
+    EXPECT_EQ(again->GetFlags(), static_cast<uint32_t>(CSSig_TypeAdjusted | CSSig_Unresolved))
+        << "without a parse type there is no resolution function";
 }
 
 TEST_F(CSRTSignalTest, UnchangedValueRecordsActivityOnlyWhenObserved)

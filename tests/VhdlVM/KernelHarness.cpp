@@ -96,11 +96,7 @@ Signal::Signal(std::string name, CSRTDataType type, int64_t initial)
     MakeTimeFieldsOwner();
 }
 
-Signal::~Signal()
-{
-    for (CSRTDriver *driver : m_drivers)
-        delete driver;
-}
+Signal::~Signal() = default;
 
 int64_t Signal::Value() const
 {
@@ -120,19 +116,13 @@ CSRTDriver *Signal::AddDriver(CSRTProcessBase *process)
         GetType() <= CSRTData_Int
             ? static_cast<CSRTDriver *>(new CSRTDriver4(this, process, static_cast<int>(Value())))
             : new CSRTDriver8(this, process, bits);
-    m_drivers.push_back(driver);
-    m_onlyDriver = m_drivers.size() == 1 ? driver : nullptr;
+    CSRTSignal::AddDriver(driver);
     return driver;
 }
 
 CSRTDriver *Signal::DriverOf(const CSRTProcessBase *process) const
 {
-    const int id = process ? process->GetId() : -1;
-    for (CSRTDriver *driver : m_drivers) {
-        if (driver->GetProcessId() == id)
-            return driver;
-    }
-    return nullptr;
+    return GetDriver(process ? process->GetId() : -1);
 }
 
 void Signal::TakeDrivingValue(const void *value)

@@ -42,7 +42,7 @@ struct ValueCell {
 
 // A scalar signal without resolution: its only driver's value becomes its driving value
 // through the helper, and its effective value follows at once (or, with
-// deferEffective, in the kernel's effective-value pass). The signal owns its drivers.
+// deferEffective, in the kernel's effective-value pass). Its drivers are its sources.
 class Signal : private ValueCell, public CSRTSignal {
 public:
     Signal(std::string name, CSRTDataType type, int64_t initial);
@@ -69,7 +69,6 @@ public:
 
 private:
     std::string m_name;
-    std::vector<CSRTDriver *> m_drivers; // owned
     bool m_deferEffective = false;
     bool m_traceDriving = false;
     std::function<void()> m_onEvent;
