@@ -106,8 +106,8 @@ void CSRTResFunc::MakeInputArray(int count)
     if (m_inputArray)
         m_inputArray->Deref();
     auto *range = new CSRTRange[1];
-    range->SetRange(m_left, m_direction, m_left);
-    range->SetLength(count);
+    range->SetRange(m_left, m_direction,
+                    static_cast<int32_t>(int64_t{m_left} + int64_t{m_direction} * (count - 1)));
     m_inputArray = CSRTArray::MakeNewComposite(1, range, 0, GetDataType());
     m_capacity = count;
 }
@@ -119,12 +119,10 @@ void CSRTResFunc::SetArrayLength(int count)
         return;
     }
     m_inputArray->SetLength(count);
-    // A null range forgets its direction: the bounds are set again from the binding's.
-    if (count > 0) {
-        const int64_t right = m_direction > 0 ? int64_t{m_left} + (count - 1)
-                                              : int64_t{m_left} - (count - 1);
-        m_inputArray->GetRange()[0].SetRange(m_left, m_direction, static_cast<int32_t>(right));
-    }
+    // From the binding's left bound in its direction; no values make the null range that
+    // ends just before the left bound.
+    const int64_t right = int64_t{m_left} + int64_t{m_direction} * (count - 1);
+    m_inputArray->GetRange()[0].SetRange(m_left, m_direction, static_cast<int32_t>(right));
 }
 
 void CSRTResFunc::ReportCount(int expected, int found, const CSName *signalName) const
@@ -133,14 +131,14 @@ void CSRTResFunc::ReportCount(int expected, int found, const CSName *signalName)
                                NameOf(signalName));
 }
 
-void CSRTResFunc::SetNumber(int count, const CSRTSignal *signal)
+void CSRTResFunc::SetNumber(int count, const CSRTSignal *reportAt)
 {
-    if (count == m_numSources)
-        return;
-    if (!m_constrained)
+    if (m_constrained) {
+        if (reportAt && count != m_inputArray->GetSize())
+            ReportCount(m_inputArray->GetSize(), count, reportAt->GetParseName());
+    } else if (count != m_numSources) {
         SetArrayLength(count);
-    else if (count != m_inputArray->GetSize())
-        ReportCount(m_inputArray->GetSize(), count, signal->GetParseName());
+    }
     m_numSources = count;
 }
 
@@ -190,7 +188,7 @@ void CSRTSignal::Resolve()
     CSRTResFunc *binding = GetResFunc();
     const int bound = binding->GetNumSources();
     const int sources = GetNumSources();
-    binding->SetNumber(sources, this);
+    binding->SetNumber(sources, nullptr);
     // The function sees the values of the connected sources only. LRM 93 12.6.1
     int connected = 0;
     for (int i = 0; i < sources; ++i) {
@@ -200,12 +198,12 @@ void CSRTSignal::Resolve()
     }
     if (IsRegister() && connected == 0) {
         // A register signal whose drivers are all disconnected keeps its value.
-        binding->SetNumber(bound, this);
+        binding->SetNumber(bound, nullptr);
         return;
     }
     binding->SetNumber(connected, this);
     binding->Call();
-    binding->SetNumber(bound, this);
+    binding->SetNumber(bound, nullptr);
 
     switch (GetType()) {
     case CSRTData_Byte:

@@ -45,9 +45,9 @@ public:
 
     // The input array is to hold count values: the array of an unconstrained parameter
     // takes that length, from the left bound in its direction (its block growing when
-    // needed); a constrained parameter keeps its length, and another count is reported
-    // (CSSIM0029) at the signal.
-    void SetNumber(int count, const CSRTSignal *signal);
+    // needed); a constrained parameter keeps its length, and with reportAt another count
+    // is reported (CSSIM0029) at that signal.
+    void SetNumber(int count, const CSRTSignal *reportAt);
     // Stores the value of a source at a position of the input array; positions past a
     // constrained array's length are dropped.
     void SetValue(int position, const CSRTSource *source);
