@@ -73,8 +73,7 @@ protected:
     void Prepare()
     {
         new Process("p", [](Process &, int) {});
-        CSRTKernel::PrepareRun();
-        FinishSignals();
+        m_design.Prepare();
         for (auto [driver, value] : m_driven)
             driver->SetValue(value);
     }

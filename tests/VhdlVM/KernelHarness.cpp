@@ -423,10 +423,15 @@ Design::~Design()
     CSRTProcess::CodeRunner = m_previous;
 }
 
-void Design::Start(int64_t stopTime)
+void Design::Prepare()
 {
     CSRTKernel::PrepareRun();
     FinishSignals();
+}
+
+void Design::Start(int64_t stopTime)
+{
+    Prepare();
     Continue(stopTime);
 }
 

@@ -184,7 +184,9 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
-    // PrepareRun, then Run to the stop time (CSTimeHigh: no stop time).
+    // PrepareRun and FinishSignals.
+    void Prepare();
+    // Prepare, then Run to the stop time (CSTimeHigh: no stop time).
     void Start(int64_t stopTime);
     // A further run to a later stop time.
     void Continue(int64_t stopTime);
