@@ -207,30 +207,17 @@ void CSRTSignal::Resolve()
 
     switch (GetType()) {
     case CSRTData_Byte:
-    case CSRTData_Int: {
-        const int value = binding->GetIntResult();
-        if (GetType() == CSRTData_Byte)
-            SetCharDValue(value);
-        else
-            SetIntDValue(value);
-        if (NeedsSubtypeCheck())
-            CheckRange(value, this);
+    case CSRTData_Int:
+        StoreDrivingValue(static_cast<int>(binding->GetIntResult()));
         break;
-    }
-    case CSRTData_Physical: {
-        const int64_t value = binding->GetBigResult();
-        SetPhysicalDValue(value);
-        if (NeedsSubtypeCheck())
-            CheckRangePhysical(value, this);
+    case CSRTData_Physical:
+        StoreDrivingValue(binding->GetBigResult());
         break;
-    }
     default: {
         const int64_t bits = binding->GetBigResult();
         double value;
         std::memcpy(&value, &bits, sizeof value);
-        SetFloatDValue(value);
-        if (NeedsSubtypeCheck())
-            CheckRangeFloat(value, this);
+        StoreDrivingValue(value);
         break;
     }
     }

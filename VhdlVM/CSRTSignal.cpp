@@ -1322,34 +1322,43 @@ void CSRTSignal::SetEffectiveFromDriving()
     }
 }
 
+void CSRTSignal::StoreDrivingValue(int value)
+{
+    if (GetType() == CSRTData_Byte)
+        SetCharDValue(value);
+    else
+        SetIntDValue(value);
+    if (NeedsSubtypeCheck())
+        CheckRange(value, this);
+}
+
+void CSRTSignal::StoreDrivingValue(int64_t value)
+{
+    SetPhysicalDValue(value);
+    if (NeedsSubtypeCheck())
+        CheckRangePhysical(value, this);
+}
+
+void CSRTSignal::StoreDrivingValue(double value)
+{
+    SetFloatDValue(value);
+    if (NeedsSubtypeCheck())
+        CheckRangeFloat(value, this);
+}
+
 void CSRTSignal::UpdateDrivingValueFromSource(CSRTSource *source, int setEffective)
 {
     switch (GetType()) {
     case CSRTData_Byte:
-    case CSRTData_Int: {
-        const int value = source->GetIntValue();
-        if (GetType() == CSRTData_Byte)
-            SetCharDValue(value);
-        else
-            SetIntDValue(value);
-        if (NeedsSubtypeCheck())
-            CheckRange(value, this);
+    case CSRTData_Int:
+        StoreDrivingValue(source->GetIntValue());
         break;
-    }
-    case CSRTData_Physical: {
-        const int64_t value = source->GetPhysicalValue();
-        SetPhysicalDValue(value);
-        if (NeedsSubtypeCheck())
-            CheckRangePhysical(value, this);
+    case CSRTData_Physical:
+        StoreDrivingValue(source->GetPhysicalValue());
         break;
-    }
-    case CSRTData_Float: {
-        const double value = source->GetFloatValue();
-        SetFloatDValue(value);
-        if (NeedsSubtypeCheck())
-            CheckRangeFloat(value, this);
+    case CSRTData_Float:
+        StoreDrivingValue(source->GetFloatValue());
         break;
-    }
     default:
         return;
     }

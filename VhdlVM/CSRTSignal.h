@@ -494,8 +494,12 @@ protected:
     void ReportBufferSources();
     void BindResolution();
     void ShrinkLists();
-    // The effective value after a new driving value (flag 0x8 and data type).
+    // The driving value becomes the current value, by data type.
     void SetEffectiveFromDriving();
+    // A new driving value, range-checked when the signal asks for it.
+    void StoreDrivingValue(int value);
+    void StoreDrivingValue(int64_t value);
+    void StoreDrivingValue(double value);
     CSRTSignalComplexFields &GetComplexFields();
     CSRTSignalDrvInfo &GetDrvInfo();
     void SetHelperFunc();

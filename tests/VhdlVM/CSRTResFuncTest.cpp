@@ -41,14 +41,6 @@ char Ieee1164Resolved(const std::string &values)
     return result;
 }
 
-int64_t Sum(const CSRTArray &array)
-{
-    int64_t sum = 0;
-    for (int i = 0; i < array.GetSize(); ++i)
-        sum += *static_cast<const int32_t *>(array.GetElementAt(i));
-    return sum;
-}
-
 class CSRTResFuncTest : public KernelTest {
 protected:
     // A signal with drivers of the values given (process -1 each).
@@ -156,8 +148,8 @@ TEST_F(CSRTResFuncTest, SourceValueOutsideStdULogicIsAnInternalError)
 
 TEST_F(CSRTResFuncTest, UnconstrainedFunctionSeesTheConnectedValuesFromTheIndexLeftBound)
 {
-    ResolutionFunction *up = m_kit.Function("sum", CSRTData_Int, Sum, 0, 1, 1, 10);
-    ResolutionFunction *down = m_kit.Function("sum_down", CSRTData_Int, Sum, 0, 7, 0, 0);
+    ResolutionFunction *up = m_kit.Function("sum", CSRTData_Int, SumOfInts, 0, 1, 1, 10);
+    ResolutionFunction *down = m_kit.Function("sum_down", CSRTData_Int, SumOfInts, 0, 7, 0, 0);
     VhdlSignal *total = Driven("total", m_kit.Resolved("total_t", up), {1, 2, 4});
     VhdlSignal *other = Driven("other", m_kit.Resolved("other_t", down), {5, 6});
     VhdlSignal *same = Driven("same", m_kit.Resolved("total_t2", up), {10, 20, 30});
@@ -182,7 +174,7 @@ TEST_F(CSRTResFuncTest, UnconstrainedFunctionSeesTheConnectedValuesFromTheIndexL
 
 TEST_F(CSRTResFuncTest, AllSourcesDisconnectedCallsTheFunctionUnlessARegister)
 {
-    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, Sum, 0, 1, 1, 10);
+    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, SumOfInts, 0, 1, 1, 10);
     TestType *type = m_kit.Resolved("sum_t", sum);
     VhdlSignal *bus = Driven("bus", type, {3, 4}, CSGuard_Bus);
     VhdlSignal *reg = Driven("reg", type, {3, 4}, CSGuard_Register);
@@ -202,7 +194,7 @@ TEST_F(CSRTResFuncTest, AllSourcesDisconnectedCallsTheFunctionUnlessARegister)
 
 TEST_F(CSRTResFuncTest, ConstrainedParameterOfAnotherLengthReportsCSSIM0029EveryTime)
 {
-    ResolutionFunction *pair = m_kit.Function("pair", CSRTData_Int, Sum, 1, 0, 1, 1);
+    ResolutionFunction *pair = m_kit.Function("pair", CSRTData_Int, SumOfInts, 1, 0, 1, 1);
     VhdlSignal *v = Driven("v", m_kit.Resolved("pair_t", pair), {1, 2, 4});
     Prepare();
     const std::string message = "Error: CSSIM0029: Number of sources for resolution function "
@@ -220,7 +212,7 @@ TEST_F(CSRTResFuncTest, ConstrainedParameterOfAnotherLengthReportsCSSIM0029Every
 // grows for it instead of being written past its end.
 TEST_F(CSRTResFuncTest, ForceDriverAfterBindingGrowsTheInputArray)
 {
-    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, Sum, 0, 1, 1, 10);
+    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, SumOfInts, 0, 1, 1, 10);
     VhdlSignal *s = Driven("s", m_kit.Resolved("sum_t", sum), {1, 2});
     Prepare();
     auto *force = new CSRTDriver4(s, nullptr, 40);
@@ -238,7 +230,7 @@ TEST_F(CSRTResFuncTest, ForceDriverAfterBindingGrowsTheInputArray)
 // is interned again with the binding.
 TEST_F(CSRTResFuncTest, ResolvedValueOutsideTheSubtypeStopsTheRun)
 {
-    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, Sum, 0, 1, 1, 10);
+    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, SumOfInts, 0, 1, 1, 10);
     TestType *type = m_kit.Resolved("small_sum", sum);
     m_kit.SetRange(type, 0, 1, 5);
     VhdlSignal *s = Driven("s", type, {3, 4});

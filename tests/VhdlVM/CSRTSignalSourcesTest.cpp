@@ -14,14 +14,6 @@ using namespace kerneltest;
 
 enum : int { StdZ = 4, Std1 = 3, Std0 = 2 };
 
-int64_t Sum(const CSRTArray &array)
-{
-    int64_t sum = 0;
-    for (int i = 0; i < array.GetSize(); ++i)
-        sum += *static_cast<const int32_t *>(array.GetElementAt(i));
-    return sum;
-}
-
 class CSRTSignalSourcesTest : public KernelTest {
 protected:
     VhdlSignal *Make(const char *name, int mode = CSMode_None, const TestType *type = nullptr,
@@ -88,7 +80,7 @@ TEST_F(CSRTSignalSourcesTest, ConnectingALowerSignalTwiceIsAnInternalError)
 
 TEST_F(CSRTSignalSourcesTest, FinalizeDerivesFlagsAndDriverTypes)
 {
-    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, Sum, 0, 1, 1, 10);
+    ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, SumOfInts, 0, 1, 1, 10);
     TestType *resolved = m_kit.Resolved("sum_t", sum);
     TestType *stdLogic = m_kit.StdLogic();
     struct Case {

@@ -39,6 +39,14 @@ std::string ElementText(const CSRTArray &array, int position)
 
 } // namespace
 
+int64_t SumOfInts(const CSRTArray &array)
+{
+    int64_t sum = 0;
+    for (int i = 0; i < array.GetSize(); ++i)
+        sum += *static_cast<const int32_t *>(array.GetElementAt(i));
+    return sum;
+}
+
 void ResolutionFunction::Run()
 {
     DWORD *parameter = CSElabInfoBase::GetData(layout.parameter);

@@ -58,6 +58,9 @@ struct ResolutionFunction {
     void Run();
 };
 
+// The body of a resolution function over integers that adds them.
+int64_t SumOfInts(const CSRTArray &array);
+
 // Installs itself as the run-time's declaration info; owns everything it makes.
 class DeclKit : public CSRTDeclInfo {
 public:
