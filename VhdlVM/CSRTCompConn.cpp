@@ -88,8 +88,8 @@ void *CSRTCompConn::operator new(size_t bytes)
 {
     auto *block = static_cast<char *>(
         CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes + kAlignment)));
-    const auto at = (reinterpret_cast<uintptr_t>(block) + sizeof(void *) + kAlignment - 1) &
-                    ~(kAlignment - 1);
+    const auto at =
+        (reinterpret_cast<uintptr_t>(block) + sizeof(void *) + kAlignment - 1) & ~(kAlignment - 1);
     auto *object = reinterpret_cast<char *>(at);
     std::memcpy(object - sizeof(void *), &block, sizeof block);
     return object;

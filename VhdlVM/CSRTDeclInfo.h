@@ -34,17 +34,17 @@ enum CSSignalGuardValue : int {
 // Where a resolution function runs and what its parameter looks like, for a binding to
 // a number of sources.
 struct CSRTResFuncLayout {
-    CSElabInfoBase *unit = nullptr;           // the unit the function's code runs in
+    CSElabInfoBase *unit = nullptr;             // the unit the function's code runs in
     const CArray<short, short> *code = nullptr; // its code (current section of that unit)
-    int resultUnit = -1;                      // the unit whose frame receives the result
-    CSEId parameter;                          // the frame slot of the only parameter
-    int constrained = 0;                      // the parameter's array type is constrained
+    int resultUnit = -1;                        // the unit whose frame receives the result
+    CSEId parameter;                            // the frame slot of the only parameter
+    int constrained = 0;                        // the parameter's array type is constrained
     // Constrained: the parameter's index range (left, direction 1 or -1, right).
     // Unconstrained: the left bound and the step (0: unknown) of its index subtype.
     int left = 0;
     int step = 0;
     int right = 0;
-    CSRTDataType dataType = CSRTData_Int;     // of the function's result type
+    CSRTDataType dataType = CSRTData_Int; // of the function's result type
 };
 
 class CSRTDeclInfo {

@@ -25,7 +25,8 @@ void CSRTImplicitSignalHandler::UpdateImplicit(int code)
         Pulse();
         break;
     case KindTransaction:
-        if ((code & SigActive) && !(m_implicit->GetMapping()->GetState() & CSRTSignalLW::State_Active))
+        if ((code & SigActive) &&
+            !(m_implicit->GetMapping()->GetState() & CSRTSignalLW::State_Active))
             m_implicit->SetCharValue(m_implicit->GetCharValue() ? 0 : 1);
         break;
     default:

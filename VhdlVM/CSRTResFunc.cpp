@@ -127,8 +127,7 @@ void CSRTResFunc::SetArrayLength(int count)
 
 void CSRTResFunc::ReportCount(int expected, int found, const CSName *signalName) const
 {
-    MsgSourceCount.PrintSymbol(signalName, NameOf(m_function), expected, found,
-                               NameOf(signalName));
+    MsgSourceCount.PrintSymbol(signalName, NameOf(m_function), expected, found, NameOf(signalName));
 }
 
 void CSRTResFunc::SetNumber(int count, const CSRTSignal *reportAt)
@@ -167,8 +166,8 @@ void CSRTResFunc::Call()
 {
     m_inputArray->Ref();
     CSFrameSlot::SetObject(CSElabInfoBase::GetData(m_parameter), m_inputArray);
-    CSRTProcess::CodeRunner(m_code->GetData(), static_cast<CSElabInfo *>(m_unit), nullptr,
-                            nullptr, nullptr);
+    CSRTProcess::CodeRunner(m_code->GetData(), static_cast<CSElabInfo *>(m_unit), nullptr, nullptr,
+                            nullptr);
 }
 
 int32_t CSRTResFunc::GetIntResult() const

@@ -65,12 +65,12 @@ private:
     void SetArrayLength(int count);
     void ReportCount(int expected, int found, const CSName *signalName) const;
 
-    const CSSymbol *m_function;                 // not owned
-    CSElabInfoBase *m_unit = nullptr;           // the unit the function runs in
+    const CSSymbol *m_function;                   // not owned
+    CSElabInfoBase *m_unit = nullptr;             // the unit the function runs in
     const CArray<short, short> *m_code = nullptr; // the function's code; not owned
     int16_t m_resultUnit = -1;
-    int16_t m_resultSlot = -1; // -1, or -2 for a 64-bit result
-    CSEId m_parameter;         // the parameter's frame slot
+    int16_t m_resultSlot = -1;         // -1, or -2 for a 64-bit result
+    CSEId m_parameter;                 // the parameter's frame slot
     CSRTArray *m_inputArray = nullptr; // one reference
     int32_t m_numSources = 0;          // the input array's length now
     uint8_t m_constrained = 0;

@@ -118,8 +118,8 @@ int CountClass(const CSRTSignalDrvInfo &info)
 
 void SetCountClass(CSRTSignalDrvInfo &info, int countClass)
 {
-    info.classAndUpper = (info.classAndUpper & kUpperMask) |
-                         (static_cast<DWORD>(countClass) << kClassShift);
+    info.classAndUpper =
+        (info.classAndUpper & kUpperMask) | (static_cast<DWORD>(countClass) << kClassShift);
 }
 
 CSRTSource *SingleSource(const CSRTSignalDrvInfo &info)
@@ -540,8 +540,7 @@ CSRTSignal::~CSRTSignal()
 CSRTSignal *CSRTSignal::DupElab(void *value, int index)
 {
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
-    return new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent,
-                          index);
+    return new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
 }
 
 CSRTSignalElement::CSRTSignalElement(CSRTDataType type, void *value, CSRTSignal **out,
@@ -627,8 +626,7 @@ CString CSRTSignal::GetFullNameFromDriver() const
     CString name;
     CSRTDriver *driver = GetAnyDriver();
     if (driver && driver->GetProcessId() >= 0) {
-        GetInstPathName(name,
-                        CSRTProcessBase::GetProcess(driver->GetProcessId())->GetElabInfo());
+        GetInstPathName(name, CSRTProcessBase::GetProcess(driver->GetProcessId())->GetElabInfo());
     } else {
         GetSignalName(name);
     }
@@ -904,8 +902,7 @@ void CSRTSignal::CheckRange(int value, CSRTSignal *signal)
     if (step == 0 || InBounds(value, left, right))
         return;
     ReportOutOfRange(signal,
-                     {IntText(value, signal), IntText(left, signal), IntText(right, signal)},
-                     step);
+                     {IntText(value, signal), IntText(left, signal), IntText(right, signal)}, step);
 }
 
 void CSRTSignal::CheckRangeFloat(double value, CSRTSignal *signal)
@@ -1398,8 +1395,8 @@ void CSRTSignal::UpdateDrivingValue2()
     case Drv_StdLogicSingle:
     case Drv_ResolvedNoSource: {
         int value = CSStdU_Z;
-        const int got = m_driverType == Drv_StdLogicTable ? GetAccelValue(value)
-                                                          : GetSingleSourceValue(value);
+        const int got =
+            m_driverType == Drv_StdLogicTable ? GetAccelValue(value) : GetSingleSourceValue(value);
         if (!got)
             return;
         SetCharDValue(value);

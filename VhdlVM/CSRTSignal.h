@@ -54,9 +54,9 @@ static_assert(sizeof(CSRTSignalDrvInfo) == 8, "a source-list record is two 32-bi
 
 // The rarely used lists of a signal, made on demand.
 struct CSRTSignalComplexFields {
-    CSLWArray<CSRTCompConnTypeConv *, 0> tconvs; // conversions reading this signal; owned
+    CSLWArray<CSRTCompConnTypeConv *, 0> tconvs;         // conversions reading this signal; owned
     CSLWArray<CSRTImplicitSignalHandler *, 0> implicits; // owned
-    CSRTCompConnTypeConv *effConv = nullptr; // computes this signal's effective value
+    CSRTCompConnTypeConv *effConv = nullptr;             // computes this signal's effective value
 };
 
 // What signals of one subtype and resolution binding share; interned.
@@ -466,8 +466,7 @@ public:
     static CSBigArray<double, double, 8> FloatValues;
     static CSBigArray<CSRTSignalTimeFields, const CSRTSignalTimeFields &, 8> AllTimeFields;
     static CSBigArray<CSRTSignalDrvInfo, const CSRTSignalDrvInfo &, 8> AllDrvInfos;
-    static CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8>
-        AllComplexFields;
+    static CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8> AllComplexFields;
 
 protected:
     void SetSigActivity(int64_t now);
@@ -504,15 +503,15 @@ protected:
     CSRTSignalDrvInfo &GetDrvInfo();
     void SetHelperFunc();
 
-    CSRTSignalDrvInfo *m_drvInfo = nullptr;      // null for a port of mode IN
-    CSLWArray<CSRTSignal *, 0> m_effDeps;        // collapsed into this signal
-    CSRTSignalTimeFields *m_timeFields;          // shared default until its own
+    CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
+    CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
+    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
     CSRTSignalComplexFields *m_complex = nullptr; // made on demand
-    CSRTUpdateValueHelper *m_helper = nullptr;   // shared instance, or an owned force wrapper
-    CSRTSignal *m_mapping;                       // itself, or where it was collapsed
-    void *m_lastValue = nullptr;                 // 'LAST_VALUE; a composite itself
-    void *m_drivingValue = nullptr;              // a composite itself for composites
-    CSRTSignal *m_upperSignal = nullptr;         // the top of the upper connection
+    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
+    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
+    void *m_lastValue = nullptr;                  // 'LAST_VALUE; a composite itself
+    void *m_drivingValue = nullptr;               // a composite itself for composites
+    CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
     CSRTDriver *m_onlyDriver = nullptr;
 };
 
@@ -520,8 +519,7 @@ protected:
 class CSRTSignalElement : public CSRTSignal {
 public:
     CSRTSignalElement(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
-                      const CSType *parseType, const char *suffix, CSRTSignal *parent,
-                      int index);
+                      const CSType *parseType, const char *suffix, CSRTSignal *parent, int index);
 
     // "(3)" for an array element, ".f" for a record field; interned.
     const char *GetSuffix() const override { return m_suffix; }

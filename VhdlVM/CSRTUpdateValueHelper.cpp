@@ -28,7 +28,10 @@ static_assert(std::endian::native == std::endian::little,
 struct CharKind {
     using Value = int;
     static constexpr bool kReadsPointer = true;
-    static Value FromPointer(const void *value) { return *static_cast<const unsigned char *>(value); }
+    static Value FromPointer(const void *value)
+    {
+        return *static_cast<const unsigned char *>(value);
+    }
     static Value FromSource(const CSRTSource *source) { return source->GetIntValue(); }
     static Value Driving(const CSRTSignal *signal) { return signal->GetCharDValue(); }
     static void StoreDriving(CSRTSignal *signal, Value v) { signal->SetCharDValue(v); }
@@ -80,8 +83,7 @@ struct FloatKind {
 // The only source's value (given by pointer when the driver passes it), or with C the
 // driving value an accelerated composite driver stored.
 struct NormalSource {
-    template <class K, int C>
-    static bool Get(CSRTSignal *signal, void *value, typename K::Value &v)
+    template <class K, int C> static bool Get(CSRTSignal *signal, void *value, typename K::Value &v)
     {
         if constexpr (C == 1)
             v = K::Driving(signal);
@@ -95,8 +97,7 @@ struct NormalSource {
 
 // The std_logic table over every connected source.
 struct TableSource {
-    template <class K, int C>
-    static bool Get(CSRTSignal *signal, void *, typename K::Value &v)
+    template <class K, int C> static bool Get(CSRTSignal *signal, void *, typename K::Value &v)
     {
         int value = 0;
         if (!signal->GetAccelValue(value))
@@ -108,8 +109,7 @@ struct TableSource {
 
 // A std_logic signal with one source: 'Z' when it is disconnected, unless a register.
 struct SingleSource {
-    template <class K, int C>
-    static bool Get(CSRTSignal *signal, void *value, typename K::Value &v)
+    template <class K, int C> static bool Get(CSRTSignal *signal, void *value, typename K::Value &v)
     {
         if constexpr (C == 1) {
             v = K::Driving(signal);
@@ -268,32 +268,39 @@ public:
 };
 
 // The family names of the table.
-template <int A, int B, int C> using CSDrvNormalCharQuick = CSDrvQuick<CharKind, NormalSource, A, B, C>;
-template <int A, int B, int C> using CSDrvNormalIntQuick = CSDrvQuick<IntKind, NormalSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvNormalCharQuick = CSDrvQuick<CharKind, NormalSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvNormalIntQuick = CSDrvQuick<IntKind, NormalSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvNormalFloatQuick = CSDrvQuick<FloatKind, NormalSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvNormalPhysicalQuick = CSDrvQuick<PhysicalKind, NormalSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvNormalCharMapped = CSDrvMapped<CharKind, NormalSource, A, B, C>;
-template <int A, int B, int C> using CSDrvNormalIntMapped = CSDrvMapped<IntKind, NormalSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvNormalIntMapped = CSDrvMapped<IntKind, NormalSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvNormalFloatMapped = CSDrvMapped<FloatKind, NormalSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvNormalPhysicalMapped = CSDrvMapped<PhysicalKind, NormalSource, A, B, C>;
 template <int A, int B, int C> using CSDrvNormalChar = CSDrvPlain<CharKind, NormalSource, A, B, C>;
 template <int A, int B, int C> using CSDrvNormalInt = CSDrvPlain<IntKind, NormalSource, A, B, C>;
-template <int A, int B, int C> using CSDrvNormalFloat = CSDrvPlain<FloatKind, NormalSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvNormalFloat = CSDrvPlain<FloatKind, NormalSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvNormalPhysical = CSDrvPlain<PhysicalKind, NormalSource, A, B, C>;
-template <int A, int B, int C> using CSDrvAccelCharQuick = CSDrvQuick<CharKind, TableSource, A, B, C>;
-template <int A, int B, int C> using CSDrvAccelCharMapped = CSDrvMapped<CharKind, TableSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvAccelCharQuick = CSDrvQuick<CharKind, TableSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvAccelCharMapped = CSDrvMapped<CharKind, TableSource, A, B, C>;
 template <int A, int B, int C> using CSDrvAccelChar = CSDrvPlain<CharKind, TableSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvAccelSingleCharQuick = CSDrvQuick<CharKind, SingleSource, A, B, C>;
 template <int A, int B, int C>
 using CSDrvAccelSingleCharMapped = CSDrvMapped<CharKind, SingleSource, A, B, C>;
-template <int A, int B, int C> using CSDrvAccelSingleChar = CSDrvPlain<CharKind, SingleSource, A, B, C>;
+template <int A, int B, int C>
+using CSDrvAccelSingleChar = CSDrvPlain<CharKind, SingleSource, A, B, C>;
 template <int A, int B, int C> using CSDrvUserResolvedChar = CSDrvUserResolved<CharKind, A, B, C>;
 template <int A, int B, int C> using CSDrvUserResolvedInt = CSDrvUserResolved<IntKind, A, B, C>;
 template <int A, int B, int C> using CSDrvUserResolvedFloat = CSDrvUserResolved<FloatKind, A, B, C>;
@@ -313,14 +320,14 @@ constexpr int ClassIndex(int a, int b, int c)
 }
 
 template <template <int, int, int> class Family, size_t... I>
-constexpr std::array<CSRTUpdateValueHelper *, kClassesPerFamily> HelperRow(std::index_sequence<I...>)
+constexpr std::array<CSRTUpdateValueHelper *, kClassesPerFamily>
+HelperRow(std::index_sequence<I...>)
 {
     return {&HelperInstance<Family, I / 4, (I / 2) % 2, I % 2>...};
 }
 
 constexpr std::array<CSRTUpdateValueHelper *, kClassesPerFamily> HelperTable[] = {
-#define CSRT_HELPER_FAMILY(family)                                                              \
-    HelperRow<family>(std::make_index_sequence<kClassesPerFamily>()),
+#define CSRT_HELPER_FAMILY(family) HelperRow<family>(std::make_index_sequence<kClassesPerFamily>()),
 #include "VhdlVM/CSRTHelperFamilies.def"
 #undef CSRT_HELPER_FAMILY
 };
@@ -439,5 +446,6 @@ void CSRTSignal::ResetHelperFunc()
     if (name && name->GetNameStr() && std::strcmp(name->GetNameStr(), "guard") == 0)
         return;
     if (IsScalar())
-        m_helper = CSRTGetUpdateHelper(kUserResolvedFamilies[GetType()], 0, HasImplicits() ? 1 : 0, 0);
+        m_helper =
+            CSRTGetUpdateHelper(kUserResolvedFamilies[GetType()], 0, HasImplicits() ? 1 : 0, 0);
 }

@@ -47,7 +47,8 @@ protected:
     VhdlSignal *Driven(const char *name, const TestType *type, const std::vector<int> &values,
                        int guardKind = CSGuard_Bus, CSRTDataType dataType = CSRTData_Int)
     {
-        auto *signal = new VhdlSignal(m_kit.Signal(name, CSMode_None, guardKind), type, dataType, 0);
+        auto *signal =
+            new VhdlSignal(m_kit.Signal(name, CSMode_None, guardKind), type, dataType, 0);
         for (int value : values) {
             auto *driver = static_cast<CSRTDriver4 *>(signal->NewDriver(nullptr));
             driver->SetValue(value);
@@ -106,8 +107,8 @@ TEST_F(CSRTResFuncTest, TableFoldedOverTheSourcesIsTheIeee1164Function)
     struct Case {
         std::string values;
         char resolved;
-    } cases[] = {{"01", 'X'}, {"ZH", 'H'}, {"LH", 'W'}, {"-", '-'}, {"-Z", 'X'}, {"LHZ", 'W'},
-                 {"1Z", '1'}};
+    } cases[] = {{"01", 'X'}, {"ZH", 'H'},  {"LH", 'W'}, {"-", '-'},
+                 {"-Z", 'X'}, {"LHZ", 'W'}, {"1Z", '1'}};
     for (const Case &c : cases) {
         VhdlSignal *many = Driven("many", stdLogic, std::vector<int>(c.values.size()));
         for (size_t i = 0; i < c.values.size(); ++i)

@@ -55,8 +55,8 @@ struct BusDesign {
         countDecl->path = ":top:count";
         count = new VhdlSignal(countDecl, small, CSRTData_Int, 0);
         count->SetNeedsSubtypeCheck();
-        bus = new VhdlSignal(kit.Signal("bus", CSMode_None, CSGuard_Bus), stdLogic, CSRTData_Int,
-                             Z);
+        bus =
+            new VhdlSignal(kit.Signal("bus", CSMode_None, CSGuard_Bus), stdLogic, CSRTData_Int, Z);
         reg = new VhdlSignal(kit.Signal("reg", CSMode_None, CSGuard_Register), stdLogic,
                              CSRTData_Int, U);
 

@@ -184,8 +184,8 @@ TEST_F(CSRTSignalTest, ConstructionTakesKindUsageModeAndResolutionFromTheDeclara
 {
     DeclKit kit;
     TestType *stdLogic = kit.StdLogic();
-    auto *reg = new VhdlSignal(kit.Signal("reg", CSMode_None, CSGuard_Register, 0x1000),
-                               stdLogic, CSRTData_Int, 0);
+    auto *reg = new VhdlSignal(kit.Signal("reg", CSMode_None, CSGuard_Register, 0x1000), stdLogic,
+                               CSRTData_Int, 0);
     EXPECT_TRUE(reg->IsRegister());
     EXPECT_TRUE(reg->DoesSigNeedPrevValue());
     EXPECT_EQ(reg->GetType(), CSRTData_Byte) << "std_logic fits a byte";
@@ -216,8 +216,8 @@ TEST_F(CSRTSignalTest, ElementSignalsNameTheirPathAndUseTheParentsValues)
     kerneltest::DeclaredSignal *declared = kit.Signal("s", CSMode_None, CSGuard_Register);
     declared->path = ":top:s";
     auto *s = new CSRTSignal(CSRTData_Record, &slot, nullptr, declared, nullptr, nullptr, -1);
-    auto *f = new CSRTSignalElement(CSRTData_Array, record->GetField(0), nullptr, declared,
-                                    nullptr, ".f", s, 0);
+    auto *f = new CSRTSignalElement(CSRTData_Array, record->GetField(0), nullptr, declared, nullptr,
+                                    ".f", s, 0);
     auto *array = static_cast<CSRTArray *>(record->GetCompositeField(0));
     auto *e3 = new CSRTSignalElement(CSRTData_Int, array->GetElementAt(3), nullptr, declared,
                                      nullptr, "(3)", f, 3);

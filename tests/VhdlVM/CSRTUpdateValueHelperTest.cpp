@@ -48,12 +48,15 @@ protected:
     {
         return new TestSignal(m_kit.Signal(name, mode, guard), type, dataType, initial);
     }
-    Process *Idle(const char *name) { return new Process(name, [](Process &, int) {}); }
+    Process *Idle(const char *name)
+    {
+        return new Process(name, [](Process &, int) {});
+    }
     // An OUT port p driven by a process, connected to its actual a.
     CSRTCompConn *Connect(CSRTSignal *port, CSRTSignal *actual, bool converted = false)
     {
-        CSRTCompConn *connection = converted ? new PassingConversion(port, actual, 0)
-                                             : new CSRTCompConn(port, actual, 0);
+        CSRTCompConn *connection =
+            converted ? new PassingConversion(port, actual, 0) : new CSRTCompConn(port, actual, 0);
         actual->AddSource(port, connection);
         return connection;
     }

@@ -26,10 +26,10 @@ public:
     {
     }
 
-    int mode;          // CSPortModeValue
-    int guardKind;     // CSSignalGuardValue
-    unsigned usage;    // analysis usage marks
-    std::string path;  // 'PATH_NAME; empty: ":" and the name
+    int mode;         // CSPortModeValue
+    int guardKind;    // CSSignalGuardValue
+    unsigned usage;   // analysis usage marks
+    std::string path; // 'PATH_NAME; empty: ":" and the name
 };
 
 class TestType : public CSType {
@@ -83,8 +83,9 @@ public:
     // A function over an unconstrained parameter whose index subtype has left and step
     // (0: unknown, the direction from left to right), or over a constrained one of
     // left, direction, right.
-    ResolutionFunction *Function(const char *name, CSRTDataType result, ResolutionFunction::Body body,
-                                 int constrained, int left, int step, int right);
+    ResolutionFunction *Function(const char *name, CSRTDataType result,
+                                 ResolutionFunction::Body body, int constrained, int left, int step,
+                                 int right);
 
     // The function whose code starts at code, or null.
     static ResolutionFunction *FunctionAt(const short *code);

@@ -193,8 +193,8 @@ void Signal::TakeEffectiveValue()
 
 // ---- VhdlSignal
 
-VhdlSignal::VhdlSignal(const DeclaredSignal *declared, const TestType *type,
-                       CSRTDataType dataType, int64_t initial)
+VhdlSignal::VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+                       int64_t initial)
     : ValueCell(initial), CSRTSignal(dataType, &bits, nullptr, declared, type, nullptr, -1)
 {
 }
@@ -363,7 +363,8 @@ Monitor::~Monitor()
 
 void Monitor::Watch(Signal *signal)
 {
-    m_watched.push_back({signal, [signal] { return signal->Name() + '=' + ValueText(signal->Value()); }});
+    m_watched.push_back(
+        {signal, [signal] { return signal->Name() + '=' + ValueText(signal->Value()); }});
     AddSensitivity(signal);
 }
 

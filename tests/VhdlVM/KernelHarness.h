@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "DeclKit.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
-#include "DeclKit.h"
 
 namespace kerneltest {
 
