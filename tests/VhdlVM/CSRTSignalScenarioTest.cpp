@@ -3,8 +3,8 @@
 // its value trace, and the stop of a value out of range with a complete list file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -104,7 +104,8 @@ TEST_F(CSRTSignalScenarioTest, CounterBusAndRegisterTraceTo100ns)
 }
 
 // In the batch simulator a value out of range ends the program with status 1; the list
-// file holds everything up to the error.
+// file holds everything up to the error. The child ends through _exit, which writes out
+// nothing: what is in the file was flushed by the run-time.
 TEST_F(CSRTSignalScenarioTest, OutOfRangeStopsWithCSSIM0044AndAFlushedListFile)
 {
     korvantest::TempDir dir;
@@ -112,7 +113,7 @@ TEST_F(CSRTSignalScenarioTest, OutOfRangeStopsWithCSSIM0044AndAFlushedListFile)
     std::string errors;
     const int status = korvantest::RunInChildCapturingStderr(
         [&] {
-            CSSetSafeExitFunc(&std::exit);
+            CSSetSafeExitFunc(&_exit);
             CSError::InstallStream(&std::cerr);
             Design design;
             BusDesign bus(design, m_kit);
