@@ -9,6 +9,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSMemoryHeap.h"
+#include "Common/CSOpenHash.h"
 #include "Common/CSRTRef.h"
 #include "Common/CSStringHash.h"
 #include "VhdlTypes/CSName.h"

@@ -9,7 +9,6 @@
 
 #include "Common/CSBigArray.h"
 #include "Common/CSLWArray.h"
-#include "Common/CSOpenHash.h"
 #include "Platform/BaseTypes.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSRTComposite.h"
