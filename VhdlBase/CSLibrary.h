@@ -216,7 +216,7 @@ public:
     // Rewrites every unit with one new common time stamp; 0 for read-only libraries.
     int Refresh();
 
-    // A unit's files are replaced in two steps, so that a save interrupted anywhere leaves
+    // A unit's files are replaced in steps, so that a save interrupted anywhere leaves
     // the old unit or the new one: the new archive and dependency list are first written,
     // complete, under staged names that carry the unit's new compile time; the catalogue
     // that names that time is the commit; the staged files are then renamed over the old

@@ -110,10 +110,8 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         StartedProgram writer(command, dir.Path());
         EXPECT_TRUE(writer.WaitForLine("ready", 30000)) << writer.Output();
         auto ready = std::chrono::steady_clock::now();
-        if (killAfterMs >= 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(killAfterMs));
+        if (killAfterMs >= 0 && !writer.WaitForEnd(killAfterMs))
             writer.Kill();
-        }
         int status = writer.Wait(30);
         savingMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ready)
@@ -122,21 +120,25 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         return status;
     };
 
-    // Round 1 runs whole: it gives the library its first units and the time the saves take.
+    // Rounds 1 to 3 run whole: they give the library its first units and the time the saves
+    // take (the middle one of the three, whatever else the machine does meanwhile).
     int window = 0;
-    double runMs = 0;
-    ASSERT_EQ(runWriter(1, -1, window, runMs), 0);
+    double runsMs[3] = {};
+    for (int round = 1; round <= 3; ++round)
+        ASSERT_EQ(runWriter(round, -1, window, runsMs[round - 1]), 0);
+    std::sort(std::begin(runsMs), std::end(runsMs));
+    const double runMs = runsMs[1];
     LibraryState before = ReadLibraryState(dir.Path(), "work", false);
     ASSERT_EQ(before.rounds.size(), static_cast<size_t>(kUnits)) << before.failure;
 
-    // Up to a little past the end of the longest run seen, so that the last window, to the
-    // end of the run, is hit too.
-    auto moment = [&] { return std::uniform_real_distribution<double>(0, 1.2 * runMs)(random); };
+    // Up to a little past the end of a run, so that the last window, to the end of the run,
+    // is hit too.
+    std::uniform_real_distribution<double> moment(0, 1.2 * runMs);
     int windows[std::size(kWindows)] = {};
     int killed = 0, completed = 0, outOfDate = 0;
-    for (int round = 2; killed < kills && round < 3 * kills; ++round) {
+    for (int round = 4; killed < kills && round < 3 * kills; ++round) {
         double savingMs = 0;
-        const int status = runWriter(round, moment(), window, savingMs);
+        const int status = runWriter(round, moment(random), window, savingMs);
         if (status == -SIGKILL) {
             ++killed;
             ASSERT_LT(window, static_cast<int>(std::size(kWindows)));
@@ -144,7 +146,6 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         } else {
             ASSERT_EQ(status, 0) << "round " << round;
             ++completed;
-            runMs = std::max(runMs, savingMs);
         }
         LibraryState after = ReadLibraryState(dir.Path(), "work", false);
         ASSERT_EQ(korvantest::OldOrNewProblems(before, after, round) + ChainProblems(after, round),
@@ -169,7 +170,8 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         EXPECT_GT(windows[w], 0) << "no writer was killed in the window " << kWindows[w];
 
     // A last round that completes settles whatever the killed ones left.
-    ASSERT_EQ(runWriter(3 * kills, -1, window, runMs), 0);
+    double lastMs = 0;
+    ASSERT_EQ(runWriter(3 * kills, -1, window, lastMs), 0);
     EXPECT_EQ(Leftovers(dir.File("work.kvl")), "");
 }
 

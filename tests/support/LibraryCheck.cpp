@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Common/CSError.h"
@@ -258,6 +259,26 @@ bool StartedProgram::WaitForLine(const std::string &line, int timeoutMs)
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || ReadSome(static_cast<int>(left.count())) == Read::kEnd)
             return false;
+    }
+}
+
+bool StartedProgram::WaitForEnd(double timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double, std::milli>(timeoutMs));
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        // poll counts whole milliseconds: the last one is slept exactly.
+        if (left.count() < 1000) {
+            std::this_thread::sleep_for(left);
+            return ReadSome(0) == Read::kEnd;
+        }
+        if (ReadSome(static_cast<int>(left.count() / 1000)) == Read::kEnd)
+            return true;
     }
 }
 

@@ -55,6 +55,9 @@ public:
 
     // Reads the output until a line equals line; false at its end or after timeoutMs.
     bool WaitForLine(const std::string &line, int timeoutMs);
+    // Reads the output to its end (the program ended); false when it goes on after
+    // timeoutMs.
+    bool WaitForEnd(double timeoutMs);
     void Kill();
     // Reads the rest of the output and waits for the end, killing the program after
     // timeoutSeconds; the status as RunInChild gives it (-signal for a signal).

@@ -76,8 +76,10 @@ int main(int argc, char **argv)
     CSGlobalOptionSilent = 1;
     CSLibrary *work = CSLibraries::FindLibrary("work");
     std::cout << "ready" << std::endl;
-    if (g_pauseMicroseconds) // the window before the first save, as wide as the others
-        usleep(static_cast<useconds_t>(g_random() % g_pauseMicroseconds));
+    // The window before the first save comes once a run, each step's once a unit: it gets
+    // as much time as one step over all the units.
+    if (g_pauseMicroseconds)
+        usleep(static_cast<useconds_t>(g_random() % (g_pauseMicroseconds * units)));
     CSPackage *previous = nullptr;
     for (int i = 0; i < units; ++i) {
         const std::string name = prefix + std::to_string(i);
