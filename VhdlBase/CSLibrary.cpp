@@ -606,6 +606,7 @@ CSDesignUnit *CSLibrary::ReadVersion(const CSLibCatItem &entry, CString &path, C
     // The unit is known by the name its archive has once installed.
     path = archivePath;
     unit->m_strPathName = archivePath;
+    unit->m_strArchiveFile = archivePath;
     return unit;
 }
 

@@ -145,9 +145,9 @@ TEST_F(LibrarySaveTest, AUnitSavedUpToItsCatalogueIsReadFromItsStagedArchive)
                   CSDesignUnit *r = work->GetUnit("r");
                   CSPackage *s = libkit::MakePackage("s", work, {}, libkit::kTimeQ);
                   s->AddExternUnit(r);
-                  return std::to_string(s->Save(0));
+                  return r->GetArchiveFile().str() + " " + std::to_string(s->Save(0));
               }),
-              "1");
+              "work.kvl/r/prim.var 1");
     EXPECT_NE(ReadFile(Path("work.kvl/s/prim.dep")).find("work.kvl/r/prim.var\n"),
               std::string::npos);
     EXPECT_EQ(ReadFile(Path("work.kvl/s/prim.dep")).find("prim.var."), std::string::npos);
