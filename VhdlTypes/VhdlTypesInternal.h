@@ -1,0 +1,11 @@
+// Archive helpers shared by the declared-name classes.
+#pragma once
+
+#include "Platform/CArchive.h"
+#include "VhdlTypes/CSName.h"
+
+// The mode in one byte; a stored value that is no mode is refused.
+void VhdlTypesSerializeMode(CArchive &archive, CSPortMode &mode);
+
+// Refuses an archive whose object of a required kind is missing or of another kind.
+[[noreturn]] void VhdlTypesRefuse();
