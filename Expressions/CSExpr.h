@@ -182,15 +182,3 @@ public:
 private:
     CSExprArray m_items{0}; // the nodes met, in walk order; not owned
 };
-
-// Reads an expression of class cls or a descendant (null allowed) into expr, which owns
-// it; each expression class has an overload of CSReadExpr that passes its run-time class.
-template <class T> void CSReadExprOf(CArchive &archive, T *&expr, const CRuntimeClass *cls)
-{
-    expr = static_cast<T *>(archive.ReadObject(cls));
-}
-
-inline void CSReadExpr(CArchive &archive, CSExpr *&expr)
-{
-    CSReadExprOf(archive, expr, RUNTIME_CLASS(CSExpr));
-}

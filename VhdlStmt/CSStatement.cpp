@@ -64,7 +64,8 @@ void CSStatement::Serialize(CArchive &archive)
         return;
     }
     CSReadSymbolRef(archive, m_label);
-    archive >> m_scope;
+    // The scope belongs to the region tree, which takes it when it reads its children.
+    m_scope = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
     archive >> m_flags;
 }
 

@@ -90,7 +90,8 @@ void CSComponentName::Serialize(CArchive &archive)
         archive.WriteObject(m_ports);
         return;
     }
-    archive >> m_symTable;
+    // The region belongs to the region tree, which takes it when it reads its children.
+    m_symTable = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
     archive >> m_generics;
     archive >> m_ports;
 }

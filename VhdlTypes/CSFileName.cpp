@@ -54,8 +54,8 @@ void CSFileName::Serialize(CArchive &archive)
         archive.WriteObject(m_fileName);
         return;
     }
-    CSReadExpr(archive, m_openKind);
-    CSReadExpr(archive, m_fileName);
+    archive >> m_openKind;
+    archive >> m_fileName;
 }
 
 CSFileNameParam::CSFileNameParam(const char *name, CSType *type) : CSFileName(name, type)

@@ -20,6 +20,6 @@ void CSLabelName::Serialize(CArchive &archive)
     CSName::Serialize(archive);
     if (archive.IsStoring())
         archive.WriteObject(m_statement);
-    else
-        archive >> m_statement;
+    else // the statement belongs to its list, which takes it when it reads it
+        m_statement = static_cast<CSStatement *>(archive.ReadObject(RUNTIME_CLASS(CSStatement)));
 }

@@ -110,5 +110,5 @@ void CSName::Serialize(CArchive &archive)
         return;
     }
     CSReadSymbolRef(archive, m_type);
-    CSReadExpr(archive, m_value);
+    archive >> m_value;
 }

@@ -206,7 +206,8 @@ void CSProcedureName::Serialize(CArchive &archive)
         return;
     }
     archive >> m_formals;
-    archive >> m_scope;
+    // The scope belongs to the region tree, which takes it when it reads its children.
+    m_scope = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
     BYTE stored;
     BYTE op;
     archive >> stored >> op;

@@ -129,8 +129,8 @@ void CSImplicitSignal::Serialize(CArchive &archive)
     if (attribute > kLastAttribute)
         VhdlTypesRefuse();
     m_attribute = static_cast<CSAttrEnum>(attribute);
-    CSReadExpr(archive, m_parameter);
-    CSReadExpr(archive, m_prefix);
+    archive >> m_parameter;
+    archive >> m_prefix;
     // An implicit signal is always the attribute of a prefix signal.
     if (!m_prefix)
         VhdlTypesRefuse();

@@ -170,11 +170,16 @@ int KitScalarType::GetConstRange(int &left, int &right, int &direction, int dime
 void KitScalarType::PrintVhdl(std::ostream &out, int indent) const
 {
     CSType::PrintVhdl(out, indent);
+    const auto *base = static_cast<const KitScalarType *>(GetBaseType());
     if (m_literals && !GetImmediateBaseType()) {
         out << "(";
         for (int i = 0; i < m_literals->GetSize(); ++i)
             out << (i ? ", " : "") << NameOf(m_literals->GetAt(i));
         out << ")";
+    } else if (IsEnumType() && IsFinalized() && base->m_literals) {
+        out << "RANGE " << NameOf(base->m_literals->GetAt(static_cast<int>(m_left)))
+            << (m_direction > 0 ? " TO " : " DOWNTO ")
+            << NameOf(base->m_literals->GetAt(static_cast<int>(m_right)));
     } else if (IsFinalized()) {
         const WORD kind = GetTypeFlags() & 0xFF;
         out << "RANGE " << Number(m_left, kind) << (m_direction > 0 ? " TO " : " DOWNTO ")
@@ -195,10 +200,10 @@ void KitScalarType::Serialize(CArchive &archive)
     archive >> m_literals;
 }
 
-KitOtherType::KitOtherType(const char *name, WORD kind, const char *definition)
-    : CSType(name, nullptr), m_definition(definition)
+KitOtherType::KitOtherType(const char *name, CSType *parent, WORD flags, const char *definition)
+    : CSType(name, parent), m_definition(definition)
 {
-    SetTypeFlag(kind);
+    SetTypeFlag(flags);
 }
 
 void KitOtherType::PrintVhdl(std::ostream &out, int indent) const
@@ -303,7 +308,7 @@ void KitReturn::Serialize(CArchive &archive)
     if (archive.IsStoring())
         archive.WriteObject(m_value);
     else
-        CSReadExpr(archive, m_value);
+        archive >> m_value;
 }
 
 void KitReturn::PrintVhdl(std::ostream &out, int indent) const
@@ -365,10 +370,11 @@ Standard::Standard(CSSymTable *region)
         multiplier *= 1000;
     }
     openKind = MakeEnumType(region, "file_open_kind", {"read_mode", "write_mode", "append_mode"});
-    string = Declare(region, new KitOtherType("string", CSType::CSTypeArray,
+    string = Declare(region, new KitOtherType("string", nullptr,
+                                              CSType::CSTypeArray | CSType::CSTypeUnConstrained,
                                               "ARRAY (natural RANGE <>) OF character"));
-    text = Declare(region, new KitOtherType("text", CSType::CSTypeFile, "FILE OF string"));
-    record = Declare(region, new KitOtherType("pair", CSType::CSTypeRecord,
+    text = Declare(region, new KitOtherType("text", nullptr, CSType::CSTypeFile, "FILE OF string"));
+    record = Declare(region, new KitOtherType("pair", nullptr, CSType::CSTypeRecord,
                                               "RECORD a, b: integer; END RECORD"));
     auto literal = [](KitScalarType *type, int pos) {
         return static_cast<CSEnumLiteral *>(type->GetLiterals()->GetAt(pos));
@@ -483,6 +489,16 @@ void AddSubprograms(CSSymTable *root, const Standard &std)
     proc->HasWait(1);
     proc->IncCount();
     proc->AddStatements(new CSStatementArray(new KitReturn(nullptr, nullptr)));
+
+    CSSymTable *resolvedScope = ChildRegion(root);
+    auto *resolved = Declare(root, new CSFunctionName("resolved", resolvedScope, 1, 0));
+    resolved->SetReturnType(std.bit);
+    resolved->SetFormals(Formals({Declare(resolvedScope, new CSConstantParam("s", std.string))}));
+    auto *rbit = Declare(root, new KitScalarType("rbit", std.bit, CSType::CSTypeEnum));
+    rbit->SetRange(0, 1, 1);
+    rbit->SetResolutionFunc(resolved);
+    rbit->SetTypeHaveUserResFunc();
+    Declare(root, new CSSignal("wire", rbit, CSGuardNone));
 
     auto *plusAlias = Declare(root, new CSAliasedName("plus", nullptr, plus));
     Declare(root, new CSAliasedName("plus2", nullptr, plusAlias));

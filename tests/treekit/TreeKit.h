@@ -42,6 +42,8 @@ public:
     void Serialize(CArchive &archive) override;
     CSSymbol *Dup() const override { return new KitScalarType(*this); }
     void PrintVhdl(std::ostream &out, int indent) const override;
+    // A scalar type is locally static when its range is (LRM 93 7.4.1).
+    int IsLocallyStatic() const override { return IsFinalized(); }
     using CSType::GetConstRange;
     int GetConstRange(LONGLONG &left, LONGLONG &right, int &direction) const override;
     int GetConstRange(double &left, double &right, int &direction) const override;
@@ -57,12 +59,13 @@ private:
     CSSymbolArray *m_literals = nullptr; // enumeration literals; the list is owned
 };
 
-// A composite, access or file type printed as a fixed text after "IS ".
+// A composite, access or file type printed as a fixed text after "IS "; flags are its
+// kind and state bits.
 class KitOtherType : public CSType {
     DECLARE_SERIAL(KitOtherType)
 
 public:
-    KitOtherType(const char *name, WORD kind, const char *definition);
+    KitOtherType(const char *name, CSType *parent, WORD flags, const char *definition);
     KitOtherType(const KitOtherType &other) = default;
 
     void Serialize(CArchive &archive) override;
