@@ -35,7 +35,7 @@ public:
         CSSigActiveAttr = 0x0800,    // prefix of 'ACTIVE or 'LAST_ACTIVE
         CSSigLastValueAttr = 0x1000, // prefix of 'LAST_VALUE
         CSSigActivityMask = 0x0843,  // marks that need activity updates
-        CSSigActivityNoActiveMask = 0x0803, // the same while no 'ACTIVE code was generated
+        CSSigActivityNoActiveMask = 0x0803, // the same while no code for 'ACTIVE was made
         CSSigNotAcceleratedMask = 0x01A0,   // marks under which the driver is interpreted
         CSSigAllMarks = 0xFFFF,             // every usage assumed
     };

@@ -80,4 +80,29 @@ TEST_F(EveryNameUnit, ReadByAnotherProcessItPrintsAndDuplicatesAsWritten)
     treekit::ExpectGolden(read.substr(0, read.find(kSeparator)), "VhdlTypes/every.vhd");
 }
 
+// The first interface object of the archive, the formal l of "+", is stored with a class
+// that is no name.
+TEST_F(EveryNameUnit, AClassThatIsNoNameWhereANameIsExpectedRefusesTheUnit)
+{
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSReadIni("mylib", nullptr);
+                  return std::to_string(
+                      treekit::MakeEveryNamePackage(CSLibraries::FindLibrary("mylib"))->Save(0));
+              }),
+              "1");
+    const std::string archive = Path("mylib.kvl/every/prim.var");
+    std::string bytes = ReadFile(archive);
+    const size_t at = bytes.find("CSConstantParam");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 15, "CSSymTableArray");
+    ASSERT_TRUE(WriteFile(archive, bytes));
+    EXPECT_EQ(Run([] {
+                  CSReadIni("mylib", nullptr);
+                  return std::string(CSLibraries::FindUnit("mylib", "every") ? "read" : "none");
+              }),
+              "exit 1\nAbort: CSLIB0000: mylib.kvl/every/prim.var: Could not be read. Reason: "
+              "mylib.kvl/every/prim.var: bad class\n");
+}
+
 } // namespace
