@@ -45,9 +45,8 @@ CSExpr::CSExpr(const CSType *type) : m_type(type)
 }
 
 CSExpr::CSExpr(const CSExpr &other)
-    : CSObject(other),
-      m_type(CSMapWhileDuplicating(const_cast<CSType *>(other.m_type))), m_line(other.m_line),
-      m_flags(other.m_flags)
+    : CSObject(other), m_type(CSMapWhileDuplicating(const_cast<CSType *>(other.m_type))),
+      m_line(other.m_line), m_flags(other.m_flags)
 {
 }
 

@@ -112,8 +112,8 @@ private:
     void SetSourceFileNo(unsigned number);
     void SerializeLineAndSource(CArchive &archive);
 
-    const CSType *m_type = nullptr; // null until type resolution chose one; not owned
-    LONG m_line = 0;                // 0 when the analyser did not make the node
+    const CSType *m_type = nullptr;              // null until type resolution chose one; not owned
+    LONG m_line = 0;                             // 0 when the analyser did not make the node
     DWORD m_flags = kSourceMask << kSourceShift; // universal, bad, source index
 };
 

@@ -31,9 +31,9 @@ void PrintClause(std::ostream &out, int indent, const char *keyword, const CSFor
 } // namespace
 
 CSComponentName::CSComponentName(const CSComponentName &other)
-    : CSName(other), m_symTable(CSSymTable::SymbolMapAvailable
-                                    ? CSSymTable::SymbolTableMap(other.m_symTable)
-                                    : other.m_symTable),
+    : CSName(other),
+      m_symTable(CSSymTable::SymbolMapAvailable ? CSSymTable::SymbolTableMap(other.m_symTable)
+                                                : other.m_symTable),
       m_generics(other.m_generics ? other.m_generics->Dup() : nullptr),
       m_ports(other.m_ports ? other.m_ports->Dup() : nullptr)
 {

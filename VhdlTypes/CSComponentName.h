@@ -43,7 +43,7 @@ protected:
     CSComponentName() = default; // dynamic creation
 
 private:
-    CSSymTable *m_symTable = nullptr;    // the component's region; belongs to the region tree
+    CSSymTable *m_symTable = nullptr;     // the component's region; belongs to the region tree
     CSFormalParams *m_generics = nullptr; // owned; null without generic clause
     CSFormalParams *m_ports = nullptr;    // owned; null without port clause
 };

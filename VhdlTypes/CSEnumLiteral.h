@@ -37,11 +37,11 @@ public:
     const CSSignature *GetSignature() const;
 
 protected:
-    friend class CSEnumType; // gives its literals their type
+    friend class CSEnumType;   // gives its literals their type
     CSEnumLiteral() = default; // dynamic creation
 
 private:
-    LONG m_pos = -1;                             // position in its type
+    LONG m_pos = -1;                            // position in its type
     mutable CSSignature *m_signature = nullptr; // owned; built on demand
 };
 

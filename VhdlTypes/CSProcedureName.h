@@ -89,12 +89,12 @@ private:
     // The signature of the formals and the return type; none when there are neither.
     void RebuildSignature();
 
-    CSFormalParams *m_formals = nullptr;  // owned; null without parameters
-    CSSymTable *m_scope = nullptr;        // the subprogram's own region; belongs to the tree
-    CSSignature *m_signature = nullptr;   // owned; null without formals and return type
-    CSStatementArray *m_body = nullptr;   // owned; null without body
-    CSSymbolArray *m_files = nullptr;     // the list is owned, the files are not; not stored
-    short m_elabUnit = -1;                // set by elaboration
+    CSFormalParams *m_formals = nullptr; // owned; null without parameters
+    CSSymTable *m_scope = nullptr;       // the subprogram's own region; belongs to the tree
+    CSSignature *m_signature = nullptr;  // owned; null without formals and return type
+    CSStatementArray *m_body = nullptr;  // owned; null without body
+    CSSymbolArray *m_files = nullptr;    // the list is owned, the files are not; not stored
+    short m_elabUnit = -1;               // set by elaboration
     DWORD m_flags = kOperatorMask << kOperatorShift; // impure, implicit, wait, counter, operator
 };
 

@@ -34,8 +34,7 @@ CSSignal::CSSignal(const char *name, CSType *type, CSSignalGuardKind kind, CSPor
 
 WORD CSSignal::NeedsActivityUpdates2() const
 {
-    return m_signalFlags &
-           (CSGlobalActiveAttrUsed ? CSSigActivityMask : CSSigActivityNoActiveMask);
+    return m_signalFlags & (CSGlobalActiveAttrUsed ? CSSigActivityMask : CSSigActivityNoActiveMask);
 }
 
 void CSSignal::SetTmpDrivingProcess(void *process)

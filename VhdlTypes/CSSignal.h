@@ -22,19 +22,19 @@ public:
     // The usage marks that analysis sets on a signal and that elaboration and simulation
     // read to decide how much bookkeeping it needs.
     enum CSSignalEnums : WORD {
-        CSSigUsage0001 = 0x0001,     // set by the analyser; needs activity updates
-        CSSigUsage0002 = 0x0002,     // set by the analyser; needs activity updates
-        CSSigSimAttr = 0x0004,       // prefix of a simulation attribute; scalar actual of an
-                                     // accelerated subprogram
-        CSSigMultiDriven = 0x0008,   // a second process drives it
-        CSSigOutParam = 0x0020,      // actual of a signal parameter that is written
-        CSSigInParam = 0x0040,       // actual of a signal parameter that is read
-        CSSigAssignSecond = 0x0080,  // second flag of a signal assignment
-        CSSigAssignFirst = 0x0100,   // first flag of a signal assignment
-        CSSigSensitive = 0x0400,     // in a sensitivity list; prefix of 'EVENT, 'LAST_EVENT
-        CSSigActiveAttr = 0x0800,    // prefix of 'ACTIVE or 'LAST_ACTIVE
-        CSSigLastValueAttr = 0x1000, // prefix of 'LAST_VALUE
-        CSSigActivityMask = 0x0843,  // marks that need activity updates
+        CSSigUsage0001 = 0x0001,            // set by the analyser; needs activity updates
+        CSSigUsage0002 = 0x0002,            // set by the analyser; needs activity updates
+        CSSigSimAttr = 0x0004,              // prefix of a simulation attribute; scalar actual of an
+                                            // accelerated subprogram
+        CSSigMultiDriven = 0x0008,          // a second process drives it
+        CSSigOutParam = 0x0020,             // actual of a signal parameter that is written
+        CSSigInParam = 0x0040,              // actual of a signal parameter that is read
+        CSSigAssignSecond = 0x0080,         // second flag of a signal assignment
+        CSSigAssignFirst = 0x0100,          // first flag of a signal assignment
+        CSSigSensitive = 0x0400,            // in a sensitivity list; prefix of 'EVENT, 'LAST_EVENT
+        CSSigActiveAttr = 0x0800,           // prefix of 'ACTIVE or 'LAST_ACTIVE
+        CSSigLastValueAttr = 0x1000,        // prefix of 'LAST_VALUE
+        CSSigActivityMask = 0x0843,         // marks that need activity updates
         CSSigActivityNoActiveMask = 0x0803, // the same while no code for 'ACTIVE was made
         CSSigNotAcceleratedMask = 0x01A0,   // marks under which the driver is interpreted
         CSSigAllMarks = 0xFFFF,             // every usage assumed

@@ -96,12 +96,24 @@ public:
     int IsCharEnum() const { return GetTypeFlag(CSTypeCharEnum); }
     int DoesTypeHaveUserResFunc() const { return GetTypeFlag(CSTypeUserResFunc); }
     // A finalized type counts as executed.
-    int IsExecuted() const { return GetTypeFlag(static_cast<WORD>(CSTypeExecuted | CSTypeFinalized)); }
-    int IsDiscreteType() const { return GetTypeFlag(static_cast<WORD>(CSTypeInteger | CSTypeEnum)); }
+    int IsExecuted() const
+    {
+        return GetTypeFlag(static_cast<WORD>(CSTypeExecuted | CSTypeFinalized));
+    }
+    int IsDiscreteType() const
+    {
+        return GetTypeFlag(static_cast<WORD>(CSTypeInteger | CSTypeEnum));
+    }
     int IsScalarType() const { return GetTypeFlag(kScalarKinds); }
-    int IsCompositeType() const { return GetTypeFlag(static_cast<WORD>(CSTypeArray | CSTypeRecord)); }
+    int IsCompositeType() const
+    {
+        return GetTypeFlag(static_cast<WORD>(CSTypeArray | CSTypeRecord));
+    }
     // Values are 64 bits wide.
-    int IsDoubleWordType() const { return GetTypeFlag(static_cast<WORD>(CSTypeReal | CSTypePhysical)); }
+    int IsDoubleWordType() const
+    {
+        return GetTypeFlag(static_cast<WORD>(CSTypeReal | CSTypePhysical));
+    }
     // The same kind byte.
     int IsSimilarType(const CSType *other) const;
     int IsSubType() const { return m_parent ? 1 : 0; }

@@ -42,7 +42,7 @@ protected:
     void SetPhysicalType(CSType *type) { m_physicalType = type; }
 
 private:
-    LONGLONG m_multiplier = 0;                // the unit's value in primary units
+    LONGLONG m_multiplier = 0;        // the unit's value in primary units
     CSType *m_physicalType = nullptr; // the physical type whose unit it is; not owned
     LONG m_position = -1;
 };

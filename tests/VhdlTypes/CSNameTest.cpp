@@ -53,8 +53,8 @@ std::string Bytes(const CObject *object)
 TEST(CSPortMode, ModeWords)
 {
     const std::pair<int, const char *> cases[] = {
-        {0, ""},         {1, "IN"},      {2, "OUT"},      {3, "INOUT"},
-        {4, "BUFFER"},   {5, "LINKAGE"}, {6, "??mode??"}, {-1, "??mode??"},
+        {0, ""},       {1, "IN"},      {2, "OUT"},      {3, "INOUT"},
+        {4, "BUFFER"}, {5, "LINKAGE"}, {6, "??mode??"}, {-1, "??mode??"},
     };
     for (const auto &[mode, word] : cases)
         EXPECT_STREQ(CSPortModeString(static_cast<CSPortMode>(mode)), word) << mode;

@@ -23,8 +23,8 @@ protected:
 TEST_F(Subprograms, AnOperatorFunctionCarriesTheIdOfItsDesignator)
 {
     const std::pair<const char *, int> cases[] = {
-        {"\"+\"", 18}, {"\"=\"", 6},   {"\"and\"", 0}, {"\"**\"", 25},
-        {"\"abs\"", 26}, {"\"not\"", 27}, {"f", -1},     {"\"f\"", -1},
+        {"\"+\"", 18},   {"\"=\"", 6},    {"\"and\"", 0}, {"\"**\"", 25},
+        {"\"abs\"", 26}, {"\"not\"", 27}, {"f", -1},      {"\"f\"", -1},
     };
     for (const auto &[name, id] : cases)
         EXPECT_EQ(CSFunctionName(name, nullptr, 1, 0).GetOperator(), id) << name;

@@ -158,8 +158,8 @@ TEST_F(TypeRules, UserResolutionIsSetUnlessTheBuiltInResolutionServes)
 {
     const uint32_t savedAccel = CSGlobalAccelOk;
     auto function = [&](const char *name, bool accelerated) {
-        auto *f = static_cast<CSFunctionName *>(
-            m_region.Add(new CSFunctionName(name, nullptr, 1, 0)));
+        auto *f =
+            static_cast<CSFunctionName *>(m_region.Add(new CSFunctionName(name, nullptr, 1, 0)));
         if (accelerated)
             f->MakeAccelerated();
         return f;
@@ -343,8 +343,7 @@ TEST_F(TypeRules, WhatTheLaterTreeClassesSupplyIsNotSilentMeanwhile)
     alias->MakeAlias(std.bit0);
     CSExpr *folded = Own(new KitInt(std.integer, 1));
 
-    EXPECT_THROW(unit->NeedSubTypeCheck(Own(new KitText(std.real, "0.5"))),
-                 korvantest::ExitCalled);
+    EXPECT_THROW(unit->NeedSubTypeCheck(Own(new KitText(std.real, "0.5"))), korvantest::ExitCalled);
     EXPECT_THROW(count->NeedSubTypeCheck(Own(new Call(count))), korvantest::ExitCalled);
     EXPECT_THROW(CSType::MatchType(std.string, &vector), korvantest::ExitCalled);
     EXPECT_THROW(literalProfile.Match(std.bit0), korvantest::ExitCalled);

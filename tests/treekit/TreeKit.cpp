@@ -112,8 +112,7 @@ KitScalarType::KitScalarType(const char *name, CSType *parent, WORD kind) : CSTy
 }
 
 KitScalarType::KitScalarType(const KitScalarType &other)
-    : CSType(other), m_left(other.m_left), m_right(other.m_right),
-      m_direction(other.m_direction),
+    : CSType(other), m_left(other.m_left), m_right(other.m_right), m_direction(other.m_direction),
       m_literals(other.m_literals ? other.m_literals->Dup() : nullptr)
 {
 }
@@ -430,9 +429,9 @@ void AddObjects(CSSymTable *root, const Standard &std)
     auto *stable = Declare(root, new CSImplicitSignal("clk'stable", std.boolean, kAttrStable,
                                                       new KitRef(clk), nullptr));
     stable->SetDefaultValue(new KitEnum(std.True));
-    auto *delayed = Declare(root, new CSImplicitSignal("clk'delayed", std.bit, kAttrDelayed,
-                                                       new KitRef(clk),
-                                                       new KitText(std.time, "1 ns")));
+    auto *delayed =
+        Declare(root, new CSImplicitSignal("clk'delayed", std.bit, kAttrDelayed, new KitRef(clk),
+                                           new KitText(std.time, "1 ns")));
     delayed->SetDefaultValue(new KitRef(clk));
 }
 
@@ -468,8 +467,7 @@ void AddSubprograms(CSSymTable *root, const Standard &std)
     auto *l = Declare(plusScope, new CSConstantParam("l", std.integer));
     auto *r = Declare(plusScope, new CSConstantParam("r", std.integer));
     auto *label = Declare(plusScope, new CSLabelName("ret"));
-    Declare(plusScope, new CSVariable("sum", std.integer))
-        ->SetDefaultValue(new KitRef(l));
+    Declare(plusScope, new CSVariable("sum", std.integer))->SetDefaultValue(new KitRef(l));
     plus->SetReturnType(std.integer);
     plus->SetFormals(Formals({l, r}));
     plus->AddStatements(new CSStatementArray(new KitReturn(label, new KitRef(l))));
@@ -516,7 +514,8 @@ void AddNestedKinds(CSSymTable *root, const Standard &std)
     Declare(region, new CSUnknownName("nowhere"));
     Declare(region, new CSRecordField("a", std.integer));
     Declare(region, new CSLabelName("blk"));
-    Declare(region, new CSVariable("local", std.real))->SetDefaultValue(new KitText(std.real, "0.5"));
+    Declare(region, new CSVariable("local", std.real))
+        ->SetDefaultValue(new KitText(std.real, "0.5"));
 }
 
 } // namespace
@@ -606,7 +605,8 @@ std::string DescribeName(const CSName *name)
     if (auto *literal = dynamic_cast<const CSEnumLiteral *>(name))
         text << " pos=" << literal->GetPos();
     if (auto *file = dynamic_cast<const CSFileName *>(name))
-        text << " open=" << Printed(file->GetOpenKind()) << " name=" << Printed(file->GetFileName());
+        text << " open=" << Printed(file->GetOpenKind())
+             << " name=" << Printed(file->GetFileName());
     if (auto *alias = dynamic_cast<const CSAliasedName *>(name))
         text << " aliased=" << NameOf(alias->GetAliasedName()) << "#"
              << alias->GetAliasedName()->GetId();
@@ -624,10 +624,10 @@ std::string DescribeName(const CSName *name)
             subprogram->GetSignature()->PrintVhdl(signature, 0);
         text << " op=" << subprogram->GetOperator() << " implicit=" << subprogram->IsImplicit()
              << " impure=" << subprogram->IsImpure() << " wait=" << subprogram->HasWait()
-             << " count=" << subprogram->GetCount() << " formals="
-             << FormalNames(subprogram->GetFormals()) << " signature=" << signature.str()
-             << " body=" << subprogram->HasBody()
-             << " scope=" << (subprogram->GetSymTable() ? subprogram->GetSymTable()->IsSubprog() : -1);
+             << " count=" << subprogram->GetCount()
+             << " formals=" << FormalNames(subprogram->GetFormals())
+             << " signature=" << signature.str() << " body=" << subprogram->HasBody() << " scope="
+             << (subprogram->GetSymTable() ? subprogram->GetSymTable()->IsSubprog() : -1);
     }
     if (auto *signal = dynamic_cast<const CSSignal *>(name)) {
         unsigned marks = 0;

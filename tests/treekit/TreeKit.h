@@ -192,16 +192,16 @@ public:
     Standard(const Standard &) = delete;
     Standard &operator=(const Standard &) = delete;
 
-    KitScalarType *integer = nullptr;   // -2147483648 TO 2147483647
-    KitScalarType *natural = nullptr;   // subtype of integer, 0 TO 2147483647
-    KitScalarType *boolean = nullptr;   // (false, true)
-    KitScalarType *bit = nullptr;       // ('0', '1')
-    KitScalarType *real = nullptr;      // -1.0e308 TO 1.0e308
-    KitScalarType *time = nullptr;      // physical, -1e18 TO 1e18, with units fs, ps, ns
-    KitScalarType *openKind = nullptr;  // file_open_kind: (read_mode, write_mode, append_mode)
-    KitOtherType *string = nullptr;     // array
-    KitOtherType *text = nullptr;       // file of string
-    KitOtherType *record = nullptr;     // a record type
+    KitScalarType *integer = nullptr;  // -2147483648 TO 2147483647
+    KitScalarType *natural = nullptr;  // subtype of integer, 0 TO 2147483647
+    KitScalarType *boolean = nullptr;  // (false, true)
+    KitScalarType *bit = nullptr;      // ('0', '1')
+    KitScalarType *real = nullptr;     // -1.0e308 TO 1.0e308
+    KitScalarType *time = nullptr;     // physical, -1e18 TO 1e18, with units fs, ps, ns
+    KitScalarType *openKind = nullptr; // file_open_kind: (read_mode, write_mode, append_mode)
+    KitOtherType *string = nullptr;    // array
+    KitOtherType *text = nullptr;      // file of string
+    KitOtherType *record = nullptr;    // a record type
     CSEnumLiteral *False = nullptr;
     CSEnumLiteral *True = nullptr;
     CSEnumLiteral *bit0 = nullptr;
