@@ -30,17 +30,17 @@ int64_t SaturatingToInt64(double value)
 
 } // namespace
 
-void DivideByZero(const CSExpr *expr)
+void DivideByZero(const CSExpr* expr)
 {
     MsgDivisionByZero.PrintExpr(expr);
 }
 
-void NegativeExponent(const CSExpr *expr)
+void NegativeExponent(const CSExpr* expr)
 {
     MsgNegativeExponent.PrintExpr(expr);
 }
 
-int CSMathDoPow(const CSExpr *expr, int base, int power)
+int CSMathDoPow(const CSExpr* expr, int base, int power)
 {
     if (power < 0) {
         NegativeExponent(expr);
@@ -50,9 +50,9 @@ int CSMathDoPow(const CSExpr *expr, int base, int power)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 
-char *CSConvBigIntToStr(int64_t value, char *buffer)
+char* CSConvBigIntToStr(int64_t value, char* buffer)
 {
-    char *end = std::to_chars(buffer, buffer + kCSBigIntTextSize - 1, value).ptr;
+    char* end = std::to_chars(buffer, buffer + kCSBigIntTextSize - 1, value).ptr;
     *end = '\0';
     int length = static_cast<int>(end - buffer);
     int zeros = 0;
@@ -63,11 +63,11 @@ char *CSConvBigIntToStr(int64_t value, char *buffer)
     return buffer;
 }
 
-int64_t CSConvStrToBigInt(const char *text)
+int64_t CSConvStrToBigInt(const char* text)
 {
     // A text too large for 64 bits saturates, as strtoll does.
     uint64_t value = static_cast<uint64_t>(std::strtoll(text, nullptr, 10));
-    if (const char *exponentSign = std::strchr(text, 'e')) {
+    if (const char* exponentSign = std::strchr(text, 'e')) {
         long exponent = std::strtol(exponentSign + 1, nullptr, 10);
         // 10^64 is a multiple of 2^64: from there on the wrapped product stays 0.
         for (long i = 0; i < exponent && i < 64; ++i)
