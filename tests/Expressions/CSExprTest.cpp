@@ -33,11 +33,7 @@ private:
     int m_line;
 };
 
-class Expressions : public ::testing::Test {
-protected:
-    CSSymTable m_region{nullptr, nullptr};
-    treekit::Standard std{&m_region};
-};
+class Expressions : public treekit::RegionTest {};
 
 TEST_F(Expressions, ANodeIsAtTheScannersLineAndSourceFile)
 {

@@ -15,17 +15,7 @@
 
 namespace {
 
-class InterfaceLists : public ::testing::Test {
-protected:
-    template <class T> T *Declare(T *symbol)
-    {
-        m_region.Add(symbol);
-        return symbol;
-    }
-
-    CSSymTable m_region{nullptr, nullptr};
-    treekit::Standard std{&m_region};
-};
+class InterfaceLists : public treekit::RegionTest {};
 
 TEST_F(InterfaceLists, LookupsFindTheLaterOfTwoFormalsAndCompareCaseAsVhdlDoes)
 {

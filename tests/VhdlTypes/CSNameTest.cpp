@@ -25,17 +25,7 @@ using symkit::TestIntExpr;
 using treekit::KitInt;
 using treekit::KitRef;
 
-class Names : public ::testing::Test {
-protected:
-    template <class T> T *Declare(T *symbol)
-    {
-        m_region.Add(symbol);
-        return symbol;
-    }
-
-    CSSymTable m_region{nullptr, nullptr};
-    treekit::Standard std{&m_region};
-};
+class Names : public treekit::RegionTest {};
 
 // An object of class T read back from its archive, owned by the caller.
 template <class T> std::unique_ptr<T> ReadBack(const std::string &bytes)

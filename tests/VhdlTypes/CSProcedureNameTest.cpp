@@ -14,11 +14,8 @@
 
 namespace {
 
-class Subprograms : public ::testing::Test {
-protected:
-    CSSymTable m_region{nullptr, nullptr};
-    treekit::Standard std{&m_region}; // also enters the operator designators
-};
+// The fixture also enters the operator designators.
+class Subprograms : public treekit::RegionTest {};
 
 TEST_F(Subprograms, AnOperatorFunctionCarriesTheIdOfItsDesignator)
 {

@@ -31,7 +31,7 @@ public:
 };
 
 // A region with the STANDARD-like fixture and the subtypes of the tables.
-class TypeRules : public ::testing::Test {
+class TypeRules : public treekit::RegionTest {
 protected:
     KitScalarType *Subtype(const char *name, CSType *parent, double left, double right,
                            int direction)
@@ -49,8 +49,6 @@ protected:
     }
     CSExpr *Own(CSExpr *expr) { return m_owned.emplace_back(expr).get(); }
 
-    CSSymTable m_region{nullptr, nullptr};
-    treekit::Standard std{&m_region};
     std::vector<std::unique_ptr<CSExpr>> m_owned;
 };
 

@@ -74,12 +74,6 @@ int DirectionOf(double left, double right, int direction)
     return left >= right ? -1 : 0;
 }
 
-template <class T> T *Declare(CSSymTable *region, T *symbol)
-{
-    region->Add(symbol);
-    return symbol;
-}
-
 CSSymTable *ChildRegion(CSSymTable *parent)
 {
     auto *child = new CSSymTable(parent, nullptr);

@@ -4,6 +4,8 @@
 // files, and unit archives saved and read back through a library in child processes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -213,6 +215,22 @@ private:
     CSType *m_savedInteger;
     CSType *m_savedReal;
     CSType *m_savedTime;
+};
+
+// Adds the symbol to the region and returns it as its own class.
+template <class T> T *Declare(CSSymTable *region, T *symbol)
+{
+    region->Add(symbol);
+    return symbol;
+}
+
+// A test over a region that holds the STANDARD-like fixture.
+class RegionTest : public ::testing::Test {
+protected:
+    template <class T> T *Declare(T *symbol) { return treekit::Declare(&m_region, symbol); }
+
+    CSSymTable m_region{nullptr, nullptr};
+    Standard std{&m_region};
 };
 
 // An enumeration type over literals of these names, each declared in region with its
