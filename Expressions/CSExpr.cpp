@@ -312,11 +312,6 @@ const char *ExprFile(const CSExpr *expr)
     return ExprLine(expr) ? expr->GetSourceFile() : nullptr;
 }
 
-const char *OrEmpty(const char *text)
-{
-    return text ? text : "";
-}
-
 } // namespace
 
 void CSError::PrintExpr(const CSExpr *expr, ...) const
@@ -330,15 +325,11 @@ void CSError::PrintExpr(const CSExpr *expr, ...) const
 
 void CSError::InternalError(const CSExpr *expr, const char *file, int line, const char *text)
 {
-    CString located = VhdlLocationPrefix(ExprFile(expr), ExprLine(expr));
-    located += OrEmpty(text);
-    InternalError(file, line, located);
+    InternalErrorAt(ExprFile(expr), ExprLine(expr), file, line, text);
 }
 
 void CSError::Assert(const CSExpr *expr, const char *file, int line, const char *cond,
                      const char *text)
 {
-    CString located = VhdlLocationPrefix(ExprFile(expr), ExprLine(expr));
-    located += OrEmpty(text);
-    Assert(file, line, cond, located);
+    AssertAt(ExprFile(expr), ExprLine(expr), file, line, cond, text);
 }

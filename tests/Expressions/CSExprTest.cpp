@@ -267,6 +267,7 @@ TEST_F(ExpressionReports, ReportsAreLocatedAtTheExpression)
         DivideByZero(located.get());
         NegativeExponent(&unlocated);
         CSMathDoPow(nullptr, 2, -1);
+        CSError::Assert(located.get(), "check.cpp", 3, "x > 0", "x is 0");
         located->CodeGen(nullptr, nullptr, 0);
         return std::string();
     });
@@ -274,7 +275,8 @@ TEST_F(ExpressionReports, ReportsAreLocatedAtTheExpression)
               "exit 1\n"
               "Error: CSMATH0000: src/a.vhd: (line 7): Division by zero\n"
               "Error: CSMATH0001: Negative exponent not allowed on integer\n"
-              "Error: CSMATH0001: Negative exponent not allowed on integer\n");
+              "Error: CSMATH0001: Negative exponent not allowed on integer\n"
+              "Debug Assert: CSASSERT: check.cpp: (line 3): x > 0: src/a.vhd: (line 7): x is 0\n");
     EXPECT_NE(text.find(": src/a.vhd: (line 7): not yet elaborated\n"), std::string::npos) << text;
 }
 
