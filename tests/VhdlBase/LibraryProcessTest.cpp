@@ -29,14 +29,9 @@ using korvantest::WriteFile;
 
 const std::string kFixtures = std::string(KORVAN_FIXTURES) + "/VhdlBase/";
 
-// Compares with a golden file; UPDATE_GOLDEN=1 rewrites the golden file instead.
 void ExpectGolden(const std::string &actual, const std::string &golden)
 {
-    if (std::getenv("UPDATE_GOLDEN")) {
-        WriteFile(kFixtures + golden, actual);
-        return;
-    }
-    EXPECT_EQ(actual, ReadFile(kFixtures + golden)) << golden;
+    korvantest::ExpectGolden(actual, kFixtures + golden);
 }
 
 // Compares bytes with a golden file of hex pairs (line ends between them are free).

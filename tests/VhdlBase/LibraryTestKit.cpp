@@ -9,10 +9,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "SymbolTestKit.h"
@@ -47,11 +43,9 @@ std::string InChild(const std::string &directory, const std::function<std::strin
             delete CSLibraries::AllLibraries;
             std::cerr.rdbuf(standardError);
             CSError::UnInstallStream();
-#if defined(__SANITIZE_ADDRESS__)
             // The child ends with _exit, past the leak checker: ask it here.
-            if (__lsan_do_recoverable_leak_check())
+            if (korvantest::HasLeaks())
                 text += "leaks\n";
-#endif
             return text + errors.str() + reports.str();
         },
         timeoutSeconds);

@@ -13,6 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "Common/CSError.h"
 
 namespace korvantest {
@@ -176,6 +182,24 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool HasLeaks()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+void ExpectGolden(const std::string& actual, const std::string& goldenPath)
+{
+    if (std::getenv("UPDATE_GOLDEN")) {
+        WriteFile(goldenPath, actual);
+        return;
+    }
+    EXPECT_EQ(actual, ReadFile(goldenPath)) << goldenPath;
 }
 
 } // namespace korvantest

@@ -68,4 +68,11 @@ std::string FromHex(const std::string& hex);
 bool WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
+// In a sanitizer build, whether the leak checker finds memory that nothing points to; for
+// children that end with _exit, past the checker. Always false in other builds.
+bool HasLeaks();
+
+// Expects the text of a golden file; UPDATE_GOLDEN=1 rewrites the golden file instead.
+void ExpectGolden(const std::string& actual, const std::string& goldenPath);
+
 } // namespace korvantest

@@ -1,0 +1,43 @@
+// CSParseValue, the parser's semantic value, and the heap texts that the scanner hands out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class CSDesignUnit;
+class CSLibrary;
+class CSSymbol;
+
+// One machine word whose meaning depends on the grammar symbol it belongs to: a scanner
+// text (identifiers and literals; the receiver owns it), an interned name, a symbol, a
+// library or a design unit (the classifier's name tokens), a small code, or whatever a
+// rule's action gives. A value-initialised CSParseValue is null in every member.
+union CSParseValue {
+    intptr_t code;      // operators, modes, flags
+    char *text;         // a scanner text, freed with FreeTokenText by whoever consumes it
+    const char *name;   // an interned name
+    CSSymbol *symbol;   // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
+    CSLibrary *library; // LIBRARY_NAME
+    CSDesignUnit *unit; // PACKAGE_NAME, NON_PACKAGE_NAME
+};
+static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
+
+// A new NUL-terminated copy of length bytes of text.
+inline char *NewTokenText(const char *text, size_t length)
+{
+    char *copy = new char[length + 1];
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+inline char *NewTokenText(const char *text)
+{
+    return NewTokenText(text, std::strlen(text));
+}
+
+inline void FreeTokenText(char *text)
+{
+    delete[] text;
+}

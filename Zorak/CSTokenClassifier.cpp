@@ -1,0 +1,467 @@
+// The token classifier: names looked up in the current and configuration scopes, library and
+// design-unit prefixes resolved ahead through the token queue, the VITAL 2000 names, and the
+// two characters that must not reach the scanner after a type mark or a number.
+#include "Zorak/CSTokenClassifier.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Platform/CList.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSName.h"
+#include "Zorak/CSGrammarActions.h"
+#include "Zorak/CSParseContext.h"
+#include "Zorak/CSParserEngine.h"
+#include "Zorak/VHDLLexer.h"
+#include "Zorak/VhdlGrammar.h"
+
+CSToken::CSToken(int code, int line, CSParseValue value)
+    : m_codeAndLine((static_cast<uint32_t>(code) << kCodeShift) |
+                    (static_cast<uint32_t>(line) & kLineMask)),
+      m_value(value)
+{
+}
+
+bool TokenOwnsValue(int code)
+{
+    // BIT_STRING_LITERAL to IDENTIFIER are the tokens that carry a scanner text.
+    return (code >= BIT_STRING_LITERAL && code <= IDENTIFIER) || code == SUBPROGRAM_NAME;
+}
+
+void DisposeTokenValue(int code, CSParseValue value)
+{
+    if (code == SUBPROGRAM_NAME)
+        delete value.symbol;
+    else if (TokenOwnsValue(code))
+        FreeTokenText(value.text);
+}
+
+namespace {
+
+const CSError MsgInvalidUnit(CSErr_Error, "CSVHDL0004",
+                             "Invalid design unit '%s' for library '%s'");
+const CSError MsgInvalidSuffix(CSErr_Error, "CSVHDL0005",
+                               "Invalid suffix '%s' for package '%s.%s'");
+
+// Returned inside the classifier when a bad selected name was dropped: yylex asks again.
+constexpr int kDropped = -1;
+
+const char *NameOf(const CSLibrary *library)
+{
+    return library ? static_cast<const char *>(library->GetName()) : "";
+}
+
+// The VITAL packages whose 2000 editions the VITAL 2000 switch selects.
+bool IsVitalPackageName(const char *text)
+{
+    return text[0] == 'v' &&
+           (std::strcmp(text, "vital_timing") == 0 || std::strcmp(text, "vital_primitives") == 0 ||
+            std::strcmp(text, "vital_memory") == 0);
+}
+
+bool IsWhiteSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsLetter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The token code a declared symbol gives; IDENTIFIER for a symbol that is no subprogram,
+// name or type.
+int ClassifySymbol(CSSymbol *symbol)
+{
+    if (symbol->IsOverloadedSymbol())
+        return SUBPROGRAM_NAME; // also enumeration literals with homographs
+    CSSymbol *target = ResolveAliasSymbol(symbol);
+    if (target->IsName())
+        return static_cast<CSName *>(target)->IsUnitName() ? UNIT_NAME : KNOWN_IDENTIFIER;
+    if (target->IsType())
+        return TYPE_NAME;
+    return IDENTIFIER;
+}
+
+class Classifier {
+public:
+    int NextToken(CSParseValue *slot);
+
+    void SetScanner(VHDLLexer *scanner) { m_scanner = scanner; }
+    void ReleaseFile();
+    void SetNoLookup(int on) { m_noLookup = on; }
+    void SetStrictName(const char *name);
+    void ClearStrictName() { m_strictName.reset(); }
+    void ForceLastTokenUse() { m_last = USE; }
+
+private:
+    int Classify(CSParseValue *slot);
+    int ReadToken(CSParseValue *slot);
+    bool IsStrictName(int code, CSParseValue value) const;
+    CSLookupResult LookupName(const char *name) const;
+    int Handed(int code)
+    {
+        m_last = code;
+        return code;
+    }
+
+    // Look-ahead for a library or design-unit name; each ends with Finish or a drop.
+    int LookAhead(CSUseItem *item, char *name);
+    int LibraryPrefix(CSLibrary *library, char *name);
+    int UnitPrefix(CSDesignUnit *unit);
+    int PackageSuffix(CSDesignUnit *package);
+    int Finish() { return TakeQueued(nullptr, true); }
+    int TakeQueued(CSParseValue *slot, bool finishing);
+    int Drop(const CSError &message, int code, CSParseValue value, const char *library,
+             const char *package = nullptr);
+    void Queue(int code, CSParseValue value = CSParseValue{});
+    void ClearQueue();
+
+    int AfterTypeMark();
+    int AfterNumber(int code);
+
+    VHDLLexer *m_scanner = nullptr;
+    CList<CSToken *, CSToken *> m_queue{10}; // tokens read ahead; owned
+    CSParseValue *m_finishSlot = nullptr;    // the slot the look-ahead hands its first token to
+    int m_last = 0;                          // the code of the last token handed out
+    int m_pushedBack = 0;                    // a delimiter read raw, returned next
+    int m_noLookup = 0;
+    std::optional<std::string> m_strictName;
+    std::string m_currentText; // the scanner's matched text of the last token read
+};
+
+Classifier &TheClassifier()
+{
+    static Classifier classifier;
+    return classifier;
+}
+
+int Classifier::NextToken(CSParseValue *slot)
+{
+    if (m_pushedBack) {
+        m_last = m_pushedBack;
+        m_pushedBack = 0;
+        return m_last;
+    }
+    if (!m_scanner)
+        return 0;
+    int code;
+    do {
+        m_scanner->ClearAfterNumber();
+        code = Classify(slot);
+    } while (code == kDropped);
+    if (code == TYPE_NAME && m_queue.IsEmpty())
+        return AfterTypeMark();
+    if (m_scanner->IsAfterNumber())
+        return AfterNumber(code);
+    return code;
+}
+
+int Classifier::Classify(CSParseValue *slot)
+{
+    if (!m_queue.IsEmpty())
+        return TakeQueued(slot, false);
+    const int code = ReadToken(slot);
+    if (IsStrictName(code, *slot))
+        return Handed(code);
+    if (m_noLookup || (code != IDENTIFIER && code != CHARACTER_LITERAL))
+        return Handed(code);
+    // The name of a package or package body being declared is never looked up.
+    if (code == IDENTIFIER && (m_last == BODY || m_last == PACKAGE))
+        return Handed(IDENTIFIER);
+
+    CSLookupResult found = LookupName(slot->text);
+    if (!found) {
+        if (m_last != '.')
+            m_last = code;
+        return code;
+    }
+    if (found->IsUseItem() && m_last != '.') {
+        m_finishSlot = slot;
+        char *name = slot->text;
+        slot->text = nullptr;
+        return LookAhead(static_cast<CSUseItem *>(found.Get()), name);
+    }
+    const int classified = ClassifySymbol(found.Get());
+    if (classified == IDENTIFIER)
+        return IDENTIFIER;
+    FreeTokenText(slot->text);
+    slot->symbol = found.Release();
+    return classified;
+}
+
+int Classifier::ReadToken(CSParseValue *slot)
+{
+    *slot = CSParseValue{};
+    m_scanner->SetValueSlot(slot);
+    const int code = m_scanner->yylex();
+    if (code == IDENTIFIER && CSCompileUseVital2000 && IsVitalPackageName(slot->text)) {
+        std::string edition = std::string(slot->text) + "_2000";
+        FreeTokenText(slot->text);
+        slot->text = NewTokenText(edition.c_str());
+    }
+    m_currentText = code == 0 ? "<EOF>" : m_scanner->YYText();
+    return code;
+}
+
+bool Classifier::IsStrictName(int code, CSParseValue value) const
+{
+    return m_strictName && (code == IDENTIFIER || code == CHARACTER_LITERAL) &&
+           *m_strictName == value.text;
+}
+
+CSLookupResult Classifier::LookupName(const char *name) const
+{
+    CSLookupResult found = CSCurrentScope ? CSCurrentScope->Lookup(name, 1) : CSLookupResult();
+    if (CSConfigurationScope && m_last != ',') {
+        CSLookupResult inConfiguration = CSConfigurationScope->Lookup(name, 1);
+        if (inConfiguration && inConfiguration.Get() != found.Get())
+            found = std::move(inConfiguration);
+    }
+    return found;
+}
+
+int Classifier::LookAhead(CSUseItem *item, char *name)
+{
+    CSLibrary *library = item->GetLibrary();
+    if (item->IsLibrary())
+        return LibraryPrefix(library, name);
+    auto *unitItem = dynamic_cast<CSUseLibUnit *>(item);
+    CSDesignUnit *unit = unitItem ? unitItem->GetUnit() : nullptr;
+    if (!unit && library)
+        unit = CSLibraries::FindUnit(library->GetName(), m_currentText.c_str());
+    if (!unit) {
+        // The clause names a unit the library no longer holds: the name stays a plain one.
+        m_finishSlot->text = name;
+        return Handed(IDENTIFIER);
+    }
+    FreeTokenText(name);
+    return UnitPrefix(unit);
+}
+
+int Classifier::UnitPrefix(CSDesignUnit *unit)
+{
+    CSParseValue value;
+    value.unit = unit;
+    if (unit->GetType() == CSUnitPackage) {
+        Queue(PACKAGE_NAME, value);
+        return PackageSuffix(unit);
+    }
+    Queue(NON_PACKAGE_NAME, value);
+    return Finish();
+}
+
+int Classifier::LibraryPrefix(CSLibrary *library, char *name)
+{
+    CSParseValue value;
+    value.library = library;
+    Queue(LIBRARY_NAME, value);
+    CSParseValue next;
+    int code = ReadToken(&next);
+    if (code != '.') {
+        // Not a selected name (a second library clause naming the library): a plain name.
+        delete m_queue.RemoveTail();
+        CSParseValue text;
+        text.text = name;
+        Queue(IDENTIFIER, text);
+        Queue(code, next);
+        return Finish();
+    }
+    FreeTokenText(name);
+    Queue('.');
+    code = ReadToken(&next);
+    if (code == IDENTIFIER) {
+        CSDesignUnit *unit = library ? library->GetUnit(next.text) : nullptr;
+        if (!unit)
+            return Drop(MsgInvalidUnit, code, next, NameOf(library));
+        FreeTokenText(next.text);
+        return UnitPrefix(unit);
+    }
+    if (code == ALL && m_last == USE) {
+        Queue(ALL);
+        return Finish();
+    }
+    return Drop(MsgInvalidUnit, code, next, NameOf(library));
+}
+
+int Classifier::PackageSuffix(CSDesignUnit *package)
+{
+    CSParseValue next;
+    int code = ReadToken(&next);
+    if (code != '.') {
+        Queue(code, next);
+        return Finish();
+    }
+    Queue('.');
+    code = ReadToken(&next);
+    if (code == STRING_LITERAL && IsOperatorString(next.text) >= 0) {
+        // An operator symbol names its function: "and", in lower case between quotes.
+        std::string name = std::string("\"") + next.text + "\"";
+        for (char &c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        FreeTokenText(next.text);
+        next.text = NewTokenText(name.c_str());
+        code = IDENTIFIER;
+    } else if (code == CHARACTER_LITERAL) {
+        code = IDENTIFIER;
+    }
+    const char *libraryName = NameOf(package->GetLibrary());
+    if (code == IDENTIFIER) {
+        CSSymTable *region = package->GetSymbolTable();
+        CSSymbol *found = region ? region->LookupHere(next.text) : nullptr;
+        if (!found)
+            return Drop(MsgInvalidSuffix, code, next, libraryName, package->GetName());
+        const int classified = ClassifySymbol(found);
+        if (classified == IDENTIFIER) {
+            // A declaration that is no name, type or subprogram keeps its text, the value
+            // every IDENTIFIER carries.
+            Queue(IDENTIFIER, next);
+            return Finish();
+        }
+        FreeTokenText(next.text);
+        CSParseValue value;
+        value.symbol = found;
+        Queue(classified, value);
+        return Finish();
+    }
+    if (code == ALL && m_last == USE) {
+        Queue(ALL);
+        return Finish();
+    }
+    return Drop(MsgInvalidSuffix, code, next, libraryName, package->GetName());
+}
+
+int Classifier::TakeQueued(CSParseValue *slot, bool finishing)
+{
+    CSToken *token = m_queue.RemoveHead();
+    const int code = token->GetCode();
+    *(slot ? slot : m_finishSlot) = token->GetValue();
+    delete token;
+    if (finishing || m_last != '.')
+        m_last = code;
+    return code;
+}
+
+int Classifier::Drop(const CSError &message, int code, CSParseValue value, const char *library,
+                     const char *package)
+{
+    DisposeTokenValue(code, value);
+    ClearQueue();
+    ReportAtScanner(message, m_currentText.c_str(), library, package);
+    m_last = 0;
+    return kDropped;
+}
+
+void Classifier::Queue(int code, CSParseValue value)
+{
+    m_queue.AddTail(new CSToken(code, ScannerLine(), value));
+}
+
+void Classifier::ClearQueue()
+{
+    while (!m_queue.IsEmpty()) {
+        CSToken *token = m_queue.RemoveHead();
+        DisposeTokenValue(token->GetCode(), token->GetValue());
+        delete token;
+    }
+}
+
+void Classifier::ReleaseFile()
+{
+    ClearQueue();
+    m_currentText.clear();
+    // What the last token was, and a delimiter read past the end of an abandoned parse,
+    // belong to that file only.
+    m_pushedBack = 0;
+    m_last = 0;
+}
+
+void Classifier::SetStrictName(const char *name)
+{
+    if (CSGlobalDashStrict && name)
+        m_strictName = name;
+}
+
+// After a type mark an apostrophe is always the tick of an attribute or a qualified
+// expression: it must not start a character literal, and neither may the '(' of a
+// qualified expression whose operand is a parenthesised character literal.
+int Classifier::AfterTypeMark()
+{
+    const int c = m_scanner->ReadRaw();
+    if (c == 0 || IsWhiteSpace(c))
+        return TYPE_NAME;
+    if (c == '\'' || c == '(' || c == ')' || c == ';')
+        m_pushedBack = c;
+    else
+        m_scanner->PushBack(c);
+    return TYPE_NAME;
+}
+
+int Classifier::AfterNumber(int code)
+{
+    const int c = m_scanner->ReadRaw();
+    if (c == 0 || IsWhiteSpace(c))
+        return code;
+    if (IsLetter(c)) {
+        ReportSyntaxError(
+            "There must be a white-space between a numeric literal and an identifier/unit name");
+        m_scanner->PushBack(c);
+    } else if (c == '+' || c == ')' || c == ';' || c == ',') {
+        m_pushedBack = c;
+    } else {
+        m_scanner->PushBack(c);
+    }
+    return code;
+}
+
+} // namespace
+
+int yylex(CSParseValue *slot)
+{
+    return TheClassifier().NextToken(slot);
+}
+
+void SetTokenSource(VHDLLexer *scanner)
+{
+    TheClassifier().SetScanner(scanner);
+}
+
+void ReleaseFileTokens()
+{
+    TheClassifier().ReleaseFile();
+}
+
+void DisableNameLookup()
+{
+    TheClassifier().SetNoLookup(1);
+}
+
+void EnableNameLookup()
+{
+    TheClassifier().SetNoLookup(0);
+}
+
+void SetStrictName(const char *name)
+{
+    TheClassifier().SetStrictName(name);
+}
+
+void ClearStrictName()
+{
+    TheClassifier().ClearStrictName();
+}
+
+void ForceLastTokenUse()
+{
+    TheClassifier().ForceLastTokenUse();
+}

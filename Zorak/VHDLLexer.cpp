@@ -1,0 +1,204 @@
+// The scanner's life (opening, publishing its position), its raw character access and the
+// actions of its lexical rules: literal values, identifier checks and scanner messages.
+#include "Zorak/VHDLLexer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "Common/CSError.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSSymTable.h"
+#include "Zorak/CSParserEngine.h"
+#include "Zorak/VhdlGrammar.h"
+
+namespace {
+
+const CSError MsgDoubleUnderscore(CSErr_Error, "CSVHDL0000", "Double underscores not allowed: %s");
+const CSError MsgIllegalChar(CSErr_Error, "CSVHDL0001", "Illegal char '%s'");
+const CSError MsgUnterminated(CSErr_Error, "CSVHDL0003", "Unterminated string. Missing '%c'");
+const CSError MsgTrailingUnderscore(CSErr_Error, "CSVHDL0279",
+                                    "Trailing underscores not allowed: %s");
+
+bool HasDoubleUnderscore(const std::string &text)
+{
+    return text.find("__") != std::string::npos;
+}
+
+// Every run of underscores becomes one.
+void SqueezeUnderscores(std::string &text)
+{
+    std::string::size_type at;
+    while ((at = text.find("__")) != std::string::npos)
+        text.erase(at, 1);
+}
+
+void RemoveUnderscores(std::string &text)
+{
+    std::erase(text, '_');
+}
+
+void ToLower(std::string &text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// A bit string or string cut by a line end gets its closing delimiter back, with a message.
+void MendUnterminated(std::string &text)
+{
+    const char delimiter = text[0] == '"' || text[0] == '%' ? text[0] : text[1];
+    if (text.size() > 1 && text.back() == delimiter)
+        return;
+    text.back() = delimiter;
+    ReportAtScanner(MsgUnterminated, delimiter);
+}
+
+} // namespace
+
+VHDLLexer::VHDLLexer(const char *fileName, char *inputBuffer, int ownsStream, std::istream *input,
+                     std::ostream *output)
+    : VhdlLFlexLexer(input, output), m_fileName(fileName ? fileName : "<stdin>"),
+      m_inputBuffer(inputBuffer), m_stream(input), m_ownsStream(ownsStream)
+{
+    CSSymTable::CSLexerFileName = m_fileName;
+    CSSymTable::CSLexerLineNum = &yylineno;
+}
+
+VHDLLexer::~VHDLLexer()
+{
+    CSSymTable::CSLexerFileName = nullptr;
+    CSSymTable::CSLexerLineNum = nullptr;
+    if (m_ownsStream)
+        delete m_stream;
+    delete[] m_inputBuffer;
+}
+
+VHDLLexer *VHDLLexer::Open(const char *fileName)
+{
+    // A directory opens but cannot be read: it is refused like a missing file.
+    struct stat status {};
+    if (stat(fileName, &status) != 0 || S_ISDIR(status.st_mode))
+        return nullptr;
+    char *buffer = new char[kInputBufferSize];
+    auto *stream = new std::ifstream;
+    stream->rdbuf()->pubsetbuf(buffer, kInputBufferSize);
+    stream->open(fileName, std::ios::in | std::ios::binary);
+    if (!stream->is_open()) {
+        delete stream;
+        delete[] buffer;
+        return nullptr;
+    }
+    return new VHDLLexer(fileName, buffer, 1, stream, nullptr);
+}
+
+int VHDLLexer::ReadRaw()
+{
+    return m_ended ? 0 : yyinput();
+}
+
+void VHDLLexer::PushBack(int c)
+{
+    yyunput(c, yytext);
+}
+
+int VHDLLexer::EndOfInput()
+{
+    m_ended = true;
+    return 0;
+}
+
+int VHDLLexer::BitStringLiteral()
+{
+    std::string value(yytext, yyleng);
+    MendUnterminated(value);
+    ToLower(value);
+    if (HasDoubleUnderscore(value)) {
+        ReportAtScanner(MsgDoubleUnderscore, value.c_str());
+        SqueezeUnderscores(value);
+    }
+    // The base letter followed directly by the digits.
+    value = value[0] + value.substr(2, value.size() - 3);
+    RemoveUnderscores(value);
+    SetValue(NewTokenText(value.c_str(), value.size()));
+    return BIT_STRING_LITERAL;
+}
+
+int VHDLLexer::StringLiteral()
+{
+    std::string text(yytext, yyleng);
+    MendUnterminated(text);
+    const char delimiter = text[0];
+    std::string value;
+    value.reserve(text.size());
+    for (std::string::size_type i = 1; i + 1 < text.size(); ++i) {
+        value += text[i];
+        if (text[i] == delimiter)
+            ++i; // a doubled delimiter stands for one
+    }
+    SetValue(NewTokenText(value.c_str(), value.size()));
+    return STRING_LITERAL;
+}
+
+int VHDLLexer::CharacterLiteral()
+{
+    SetValue(NewTokenText(yytext, yyleng));
+    return CHARACTER_LITERAL;
+}
+
+int VHDLLexer::NumericLiteral(int token, bool lowerCase)
+{
+    std::string value(yytext, yyleng);
+    if (HasDoubleUnderscore(value))
+        ReportAtScanner(MsgDoubleUnderscore, value.c_str());
+    RemoveUnderscores(value);
+    if (lowerCase)
+        ToLower(value);
+    SetValue(NewTokenText(value.c_str(), value.size()));
+    m_afterNumber = 1;
+    return token;
+}
+
+int VHDLLexer::NegativeExponent()
+{
+    std::string text(yytext, yyleng);
+    text.erase(text.rfind('-'));
+    ReportSyntaxError((text + " must be followed by a postive exponent. Invalid integer").c_str());
+    SetValue(NewTokenText("0"));
+    m_afterNumber = 1;
+    return DECIMAL_INTEGER;
+}
+
+int VHDLLexer::Identifier()
+{
+    std::string text(yytext, yyleng);
+    if (HasDoubleUnderscore(text)) {
+        ReportAtScanner(MsgDoubleUnderscore, text.c_str());
+        SqueezeUnderscores(text);
+    }
+    if (text.back() == '_')
+        ReportAtScanner(MsgTrailingUnderscore, text.c_str());
+    ToLower(text);
+    // The matched text itself becomes the repaired, lower-cased word: the token classifier
+    // takes it as the token's text.
+    text.copy(yytext, text.size());
+    yytext[text.size()] = '\0';
+    const int keyword = IsVhdlKeyWord(yytext);
+    if (keyword >= 0)
+        return keyword;
+    SetValue(NewTokenText(text.c_str(), text.size()));
+    return IDENTIFIER;
+}
+
+int VHDLLexer::ExtendedIdentifier()
+{
+    SetValue(NewTokenText(yytext, yyleng));
+    return IDENTIFIER;
+}
+
+void VHDLLexer::IllegalCharacter()
+{
+    ReportAtScanner(MsgIllegalChar, yytext);
+}

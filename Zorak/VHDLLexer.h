@@ -1,0 +1,72 @@
+// VHDLLexer, the source scanner of the analyser: the flex-generated automaton (VhdlScanner.l)
+// with the analyser's rule actions, its raw character access and its published position.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "Zorak/CSParseValue.h"
+
+// FlexLexer.h declares the scanner class once per prefix; the generated scanner has
+// included it already when it includes this header.
+#if !defined(yyFlexLexerOnce)
+#undef yyFlexLexer
+#define yyFlexLexer VhdlLFlexLexer
+#include <FlexLexer.h>
+#endif
+
+// One scanner per source file. While it exists it publishes its file name and line counter
+// in CSSymTable::CSLexerFileName and CSSymTable::CSLexerLineNum, so at most one is alive.
+class VHDLLexer : public VhdlLFlexLexer {
+public:
+    // The input stream reads through inputBuffer (owned, may be null); the stream is
+    // deleted with the scanner when ownsStream is set.
+    VHDLLexer(const char *fileName, char *inputBuffer, int ownsStream, std::istream *input,
+              std::ostream *output);
+    ~VHDLLexer() override;
+    VHDLLexer(const VHDLLexer &) = delete;
+    VHDLLexer &operator=(const VHDLLexer &) = delete;
+
+    // A scanner over the file, read in binary through a buffer of kInputBufferSize bytes;
+    // null when the file cannot be opened. The name is not copied.
+    static VHDLLexer *Open(const char *fileName);
+
+    // The next token code (0 at the end of input); a token that carries text stores a new
+    // text through the value slot, others leave the slot alone. Generated from the rules.
+    int yylex() override;
+    // The next raw character, 0 when the input is exhausted (as for a NUL byte); a line feed
+    // is counted.
+    int ReadRaw();
+    // Puts a character back in front of the input; a line feed is uncounted.
+    void PushBack(int c);
+
+    void SetValueSlot(CSParseValue *slot) { m_slot = slot; }
+    // Set by every numeric literal, cleared by the token classifier before each token.
+    int IsAfterNumber() const { return m_afterNumber; }
+    void ClearAfterNumber() { m_afterNumber = 0; }
+    const char *GetFileName() const { return m_fileName; }
+
+    static constexpr int kInputBufferSize = 65504;
+
+private:
+    // Rule actions; each returns the token code.
+    int BitStringLiteral();
+    int StringLiteral();
+    int NumericLiteral(int token, bool lowerCase);
+    int NegativeExponent();
+    int Identifier();
+    int ExtendedIdentifier();
+    int CharacterLiteral();
+    void IllegalCharacter();
+    int EndOfInput();
+
+    void SetValue(char *text) { m_slot->text = text; }
+
+    const char *m_fileName; // not owned; "<stdin>" when none was given
+    char *m_inputBuffer;    // the stream's buffer; owned
+    std::istream *m_stream; // owned when m_ownsStream
+    int m_ownsStream;
+    CSParseValue *m_slot = nullptr; // the caller's value slot, set before each yylex
+    int m_afterNumber = 0;
+    bool m_ended = false; // the byte 0x1A was met: nothing more is read
+};

@@ -1,0 +1,2027 @@
+/* The grammar of the analyser: VHDL-93, with the token classifier's name tokens (type marks,
+   subprogram, unit, library and design-unit names) built into its productions. The comments
+   and UNBUILT marks give each rule's number, counting the generator's own accept rule as 1;
+   a mid-rule action takes the number just before its rule. Rules, token numbers and the order
+   of the character tokens are fixed: the syntax-error texts list expected tokens in the
+   internal token order, and the rule numbers name the semantic actions.
+
+   Actions call named functions (the helpers in CSGrammarActions.h, the classifier's switches,
+   the operations of the parse context), so that the grammar keeps its shape as they grow.
+   UNBUILT(n) stands for the part of rule n's action that builds the syntax tree and is not
+   written yet: it releases the token values the rule consumes (as the engine's destructors
+   below do) and gives a null value; it reads the generated parser's own stacks. */
+
+%code requires {
+#include "Zorak/CSParseValue.h"
+}
+
+%code {
+#include "VhdlBase/CSSymbol.h"
+#include "Zorak/CSGrammarActions.h"
+#include "Zorak/CSParserEngine.h"
+#include "Zorak/CSTokenClassifier.h"
+#include "Zorak/ZorakInternal.h"
+
+/* Ordinary files never grow the stacks; growth doubles on the heap up to the limit, past
+   which the parse ends with "parser stack overflow". */
+#define YYINITDEPTH 10000
+#define YYMAXDEPTH 1000000
+
+static void yyerror(const char *message);
+template <class State>
+static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values, int count);
+
+#define UNBUILT(rule) (yyval = ReleaseRuleValues(yyssp + 1 - yylen, yyvsp + 1 - yylen, yylen))
+}
+
+%define api.value.type {CSParseValue}
+%define api.pure full
+%define parse.error custom
+%expect 13
+%start start
+
+%token ABS 258 ACCESS 259 AFTER 260 ALIAS 261 ALL 262 AND 263 ARCHITECTURE 264 ARRAY 265
+%token VHDL_ASSERT 266 ATTRIBUTE 267 VHDL_BEGIN 268 BLOCK 269 BODY 270 BUFFER 271 BUS 272
+%token CASE 273 COMPONENT 274 CONFIGURATION 275 CONSTANT 276 DISCONNECT 277 DOWNTO 278 ELSE 279
+%token ELSIF 280 END 281 ENTITY 282 EXIT 283 VHDL_FILE 284 FOR 285 FUNCTION 286 GENERATE 287
+%token GENERIC 288 GROUP 289 GUARDED 290 IF 291 IMPURE 292 VHDL_IN 293 INERTIAL 294 INOUT 295
+%token IS 296 LABEL 297 LIBRARY 298 LINKAGE 299 LITERAL 300 LOOP 301 MAP 302 MOD 303 NAND 304
+%token NEW 305 NEXT 306 NOR 307 NOT 308 VHDL_NULL 309 OF 310 ON 311 OPEN 312 OR 313 OTHERS 314
+%token VHDL_OUT 315 PACKAGE 316 PORT 317 POSTPONED 318 PROCEDURE 319 PROCESS 320 PURE 321
+%token RANGE 322 REVERSE_RANGE 323 RECORD 324 REGISTER 325 VHDL_REJECT 326 REM 327 REPORT 328
+%token RETURN 329 ROL 330 ROR 331 SELECT 332 SEVERITY 333 SHARED 334 SIGNAL 335 SLA 336 SLL 337
+%token SRA 338 SRL 339 SUBTYPE 340 THEN 341 TO 342 TRANSPORT 343 VHDL_TYPE 344 UNAFFECTED 345
+%token UNITS 346 UNTIL 347 USE 348 VARIABLE 349 WAIT 350 WHEN 351 WHILE 352 WITH 353 XNOR 354
+%token XOR 355
+/* Ends the reserved words; the scanner never gives it. */
+%token VHDLLASTKWORD 356
+%token BIT_STRING_LITERAL 357 STRING_LITERAL 358 BASED_INTEGER 359 BASED_REAL 360
+%token CHARACTER_LITERAL 361 DECIMAL_INTEGER 362 DECIMAL_REAL 363 IDENTIFIER 364
+%token SUBPROGRAM_NAME 365 TYPE_NAME 366 UNIT_NAME 367 KNOWN_IDENTIFIER 368 LIBRARY_NAME 369
+%token PACKAGE_NAME 370 NON_PACKAGE_NAME 371
+%token EQUAL_GREATER 372 STAR_STAR 373 COLON_EQUAL 374 SLASH_EQUAL 375 GREATER_EQUAL 376
+%token LESSER_EQUAL 377 BOX 378
+/* The character tokens, in the internal order that expected-token lists follow. */
+%token ',' '+' '-' '&' '*' '/' '.' '(' '\'' ')' ';' ':' '|' '=' '<' '>' '[' ']'
+
+/* Values the engine discards during error recovery: the scanner's texts and the classifier's
+   homograph sets belong to whoever receives them (the same tokens as TokenOwnsValue). */
+%destructor { FreeTokenText($$.text); } BIT_STRING_LITERAL STRING_LITERAL BASED_INTEGER
+%destructor { FreeTokenText($$.text); } BASED_REAL CHARACTER_LITERAL DECIMAL_INTEGER
+%destructor { FreeTokenText($$.text); } DECIMAL_REAL IDENTIFIER
+%destructor { delete $$.symbol; } SUBPROGRAM_NAME
+
+%%
+
+start
+    : design_file                                           /* 2 */
+    ;
+
+design_file
+    : design_unit_list                                      /* 3 */
+    | context_clause                                        /* 4 */
+    | %empty                                                /* 5 */
+    ;
+
+design_unit_list
+    : design_unit_list design_unit                          /* 6 */
+    | design_unit                                           /* 7 */
+    ;
+
+abstract_literal
+    : decimal_literal                                       /* 8 */
+    | based_literal                                         /* 9 */
+    ;
+
+access_type_definition
+    : ACCESS subtype_indication                             { UNBUILT(10); }
+    ;
+
+actual_parameter_part
+    : association_list                                      /* 11 */
+    ;
+
+actual_part
+    : expression                                            { UNBUILT(12); }
+    | OPEN                                                  { UNBUILT(13); }
+    ;
+
+adding_operator
+    : '+'                                                   { UNBUILT(14); }
+    | '-'                                                   { UNBUILT(15); }
+    | '&'                                                   { UNBUILT(16); }
+    ;
+
+aggregate
+    : '(' element_association_list ')'                      { UNBUILT(17); }
+    ;
+
+aggregate_two_or_more
+    : '(' element_association ',' { UNBUILT(18); } element_association_list2 ')'  { UNBUILT(19); }
+    ;
+
+aggregate_one_choice
+    : '(' choices EQUAL_GREATER expression ')'              { UNBUILT(20); }
+    ;
+
+alias_name
+    : simplex_name                                          { UNBUILT(21); }
+    | alias_name '.' record_field                           { UNBUILT(22); }
+    | alias_name '(' discrete_range ')'                     { UNBUILT(23); }
+    | alias_name '(' expression_list ')'                    { UNBUILT(24); }
+    ;
+
+alias_non_object
+    : subprogram_name                                       { UNBUILT(25); }
+    | type_mark                                             { UNBUILT(26); }
+    | unit_name                                             { UNBUILT(27); }
+    ;
+
+alias_declaration
+    : ALIAS alias_designator subtype_indication_opt IS alias_name signature ';'  { UNBUILT(28); }
+    | ALIAS alias_designator subtype_indication_opt IS alias_non_object signature ';'
+        { UNBUILT(29); }
+    ;
+
+alias_designator
+    : new_identifier                                        { UNBUILT(30); }
+    | CHARACTER_LITERAL                                     { UNBUILT(31); }
+    | operator_symbol                                       { UNBUILT(32); }
+    ;
+
+allocator
+    : NEW type_mark index_constraint_opt                    { UNBUILT(33); }
+    | NEW qualified_expression                              { UNBUILT(34); }
+    ;
+
+architecture_body
+    : ARCHITECTURE new_identifier2 OF primary_unit_name2 IS
+          { UNBUILT(35); }
+      architecture_declarative_part VHDL_BEGIN architecture_statement_part
+          { DisableNameLookup(); } /* 36 */
+      END architecture_opt identifier_opt ';'
+        { EnableNameLookup(); UNBUILT(37); }
+    ;
+
+architecture_opt
+    : ARCHITECTURE                                          /* 38 */
+    | %empty                                                /* 39 */
+    ;
+
+any_symbol
+    : SUBPROGRAM_NAME                                       { UNBUILT(40); }
+    | KNOWN_IDENTIFIER                                      { UNBUILT(41); }
+    | TYPE_NAME                                             { UNBUILT(42); }
+    | UNIT_NAME                                             { UNBUILT(43); }
+    ;
+
+any_name
+    : any_symbol                                            { UNBUILT(44); }
+    | IDENTIFIER                                            { UNBUILT(45); }
+    | LIBRARY_NAME                                          { UNBUILT(46); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(47); }
+    | PACKAGE_NAME                                          { UNBUILT(48); }
+    ;
+
+identifier_opt
+    : any_name                                              { UNBUILT(49); }
+    | %empty                                                { UNBUILT(50); }
+    ;
+
+new_identifier
+    : any_name                                              { UNBUILT(51); }
+    ;
+
+architecture_declarative_part
+    : architecture_declarative_part block_declarative_item  /* 52 */
+    | %empty                                                /* 53 */
+    ;
+
+architecture_statement_part
+    : architecture_statement_part concurrent_statement      { UNBUILT(54); }
+    | %empty                                                { UNBUILT(55); }
+    ;
+
+array_type_definition
+    : unconstrained_array_definition                        /* 56 */
+    | constrained_array_definition                          /* 57 */
+    ;
+
+assertion
+    : VHDL_ASSERT { UNBUILT(58); } condition report_expression_opt severity_expression_opt
+        { UNBUILT(59); }
+    ;
+
+report_expression_opt
+    : REPORT expression                                     { UNBUILT(60); }
+    | %empty                                                { UNBUILT(61); }
+    ;
+
+severity_expression_opt
+    : SEVERITY expression                                   { UNBUILT(62); }
+    | %empty                                                { UNBUILT(63); }
+    ;
+
+assertion_statement
+    : label_colon_opt assertion ';'                         { UNBUILT(64); }
+    ;
+
+association_element
+    : formal_part EQUAL_GREATER actual_part                 { UNBUILT(65); }
+    | actual_part                                           { UNBUILT(66); }
+    ;
+
+association_list
+    : association_list ',' association_element              { UNBUILT(67); }
+    | association_element                                   { UNBUILT(68); }
+    ;
+
+attribute_declaration
+    : ATTRIBUTE new_identifier ':' type_mark ';'            { UNBUILT(69); }
+    ;
+
+type_attr
+    : type_mark '\'' simple_symbol '\'' simple_symbol expr_parens_opt  { UNBUILT(70); }
+    | type_mark '\'' simple_symbol expr_parens_opt          { UNBUILT(71); }
+    ;
+
+attribute_name
+    : prefix signature '\'' simple_symbol expr_parens_opt   { UNBUILT(72); }
+    | PACKAGE_NAME '\'' simple_symbol expr_parens_opt       { UNBUILT(73); }
+    | NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt   { UNBUILT(74); }
+    | LIBRARY_NAME '.' PACKAGE_NAME '\'' simple_symbol expr_parens_opt  { UNBUILT(75); }
+    | LIBRARY_NAME '.' NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt  { UNBUILT(76); }
+    | unit_name '\'' simple_symbol expr_parens_opt          { UNBUILT(77); }
+    | operator_symbol signature '\'' simple_symbol expr_parens_opt  { UNBUILT(78); }
+    | type_attr                                             { UNBUILT(79); }
+    ;
+
+attribute_specification
+    : ATTRIBUTE simple_name OF entity_specification IS expression ';'  { UNBUILT(80); }
+    ;
+
+base_unit_declaration
+    : new_identifier ';'                                    { UNBUILT(81); }
+    ;
+
+based_literal
+    : BASED_INTEGER                                         { UNBUILT(82); }
+    | BASED_REAL                                            { UNBUILT(83); }
+    ;
+
+binding_use
+    : USE entity_aspect                                     { UNBUILT(84); }
+    | %empty                                                { UNBUILT(85); }
+    ;
+
+binding_indication
+    : binding_use generic_map_aspect_opt port_map_aspect_opt  { UNBUILT(86); }
+    ;
+
+binding_use2
+    : USE entity_aspect2                                    { UNBUILT(87); }
+    | %empty                                                { UNBUILT(88); }
+    ;
+
+binding_indication2
+    : binding_use2 generic_map_aspect_opt port_map_aspect_opt  { UNBUILT(89); }
+    ;
+
+binding_indication_semi_opt
+    : binding_indication ';'                                { UNBUILT(90); }
+    | %empty                                                { UNBUILT(91); }
+    ;
+
+block_configuration
+    : FOR block_specification use_clause_list configuration_item_list END FOR ';'  { UNBUILT(92); }
+    ;
+
+block_declarative_item
+    : subprogram_declaration                                /* 93 */
+    | subprogram_body                                       /* 94 */
+    | type_declaration                                      /* 95 */
+    | subtype_declaration                                   /* 96 */
+    | constant_declaration                                  /* 97 */
+    | signal_declaration                                    /* 98 */
+    | shared_variable_declaration                           /* 99 */
+    | file_declaration                                      /* 100 */
+    | alias_declaration                                     /* 101 */
+    | component_declaration                                 /* 102 */
+    | attribute_declaration                                 /* 103 */
+    | attribute_specification                               /* 104 */
+    | configuration_specification                           /* 105 */
+    | disconnection_specification                           /* 106 */
+    | use_clause                                            /* 107 */
+    | group_template_declaration                            /* 108 */
+    | group_declaration                                     /* 109 */
+    ;
+
+block_declarative_part_begin_opt
+    : block_declarative_part VHDL_BEGIN                     /* 110 */
+    | %empty                                                /* 111 */
+    ;
+
+block_declarative_part
+    : block_declarative_part block_declarative_item         /* 112 */
+    | %empty                                                /* 113 */
+    ;
+
+block_generics
+    : generic_clause generic_map_aspect_semi_opt            { UNBUILT(114); }
+    | %empty                                                /* 115 */
+    ;
+
+block_ports
+    : port_clause port_map_aspect_semi_opt                  { UNBUILT(116); }
+    | %empty                                                /* 117 */
+    ;
+
+block_header
+    : block_generics block_ports                            { UNBUILT(118); }
+    ;
+
+block_specification
+    : any_name                                              { UNBUILT(119); }
+    | any_name '(' index_specification ')'                  { UNBUILT(120); }
+    ;
+
+block_statement
+    : BLOCK expr_parens_opt is_opt
+          { UNBUILT(121); }
+      block_header block_declarative_part VHDL_BEGIN block_statement_part END BLOCK identifier_opt
+      ';'
+        { UNBUILT(122); }
+    ;
+
+block_statement_part
+    : block_statement_part concurrent_statement             { UNBUILT(123); }
+    | %empty                                                { UNBUILT(124); }
+    ;
+
+case_statement
+    : label_colon_opt CASE
+          { UNBUILT(125); }
+      expression IS case_statement_alternative_list END CASE identifier_opt ';'
+        { UNBUILT(126); }
+    ;
+
+case_statement_alternative_list
+    : case_statement_alternative_list case_statement_alternative  { UNBUILT(127); }
+    | case_statement_alternative                            { UNBUILT(128); }
+    ;
+
+case_statement_alternative
+    : WHEN { UNBUILT(129); } choices2 EQUAL_GREATER sequence_of_statements  { UNBUILT(130); }
+    ;
+
+choice
+    : simple_expression                                     { UNBUILT(131); }
+    | discrete_range                                        { UNBUILT(132); }
+    | OTHERS                                                { UNBUILT(133); }
+    ;
+
+choice2
+    : simple_expression                                     { UNBUILT(134); }
+    | discrete_range                                        { UNBUILT(135); }
+    | OTHERS                                                { UNBUILT(136); }
+    ;
+
+choices
+    : choices '|' choice                                    { UNBUILT(137); }
+    | choice                                                { UNBUILT(138); }
+    ;
+
+choices2
+    : choices2 '|' choice2                                  { UNBUILT(139); }
+    | choice2                                               { UNBUILT(140); }
+    ;
+
+comp_top_block_configuration
+    : FOR any_name
+          { UNBUILT(141); }
+      use_clause_list configuration_item_list
+          { UNBUILT(142); }
+      END FOR ';'
+        /* 143 */
+    ;
+
+comp_block_config
+    : comp_top_block_configuration                          /* 144 */
+    | %empty                                                /* 145 */
+    ;
+
+component_configuration
+    : FOR component_specification
+          { UNBUILT(146); }
+      binding_indication_semi_opt
+          { UNBUILT(147); }
+      comp_block_config
+          { UNBUILT(148); }
+      END FOR ';'
+        /* 149 */
+    ;
+
+component_declaration
+    : COMPONENT new_identifier is_opt
+          { UNBUILT(150); }
+      generic_port_clause_opt END COMPONENT identifier_opt ';'
+        { UNBUILT(151); }
+    ;
+
+is_opt
+    : IS                                                    /* 152 */
+    | %empty                                                /* 153 */
+    ;
+
+component_instantiation_statement
+    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  { UNBUILT(154); }
+    ;
+
+component_specification
+    : instantiation_list ':' component_name                 { UNBUILT(155); }
+    ;
+
+composite_type_definition
+    : array_type_definition                                 /* 156 */
+    | record_type_definition                                /* 157 */
+    ;
+
+concurrent_assertion_statement
+    : assertion ';'                                         { UNBUILT(158); }
+    ;
+
+postponed_opt
+    : POSTPONED                                             { UNBUILT(159); }
+    | %empty                                                { UNBUILT(160); }
+    ;
+
+concurrent_procedure_call_statement
+    : function_call ';'                                     { UNBUILT(161); }
+    ;
+
+concurrent_signal_assignment_statement
+    : selected_signal_assignment                            { UNBUILT(162); }
+    | conditional_signal_assignment                         { UNBUILT(163); }
+    ;
+
+concurrent_statement_list
+    : concurrent_statement_list concurrent_statement        { UNBUILT(164); }
+    | %empty                                                { UNBUILT(165); }
+    ;
+
+concurrent_statement
+    : concurrent_statement_tmp                              { UNBUILT(166); }
+    ;
+
+concurrent_label
+    : label ':'                                             { UNBUILT(167); }
+    ;
+
+concurrent_statement_tmp
+    : concurrent_label concurrent_statement1                { UNBUILT(168); }
+    | concurrent_label POSTPONED concurrent_statement2      { UNBUILT(169); }
+    | POSTPONED concurrent_statement2                       { UNBUILT(170); }
+    | concurrent_label concurrent_statement2                { UNBUILT(171); }
+    | concurrent_statement2                                 { UNBUILT(172); }
+    | error ';'                                             { UNBUILT(173); }
+    ;
+
+concurrent_statement1
+    : block_statement                                       { UNBUILT(174); }
+    | generate_statement                                    { UNBUILT(175); }
+    | component_instantiation_statement                     { UNBUILT(176); }
+    ;
+
+concurrent_statement2
+    : process_statement                                     { UNBUILT(177); }
+    | concurrent_procedure_call_statement                   { UNBUILT(178); }
+    | concurrent_assertion_statement                        { UNBUILT(179); }
+    | concurrent_signal_assignment_statement                { UNBUILT(180); }
+    ;
+
+condition
+    : expression                                            { UNBUILT(181); }
+    ;
+
+condition_clause_opt
+    : condition_clause                                      { UNBUILT(182); }
+    | %empty                                                { UNBUILT(183); }
+    ;
+
+condition_clause
+    : UNTIL condition                                       { UNBUILT(184); }
+    ;
+
+conditional_signal_assignment
+    : target LESSER_EQUAL options { UNBUILT(185); } conditional_waveforms ';'  { UNBUILT(186); }
+    ;
+
+conditional_waveforms
+    : conditional_waves_opt waveform conditional_when_opt   { UNBUILT(187); }
+    ;
+
+conditional_waves_opt
+    : conditional_waves_opt waveform WHEN condition ELSE    { UNBUILT(188); }
+    | %empty                                                { UNBUILT(189); }
+    ;
+
+conditional_when_opt
+    : WHEN condition                                        { UNBUILT(190); }
+    | %empty                                                { UNBUILT(191); }
+    ;
+
+new_identifier2
+    : { DisableNameLookup(); } /* 192 */ IDENTIFIER
+        { $$.name = InternText($2.text); EnableNameLookup(); } /* 193 */
+    ;
+
+configuration_declaration
+    : CONFIGURATION new_identifier2 OF primary_unit_name2 IS
+          { EnableNameLookup(); UNBUILT(194); }
+      configuration_declarative_part top_block_configuration
+          { DisableNameLookup(); } /* 195 */
+      END configuration_opt identifier_opt ';'
+        { EnableNameLookup(); UNBUILT(196); }
+    ;
+
+configuration_opt
+    : CONFIGURATION                                         /* 197 */
+    | %empty                                                /* 198 */
+    ;
+
+top_block_configuration
+    : FOR any_name
+          { UNBUILT(199); }
+      use_clause_list configuration_item_list
+          { UNBUILT(200); }
+      END FOR ';'
+        /* 201 */
+    ;
+
+configuration_declarative_item
+    : use_clause                                            /* 202 */
+    | attribute_specification                               /* 203 */
+    | group_declaration                                     /* 204 */
+    ;
+
+configuration_declarative_part
+    : configuration_declarative_part configuration_declarative_item  /* 205 */
+    | %empty                                                /* 206 */
+    ;
+
+configuration_item_list
+    : configuration_item_list configuration_item            { UNBUILT(207); }
+    | %empty                                                { UNBUILT(208); }
+    ;
+
+configuration_item
+    : block_configuration                                   { UNBUILT(209); }
+    | component_configuration                               { UNBUILT(210); }
+    ;
+
+configuration_specification
+    : FOR component_specification { UNBUILT(211); } binding_indication2 ';'  { UNBUILT(212); }
+    ;
+
+constant_declaration
+    : CONSTANT identifier_list ':' subtype_indication expression_init_opt ';'  { UNBUILT(213); }
+    ;
+
+constrained_array_definition
+    : ARRAY index_constraint OF subtype_indication          { UNBUILT(214); }
+    ;
+
+constraint_opt
+    : constraint                                            { UNBUILT(215); }
+    | %empty                                                { UNBUILT(216); }
+    ;
+
+constraint
+    : range_constraint                                      { UNBUILT(217); }
+    | index_constraint                                      { UNBUILT(218); }
+    ;
+
+context_item
+    : library_clause                                        /* 219 */
+    | use_clause                                            /* 220 */
+    ;
+
+context_clause
+    : context_clause context_item                           /* 221 */
+    | context_item                                          /* 222 */
+    ;
+
+decimal_literal
+    : DECIMAL_INTEGER                                       { UNBUILT(223); }
+    | DECIMAL_REAL                                          { UNBUILT(224); }
+    ;
+
+delay_mechanism_opt
+    : delay_mechanism                                       { UNBUILT(225); }
+    | %empty                                                { UNBUILT(226); }
+    ;
+
+delay_mechanism
+    : TRANSPORT                                             { UNBUILT(227); }
+    | delay_mechanism_reject INERTIAL                       { UNBUILT(228); }
+    ;
+
+delay_mechanism_reject
+    : VHDL_REJECT time_expression                           { UNBUILT(229); }
+    | %empty                                                { UNBUILT(230); }
+    ;
+
+design_unit
+    : context_clause library_unit                           { UNBUILT(231); }
+    | library_unit                                          { UNBUILT(232); }
+    ;
+
+designator_opt
+    : designator                                            { UNBUILT(233); }
+    | %empty                                                { UNBUILT(234); }
+    ;
+
+designator
+    : new_identifier                                        { UNBUILT(235); }
+    | operator_symbol                                       { UNBUILT(236); }
+    ;
+
+direction
+    : TO                                                    { UNBUILT(237); }
+    | DOWNTO                                                { UNBUILT(238); }
+    ;
+
+disconnection_specification
+    : DISCONNECT guarded_signal_specification AFTER time_expression ';'  { UNBUILT(239); }
+    ;
+
+discrete_range_list
+    : discrete_range_list ',' discrete_range                { UNBUILT(240); }
+    | discrete_range                                        { UNBUILT(241); }
+    ;
+
+discrete_range
+    : subtype_indication                                    { UNBUILT(242); }
+    | range                                                 { UNBUILT(243); }
+    ;
+
+element_association_list
+    : element_association_list ',' element_association      { UNBUILT(244); }
+    | element_association                                   { UNBUILT(245); }
+    ;
+
+element_association_list2
+    : element_association_list2 ',' element_association     { UNBUILT(246); }
+    | element_association                                   { UNBUILT(247); }
+    ;
+
+element_association
+    : expression                                            { UNBUILT(248); }
+    | choices EQUAL_GREATER expression                      { UNBUILT(249); }
+    ;
+
+element_declaration_list
+    : element_declaration_list element_declaration          /* 250 */
+    | element_declaration                                   /* 251 */
+    ;
+
+element_declaration
+    : identifier_list ':' element_subtype_definition ';'    { UNBUILT(252); }
+    ;
+
+element_subtype_definition
+    : subtype_indication_noresfun                           { UNBUILT(253); }
+    ;
+
+entity_aspect2
+    : ENTITY primary_unit_name architecture_identifier_opt  { UNBUILT(254); }
+    | CONFIGURATION primary_unit_name                       { UNBUILT(255); }
+    | OPEN                                                  { UNBUILT(256); }
+    ;
+
+entity_aspect
+    : ENTITY primary_unit_name architecture_identifier_opt  { UNBUILT(257); }
+    | CONFIGURATION primary_unit_name                       { UNBUILT(258); }
+    | OPEN                                                  { UNBUILT(259); }
+    ;
+
+architecture_identifier_opt
+    : '(' any_name ')'                                      { UNBUILT(260); }
+    | %empty                                                { UNBUILT(261); }
+    ;
+
+entity_class
+    : ENTITY                                                { UNBUILT(262); }
+    | ARCHITECTURE                                          { UNBUILT(263); }
+    | CONFIGURATION                                         { UNBUILT(264); }
+    | PROCEDURE                                             { UNBUILT(265); }
+    | FUNCTION                                              { UNBUILT(266); }
+    | PACKAGE                                               { UNBUILT(267); }
+    | VHDL_TYPE                                             { UNBUILT(268); }
+    | SUBTYPE                                               { UNBUILT(269); }
+    | CONSTANT                                              { UNBUILT(270); }
+    | SIGNAL                                                { UNBUILT(271); }
+    | VARIABLE                                              { UNBUILT(272); }
+    | COMPONENT                                             { UNBUILT(273); }
+    | LABEL                                                 { UNBUILT(274); }
+    | LITERAL                                               { UNBUILT(275); }
+    | UNITS                                                 { UNBUILT(276); }
+    | GROUP                                                 { UNBUILT(277); }
+    | VHDL_FILE                                             { UNBUILT(278); }
+    ;
+
+entity_class_entry
+    : entity_class entity_class_opt                         /* 279 */
+    ;
+
+entity_class_opt
+    : BOX                                                   /* 280 */
+    | %empty                                                /* 281 */
+    ;
+
+entity_class_entry_list
+    : entity_class_entry_list ',' entity_class_entry        /* 282 */
+    | entity_class_entry                                    /* 283 */
+    ;
+
+entity_declaration
+    : ENTITY new_identifier2 IS
+          { UNBUILT(284); }
+      entity_header
+          { EnableNameLookup(); UNBUILT(285); }
+      entity_declarative_part entity_stmts_opt
+          { DisableNameLookup(); } /* 286 */
+      END entity_opt identifier_opt ';'
+        { EnableNameLookup(); UNBUILT(287); }
+    ;
+
+entity_stmts_opt
+    : VHDL_BEGIN entity_statement_part                      { UNBUILT(288); }
+    | %empty                                                { UNBUILT(289); }
+    ;
+
+entity_opt
+    : ENTITY                                                /* 290 */
+    | %empty                                                /* 291 */
+    ;
+
+entity_declarative_item
+    : subprogram_declaration                                /* 292 */
+    | subprogram_body                                       /* 293 */
+    | type_declaration                                      /* 294 */
+    | subtype_declaration                                   /* 295 */
+    | constant_declaration                                  /* 296 */
+    | signal_declaration                                    /* 297 */
+    | shared_variable_declaration                           /* 298 */
+    | file_declaration                                      /* 299 */
+    | alias_declaration                                     /* 300 */
+    | attribute_declaration                                 /* 301 */
+    | attribute_specification                               /* 302 */
+    | disconnection_specification                           /* 303 */
+    | use_clause                                            /* 304 */
+    | group_template_declaration                            /* 305 */
+    | group_declaration                                     /* 306 */
+    | error ';'                                             { UNBUILT(307); }
+    ;
+
+entity_declarative_part
+    : entity_declarative_part entity_declarative_item       /* 308 */
+    | %empty                                                /* 309 */
+    ;
+
+entity_designator
+    : entity_tag signature                                  { UNBUILT(310); }
+    ;
+
+entity_header
+    : generic_port_clause_opt                               /* 311 */
+    ;
+
+entity_name_list
+    : entity_designator_list                                { UNBUILT(312); }
+    | OTHERS                                                { UNBUILT(313); }
+    | ALL                                                   { UNBUILT(314); }
+    ;
+
+entity_designator_list
+    : entity_designator_list ',' entity_designator          { UNBUILT(315); }
+    | entity_designator                                     { UNBUILT(316); }
+    ;
+
+entity_specification
+    : entity_name_list ':' entity_class                     { UNBUILT(317); }
+    ;
+
+entity_statement
+    : entity_statement_tmp                                  { UNBUILT(318); }
+    ;
+
+entity_statement_tmp
+    : label ':' { UNBUILT(319); } POSTPONED entity_statement_rest  { UNBUILT(320); }
+    | label ':' { UNBUILT(321); } entity_statement_rest     { UNBUILT(322); }
+    | POSTPONED entity_statement_rest                       { UNBUILT(323); }
+    | entity_statement_rest                                 { UNBUILT(324); }
+    | error ';'                                             { UNBUILT(325); }
+    ;
+
+entity_statement_rest
+    : concurrent_assertion_statement                        { UNBUILT(326); }
+    | concurrent_procedure_call_statement                   { UNBUILT(327); }
+    | process_statement                                     { UNBUILT(328); }
+    ;
+
+entity_statement_part
+    : entity_statement_part entity_statement                { UNBUILT(329); }
+    | %empty                                                { UNBUILT(330); }
+    ;
+
+entity_tag
+    : any_symbol                                            { UNBUILT(331); }
+    | IDENTIFIER                                            { UNBUILT(332); }
+    | LIBRARY_NAME                                          { UNBUILT(333); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(334); }
+    | PACKAGE_NAME                                          { UNBUILT(335); }
+    | CHARACTER_LITERAL                                     { UNBUILT(336); }
+    | operator_symbol                                       { UNBUILT(337); }
+    ;
+
+enumeration_literal
+    : any_name                                              { UNBUILT(338); }
+    | CHARACTER_LITERAL                                     { UNBUILT(339); }
+    ;
+
+enumeration_type_definition
+    : '(' enumeration_literal_list ')'                      { UNBUILT(340); }
+    ;
+
+enumeration_literal_list
+    : enumeration_literal_list ',' enumeration_literal      { UNBUILT(341); }
+    | enumeration_literal                                   { UNBUILT(342); }
+    ;
+
+exit_statement
+    : label_colon_opt EXIT identifier_opt conditional_when_opt ';'  { UNBUILT(343); }
+    ;
+
+expression_list
+    : expression_list ',' expression                        { UNBUILT(344); }
+    | expression                                            { UNBUILT(345); }
+    ;
+
+expr_parens_opt
+    : '(' expression ')'                                    { UNBUILT(346); }
+    | %empty                                                { UNBUILT(347); }
+    ;
+
+expression_opt
+    : expression                                            { UNBUILT(348); }
+    | %empty                                                { UNBUILT(349); }
+    ;
+
+expression_init_opt
+    : COLON_EQUAL expression                                { UNBUILT(350); }
+    | %empty                                                { UNBUILT(351); }
+    ;
+
+expression
+    : relation                                              { UNBUILT(352); }
+    | expression_and                                        { UNBUILT(353); }
+    | expression_or                                         { UNBUILT(354); }
+    | expression_xor                                        { UNBUILT(355); }
+    | expression_xnor                                       { UNBUILT(356); }
+    | relation NAND relation                                { UNBUILT(357); }
+    | relation NOR relation                                 { UNBUILT(358); }
+    ;
+
+expression_and
+    : expression_and AND relation                           { UNBUILT(359); }
+    | relation AND relation                                 { UNBUILT(360); }
+    ;
+
+expression_or
+    : expression_or OR relation                             { UNBUILT(361); }
+    | relation OR relation                                  { UNBUILT(362); }
+    ;
+
+expression_xor
+    : expression_xor XOR relation                           { UNBUILT(363); }
+    | relation XOR relation                                 { UNBUILT(364); }
+    ;
+
+expression_xnor
+    : expression_xnor XNOR relation                         { UNBUILT(365); }
+    | relation XNOR relation                                { UNBUILT(366); }
+    ;
+
+factor
+    : primary                                               { UNBUILT(367); }
+    | primary STAR_STAR primary                             { UNBUILT(368); }
+    | ABS primary                                           { UNBUILT(369); }
+    | NOT primary                                           { UNBUILT(370); }
+    ;
+
+file_declaration
+    : VHDL_FILE identifier_list ':' subtype_indication file_open_information_opt ';'
+        { UNBUILT(371); }
+    ;
+
+file_mode
+    : VHDL_IN                                               { UNBUILT(372); }
+    | VHDL_OUT                                              { UNBUILT(373); }
+    | %empty                                                { UNBUILT(374); }
+    ;
+
+file_open_information_opt
+    : file_open_information                                 { UNBUILT(375); }
+    | %empty                                                { UNBUILT(376); }
+    ;
+
+file_logical_name
+    : expression                                            /* 377 */
+    ;
+
+file_open_information
+    : file_open_kind_expression_opt IS file_mode file_logical_name  { UNBUILT(378); }
+    ;
+
+file_open_kind_expression_opt
+    : OPEN expression                                       { UNBUILT(379); }
+    | %empty                                                { UNBUILT(380); }
+    ;
+
+file_type_definition
+    : VHDL_FILE OF type_mark                                { UNBUILT(381); }
+    ;
+
+formal_parameter_list_paren_opt
+    : '(' formal_parameter_list ')'                         /* 382 */
+    | %empty                                                /* 383 */
+    ;
+
+formal_parameter_list
+    : interface_list                                        /* 384 */
+    ;
+
+special_formal
+    : UNIT_NAME                                             { UNBUILT(385); }
+    | TYPE_NAME                                             { UNBUILT(386); }
+    | SUBPROGRAM_NAME                                       { UNBUILT(387); }
+    | LIBRARY_NAME                                          { UNBUILT(388); }
+    | PACKAGE_NAME                                          { UNBUILT(389); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(390); }
+    ;
+
+formal_part
+    : complex_name                                          { UNBUILT(391); }
+    | special_formal                                        { UNBUILT(392); }
+    | operator_symbol '(' actual_parameter_part ')'         { UNBUILT(393); }
+    | subprogram_name '(' actual_parameter_part ')'         { UNBUILT(394); }
+    | type_mark '(' expression ')'                          { UNBUILT(395); }
+    ;
+
+full_type_declaration
+    : VHDL_TYPE new_identifier IS { UNBUILT(396); } type_definition ';'  /* 397 */
+    ;
+
+function_call
+    : operator_symbol '(' actual_parameter_part ')'         { UNBUILT(398); }
+    | subprogram_name '(' actual_parameter_part ')'         { UNBUILT(399); }
+    | subprogram_name                                       { UNBUILT(400); }
+    ;
+
+generate_statement
+    : generate_if                                           { UNBUILT(401); }
+    | generate_for                                          { UNBUILT(402); }
+    ;
+
+generate_if
+    : IF condition GENERATE
+          { UNBUILT(403); }
+      block_declarative_part_begin_opt concurrent_statement_list END GENERATE identifier_opt ';'
+        { UNBUILT(404); }
+    ;
+
+generate_for
+    : FOR parameter_specification2 GENERATE block_declarative_part_begin_opt
+      concurrent_statement_list END GENERATE identifier_opt ';'
+        { UNBUILT(405); }
+    ;
+
+generic_port_clause_opt
+    : generic_clause                                        /* 406 */
+    | port_clause                                           /* 407 */
+    | generic_clause port_clause                            /* 408 */
+    | %empty                                                /* 409 */
+    ;
+
+generic_clause
+    : GENERIC '(' { UNBUILT(410); } generic_list ')' ';'    { UNBUILT(411); }
+    ;
+
+generic_list
+    : interface_list                                        /* 412 */
+    ;
+
+generic_map_aspect_opt
+    : generic_map_aspect                                    { UNBUILT(413); }
+    | %empty                                                { UNBUILT(414); }
+    ;
+
+generic_map_aspect_semi_opt
+    : generic_map_aspect ';'                                { UNBUILT(415); }
+    | %empty                                                { UNBUILT(416); }
+    ;
+
+generic_map_aspect
+    : GENERIC MAP '(' actual_parameter_part ')'             { UNBUILT(417); }
+    ;
+
+group_constituent
+    : complex_name                                          { UNBUILT(418); }
+    | operator_symbol                                       { UNBUILT(419); }
+    | CHARACTER_LITERAL                                     { UNBUILT(420); }
+    ;
+
+group_constituent_list
+    : group_constituent_list ',' group_constituent          /* 421 */
+    | group_constituent                                     /* 422 */
+    ;
+
+group_template_declaration
+    : GROUP identifier IS '(' entity_class_entry_list ')' ';'  /* 423 */
+    ;
+
+primary_unit_name
+    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { UNBUILT(424); }
+    | LIBRARY_NAME '.' PACKAGE_NAME                         { UNBUILT(425); }
+    | LIBRARY_NAME                                          { UNBUILT(426); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(427); }
+    | PACKAGE_NAME                                          { UNBUILT(428); }
+    | IDENTIFIER                                            { UNBUILT(429); }
+    | any_symbol                                            { UNBUILT(430); }
+    ;
+
+primary_unit_name2
+    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { UNBUILT(431); }
+    | LIBRARY_NAME '.' PACKAGE_NAME                         { UNBUILT(432); }
+    | LIBRARY_NAME                                          { UNBUILT(433); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(434); }
+    | PACKAGE_NAME                                          { UNBUILT(435); }
+    | IDENTIFIER                                            { UNBUILT(436); }
+    | any_symbol                                            { UNBUILT(437); }
+    ;
+
+group_declaration
+    : GROUP identifier ':' simplex_name '(' group_constituent_list ')' ';'  /* 438 */
+    ;
+
+guarded_signal_specification
+    : signal_list ':' type_mark                             /* 439 */
+    ;
+
+identifier
+    : IDENTIFIER                                            { UNBUILT(440); }
+    ;
+
+identifier_list
+    : identifier_list ',' new_identifier                    { UNBUILT(441); }
+    | new_identifier                                        { UNBUILT(442); }
+    ;
+
+if_statement
+    : label_colon_opt IF
+          { UNBUILT(443); }
+      condition if_then_part
+          { UNBUILT(444); }
+      if_elsif_part if_else_part
+          { UNBUILT(445); }
+      END IF identifier_opt ';'
+        { UNBUILT(446); }
+    ;
+
+if_then_part
+    : THEN sequence_of_statements                           { UNBUILT(447); }
+    ;
+
+if_elsif_part
+    : if_elsif_part ELSIF condition if_then_part            { UNBUILT(448); }
+    | %empty                                                { UNBUILT(449); }
+    ;
+
+if_else_part
+    : ELSE sequence_of_statements                           { UNBUILT(450); }
+    | %empty                                                { UNBUILT(451); }
+    ;
+
+incomplete_type_declaration
+    : VHDL_TYPE new_identifier ';'                          { UNBUILT(452); }
+    ;
+
+index_constraint
+    : '(' discrete_range_list ')'                           { UNBUILT(453); }
+    ;
+
+index_constraint_opt
+    : index_constraint                                      { UNBUILT(454); }
+    | %empty                                                { UNBUILT(455); }
+    ;
+
+index_specification
+    : discrete_range                                        { UNBUILT(456); }
+    | expression                                            { UNBUILT(457); }
+    ;
+
+index_subtype_definition_list
+    : index_subtype_definition_list ',' index_subtype_definition  { UNBUILT(458); }
+    | index_subtype_definition                              { UNBUILT(459); }
+    ;
+
+index_subtype_definition
+    : type_mark RANGE BOX                                   { UNBUILT(460); }
+    ;
+
+indexed_name
+    : prefix '(' expression_list ')'                        { UNBUILT(461); }
+    ;
+
+component_name
+    : lib_prefix simple_name                                { UNBUILT(462); }
+    | simple_name                                           { UNBUILT(463); }
+    ;
+
+instantiated_unit
+    : component_name                                        { UNBUILT(464); }
+    | COMPONENT component_name                              { UNBUILT(465); }
+    | ENTITY primary_unit_name architecture_identifier_opt  { UNBUILT(466); }
+    | CONFIGURATION primary_unit_name                       { UNBUILT(467); }
+    ;
+
+instantiation_list
+    : instantiation_label_list                              { UNBUILT(468); }
+    | OTHERS                                                { UNBUILT(469); }
+    | ALL                                                   { UNBUILT(470); }
+    ;
+
+instantiation_label_list
+    : instantiation_label_list ',' label                    { UNBUILT(471); }
+    | label                                                 { UNBUILT(472); }
+    ;
+
+integer_or_floating_type_definition
+    : range_constraint                                      { UNBUILT(473); }
+    ;
+
+bus_opt
+    : BUS                                                   { UNBUILT(474); }
+    | %empty                                                { UNBUILT(475); }
+    ;
+
+interface_declaration
+    : interface_type_opt identifier_list ':' mode_opt subtype_indication bus_opt expression_init_opt
+        { UNBUILT(476); }
+    ;
+
+interface_type_opt
+    : SIGNAL                                                { UNBUILT(477); }
+    | VARIABLE                                              { UNBUILT(478); }
+    | CONSTANT                                              { UNBUILT(479); }
+    | VHDL_FILE                                             { UNBUILT(480); }
+    | %empty                                                { UNBUILT(481); }
+    ;
+
+interface_element
+    : interface_declaration                                 /* 482 */
+    ;
+
+interface_list
+    : interface_list ';' interface_element                  /* 483 */
+    | interface_element                                     /* 484 */
+    ;
+
+iteration_scheme_opt
+    : iteration_scheme                                      { UNBUILT(485); }
+    | %empty                                                { UNBUILT(486); }
+    ;
+
+iteration_scheme
+    : WHILE condition                                       { UNBUILT(487); }
+    | FOR parameter_specification                           { UNBUILT(488); }
+    ;
+
+label_colon_opt
+    : label ':'                                             { UNBUILT(489); }
+    | %empty                                                { UNBUILT(490); }
+    ;
+
+label
+    : new_identifier                                        { UNBUILT(491); }
+    ;
+
+library_clause
+    : LIBRARY logical_name_list ';'                         /* 492 */
+    ;
+
+library_unit
+    : primary_unit                                          { UNBUILT(493); }
+    | secondary_unit                                        { UNBUILT(494); }
+    | error ';'  { yyerrok; EnableNameLookup(); UNBUILT(495); }
+    ;
+
+literal_expr
+    : numeric_literal                                       { UNBUILT(496); }
+    | STRING_LITERAL                                        { UNBUILT(497); }
+    | BIT_STRING_LITERAL                                    { UNBUILT(498); }
+    | VHDL_NULL                                             { UNBUILT(499); }
+    ;
+
+logical_name
+    : IDENTIFIER                                            { UNBUILT(500); }
+    | LIBRARY_NAME                                          /* 501 */
+    ;
+
+logical_name_list
+    : logical_name_list ',' logical_name                    /* 502 */
+    | logical_name                                          /* 503 */
+    ;
+
+loop_statement
+    : label_colon_opt iteration_scheme_opt LOOP
+          { UNBUILT(504); }
+      sequence_of_statements END LOOP identifier_opt ';'
+        { UNBUILT(505); }
+    ;
+
+mode_opt
+    : mode                                                  { UNBUILT(506); }
+    | %empty                                                { UNBUILT(507); }
+    ;
+
+mode
+    : VHDL_IN                                               { UNBUILT(508); }
+    | VHDL_OUT                                              { UNBUILT(509); }
+    | INOUT                                                 { UNBUILT(510); }
+    | BUFFER                                                { UNBUILT(511); }
+    | LINKAGE                                               { UNBUILT(512); }
+    ;
+
+multiplying_operator
+    : '*'                                                   { UNBUILT(513); }
+    | '/'                                                   { UNBUILT(514); }
+    | MOD                                                   { UNBUILT(515); }
+    | REM                                                   { UNBUILT(516); }
+    ;
+
+lib_prefix
+    : LIBRARY_NAME '.' PACKAGE_NAME '.'                     { UNBUILT(517); }
+    | PACKAGE_NAME '.'                                      { UNBUILT(518); }
+    ;
+
+subprogram_name
+    : lib_prefix SUBPROGRAM_NAME                            { UNBUILT(519); }
+    | SUBPROGRAM_NAME                                       { UNBUILT(520); }
+    ;
+
+complex_name
+    : simplex_name                                          { UNBUILT(521); }
+    | selected_name                                         { UNBUILT(522); }
+    | indexed_name                                          { UNBUILT(523); }
+    | slice_name                                            { UNBUILT(524); }
+    | attribute_name                                        { UNBUILT(525); }
+    ;
+
+next_statement
+    : label_colon_opt NEXT identifier_opt conditional_when_opt ';'  { UNBUILT(526); }
+    ;
+
+null_statement
+    : label_colon_opt VHDL_NULL ';'                         { UNBUILT(527); }
+    ;
+
+numeric_literal
+    : abstract_literal                                      { UNBUILT(528); }
+    | physical_literal2                                     { UNBUILT(529); }
+    ;
+
+operator_symbol
+    : STRING_LITERAL                                        { UNBUILT(530); }
+    ;
+
+options
+    : GUARDED                                               { UNBUILT(531); }
+    | GUARDED delay_mechanism                               { UNBUILT(532); }
+    | delay_mechanism                                       { UNBUILT(533); }
+    | %empty                                                { UNBUILT(534); }
+    ;
+
+package_body
+    : PACKAGE BODY new_identifier IS
+          { UNBUILT(535); }
+      package_body_declarative_part
+          { DisableNameLookup(); } /* 536 */
+      END package_body_opt identifier_opt ';'
+        { EnableNameLookup(); UNBUILT(537); }
+    ;
+
+package_body_opt
+    : PACKAGE BODY                                          /* 538 */
+    | %empty                                                /* 539 */
+    ;
+
+package_body_declarative_item
+    : subprogram_declaration                                /* 540 */
+    | subprogram_body                                       /* 541 */
+    | type_declaration                                      /* 542 */
+    | subtype_declaration                                   /* 543 */
+    | constant_declaration                                  /* 544 */
+    | shared_variable_declaration                           /* 545 */
+    | file_declaration                                      /* 546 */
+    | alias_declaration                                     /* 547 */
+    | use_clause                                            /* 548 */
+    | group_template_declaration                            /* 549 */
+    | group_declaration                                     /* 550 */
+    | error ';'                                             { UNBUILT(551); }
+    ;
+
+package_body_declarative_part
+    : package_body_declarative_part package_body_declarative_item  /* 552 */
+    | %empty                                                /* 553 */
+    ;
+
+package_declaration
+    : PACKAGE new_identifier IS
+          { UNBUILT(554); }
+      package_declarative_part
+          { DisableNameLookup(); } /* 555 */
+      END package_opt identifier_opt ';'
+        { EnableNameLookup(); UNBUILT(556); }
+    ;
+
+package_opt
+    : PACKAGE                                               /* 557 */
+    | %empty                                                /* 558 */
+    ;
+
+package_declarative_item
+    : subprogram_declaration                                /* 559 */
+    | type_declaration                                      /* 560 */
+    | subtype_declaration                                   /* 561 */
+    | constant_declaration                                  /* 562 */
+    | signal_declaration                                    /* 563 */
+    | shared_variable_declaration                           /* 564 */
+    | file_declaration                                      /* 565 */
+    | alias_declaration                                     /* 566 */
+    | component_declaration                                 /* 567 */
+    | attribute_declaration                                 /* 568 */
+    | attribute_specification                               /* 569 */
+    | disconnection_specification                           /* 570 */
+    | use_clause                                            /* 571 */
+    | group_template_declaration                            /* 572 */
+    | group_declaration                                     /* 573 */
+    | error ';'                                             { UNBUILT(574); }
+    ;
+
+package_declarative_part
+    : package_declarative_part package_declarative_item     /* 575 */
+    | %empty                                                /* 576 */
+    ;
+
+parameter_specification
+    : new_identifier VHDL_IN discrete_range                 { UNBUILT(577); }
+    ;
+
+parameter_specification2
+    : new_identifier VHDL_IN discrete_range                 { UNBUILT(578); }
+    ;
+
+physical_literal2
+    : unit_name                                             { UNBUILT(579); }
+    | abstract_literal unit_name                            { UNBUILT(580); }
+    ;
+
+physical_literal
+    : unit_name                                             { UNBUILT(581); }
+    | abstract_literal unit_name                            { UNBUILT(582); }
+    ;
+
+physical_type_definition
+    : range_constraint UNITS
+          { UNBUILT(583); }
+      base_unit_declaration secondary_unit_declaration_opt END UNITS identifier_opt
+        { UNBUILT(584); }
+    ;
+
+port_clause
+    : PORT '(' { UNBUILT(585); } port_list ')' ';'          { UNBUILT(586); }
+    ;
+
+port_list
+    : interface_list                                        /* 587 */
+    ;
+
+port_map_aspect_opt
+    : port_map_aspect                                       { UNBUILT(588); }
+    | %empty                                                { UNBUILT(589); }
+    ;
+
+port_map_aspect_semi_opt
+    : port_map_aspect ';'                                   { UNBUILT(590); }
+    | %empty                                                { UNBUILT(591); }
+    ;
+
+port_map_aspect
+    : PORT MAP '(' actual_parameter_part ')'                { UNBUILT(592); }
+    ;
+
+prefix
+    : complex_name                                          { UNBUILT(593); }
+    | function_call                                         { UNBUILT(594); }
+    | error                                                 { UNBUILT(595); }
+    ;
+
+primary
+    : complex_name                                          { UNBUILT(596); }
+    | literal_expr                                          { UNBUILT(597); }
+    | aggregate_one_choice                                  { UNBUILT(598); }
+    | aggregate_two_or_more                                 { UNBUILT(599); }
+    | function_call                                         { UNBUILT(600); }
+    | qualified_expression                                  { UNBUILT(601); }
+    | type_conversion                                       { UNBUILT(602); }
+    | allocator                                             { UNBUILT(603); }
+    | '(' expression ')'                                    { UNBUILT(604); }
+    ;
+
+primary_unit
+    : entity_declaration                                    /* 605 */
+    | configuration_declaration                             /* 606 */
+    | package_declaration                                   /* 607 */
+    ;
+
+procedure_call_statement
+    : label ':' function_call ';'                           { UNBUILT(608); }
+    | function_call ';'                                     { UNBUILT(609); }
+    ;
+
+process_declarative_item
+    : subprogram_declaration                                /* 610 */
+    | subprogram_body                                       /* 611 */
+    | type_declaration                                      /* 612 */
+    | subtype_declaration                                   /* 613 */
+    | constant_declaration                                  /* 614 */
+    | unshared_variable_declaration                         /* 615 */
+    | file_declaration                                      /* 616 */
+    | alias_declaration                                     /* 617 */
+    | attribute_declaration                                 /* 618 */
+    | attribute_specification                               /* 619 */
+    | use_clause                                            /* 620 */
+    | group_template_declaration                            /* 621 */
+    | group_declaration                                     /* 622 */
+    | error ';'                                             { UNBUILT(623); }
+    ;
+
+process_declarative_part
+    : process_declarative_part process_declarative_item     /* 624 */
+    | %empty                                                /* 625 */
+    ;
+
+process_statement
+    : PROCESS
+          { UNBUILT(626); }
+      sensitivity_list_parens_opt is_opt
+          { UNBUILT(627); }
+      process_declarative_part VHDL_BEGIN process_statement_part END postponed_opt PROCESS
+      identifier_opt ';'
+        { UNBUILT(628); }
+    ;
+
+process_statement_part
+    : process_statement_part sequential_statement           { UNBUILT(629); }
+    | %empty                                                { UNBUILT(630); }
+    ;
+
+qualified_expression
+    : type_mark '\'' '(' expression ')'                     { UNBUILT(631); }
+    | type_mark '\'' aggregate_one_choice                   { UNBUILT(632); }
+    | type_mark '\'' aggregate_two_or_more                  { UNBUILT(633); }
+    ;
+
+range
+    : range_attribute_name                                  { UNBUILT(634); }
+    | simple_expression direction simple_expression         { UNBUILT(635); }
+    ;
+
+range_attribute
+    : RANGE                                                 { UNBUILT(636); }
+    | REVERSE_RANGE                                         { UNBUILT(637); }
+    ;
+
+range_attribute_name
+    : prefix signature '\'' range_attribute expr_parens_opt  { UNBUILT(638); }
+    | type_mark '\'' range_attribute expr_parens_opt        { UNBUILT(639); }
+    ;
+
+range_constraint
+    : RANGE range                                           { UNBUILT(640); }
+    ;
+
+record_type_definition
+    : RECORD { UNBUILT(641); } element_declaration_list END RECORD identifier_opt  { UNBUILT(642); }
+    ;
+
+relation
+    : shift_expression                                      { UNBUILT(643); }
+    | shift_expression relational_operator shift_expression  { UNBUILT(644); }
+    ;
+
+relational_operator
+    : '='                                                   { UNBUILT(645); }
+    | SLASH_EQUAL                                           { UNBUILT(646); }
+    | '<'                                                   { UNBUILT(647); }
+    | LESSER_EQUAL                                          { UNBUILT(648); }
+    | '>'                                                   { UNBUILT(649); }
+    | GREATER_EQUAL                                         { UNBUILT(650); }
+    ;
+
+report_statement
+    : label_colon_opt REPORT { UNBUILT(651); } expression severity_expression_opt ';'
+        { UNBUILT(652); }
+    ;
+
+return_statement
+    : label_colon_opt RETURN expression_opt ';'             { UNBUILT(653); }
+    ;
+
+scalar_type_definition
+    : enumeration_type_definition                           /* 654 */
+    | integer_or_floating_type_definition                   /* 655 */
+    | physical_type_definition                              /* 656 */
+    ;
+
+secondary_unit
+    : architecture_body                                     /* 657 */
+    | package_body                                          /* 658 */
+    ;
+
+secondary_unit_declaration_opt
+    : secondary_unit_declaration_list                       /* 659 */
+    | %empty                                                /* 660 */
+    ;
+
+secondary_unit_declaration_list
+    : secondary_unit_declaration_list secondary_unit_declaration  /* 661 */
+    | secondary_unit_declaration                            /* 662 */
+    ;
+
+secondary_unit_declaration
+    : new_identifier '=' physical_literal ';'               { UNBUILT(663); }
+    ;
+
+selected_name
+    : prefix '.' record_field                               { UNBUILT(664); }
+    ;
+
+selected_signal_assignment
+    : WITH expression SELECT
+          { UNBUILT(665); }
+      target LESSER_EQUAL options
+          { UNBUILT(666); }
+      selected_waveforms ';'
+        { UNBUILT(667); }
+    ;
+
+selected_waveforms_choice
+    : waveform WHEN choices2                                { UNBUILT(668); }
+    ;
+
+selected_waveforms
+    : selected_waveforms ',' selected_waveforms_choice      { UNBUILT(669); }
+    | selected_waveforms_choice                             { UNBUILT(670); }
+    ;
+
+sensitivity_clause_opt
+    : sensitivity_clause                                    { UNBUILT(671); }
+    | %empty                                                { UNBUILT(672); }
+    ;
+
+sensitivity_clause
+    : ON sensitivity_list                                   { UNBUILT(673); }
+    ;
+
+sensitivity_list_parens_opt
+    : '(' sensitivity_list ')'                              { UNBUILT(674); }
+    | %empty                                                { UNBUILT(675); }
+    ;
+
+sensitivity_list
+    : sensitivity_list ',' complex_name                     { UNBUILT(676); }
+    | complex_name                                          { UNBUILT(677); }
+    ;
+
+sequence_of_statements
+    : sequence_of_statements sequential_statement           { UNBUILT(678); }
+    | %empty                                                { UNBUILT(679); }
+    ;
+
+sequential_statement
+    : wait_statement                                        /* 680 */
+    | assertion_statement                                   /* 681 */
+    | report_statement                                      /* 682 */
+    | signal_assignment_statement                           /* 683 */
+    | variable_assignment_statement                         /* 684 */
+    | bad_assignment_statement                              /* 685 */
+    | procedure_call_statement                              /* 686 */
+    | if_statement                                          /* 687 */
+    | case_statement                                        /* 688 */
+    | loop_statement                                        /* 689 */
+    | next_statement                                        /* 690 */
+    | exit_statement                                        /* 691 */
+    | return_statement                                      /* 692 */
+    | null_statement                                        /* 693 */
+    | error ';'                                             { UNBUILT(694); }
+    ;
+
+shift_expression
+    : simple_expression                                     { UNBUILT(695); }
+    | simple_expression shift_operator simple_expression    { UNBUILT(696); }
+    ;
+
+shift_operator
+    : SLL                                                   { UNBUILT(697); }
+    | SRL                                                   { UNBUILT(698); }
+    | SLA                                                   { UNBUILT(699); }
+    | SRA                                                   { UNBUILT(700); }
+    | ROL                                                   { UNBUILT(701); }
+    | ROR                                                   { UNBUILT(702); }
+    ;
+
+sign
+    : '+'                                                   { UNBUILT(703); }
+    | '-'                                                   { UNBUILT(704); }
+    ;
+
+signal_assignment_statement
+    : label ':' target LESSER_EQUAL { UNBUILT(705); } delay_mechanism_opt waveform ';'
+        { UNBUILT(706); }
+    | target LESSER_EQUAL { UNBUILT(707); } delay_mechanism_opt waveform ';'  { UNBUILT(708); }
+    ;
+
+signal_declaration
+    : SIGNAL identifier_list ':' subtype_indication signal_kind_opt expression_init_opt ';'
+        { UNBUILT(709); }
+    ;
+
+signal_kind_opt
+    : signal_kind                                           { UNBUILT(710); }
+    | %empty                                                { UNBUILT(711); }
+    ;
+
+signal_kind
+    : REGISTER                                              { UNBUILT(712); }
+    | BUS                                                   { UNBUILT(713); }
+    ;
+
+signal_list
+    : signal_name_list                                      { UNBUILT(714); }
+    | OTHERS                                                { UNBUILT(715); }
+    | ALL                                                   { UNBUILT(716); }
+    ;
+
+signal_name_list
+    : signal_name_list ',' complex_name                     { UNBUILT(717); }
+    | complex_name                                          { UNBUILT(718); }
+    ;
+
+signature_ret
+    : RETURN type_mark                                      { UNBUILT(719); }
+    | %empty                                                { UNBUILT(720); }
+    ;
+
+signature
+    : '[' type_mark_list signature_ret ']'                  { UNBUILT(721); }
+    | '[' RETURN type_mark ']'                              { UNBUILT(722); }
+    | %empty                                                { UNBUILT(723); }
+    ;
+
+signed_term
+    : sign term                                             { UNBUILT(724); }
+    | term                                                  { UNBUILT(725); }
+    ;
+
+simple_expression
+    : simple_expression adding_operator term                { UNBUILT(726); }
+    | signed_term                                           { UNBUILT(727); }
+    ;
+
+simple_name
+    : KNOWN_IDENTIFIER                                      { UNBUILT(728); }
+    | IDENTIFIER                                            { UNBUILT(729); }
+    ;
+
+simple_symbol
+    : KNOWN_IDENTIFIER                                      { UNBUILT(730); }
+    | IDENTIFIER                                            { UNBUILT(731); }
+    | SUBPROGRAM_NAME                                       { UNBUILT(732); }
+    ;
+
+simplex_name
+    : lib_prefix simple_name                                { UNBUILT(733); }
+    | simple_name                                           { UNBUILT(734); }
+    ;
+
+slice_name
+    : prefix '(' discrete_range ')'                         { UNBUILT(735); }
+    ;
+
+subprogram_body
+    : subprogram_specification IS
+          { UNBUILT(736); }
+      subprogram_declarative_part VHDL_BEGIN subprogram_statement_part END subprogram_kind_opt
+      designator_opt ';'
+        { UNBUILT(737); }
+    ;
+
+subprogram_declaration
+    : subprogram_specification ';'                          { UNBUILT(738); }
+    ;
+
+subprogram_declarative_item
+    : subprogram_declaration                                /* 739 */
+    | subprogram_body                                       /* 740 */
+    | type_declaration                                      /* 741 */
+    | subtype_declaration                                   /* 742 */
+    | constant_declaration                                  /* 743 */
+    | unshared_variable_declaration                         /* 744 */
+    | file_declaration                                      /* 745 */
+    | alias_declaration                                     /* 746 */
+    | attribute_declaration                                 /* 747 */
+    | attribute_specification                               /* 748 */
+    | use_clause                                            /* 749 */
+    | group_template_declaration                            /* 750 */
+    | group_declaration                                     /* 751 */
+    | error ';'                                             { UNBUILT(752); }
+    ;
+
+subprogram_declarative_part
+    : subprogram_declarative_part subprogram_declarative_item  /* 753 */
+    | %empty                                                /* 754 */
+    ;
+
+subprogram_kind_opt
+    : subprogram_kind                                       { UNBUILT(755); }
+    | %empty                                                { UNBUILT(756); }
+    ;
+
+subprogram_kind
+    : PROCEDURE                                             { UNBUILT(757); }
+    | FUNCTION                                              { UNBUILT(758); }
+    ;
+
+subprogram_specification
+    : PROCEDURE new_identifier { UNBUILT(759); } formal_parameter_list_paren_opt  { UNBUILT(760); }
+    | pure_impure_opt FUNCTION designator
+          { UNBUILT(761); }
+      formal_parameter_list_paren_opt RETURN type_mark
+        { UNBUILT(762); }
+    ;
+
+pure_impure_opt
+    : PURE                                                  { UNBUILT(763); }
+    | IMPURE                                                { UNBUILT(764); }
+    | %empty                                                { UNBUILT(765); }
+    ;
+
+subprogram_statement_part
+    : subprogram_statement_part sequential_statement        { UNBUILT(766); }
+    | %empty                                                { UNBUILT(767); }
+    ;
+
+resolution_func
+    : subprogram_name                                       { UNBUILT(768); }
+    | unit_name                                             { UNBUILT(769); }
+    | type_mark                                             { UNBUILT(770); }
+    | KNOWN_IDENTIFIER                                      { UNBUILT(771); }
+    | IDENTIFIER                                            { UNBUILT(772); }
+    | LIBRARY_NAME                                          { UNBUILT(773); }
+    | PACKAGE_NAME                                          { UNBUILT(774); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(775); }
+    ;
+
+subtype_declaration
+    : SUBTYPE new_identifier IS resolution_func type_mark constraint_opt ';'  { UNBUILT(776); }
+    | SUBTYPE new_identifier IS type_mark constraint_opt ';'  { UNBUILT(777); }
+    ;
+
+subtype_indication_opt
+    : ':' subtype_indication                                { UNBUILT(778); }
+    | %empty                                                { UNBUILT(779); }
+    ;
+
+subtype_indication_noresfun
+    : type_mark constraint_opt                              { UNBUILT(780); }
+    ;
+
+subtype_indication
+    : resolution_func type_mark constraint_opt              { UNBUILT(781); }
+    | type_mark constraint_opt                              { UNBUILT(782); }
+    ;
+
+record_field
+    : any_name                                              { UNBUILT(783); }
+    | ALL                                                   { UNBUILT(784); }
+    ;
+
+target
+    : complex_name                                          { UNBUILT(785); }
+    | aggregate                                             { UNBUILT(786); }
+    ;
+
+term
+    : factor                                                { UNBUILT(787); }
+    | term multiplying_operator factor                      { UNBUILT(788); }
+    ;
+
+timeout_clause_opt
+    : timeout_clause                                        { UNBUILT(789); }
+    | %empty                                                { UNBUILT(790); }
+    ;
+
+time_expression
+    : expression                                            { UNBUILT(791); }
+    ;
+
+timeout_clause
+    : FOR time_expression                                   { UNBUILT(792); }
+    ;
+
+type_conversion
+    : type_mark '(' expression ')'                          { UNBUILT(793); }
+    ;
+
+type_declaration
+    : full_type_declaration                                 /* 794 */
+    | incomplete_type_declaration                           /* 795 */
+    ;
+
+type_definition
+    : scalar_type_definition                                /* 796 */
+    | composite_type_definition                             /* 797 */
+    | access_type_definition                                /* 798 */
+    | file_type_definition                                  /* 799 */
+    ;
+
+type_mark_list
+    : type_mark_list ',' type_mark                          { UNBUILT(800); }
+    | type_mark                                             { UNBUILT(801); }
+    ;
+
+type_mark
+    : lib_prefix TYPE_NAME                                  { UNBUILT(802); }
+    | TYPE_NAME                                             { UNBUILT(803); }
+    ;
+
+unconstrained_array_definition
+    : ARRAY '(' index_subtype_definition_list ')' OF subtype_indication  { UNBUILT(804); }
+    ;
+
+unit_name
+    : lib_prefix UNIT_NAME                                  { UNBUILT(805); }
+    | UNIT_NAME                                             { UNBUILT(806); }
+    ;
+
+use_clause_list
+    : use_clause_list use_clause                            /* 807 */
+    | %empty                                                /* 808 */
+    ;
+
+use_clause
+    : USE use_name_list ';'                                 /* 809 */
+    ;
+
+use_name_list
+    : use_name_list ',' { ForceLastTokenUse(); } /* 810 */ use_name  /* 811 */
+    | use_name                                              /* 812 */
+    ;
+
+use_unit
+    : PACKAGE_NAME                                          { UNBUILT(813); }
+    | NON_PACKAGE_NAME                                      { UNBUILT(814); }
+    | ALL                                                   { UNBUILT(815); }
+    ;
+
+use_name
+    : LIBRARY_NAME '.' PACKAGE_NAME '.' use_suffix          { UNBUILT(816); }
+    | LIBRARY_NAME '.' use_unit                             { UNBUILT(817); }
+    | PACKAGE_NAME '.' use_suffix                           { UNBUILT(818); }
+    ;
+
+use_suffix
+    : ALL                                                   { UNBUILT(819); }
+    | KNOWN_IDENTIFIER                                      { UNBUILT(820); }
+    | SUBPROGRAM_NAME                                       { UNBUILT(821); }
+    | TYPE_NAME                                             { UNBUILT(822); }
+    ;
+
+variable_assignment_statement
+    : label ':' target COLON_EQUAL { UNBUILT(823); } expression ';'  { UNBUILT(824); }
+    | target COLON_EQUAL { UNBUILT(825); } expression ';'   { UNBUILT(826); }
+    ;
+
+bad_assignment_statement
+    : label ':' target '=' expression ';'                   { UNBUILT(827); }
+    | target '=' expression ';'                             { UNBUILT(828); }
+    ;
+
+variable_declaration
+    : shared_opt VARIABLE identifier_list ':' subtype_indication expression_init_opt ';'
+        { UNBUILT(829); }
+    ;
+
+unshared_variable_declaration
+    : variable_declaration                                  { UNBUILT(830); }
+    ;
+
+shared_variable_declaration
+    : variable_declaration                                  { UNBUILT(831); }
+    ;
+
+shared_opt
+    : SHARED                                                { UNBUILT(832); }
+    | %empty                                                { UNBUILT(833); }
+    ;
+
+wait_statement
+    : label_colon_opt WAIT
+          { UNBUILT(834); }
+      sensitivity_clause_opt condition_clause_opt timeout_clause_opt ';'
+        { UNBUILT(835); }
+    ;
+
+waveform
+    : waveform_element_list                                 { UNBUILT(836); }
+    | UNAFFECTED                                            { UNBUILT(837); }
+    ;
+
+waveform_element_list
+    : waveform_element_list ',' waveform_element            { UNBUILT(838); }
+    | waveform_element                                      { UNBUILT(839); }
+    ;
+
+waveform_element
+    : expression                                            { UNBUILT(840); }
+    | expression AFTER time_expression                      { UNBUILT(841); }
+    ;
+%%
+
+/* The engine calls yyerror only when its stacks would pass YYMAXDEPTH. */
+static void yyerror(const char *)
+{
+    ReportSyntaxError("parser stack overflow");
+}
+
+static int yyreport_syntax_error(const yypcontext_t *context)
+{
+    int expected[kMaxExpectedTokens];
+    int count = 0;
+    const bool defaultOnly = yypact_value_is_default(yypact[+*context->yyssp]);
+    if (!defaultOnly) {
+        yysymbol_kind_t kinds[kMaxExpectedTokens];
+        count = yypcontext_expected_tokens(context, kinds, kMaxExpectedTokens);
+        for (int i = 0; i < count; ++i)
+            expected[i] = kinds[i];
+    }
+    const std::string text =
+        SyntaxErrorText(defaultOnly, yypcontext_token(context), expected, count);
+    ReportSyntaxError(text.c_str());
+    return 0;
+}
+
+template <class State>
+static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        yydestruct("Unbuilt", YY_ACCESSING_SYMBOL(states[i]), &values[i]);
+    return CSParseValue{};
+}
+
+// The internal token numbers and the rule numbers that the messages and the actions rely on.
+static_assert(YYNTOKENS == 142 && YYNNTS == 390 && YYNRULES == 841,
+              "the grammar has its 142 terminals, 390 nonterminals and 841 rules");
+
+int GrammarSymbolCount()
+{
+    return YYNTOKENS + YYNNTS;
+}
+
+const char *GrammarSymbolName(int symbol)
+{
+    // The generator names these two in words of its own.
+    if (symbol == YYSYMBOL_YYEOF)
+        return "$end";
+    if (symbol == YYSYMBOL_YYUNDEF)
+        return "$undefined";
+    return yysymbol_name(static_cast<yysymbol_kind_t>(symbol));
+}
+
+int GrammarSymbolOfToken(int code)
+{
+    return code <= 0 ? YYSYMBOL_YYEOF : YYTRANSLATE(code);
+}

@@ -1,0 +1,223 @@
+// Scanners over test texts, test regions and the token dump and parse entries.
+#include "ZorakTestKit.h"
+
+#include <filesystem>
+
+#include "Common/CSGlobals.h"
+#include "TestSupport.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "Zorak/CSParseContext.h"
+#include "Zorak/CSParserEngine.h"
+#include "Zorak/CSTokenClassifier.h"
+#include "Zorak/VhdlGrammar.h"
+#include "Zorak/ZorakInternal.h"
+
+namespace zorakkit {
+
+void SetUpAnalyser()
+{
+    InitTokenNames();
+}
+
+Source::Source(const std::string &text, const char *fileName)
+{
+    SetUpAnalyser();
+    CSError::InstallStream(&m_reports);
+    m_lexer =
+        std::make_unique<VHDLLexer>(fileName, nullptr, 1, new std::istringstream(text), nullptr);
+    SetTokenSource(m_lexer.get());
+}
+
+Source::~Source()
+{
+    SetTokenSource(nullptr);
+    ReleaseFileTokens();
+    m_lexer.reset();
+    CSError::UnInstallStream();
+}
+
+namespace {
+
+std::string ValueText(int code, CSParseValue value)
+{
+    switch (code) {
+    case SUBPROGRAM_NAME:
+    case TYPE_NAME:
+    case UNIT_NAME:
+    case KNOWN_IDENTIFIER:
+        return value.symbol->GetNameStr();
+    case LIBRARY_NAME:
+        return static_cast<const char *>(value.library->GetName());
+    case PACKAGE_NAME:
+    case NON_PACKAGE_NAME:
+        return static_cast<const char *>(value.unit->GetName());
+    default:
+        return TokenOwnsValue(code) ? value.text : "";
+    }
+}
+
+template <class Next> std::string Dump(Next next)
+{
+    std::string dump;
+    for (;;) {
+        CSParseValue value{};
+        const int code = next(&value);
+        dump += std::to_string(ScannerLine()) + " " + GrammarSymbolName(GrammarSymbolOfToken(code));
+        const std::string text = ValueText(code, value);
+        if (!text.empty())
+            dump += " " + text;
+        dump += "\n";
+        DisposeTokenValue(code, value);
+        if (code == 0)
+            return dump;
+    }
+}
+
+} // namespace
+
+std::string DumpTokens(Source &source)
+{
+    return Dump([](CSParseValue *value) { return yylex(value); });
+}
+
+std::string DumpScannerTokens(Source &source)
+{
+    return Dump([&source](CSParseValue *value) {
+        source.Lexer().SetValueSlot(value);
+        return source.Lexer().yylex();
+    });
+}
+
+TestScope::TestScope() : m_region(new CSSymTable(nullptr, nullptr)), m_previous(CSCurrentScope)
+{
+    CSCurrentScope = m_region;
+}
+
+TestScope::~TestScope()
+{
+    CSCurrentScope = m_previous;
+    // Lookups cache what they find; the cache must not keep this region's symbols.
+    m_region->ClearCacheForChild();
+    delete m_region;
+}
+
+CSSymbol *TestScope::Add(CSSymbol *symbol)
+{
+    return m_region->Add(symbol);
+}
+
+CSType *TestScope::AddType(const char *name)
+{
+    return static_cast<CSType *>(Add(new TestType(name)));
+}
+
+CSName *TestScope::AddObject(const char *name)
+{
+    return static_cast<CSName *>(Add(new TestName(name, nullptr)));
+}
+
+CSName *TestScope::AddUnit(const char *name)
+{
+    return static_cast<CSName *>(Add(new TestName(name, nullptr, true)));
+}
+
+CSSymbol *TestScope::AddFunction(const char *name, CSType *result)
+{
+    auto *function = new CSFunctionName(name, nullptr, 1, 0);
+    function->SetReturnType(result);
+    return Add(function);
+}
+
+CSName *TestScope::AddEnumLiteral(const char *name, CSType *type)
+{
+    auto *literal = new TestName(name, type);
+    literal->MakeEnum();
+    return static_cast<CSName *>(Add(literal));
+}
+
+namespace {
+
+// A design unit that is no package.
+class TestEntity : public CSDesignUnit {
+public:
+    TestEntity(const char *name, CSLibrary *library) : CSDesignUnit(name, library)
+    {
+        SetType(CSUnitEntity);
+        SetSymbolTable(new CSSymTable(nullptr, nullptr));
+    }
+};
+
+// A package whose region holds what add declares, entered into the library's catalogue.
+template <class Declare> void AddPackage(CSLibrary *library, const char *name, Declare declare)
+{
+    auto *package = new CSPackage(name, library);
+    auto *region = new CSSymTable(nullptr, nullptr);
+    declare(region);
+    package->SetSymbolTable(region);
+    library->AddUnit(package, name, "prim");
+}
+
+} // namespace
+
+TestLibraries::TestLibraries()
+    : ieee(new CSLibrary("ieee", "ieee.kvl")), work(CSLibraries::GetWorkLibrary(0))
+{
+    CSLibraries::GetAllLibraries()->Add(ieee);
+    AddPackage(ieee, "std_logic_1164", [](CSSymTable *region) {
+        auto *ulogic = static_cast<CSType *>(region->Add(new TestType("std_ulogic")));
+        region->Add(new TestType("std_logic"));
+        region->Add(new TestType("std_logic_vector"));
+        auto *risingEdge = new CSFunctionName("rising_edge", nullptr, 1, 0);
+        risingEdge->SetReturnType(ulogic);
+        region->Add(risingEdge);
+        auto *andOperator = new CSFunctionName("\"and\"", nullptr, 1, 0);
+        andOperator->SetReturnType(ulogic);
+        region->Add(andOperator);
+    });
+    AddPackage(ieee, "vital_timing_2000",
+               [](CSSymTable *region) { region->Add(new TestType("vitaldelaytype")); });
+    AddPackage(work, "pkg", [](CSSymTable *region) {
+        region->Add(new TestType("word"));
+        region->Add(new TestName("c", nullptr));
+        region->Add(CSSymbol::MakeSpecialSymbol("bad"));
+    });
+    work->AddUnit(new TestEntity("ent", work), "ent", "prim");
+}
+
+TestLibraries::~TestLibraries()
+{
+    delete CSLibraries::AllLibraries;
+}
+
+std::string InLibraryChild(const std::function<std::string(TestScope &)> &body)
+{
+    korvantest::TempDir dir;
+    return korvantest::RunInChildForText([&] {
+        std::filesystem::current_path(dir.Path());
+        CSGlobalOptionSilent = 1;
+        std::string text;
+        {
+            TestLibraries libraries;
+            TestScope scope;
+            scope.Region()->AddUseClause(new CSUseItem(libraries.ieee));
+            scope.Region()->AddUseClause(new CSUseItem(libraries.work));
+            text = body(scope);
+        }
+        // The child ends with _exit, past the leak checker: ask it here.
+        return korvantest::HasLeaks() ? text + "leaks\n" : text;
+    });
+}
+
+ParseOutcome Parse(const std::string &text, const char *fileName)
+{
+    Source source(text, fileName);
+    const int result = yyparse();
+    return {result, source.Reports()};
+}
+
+} // namespace zorakkit
