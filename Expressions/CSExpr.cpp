@@ -14,7 +14,7 @@
 #include "VhdlTypes/CSType.h"
 
 IMPLEMENT_SERIAL(CSExpr, CSObject, VERSIONABLE_SCHEMA | 2)
-IMPLEMENT_SERIAL(CSExprArray, CObject, 1)
+IMPLEMENT_SERIAL(CSExprArray, CObArray, 1)
 
 namespace {
 
@@ -279,7 +279,7 @@ void CSExprArray::Serialize(CArchive &archive)
     // says; the elements read so far are freed with the list when a read fails.
     if (archive.IsLoading())
         m_owner = 1;
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSExpr));
+    SerializeElements(archive, RUNTIME_CLASS(CSExpr), Elements::owned, true);
     if (archive.IsStoring()) {
         archive << m_owner;
         return;

@@ -119,7 +119,7 @@ private:
 
 // A list of expressions; an owning list deletes its elements, the last first. The
 // destructor and folding accept null elements, every other operation expects all present.
-class CSExprArray : public CObject, public CObArray {
+class CSExprArray : public CObArray {
     DECLARE_SERIAL(CSExprArray)
 
 public:

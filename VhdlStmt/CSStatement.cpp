@@ -4,11 +4,10 @@
 
 #include "Common/CSError.h"
 #include "VhdlBase/CSSymTable.h"
-#include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSLabelName.h"
 
 IMPLEMENT_SERIAL(CSStatement, CSExpr, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CSStatementArray, CObject, 1)
+IMPLEMENT_SERIAL(CSStatementArray, CObArray, 1)
 
 CSStatement::CSStatement(CSSymTable *scope, CSLabelName *label)
     : CSExpr(static_cast<const CSType *>(nullptr)), m_scope(scope)
@@ -138,9 +137,5 @@ CSStatementArray *CSStatementArray::Dup() const
 
 void CSStatementArray::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSStatement));
-    for (int i = 0; archive.IsLoading() && i < GetSize(); ++i) {
-        if (!GetAt(i))
-            throw CArchiveException(CArchiveException::badClass);
-    }
+    SerializeElements(archive, RUNTIME_CLASS(CSStatement), Elements::owned, false);
 }

@@ -82,7 +82,7 @@ private:
 };
 
 // Owns its statements and deletes them last first.
-class CSStatementArray : public CObject, public CObArray {
+class CSStatementArray : public CObArray {
     DECLARE_SERIAL(CSStatementArray)
 
 public:

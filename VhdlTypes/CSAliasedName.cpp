@@ -6,7 +6,6 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
-#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSAliasedName, CSName, VERSIONABLE_SCHEMA | 1)
 
@@ -63,8 +62,6 @@ void CSAliasedName::Serialize(CArchive &archive)
         CSWriteSymbolRef(archive, m_aliased);
         return;
     }
-    CSReadSymbolRef(archive, m_aliased);
-    // Every alias names something; an alias that names nothing is a corrupt record.
-    if (!m_aliased)
-        VhdlTypesRefuse();
+    // Every alias names something.
+    CSReadSymbolRefOf(archive, m_aliased, RUNTIME_CLASS(CSSymbol), CSRefRule::required);
 }

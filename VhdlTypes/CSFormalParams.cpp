@@ -6,12 +6,10 @@
 #include "Common/CSStringHash.h"
 #include "Expressions/CSExpr.h"
 #include "VhdlBase/CSSymTable.h"
-#include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSType.h"
-#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSFormalParam, CSObject, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CSFormalParams, CObject, 1)
+IMPLEMENT_SERIAL(CSFormalParams, CObArray, 1)
 
 CSFormalParam::CSFormalParam(const CSFormalParam &other)
     : CSObject(other), m_name(CSMapWhileDuplicating(other.m_name))
@@ -48,9 +46,7 @@ void CSFormalParam::Serialize(CArchive &archive)
         CSWriteSymbolRef(archive, m_name);
         return;
     }
-    CSReadSymbolRef(archive, m_name);
-    if (!m_name)
-        VhdlTypesRefuse();
+    CSReadSymbolRefOf(archive, m_name, RUNTIME_CLASS(CSName), CSRefRule::required);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -134,9 +130,5 @@ void CSFormalParams::PrintVhdl(std::ostream &out, int indent, int onePerLine) co
 
 void CSFormalParams::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSFormalParam));
-    for (int i = 0; archive.IsLoading() && i < GetSize(); ++i) {
-        if (!GetAt(i))
-            VhdlTypesRefuse();
-    }
+    SerializeElements(archive, RUNTIME_CLASS(CSFormalParam), Elements::owned, false);
 }

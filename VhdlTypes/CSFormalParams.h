@@ -38,7 +38,7 @@ private:
 
 // Owns its elements and deletes them last first; lookups find the later of two elements
 // of one name.
-class CSFormalParams : public CObject, public CObArray {
+class CSFormalParams : public CObArray {
     DECLARE_SERIAL(CSFormalParams)
 
 public:

@@ -183,6 +183,8 @@ public:
     CSTypeArray *Dup() const;
     // PrintVhdl of every member at the same level.
     void PrintVhdl(std::ostream &out, int indent) const override;
+    // A list read from an archive holds types only.
+    const CRuntimeClass *GetMemberClass() const override { return RUNTIME_CLASS(CSType); }
 };
 
 // Base types of the parameters and of the result; never archived (owners rebuild it).

@@ -16,5 +16,5 @@ void VhdlTypesSerializeMode(CArchive &archive, CSPortMode &mode)
 
 void VhdlTypesRefuse()
 {
-    throw CArchiveException(CArchiveException::badClass);
+    throw CArchiveException(CArchiveException::genericException);
 }

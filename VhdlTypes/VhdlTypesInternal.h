@@ -7,5 +7,5 @@
 // The mode in one byte; a stored value that is no mode is refused.
 void VhdlTypesSerializeMode(CArchive &archive, CSPortMode &mode);
 
-// Refuses an archive whose object of a required kind is missing or of another kind.
+// Refuses a damaged record: a required object missing, a value out of its range.
 [[noreturn]] void VhdlTypesRefuse();
