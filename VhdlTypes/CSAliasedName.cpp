@@ -6,6 +6,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSAliasedName, CSName, VERSIONABLE_SCHEMA | 1)
 
@@ -62,6 +63,8 @@ void CSAliasedName::Serialize(CArchive &archive)
         CSWriteSymbolRef(archive, m_aliased);
         return;
     }
-    // Every alias names something.
+    // Every alias names something, and the final target: never another alias (or itself).
     CSReadSymbolRefOf(archive, m_aliased, RUNTIME_CLASS(CSSymbol), CSRefRule::required);
+    if (m_aliased && m_aliased->IsName() && static_cast<CSName *>(m_aliased)->IsAliasedName())
+        VhdlTypesRefuse();
 }

@@ -5,6 +5,7 @@
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSComponentName, CSName, VERSIONABLE_SCHEMA | 1)
 
@@ -76,7 +77,7 @@ void CSComponentName::PrintVhdl(std::ostream &out, int indent) const
     PrintClause(out, indent, "GENERIC", m_generics);
     PrintClause(out, indent, "PORT", m_ports);
     if (m_symTable)
-        m_symTable->PrintVhdl(out, indent + 1);
+        VhdlTypesPrintRegion(m_symTable, out, indent + 1);
     IndentVhdl(out, indent);
     out << "END COMPONENT ;" << std::endl;
 }

@@ -35,7 +35,10 @@ const CSSignature *CSEnumLiteral::GetSignature() const
 
 void CSEnumLiteral::PrintVhdl(std::ostream &out, int indent) const
 {
-    if (!IsAlias())
+    // An alias takes the base type of its literal, an enumeration type; an alias with
+    // another type comes from a damaged archive and has no literal to name.
+    const CSType *type = GetType();
+    if (!IsAlias() || !type || !type->IsEnumType())
         return;
     CSError::InternalError(this, __FILE__, __LINE__, "not yet: enumeration types");
 }

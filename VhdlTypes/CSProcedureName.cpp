@@ -179,7 +179,7 @@ void CSProcedureName::PrintVhdl(std::ostream &out, int indent) const
     if (m_body) {
         out << " IS" << std::endl;
         if (m_scope)
-            m_scope->PrintVhdl(out, indent + 1);
+            VhdlTypesPrintRegion(m_scope, out, indent + 1);
         IndentVhdl(out, indent);
         out << "BEGIN" << std::endl;
         m_body->PrintVhdl(out, indent + 1);

@@ -12,6 +12,7 @@
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSType, CSSymbol, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSTypeArray, CSSymbolArray, 1)
@@ -307,6 +308,16 @@ void CSType::Serialize(CArchive &archive)
     CSReadSymbolRef(archive, m_parent);
     CSReadSymbolRef(archive, m_resolution);
     archive >> m_typeFlags;
+    // The kind bits belong to the class: each kind checks its own, and the base carries
+    // none.
+    if (GetRuntimeClass() == RUNTIME_CLASS(CSType) && (m_typeFlags & kAllKinds))
+        VhdlTypesRefuse();
+    // A parent chain that comes back here would never reach a base type. Every type of the
+    // chain read before this one ends its chain, so a walk from here ends or meets this.
+    for (const CSType *link = m_parent; link; link = link->m_parent) {
+        if (link == this)
+            VhdlTypesRefuse();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -349,8 +360,10 @@ CSSignature::CSSignature(const CSFormalParams *formals, const CSType *result)
     if (!formals || formals->GetSize() == 0)
         return;
     m_argTypes = new CSTypeArray;
+    // A formal's name that refers into a unit still being read is null until that unit is
+    // complete.
     for (int i = 0; i < formals->GetSize(); ++i)
-        m_argTypes->Add(formals->GetBaseType(i));
+        m_argTypes->Add(formals->GetName(i) ? formals->GetBaseType(i) : nullptr);
 }
 
 CSSignature::~CSSignature()

@@ -39,7 +39,8 @@ public:
 
     ~CSType() override = default;
 
-    // The symbol part, parent and resolution function as references, the flag word.
+    // The symbol part, parent and resolution function as references, the flag word. Each
+    // kind of type refuses a record whose kind bits are not its own.
     void Serialize(CArchive &archive) override;
     int IsGloballyStatic() const override { return 1; }
     int IsLocallyStatic() const override { return 0; }
@@ -150,6 +151,7 @@ protected:
 
 private:
     static constexpr WORD kKindMask = 0x00FF;
+    static constexpr WORD kAllKinds = kKindMask | CSTypeIncomplete;
     static constexpr WORD kScalarKinds = CSTypeInteger | CSTypeEnum | CSTypeReal | CSTypePhysical;
 
     CSType *m_parent = nullptr;       // the type mark a subtype was declared from; not owned

@@ -82,6 +82,19 @@ TEST_F(InterfaceLists, AComponentWithoutGenericsPrintsOnlyItsPorts)
     EXPECT_EQ(copied->GetPorts()->GetName(0), component.GetPorts()->GetName(0));
 }
 
+// A damaged archive can give a component its own region: it prints that region once.
+TEST_F(InterfaceLists, AComponentInItsOwnRegionPrintsItOnce)
+{
+    auto *component = Declare(new CSComponentName("c"));
+    component->SetSymTable(&m_region);
+    std::ostringstream out;
+    component->PrintVhdl(out, 0);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("TYPE integer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TYPE integer"), text.rfind("TYPE integer")) << text;
+    component->SetSymTable(nullptr);
+}
+
 TEST_F(InterfaceLists, AnEnumerationLiteralBuildsItsSignatureOnce)
 {
     const CSSignature *signature = std.bit0->GetSignature();

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ArchiveSupport.h"
 #include "Common/CSGlobals.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
@@ -354,6 +355,34 @@ TEST_F(TypeRules, WhatTheLaterTreeClassesSupplyIsNotSilentMeanwhile)
     for (std::string line; std::getline(lines, line); ++reported)
         EXPECT_NE(line.find("not yet"), std::string::npos) << line;
     EXPECT_EQ(reported, 6);
+}
+
+} // namespace
+
+namespace {
+
+// The type record ends with its flag word.
+TEST(CSTypeArchive, ABaseTypeRecordWithKindBitsOrAParentCycleIsRefused)
+{
+    std::unique_ptr<CObject> base(RUNTIME_CLASS(CSType)->CreateObject());
+    std::string bytes = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(base.get()); });
+    auto read = [](const std::string &input) {
+        korvantest::LoadFromBytes<CSArchive>(input, [](CSArchive &ar) {
+            CSType *type = nullptr;
+            ar >> type;
+            delete type;
+        });
+    };
+    EXPECT_NO_THROW(read(bytes));
+    bytes[bytes.size() - 2] = CSType::CSTypeEnum;
+    EXPECT_THROW(read(bytes), CArchiveException);
+
+    KitScalarType a("a", nullptr, CSType::CSTypeInteger);
+    KitScalarType b("b", &a, CSType::CSTypeInteger);
+    a.SetBaseType(&b, nullptr);
+    const std::string cycle = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&a); });
+    a.SetBaseType(nullptr, nullptr);
+    EXPECT_THROW(read(cycle), CArchiveException);
 }
 
 } // namespace
