@@ -50,6 +50,19 @@ int CSMathDoPow(const CSExpr* expr, int base, int power)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 
+bool CSRoundRealToInteger(double value, int64_t low, int64_t high, int64_t& result)
+{
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    const double rounded = std::round(value);
+    if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63))
+        return false;
+    const auto whole = static_cast<int64_t>(rounded);
+    if (whole < low || whole > high)
+        return false;
+    result = whole;
+    return true;
+}
+
 char* CSConvBigIntToStr(int64_t value, char* buffer)
 {
     char* end = std::to_chars(buffer, buffer + kCSBigIntTextSize - 1, value).ptr;

@@ -16,6 +16,11 @@ void NegativeExponent(const CSExpr* expr);
 // power reports NegativeExponent and gives 1.
 int CSMathDoPow(const CSExpr* expr, int base, int power);
 
+// The integer nearest to value, halves rounded away from zero (REAL to INTEGER conversion;
+// LRM 93 7.3.5 leaves the halfway case open). False, with result untouched, when value is
+// not a number or the rounded value lies outside low .. high.
+bool CSRoundRealToInteger(double value, int64_t low, int64_t high, int64_t& result);
+
 // Buffer size that CSConvBigIntToStr needs: 20 characters and the terminator.
 constexpr int kCSBigIntTextSize = 21;
 

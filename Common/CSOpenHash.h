@@ -29,7 +29,14 @@ public:
 
     // Null for null; the stored element equal to element when there is one; otherwise
     // element itself, now stored. Grows first when the count has reached the threshold.
-    T* FindOrAdd(T* element);
+    T* FindOrAdd(T* element)
+    {
+        return FindOrAdd(element, [](T* fresh) { return fresh; });
+    }
+    // As FindOrAdd, but a new element is stored as prepare(element): the object to keep
+    // in the table, equal to element (element itself or a copy made for the table).
+    template <class Prepare>
+    T* FindOrAdd(T* element, Prepare prepare);
     // Takes element itself (not an equal one) out of the table, leaving the deleted
     // marker; 1 when it was stored, else 0.
     int Remove(T* element);
@@ -87,7 +94,8 @@ CSOpenHash<T>::CSOpenHash(unsigned int log2, float loadFactor)
 }
 
 template <class T>
-T* CSOpenHash<T>::FindOrAdd(T* element)
+template <class Prepare>
+T* CSOpenHash<T>::FindOrAdd(T* element, Prepare prepare)
 {
     if (!element)
         return nullptr;
@@ -102,7 +110,7 @@ T* CSOpenHash<T>::FindOrAdd(T* element)
         for (uint32_t probes = 0; probes < m_size; ++probes) {
             T* entry = m_slots[slot];
             if (!entry)
-                return Store(firstDeleted ? firstDeleted : &m_slots[slot], element);
+                return Store(firstDeleted ? firstDeleted : &m_slots[slot], prepare(element));
             if (entry == Deleted()) {
                 if (!firstDeleted)
                     firstDeleted = &m_slots[slot];
@@ -112,7 +120,7 @@ T* CSOpenHash<T>::FindOrAdd(T* element)
             slot = (slot + step) & m_mask;
         }
         if (firstDeleted)
-            return Store(firstDeleted, element);
+            return Store(firstDeleted, prepare(element));
         if (!Rebuild(m_log2 + 1, false))
             return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "Common/CSOemConfig.h"
 #include "Common/CSPathUtil.h"
 #include "Gui/CSConsole.h"
+#include "Gui/CSSpawnReaderEX.h"
 #include "Gui/CSStdChannel.h"
 #include "Gui/CSTranscript.h"
 #include "Gui/CSUtilityCmds.h"
@@ -41,6 +42,7 @@ constexpr CommandRow kCommands[] = {
     {"ReadTranscriptFile", CSReadTranscriptFileCmd, Stage::kProject},
     {"AddTextToConsole", CSAddTextToConsoleCmd, Stage::kProject},
     {"HandleNLInText", CSHandleNLInTextCmd, Stage::kProject},
+    {"Spawn", CSSpawnCmd, Stage::kProject},
     {"BindToThread", CSBindToThreadCmd, Stage::kProject},
     {"Pipe", CSPipeCmd, Stage::kProject},
     {"GetPlatform", CSGetPlatformCmd, Stage::kProject},

@@ -1,31 +1,70 @@
-// Elaboration ids and the parts of the elaboration state that the symbol model calls.
+// Elaboration ids, the unit table and the parts of the elaboration state that the symbol
+// model and the virtual machine call.
 #include "VhdlVM/CSElabInfo.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "Common/CSError.h"
 
 const CSEId CSEId::NullId;
+
+CArray<CSElabInfoBase *, CSElabInfoBase *> CSElabInfoBase::m_pAllElabs;
+int CSElabInfoBase::m_nNextUnit = 0;
 
 void CSElabInfoBase::DeleteEInfo()
 {
     CSINTERR("not yet elaborated");
 }
 
-CSElabInfo::CSElabInfo(CSSymTable *scope, int, const char *name, int slots)
-    : m_scope(scope), m_name(name), m_frameSlots(slots), m_shared(std::make_shared<SharedData>())
+CSElabInfoBase *CSElabInfoBase::GetElabInfo(int unit)
 {
+    if (unit < 0 || unit >= m_pAllElabs.GetSize())
+        return nullptr;
+    return m_pAllElabs[unit];
+}
+
+int CSElabInfoBase::GetNextUnit()
+{
+    if (m_nNextUnit >= kMaxUnits) {
+        CSINTERR("Overflow of design-units/subprograms storage area.");
+        return -1;
+    }
+    int unit = m_nNextUnit++;
+    m_pAllElabs.SetAtGrow(unit, nullptr);
+    return unit;
+}
+
+void CSElabInfoBase::SetElabInfo(int unit, CSElabInfoBase *entry)
+{
+    if (unit >= 0 && unit < m_pAllElabs.GetSize())
+        m_pAllElabs[unit] = entry;
+}
+
+CSElabInfo::CSElabInfo(CSSymTable *scope, int, const char *name, int slots)
+    : m_scope(scope), m_name(name), m_pData(std::make_shared<CSElabInfoData>(GetNextUnit()))
+{
+    GrowFrameData(slots, 0);
+    InstallFrame();
+}
+
+CSElabInfo::~CSElabInfo()
+{
+    if (GetElabInfo(GetCurrentUnit()) == this)
+        SetElabInfo(GetCurrentUnit(), nullptr);
 }
 
 int CSElabInfo::NextPhase()
 {
-    if (m_shared->phase)
+    if (m_pData->m_nPhase)
         return 0;
-    m_shared->phase = 1;
+    m_pData->m_nPhase = 1;
     return 1;
 }
 
 void CSElabInfo::ClearPhase()
 {
-    m_shared->phase = 0;
+    m_pData->m_nPhase = 0;
 }
 
 void CSElabInfo::ConsumePrologCode()
@@ -37,4 +76,52 @@ CSEId CSElabInfo::GetNextVarId(int count, const CSName *name)
 {
     CSINTERR("not yet elaborated");
     return CSEId::NullId;
+}
+
+void CSElabInfo::GrowFrameData(int varSlots, int stackSlots)
+{
+    if (varSlots > kUnitSlots) {
+        CSINTERR("Bad unit index");
+        return;
+    }
+    int newVar = std::max(varSlots, m_nVarCapacity);
+    int newStack = std::max(stackSlots, m_nStackSize);
+    if (m_pFrameBlock && newVar == m_nVarCapacity && newStack == m_nStackSize)
+        return;
+    std::unique_ptr<DWORD[]> block(new DWORD[static_cast<size_t>(newStack + newVar)]());
+    DWORD *varData = block.get() + newStack;
+    if (m_pFrameBlock) {
+        // Stack items are addressed downwards from slot 0, so the old stack area ends
+        // right below the new slot 0 as well.
+        std::memcpy(varData - m_nStackSize, m_pVarData - m_nStackSize,
+                    sizeof(DWORD) * static_cast<size_t>(m_nStackSize + m_nVarCapacity));
+    }
+    m_pFrameBlock = std::move(block);
+    m_pVarData = varData;
+    m_nStackSize = newStack;
+    m_nVarCapacity = newVar;
+}
+
+void CSElabInfo::InstallFrame()
+{
+    SetElabInfo(GetCurrentUnit(), this);
+}
+
+int CSElabInfo::SetCurCodeSection(int section)
+{
+    int previous = m_pData->m_nCurSection;
+    if (section < 0 || section >= CSElabInfoData::kSections) {
+        CSINTERR("Bad code section");
+        return previous;
+    }
+    m_pData->m_nCurSection = section;
+    return previous;
+}
+
+int CSElabInfo::ReserveForJump()
+{
+    int first = GetCodePos();
+    AddCode(0);
+    AddCode(0);
+    return first;
 }

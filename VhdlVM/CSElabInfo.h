@@ -1,12 +1,15 @@
 // The elaboration interfaces that symbols, units and tree nodes carry: the elaboration id
-// of a symbol or storage location, and the elaboration state of one instance.
+// of a symbol or storage location, the unit table of frames that the intermediate code
+// addresses, and the elaboration state of one instance.
 #pragma once
 
 #include <memory>
 
 #include "Platform/BaseTypes.h"
+#include "Platform/CArray.h"
 #include "Platform/CString.h"
 
+class CSElabInfo;
 class CSName;
 class CSSymTable;
 
@@ -44,9 +47,16 @@ private:
     DWORD m_value = kNone;
 };
 
-// The part of an elaboration state that elaboration's own classes share.
+// One entry of the unit table: the 32,768 frame slots that a one-word slot operand reaches
+// from the entry's slot 0. Intermediate code names a slot of another frame by its unit
+// number, an index into the process-wide table m_pAllElabs.
 class CSElabInfoBase {
 public:
+    // Slots of one unit: a signed 16-bit slot word reaches 0 .. 32,767 from slot 0.
+    static constexpr int kUnitSlots = 32768;
+    // Unit numbers are 16-bit words of the code, and the table holds at most this many.
+    static constexpr int kMaxUnits = 32768;
+
     CSElabInfoBase() = default;
     CSElabInfoBase(const CSElabInfoBase &) = delete;
     CSElabInfoBase &operator=(const CSElabInfoBase &) = delete;
@@ -55,25 +65,66 @@ public:
     // Elaboration supplies the body; until then it is an internal error.
     void DeleteEInfo();
 
+    // Address of slot 0 of this unit; negative slots below it form the stack area.
+    DWORD *GetVarData() const { return m_pVarData; }
+
+    // The entry that owns unit number unit now, or null for a unit nobody owns.
+    static CSElabInfoBase *GetElabInfo(int unit);
+    // Size of the unit table: every unit number handed out so far is below it.
+    static int GetNumElabs() { return m_pAllElabs.GetSize(); }
+    // The table's element array. It moves only when a unit number is handed out, never
+    // while code runs, so the interpreter reads it once at entry.
+    static CSElabInfoBase *const *GetAllElabInfos() { return m_pAllElabs.GetData(); }
+    // Address of a slot of a unit (negative slots included).
+    static DWORD *GetData(int unit, int slot) { return GetElabInfo(unit)->m_pVarData + slot; }
+    static DWORD *GetData(const CSEId &id) { return GetData(id.GetUnit(), id.GetSlot()); }
+
 protected:
     virtual ~CSElabInfoBase() = default;
+
+    // A fresh unit number, never handed out before in this process. More than kMaxUnits
+    // is the internal error "Overflow of design-units/subprograms storage area.".
+    static int GetNextUnit();
+    // Makes entry the owner of the unit (null: nobody).
+    static void SetElabInfo(int unit, CSElabInfoBase *entry);
+
+    DWORD *m_pVarData = nullptr; // slot 0 of this unit, inside its record's frame block
+
+private:
+    static CArray<CSElabInfoBase *, CSElabInfoBase *> m_pAllElabs; // owner of each unit
+    static int m_nNextUnit; // next unit number to hand out; never reset
 };
 
-// The elaboration state of one instance: scope, name and the data shared between the
-// states of one instance, of which the symbol model uses the phase flag. Frames, code
-// streams and the list of all states are elaboration's.
+// What the states of one instance share: the elaboration pass, the unit number of the
+// frame and the generated code of each code section.
+class CSElabInfoData {
+public:
+    enum { kSections = 3 }; // 0 prolog, 1 body, 2 epilog
+
+    explicit CSElabInfoData(int ownUnit) : m_nOwnUnit(static_cast<int16_t>(ownUnit)) {}
+
+    int m_nPhase = 0;                 // 0 during the first pass over a region, 1 during the second
+    CArray<short> m_aCode[kSections]; // code words generated for each section
+    int m_nCurSection = 0;            // section that code is generated into
+    int16_t m_nOwnUnit;               // unit number of the frame's slot 0
+};
+
+// The elaboration state of one instance: scope, name, its frame of 32-bit slots (one unit,
+// with a stack area below slot 0) and the data shared between the states of one instance.
 class CSElabInfo : public CSElabInfoBase {
 public:
-    // A state over the scope with fresh shared data (phase flag clear) and a frame of
-    // the given number of slots.
+    // A state over the scope with fresh shared data (phase flag clear, prolog section
+    // current), a unit number of its own, installed as that unit's owner, and a frame of
+    // the given number of zeroed slots.
     CSElabInfo(CSSymTable *scope, int, const char *name, int slots);
-    ~CSElabInfo() override = default;
+    // Leaves the unit table without an owner for its unit when it is still the owner.
+    ~CSElabInfo() override;
 
     // 0 when the phase flag is set already; otherwise sets it and returns 1, so that a
     // loop "elaborate, then again while NextPhase()" runs exactly two passes.
     int NextPhase();
     // 0 during the first pass over a region, 1 during the second.
-    int GetPhase() const { return m_shared->phase; }
+    int GetPhase() const { return m_pData->m_nPhase; }
     // Clears the phase flag after the second pass of a region.
     void ClearPhase();
 
@@ -84,15 +135,44 @@ public:
 
     CSSymTable *GetScope() const { return m_scope; }
     const char *GetName() const { return m_name; }
-    int GetFrameSize() const { return m_frameSlots; }
+    // Variable slots of the frame.
+    int GetFrameSize() const { return m_nVarCapacity; }
+    // Slots of the stack area below slot 0.
+    int GetStackSize() const { return m_nStackSize; }
+    // Grows the frame to at least varSlots variable slots and stackSlots stack slots,
+    // keeping the values of both parts; new slots are 0. The frame may move. More than
+    // one unit of variable slots is the internal error "Bad unit index".
+    void GrowFrameData(int varSlots, int stackSlots);
+    // Makes this state the owner of its unit, so that code naming the unit reaches this
+    // frame (a copy that shares the unit installs itself before its code runs).
+    void InstallFrame();
+    // The unit number of the frame's slot 0: operands there are written in the short form.
+    int GetCurrentUnit() const { return m_pData->m_nOwnUnit; }
+
+    // Code sections: 0 prolog, 1 body, 2 epilog. Returns the previous section.
+    int GetCurCodeSection() const { return m_pData->m_nCurSection; }
+    int SetCurCodeSection(int section);
+    // The current section's code words.
+    CArray<short> *GetCodeForCurSection() { return &m_pData->m_aCode[m_pData->m_nCurSection]; }
+    const CArray<short> *GetCodeForCurSection() const
+    {
+        return &m_pData->m_aCode[m_pData->m_nCurSection];
+    }
+    // Appends one word to the current section's code; instruction objects emit through it.
+    void AddCode(short word) { GetCodeForCurSection()->Add(word); }
+    // Overwrites word index of the current section's code.
+    void SetCode(int index, short word) { GetCodeForCurSection()->SetAt(index, word); }
+    // The number of words of the current section's code so far.
+    int GetCodePos() const { return GetCodeForCurSection()->GetSize(); }
+    // Appends the two words of a 32-bit jump offset, zero until patched; returns the index
+    // of the first.
+    int ReserveForJump();
 
 private:
-    struct SharedData {
-        int phase = 0; // 0 during the first pass over a region, 1 during the second
-    };
-
     CSSymTable *m_scope; // not owned
     CString m_name;
-    int m_frameSlots;                     // slots of the frame so far
-    std::shared_ptr<SharedData> m_shared; // shared with the states of the same instance
+    std::shared_ptr<CSElabInfoData> m_pData; // shared with the states of the same instance
+    std::unique_ptr<DWORD[]> m_pFrameBlock;  // stack area, then the variable slots
+    int m_nStackSize = 0;                    // slots of the stack area
+    int m_nVarCapacity = 0;                  // variable slots
 };

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -160,18 +159,6 @@ VirtualDisplay::VirtualDisplay()
     close(ready[0]);
     if (!number.empty())
         m_name = ":" + number;
-}
-
-bool WaitForFile(const std::string &path, int timeoutSeconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    struct stat status;
-    while (stat(path.c_str(), &status) != 0) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 std::vector<std::string> SplitLines(const std::string &text)

@@ -82,8 +82,6 @@ private:
     std::string m_name;
 };
 
-// Waits until the file exists; false after the timeout.
-bool WaitForFile(const std::string &path, int timeoutSeconds);
 // The lines of a text.
 std::vector<std::string> SplitLines(const std::string &text);
 

@@ -15,7 +15,7 @@ if(KORVAN_SANITIZE)
                     OUTPUT_VARIABLE KORVAN_PRELOAD OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 target_link_libraries(test_gui PRIVATE korvan)
-add_dependencies(test_gui pelorin korvanscramble korvan_scripts)
+add_dependencies(test_gui pelorin korvanscramble korvan_scripts lorrin)
 target_compile_definitions(test_gui PRIVATE
     KORVAN_TEST_ROOT="${KORVAN_BUILD_ROOT}"
     KORVAN_LIBKORVAN="$<TARGET_FILE:korvan>"

@@ -28,7 +28,7 @@ TEST(KorvanDll, TheFirstInterpreterGetsTheCommandsAndVariables)
               "::Korvan::GetHostName ::Korvan::GetOriginalArgs ::Korvan::GetPlatform "
               "::Korvan::HandleNLInText ::Korvan::InitTranscriptFile ::Korvan::Pipe "
               "::Korvan::PrintMemStats ::Korvan::ReadTranscriptFile "
-              "::Korvan::SetConsoleAvailable ::Korvan::Source\n"
+              "::Korvan::SetConsoleAvailable ::Korvan::Source ::Korvan::Spawn\n"
               "18 3.1 13 1.0 {}\n" KORVAN_TEST_ROOT "\n|Linux",
               text);
 }
@@ -59,7 +59,7 @@ TEST(KorvanDll, LaterInterpretersShareTheConsoleAndTheWaveHeight)
         return later + " " + height + " " +
                tcl.Eval("interp create -safe sandbox; load {} Korvan sandbox");
     });
-    EXPECT_EQ("16 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
+    EXPECT_EQ("17 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
               "Korvan_SafeInit procedure",
               text);
 }

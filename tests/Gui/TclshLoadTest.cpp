@@ -79,7 +79,7 @@ TEST(TclshLoad, AWorkerThreadSharesTheConsoleAndTheWaveHeight)
                        "report [string map [list \\n |] $calls]\n"
                        "thread::release $worker\n");
     ASSERT_EQ(0, run.status) << run.output;
-    std::vector<std::string> expected = {"16", "~/korvanrc.tcl", "24", "40",
+    std::vector<std::string> expected = {"17", "~/korvanrc.tcl", "24", "40",
                                          "{{Note: from the worker|} TextNoteColor 0}"};
     EXPECT_EQ(expected, run.reports);
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "TestSupport.h"
@@ -36,6 +37,75 @@ TEST(CSElabInfo, NextPhaseAllowsExactlyTwoPasses)
     EXPECT_EQ(passes, 2);
     info.ClearPhase();
     EXPECT_EQ(info.NextPhase(), 1);
+}
+
+TEST(CSElabInfo, EachRecordOwnsAUnitOfItsOwnUntilItGoes)
+{
+    auto first = std::make_unique<CSElabInfo>(nullptr, 0, "first", 2);
+    auto second = std::make_unique<CSElabInfo>(nullptr, 0, "second", 2);
+    const int unit = first->GetCurrentUnit();
+    EXPECT_NE(second->GetCurrentUnit(), unit);
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(unit), first.get());
+    EXPECT_LT(second->GetCurrentUnit(), CSElabInfoBase::GetNumElabs());
+    EXPECT_EQ(CSElabInfoBase::GetAllElabInfos()[unit], first.get());
+    EXPECT_EQ(CSElabInfoBase::GetData(CSEId(unit, 1)), first->GetVarData() + 1);
+    first.reset();
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(unit), nullptr);
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(-1), nullptr);
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(CSElabInfoBase::GetNumElabs()), nullptr);
+}
+
+TEST(CSElabInfo, AGrowingFrameKeepsItsVariablesAndStackItems)
+{
+    korvantest::ScopedThrowingExit exitThrows;
+    std::ostringstream reports;
+    CSError::InstallStream(&reports);
+    CSElabInfo info(nullptr, 0, "grows", 3);
+    EXPECT_EQ(info.GetStackSize(), 0);
+    info.GrowFrameData(3, 2);
+    DWORD *frame = info.GetVarData();
+    frame[-2] = 20;
+    frame[-1] = 10;
+    frame[0] = 1;
+    frame[2] = 3;
+    info.GrowFrameData(100, 5);
+    frame = info.GetVarData();
+    EXPECT_EQ(info.GetFrameSize(), 100);
+    EXPECT_EQ(info.GetStackSize(), 5);
+    EXPECT_EQ(frame[-2], 20u);
+    EXPECT_EQ(frame[-1], 10u);
+    EXPECT_EQ(frame[0], 1u);
+    EXPECT_EQ(frame[2], 3u);
+    EXPECT_EQ(frame[-5], 0u);
+    EXPECT_EQ(frame[99], 0u);
+    info.GrowFrameData(10, 1); // never shrinks
+    EXPECT_EQ(info.GetVarData(), frame);
+    EXPECT_EQ(CSElabInfoBase::GetData(CSEId(info.GetCurrentUnit(), -2)), frame - 2);
+
+    EXPECT_THROW(info.GrowFrameData(CSElabInfoBase::kUnitSlots + 1, 0), korvantest::ExitCalled);
+    CSError::UnInstallStream();
+    EXPECT_NE(reports.str().find("Bad unit index"), std::string::npos);
+}
+
+TEST(CSElabInfo, CodeSectionsCollectWordsAndJumpOffsets)
+{
+    CSElabInfo info(nullptr, 0, "code", 0);
+    EXPECT_EQ(info.GetCurCodeSection(), 0);
+    EXPECT_EQ(info.SetCurCodeSection(1), 0);
+    info.AddCode(975);
+    EXPECT_EQ(info.ReserveForJump(), 1);
+    EXPECT_EQ(info.GetCodePos(), 3);
+    info.SetCode(2, -1);
+    const CArray<short> &body = *info.GetCodeForCurSection();
+    EXPECT_EQ(std::vector<short>(body.begin(), body.end()), (std::vector<short>{975, 0, -1}));
+    EXPECT_EQ(info.SetCurCodeSection(2), 1);
+    EXPECT_EQ(info.GetCodePos(), 0);
+
+    korvantest::ScopedThrowingExit exitThrows;
+    std::ostringstream reports;
+    CSError::InstallStream(&reports);
+    EXPECT_THROW(info.SetCurCodeSection(3), korvantest::ExitCalled);
+    CSError::UnInstallStream();
 }
 
 TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,23 @@
 #include "Common/CSError.h"
 
 namespace korvantest {
+
+namespace {
+
+// The state letter and the parent of a process, from /proc; false when it is gone.
+bool ReadProcessStat(pid_t pid, char& state, pid_t& parent)
+{
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    // The command name before the fields is in parentheses and may hold both kinds.
+    size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return false;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    fields >> state >> parent;
+    return static_cast<bool>(fields);
+}
+
+} // namespace
 
 TempDir::TempDir()
 {
@@ -167,6 +187,70 @@ int RunInChildCapturingStderr(const std::function<void()>& body, std::string& er
         timeoutSeconds);
     errorText = ReadFile(log);
     return status;
+}
+
+bool WaitForFile(const std::string& path, int timeoutSeconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    struct stat status;
+    while (stat(path.c_str(), &status) != 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        char state = 0;
+        pid_t itsParent = 0;
+        pid_t pid = std::stoi(name);
+        if (ReadProcessStat(pid, state, itsParent) && itsParent == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+bool ProcessesEnd(const std::vector<pid_t>& processes, int timeoutSeconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (pid_t pid : processes) {
+        char state = 0;
+        pid_t parent = 0;
+        while (ReadProcessStat(pid, state, parent) && state != 'Z' && state != 'X') {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return true;
+}
+
+std::string SleepingTree::Script() const
+{
+    return "sleep 30 & echo $PPID $$ $! > " + m_dir.File("pids.tmp") + "; mv " +
+           m_dir.File("pids.tmp") + " " + m_dir.File("pids") + "; sleep 30";
+}
+
+bool SleepingTree::Read(int timeoutSeconds)
+{
+    if (!WaitForFile(m_dir.File("pids"), timeoutSeconds))
+        return false;
+    std::istringstream(ReadFile(m_dir.File("pids"))) >> parent >> shell >> background;
+    return shell > 0;
+}
+
+bool SleepingTree::Ended(int timeoutSeconds) const
+{
+    return ProcessesEnd({shell, background}, timeoutSeconds);
 }
 
 bool WriteFile(const std::string& path, const std::string& content)

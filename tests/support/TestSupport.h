@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace korvantest {
@@ -63,6 +64,36 @@ std::string RunInChildForText(const std::function<std::string()>& body, int time
 std::string ToHex(const std::string& bytes);
 // The bytes of a hex text; blanks and line ends between the pairs are ignored.
 std::string FromHex(const std::string& hex);
+
+// Waits until the file exists; false after the timeout.
+bool WaitForFile(const std::string& path, int timeoutSeconds);
+
+// The processes (zombies included) whose parent is the given one, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+// Waits until none of the processes runs any more (each is gone, or a zombie that its parent
+// has still to reap); false when one still runs after the timeout.
+bool ProcessesEnd(const std::vector<pid_t>& processes, int timeoutSeconds);
+
+// A process tree for tests that stop programs: `sh -c Script()` starts a background sleep,
+// writes "<its parent> <itself> <the background sleep>" into the file "pids" of the directory
+// and sleeps in the foreground, so that only a signal to its whole process group ends all of it
+// early.
+class SleepingTree {
+public:
+    explicit SleepingTree(const TempDir& dir) : m_dir(dir) {}
+    std::string Script() const;
+    // Waits for the file and reads it; false after the timeout.
+    bool Read(int timeoutSeconds = 10);
+    // Whether the shell and the background sleep have ended (ProcessesEnd).
+    bool Ended(int timeoutSeconds = 5) const;
+
+    pid_t parent = 0; // of the shell: the program that started it
+    pid_t shell = 0;
+    pid_t background = 0;
+
+private:
+    const TempDir& m_dir;
+};
 
 // Writes a whole file; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& content);

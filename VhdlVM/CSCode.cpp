@@ -1,0 +1,288 @@
+// Emission of instruction objects into code words, labels and jump patching, and the
+// generation of a code stream.
+#include "VhdlVM/CSCode.h"
+
+#include <string>
+
+#include "Common/CSError.h"
+#include "VhdlVM/CSPtrTable.h"
+
+namespace {
+
+// What the stream being generated records while its instructions emit: the stream (for
+// labels that look at the following instructions), the letters of the words each
+// instruction appends (checked against the opcode table) and the labels that still wait
+// for their placement.
+struct GenerationContext {
+    const CSCodeStream *stream = nullptr;
+    std::string letters;
+    std::vector<CSCodeLabel *> waitingLabels;
+};
+
+thread_local GenerationContext *g_generation = nullptr; // only while Generate runs
+
+void Record(char letter)
+{
+    if (g_generation)
+        g_generation->letters.push_back(letter);
+}
+
+// Code words are signed 16-bit; unit numbers and plain words are written as their low
+// 16 bits.
+short AsWord(int value)
+{
+    return static_cast<short>(static_cast<uint16_t>(value));
+}
+
+// The first node after at that is not a label or a statement marker, or null.
+POSITION NextInstruction(const CSCodeStream &stream, POSITION at)
+{
+    POSITION pos = at;
+    stream.GetNext(pos);
+    while (pos) {
+        POSITION here = pos;
+        const CSCode *code = stream.GetNext(pos);
+        if (code->GetOpcode() != CSOp_Nop && code->GetOpcode() != CSOp_Marker)
+            return here;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Operands and the common emission steps
+
+int CSCodeOperand::CheckUnit(const CSEId &id)
+{
+    const int unit = id.GetUnit();
+    if (!CSElabInfoBase::GetElabInfo(unit)) {
+        CSINTERR("bad design unit");
+        return -1;
+    }
+    return unit;
+}
+
+int CSCode::EmitOpcode(CSElabInfo *info, const CSEId *operands, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (operands[i].GetUnit() != info->GetCurrentUnit()) {
+            CSCodeOperand::CheckUnit(operands[i]);
+            m_opcode |= 1;
+        }
+    }
+    const int opcodeIndex = info->GetCodePos();
+    info->AddCode(AsWord(m_opcode));
+    if (m_extra >= 0)
+        EmitWord(info, m_extra);
+    return opcodeIndex;
+}
+
+int CSCode::EmitHead(CSElabInfo *info, const CSEId *operands, int count)
+{
+    const int opcodeIndex = EmitOpcode(info, operands, count);
+    for (int i = 0; i < count; ++i)
+        EmitStorage(info, operands[i]);
+    return opcodeIndex;
+}
+
+void CSCode::EmitStorage(CSElabInfo *info, const CSEId &id) const
+{
+    Record('S');
+    if (m_opcode & 1)
+        info->AddCode(AsWord(id.GetUnit()));
+    info->AddCode(AsWord(id.GetSlot()));
+}
+
+void CSCode::EmitWord(CSElabInfo *info, int word)
+{
+    Record('W');
+    info->AddCode(AsWord(word));
+}
+
+void CSCode::EmitPointer(CSElabInfo *info, const void *address)
+{
+    Record('P');
+    const DWORD index = CSPtrTable::Add(address);
+    info->AddCode(AsWord(static_cast<int>(index & 0xFFFF)));
+    info->AddCode(AsWord(static_cast<int>(index >> 16)));
+}
+
+void CSCode::EmitJump(CSElabInfo *info, CSCodeLabel *label, int opcodeIndex)
+{
+    Record('J');
+    const int offsetIndex = info->ReserveForJump();
+    if (!label) {
+        CSINTERR("Invalid jump address");
+        return;
+    }
+    label->AddReference(info, opcodeIndex, offsetIndex);
+}
+
+// ---------------------------------------------------------------------------------------
+// Instruction classes
+
+void CSCodeUnaryOp::Emit(CSElabInfo *info, POSITION)
+{
+    const CSEId operands[] = {m_dst, m_a};
+    EmitHead(info, operands, 2);
+}
+
+void CSCodeBinaryOp::Emit(CSElabInfo *info, POSITION)
+{
+    const CSEId operands[] = {m_dst, m_a, m_b};
+    EmitHead(info, operands, 3);
+}
+
+void CSCodeSCOp::Emit(CSElabInfo *info, POSITION)
+{
+    const CSEId operands[] = {m_dst, m_a};
+    EmitJump(info, m_end, EmitHead(info, operands, 2));
+}
+
+void CSCodeCaseJump::Emit(CSElabInfo *info, POSITION)
+{
+    const int opcodeIndex = EmitHead(info, m_operands.data(), 1);
+    EmitWord(info, static_cast<int>(m_targets.size()) - 1);
+    for (CSCodeLabel *target : m_targets)
+        EmitJump(info, target, opcodeIndex);
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels
+
+void CSCodeLabel::Patch(CSElabInfo *info, int target, const CSJumpRef &ref)
+{
+    const auto offset = static_cast<uint32_t>(target - ref.opcodeIndex);
+    info->SetCode(ref.offsetIndex, AsWord(static_cast<int>(offset & 0xFFFF)));
+    info->SetCode(ref.offsetIndex + 1, AsWord(static_cast<int>(offset >> 16)));
+}
+
+void CSCodeLabel::AddReference(CSElabInfo *info, int opcodeIndex, int offsetIndex)
+{
+    const CSJumpRef ref{opcodeIndex, offsetIndex};
+    CSCodeLabel *label = this;
+    while (label->m_position < 0 && label->m_alias)
+        label = label->m_alias;
+    if (label->m_position >= 0) {
+        Patch(info, label->m_position, ref);
+        return;
+    }
+    if (label->m_references.empty() && g_generation)
+        g_generation->waitingLabels.push_back(label);
+    label->m_references.push_back(ref);
+}
+
+// The label that a label placed at `at` in front of an unconditional jump stands for:
+// the end of the chain of jumps that starts there, or null when no jump follows.
+CSCodeLabel *CSCodeLabel::ResolveAlias(POSITION at)
+{
+    const CSCodeStream &stream = *g_generation->stream;
+    POSITION next = NextInstruction(stream, at);
+    if (!next || stream.GetAt(next)->GetOpcode() != CSOp_Jump)
+        return nullptr;
+    CSCodeLabel *target = static_cast<CSUncondJump *>(stream.GetAt(next))->GetTarget();
+    // Each step follows one more jump; more steps than instructions is a cycle.
+    for (int steps = stream.GetCount(); steps >= 0; --steps) {
+        if (!target) {
+            CSINTERR("Invalid jump address");
+            return nullptr;
+        }
+        if (target == this) {
+            CSINTERR("Loop in label resolution");
+            return nullptr;
+        }
+        if (target->m_position >= 0 || target->m_alias)
+            return target;
+        if (!target->m_node) {
+            CSINTERR("Unreachable code");
+            return nullptr;
+        }
+        next = NextInstruction(stream, target->m_node);
+        if (!next || stream.GetAt(next)->GetOpcode() != CSOp_Jump)
+            return target;
+        target = static_cast<CSUncondJump *>(stream.GetAt(next))->GetTarget();
+    }
+    CSINTERR("Loop in label resolution");
+    return nullptr;
+}
+
+void CSCodeLabel::Emit(CSElabInfo *info, POSITION at)
+{
+    m_alias = g_generation ? ResolveAlias(at) : nullptr;
+    if (!m_alias)
+        m_position = info->GetCodePos();
+    std::vector<CSJumpRef> references;
+    references.swap(m_references);
+    for (const CSJumpRef &ref : references) {
+        if (m_alias)
+            m_alias->AddReference(info, ref.opcodeIndex, ref.offsetIndex);
+        else
+            Patch(info, m_position, ref);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Streams
+
+CSCodeStream::~CSCodeStream()
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+        delete GetNext(pos);
+}
+
+namespace {
+
+// Internal error unless the words that one instruction appended at start are laid out as
+// the opcode table says.
+void CheckAgainstTable(const CSElabInfo *info, int start, const std::string &emitted)
+{
+    const int appended = info->GetCodePos() - start;
+    if (appended == 0 && emitted.empty())
+        return;
+    const CArray<short> &code = *info->GetCodeForCurSection();
+    std::string expected;
+    const int length = appended > 0 ? CSInstructionLength(&code[start], &expected, appended) : -1;
+    if (length != appended || expected != emitted)
+        CSINTERR("instruction does not match its opcode table entry");
+}
+
+struct GenerationScope {
+    GenerationContext context;
+    explicit GenerationScope(const CSCodeStream *stream)
+    {
+        context.stream = stream;
+        g_generation = &context;
+    }
+    ~GenerationScope() { g_generation = nullptr; }
+};
+
+} // namespace
+
+void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers)
+{
+    GenerationScope scope(this);
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        POSITION here = pos;
+        CSCode *code = GetNext(pos);
+        if (code->GetOpcode() == CSOp_Nop)
+            if (auto *label = dynamic_cast<CSCodeLabel *>(code))
+                label->m_node = here;
+    }
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        POSITION here = pos;
+        CSCode *code = GetNext(pos);
+        const int start = info->GetCodePos();
+        scope.context.letters.clear();
+        code->Emit(info, here);
+        CheckAgainstTable(info, start, scope.context.letters);
+    }
+    info->AddCode(static_cast<short>(CSOp_Sentinel));
+    info->GetCodeForCurSection()->FreeExtra();
+    for (CSCodeLabel *label : scope.context.waitingLabels) {
+        if (!label->m_references.empty()) {
+            label->m_references.clear();
+            CSINTERR("Unresolved jumps?");
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// The opcodes of the intermediate code, their descriptors (name, operand letters, long
+// form), instruction lengths and the text disassembly, all read from CSOpcodes.def.
+#pragma once
+
+#include <array>
+#include <limits>
+#include <ostream>
+#include <string>
+
+enum CSOpcode : int {
+#define CSOP_PAIR(code, Name, Exec, operands) CSOp_##Name = code,
+#define CSOP_SINGLE(code, Name, Exec, operands) CSOp_##Name = code,
+#define CSOP_END(code, Name) CSOp_##Name = code,
+#define CSOP_LATER(code, Name, operands) CSOp_##Name = code,
+#include "VhdlVM/CSOpcodes.def"
+#undef CSOP_PAIR
+#undef CSOP_SINGLE
+#undef CSOP_END
+#undef CSOP_LATER
+    CSOp_Sentinel = 976, // after the last instruction of every code array; never valid
+};
+
+// Opcodes run from 0 to 975; every other word is illegal.
+constexpr int kCSOpcodeCount = 976;
+// Below this, opcodes come in pairs: the even short form and the odd long form.
+constexpr int kCSFirstSingleOpcode = 948;
+
+struct CSOpcodeInfo {
+    bool assigned = false; // false: every other field is unset
+    const char *name = nullptr;
+    const char *operands = nullptr; // the operand letters of CSOpcodes.def
+    bool paired = false;            // the odd twin is the long form
+    bool runs = false;              // the interpreter runs it (else: illegal instruction)
+};
+
+namespace csopcodes {
+
+constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> MakeTable()
+{
+    std::array<CSOpcodeInfo, kCSOpcodeCount> table{};
+    auto pair = [&table](int code, const char *name, const char *operands) {
+        table[code] = {true, name, operands, true, true};
+        table[code + 1] = table[code];
+    };
+    auto single = [&table](int code, const char *name, const char *operands, bool runs) {
+        table[code] = {true, name, operands, false, runs};
+    };
+#define CSOP_PAIR(code, Name, Exec, operands) pair(code, #Name, operands);
+#define CSOP_SINGLE(code, Name, Exec, operands) single(code, #Name, operands, true);
+#define CSOP_END(code, Name) single(code, #Name, "", true);
+#define CSOP_LATER(code, Name, operands) single(code, #Name, operands, false);
+#include "VhdlVM/CSOpcodes.def"
+#undef CSOP_PAIR
+#undef CSOP_SINGLE
+#undef CSOP_END
+#undef CSOP_LATER
+    return table;
+}
+
+inline constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> kTable = MakeTable();
+
+// Words of one operand letter; N is the one count word in front of its group.
+constexpr int LetterWords(char letter, int storageWords)
+{
+    switch (letter) {
+    case 'S':
+        return storageWords;
+    case 'W':
+    case 'N':
+        return 1;
+    case 'L':
+    case 'P':
+    case 'J':
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace csopcodes
+
+// Whether the word is an assigned opcode (either member of a pair).
+constexpr bool CSIsAssigned(int opcode)
+{
+    return opcode >= 0 && opcode < kCSOpcodeCount && csopcodes::kTable[opcode].assigned;
+}
+
+// The descriptor of an opcode (either member of a pair), or null for a word that is not
+// an assigned opcode.
+inline const CSOpcodeInfo *CSGetOpcodeInfo(int opcode)
+{
+    return CSIsAssigned(opcode) ? &csopcodes::kTable[opcode] : nullptr;
+}
+
+// True for the odd member of a pair: every storage operand takes a unit and a slot word.
+constexpr bool CSIsLongForm(int opcode)
+{
+    return CSIsAssigned(opcode) && csopcodes::kTable[opcode].paired && (opcode & 1);
+}
+
+// Words of one storage operand of the opcode.
+constexpr int CSStorageWords(int opcode)
+{
+    return CSIsLongForm(opcode) ? 2 : 1;
+}
+
+// The words of operands laid out by letters, storage operands of storageWords words each;
+// -1 when the layout repeats a group by a count that only the code holds.
+constexpr int CSOperandWords(const char *operands, int storageWords)
+{
+    int words = 0;
+    for (const char *letter = operands; *letter; ++letter) {
+        if (*letter == 'N')
+            return -1;
+        words += csopcodes::LetterWords(*letter, storageWords);
+    }
+    return words;
+}
+
+// The length in words of every instruction with this opcode, the opcode word included;
+// -1 for an unassigned opcode or one whose length depends on a count in the code.
+constexpr int CSFixedLength(int opcode)
+{
+    if (!CSIsAssigned(opcode))
+        return -1;
+    int words = CSOperandWords(csopcodes::kTable[opcode].operands, CSStorageWords(opcode));
+    return words < 0 ? -1 : 1 + words;
+}
+
+// The length in words of the instruction at code (counts read from its words); -1 when
+// its first word is not an assigned opcode, or a count is negative or lies at or past
+// the available words. letters, when given, receives its operands' letters with every
+// repeated group written out (N becomes W).
+int CSInstructionLength(const short *code, std::string *letters = nullptr,
+                        int available = std::numeric_limits<int>::max());
+
+// Writes one line per instruction of words code[0 .. count-1], with its index, name (".L"
+// after a long form) and operands: s<slot>, u<unit>:<slot>, #<word>, =<value>, p<index>
+// and @<target index>. Stops at the first word that is not an instruction.
+void CSDisassemble(std::ostream &out, const short *code, int count);

@@ -1,0 +1,237 @@
+// Instruction objects and code streams: short and long operand forms, the extra word,
+// emission checked against the opcode table, labels with their alias chains and the
+// internal errors of emission.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "VMTestKit.h"
+#include "VhdlVM/CSPtrTable.h"
+
+namespace {
+
+using namespace vmtest;
+using korvantest::ExitCalled;
+
+// A program that generation refuses with an internal error, and the message it reports.
+struct RefusedProgram {
+    const char *message;
+    std::function<void(Program &)> build;
+};
+
+class CSCodeTest : public VMTest {
+protected:
+    void ExpectRefused(const RefusedProgram &refused)
+    {
+        SCOPED_TRACE(refused.message);
+        auto record = MakeRecord("refused", 4);
+        Program program(*record);
+        refused.build(program);
+        EXPECT_THROW(program.Generate(), ExitCalled);
+        EXPECT_TRUE(rttest::Contains(Output(), refused.message));
+        ClearOutput();
+    }
+
+    std::unique_ptr<CSElabInfo> home = MakeRecord("home", 8);
+    std::unique_ptr<CSElabInfo> other = MakeRecord("other", 8);
+    Program program{*home};
+
+    short U(const CSElabInfo &record) { return static_cast<short>(record.GetCurrentUnit()); }
+};
+
+TEST_F(CSCodeTest, OperandsOutsideTheOwnUnitSelectTheLongForm)
+{
+    auto *shortAdd =
+        program.Add<CSCodeBinaryOp>(CSOp_Add, At(*home, 1), At(*home, 2), At(*home, -3));
+    auto *longAdd =
+        program.Add<CSCodeBinaryOp>(CSOp_Add, At(*home, 1), At(*home, 2), At(*other, 3));
+    program.Add<CSMiscCode>(CSOp_End);
+    program.Generate();
+    EXPECT_EQ(program.CodeWords(),
+              (std::vector<short>{CSOp_Add, 1, 2, -3, CSOp_Add + 1, U(*home), 1, U(*home), 2,
+                                  U(*other), 3, CSOp_End, CSOp_Sentinel}))
+        << program.Disassembly();
+    EXPECT_EQ(shortAdd->GetOpcode(), CSOp_Add);
+    EXPECT_EQ(longAdd->GetOpcode(), CSOp_Add + 1);
+    EXPECT_TRUE(WalkByTable(program.Code(), program.Words()));
+
+    // The object keeps its long form when it is emitted again, even into the frame of
+    // its operands' own unit.
+    auto otherOnly = std::make_unique<CSCodeUnaryOp>(CSOp_Inc, At(*other, 1), At(*other, 2));
+    otherOnly->Emit(home.get(), nullptr);
+    other->SetCurCodeSection(1);
+    otherOnly->Emit(other.get(), nullptr);
+    EXPECT_EQ(otherOnly->GetOpcode(), CSOp_Inc + 1);
+    const CArray<short> &words = *other->GetCodeForCurSection();
+    EXPECT_EQ(words.GetSize(), CSFixedLength(CSOp_Inc + 1));
+}
+
+TEST_F(CSCodeTest, ExtraWordFollowsTheOpcode)
+{
+    program.Add<CSMiscCode>(CSOp_VitalStep)->SetExtra(12);
+    program.Generate();
+    EXPECT_EQ(program.CodeWords(), (std::vector<short>{CSOp_VitalStep, 12, CSOp_Sentinel}));
+}
+
+// An instruction with two pointer operands (the layout of a statement marker).
+class TwoPointers : public CSCode {
+public:
+    TwoPointers(const void *first, const void *second)
+        : CSCode(CSOp_Marker), m_first(first), m_second(second)
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION) override
+    {
+        EmitHead(info, nullptr, 0);
+        EmitPointer(info, m_first);
+        EmitPointer(info, m_second);
+    }
+
+private:
+    const void *m_first;
+    const void *m_second;
+};
+
+TEST_F(CSCodeTest, PointerOperandsAreIndicesOfThePointerTable)
+{
+    static const int object = 0;
+    program.Add<TwoPointers>(&object, nullptr);
+    program.Generate();
+    const std::vector<short> words = program.CodeWords();
+    ASSERT_EQ(words.size(), 6u);
+    const DWORD index =
+        static_cast<uint16_t>(words[1]) | (DWORD{static_cast<uint16_t>(words[2])} << 16);
+    EXPECT_EQ(CSPtrTable::Get(index), &object);
+    EXPECT_EQ(words[3], 0);
+    EXPECT_EQ(words[4], 0);
+    EXPECT_TRUE(
+        rttest::Contains(program.Disassembly(), "Marker p" + std::to_string(index) + ", p0\n"));
+}
+
+TEST_F(CSCodeTest, EmissionThatDisagreesWithTheTableIsAnInternalError)
+{
+    const char *mismatch = "instruction does not match its opcode table entry";
+    const RefusedProgram cases[] = {
+        {mismatch, // three operands for a move
+         [](Program &p) {
+             p.Add<CSCodeBinaryOp>(CSOp_Move, At(p.Home(), 0), At(p.Home(), 1), At(p.Home(), 2));
+         }},
+        {mismatch, [](Program &p) { p.Add<CSMiscCode>(58); }},             // unassigned
+        {mismatch, [](Program &p) { p.Add<CSMiscCode>(CSOp_VitalStep); }}, // no extra word
+    };
+    for (const RefusedProgram &refused : cases)
+        ExpectRefused(refused);
+}
+
+TEST_F(CSCodeTest, AnOperandInAUnitNobodyOwnsCannotBeEncoded)
+{
+    program.Add<CSCodeUnaryOp>(CSOp_Move, At(*home, 0), CSEId(-1, 3));
+    EXPECT_THROW(program.Generate(), ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "bad design unit"));
+}
+
+// The 32-bit jump offset at word index of the code.
+int32_t OffsetAt(Program &p, int index)
+{
+    return static_cast<int32_t>(
+        static_cast<uint16_t>(p.Code()[index]) |
+        (static_cast<uint32_t>(static_cast<uint16_t>(p.Code()[index + 1])) << 16));
+}
+
+TEST_F(CSCodeTest, ForwardAndBackwardJumpsCountFromTheOpcodeWord)
+{
+    CSCodeLabel *top = program.PlaceNew();
+    CSCodeLabel *bottom = program.NewLabel();
+    program.Add<CSCodeCondJumpZ>(At(*home, 0), bottom); // word 0
+    program.Add<CSCodeCondJumpNZ>(At(*home, 0), top);   // word 4
+    CSCodeLabel *self = program.PlaceNew();
+    program.Add<CSCodeCondJumpZ>(At(*home, 0), self); // word 8: offset 0, itself
+    program.Place(bottom);
+    program.Add<CSCodeUnaryOp>(CSOp_Move, At(*home, 1), At(*home, 2)); // word 12
+    program.Add<CSUncondJump>(top); // word 15, a backward jump last
+    program.Generate();
+    EXPECT_EQ(OffsetAt(program, 2), 12) << program.Disassembly();
+    EXPECT_EQ(OffsetAt(program, 6), -4);
+    EXPECT_EQ(OffsetAt(program, 10), 0);
+    EXPECT_EQ(OffsetAt(program, 16), -15);
+    EXPECT_EQ(program.Words(), 19);
+    EXPECT_EQ(program.Code()[18], CSOp_Sentinel);
+    EXPECT_EQ(top->GetPosition(), 0);
+    EXPECT_EQ(bottom->GetPosition(), 12);
+}
+
+TEST_F(CSCodeTest, LabelsInFrontOfAJumpStandForItsTarget)
+{
+    CSCodeLabel *first = program.NewLabel();
+    CSCodeLabel *second = program.NewLabel();
+    CSCodeLabel *end = program.NewLabel();
+    program.Add<CSCodeCondJumpZ>(At(*home, 0), first);  // word 0, before any label is placed
+    program.Add<CSCodeCondJumpZ>(At(*home, 0), second); // word 4
+    program.Place(first);
+    program.Place(second);                              // two labels in a row, then the jump
+    program.Add<CSUncondJump>(end);                     // word 8
+    program.Add<CSCodeCondJumpNZ>(At(*home, 0), first); // word 11, after the alias was made
+    program.Add<CSMiscCode>(CSOp_Nop);                  // word 15
+    program.Place(end);
+    program.Add<CSMiscCode>(CSOp_End); // word 16
+    program.Generate();
+    EXPECT_EQ(OffsetAt(program, 2), 16) << program.Disassembly();
+    EXPECT_EQ(OffsetAt(program, 6), 12);
+    EXPECT_EQ(OffsetAt(program, 13), 5);
+    EXPECT_EQ(first->GetPosition(), -1); // aliases are never placed themselves
+    EXPECT_EQ(end->GetPosition(), 16);
+    EXPECT_TRUE(WalkByTable(program.Code(), program.Words()));
+}
+
+TEST_F(CSCodeTest, AJumpChainIsFollowedToItsEnd)
+{
+    CSCodeLabel *a = program.NewLabel();
+    CSCodeLabel *b = program.NewLabel();
+    CSCodeLabel *c = program.NewLabel();
+    program.Add<CSCodeCondJumpZ>(At(*home, 0), a); // word 0
+    program.Add<CSMiscCode>(CSOp_End);             // word 4
+    program.Place(a);
+    program.Add<CSUncondJump>(b); // word 5
+    program.Place(b);
+    program.Add<CSUncondJump>(c); // word 8
+    program.Place(c);
+    program.Add<CSMiscCode>(CSOp_End); // word 11
+    program.Generate();
+    EXPECT_EQ(OffsetAt(program, 2), 11) << program.Disassembly();
+    EXPECT_EQ(OffsetAt(program, 6), 6);
+}
+
+TEST_F(CSCodeTest, BrokenJumpsAreInternalErrors)
+{
+    const RefusedProgram cases[] = {
+        {"Loop in label resolution",
+         [](Program &p) {
+             CSCodeLabel *self = p.NewLabel();
+             p.Place(self);
+             p.Add<CSUncondJump>(self);
+         }},
+        {"Loop in label resolution",
+         [](Program &p) {
+             CSCodeLabel *a = p.NewLabel(), *b = p.NewLabel(), *c = p.NewLabel();
+             p.Place(a);
+             p.Add<CSUncondJump>(b);
+             p.Place(b);
+             p.Add<CSUncondJump>(c);
+             p.Place(c);
+             p.Add<CSUncondJump>(b);
+         }},
+        {"Unresolved jumps?", [](Program &p) { p.Add<CSUncondJump>(p.NewLabel()); }},
+        {"Unreachable code",
+         [](Program &p) {
+             CSCodeLabel *a = p.NewLabel();
+             p.Add<CSCodeCondJumpZ>(At(p.Home(), 0), a);
+             p.Place(a);
+             p.Add<CSUncondJump>(p.NewLabel());
+         }},
+        {"Invalid jump address", [](Program &p) { p.Add<CSUncondJump>(nullptr); }},
+    };
+    for (const RefusedProgram &refused : cases)
+        ExpectRefused(refused);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The opcode table: the instruction lengths of the code format, pairs and long forms,
+// unassigned words, lengths that depend on a count, and the disassembly.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "VhdlVM/CSOpcodes.h"
+
+namespace {
+
+// The lengths the code format gives, short form / long form.
+static_assert(CSFixedLength(48) == 5 && CSFixedLength(49) == 7 && CSFixedLength(56) == 5);
+static_assert(CSFixedLength(50) == 4 && CSFixedLength(51) == 5 && CSFixedLength(62) == 4);
+static_assert(CSFixedLength(802) == 4 && CSFixedLength(805) == 5);
+static_assert(CSFixedLength(840) == 5 && CSFixedLength(841) == 7);
+static_assert(CSFixedLength(848) == 5 && CSFixedLength(849) == 7);
+static_assert(CSFixedLength(948) == 3 && CSFixedLength(969) == 1);
+static_assert(CSFixedLength(0) == 3 && CSFixedLength(1) == 5 && CSFixedLength(22) == 4);
+static_assert(CSFixedLength(23) == 7 && CSFixedLength(64) == 4 && CSFixedLength(8) == 5);
+static_assert(CSFixedLength(9) == 7 && CSFixedLength(72) == 5 && CSFixedLength(73) == 7);
+static_assert(CSFixedLength(838) == 5 && CSFixedLength(839) == 7);
+static_assert(CSFixedLength(842) == 7 && CSFixedLength(843) == 9);
+static_assert(CSFixedLength(846) == 5 && CSFixedLength(852) == 3 && CSFixedLength(855) == 5);
+static_assert(CSFixedLength(975) == 1 && CSFixedLength(954) == 1 && CSFixedLength(951) == 1);
+static_assert(CSFixedLength(953) == 1 && CSFixedLength(961) == 1 && CSFixedLength(963) == 2);
+static_assert(CSFixedLength(972) == 5 && CSFixedLength(973) == 5 && CSFixedLength(974) == 1);
+static_assert(CSFixedLength(850) == -1, "the case table's length depends on its count");
+
+TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
+{
+    struct Case {
+        int opcode;
+        bool assigned, longForm, runs;
+    };
+    const Case cases[] = {
+        {0, true, false, true},     {1, true, true, true},     {855, true, true, true},
+        {947, false, false, false}, {948, true, false, true},  {949, false, false, false},
+        {951, true, false, false},  {963, true, false, false}, {975, true, false, true},
+        {58, false, false, false},  {59, false, false, false}, {976, false, false, false},
+        {-1, false, false, false},  {84, false, false, false}, {32767, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.opcode);
+        const CSOpcodeInfo *info = CSGetOpcodeInfo(c.opcode);
+        ASSERT_EQ(info != nullptr, c.assigned);
+        EXPECT_EQ(CSIsLongForm(c.opcode), c.longForm);
+        if (info) {
+            EXPECT_EQ(info->runs, c.runs);
+        }
+    }
+    EXPECT_STREQ(CSGetOpcodeInfo(CSOp_CaseJump)->name, "CaseJump");
+    EXPECT_STREQ(CSGetOpcodeInfo(CSOp_Load + 1)->operands, "SS");
+}
+
+TEST(CSOpcodes, CaseTableLengthFollowsItsCount)
+{
+    // selector, n = 2, then three jumps (two choices and OTHERS).
+    const short shortForm[] = {CSOp_CaseJump, 4, 2, 0, 0, 0, 0, 0, 0};
+    const short longForm[] = {CSOp_CaseJump + 1, 3, 4, 2, 0, 0, 0, 0, 0, 0};
+    std::string letters;
+    EXPECT_EQ(CSInstructionLength(shortForm, &letters), 9);
+    EXPECT_EQ(letters, "SWJJJ");
+    EXPECT_EQ(CSInstructionLength(longForm, &letters), 10);
+    EXPECT_EQ(letters, "SWJJJ");
+
+    const short noChoices[] = {CSOp_CaseJump, 4, 0, 0, 0};
+    EXPECT_EQ(CSInstructionLength(noChoices), 5);
+    const short negativeCount[] = {CSOp_CaseJump, 4, -1};
+    EXPECT_EQ(CSInstructionLength(negativeCount), -1);
+    EXPECT_EQ(CSInstructionLength(shortForm, nullptr, 2), -1) << "the count is not there";
+    EXPECT_EQ(CSInstructionLength(shortForm, nullptr, 3), 9);
+    const short sentinel[] = {CSOp_Sentinel};
+    EXPECT_EQ(CSInstructionLength(sentinel), -1);
+}
+
+TEST(CSOpcodes, DisassemblyNamesOperandsAndTargets)
+{
+    const short code[] = {
+        CSOp_Add + 1,
+        3,
+        4,
+        2,
+        5,
+        3,
+        6, // long form: u3:4 := u2:5 + u3:6
+        CSOp_JumpZ,
+        2,
+        -7,
+        -1, // back to word 0
+        CSOp_CaseJump,
+        1,
+        1,
+        4,
+        0,
+        6,
+        0, // targets 15 and 17
+        CSOp_VitalStep,
+        12,
+        CSOp_End,
+        CSOp_Sentinel,
+        58,
+    };
+    std::ostringstream out;
+    CSDisassemble(out, code, static_cast<int>(std::size(code)));
+    EXPECT_EQ(out.str(), "     0  Add.L u3:4, u2:5, u3:6\n"
+                         "     7  JumpZ s2, @0\n"
+                         "    11  CaseJump s1, #1, @15, @17\n"
+                         "    18  VitalStep #12\n"
+                         "    20  End\n"
+                         "    21  Sentinel\n"
+                         "    22  not an instruction: 58\n");
+}
+
+TEST(CSOpcodes, DisassemblyStopsAtATruncatedInstruction)
+{
+    const short code[] = {CSOp_Move, 1, CSOp_CaseJump, 4};
+    std::ostringstream out;
+    CSDisassemble(out, code, 2);
+    CSDisassemble(out, code + 2, 2);
+    EXPECT_EQ(out.str(), "     0  not an instruction: 0\n"
+                         "     0  not an instruction: 850\n");
+}
+
+} // namespace
