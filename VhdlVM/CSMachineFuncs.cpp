@@ -9,6 +9,9 @@
 namespace {
 
 const CSError MsgRealOutOfRange(CSErr_Error, "CSSIM0024", "Value %f out of range (%f, %f)");
+const CSError
+    MsgNegativeTimeout(CSErr_Error, "CSSIM0009",
+                       "Timeout expression produced a negative time value in WAIT statement");
 
 } // namespace
 
@@ -24,6 +27,11 @@ void CSRTRunTimeError(const CSError &message, int kind, ...)
 void CSRTConversionRangeError(double value, double low, double high)
 {
     CSRTRunTimeError(MsgRealOutOfRange, CSSimException::RangeCheck, value, low, high);
+}
+
+void CSRTNegativeTimeoutError()
+{
+    CSRTRunTimeError(MsgNegativeTimeout, CSSimException::NegativeDelay);
 }
 
 void CSRTMissingComposite()

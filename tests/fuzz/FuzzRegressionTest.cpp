@@ -88,13 +88,14 @@ TEST(FuzzRegressions, TheTableListsEveryInputOnce)
         EXPECT_TRUE(korvanfuzz::FindTarget(row.target)) << row.target;
         EXPECT_TRUE(row.expectation == "refused" || row.expectation == "read") << row.file;
     }
+    // The folders of these targets; others (the workspace reader's) have tests of their own.
     std::multiset<std::string> present;
-    for (const fs::directory_entry &target : fs::directory_iterator(kTableDirectory)) {
-        if (!target.is_directory())
+    for (const korvanfuzz::NamedTarget &target : korvanfuzz::Targets()) {
+        const fs::path folder = kTableDirectory / target.name;
+        if (!fs::is_directory(folder))
             continue;
-        for (const fs::directory_entry &file : fs::directory_iterator(target.path()))
-            present.insert(target.path().filename().string() + "/" +
-                           file.path().filename().string());
+        for (const fs::directory_entry &file : fs::directory_iterator(folder))
+            present.insert(std::string(target.name) + "/" + file.path().filename().string());
     }
     EXPECT_EQ(listed, present);
 }
