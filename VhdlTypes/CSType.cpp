@@ -217,21 +217,42 @@ void CSType::SetBaseType(CSType *parent, CSSymbol *resolution)
     m_resolution = resolution;
 }
 
+template <class Stop> const CSType *CSType::WalkParents(Stop &&stop, bool &cyclic) const
+{
+    // Two walkers, one twice as fast: in a cycle the fast one comes round to the slow one.
+    cyclic = false;
+    const CSType *slow = this;
+    const CSType *fast = this;
+    while (fast) {
+        if (stop(fast))
+            return fast;
+        fast = fast->m_parent;
+        if (!fast)
+            break;
+        if (stop(fast))
+            return fast;
+        fast = fast->m_parent;
+        slow = slow->m_parent;
+        if (fast == slow) {
+            cyclic = true;
+            return slow;
+        }
+    }
+    return nullptr;
+}
+
 CSType *CSType::GetBaseType() const
 {
-    const CSType *type = this;
-    while (type->m_parent)
-        type = type->m_parent;
-    return const_cast<CSType *>(type);
+    bool cyclic;
+    return const_cast<CSType *>(
+        WalkParents([](const CSType *link) { return !link->m_parent; }, cyclic));
 }
 
 int CSType::IsSubTypeOf(const CSType *type) const
 {
-    for (const CSType *link = this; link; link = link->m_parent) {
-        if (link == type)
-            return 1;
-    }
-    return 0;
+    bool cyclic;
+    const CSType *found = WalkParents([type](const CSType *link) { return link == type; }, cyclic);
+    return found && !cyclic ? 1 : 0;
 }
 
 int CSType::IsSimilarType(const CSType *other) const
@@ -312,12 +333,11 @@ void CSType::Serialize(CArchive &archive)
     // none.
     if (GetRuntimeClass() == RUNTIME_CLASS(CSType) && (m_typeFlags & kAllKinds))
         VhdlTypesRefuse();
-    // A parent chain that comes back here would never reach a base type. Every type of the
-    // chain read before this one ends its chain, so a walk from here ends or meets this.
-    for (const CSType *link = m_parent; link; link = link->m_parent) {
-        if (link == this)
-            VhdlTypesRefuse();
-    }
+    // A parent chain that runs in a cycle never reaches a base type.
+    bool cyclic;
+    WalkParents([](const CSType *) { return false; }, cyclic);
+    if (cyclic)
+        VhdlTypesRefuse();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -150,6 +150,12 @@ protected:
     void SetUnConstrained() { SetTypeFlag(CSTypeUnConstrained); }
 
 private:
+    // The first type of the parent chain from this one for which stop answers true, or
+    // null at the end of the chain. A damaged archive can close a chain into a cycle while
+    // its types are read (the last of them refuses it): then the walk ends where it comes
+    // round, with cyclic set.
+    template <class Stop> const CSType *WalkParents(Stop &&stop, bool &cyclic) const;
+
     static constexpr WORD kKindMask = 0x00FF;
     static constexpr WORD kAllKinds = kKindMask | CSTypeIncomplete;
     static constexpr WORD kScalarKinds = CSTypeInteger | CSTypeEnum | CSTypeReal | CSTypePhysical;

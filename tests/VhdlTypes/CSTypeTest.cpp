@@ -377,11 +377,17 @@ TEST(CSTypeArchive, ABaseTypeRecordWithKindBitsOrAParentCycleIsRefused)
     bytes[bytes.size() - 2] = CSType::CSTypeEnum;
     EXPECT_THROW(read(bytes), CArchiveException);
 
-    KitScalarType a("a", nullptr, CSType::CSTypeInteger);
-    KitScalarType b("b", &a, CSType::CSTypeInteger);
-    a.SetBaseType(&b, nullptr);
-    const std::string cycle = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&a); });
-    a.SetBaseType(nullptr, nullptr);
+    // o's parent p names o: the chain o, p, o ... closes when o is read whole. Before that,
+    // r, read as o's resolution function, has o as its parent: a walk from r meets the
+    // cycle of types still being read, without coming back to r.
+    auto make = [] { return static_cast<CSType *>(RUNTIME_CLASS(CSType)->CreateObject()); };
+    std::unique_ptr<CSType> o(make()), p(make()), r(make());
+    p->SetBaseType(o.get(), nullptr);
+    r->SetBaseType(o.get(), nullptr);
+    o->SetBaseType(p.get(), r.get());
+    const std::string cycle = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(o.get()); });
+    for (CSType *type : {o.get(), p.get(), r.get()})
+        type->SetBaseType(nullptr, nullptr);
     EXPECT_THROW(read(cycle), CArchiveException);
 }
 
