@@ -244,6 +244,10 @@ public:
     // Predefined symbols of package STANDARD that the regions themselves use.
     static CSSymbol *Others;
     static CSSymbol *All;
+    // Predefined types of package STANDARD that the type rules name.
+    static CSType *IntegerType;
+    static CSType *RealType;
+    static CSType *TimeType;
 
 protected:
     CSSymTable(); // dynamic creation

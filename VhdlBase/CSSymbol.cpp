@@ -422,15 +422,11 @@ void CSError::PrintSymbol(const CSSymbol *symbol, ...) const
 
 void CSError::InternalError(const CSSymbol *symbol, const char *file, int line, const char *text)
 {
-    CString located = VhdlLocationPrefix(SymbolFile(symbol), SymbolLine(symbol));
-    located += OrEmpty(text);
-    InternalError(file, line, located);
+    InternalErrorAt(SymbolFile(symbol), SymbolLine(symbol), file, line, text);
 }
 
 void CSError::Assert(const CSSymbol *symbol, const char *file, int line, const char *cond,
                      const char *text)
 {
-    CString located = VhdlLocationPrefix(SymbolFile(symbol), SymbolLine(symbol));
-    located += OrEmpty(text);
-    Assert(file, line, cond, located);
+    AssertAt(SymbolFile(symbol), SymbolLine(symbol), file, line, cond, text);
 }
