@@ -15,11 +15,13 @@
 #include "Common/CSGlobals.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSRTWave.h"
 #include "VhdlVM/CSTTable.h"
+#include "VhdlVM/CSWaveStrmFile.h"
 
 int64_t CSRTKernel::CurrentTime = 0;
 int CSRTKernel::CurrentDelta = 0;
@@ -154,14 +156,37 @@ ProgressDisplay &TheProgressDisplay()
     return display;
 }
 
-// Writes "Time: " and the current time and delta on the error stream whenever they
-// changed, over the previous line, every 800 ms.
+// Sleeps for the time given, or until the display is stopped; false once the simulation
+// is no longer prepared or running.
+bool WaitWhileRunning(ProgressDisplay &display, std::chrono::milliseconds time)
+{
+    std::unique_lock<std::mutex> wait(display.lock);
+    display.wake.wait_for(wait, time, [] { return CSRTKernel::SimulationStarted <= 0; });
+    return CSRTKernel::SimulationStarted > 0;
+}
+
+// Connected to the IDE: a time mark on the wave stream every 800 ms, every fourth one a
+// 'T' mark that the IDE shows.
+void WriteProgressMarks(ProgressDisplay &display)
+{
+    if (!WaitWhileRunning(display, std::chrono::milliseconds(500)))
+        return;
+    for (unsigned i = 0; CSRTKernel::SimulationStarted > 0; ++i) {
+        CSRTKernel::WriteTimeToWave(i % 4 == 0 ? 'T' : 'Z');
+        if (!WaitWhileRunning(display, std::chrono::milliseconds(800)))
+            return;
+    }
+}
+
+// In batch: writes "Time: " and the current time and delta on the error stream whenever
+// they changed, over the previous line, every 800 ms.
 void CSRTProgressThread()
 {
-    // Time marks for the IDE go on the wave stream, which the connected front end owns.
-    if (CSIsConnected)
-        return;
     ProgressDisplay &display = TheProgressDisplay();
+    if (CSIsConnected) {
+        WriteProgressMarks(display);
+        return;
+    }
     int64_t lastTime = -1;
     int lastDelta = -1;
     int lastLength = 0;
@@ -185,9 +210,7 @@ void CSRTProgressThread()
             std::cerr << '\r' << std::flush;
             lastLength = length;
         }
-        std::unique_lock<std::mutex> wait(display.lock);
-        display.wake.wait_for(wait, std::chrono::milliseconds(800),
-                              [] { return CSRTKernel::SimulationStarted <= 0; });
+        WaitWhileRunning(display, std::chrono::milliseconds(800));
     }
 }
 
@@ -311,6 +334,7 @@ void CSRTKernel::Run()
     RunLoop();
     int running = 2;
     SimulationStarted.compare_exchange_strong(running, 1);
+    CSRTFile::FlushAll();
 }
 
 void CSRTKernel::RunLoop()
@@ -531,6 +555,9 @@ void CSRTKernel::RunMonitorIfScheduled()
 
 void CSRTKernel::RunMonitoredProcesses()
 {
+    WriteTimeToWave('Z');
+    // Values of the probes follow their time mark on the wave stream.
+    CSWaveStrmLocker hold(CSWaveStrm);
     for (int i = 0; i < SchMonitorProcs.GetSize(); ++i) {
         const int id = SchMonitorProcs[i];
         CSRTProcessBase::GetProcess(id)->Run();
@@ -626,6 +653,7 @@ void CSRTKernel::Cleanup()
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
     CSRTWaveBase::DeleteAllWaves();
+    CSRTFile::CloseAll();
     for (CSRTByteArray **vector : {&NumericBitNullVector, &NumericStdNullVector}) {
         if (*vector)
             (*vector)->Deref();

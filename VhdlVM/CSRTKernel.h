@@ -141,6 +141,21 @@ public:
     static CString FormatTime(int64_t time, int unitIx);
     static CString FormatTime(int64_t time);
 
+    // ---- time marks on the wave stream
+    // The last mark written: time (resolution units), delta and mark character; -1, -1
+    // and 0 before the first. Never reset, so that times on the pipe never go back.
+    struct CSWaveMark {
+        int64_t time = -1;
+        int delta = -1;
+        char mark = 0;
+    };
+    // A time mark of the current time ('T': the IDE takes note, 'Z': silent), or of the
+    // last real time once the simulation has ended; nothing when that time and delta
+    // were marked already (a 'T' after a 'Z' of the same time is written again). Takes
+    // the wave stream's lock, then the time lock.
+    static void WriteTimeToWave(char mark);
+    static CSWaveMark LastWaveMark;
+
     // What the duplication of an instance made of object (CSDupElabMap), else object.
     static void *FindDuplicate(void *object);
 
