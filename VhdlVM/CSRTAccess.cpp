@@ -187,7 +187,7 @@ private:
             CSINTERR("Too many ACCESS objects");
             std::abort();
         }
-        if (m_count == m_pages.size() * kSlotsPerPage) {
+        if (m_count >= m_pages.size() * kSlotsPerPage) {
             auto *page = static_cast<Slot *>(std::calloc(kSlotsPerPage, sizeof(Slot)));
             if (!page)
                 throw CMemoryException();
