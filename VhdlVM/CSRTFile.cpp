@@ -111,15 +111,20 @@ void CSRTFile::operator delete(void *block)
     CSRTMemoryManager::FreeOne(block);
 }
 
-int CSRTFile::IsValidThis() const
+bool CSRTFile::IsAlive(const CSRTFile *file)
 {
     // The registry first: a FILE value that is not alive is not read.
-    return Registry().count(this) != 0 && (m_tag & kMarkMask) == kMark;
+    return file && Registry().count(file) != 0 && (file->m_tag & kMarkMask) == kMark;
+}
+
+int CSRTFile::IsValidThis() const
+{
+    return IsAlive(this);
 }
 
 int CSRTFile::IsValid() const
 {
-    return IsValidThis() && (m_input || m_output);
+    return IsAlive(this) && (m_input || m_output);
 }
 
 bool CSRTFile::IsSharedStream() const
@@ -205,7 +210,7 @@ CSRTFile *CSRTFile::CheckRead(CSRTFile *file)
 {
     if (!file)
         BadAccess(kReasonUnknown);
-    if (!file->IsValid())
+    if (!IsAlive(file) || !file->IsValid())
         BadAccess(kReasonClosed);
     if (file->m_mode != CSRTFile_Read || !file->m_input)
         BadAccess("Not opened for reading");
@@ -218,7 +223,7 @@ CSRTFile *CSRTFile::CheckWrite(CSRTFile *file)
 {
     if (!file)
         BadAccess(kReasonUnknown);
-    if (!file->IsValid())
+    if (!IsAlive(file) || !file->IsValid())
         BadAccess(kReasonClosed);
     if (file->m_mode == CSRTFile_Read || !file->m_output)
         BadAccess("Not opened for writing");
@@ -229,7 +234,7 @@ CSRTFile *CSRTFile::CheckWrite(CSRTFile *file)
 
 int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
 {
-    if (!file || !file->IsValidThis())
+    if (!IsAlive(file))
         BadAccess(kReasonUnknown);
     if (file->m_fileName) {
         file->m_status = CSRTFile_StatusError;
@@ -282,7 +287,7 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
 
 void CSRTFile::Close(CSRTFile *file)
 {
-    if (!file || !file->IsValidThis())
+    if (!IsAlive(file))
         BadAccess(kReasonClosed);
     if ((!file->m_input && !file->m_output) || !file->m_fileName)
         return;
@@ -295,7 +300,7 @@ void CSRTFile::Close(CSRTFile *file)
 
 int CSRTFile::EndOfFile(CSRTFile *file)
 {
-    if (!file || !file->IsValid())
+    if (!IsAlive(file) || !file->IsValid())
         BadAccess(kReasonClosed);
     if (file->m_mode != CSRTFile_Read || !file->m_input)
         return 1;

@@ -151,6 +151,8 @@ private:
     // The read and write checks: the file when it may be read (written), else a bad
     // access with the reason.
     static CSRTFile *CheckRead(CSRTFile *file);
+    // Registered and marked, the registry asked first; false for null.
+    static bool IsAlive(const CSRTFile *file);
     static CSRTFile *CheckWrite(CSRTFile *file);
     // CSSIM0022 for an operation that the stream could not carry out; never returns.
     [[noreturn]] static void FailedOperation(const char *operation, const char *reason);

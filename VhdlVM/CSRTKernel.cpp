@@ -386,6 +386,10 @@ int CSRTKernel::RunCycle()
     // step, followed by one signal update and no delta.
     const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
     const int firstOther = cancelForces ? 1 : 0;
+    // Until it runs, the cancel-force process waits in the timeout ring for this very
+    // time, which the postponed rule below must not take for a process woken now.
+    if (cancelForces)
+        CSRTProcessBase::GetProcess(kCancelForceProcess)->ResetWait();
     if (postponed > firstOther) {
         for (int i = firstOther; i < postponed; ++i)
             SchNormalProcs.Add(SchPostponedProcs[i]);

@@ -310,8 +310,7 @@ Design::Design(bool withMonitor) : m_previous(CSRTProcess::CodeRunner)
         return;
     m_monitor = new Monitor;
     CSRTKernel::Monitor = m_monitor;
-    auto *cancelForces = new Process("cancel-force", [](Process &, int) {});
-    cancelForces->SetPostponed();
+    m_cancelForces = new CSCancelForceProcess;
 }
 
 Design::~Design()

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -138,8 +139,8 @@ private:
 };
 
 // Installs the harness's interpreter entry for its lifetime and, when asked, makes the
-// monitor (id 0) and a stand-in for the cancel-force process (id 1), so that the design's
-// processes start at id 2 as in an elaborated design.
+// monitor (id 0) and the cancel-force process (id 1), so that the design's processes start
+// at id 2 as in an elaborated design.
 class Design {
 public:
     explicit Design(bool withMonitor = true);
@@ -148,6 +149,7 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
+    CSCancelForceProcess *GetCancelForces() const { return m_cancelForces; }
     // PrepareRun, then Run to the stop time (CSTimeHigh: no stop time).
     void Start(int64_t stopTime);
     // A further run to a later stop time.
@@ -155,6 +157,7 @@ public:
 
 private:
     Monitor *m_monitor = nullptr;
+    CSCancelForceProcess *m_cancelForces = nullptr;
     CSRTCodeRunner m_previous;
 };
 
