@@ -93,11 +93,7 @@ CSRTFile::CSRTFile(CSRTFileMode mode) : m_tag(kMark), m_mode(mode)
 
 CSRTFile::~CSRTFile()
 {
-    m_fileName.reset();
     ReleaseStream();
-    m_mode = CSRTFile_Read;
-    m_status = CSRTFile_OpenOk;
-    m_tag &= ~kMarkMask;
     Registry().erase(this);
 }
 
@@ -122,27 +118,27 @@ int CSRTFile::IsValidThis() const
     return IsAlive(this);
 }
 
-int CSRTFile::IsValid() const
+bool CSRTFile::IsOpen(const CSRTFile *file)
 {
-    return IsAlive(this) && (m_input || m_output);
+    return IsAlive(file) && (file->m_input || file->m_output);
 }
 
-bool CSRTFile::IsSharedStream() const
+int CSRTFile::IsValid() const
 {
-    return (m_input && m_input == CSRTKernel::CSGlobalIStream) ||
-           (m_output && m_output == CSRTKernel::CSGlobalOStream);
+    return IsOpen(this);
 }
 
 void CSRTFile::ReleaseStream()
 {
     if (m_output)
         m_output->flush();
-    if (!IsSharedStream()) {
+    if (m_ownsStream) {
         delete m_input;
         delete m_output;
     }
     m_input = nullptr;
     m_output = nullptr;
+    m_ownsStream = false;
     m_lookAhead = -1;
 }
 
@@ -210,7 +206,7 @@ CSRTFile *CSRTFile::CheckRead(CSRTFile *file)
 {
     if (!file)
         BadAccess(kReasonUnknown);
-    if (!IsAlive(file) || !file->IsValid())
+    if (!IsOpen(file))
         BadAccess(kReasonClosed);
     if (file->m_mode != CSRTFile_Read || !file->m_input)
         BadAccess("Not opened for reading");
@@ -223,7 +219,7 @@ CSRTFile *CSRTFile::CheckWrite(CSRTFile *file)
 {
     if (!file)
         BadAccess(kReasonUnknown);
-    if (!IsAlive(file) || !file->IsValid())
+    if (!IsOpen(file))
         BadAccess(kReasonClosed);
     if (file->m_mode == CSRTFile_Read || !file->m_output)
         BadAccess("Not opened for writing");
@@ -240,10 +236,8 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
         file->m_status = CSRTFile_StatusError;
         return file->m_status;
     }
-    // A file without name sits on a shared standard stream, which is only dropped.
-    file->m_input = nullptr;
-    file->m_output = nullptr;
-    file->m_lookAhead = -1;
+    // A file without name sits on a standard stream, which is only dropped.
+    file->ReleaseStream();
     file->m_mode = mode;
     file->m_status = CSRTFile_OpenOk;
 
@@ -254,9 +248,10 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
             const auto how =
                 std::ios::binary | (mode == CSRTFile_Append ? std::ios::app : std::ios::trunc);
             auto *stream = new std::ofstream(name, how);
-            if (stream->is_open())
+            if (stream->is_open()) {
                 file->m_output = stream;
-            else {
+                file->m_ownsStream = true;
+            } else {
                 delete stream;
                 file->m_status = CSRTFile_ModeError;
             }
@@ -271,9 +266,10 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
             file->m_status = CSRTFile_ModeError;
         } else {
             auto *stream = new std::ifstream(name, std::ios::binary);
-            if (stream->is_open())
+            if (stream->is_open()) {
                 file->m_input = stream;
-            else {
+                file->m_ownsStream = true;
+            } else {
                 delete stream;
                 file->m_status = CSRTFile_ModeError;
             }
@@ -300,7 +296,7 @@ void CSRTFile::Close(CSRTFile *file)
 
 int CSRTFile::EndOfFile(CSRTFile *file)
 {
-    if (!IsAlive(file) || !file->IsValid())
+    if (!IsOpen(file))
         BadAccess(kReasonClosed);
     if (file->m_mode != CSRTFile_Read || !file->m_input)
         return 1;

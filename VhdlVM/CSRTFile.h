@@ -153,11 +153,12 @@ private:
     static CSRTFile *CheckRead(CSRTFile *file);
     // Registered and marked, the registry asked first; false for null.
     static bool IsAlive(const CSRTFile *file);
+    // Alive and with a stream.
+    static bool IsOpen(const CSRTFile *file);
     static CSRTFile *CheckWrite(CSRTFile *file);
     // CSSIM0022 for an operation that the stream could not carry out; never returns.
     [[noreturn]] static void FailedOperation(const char *operation, const char *reason);
 
-    bool IsSharedStream() const;
     // Drops the stream, deleting it when it is the object's own.
     void ReleaseStream();
     // Bytes from the look-ahead and the stream; false when some were missing.
@@ -189,4 +190,5 @@ private:
     int m_lookAhead = -1;               // the byte ENDFILE read, or -1
     std::istream *m_input = nullptr;    // read mode: own stream or the standard input
     std::ostream *m_output = nullptr;   // write and append: own stream or standard output
+    bool m_ownsStream = false;          // the stream is the object's, not a standard one
 };
