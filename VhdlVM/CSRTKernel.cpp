@@ -13,6 +13,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTFile.h"
@@ -54,6 +55,7 @@ CSFBitSetSortedList<int, 5, 256> CSRTKernel::DrvValueUpdates(0);
 CSFBitSetSortedList<int, 5, 128> CSRTKernel::EffValueUpdates(0);
 CSDeferredWaves *CSRTKernel::ImplicitWaveformQueue = nullptr;
 CSRTMonitor *CSRTKernel::Monitor = nullptr;
+CSCancelForceProcess *CSRTKernel::TheCancelForceProcess = nullptr;
 
 CSRTArrayHash CSRTKernel::ArrayHash;
 CMapPtrToPtr *CSRTKernel::CSDupElabMap = nullptr;
@@ -367,46 +369,51 @@ void CSRTKernel::RunLoop()
 
 int CSRTKernel::RunCycle()
 {
-    while (SchNormalProcs.GetSize() != 0) {
-        RunDeltaCycle();
-        AdvanceDelta();
-        Update(0);
-        // After exactly MaxDeltas delta cycles a design that still has processes to run
-        // is in a loop; one that settled in the last of them is not.
-        if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
-            return -1;
-    }
+    // A forced signal released by the cancel-force process wakes its readers in this
+    // time step: their deltas follow the release.
+    for (;;) {
+        while (SchNormalProcs.GetSize() != 0) {
+            RunDeltaCycle();
+            AdvanceDelta();
+            Update(0);
+            // After exactly MaxDeltas delta cycles a design that still has processes to
+            // run is in a loop; one that settled in the last of them is not.
+            if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
+                return -1;
+        }
 
-    const int postponed = SchPostponedProcs.GetSize();
-    if (postponed == 0)
-        return 0;
-    // The cancel-force process runs after every other postponed process of the time
-    // step, followed by one signal update and no delta.
-    const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
-    const int firstOther = cancelForces ? 1 : 0;
-    // Until it runs, the cancel-force process waits in the timeout ring for this very
-    // time, which the postponed rule below must not take for a process woken now.
-    if (cancelForces)
-        CSRTProcessBase::GetProcess(kCancelForceProcess)->ResetWait();
-    if (postponed > firstOther) {
-        for (int i = firstOther; i < postponed; ++i)
-            SchNormalProcs.Add(SchPostponedProcs[i]);
-        SchPostponedProcs.SetSize(0);
-        RunDeltaCycle();
-        AdvanceDelta();
-        Update(0);
-        // A postponed process must not wake another one in its time step. LRM 93 9.2
-        if (HaveProcsScheduledForThisTime())
-            return -2;
-    } else {
-        SchPostponedProcs.SetSize(0);
-    }
-    if (cancelForces) {
+        const int postponed = SchPostponedProcs.GetSize();
+        if (postponed == 0)
+            return 0;
+        // The cancel-force process runs after every other postponed process of the time
+        // step, followed by one signal update and no delta.
+        const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
+        const int firstOther = cancelForces ? 1 : 0;
+        // Until it runs, the cancel-force process waits in the timeout ring for this very
+        // time, which the postponed rule below must not take for a process woken now.
+        if (cancelForces)
+            CSRTProcessBase::GetProcess(kCancelForceProcess)->ResetWait();
+        if (postponed > firstOther) {
+            for (int i = firstOther; i < postponed; ++i)
+                SchNormalProcs.Add(SchPostponedProcs[i]);
+            SchPostponedProcs.SetSize(0);
+            RunDeltaCycle();
+            AdvanceDelta();
+            Update(0);
+            // A postponed process must not wake another one in its time step. LRM 93 9.2
+            if (HaveProcsScheduledForThisTime())
+                return -2;
+        } else {
+            SchPostponedProcs.SetSize(0);
+        }
+        if (!cancelForces)
+            return 0;
         CSRTProcessBase::GetProcess(kCancelForceProcess)->Run();
         SchProcs.Clear(kCancelForceProcess);
         UpdateSignals();
+        if (SchNormalProcs.GetSize() == 0 && SchPostponedProcs.GetSize() == 0)
+            return 0;
     }
-    return 0;
 }
 
 void CSRTKernel::RunDeltaCycle()
@@ -648,6 +655,43 @@ void CSRTKernel::PrintStats()
     }
 }
 
+// ---- the monitor and the cancel-force process
+
+namespace {
+
+// What a run-time error that ends the program must not lose: the rows of the list file
+// and the records of the wave stream.
+void FlushMonitorOutputs()
+{
+    if (auto *list = dynamic_cast<CSRTListMonitor *>(CSRTKernel::Monitor))
+        list->Flush(1);
+    CSWaveStrmLocker hold(CSWaveStrm);
+    CSWaveStrm.flush();
+}
+
+} // namespace
+
+CSRTMonitor *CSRTKernel::CreateMonitorProcess()
+{
+    if (Monitor)
+        return Monitor;
+    if (CSIsConnected)
+        Monitor = new CSRTWaveMonitor(nullptr);
+    else
+        Monitor = new CSRTListMonitor;
+    if (Monitor->GetId() != 0)
+        CSINTERR("bad monitor creation");
+    TheCancelForceProcess = new CSCancelForceProcess;
+    OutputFlush = &FlushMonitorOutputs;
+    return Monitor;
+}
+
+CSCancelForceProcess *CSRTKernel::GetCancelForceProcess()
+{
+    CreateMonitorProcess();
+    return TheCancelForceProcess;
+}
+
 // ---- the end of a simulation
 
 void CSRTKernel::Cleanup()
@@ -670,6 +714,7 @@ void CSRTKernel::Cleanup()
     StopProgressThread();
     CSRTProcessBase::DeleteAllProcesses();
     Monitor = nullptr;
+    TheCancelForceProcess = nullptr;
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
 
