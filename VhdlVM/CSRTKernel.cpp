@@ -20,6 +20,7 @@
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRTWave.h"
 #include "VhdlVM/CSTTable.h"
 #include "VhdlVM/CSWaveStrmFile.h"
@@ -269,6 +270,7 @@ void CSRTKernel::PrepareRun()
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
     SimulationStarted = 1;
+    CSRTVitalWireProcess::OptimizeWires();
     {
         CSMutexLocker hold(TimeLock);
         CurrentTime = 0;
