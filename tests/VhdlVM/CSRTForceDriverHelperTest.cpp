@@ -21,21 +21,6 @@ protected:
     DeclKit m_kit;
 };
 
-// A process that assigns (time in ns, value) steps to the signal with zero delay.
-Process *Steps(const std::string &name, VhdlSignal *signal, std::vector<std::pair<int, int>> steps)
-{
-    auto *process = new Process(name, [signal, steps](Process &p, int label) {
-        const auto [time, value] = steps[static_cast<size_t>(label)];
-        p.AssignZero(signal, value);
-        if (static_cast<size_t>(label) + 1 < steps.size())
-            p.WaitFor(ns(steps[static_cast<size_t>(label) + 1].first - time), label + 1);
-        else
-            p.WaitForever();
-    });
-    signal->NewDriver(process);
-    return process;
-}
-
 // A process that runs actions at times (ns).
 Process *At(std::vector<std::pair<int, std::function<void()>>> actions)
 {
@@ -55,7 +40,7 @@ TEST_F(CSRTForceDriverHelperTest, ADepositLastsUntilTheNextTransactionAndAFreeze
     Design design;
     TestType *integer = m_kit.Type("integer");
     auto *x = new VhdlSignal(m_kit.Signal("x"), integer, CSRTData_Int, 0);
-    Steps("driver", x, {{0, 1}, {10, 2}, {30, 3}});
+    Stimulus("driver", x, {{0, 1}, {10, 2}, {30, 3}});
     ForcingDriver forcing(x, 0);
     At({{5, [&] { forcing.Apply(CSForce_Deposit, 50); }},
         {15, [&] { forcing.Apply(CSForce_Freeze, 70); }},
@@ -77,8 +62,8 @@ TEST_F(CSRTForceDriverHelperTest, ADriveJoinsTheSourcesOfAResolvedSignalUntilRel
     Design design;
     ResolutionFunction *sum = m_kit.Function("sum", CSRTData_Int, SumOfInts, 0, 1, 1, 10);
     auto *r = new VhdlSignal(m_kit.Signal("r"), m_kit.Resolved("sum_t", sum), CSRTData_Int, 0);
-    Steps("a", r, {{0, 1}});
-    Steps("b", r, {{0, 2}, {20, 4}});
+    Stimulus("a", r, {{0, 1}});
+    Stimulus("b", r, {{0, 2}, {20, 4}});
     ForcingDriver forcing(r, 0);
     int sourcesWhileDriven = 0;
     At({{5,

@@ -92,46 +92,35 @@ protected:
     DeclKit m_kit;
 };
 
+// The wire is process 3, after the monitor, the cancel-force process and the stimulus.
 TEST_F(CSRTVitalWireProcessTest, AWireRunsItsObjectOnEveryInputEvent)
 {
     CSGlobalOptionNoWireOpt = 1;
     Design design;
     CSElabInfo instance(nullptr, 0, "cell", 0);
     CSRTVitalWireProcess *wire = Wire(design, instance, 1);
+    ASSERT_EQ(wire->GetId(), 3);
     EXPECT_EQ(wire->IsVitalWire(), 1);
     design.Start(ns(30));
-    const std::string id = std::to_string(wire->GetId());
-    EXPECT_EQ(Trace().str(), "0 ps+0 wire: prepare for " + id +
-                                 "\n"
-                                 "0 ps+0 monitor: out=0\n"
-                                 "0 ps+0 wire: execute for " +
-                                 id +
-                                 "\n"
-                                 "5 ns+1 wire: execute for " +
-                                 id +
-                                 "\n"
-                                 "8 ns+0 monitor: out=1\n"
-                                 "15 ns+1 wire: execute for " +
-                                 id +
-                                 "\n"
-                                 "18 ns+0 monitor: out=0\n");
+    EXPECT_EQ(Trace().str(), "0 ps+0 wire: prepare for 3\n"
+                             "0 ps+0 monitor: out=0\n"
+                             "0 ps+0 wire: execute for 3\n"
+                             "5 ns+1 wire: execute for 3\n"
+                             "8 ns+0 monitor: out=1\n"
+                             "15 ns+1 wire: execute for 3\n"
+                             "18 ns+0 monitor: out=0\n");
 }
 
 TEST_F(CSRTVitalWireProcessTest, AnAbsorbedWireNoLongerRuns)
 {
     Design design;
     CSElabInfo instance(nullptr, 0, "cell", 0);
-    CSRTVitalWireProcess *wire = Wire(design, instance, 1);
+    ASSERT_EQ(Wire(design, instance, 1)->GetId(), 3);
     design.Start(ns(30));
-    const std::string id = std::to_string(wire->GetId());
-    EXPECT_EQ(Trace().str(), "0 ps+0 wire: prepare for " + id +
-                                 "\n"
-                                 "0 ps+0 monitor: out=0\n"
-                                 "0 ps+0 wire: execute for " +
-                                 id +
-                                 "\n"
-                                 "0 ps+1 wire: absorb for " +
-                                 id + "\n");
+    EXPECT_EQ(Trace().str(), "0 ps+0 wire: prepare for 3\n"
+                             "0 ps+0 monitor: out=0\n"
+                             "0 ps+0 wire: execute for 3\n"
+                             "0 ps+1 wire: absorb for 3\n");
 }
 
 TEST_F(CSRTVitalWireProcessTest, ADuplicatedInstancesWireUsesItsOwnObject)

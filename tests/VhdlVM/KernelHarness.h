@@ -5,12 +5,14 @@
 // goes with CSRTKernel::Cleanup.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeclKit.h"
@@ -97,6 +99,13 @@ public:
 void FinishSignals();
 
 class Process;
+
+// The value of a null transaction in Stimulus steps.
+constexpr int kNull = INT32_MIN;
+// A process that applies (time in ns, value or kNull) steps to its driver of the signal,
+// with zero delay.
+Process *Stimulus(const std::string &name, VhdlSignal *signal,
+                  std::vector<std::pair<int, int>> steps);
 
 // What a process does when it runs: label 0 is the start, another label the place where
 // it went on after a WAIT.
