@@ -91,6 +91,7 @@ TEST_F(CSRTAccessTest, AHandleNamesOneCellAlsoOnceItsSlotHoldsAnother)
 {
     auto *first = new CSRTAccess(1);
     const DWORD stale = first->GetWord();
+    const auto firstSlot = reinterpret_cast<uintptr_t>(first);
     delete first;
     // Freed slots wait in a queue before they are used again: free enough of them that
     // the next cell takes the first one's slot.
@@ -103,7 +104,7 @@ TEST_F(CSRTAccessTest, AHandleNamesOneCellAlsoOnceItsSlotHoldsAnother)
     std::vector<CSRTAccess *> fresh;
     for (int i = 0; i < 5000 && !reused; ++i) {
         fresh.push_back(new CSRTAccess(2));
-        if (static_cast<void *>(fresh.back()) == static_cast<void *>(first))
+        if (reinterpret_cast<uintptr_t>(fresh.back()) == firstSlot)
             reused = fresh.back();
     }
     ASSERT_NE(reused, nullptr) << "the slot was not used again";
