@@ -24,8 +24,7 @@ const CSError MsgLeaksAtLine(CSErr_Note, "CSSIM0018",
                              "%d Leaked ACCESS object(s) allocated at this line");
 const CSError MsgBadAccess(CSErr_Error, "CSSIM0020", "Access through a bad ACCESS value");
 
-// A handle: the slot index in the low 26 bits, the slot's generation in the top 6.
-constexpr int kIndexBits = 26;
+constexpr int kIndexBits = CSRTAccess::kSlotIndexBits;
 constexpr DWORD kIndexMask = (DWORD{1} << kIndexBits) - 1;
 constexpr DWORD kGenerationMask = 0x3F;
 constexpr uint32_t kSlotsPerPage = 4096;

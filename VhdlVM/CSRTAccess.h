@@ -26,6 +26,8 @@ public:
     static constexpr uint32_t kMarkMask = 0xFFFFFF;
     static constexpr uint32_t kCompositeFlag = 0x1000000;
     static constexpr int kTypeShift = 25;
+    // A handle: the slot index in the low bits, the slot's generation above them.
+    static constexpr int kSlotIndexBits = 26;
 
     // An unregistered cell without value; Init gives it its kind and registers it.
     CSRTAccess() = default;

@@ -91,7 +91,6 @@ TEST_F(CSRTAccessTest, AHandleNamesOneCellAlsoOnceItsSlotHoldsAnother)
 {
     auto *first = new CSRTAccess(1);
     const DWORD stale = first->GetWord();
-    const auto firstSlot = reinterpret_cast<uintptr_t>(first);
     delete first;
     // Freed slots wait in a queue before they are used again: free enough of them that
     // the next cell takes the first one's slot.
@@ -100,11 +99,12 @@ TEST_F(CSRTAccessTest, AHandleNamesOneCellAlsoOnceItsSlotHoldsAnother)
         others.push_back(new CSRTAccess(i));
     for (CSRTAccess *cell : others)
         delete cell;
+    constexpr DWORD kSlot = (DWORD{1} << CSRTAccess::kSlotIndexBits) - 1;
     CSRTAccess *reused = nullptr;
     std::vector<CSRTAccess *> fresh;
     for (int i = 0; i < 5000 && !reused; ++i) {
         fresh.push_back(new CSRTAccess(2));
-        if (reinterpret_cast<uintptr_t>(fresh.back()) == firstSlot)
+        if ((fresh.back()->GetWord() & kSlot) == (stale & kSlot))
             reused = fresh.back();
     }
     ASSERT_NE(reused, nullptr) << "the slot was not used again";
