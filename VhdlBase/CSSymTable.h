@@ -272,7 +272,7 @@ private:
     void SerializeSource(CArchive &archive);
 
     // Duplication.
-    static void RecordSymbolCopy(DWORD id, CSSymbol *copy);
+    static void RecordSymbolCopy(const CSSymbol &original, CSSymbol *copy);
     CSSymTable *CreateSkeleton(const CSSymTable *newParent) const;
     void DuplicateSymbols(const CSSymTable *from, int renumber);
     void SetLastSymbolId() const;

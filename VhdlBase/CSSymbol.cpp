@@ -105,7 +105,7 @@ CSSymbol::CSSymbol(const CSSymbol &other)
       m_flags(other.m_flags), m_line(other.m_line)
 {
     if (CSSymTable::SymbolMapAvailable && m_id > 1)
-        CSSymTable::RecordSymbolCopy(m_id, this);
+        CSSymTable::RecordSymbolCopy(other, this);
 }
 
 CSSymbol::CSSymbol() = default;
