@@ -12,6 +12,7 @@
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
@@ -240,6 +241,13 @@ void FormatCandidateLocation(std::ostream &out, const CSSymbol *candidate)
 }
 
 } // namespace
+
+void ExpressionsReportNoProfileMatch(const CSFunctionCall *call)
+{
+    const char *name = call->GetName();
+    MsgNoProfileMatch.PrintExpr(call, IsOperatorDesignator(name) ? "Operator" : "Subprogram",
+                                name);
+}
 
 // ---------------------------------------------------------------------------------------
 // Construction and access
@@ -757,8 +765,7 @@ void CSFunctionCall::ResolveType()
             return;
         }
         if (count > 1)
-            MsgNoProfileMatch.PrintExpr(
-                this, IsOperatorDesignator(GetName()) ? "Operator" : "Subprogram", GetName());
+            ExpressionsReportNoProfileMatch(this);
         // With one candidate the profile fit has reported why it does not fit.
         if (count > 0)
             MakeBad();
