@@ -4,6 +4,7 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSFormalParams.h"
@@ -20,11 +21,6 @@ namespace {
 // The schema of CSActualParam from which the plain association's record comes first.
 constexpr unsigned kBaseRecordVersion = 2;
 
-[[noreturn]] void Refuse()
-{
-    throw CArchiveException(CArchiveException::genericException);
-}
-
 // Name expressions, and with them the compact name form of mode 2, come with the names
 // of expressions: until then no list is stored in that form, and none is read.
 bool IsStoredAsCompactName(const CSExpr *actual)
@@ -36,6 +32,11 @@ bool IsStoredAsCompactName(const CSExpr *actual)
 }
 
 } // namespace
+
+void ExpressionsRefuse()
+{
+    throw CArchiveException(CArchiveException::genericException);
+}
 
 // ---------------------------------------------------------------------------------------
 // CSActualParamBase
@@ -217,10 +218,9 @@ void CSActualParam::Serialize(CArchive &archive)
         archive >> m_formalPart;
         return;
     }
-    if (version != 1) {
-        CSINTERR("bad object read");
-        Refuse();
-    }
+    // An unknown version comes from a damaged file.
+    if (version != 1)
+        ExpressionsRefuse();
     // The first form carried a type and a word that nothing reads any more, and the
     // formal part before the actual.
     const CSType *droppedType = nullptr;
@@ -414,7 +414,7 @@ void CSActualParams::SerializeCompact(CArchive &archive)
         return;
     }
     if (mode != kActualsInOrder)
-        Refuse();
+        ExpressionsRefuse();
     ReadActualsInOrder(archive);
 }
 
@@ -424,7 +424,7 @@ void CSActualParams::ReadActualsInOrder(CArchive &archive)
     archive >> count;
     // The actuals fill the formals of the bound interface list one by one.
     if (!m_formals || count != m_formals->GetSize())
-        Refuse();
+        ExpressionsRefuse();
     DeleteAssociations();
     for (int i = 0; i < count; ++i) {
         auto *assoc = new CSActualParamBase(m_formals->GetName(i), nullptr);

@@ -75,11 +75,6 @@ constexpr UINT kAccelBuckets = 509;
 using AccelMap = CMap<void *, void *, int, int>;
 AccelMap *AccelIds = nullptr; // subprogram -> acceleration id; made on first use
 
-[[noreturn]] void Refuse()
-{
-    throw CArchiveException(CArchiveException::genericException);
-}
-
 const char *NameOf(const CSSymbol *symbol)
 {
     return symbol && symbol->GetNameStr() ? symbol->GetNameStr() : "";
@@ -966,16 +961,16 @@ void CSFunctionCall::Serialize(CArchive &archive)
     DeleteCandidates();
     m_callee = nullptr;
     const unsigned version = VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSFunctionCall));
-    if (version != 1 && version != kCompactListVersion) {
-        CSError::InternalError(this, __FILE__, __LINE__, "bad fcall read");
-        Refuse();
-    }
+    // A version this reader does not know comes from a damaged file: refused, as every
+    // fault of a file is, rather than ending the run.
+    if (version != 1 && version != kCompactListVersion)
+        ExpressionsRefuse();
     CSProcedureName *subprogram = nullptr;
     CSReadSymbolRefOf(archive, subprogram, RUNTIME_CLASS(CSProcedureName), CSRefRule::required);
     // Whether a list follows depends on the callee's formals: a callee still waiting for its
     // unit cannot tell.
     if (!subprogram)
-        Refuse();
+        ExpressionsRefuse();
     m_callee = subprogram;
     const CSFormalParams *formals = subprogram->GetFormals();
     const int formalCount = formals ? formals->GetSize() : 0;
@@ -995,7 +990,7 @@ void CSFunctionCall::Serialize(CArchive &archive)
         return;
     }
     if (count > formalCount)
-        Refuse();
+        ExpressionsRefuse();
     m_actuals = new CSActualParams(formals);
     for (int i = 0; i < count; ++i) {
         auto *assoc = new CSActualParamBase(formals->GetName(i), nullptr);
