@@ -240,8 +240,7 @@ void FormatCandidateLocation(std::ostream &out, const CSSymbol *candidate)
 void ExpressionsReportNoProfileMatch(const CSFunctionCall *call)
 {
     const char *name = call->GetName();
-    MsgNoProfileMatch.PrintExpr(call, IsOperatorDesignator(name) ? "Operator" : "Subprogram",
-                                name);
+    MsgNoProfileMatch.PrintExpr(call, IsOperatorDesignator(name) ? "Operator" : "Subprogram", name);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 #include "Common/CSBitSet.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSSrcCoverage.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSLiteral.h"
 #include "FuzzTargets.h"
 #include "Platform/CFile.h"
 #include "RunTimeFuzzTargets.h"
@@ -21,9 +24,6 @@
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
-#include "Expressions/CSActualParams.h"
-#include "Expressions/CSFunctionCall.h"
-#include "Expressions/CSLiteral.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSAttrName.h"
@@ -117,8 +117,8 @@ CSSymTable *MakeNamesRegion()
     Declare(region, constant->MakeObjectAlias("ka", type, Value()));
     auto *signal = Declare(region, new CSSignal("s", type, CSGuardBus));
     signal->SetSignalFlag(CSSignal::CSSigSensitive);
-    Declare(region, new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(),
-                                         Value()));
+    Declare(region,
+            new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(), Value()));
     Declare(region, new CSSharedVariable("v", type))->SetDefaultValue(Value());
     auto *file = Declare(region, new CSFileName("f", type));
     file->SetOpenKind(Value());
