@@ -13,7 +13,9 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
@@ -237,6 +239,13 @@ void *CSRTKernel::FindDuplicate(void *object)
     return object;
 }
 
+void CSRTKernel::AddDuplicate(void *object, void *copy)
+{
+    if (!CSDupElabMap)
+        CSDupElabMap = new CMapPtrToPtr;
+    CSDupElabMap->SetAt(object, copy);
+}
+
 // ---- preparing and running
 
 void CSRTKernel::PrepareRun()
@@ -270,6 +279,7 @@ void CSRTKernel::PrepareRun()
         SchGuards.Add(id);
         SchGuardSet.Set(id);
     }
+    CSRTSignal::OptimizeSignals();
     if (CSError::ErrorCount != 0)
         return; // nothing is scheduled after errors
 
@@ -466,6 +476,9 @@ void CSRTKernel::Update(int timeAdvanced)
     if (CSRTDynProcess::HaveEventsForThisTime(CurrentTime))
         CSRTDynProcess::ScheduleTimeouts();
     CSRTSignal::ClearAllSigActivity();
+    // A type conversion is evaluated at most once per update.
+    CSRTCompConn::AllCompConnsIns.Clear();
+    CSRTCompConn::AllCompConnsOuts.Clear();
     if (timeAdvanced || DrvValueUpdates.GetListCount() != 0 ||
         EffValueUpdates.GetListCount() != 0 || CSRTWaveBase::HaveEventsForThisTime()) {
         CSRTWaveBase::Update();
@@ -517,6 +530,8 @@ void CSRTKernel::UpdateGuards()
         if (void *driving = signal->GetDValueRef())
             *static_cast<unsigned char *>(driving) = static_cast<unsigned char>(value);
         signal->SetCharValue(value);
+        if (signal->HasImplicits())
+            CSRTSignal::NotifyImplicitsBoth(signal);
     }
     SchGuards.SetSize(0);
 }
@@ -606,15 +621,16 @@ void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDel
 void CSRTKernel::PrintStats()
 {
     std::cout << "\t# of Signals       = " << CSRTSignal::GetNumSignals() << std::endl;
-    // Component records and type-converting port connections come with the port
-    // connections; until then a design has none.
-    std::cout << "\t# of Components    = " << 0 << std::endl;
+    std::cout << "\t# of Components    = " << CSRTComponent::GetNumComponents() << std::endl;
     std::cout << "\t# of Processes     = " << CSRTProcessBase::GetNumProcesses() - 2 << std::endl;
     if (std::getenv("qzvbm28514")) {
         std::cout << "\t# of DynProcesses  = " << CSRTProcessBase::GetNumDynProcesses()
                   << std::endl;
         std::cout << "\t# of Drivers       = " << CSRTDriver::AllDriversCount << std::endl;
     }
+    if (const int connections = CSRTCompConn::GetNumCompConns())
+        std::cout << "\t# of Connections   = " << connections << "\t(type-conv. port connections)"
+                  << std::endl;
 }
 
 // ---- the end of a simulation
@@ -640,6 +656,8 @@ void CSRTKernel::Cleanup()
     Monitor = nullptr;
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
+    CSRTCompConn::ResetCompConns();
+    CSRTComponent::m_nCompCount = 0;
 
     while (CSDeferredWaves *wave = ImplicitWaveformQueue) {
         ImplicitWaveformQueue = wave->next;

@@ -150,6 +150,8 @@ public:
 
     // What the duplication of an instance made of object (CSDupElabMap), else object.
     static void *FindDuplicate(void *object);
+    // Records copy as the duplicate of object (the map is made when there is none).
+    static void AddDuplicate(void *object, void *copy);
 
     // ---- time and state
     static int64_t CurrentTime; // written under TimeLock

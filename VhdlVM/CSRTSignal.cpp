@@ -519,12 +519,7 @@ CSRTSignal::~CSRTSignal()
                 static_cast<CSRTComposite *>(value)->Deref();
         }
     }
-    if (m_drvInfo) {
-        for (int i = GetNumSources() - 1; i >= 0; --i)
-            ReleaseSource(GetSource(i));
-        if (CountClass(*m_drvInfo) == kSourceArray)
-            FreeSourceArray(SourceArray(*m_drvInfo));
-    }
+    ReleaseSources();
     if (m_complex) {
         for (int i = m_complex->tconvs.GetSize() - 1; i >= 0; --i)
             m_complex->tconvs[i]->Deref();
@@ -1017,6 +1012,25 @@ void CSRTSignal::RemoveForceDriver()
     }
 }
 
+void CSRTSignal::ReleaseSources()
+{
+    if (!m_drvInfo)
+        return;
+    for (int i = GetNumSources() - 1; i >= 0; --i)
+        ReleaseSource(GetSource(i));
+    if (CountClass(*m_drvInfo) == kSourceArray)
+        FreeSourceArray(SourceArray(*m_drvInfo));
+    m_drvInfo->sources = 0;
+    SetCountClass(*m_drvInfo, kNoSource);
+    m_onlyDriver = nullptr;
+}
+
+CSRTDriver *CSRTSignal::GetSoleDriver() const
+{
+    return GetNumSources() == 1 && m_onlyDriver && GetSource(0) == m_onlyDriver ? m_onlyDriver
+                                                                                : nullptr;
+}
+
 CSRTDriver *CSRTSignal::GetDriver(int processId) const
 {
     for (int i = 0, n = GetNumSources(); i < n; ++i) {
@@ -1250,7 +1264,8 @@ void CSRTSignal::UpdateInitialValues()
     for (int i = m_effDeps.GetSize() - 1; i >= 0; --i) {
         CSRTSignal *dependent = m_effDeps[i];
         if (IsScalar()) {
-            CopyScalar(dependent->m_lastValue, m_value, GetType());
+            if (dependent->m_lastValue)
+                CopyScalar(dependent->m_lastValue, m_value, GetType());
             CopyScalar(dependent->m_value, m_value, GetType());
         } else if (CSRTComposite *current = GetCompositeValue()) {
             if (auto *last = static_cast<CSRTComposite *>(dependent->m_lastValue))

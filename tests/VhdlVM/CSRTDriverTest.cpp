@@ -41,7 +41,7 @@ TEST_F(CSRTDriverTest, MaturedTransactionReachesTheHelperOrTheKernelPass)
     quick->SetCanAvoidDrvScheduling();
     quick->AddDriver(nullptr)->AddWaveT(1, ns(1));
     scheduled->AddDriver(nullptr)->AddWaveT(2, ns(1));
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
 
     MatureAt(ns(1));
     EXPECT_EQ(quick->Value(), 1) << "the driver called the helper";
@@ -58,7 +58,7 @@ TEST_F(CSRTDriverTest, DirectUpdateWritesTheSignalItself)
     reader->AddSensitivity(s);
     s->SetCanAvoidDrvScheduling();
     s->TraceDriving();
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
     CSRTKernel::SchProcs.Clear(); // nothing scheduled yet
     CSRTKernel::SchNormalProcs.SetSize(0);
     CSRTDriver *driver = s->AddDriver(nullptr);

@@ -136,6 +136,20 @@ CSRTDriver *Signal::AddDriver(CSRTProcessBase *process)
     return NewDriverOf(this, process, Value());
 }
 
+void Signal::HoldTransactions()
+{
+    m_observed = DoesSigNeedActivityInfo();
+    SetFlag(CSSig_NeedsActivity);
+}
+
+void Signal::KeepTracing()
+{
+    m_helper = &g_helper;
+    m_canAvoidDrvScheduling = m_callHelperAtOnce;
+    if (!m_observed)
+        ClearFlag(CSSig_NeedsActivity);
+}
+
 void Signal::TakeDrivingValue(const void *value)
 {
     if (!value) {
@@ -231,29 +245,18 @@ CSRTDriver *VhdlSignal::NewDriver(CSRTProcessBase *process)
     return NewDriverOf(this, process, Value());
 }
 
-void FinishSignals()
+void PrepareRun()
 {
-    const int count = CSRTSignal::GetNumSignals();
-    auto finished = [](CSRTSignal *signal) { return dynamic_cast<Signal *>(signal) == nullptr; };
-    for (int id = 0; id < count; ++id) {
-        CSRTSignal *signal = CSRTSignal::GetSignal(id);
-        if (!finished(signal))
-            continue;
-        signal->Finalize();
-        for (int i = 0; signal->IsScalar() && i < signal->GetNumSources(); ++i) {
-            CSRTSource *source = signal->GetSource(i);
-            if (source->IsDriver())
-                CSRTSignal::CopyValueToDriver(signal, static_cast<CSRTDriver *>(source));
-        }
+    std::vector<Signal *> tracing;
+    for (int id = 0; id < CSRTSignal::GetNumSignals(); ++id) {
+        if (auto *signal = dynamic_cast<Signal *>(CSRTSignal::GetSignal(id)))
+            tracing.push_back(signal);
     }
-    for (int id = 0; id < count; ++id) {
-        if (finished(CSRTSignal::GetSignal(id)))
-            CSRTSignal::GetSignal(id)->ResetHelperFunc();
-    }
-    for (int id = 0; id < count; ++id) {
-        if (finished(CSRTSignal::GetSignal(id)))
-            CSRTSignal::GetSignal(id)->UpdateInitialValues();
-    }
+    for (Signal *signal : tracing)
+        signal->HoldTransactions();
+    CSRTKernel::PrepareRun();
+    for (Signal *signal : tracing)
+        signal->KeepTracing();
 }
 
 // ---- Process
@@ -426,8 +429,7 @@ Design::~Design()
 
 void Design::Prepare()
 {
-    CSRTKernel::PrepareRun();
-    FinishSignals();
+    PrepareRun();
 }
 
 void Design::Start(int64_t stopTime)

@@ -57,7 +57,12 @@ public:
     CSRTDriver *AddDriver(CSRTProcessBase *process);
     // Drivers call the helper when a transaction matures instead of scheduling the
     // kernel's driving-value pass.
-    void SetCanAvoidDrvScheduling() { m_canAvoidDrvScheduling = 1; }
+    void SetCanAvoidDrvScheduling() { m_canAvoidDrvScheduling = m_callHelperAtOnce = 1; }
+    // Around the net optimisation: the signal's drivers keep every transaction (activity
+    // observed while it runs), then the signal gets back its tracing helper, its
+    // scheduling choice and its activity mark.
+    void HoldTransactions();
+    void KeepTracing();
     void SetDeferEffective() { m_deferEffective = true; }
     // Every driving-value update is written to the trace, not only value changes.
     void TraceDriving() { m_traceDriving = true; }
@@ -70,6 +75,8 @@ public:
 
 private:
     std::string m_name;
+    uint8_t m_callHelperAtOnce = 0;
+    bool m_observed = false; // activity observed before the net optimisation
     bool m_deferEffective = false;
     bool m_traceDriving = false;
     std::function<void()> m_onEvent;
@@ -90,10 +97,9 @@ public:
     CSRTDriver *NewDriver(CSRTProcessBase *process);
 };
 
-// What PrepareRun leaves to the signal-net optimisation, for the signals that are not
-// tracing signals: finalisation with the initial values copied into the drivers, the
-// choice of the helpers, the initial values from the port sources.
-void FinishSignals();
+// CSRTKernel::PrepareRun with the harness's tracing signals kept as they are: their
+// helper, their scheduling choice and every transaction of their drivers.
+void PrepareRun();
 
 class Process;
 
@@ -184,7 +190,7 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
-    // PrepareRun and FinishSignals.
+    // PrepareRun.
     void Prepare();
     // Prepare, then Run to the stop time (CSTimeHigh: no stop time).
     void Start(int64_t stopTime);
