@@ -200,12 +200,15 @@ void CSRTCompConn::ResetCompConns()
 
 void CSRTCompConn::ScheduleUpperSignals()
 {
-    // The call of a composite formal fills every sub-signal itself when it runs.
-    if (IsTypeConv() &&
-        !(IsTypeConvFunc() && static_cast<CSRTCompConnFuncCall *>(this)->IsFormalComposite()))
+    // The call of a composite formal fills every sub-signal itself when it runs, which
+    // the upper signal's read of this connection makes it do once per delta: its cell is
+    // not up to date before.
+    const bool callFills =
+        IsTypeConvFunc() && static_cast<CSRTCompConnFuncCall *>(this)->IsFormalComposite();
+    if (IsTypeConv() && !callFills)
         static_cast<CSRTCompConnTypeConv *>(this)->Eval();
     if (m_upper->IsScalar()) {
-        UpdateUpperSignal(m_upper, GetValueRef());
+        UpdateUpperSignal(m_upper, callFills ? nullptr : GetValueRef());
         return;
     }
     // Every scalar sub-signal of a composite upper signal reads its own source.

@@ -1,6 +1,7 @@
 // Stand-ins for what the syntax tree and elaboration give the run-time signals: declared
 // signals with their modes, guard kinds and usage marks, subtypes with their literals and
-// range records, and resolution functions written in C++ behind the interpreter entry.
+// range records, array and record types with their element, index and field types and
+// record layouts, and resolution functions written in C++ behind the interpreter entry.
 // The kit answers the run-time's questions about them while it exists.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/CArray.h"
@@ -16,6 +18,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTRecord.h"
 
 namespace kerneltest {
 
@@ -26,18 +29,29 @@ public:
     {
     }
 
-    int mode;         // CSPortModeValue
-    int guardKind;    // CSSignalGuardValue
-    unsigned usage;   // analysis usage marks
-    std::string path; // 'PATH_NAME; empty: ":" and the name
+    int mode;               // CSPortModeValue
+    int guardKind;          // CSSignalGuardValue
+    mutable unsigned usage; // analysis usage marks; the net optimisation adds some
+    bool implicit = false;  // 'STABLE, 'QUIET or 'TRANSACTION
+    std::string path;       // 'PATH_NAME; empty: ":" and the name
 };
+
+// The type flag that keeps composite signals of a type from being accelerated.
+constexpr WORD kTypeNoAccel = 0x2000;
 
 class TestType : public CSType {
 public:
     explicit TestType(const char *name) : CSType(name, nullptr) {}
 
-    int byteEnum = 0;                  // an enumeration stored in a byte
-    std::vector<std::string> literals; // enumeration literals by position
+    // The kind bits and state marks of the type flag word.
+    void SetKind(WORD flags) { SetTypeFlag(flags); }
+
+    int byteEnum = 0;                                           // an enumeration stored in a byte
+    std::vector<std::string> literals;                          // enumeration literals by position
+    const CSType *element = nullptr;                            // of an array type
+    std::vector<const CSType *> indexes;                        // of an array type, per dimension
+    std::unique_ptr<CSRTRecDesc> record;                        // of a record type
+    std::vector<std::pair<std::string, const CSType *>> fields; // of a record type
 };
 
 // A resolution function: its frame (the parameter in slot 0, the result below slot 0) and a
@@ -72,8 +86,18 @@ public:
     DeclaredSignal *Signal(const char *name, int mode = CSMode_None, int guardKind = CSGuard_None,
                            unsigned usage = 0);
     TestType *Type(const char *name);
+    // INTEGER range left to right.
+    TestType *Integer(const char *name, int left, int right);
+    // An enumeration stored in a byte (at most 256 literals), its range over them.
+    TestType *Enum(const char *name, std::vector<std::string> literals);
     // std_logic: 'U' 'X' '0' '1' 'Z' 'W' 'L' 'H' '-' in a byte, resolved by the table.
     TestType *StdLogic();
+    // A constrained array subtype: its element subtype, its index types and, per
+    // dimension, the range (left, direction, right) elaboration left in the frames.
+    TestType *Array(const char *name, const CSType *element, std::vector<const CSType *> indexes,
+                    std::vector<CSRTRawDiscreteRange> ranges);
+    // A record type of named fields with its run-time layout.
+    TestType *Record(const char *name, std::vector<std::pair<std::string, const CSType *>> fields);
     // A subtype resolved by a function of the type's values.
     TestType *Resolved(const char *name, ResolutionFunction *function);
     // The range record of a subtype, in a frame of the kit.
@@ -93,8 +117,16 @@ public:
     int GetMode(const CSName *declared) const override;
     int GetGuardKind(const CSName *declared) const override;
     unsigned GetUsageFlags(const CSName *declared) const override;
+    void AddUsageFlags(const CSName *declared, unsigned flags) const override;
+    int IsImplicitSignal(const CSName *declared) const override;
     int IsByteEnumType(const CSType *type) const override;
     const char *GetEnumLiteral(const CSType *type, int position) const override;
+    int GetNumEnumLiterals(const CSType *type) const override;
+    const CSType *GetElementType(const CSType *arrayType) const override;
+    const CSType *GetIndexType(const CSType *arrayType, int dimension) const override;
+    CSRTRecDesc *GetRecordDesc(const CSType *recordType) const override;
+    const char *GetFieldName(const CSType *recordType, int field) const override;
+    const CSType *GetFieldType(const CSType *recordType, int field) const override;
     CString GetPathName(const CSName *declared, CSElabInfo *instance) const override;
     void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const override;
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "VhdlVM/CSFrameSlot.h"
+
 namespace kerneltest {
 
 namespace {
@@ -20,10 +22,12 @@ CSRTStack *RunHarnessCode(const short *code, CSElabInfo *, CSRTProcessBase *proc
                           CSRTStack *stack, const short *)
 {
     if (!process) {
-        ResolutionFunction *function = DeclKit::FunctionAt(code);
-        if (!function)
+        if (FunctionCode *function = FunctionCode::At(code))
+            function->Run();
+        else if (ResolutionFunction *resolution = DeclKit::FunctionAt(code))
+            resolution->Run();
+        else
             throw std::logic_error("code the harness did not make");
-        function->Run();
     } else if (auto *dynamic = dynamic_cast<Process *>(process))
         dynamic->Execute(code);
     else if (auto *sensitive = dynamic_cast<SensitiveProcess *>(process))
@@ -243,6 +247,73 @@ std::string VhdlSignal::Text() const
 CSRTDriver *VhdlSignal::NewDriver(CSRTProcessBase *process)
 {
     return NewDriverOf(this, process, Value());
+}
+
+// ---- functions without process
+
+namespace {
+
+std::vector<FunctionCode *> &AllFunctionCode()
+{
+    static std::vector<FunctionCode *> functions;
+    return functions;
+}
+
+} // namespace
+
+FunctionCode::FunctionCode(std::function<void()> body) : m_body(std::move(body))
+{
+    m_code.Add(0);
+    AllFunctionCode().push_back(this);
+}
+
+FunctionCode::~FunctionCode()
+{
+    std::erase(AllFunctionCode(), this);
+}
+
+FunctionCode *FunctionCode::At(const short *code)
+{
+    for (FunctionCode *function : AllFunctionCode()) {
+        if (function->m_code.GetData() == code)
+            return function;
+    }
+    return nullptr;
+}
+
+void FunctionCode::Run()
+{
+    ++m_calls;
+    m_body();
+}
+
+// ---- composite signals
+
+ValueFrame::~ValueFrame()
+{
+    for (int i = 0; i < m_used; ++i) {
+        if (auto *value = CSFrameSlot::GetObject<CSRTComposite>(&m_words[i]))
+            value->Deref();
+    }
+}
+
+DWORD *ValueFrame::NewSlot()
+{
+    if (m_used == kWords)
+        throw std::logic_error("the value frame is full");
+    return &m_words[m_used++];
+}
+
+CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const DeclaredSignal *declared,
+                                const TestType *type)
+{
+    CSRTSignal *signal = nullptr;
+    DWORD *slot = frame.NewSlot();
+    if (type->record)
+        CSRTRecord::MakeNewComposite(type, nullptr, declared, slot, &signal);
+    else
+        CSRTArray::MakeNewComposite(type, nullptr, declared, slot, &signal, nullptr);
+    return signal;
 }
 
 void PrepareRun()

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,49 @@ public:
     // A driver of the process (null: none) with the signal's current value.
     CSRTDriver *NewDriver(CSRTProcessBase *process);
 };
+
+// Code that the interpreter entry runs as a C++ function when no process runs it (a port
+// conversion function): one code word whose address the harness recognises.
+class FunctionCode {
+public:
+    explicit FunctionCode(std::function<void()> body);
+    ~FunctionCode();
+    FunctionCode(const FunctionCode &) = delete;
+    FunctionCode &operator=(const FunctionCode &) = delete;
+
+    CArray<short, short> *Code() { return &m_code; }
+    int Calls() const { return m_calls; }
+    // The function whose code starts at code, or null.
+    static FunctionCode *At(const short *code);
+    void Run();
+
+private:
+    CArray<short, short> m_code;
+    std::function<void()> m_body;
+    int m_calls = 0;
+};
+
+// Frame words that hold composite values as the frames of elaboration do; the values still
+// held there go with the frame.
+class ValueFrame {
+public:
+    ValueFrame() : m_words(std::make_unique<DWORD[]>(kWords)) {}
+    ~ValueFrame();
+    ValueFrame(const ValueFrame &) = delete;
+    ValueFrame &operator=(const ValueFrame &) = delete;
+
+    DWORD *NewSlot();
+
+private:
+    static constexpr int kWords = 256;
+    std::unique_ptr<DWORD[]> m_words; // zeroed
+    int m_used = 0;
+};
+
+// A signal of an array or record type as elaboration makes it: the value of its type in a
+// slot of frame, then the composite signal and its element signals.
+CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const DeclaredSignal *declared,
+                                const TestType *type);
 
 // CSRTKernel::PrepareRun with the harness's tracing signals kept as they are: their
 // helper, their scheduling choice and every transaction of their drivers.
@@ -190,6 +234,11 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
+    // A composite signal whose value lives as long as the design.
+    CSRTSignal *Composite(const DeclaredSignal *declared, const TestType *type)
+    {
+        return MakeCompositeSignal(m_values, declared, type);
+    }
     // PrepareRun.
     void Prepare();
     // Prepare, then Run to the stop time (CSTimeHigh: no stop time).
@@ -200,6 +249,7 @@ public:
 private:
     Monitor *m_monitor = nullptr;
     CSRTCodeRunner m_previous;
+    ValueFrame m_values; // released after the kernel's clean-up
 };
 
 } // namespace kerneltest
