@@ -69,6 +69,15 @@ CSRTDriver *DriverFor(const CSRTSignal *signal, const CSRTProcessBase *process)
     return driver;
 }
 
+std::ofstream *g_listFile = nullptr; // the monitor's list file, for the output flush
+
+std::string ValueText(int64_t value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
 CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t value)
 {
     CSRTDriver *driver =
@@ -78,15 +87,6 @@ CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t va
     signal->AddDriver(driver);
     return driver;
 }
-
-std::ofstream *g_listFile = nullptr; // the monitor's list file, for the output flush
-
-std::string ValueText(int64_t value)
-{
-    return std::to_string(value);
-}
-
-} // namespace
 
 std::ostringstream &Trace()
 {
@@ -422,6 +422,22 @@ SensitiveProcess::SensitiveProcess(std::string name,
 void SensitiveProcess::AssignZero(CSRTSignal *signal, int value)
 {
     DriverFor(signal, this)->AddWaveZeroDelay(value);
+}
+
+// ---- WireProcess
+
+WireProcess::WireProcess(std::string name, CSRTSignal *source, CSRTSignal *target)
+    : SensitiveProcess(std::move(name), {source},
+                       [source, target](SensitiveProcess &p) {
+                           p.AssignZero(target, source->GetType() == CSRTData_Byte
+                                                    ? source->GetCharValue()
+                                                    : source->GetIntValue());
+                       }),
+      m_source(source), m_target(target)
+{
+    NewDriverOf(target, this,
+                target->GetType() == CSRTData_Byte ? target->GetCharValue()
+                                                   : target->GetIntValue());
 }
 
 // ---- Monitor

@@ -98,6 +98,9 @@ public:
     CSRTDriver *NewDriver(CSRTProcessBase *process);
 };
 
+// A driver of the process (null: none) for any scalar signal, holding value.
+CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t value);
+
 // Code that the interpreter entry runs as a C++ function when no process runs it (a port
 // conversion function): one code word whose address the harness recognises.
 class FunctionCode {
@@ -197,6 +200,18 @@ public:
 private:
     std::string m_name;
     std::function<void(SensitiveProcess &)> m_body;
+};
+
+// target <= source as a concurrent assignment: a process that only copies the value,
+// which the kernel replaces by an alias of source after the initialisation cycle.
+class WireProcess : public SensitiveProcess {
+public:
+    WireProcess(std::string name, CSRTSignal *source, CSRTSignal *target);
+    int CollapseWire() override { return m_source->AbsorbWire(m_target, GetId()); }
+
+private:
+    CSRTSignal *m_source;
+    CSRTSignal *m_target;
 };
 
 // Process 0: writes "monitor: a=.. b=.." whenever a watched signal had an event, to the
