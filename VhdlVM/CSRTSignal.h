@@ -453,6 +453,8 @@ public:
     // 0 skips collapsing, acceleration and wire absorption: the net as elaborated, which
     // the optimised net must simulate identically.
     static int NetOptimization;
+    // While the initial values pass through the ports, implicit signals are not told.
+    static int IsTakingInitialValues() { return TakingInitialValues; }
 
     // ---- updates
     // The helper's driving-value operation; value points at a source's new value or is
@@ -531,6 +533,7 @@ protected:
     CSRTDriver *GetSoleDriver() const;
 
     // ---- the net optimisation
+    static int TakingInitialValues;
     static void MarkActivityNeedingSignals();
     // This signal, its ancestors and the ancestors of its effective dependents record
     // their activity.

@@ -14,6 +14,7 @@
 #include "VhdlVM/CSRTSignal.h"
 
 int CSRTSignal::NetOptimization = 1;
+int CSRTSignal::TakingInitialValues = 0;
 
 namespace {
 
@@ -94,8 +95,10 @@ void CSRTSignal::OptimizeSignals()
         GetSignal(id)->ResetHelperFunc();
     if (CSError::ErrorCount != 0)
         return;
+    TakingInitialValues = 1;
     for (int id = 0; id < count; ++id)
         GetSignal(id)->UpdateInitialValues();
+    TakingInitialValues = 0;
     if (NetOptimization) {
         for (int id = count - 1; id >= 0; --id)
             GetSignal(id)->CollapseUpperSignal();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KernelTestKit.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTImplicitSignalHandler.h"
 
 namespace {
@@ -70,6 +71,25 @@ TEST_F(CSRTImplicitSignalHandlerTest, StableQuietAndTransactionFollowTheirPrefix
                              "30 ns+1 monitor: s=2 stable=false quiet=false transaction=true\n"
                              "32 ns+0 monitor: s=2 stable=false quiet=true transaction=true\n"
                              "35 ns+0 monitor: s=2 stable=true quiet=true transaction=true\n");
+}
+
+// The initial value of a port's actual comes from the port; its implicit signals still
+// start TRUE. LRM 93 12.6.4
+TEST_F(CSRTImplicitSignalHandlerTest, InitialValuesThroughPortsLeaveImplicitSignalsAlone)
+{
+    auto *actual = new VhdlSignal(m_kit.Signal("a"), nullptr, CSRTData_Int, 0);
+    auto *port = new VhdlSignal(m_kit.Signal("p", CSMode_Out), nullptr, CSRTData_Int, 4);
+    port->NewDriver(new Process("driver", [](Process &, int) {}));
+    actual->AddSource(port, new CSRTCompConn(port, actual, 0));
+    VhdlSignal *stable = Boolean("stable", 1);
+    VhdlSignal *quiet = Boolean("quiet", 1);
+    actual->AttachImplicitSignal(CSRTImplicitSignalHandler::KindStable, stable, ns(5));
+    actual->AttachImplicitSignal(CSRTImplicitSignalHandler::KindQuiet, quiet, ns(5));
+    m_design->Prepare();
+    EXPECT_EQ(actual->Value(), 4);
+    EXPECT_EQ(stable->Value(), 1);
+    EXPECT_EQ(quiet->Value(), 1);
+    EXPECT_EQ(quiet->GetAnyDriver()->GetWaveform().GetSize(), 0);
 }
 
 TEST_F(CSRTImplicitSignalHandlerTest, NotificationsOneByOne)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 
 namespace kerneltest {
 
@@ -381,6 +382,22 @@ void Process::AssignNull(CSRTSignal *signal)
     DriverFor(signal, this)->AddNull(0, 0);
 }
 
+void Process::AssignVector(CSRTSignal *vector, const std::vector<unsigned char> &values)
+{
+    CSRTArray *array = vector->GetArrayValue();
+    if (static_cast<int>(values.size()) != array->GetSize())
+        throw std::logic_error("assigned vector of another length");
+    if (vector->IsSigHasAccelDrv()) {
+        std::memcpy(static_cast<CSRTArray *>(vector->GetCompositeDValue())->GetData(),
+                    values.data(), values.size());
+        static_cast<CSRTAccelDriverComp *>(vector->GetOnlyDriver())->ScheduleCompValue(vector);
+        return;
+    }
+    std::vector<unsigned char> copy(values);
+    CSRTDriver::AddWaveZeroDelayByteVector(array->GetSignals(), copy.data(), array->GetSize(),
+                                           GetId(), vector->DoesSigNeedActivityInfo());
+}
+
 void Process::WaitFor(int64_t delay, int next)
 {
     SetWaitLabel("for");
@@ -462,6 +479,25 @@ void Monitor::Watch(VhdlSignal *signal)
 {
     m_watched.push_back({signal, [signal] { return signal->Name() + '=' + signal->Text(); }});
     AddSensitivity(signal);
+}
+
+void Monitor::Watch(CSRTSignal *vector, const std::string &name)
+{
+    CSRTArray *array = vector->GetArrayValue();
+    m_watched.push_back({vector, [vector, name] {
+                             std::string text = name + '=';
+                             CSRTArray *value = vector->GetArrayValue();
+                             CSRTSignal *first = value->GetSignalAtNative(0);
+                             const auto *bytes = static_cast<const unsigned char *>(value->GetData());
+                             for (int i = 0; i < value->GetSize(); ++i) {
+                                 const char *literal = CSRTDeclInfo::Get().GetEnumLiteral(
+                                     first->GetParseType(), bytes[i]);
+                                 text += literal ? literal[1] : '?';
+                             }
+                             return text;
+                         }});
+    for (int i = 0; i < array->GetSize(); ++i)
+        AddSensitivity(array->GetSignalAtNative(i));
 }
 
 void Monitor::WriteListFile(const std::string &path)

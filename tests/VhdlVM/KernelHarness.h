@@ -169,6 +169,9 @@ public:
     void AssignRejecting(CSRTSignal *signal, int value, int64_t delay, int64_t reject);
     // signal <= null (a guarded signal's driver disconnects in the next delta).
     void AssignNull(CSRTSignal *signal);
+    // vector <= values (zero delay) for a vector of 8-bit elements: straight into the
+    // driving values of an accelerated vector, else through the elements' drivers.
+    void AssignVector(CSRTSignal *vector, const std::vector<unsigned char> &values);
     // WAIT FOR delay, going on at label next.
     void WaitFor(int64_t delay, int next);
     // WAIT ON signals [FOR timeout]; waitLabel names the WAIT statement.
@@ -223,6 +226,9 @@ public:
 
     void Watch(Signal *signal);
     void Watch(VhdlSignal *signal);
+    // A vector of enumeration elements, written as their literals' characters; the
+    // monitor reads its elements.
+    void Watch(CSRTSignal *vector, const std::string &name);
     // Rows go to the file too; the kernel's output flush writes them out.
     void WriteListFile(const std::string &path);
     void Run() override;
