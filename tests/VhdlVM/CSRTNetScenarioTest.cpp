@@ -61,9 +61,8 @@ struct NetDesign {
         TestType *real = kit.Type("real");
         real->SetKind(0x4);
         TestType *stdLogic = kit.StdLogic();
-        TestType *vectorType =
-            kit.Array("std_logic_vector", stdLogic, {kit.Integer("natural", 0, 1000)},
-                      {{7, -1, 0}});
+        TestType *vectorType = kit.Array("std_logic_vector", stdLogic,
+                                         {kit.Integer("natural", 0, 1000)}, {{7, -1, 0}});
         TestType *boolean = kit.Enum("boolean", {"false", "true"});
 
         top = new VhdlSignal(kit.Signal("t"), integer, CSRTData_Int, 0);
@@ -86,9 +85,8 @@ struct NetDesign {
         bottom->NewDriver(counter);
 
         vector = design.Composite(kit.Signal("vec"), vectorType);
-        Process *shifter = EveryTenNs("shifter", 7, [this](Process &p, int step) {
-            p.AssignVector(vector, Pattern(step));
-        });
+        Process *shifter = EveryTenNs(
+            "shifter", 7, [this](Process &p, int step) { p.AssignVector(vector, Pattern(step)); });
         for (int i = 0; i < 8; ++i)
             NewDriverOf(vector->GetArrayValue()->GetSignalAtNative(i), shifter, 0);
 
@@ -110,16 +108,16 @@ struct NetDesign {
         formalOut = new VhdlSignal(kit.Signal("fo", CSMode_Out), real, CSRTData_Float, 0);
         actualInt = new VhdlSignal(kit.Signal("ai"), integer, CSRTData_Int, 0);
         m_toInt = std::make_unique<FunctionCode>([this] {
-            CSFrameSlot::SetInt(CSElabInfoBase::GetData(m_frame.GetCurrentUnit(), 0),
-                                static_cast<int32_t>(std::lround(10 * formalOut->GetFloatDValue())));
+            CSFrameSlot::SetInt(
+                CSElabInfoBase::GetData(m_frame.GetCurrentUnit(), 0),
+                static_cast<int32_t>(std::lround(10 * formalOut->GetFloatDValue())));
         });
         auto *call = new CSRTPortFuncCall(0, m_toInt->Code(), 0, &m_frame, nullptr, actualInt,
                                           CSEId(m_frame.GetCurrentUnit(), 0));
         m_component.AddConverter(call);
         actualInt->AddSource(formalOut, new CSRTCompConnFuncCall(formalOut, actualInt, 0, call));
         Process *formals = EveryTenNs("formals", kFormals.size(), [this](Process &p, int step) {
-            formalOut->GetDriver(p.GetId())->AddWaveZeroDelay(
-                kFormals[static_cast<size_t>(step)]);
+            formalOut->GetDriver(p.GetId())->AddWaveZeroDelay(kFormals[static_cast<size_t>(step)]);
         });
         NewDriverOf(formalOut, formals, 0);
 
@@ -162,8 +160,8 @@ protected:
         Design design;
         NetDesign net(design, kit);
         design.Prepare();
-        const bool collapsed = net.top->GetMapping() == net.bottom &&
-                               net.middle->GetMapping() == net.bottom;
+        const bool collapsed =
+            net.top->GetMapping() == net.bottom && net.middle->GetMapping() == net.bottom;
         EXPECT_EQ(collapsed, optimised) << "the OUT chain is one signal";
         auto *driver = dynamic_cast<CSRTAccelDriverComp *>(net.vector->GetOnlyDriver());
         EXPECT_EQ(driver != nullptr, optimised) << "the vector's accelerated driver";

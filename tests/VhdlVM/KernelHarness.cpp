@@ -488,7 +488,8 @@ void Monitor::Watch(CSRTSignal *vector, const std::string &name)
                              std::string text = name + '=';
                              CSRTArray *value = vector->GetArrayValue();
                              CSRTSignal *first = value->GetSignalAtNative(0);
-                             const auto *bytes = static_cast<const unsigned char *>(value->GetData());
+                             const auto *bytes =
+                                 static_cast<const unsigned char *>(value->GetData());
                              for (int i = 0; i < value->GetSize(); ++i) {
                                  const char *literal = CSRTDeclInfo::Get().GetEnumLiteral(
                                      first->GetParseType(), bytes[i]);
