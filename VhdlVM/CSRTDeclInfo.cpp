@@ -1,9 +1,10 @@
-// CSRTDeclInfo: the default answers, from the symbol classes alone, and the installed
-// instance.
+// CSRTDeclInfo: the default answers, from the declared signals and the types themselves,
+// and the installed instance.
 #include "VhdlVM/CSRTDeclInfo.h"
 
 #include "Common/CSError.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 
 namespace {
@@ -21,31 +22,43 @@ const CSRTDeclInfo *CSRTDeclInfo::Install(const CSRTDeclInfo *info)
     return previous;
 }
 
-int CSRTDeclInfo::GetMode(const CSName *) const
+int CSRTDeclInfo::GetMode(const CSName *declared) const
 {
-    return CSMode_None;
+    return declared ? declared->GetMode() : CSMode_None;
 }
 
-int CSRTDeclInfo::GetGuardKind(const CSName *) const
+int CSRTDeclInfo::GetGuardKind(const CSName *declared) const
 {
-    return CSGuard_None;
+    auto *signal = dynamic_cast<const CSSignal *>(declared);
+    return signal ? signal->GetGuardKind() : CSGuard_None;
 }
 
-unsigned CSRTDeclInfo::GetUsageFlags(const CSName *) const
+unsigned CSRTDeclInfo::GetUsageFlags(const CSName *declared) const
 {
-    return 0;
+    auto *signal = dynamic_cast<const CSSignal *>(declared);
+    unsigned flags = 0;
+    for (unsigned bit = 1; signal && bit <= 0x8000; bit <<= 1) {
+        if (signal->GetSignalFlag(static_cast<CSSignal::CSSignalEnums>(bit)))
+            flags |= bit;
+    }
+    return flags;
 }
 
-void CSRTDeclInfo::AddUsageFlags(const CSName *, unsigned) const {}
-
-int CSRTDeclInfo::IsImplicitSignal(const CSName *) const
+void CSRTDeclInfo::AddUsageFlags(const CSName *declared, unsigned flags) const
 {
-    return 0;
+    // The marks are the run's bookkeeping on the declaration, shared by its instances.
+    if (auto *signal = dynamic_cast<const CSSignal *>(declared))
+        const_cast<CSSignal *>(signal)->SetSignalFlag(static_cast<CSSignal::CSSignalEnums>(flags));
 }
 
-int CSRTDeclInfo::IsByteEnumType(const CSType *) const
+int CSRTDeclInfo::IsImplicitSignal(const CSName *declared) const
 {
-    return 0;
+    return dynamic_cast<const CSImplicitSignal *>(declared) != nullptr;
+}
+
+int CSRTDeclInfo::IsByteEnumType(const CSType *type) const
+{
+    return type && type->IsEnumType() && type->IsCharEnum();
 }
 
 const char *CSRTDeclInfo::GetEnumLiteral(const CSType *, int) const
@@ -60,33 +73,25 @@ int CSRTDeclInfo::GetNumEnumLiterals(const CSType *) const
 
 CSRTDataType CSRTDeclInfo::GetRTDataType(const CSType *type, int byteAllowed) const
 {
-    // The kind bits of the type's flag word.
-    enum : WORD {
-        kInteger = 0x1,
-        kEnum = 0x2,
-        kReal = 0x4,
-        kPhysical = 0x8,
-        kArray = 0x10,
-        kAccess = 0x20,
-        kFile = 0x40,
-        kRecord = 0x80,
-    };
-    const WORD flags = type ? type->GetTypeFlags() : 0;
-    if ((flags & kEnum) && byteAllowed && IsByteEnumType(type))
-        return CSRTData_Byte;
-    if (flags & (kInteger | kEnum))
+    if (!type) {
+        CSINTERR("Illegal type");
         return CSRTData_Int;
-    if (flags & kPhysical)
+    }
+    if (byteAllowed && IsByteEnumType(type))
+        return CSRTData_Byte;
+    if (type->IsDiscreteType())
+        return CSRTData_Int;
+    if (type->IsPhysicalType())
         return CSRTData_Physical;
-    if (flags & kReal)
+    if (type->IsRealType())
         return CSRTData_Float;
-    if (flags & kArray)
+    if (type->IsArrayType())
         return CSRTData_Array;
-    if (flags & kRecord)
+    if (type->IsRecordType())
         return CSRTData_Record;
-    if (flags & kFile)
+    if (type->IsFileType())
         return CSRTData_File;
-    if (flags & kAccess)
+    if (type->IsAccessType())
         return CSRTData_Access;
     CSINTERR("Illegal type");
     return CSRTData_Int;

@@ -2,8 +2,11 @@
 // objects, their types and their resolution functions beyond the symbol classes' common
 // interface: port modes, guard kinds, usage marks, enumeration literals, path names, the
 // element, index and field types of composite types with their run-time kinds and record
-// layouts, and the frame layout of a resolution function. The syntax tree and elaboration
-// answer these questions; until they do, one installable instance answers them.
+// layouts, and the frame layout of a resolution function. The default instance answers
+// what the declared signals and the types' kind bits tell; literals, the types inside
+// composite types, record layouts, path names and resolution frames wait for the
+// enumeration and composite types and for elaboration, which install an instance that
+// answers them.
 #pragma once
 
 #include "Platform/CArray.h"

@@ -13,6 +13,7 @@
 #include "Common/CSRTRef.h"
 #include "Common/CSStringHash.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTArray.h"
@@ -297,7 +298,7 @@ CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value,
         m_parent = parent;
         SetFlag(CSSig_HasParent);
     }
-    if (name && (Decl().GetUsageFlags(name) & kCSSigUsageLastValue))
+    if (name && (Decl().GetUsageFlags(name) & CSSignal::CSSigLastValueAttr))
         SetFlag(CSSig_NeedsPrevValue);
     if (IsComposite()) {
         if (CSRTComposite *composite = GetCompositeValue())

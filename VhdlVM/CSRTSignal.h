@@ -107,9 +107,6 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_AccelScheduled = 0x10000,
 };
 
-// The usage mark of a declared signal that asks for its previous value ('LAST_VALUE).
-constexpr unsigned kCSSigUsageLastValue = 0x1000;
-
 // The std_ulogic positions that the run-time handles itself.
 enum CSStdULogic : int {
     CSStdU_U = 0,

@@ -6,6 +6,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTCompConn.h"
@@ -18,14 +19,9 @@ int CSRTSignal::TakingInitialValues = 0;
 
 namespace {
 
-// Usage marks of a declared signal.
-constexpr unsigned kUsageActiveAttr = 0x800;       // prefix of 'ACTIVE or 'LAST_ACTIVE
-constexpr unsigned kUsageActivity = 0x843;         // marks that need activity updates
-constexpr unsigned kUsageActivityNoActive = 0x803; // the same while no code uses 'ACTIVE
-constexpr unsigned kUsageNotAccelerated = 0x1A0;   // the driver runs through the interpreter
-constexpr unsigned kUsageNoFastAccel = 0x44;       // simulation attribute, signal parameter
-// A type flag: the values of the type need an interpreted resolution.
-constexpr WORD kTypeNoAccel = 0x2000;
+// Usage marks of a declared signal under which the elements of an accelerated composite
+// are observed one by one.
+constexpr unsigned kUsageNoFastAccel = CSSignal::CSSigSimAttr | CSSignal::CSSigInParam;
 
 const CSRTDeclInfo &Decl()
 {
@@ -34,7 +30,8 @@ const CSRTDeclInfo &Decl()
 
 bool DeclNeedsActivity(const CSName *declared)
 {
-    const unsigned mask = CSGlobalActiveAttrUsed ? kUsageActivity : kUsageActivityNoActive;
+    const unsigned mask =
+        CSGlobalActiveAttrUsed ? CSSignal::CSSigActivityMask : CSSignal::CSSigActivityNoActiveMask;
     return (Decl().GetUsageFlags(declared) & mask) != 0;
 }
 
@@ -171,7 +168,7 @@ void CSRTSignal::MarkActivityNeedingSignals()
             return false;
         signal->MarkActivityNeedingSignal();
         // Later judgements through the declared object agree.
-        Decl().AddUsageFlags(signal->GetParseName(), kUsageActiveAttr);
+        Decl().AddUsageFlags(signal->GetParseName(), CSSignal::CSSigActiveAttr);
         return true;
     };
     for (bool changed = true; changed;) {
@@ -304,8 +301,8 @@ void CSRTSignal::IdentifyAccelSignalSignals()
         if (!signal->IsComposite() || signal->HaveParent())
             continue;
         const CSType *type = signal->GetParseType();
-        if ((Decl().GetUsageFlags(signal->GetParseName()) & kUsageNotAccelerated) ||
-            (type && (type->GetTypeFlags() & kTypeNoAccel)))
+        if ((Decl().GetUsageFlags(signal->GetParseName()) & CSSignal::CSSigNotAcceleratedMask) ||
+            (type && type->DoesTypeHaveUserResFunc()))
             continue;
         CSRTProcessBase *process = nullptr;
         IdentifyAccelSignalSignalsComp(signal, &process);

@@ -171,7 +171,7 @@ TEST_F(CSRTAccelDriverTest, LaterScheduledDriversRunFirstAndRescheduleForTheNext
 
 TEST_F(CSRTAccelDriverTest, WholeUpdateTakesTheValueAtOnceAndPassesItToTheDependents)
 {
-    CSRTSignal *vector = Vector("v", CSAccel_Whole, kCSSigUsageLastValue);
+    CSRTSignal *vector = Vector("v", CSAccel_Whole, CSSignal::CSSigLastValueAttr);
     CSRTSignal *mirror = m_design->Composite(m_kit.Signal("m"), m_vector);
     vector->GetEffDepArray().Add(mirror);
     m_design->Prepare();
@@ -200,7 +200,7 @@ TEST_F(CSRTAccelDriverTest, WholeUpdateTakesTheValueAtOnceAndPassesItToTheDepend
     TestType *integer = m_kit.Integer("integer", -100, 100);
     TestType *pair = m_kit.Record("pair", {{"a", integer}, {"b", integer}});
     CSRTSignal *record = m_design->Composite(
-        m_kit.Signal("r", CSMode_None, CSGuard_None, kCSSigUsageLastValue), pair);
+        m_kit.Signal("r", CSMode_None, CSGuard_None, CSSignal::CSSigLastValueAttr), pair);
     auto *recordDriver = new CSRTAccelDriverComp(record, m_process, CSAccel_Whole);
     record->AddDriver(recordDriver);
     auto *driving = static_cast<CSRTRecord *>(record->GetCompositeDValue());

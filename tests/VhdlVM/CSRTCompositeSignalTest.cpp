@@ -141,13 +141,13 @@ TEST_F(CSRTCompositeSignalTest, ValuesWithoutSourceStartAtTheSubtypesLeftBound)
 {
     TestType *small = m_kit.Integer("small", 3, 9);
     TestType *real = m_kit.Type("real");
-    real->SetKind(0x4);
+    real->SetKind(CSType::CSTypeReal);
     m_kit.SetRange(real, 2.5, 1, 9.5);
     TestType *time = m_kit.Type("time");
-    time->SetKind(0x8);
+    time->SetKind(CSType::CSTypePhysical);
     m_kit.SetRange(time, int64_t{-5000000000}, 1, int64_t{5000000000});
     TestType *file = m_kit.Type("file");
-    file->SetKind(0x40);
+    file->SetKind(CSType::CSTypeFile);
     TestType *mixed = m_kit.Record("mixed", {{"s", small}, {"r", real}, {"t", time}, {"f", file}});
 
     auto *record = CSRTRecord::MakeNewComposite(mixed, nullptr, nullptr, nullptr, nullptr);
@@ -233,7 +233,7 @@ protected:
 TEST_F(CSRTCompositeDuplicationTest, SignalRecordCopiesEveryWordAndDuplicatesItsFieldSignals)
 {
     TestType *time = m_kit.Type("time");
-    time->SetKind(0x8);
+    time->SetKind(CSType::CSTypePhysical);
     TestType *timed =
         m_kit.Record("timed", {{"t", time}, {"v", BitVector(0, 1, 1)}, {"n", integer}});
     ValueFrame frame;

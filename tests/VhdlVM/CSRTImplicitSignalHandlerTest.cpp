@@ -28,9 +28,8 @@ protected:
     }
     VhdlSignal *Boolean(const char *name, int initial)
     {
-        DeclaredSignal *declared = m_kit.Signal(name);
-        declared->implicit = true;
-        return new VhdlSignal(declared, m_boolean, CSRTData_Byte, initial);
+        return new VhdlSignal(m_kit.Implicit(name, CSRTImplicitSignalHandler::KindQuiet), m_boolean,
+                              CSRTData_Byte, initial);
     }
 
     DeclKit m_kit;

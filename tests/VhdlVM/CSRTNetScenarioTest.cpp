@@ -59,7 +59,7 @@ struct NetDesign {
     {
         TestType *integer = kit.Integer("integer", -1000, 1000);
         TestType *real = kit.Type("real");
-        real->SetKind(0x4);
+        real->SetKind(CSType::CSTypeReal);
         TestType *stdLogic = kit.StdLogic();
         TestType *vectorType = kit.Array("std_logic_vector", stdLogic,
                                          {kit.Integer("natural", 0, 1000)}, {{7, -1, 0}});
@@ -71,9 +71,7 @@ struct NetDesign {
         Connect(bottom, middle);
         Connect(middle, top);
         auto implicit = [&](const char *name, int kind, int64_t time) {
-            DeclaredSignal *declared = kit.Signal(name);
-            declared->implicit = true;
-            auto *signal = new VhdlSignal(declared, boolean, CSRTData_Byte, 1);
+            auto *signal = new VhdlSignal(kit.Implicit(name, kind), boolean, CSRTData_Byte, 1);
             top->AttachImplicitSignal(kind, signal, time);
             return signal;
         };

@@ -160,7 +160,7 @@ TEST_F(CSRTSignalNetTest, VectorIsAcceleratedOnlyWhenOneProcessDrivesEveryElemen
     Process *other = Idle("other");
     TestType *unaccelerated =
         m_kit.Array("tv", m_stdLogic, {m_kit.Integer("n", 0, 9)}, {{3, -1, 0}});
-    unaccelerated->SetKind(kTypeNoAccel);
+    unaccelerated->SetKind(CSType::CSTypeUserResFunc);
     CSRTSignal *one = Vector("one", {m_driver});
     CSRTSignal *twoDrivers = Vector("two", {m_driver});
     NewDriverOf(twoDrivers->GetArrayValue()->GetSignalAtNative(2), other, 0);

@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kRangeSlots = 1024;
 
-// The kind bits of a type's flag word.
-enum : WORD { kInteger = 0x1, kEnum = 0x2, kArray = 0x10, kRecord = 0x80 };
-
 const TestType *AsTest(const CSType *type)
 {
     return dynamic_cast<const TestType *>(type);
@@ -96,6 +93,14 @@ DeclaredSignal *DeclKit::Signal(const char *name, int mode, int guardKind, unsig
     return declared;
 }
 
+CSImplicitSignal *DeclKit::Implicit(const char *name, int attribute)
+{
+    auto *declared =
+        new CSImplicitSignal(name, nullptr, static_cast<CSAttrEnum>(attribute), nullptr, nullptr);
+    m_symbols.emplace_back(declared);
+    return declared;
+}
+
 TestType *DeclKit::Type(const char *name)
 {
     auto *type = new TestType(name);
@@ -106,7 +111,7 @@ TestType *DeclKit::Type(const char *name)
 TestType *DeclKit::Integer(const char *name, int left, int right)
 {
     TestType *type = Type(name);
-    type->SetKind(kInteger);
+    type->SetKind(CSType::CSTypeInteger);
     SetRange(type, left, left <= right ? 1 : -1, right);
     return type;
 }
@@ -114,8 +119,7 @@ TestType *DeclKit::Integer(const char *name, int left, int right)
 TestType *DeclKit::Enum(const char *name, std::vector<std::string> literals)
 {
     TestType *type = Type(name);
-    type->SetKind(kEnum);
-    type->byteEnum = 1;
+    type->SetKind(CSType::CSTypeEnum | CSType::CSTypeCharEnum);
     type->literals = std::move(literals);
     SetRange(type, 0, 1, static_cast<int>(type->literals.size()) - 1);
     return type;
@@ -126,7 +130,7 @@ TestType *DeclKit::Array(const char *name, const CSType *element,
                          std::vector<CSRTRawDiscreteRange> ranges)
 {
     TestType *type = Type(name);
-    type->SetKind(kArray);
+    type->SetKind(CSType::CSTypeArray);
     type->element = element;
     type->indexes = std::move(indexes);
     DWORD *slots = NewSlots(type, 1 + 3 * static_cast<int>(ranges.size()));
@@ -143,7 +147,7 @@ TestType *DeclKit::Record(const char *name,
                           std::vector<std::pair<std::string, const CSType *>> fields)
 {
     TestType *type = Type(name);
-    type->SetKind(kRecord);
+    type->SetKind(CSType::CSTypeRecord);
     std::string kinds;
     for (const auto &field : fields)
         kinds += static_cast<char>(GetRTDataType(field.second, 0));
@@ -240,42 +244,6 @@ ResolutionFunction *DeclKit::FunctionAt(const short *code)
     return nullptr;
 }
 
-int DeclKit::GetMode(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal ? signal->mode : CSMode_None;
-}
-
-int DeclKit::GetGuardKind(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal ? signal->guardKind : CSGuard_None;
-}
-
-unsigned DeclKit::GetUsageFlags(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal ? signal->usage : 0;
-}
-
-void DeclKit::AddUsageFlags(const CSName *declared, unsigned flags) const
-{
-    if (auto *signal = dynamic_cast<const DeclaredSignal *>(declared))
-        signal->usage |= flags;
-}
-
-int DeclKit::IsImplicitSignal(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal && signal->implicit;
-}
-
-int DeclKit::IsByteEnumType(const CSType *type) const
-{
-    auto *test = dynamic_cast<const TestType *>(type);
-    return test ? test->byteEnum : 0;
-}
-
 const char *DeclKit::GetEnumLiteral(const CSType *type, int position) const
 {
     auto *test = dynamic_cast<const TestType *>(type);
@@ -287,7 +255,7 @@ const char *DeclKit::GetEnumLiteral(const CSType *type, int position) const
 int DeclKit::GetNumEnumLiterals(const CSType *type) const
 {
     const TestType *test = AsTest(type);
-    return test && (test->GetTypeFlags() & kEnum) ? static_cast<int>(test->literals.size()) : 0;
+    return test && test->IsEnumType() ? static_cast<int>(test->literals.size()) : 0;
 }
 
 const CSType *DeclKit::GetElementType(const CSType *arrayType) const

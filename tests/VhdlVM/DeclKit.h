@@ -14,6 +14,7 @@
 
 #include "Platform/CArray.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTArray.h"
@@ -22,22 +23,18 @@
 
 namespace kerneltest {
 
-class DeclaredSignal : public CSName {
+// A declared signal or port with its usage marks; its path name for the messages.
+class DeclaredSignal : public CSPort {
 public:
     DeclaredSignal(const char *name, int mode, int guardKind, unsigned usage)
-        : CSName(name, nullptr), mode(mode), guardKind(guardKind), usage(usage)
+        : CSPort(name, nullptr, static_cast<CSPortMode>(mode),
+                 static_cast<CSSignalGuardKind>(guardKind))
     {
+        SetSignalFlag(static_cast<CSSignalEnums>(usage));
     }
 
-    int mode;               // CSPortModeValue
-    int guardKind;          // CSSignalGuardValue
-    mutable unsigned usage; // analysis usage marks; the net optimisation adds some
-    bool implicit = false;  // 'STABLE, 'QUIET or 'TRANSACTION
-    std::string path;       // 'PATH_NAME; empty: ":" and the name
+    std::string path; // 'PATH_NAME; empty: ":" and the name
 };
-
-// The type flag that keeps composite signals of a type from being accelerated.
-constexpr WORD kTypeNoAccel = 0x2000;
 
 class TestType : public CSType {
 public:
@@ -85,6 +82,9 @@ public:
 
     DeclaredSignal *Signal(const char *name, int mode = CSMode_None, int guardKind = CSGuard_None,
                            unsigned usage = 0);
+    // The declared object of an implicit signal of the attribute ('STABLE 18, 'QUIET 19,
+    // 'TRANSACTION 20).
+    CSImplicitSignal *Implicit(const char *name, int attribute);
     TestType *Type(const char *name);
     // INTEGER range left to right.
     TestType *Integer(const char *name, int left, int right);
@@ -114,12 +114,6 @@ public:
     // The function whose code starts at code, or null.
     static ResolutionFunction *FunctionAt(const short *code);
 
-    int GetMode(const CSName *declared) const override;
-    int GetGuardKind(const CSName *declared) const override;
-    unsigned GetUsageFlags(const CSName *declared) const override;
-    void AddUsageFlags(const CSName *declared, unsigned flags) const override;
-    int IsImplicitSignal(const CSName *declared) const override;
-    int IsByteEnumType(const CSType *type) const override;
     const char *GetEnumLiteral(const CSType *type, int position) const override;
     int GetNumEnumLiterals(const CSType *type) const override;
     const CSType *GetElementType(const CSType *arrayType) const override;

@@ -212,7 +212,7 @@ void Signal::TakeEffectiveValue()
 
 // ---- VhdlSignal
 
-VhdlSignal::VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+VhdlSignal::VhdlSignal(const CSName *declared, const TestType *type, CSRTDataType dataType,
                        int64_t initial)
     : ValueCell(initial), CSRTSignal(dataType, &bits, nullptr, declared, type, nullptr, -1)
 {
@@ -305,8 +305,7 @@ DWORD *ValueFrame::NewSlot()
     return &m_words[m_used++];
 }
 
-CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const DeclaredSignal *declared,
-                                const TestType *type)
+CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const CSName *declared, const TestType *type)
 {
     CSRTSignal *signal = nullptr;
     DWORD *slot = frame.NewSlot();

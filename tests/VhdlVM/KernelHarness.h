@@ -87,7 +87,7 @@ private:
 // source list, finalisation and update helpers (Design::Start finishes it).
 class VhdlSignal : private ValueCell, public CSRTSignal {
 public:
-    VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+    VhdlSignal(const CSName *declared, const TestType *type, CSRTDataType dataType,
                int64_t initial);
 
     std::string Name() const;
@@ -141,8 +141,7 @@ private:
 
 // A signal of an array or record type as elaboration makes it: the value of its type in a
 // slot of frame, then the composite signal and its element signals.
-CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const DeclaredSignal *declared,
-                                const TestType *type);
+CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const CSName *declared, const TestType *type);
 
 // CSRTKernel::PrepareRun with the harness's tracing signals kept as they are: their
 // helper, their scheduling choice and every transaction of their drivers.
@@ -256,7 +255,7 @@ public:
 
     Monitor *GetMonitor() const { return m_monitor; }
     // A composite signal whose value lives as long as the design.
-    CSRTSignal *Composite(const DeclaredSignal *declared, const TestType *type)
+    CSRTSignal *Composite(const CSName *declared, const TestType *type)
     {
         return MakeCompositeSignal(m_values, declared, type);
     }
