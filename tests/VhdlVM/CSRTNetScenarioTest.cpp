@@ -163,8 +163,9 @@ protected:
         EXPECT_EQ(collapsed, optimised) << "the OUT chain is one signal";
         auto *driver = dynamic_cast<CSRTAccelDriverComp *>(net.vector->GetOnlyDriver());
         EXPECT_EQ(driver != nullptr, optimised) << "the vector's accelerated driver";
-        if (driver)
+        if (driver) {
             EXPECT_EQ(driver->GetMode(), CSAccel_Partial) << "the monitor reads the elements";
+        }
         EXPECT_EQ(net.vector->GetArrayValue()->GetSignalAtNative(0)->IsAnAccelSignal(), optimised);
         design.Continue(ns(80));
         EXPECT_EQ(net.top->Value(), kCounts.back());
