@@ -300,37 +300,33 @@ void CSRTCompConnTypeConv::UpdateEffValue()
         Eval();
 }
 
-int CSRTCompConnTypeConv::GetIntValue() const
+const void *CSRTCompConnTypeConv::EvaluatedCell(bool readable) const
 {
     if (!IsMarked())
         const_cast<CSRTCompConnTypeConv *>(this)->Eval();
-    if (m_valueType != CSRTData_Byte && m_valueType != CSRTData_Int) {
+    if (!readable || !m_cell) {
         CSINTERR("Bad type-conv");
-        return 0;
+        return nullptr;
     }
-    return static_cast<int32_t>(m_smallCell);
+    return m_cell;
+}
+
+int CSRTCompConnTypeConv::GetIntValue() const
+{
+    const void *cell = EvaluatedCell(m_valueType == CSRTData_Byte || m_valueType == CSRTData_Int);
+    return cell ? LoadUnaligned<int32_t>(cell) : 0;
 }
 
 double CSRTCompConnTypeConv::GetFloatValue() const
 {
-    if (!IsMarked())
-        const_cast<CSRTCompConnTypeConv *>(this)->Eval();
-    if (m_valueType != CSRTData_Float) {
-        CSINTERR("Bad type-conv");
-        return 0.0;
-    }
-    return LoadUnaligned<double>(m_cell);
+    const void *cell = EvaluatedCell(m_valueType == CSRTData_Float);
+    return cell ? LoadUnaligned<double>(cell) : 0.0;
 }
 
 int64_t CSRTCompConnTypeConv::GetPhysicalValue() const
 {
-    if (!IsMarked())
-        const_cast<CSRTCompConnTypeConv *>(this)->Eval();
-    if (m_valueType != CSRTData_Physical) {
-        CSINTERR("Bad type-conv");
-        return 0;
-    }
-    return LoadUnaligned<int64_t>(m_cell);
+    const void *cell = EvaluatedCell(m_valueType == CSRTData_Physical);
+    return cell ? LoadUnaligned<int64_t>(cell) : 0;
 }
 
 CSRTSource *CSRTCompConnTypeConv::DupElab() const

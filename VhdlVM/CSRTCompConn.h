@@ -124,6 +124,9 @@ public:
 protected:
     int IsMarked() const;
     void Mark();
+    // The cell, evaluated unless done in this update; the internal error "Bad type-conv"
+    // when it cannot be read so.
+    const void *EvaluatedCell(bool readable) const;
 
     uint16_t m_id;        // per direction
     int16_t m_valueType;  // the upper signal's CSRTDataType
