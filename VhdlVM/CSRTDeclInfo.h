@@ -87,6 +87,13 @@ public:
     // The declared name and the subtype of a field of a record type.
     virtual const char *GetFieldName(const CSType *recordType, int field) const;
     virtual const CSType *GetFieldType(const CSType *recordType, int field) const;
+    // The characters a value of the type needs in a column of the list file: for an array
+    // or record type those of the value given, for an enumeration type its widest literal
+    // (a character literal counting 1). The default knows enumeration literals only and
+    // gives 1 for anything else.
+    virtual int GetPrintWidth(const CSType *type, const CSRTComposite *value) const;
+    // The name of a physical type's primary unit; null when unknown.
+    virtual const char *GetPrimaryUnitName(const CSType *type) const;
     // The 'PATH_NAME of the declared object in the instance.
     virtual CString GetPathName(const CSName *declared, CSElabInfo *instance) const;
     // Fills the layout of a resolution function for a binding.

@@ -1013,16 +1013,21 @@ void CSRTSignal::RemoveForceDriver()
     }
 }
 
-void CSRTSignal::ReleaseSources()
+void CSRTSignal::ClearSources()
 {
-    if (!m_drvInfo)
+    if (GetNumSources() == 0)
         return;
-    for (int i = GetNumSources() - 1; i >= 0; --i)
-        ReleaseSource(GetSource(i));
     if (CountClass(*m_drvInfo) == kSourceArray)
         FreeSourceArray(SourceArray(*m_drvInfo));
     m_drvInfo->sources = 0;
     SetCountClass(*m_drvInfo, kNoSource);
+}
+
+void CSRTSignal::ReleaseSources()
+{
+    for (int i = GetNumSources() - 1; i >= 0; --i)
+        ReleaseSource(GetSource(i));
+    ClearSources();
     m_onlyDriver = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ForceTestKit.h"
 #include "KernelTestKit.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTCompConn.h"
@@ -184,6 +185,26 @@ TEST_F(CSRTSignalNetTest, VectorIsAcceleratedOnlyWhenOneProcessDrivesEveryElemen
         EXPECT_FALSE(AnyElementAccelerated(refused));
     }
     EXPECT_EQ(Output(), "") << "std_logic elements are resolved";
+}
+
+// Forcing an element ends the vector's acceleration: the other elements take their own
+// drivers' values again.
+TEST_F(CSRTSignalNetTest, ForcedElementLeavesTheOtherElementsToTheirDrivers)
+{
+    CSRTSignal *vector = Vector("v", {m_driver});
+    m_design->Prepare();
+    ASSERT_TRUE(vector->IsSigHasAccelDrv());
+    CSRTSignal **elements = vector->GetArrayValue()->GetSignals();
+    ForcingDriver forcing(elements[0], 3);
+    forcing.Apply(1, 3);
+    EXPECT_EQ(vector->GetOnlyDriver(), nullptr);
+    EXPECT_FALSE(elements[2]->IsAnAccelSignal());
+
+    elements[2]->GetDriver(m_driver->GetId())->AddWaveT(3, ns(1));
+    MatureAt(ns(1));
+    CSRTKernel::UpdateSignals();
+    EXPECT_EQ(elements[2]->GetCharValue(), 3);
+    elements[0]->UnSetForceHelper();
 }
 
 TEST_F(CSRTSignalNetTest, ElementsMirroredByWholeCompositesCollapseIntoThemAndUpdateWhole)

@@ -287,6 +287,20 @@ const CSType *DeclKit::GetFieldType(const CSType *recordType, int field) const
     return AsTest(recordType)->fields[static_cast<size_t>(field)].second;
 }
 
+int DeclKit::GetPrintWidth(const CSType *type, const CSRTComposite *value) const
+{
+    auto *test = dynamic_cast<const TestType *>(type);
+    if (test && test->printWidth > 0)
+        return test->printWidth;
+    return CSRTDeclInfo::GetPrintWidth(type, value);
+}
+
+const char *DeclKit::GetPrimaryUnitName(const CSType *type) const
+{
+    auto *test = dynamic_cast<const TestType *>(type);
+    return test && !test->unit.empty() ? test->unit.c_str() : nullptr;
+}
+
 CString DeclKit::GetPathName(const CSName *declared, CSElabInfo *) const
 {
     auto *signal = dynamic_cast<const DeclaredSignal *>(declared);

@@ -43,11 +43,12 @@ public:
     // The kind bits and state marks of the type flag word.
     void SetKind(WORD flags) { SetTypeFlag(flags); }
 
-    int byteEnum = 0;                                           // an enumeration stored in a byte
-    std::vector<std::string> literals;                          // enumeration literals by position
-    const CSType *element = nullptr;                            // of an array type
-    std::vector<const CSType *> indexes;                        // of an array type, per dimension
-    std::unique_ptr<CSRTRecDesc> record;                        // of a record type
+    std::vector<std::string> literals;   // enumeration literals by position
+    int printWidth = 0;                  // of the list file; 0: the widest literal
+    std::string unit;                    // the primary unit of a physical type
+    const CSType *element = nullptr;     // of an array type
+    std::vector<const CSType *> indexes; // of an array type, per dimension
+    std::unique_ptr<CSRTRecDesc> record; // of a record type
     std::vector<std::pair<std::string, const CSType *>> fields; // of a record type
 };
 
@@ -121,6 +122,8 @@ public:
     CSRTRecDesc *GetRecordDesc(const CSType *recordType) const override;
     const char *GetFieldName(const CSType *recordType, int field) const override;
     const CSType *GetFieldType(const CSType *recordType, int field) const override;
+    int GetPrintWidth(const CSType *type, const CSRTComposite *value) const override;
+    const char *GetPrimaryUnitName(const CSType *type) const override;
     CString GetPathName(const CSName *declared, CSElabInfo *instance) const override;
     void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const override;
 
