@@ -44,6 +44,13 @@ protected:
     {
         return m_kit.Array("bit_vector", bit, {natural}, {{left, direction, right}});
     }
+    // signal v : bit_vector (left to/downto right), its value in a slot of frame.
+    CSRTArray *BitVectorSignal(ValueFrame &frame, int left, int direction, int right,
+                               CSRTSignal *&signal)
+    {
+        return CSRTArray::MakeNewComposite(BitVector(left, direction, right), nullptr,
+                                           m_kit.Signal("v"), frame.NewSlot(), &signal, nullptr);
+    }
 
     DeclKit m_kit;
     TestType *bit;
@@ -271,8 +278,7 @@ TEST_F(CSRTCompositeDuplicationTest, ViewOfASignalArrayLiesAtTheSameOffsetInTheP
 {
     ValueFrame frame;
     CSRTSignal *signal = nullptr;
-    auto *value = CSRTArray::MakeNewComposite(BitVector(0, 1, 7), nullptr, m_kit.Signal("v"),
-                                              frame.NewSlot(), &signal, nullptr);
+    CSRTArray *value = BitVectorSignal(frame, 0, 1, 7, signal);
     CSRTArray *slice = value->MakeSlice(2, 1, 4);
     DWORD *copySlot = frame.NewSlot();
     CSRTSignal *owner = DuplicateOwner(signal, copySlot);
@@ -293,8 +299,7 @@ TEST_F(CSRTCompositeDuplicationTest, SignalValuesNeedTheirOwnerAndOthersRefuseOn
 {
     ValueFrame frame;
     CSRTSignal *signal = nullptr;
-    auto *array = CSRTArray::MakeNewComposite(BitVector(0, 1, 1), nullptr, m_kit.Signal("v"),
-                                              frame.NewSlot(), &signal, nullptr);
+    CSRTArray *array = BitVectorSignal(frame, 0, 1, 1, signal);
     EXPECT_THROW(array->DupElab(nullptr), korvantest::ExitCalled);
     EXPECT_TRUE(rttest::Contains(Output(), "Parent signal missing"));
 
