@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Expressions/CSRangeExpr.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
@@ -17,6 +18,7 @@
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
@@ -46,12 +48,6 @@ constexpr auto kAttrStable = static_cast<CSAttrEnum>(18);
 // through member pointers named in derived classes.
 struct NameAccess : CSName {
     static void SetTypeOf(CSName *name, CSType *type) { (name->*(&NameAccess::SetType))(type); }
-};
-struct UnitAccess : CSUnitName {
-    static void SetPhysicalTypeOf(CSUnitName *unit, CSType *type)
-    {
-        (unit->*(&UnitAccess::SetPhysicalType))(type);
-    }
 };
 
 std::string Number(double value, WORD kind)
@@ -353,13 +349,16 @@ Standard::Standard(CSSymTable *region)
     bit = MakeEnumType(region, "bit", {"'0'", "'1'"});
     real = Declare(region, new KitScalarType("real", nullptr, CSType::CSTypeReal));
     real->SetRange(-1.0e308, 1.0e308, 1);
-    time = Declare(region, new KitScalarType("time", nullptr, CSType::CSTypePhysical));
-    time->SetRange(-1.0e18, 1.0e18, 1);
+    // Declared without its predefined operators, which the fixture's units do not need.
+    constexpr LONGLONG kTimeBound = 1000000000000000000;
+    time = Declare(region, new CSPhysicalType(
+                               "time", nullptr, nullptr,
+                               new CSRangeExpr(nullptr, new CSPhysicalLit(nullptr, -kTimeBound),
+                                               new CSPhysicalLit(nullptr, kTimeBound), CSRangeTo)));
     LONGLONG multiplier = 1;
     int position = 0;
     for (const char *unitName : {"fs", "ps", "ns"}) {
-        auto *unit = Declare(region, new CSUnitName(unitName, position++, multiplier));
-        UnitAccess::SetPhysicalTypeOf(unit, time);
+        time->AddUnit(Declare(region, new CSUnitName(unitName, position++, multiplier)));
         multiplier *= 1000;
     }
     openKind = MakeEnumType(region, "file_open_kind", {"read_mode", "write_mode", "append_mode"});

@@ -18,12 +18,16 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSType.h"
 
 class CSLibrary;
 class CSPackage;
 
 namespace treekit {
+
+// The kind bits and the unconstrained mark of the stand-in types.
+constexpr WORD kStandInKinds = 0x09FF;
 
 // A scalar type with a static range: integer, enumeration, real or physical. An
 // enumeration type lists its literals (not owned: they are symbols of its region).
@@ -53,6 +57,8 @@ public:
 
 protected:
     KitScalarType() = default;
+    // A stand-in carries whatever kind it was made with.
+    WORD GetKindBits() const override { return GetTypeFlags() & kStandInKinds; }
 
 private:
     double m_left = 0;
@@ -76,6 +82,7 @@ public:
 
 protected:
     KitOtherType() = default;
+    WORD GetKindBits() const override { return GetTypeFlags() & kStandInKinds; }
 
 private:
     CString m_definition;
@@ -199,7 +206,7 @@ public:
     KitScalarType *boolean = nullptr;  // (false, true)
     KitScalarType *bit = nullptr;      // ('0', '1')
     KitScalarType *real = nullptr;     // -1.0e308 TO 1.0e308
-    KitScalarType *time = nullptr;     // physical, -1e18 TO 1e18, with units fs, ps, ns
+    CSPhysicalType *time = nullptr;    // -1e18 TO 1e18, with units fs, ps, ns
     KitScalarType *openKind = nullptr; // file_open_kind: (read_mode, write_mode, append_mode)
     KitOtherType *string = nullptr;    // array
     KitOtherType *text = nullptr;      // file of string
