@@ -13,13 +13,19 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "VhdlVM/CSCancelForceProcess.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRTWave.h"
 #include "VhdlVM/CSTTable.h"
+#include "VhdlVM/CSWaveStrmFile.h"
 
 int64_t CSRTKernel::CurrentTime = 0;
 int CSRTKernel::CurrentDelta = 0;
@@ -52,6 +58,7 @@ CSFBitSetSortedList<int, 5, 256> CSRTKernel::DrvValueUpdates(0);
 CSFBitSetSortedList<int, 5, 128> CSRTKernel::EffValueUpdates(0);
 CSDeferredWaves *CSRTKernel::ImplicitWaveformQueue = nullptr;
 CSRTMonitor *CSRTKernel::Monitor = nullptr;
+CSCancelForceProcess *CSRTKernel::TheCancelForceProcess = nullptr;
 
 CSRTArrayHash CSRTKernel::ArrayHash;
 CMapPtrToPtr *CSRTKernel::CSDupElabMap = nullptr;
@@ -152,14 +159,37 @@ ProgressDisplay &TheProgressDisplay()
     return display;
 }
 
-// Writes "Time: " and the current time and delta on the error stream whenever they
-// changed, over the previous line, every 800 ms.
+// Sleeps for the time given, or until the display is stopped; false once the simulation
+// is no longer prepared or running.
+bool WaitWhileRunning(ProgressDisplay &display, std::chrono::milliseconds time)
+{
+    std::unique_lock<std::mutex> wait(display.lock);
+    display.wake.wait_for(wait, time, [] { return CSRTKernel::SimulationStarted <= 0; });
+    return CSRTKernel::SimulationStarted > 0;
+}
+
+// Connected to the IDE: a time mark on the wave stream every 800 ms, every fourth one a
+// 'T' mark that the IDE shows.
+void WriteProgressMarks(ProgressDisplay &display)
+{
+    if (!WaitWhileRunning(display, std::chrono::milliseconds(500)))
+        return;
+    for (unsigned i = 0; CSRTKernel::SimulationStarted > 0; ++i) {
+        CSRTKernel::WriteTimeToWave(i % 4 == 0 ? 'T' : 'Z');
+        if (!WaitWhileRunning(display, std::chrono::milliseconds(800)))
+            return;
+    }
+}
+
+// In batch: writes "Time: " and the current time and delta on the error stream whenever
+// they changed, over the previous line, every 800 ms.
 void CSRTProgressThread()
 {
-    // Time marks for the IDE go on the wave stream, which the connected front end owns.
-    if (CSIsConnected)
-        return;
     ProgressDisplay &display = TheProgressDisplay();
+    if (CSIsConnected) {
+        WriteProgressMarks(display);
+        return;
+    }
     int64_t lastTime = -1;
     int lastDelta = -1;
     int lastLength = 0;
@@ -183,9 +213,7 @@ void CSRTProgressThread()
             std::cerr << '\r' << std::flush;
             lastLength = length;
         }
-        std::unique_lock<std::mutex> wait(display.lock);
-        display.wake.wait_for(wait, std::chrono::milliseconds(800),
-                              [] { return CSRTKernel::SimulationStarted <= 0; });
+        WaitWhileRunning(display, std::chrono::milliseconds(800));
     }
 }
 
@@ -237,6 +265,13 @@ void *CSRTKernel::FindDuplicate(void *object)
     return object;
 }
 
+void CSRTKernel::AddDuplicate(void *object, void *copy)
+{
+    if (!CSDupElabMap)
+        CSDupElabMap = new CMapPtrToPtr;
+    CSDupElabMap->SetAt(object, copy);
+}
+
 // ---- preparing and running
 
 void CSRTKernel::PrepareRun()
@@ -244,6 +279,7 @@ void CSRTKernel::PrepareRun()
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
     SimulationStarted = 1;
+    CSRTVitalWireProcess::OptimizeWires();
     {
         CSMutexLocker hold(TimeLock);
         CurrentTime = 0;
@@ -270,6 +306,7 @@ void CSRTKernel::PrepareRun()
         SchGuards.Add(id);
         SchGuardSet.Set(id);
     }
+    CSRTSignal::OptimizeSignals();
     if (CSError::ErrorCount != 0)
         return; // nothing is scheduled after errors
 
@@ -309,6 +346,7 @@ void CSRTKernel::Run()
     RunLoop();
     int running = 2;
     SimulationStarted.compare_exchange_strong(running, 1);
+    CSRTFile::FlushAll();
 }
 
 void CSRTKernel::RunLoop()
@@ -343,42 +381,51 @@ void CSRTKernel::RunLoop()
 
 int CSRTKernel::RunCycle()
 {
-    while (SchNormalProcs.GetSize() != 0) {
-        RunDeltaCycle();
-        AdvanceDelta();
-        Update(0);
-        // After exactly MaxDeltas delta cycles a design that still has processes to run
-        // is in a loop; one that settled in the last of them is not.
-        if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
-            return -1;
-    }
+    // A forced signal released by the cancel-force process wakes its readers in this
+    // time step: their deltas follow the release.
+    for (;;) {
+        while (SchNormalProcs.GetSize() != 0) {
+            RunDeltaCycle();
+            AdvanceDelta();
+            Update(0);
+            // After exactly MaxDeltas delta cycles a design that still has processes to
+            // run is in a loop; one that settled in the last of them is not.
+            if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
+                return -1;
+        }
 
-    const int postponed = SchPostponedProcs.GetSize();
-    if (postponed == 0)
-        return 0;
-    // The cancel-force process runs after every other postponed process of the time
-    // step, followed by one signal update and no delta.
-    const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
-    const int firstOther = cancelForces ? 1 : 0;
-    if (postponed > firstOther) {
-        for (int i = firstOther; i < postponed; ++i)
-            SchNormalProcs.Add(SchPostponedProcs[i]);
-        SchPostponedProcs.SetSize(0);
-        RunDeltaCycle();
-        AdvanceDelta();
-        Update(0);
-        // A postponed process must not wake another one in its time step. LRM 93 9.2
-        if (HaveProcsScheduledForThisTime())
-            return -2;
-    } else {
-        SchPostponedProcs.SetSize(0);
-    }
-    if (cancelForces) {
+        const int postponed = SchPostponedProcs.GetSize();
+        if (postponed == 0)
+            return 0;
+        // The cancel-force process runs after every other postponed process of the time
+        // step, followed by one signal update and no delta.
+        const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
+        const int firstOther = cancelForces ? 1 : 0;
+        // Until it runs, the cancel-force process waits in the timeout ring for this very
+        // time, which the postponed rule below must not take for a process woken now.
+        if (cancelForces)
+            CSRTProcessBase::GetProcess(kCancelForceProcess)->ResetWait();
+        if (postponed > firstOther) {
+            for (int i = firstOther; i < postponed; ++i)
+                SchNormalProcs.Add(SchPostponedProcs[i]);
+            SchPostponedProcs.SetSize(0);
+            RunDeltaCycle();
+            AdvanceDelta();
+            Update(0);
+            // A postponed process must not wake another one in its time step. LRM 93 9.2
+            if (HaveProcsScheduledForThisTime())
+                return -2;
+        } else {
+            SchPostponedProcs.SetSize(0);
+        }
+        if (!cancelForces)
+            return 0;
         CSRTProcessBase::GetProcess(kCancelForceProcess)->Run();
         SchProcs.Clear(kCancelForceProcess);
         UpdateSignals();
+        if (SchNormalProcs.GetSize() == 0 && SchPostponedProcs.GetSize() == 0)
+            return 0;
     }
-    return 0;
 }
 
 void CSRTKernel::RunDeltaCycle()
@@ -466,6 +513,9 @@ void CSRTKernel::Update(int timeAdvanced)
     if (CSRTDynProcess::HaveEventsForThisTime(CurrentTime))
         CSRTDynProcess::ScheduleTimeouts();
     CSRTSignal::ClearAllSigActivity();
+    // A type conversion is evaluated at most once per update.
+    CSRTCompConn::AllCompConnsIns.Clear();
+    CSRTCompConn::AllCompConnsOuts.Clear();
     if (timeAdvanced || DrvValueUpdates.GetListCount() != 0 ||
         EffValueUpdates.GetListCount() != 0 || CSRTWaveBase::HaveEventsForThisTime()) {
         CSRTWaveBase::Update();
@@ -517,6 +567,8 @@ void CSRTKernel::UpdateGuards()
         if (void *driving = signal->GetDValueRef())
             *static_cast<unsigned char *>(driving) = static_cast<unsigned char>(value);
         signal->SetCharValue(value);
+        if (signal->HasImplicits())
+            CSRTSignal::NotifyImplicitsBoth(signal);
     }
     SchGuards.SetSize(0);
 }
@@ -529,6 +581,9 @@ void CSRTKernel::RunMonitorIfScheduled()
 
 void CSRTKernel::RunMonitoredProcesses()
 {
+    WriteTimeToWave('Z');
+    // Values of the probes follow their time mark on the wave stream.
+    CSWaveStrmLocker hold(CSWaveStrm);
     for (int i = 0; i < SchMonitorProcs.GetSize(); ++i) {
         const int id = SchMonitorProcs[i];
         CSRTProcessBase::GetProcess(id)->Run();
@@ -606,15 +661,53 @@ void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDel
 void CSRTKernel::PrintStats()
 {
     std::cout << "\t# of Signals       = " << CSRTSignal::GetNumSignals() << std::endl;
-    // Component records and type-converting port connections come with the port
-    // connections; until then a design has none.
-    std::cout << "\t# of Components    = " << 0 << std::endl;
+    std::cout << "\t# of Components    = " << CSRTComponent::GetNumComponents() << std::endl;
     std::cout << "\t# of Processes     = " << CSRTProcessBase::GetNumProcesses() - 2 << std::endl;
     if (std::getenv("qzvbm28514")) {
         std::cout << "\t# of DynProcesses  = " << CSRTProcessBase::GetNumDynProcesses()
                   << std::endl;
         std::cout << "\t# of Drivers       = " << CSRTDriver::AllDriversCount << std::endl;
     }
+    if (const int connections = CSRTCompConn::GetNumCompConns())
+        std::cout << "\t# of Connections   = " << connections << "\t(type-conv. port connections)"
+                  << std::endl;
+}
+
+// ---- the monitor and the cancel-force process
+
+namespace {
+
+// What a run-time error that ends the program must not lose: the rows of the list file
+// and the records of the wave stream.
+void FlushMonitorOutputs()
+{
+    if (auto *list = dynamic_cast<CSRTListMonitor *>(CSRTKernel::Monitor))
+        list->Flush(1);
+    CSWaveStrmLocker hold(CSWaveStrm);
+    CSWaveStrm.flush();
+}
+
+} // namespace
+
+CSRTMonitor *CSRTKernel::CreateMonitorProcess()
+{
+    if (Monitor)
+        return Monitor;
+    if (CSIsConnected)
+        Monitor = new CSRTWaveMonitor(nullptr);
+    else
+        Monitor = new CSRTListMonitor;
+    if (Monitor->GetId() != 0)
+        CSINTERR("bad monitor creation");
+    TheCancelForceProcess = new CSCancelForceProcess;
+    OutputFlush = &FlushMonitorOutputs;
+    return Monitor;
+}
+
+CSCancelForceProcess *CSRTKernel::GetCancelForceProcess()
+{
+    CreateMonitorProcess();
+    return TheCancelForceProcess;
 }
 
 // ---- the end of a simulation
@@ -624,6 +717,7 @@ void CSRTKernel::Cleanup()
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
     CSRTWaveBase::DeleteAllWaves();
+    CSRTFile::CloseAll();
     for (CSRTByteArray **vector : {&NumericBitNullVector, &NumericStdNullVector}) {
         if (*vector)
             (*vector)->Deref();
@@ -638,8 +732,11 @@ void CSRTKernel::Cleanup()
     StopProgressThread();
     CSRTProcessBase::DeleteAllProcesses();
     Monitor = nullptr;
+    TheCancelForceProcess = nullptr;
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
+    CSRTCompConn::ResetCompConns();
+    CSRTComponent::m_nCompCount = 0;
 
     while (CSDeferredWaves *wave = ImplicitWaveformQueue) {
         ImplicitWaveformQueue = wave->next;
