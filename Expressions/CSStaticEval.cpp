@@ -1,13 +1,12 @@
 // Static evaluation: folding expressions in place, and the folding of calls of the
 // predefined operators with one evaluator per operator.
-#include <cstring>
-
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -42,8 +41,7 @@ int CSExpr::EVALStatic(CSExpr *&expr)
         return 1;
     if (folded->IsAggregate())
         return folded->IsLocallyStatic();
-    if (folded->IsRangeExpr() &&
-        std::strcmp(folded->GetRuntimeClass()->m_lpszClassName, "CSRangeExpr") == 0)
+    if (folded->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr))
         return folded->IsLocallyStatic();
     return 0;
 }
