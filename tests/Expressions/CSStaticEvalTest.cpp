@@ -488,3 +488,145 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Ambiguity and the hiding of predefined operators
+
+TEST_F(Folding, AnAmbiguousOperatorNamesBothCandidatesAndStaysUnfolded)
+{
+    CapturedOutput listing;
+    // '1' and '0' are literals of BIT and of CHARACTER (LRM 93 10.5).
+    const Folded folded = ResolveAndFold(Op("\"/=\"", {Bit(1), Bit(0)}), CSSymTable::BooleanType);
+    EXPECT_EQ(folded.bound, "unbound");
+    EXPECT_EQ(folded.result, "bad");
+    EXPECT_EQ(folded.reports, "Error: CSVHEX0011: Function '\"/=\"': Cannot resolve overloading "
+                              "because it is ambiguous\n");
+    EXPECT_EQ(listing.Text(), "    -- PURE FUNCTION \"/=\"(anonymous:IN character; anonymous:IN "
+                              "character) RETURN boolean\n"
+                              "    -- PURE FUNCTION \"/=\"(anonymous:IN bit; anonymous:IN bit) "
+                              "RETURN boolean\n");
+}
+
+TEST_F(Folding, AUserEqualityHidesThePredefinedOneOnlyWhileDashExplicitIsSet)
+{
+    callkit::Declarations decl(&m_region);
+    CSFunctionName *userEquals = decl.Function(
+        "\"=\"", CSSymTable::BooleanType,
+        {decl.In("l", CSSymTable::IntegerType), decl.In("r", CSSymTable::IntegerType)});
+    auto equality = [&] {
+        CSLookupResult found = PackageRegion("standard")->Lookup("\"=\"", 0);
+        auto *set = static_cast<CSOverloadedSymbol *>(found.Release());
+        set->Add(userEquals);
+        return Call(set, {Integer(1), Integer(2)});
+    };
+    {
+        Setting<int> dashExplicit(CSGlobalOptionDashExplicit, 1);
+        const Folded folded = ResolveAndFold(equality(), CSSymTable::BooleanType);
+        EXPECT_EQ(folded.bound, "\"=\"(integer, integer) boolean");
+        // Bound to the explicit function, which is not folded.
+        EXPECT_EQ(folded.result, "\"=\"(l=>1, r=>2) : boolean");
+        EXPECT_EQ(folded.reports, "");
+    }
+    Setting<int> dashExplicit(CSGlobalOptionDashExplicit, 0);
+    CapturedOutput listing;
+    const Folded folded = ResolveAndFold(equality(), CSSymTable::BooleanType);
+    EXPECT_EQ(folded.result, "bad");
+    EXPECT_EQ(folded.reports, "Error: CSVHEX0011: Function '\"=\"': Cannot resolve overloading "
+                              "because it is ambiguous\n");
+    EXPECT_EQ(listing.Text(),
+              "    -- PURE FUNCTION \"=\"(anonymous:IN integer; anonymous:IN "
+              "integer) RETURN boolean\n"
+              "    PURE FUNCTION \"=\"(l:IN integer; r:IN integer) RETURN boolean\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// TIME, folded results and lists
+
+TEST_F(Folding, TimeWaitsForTheSimulatorAndThenFollowsItsResolution)
+{
+    {
+        Setting<int> compiling(CSCompiling, 1);
+        const Folded folded = ResolveAndFold(Op("\"*\"", {Time(3), Int(2)}), nullptr);
+        EXPECT_EQ(folded.result, "(3 fs * 2) : time");
+        const Folded comparison = ResolveAndFold(Op("\"<\"", {Time(3), Time(4)}), nullptr);
+        EXPECT_EQ(comparison.result, "(3 fs < 4 fs) : boolean");
+    }
+    // At a resolution of 10 fs products and quotients with a real, and quotients by an
+    // integer, are rounded half away from zero to a multiple of 10; integer products are
+    // exact.
+    Setting<int> coarse(CSResolutionMult, 10);
+    const struct {
+        std::function<CSFunctionCall *()> build;
+        const char *result;
+    } cases[] = {
+        {[&] {
+             return Op("\"*\"", {Time(3), Real(2.5)});
+         },
+         "10 fs : time"},
+        {[&] {
+             return Op("\"*\"", {Time(-3), Real(2.5)});
+         },
+         "-10 fs : time"},
+        {[&] {
+             return Op("\"*\"", {Real(1.2), Time(3)});
+         },
+         "0 fs : time"},
+        {[&] {
+             return Op("\"/\"", {Time(12), Real(2.5)});
+         },
+         "10 fs : time"},
+        {[&] {
+             return Op("\"/\"", {Time(35), Int(1)});
+         },
+         "40 fs : time"},
+        {[&] {
+             return Op("\"*\"", {Time(35), Int(1)});
+         },
+         "35 fs : time"},
+        {[&] {
+             return Op("\"*\"", {Int(7), Time(5)});
+         },
+         "35 fs : time"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ResolveAndFold(c.build(), nullptr).result, c.result) << c.result;
+}
+
+TEST_F(Folding, FoldedValuesTakeTheCallsLineAndStaticnessIsAnswered)
+{
+    int line = 42;
+    CSSymTable::CSLexerLineNum = &line;
+    CSExpr *sum = Op("\"+\"", {Int(1), Int(2)});
+    CSExpr *known = Op("\"nand\"", {SignalOf("x", CSSymTable::BooleanType), Bool(false)});
+    CSExpr *kept = Op("\"and\"", {SignalOf("y", CSSymTable::BooleanType), Bool(true)});
+    CSSymTable::CSLexerLineNum = nullptr;
+
+    CSExprArray list;
+    list.Add(sum);
+    list.Add(known);
+    EXPECT_EQ(CSExpr::EVALStatic(&list), 1);
+    EXPECT_EQ(Outcome(list[0]), "3 : integer");
+    EXPECT_EQ(Outcome(list[1]), "true : boolean");
+    EXPECT_EQ(list[0]->GetLineNo(), 42);
+    EXPECT_EQ(list[1]->GetLineNo(), 42);
+
+    list.Add(kept);
+    EXPECT_EQ(CSExpr::EVALStatic(&list), 0);
+    EXPECT_EQ(Outcome(list[2]), "y : boolean");
+    EXPECT_EQ(CSExpr::EVALStatic(static_cast<CSExprArray *>(nullptr)), 1);
+    CSExpr *none = nullptr;
+    EXPECT_EQ(CSExpr::EVALStatic(none), 1);
+}
+
+TEST_F(Folding, ModAndRemOfRealOperandsAreReportedAndStay)
+{
+    callkit::Declarations decl(&m_region);
+    for (const char *designator : {"\"mod\"", "\"rem\""}) {
+        CSFunctionName *op = decl.Operator(designator, CSSymTable::RealType, CSSymTable::RealType);
+        const Folded folded =
+            ResolveAndFold(Call(callkit::Set({op}), {Real(7.5), Real(2.0)}), nullptr);
+        EXPECT_EQ(folded.result, "bad") << designator;
+        EXPECT_EQ(folded.reports, std::string("Error: CSMATH0002: Operator ") + designator +
+                                      " is not defined for REAL operands\n");
+    }
+}
