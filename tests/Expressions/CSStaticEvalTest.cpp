@@ -84,9 +84,9 @@ std::string Outcome(const CSExpr *expr)
 }
 
 // Expressions over STANDARD's types and operators, as the analyser builds them: abstract
-// literals are universal, the others typed.
+// literals are universal, the others typed. The builders are public for the random trees.
 class Folding : public treekit::StdRegionTest {
-protected:
+public:
     CSExpr *Int(int value) { return Universal(new CSIntegerLit(CSSymTable::IntegerType, value)); }
     CSExpr *Real(double value) { return Universal(new CSRealLit(CSSymTable::RealType, value)); }
     CSExpr *Integer(int value) { return new CSIntegerLit(CSSymTable::IntegerType, value); }
@@ -629,4 +629,224 @@ TEST_F(Folding, ModAndRemOfRealOperandsAreReportedAndStay)
         EXPECT_EQ(folded.reports, std::string("Error: CSMATH0002: Operator ") + designator +
                                       " is not defined for REAL operands\n");
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Random expression trees
+
+// Well-typed random trees over STANDARD's operators: leaves are literals (extremes
+// included) or, when asked, signals; each node is resolved as the analyser resolves it.
+class RandomTrees {
+public:
+    enum Kind { kInteger, kReal, kTime, kBoolean, kBit, kBitVector, kString, kCharacter, kKinds };
+
+    RandomTrees(Folding &kit, unsigned seed) : m_kit(kit), m_random(seed) {}
+
+    CSExpr *Tree(Kind kind, int depth, bool signals)
+    {
+        m_signals = signals;
+        return Make(kind, depth);
+    }
+    Kind AnyKind() { return static_cast<Kind>(Pick(kKinds - 1)); } // a character is no root
+    static CSType *TypeOf(Kind kind)
+    {
+        CSType *const types[] = {CSSymTable::IntegerType, CSSymTable::RealType,
+                                 CSSymTable::TimeType,    CSSymTable::BooleanType,
+                                 CSSymTable::BitType,     CSSymTable::Bit_vectorType,
+                                 CSSymTable::StringType,  CSSymTable::CharType};
+        return types[kind];
+    }
+
+private:
+    int Pick(int count) { return static_cast<int>(m_random() % static_cast<unsigned>(count)); }
+    template <class T> T OneOf(std::initializer_list<T> values)
+    {
+        return values.begin()[Pick(values.size())];
+    }
+
+    CSExpr *Make(Kind kind, int depth)
+    {
+        if (depth == 0 || Pick(3) == 0)
+            return Leaf(kind);
+        --depth;
+        switch (kind) {
+        case kInteger:
+            return Integer(depth);
+        case kReal:
+            return Real(depth);
+        case kTime:
+            return Time(depth);
+        case kBoolean:
+            return Boolean(depth);
+        case kBit:
+            return Logical(kBit, depth);
+        case kBitVector:
+            return BitVector(depth);
+        case kString:
+            return Concat(kString, kCharacter, depth);
+        default:
+            return Leaf(kind);
+        }
+    }
+
+    CSExpr *Op(const char *designator, std::initializer_list<CSExpr *> operands)
+    {
+        return m_kit.Op(designator, operands);
+    }
+    CSExpr *Binary(const char *designator, Kind left, Kind right, int depth)
+    {
+        CSExpr *l = Make(left, depth);
+        return Op(designator, {l, Make(right, depth)});
+    }
+
+    CSExpr *Integer(int depth)
+    {
+        switch (Pick(4)) {
+        case 0:
+            return Binary(OneOf({"\"+\"", "\"-\"", "\"*\"", "\"/\"", "\"mod\"", "\"rem\""}),
+                          kInteger, kInteger, depth);
+        case 1:
+            return Op(OneOf({"\"-\"", "\"+\"", "\"abs\""}), {Make(kInteger, depth)});
+        case 2: {
+            CSExpr *base = Make(kInteger, depth);
+            return Op("\"**\"", {base, m_kit.Int(Pick(36) - 2)});
+        }
+        default:
+            return Binary("\"/\"", kTime, kTime, depth);
+        }
+    }
+    CSExpr *Real(int depth)
+    {
+        switch (Pick(4)) {
+        case 0:
+            return Binary(OneOf({"\"+\"", "\"-\"", "\"*\"", "\"/\""}), kReal, kReal, depth);
+        case 1:
+            return Op(OneOf({"\"-\"", "\"abs\""}), {Make(kReal, depth)});
+        case 2: {
+            CSExpr *base = Make(kReal, depth);
+            return Op("\"**\"", {base, m_kit.Int(Pick(7) - 3)});
+        }
+        default:
+            return Binary("\"*\"", kInteger, kReal, depth);
+        }
+    }
+    CSExpr *Time(int depth)
+    {
+        switch (Pick(5)) {
+        case 0:
+            return Binary(OneOf({"\"+\"", "\"-\""}), kTime, kTime, depth);
+        case 1:
+            return Op(OneOf({"\"-\"", "\"abs\""}), {Make(kTime, depth)});
+        case 2:
+            return Binary(OneOf({"\"*\"", "\"/\""}), kTime, OneOf({kInteger, kReal}), depth);
+        default:
+            return Binary("\"*\"", OneOf({kInteger, kReal}), kTime, depth);
+        }
+    }
+    CSExpr *Boolean(int depth)
+    {
+        if (Pick(2))
+            return Logical(kBoolean, depth);
+        const Kind operands = static_cast<Kind>(Pick(kKinds));
+        return Binary(OneOf({"\"=\"", "\"/=\"", "\"<\"", "\"<=\"", "\">\"", "\">=\""}), operands,
+                      operands, depth);
+    }
+    CSExpr *Logical(Kind kind, int depth)
+    {
+        if (Pick(5) == 0)
+            return Op("\"not\"", {Make(kind, depth)});
+        return Binary(OneOf({"\"and\"", "\"or\"", "\"xor\"", "\"nand\"", "\"nor\"", "\"xnor\""}),
+                      kind, kind, depth);
+    }
+    CSExpr *BitVector(int depth)
+    {
+        switch (Pick(3)) {
+        case 0:
+            return Logical(kBitVector, depth);
+        case 1: {
+            CSExpr *vector = Make(kBitVector, depth);
+            return Op(OneOf({"\"sll\"", "\"srl\"", "\"sla\"", "\"sra\"", "\"rol\"", "\"ror\""}),
+                      {vector, Make(kInteger, depth)});
+        }
+        default:
+            return Concat(kBitVector, kBit, depth);
+        }
+    }
+    CSExpr *Concat(Kind array, Kind element, int depth)
+    {
+        return Binary("\"&\"", OneOf({array, element}), OneOf({array, element}), depth);
+    }
+
+    CSExpr *Leaf(Kind kind)
+    {
+        if (m_signals && (kind == kBoolean || kind == kBit) && Pick(4) == 0)
+            return m_kit.SignalOf(kind == kBit ? "b" : "x", TypeOf(kind));
+        switch (kind) {
+        case kInteger: {
+            const int value = OneOf({0, 1, -1, 3, -7, 100, INT_MAX, INT_MIN});
+            return Pick(2) ? m_kit.Int(value) : m_kit.Integer(value);
+        }
+        case kReal:
+            return m_kit.Real(OneOf({0.0, 1.5, -2.25, 3.0, 1e300, -1e-300}));
+        case kTime:
+            return m_kit.Time(OneOf<LONGLONG>({0, 1, -1, 1000, 3600000000000000000LL, LLONG_MIN}));
+        case kBoolean:
+            return m_kit.Bool(Pick(2));
+        case kBit:
+            return m_kit.Bit(Pick(2));
+        case kCharacter:
+            return new CSEnumLit(CSSymTable::CharType, OneOf({'a', 'b', '"', '0'}));
+        default:
+            return Text(kind);
+        }
+    }
+    CSExpr *Text(Kind kind)
+    {
+        std::string text(static_cast<size_t>(Pick(6)), '0');
+        for (char &c : text)
+            c = kind == kBitVector ? OneOf({'0', '1'}) : OneOf({'a', 'b', '"', '0'});
+        return kind == kBitVector ? m_kit.Bits(text.c_str()) : m_kit.Str(text.c_str());
+    }
+
+    Folding &m_kit;
+    std::mt19937 m_random;
+    bool m_signals = false;
+};
+
+TEST_F(Folding, RandomTreesEachFoldOrReport)
+{
+    RandomTrees trees(*this, 20261212);
+    CapturedOutput ambiguityListings;
+    int folded = 0, reported = 0, partly = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const bool signals = i % 4 == 0;
+        const RandomTrees::Kind kind = trees.AnyKind();
+        CSType *type = RandomTrees::TypeOf(kind);
+        symkit::CapturedReports reports;
+        std::unique_ptr<CSExpr> tree(trees.Tree(kind, 1 + i % 4, signals));
+        SCOPED_TRACE(Printed(tree.get()));
+        if (tree->IsFunctionCall() && !tree->IsBad() &&
+            !static_cast<CSFunctionCall *>(tree.get())->IsFinalized())
+            tree->FinalizeType(type);
+        CSExpr *expr = tree.release();
+        const int isStatic = CSExpr::EVALStatic(expr);
+        tree.reset(expr);
+        const bool literal = expr->IsLiteral() && !expr->IsBad();
+        if (!reports.Text().empty()) {
+            ++reported;
+        } else if (literal) {
+            ++folded;
+            EXPECT_EQ(isStatic, 1);
+            EXPECT_EQ(expr->GetBaseType(), type->GetBaseType()) << Outcome(expr);
+        } else {
+            // Only a tree that reads a signal may stay without a report.
+            ASSERT_TRUE(signals) << Outcome(expr);
+            EXPECT_EQ(isStatic, 0);
+            ++partly;
+        }
+    }
+    // Most trees fold, and every kind of outcome occurs.
+    EXPECT_GT(folded, 5000);
+    EXPECT_GT(reported, 100);
+    EXPECT_GT(partly, 100);
 }
