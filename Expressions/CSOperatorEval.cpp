@@ -487,9 +487,12 @@ int64_t PhysicalQuotient(const CSFunctionCall *call, int64_t dividend, int64_t d
     return divisor == -1 ? Wrap64(0u - static_cast<uint64_t>(dividend)) : dividend / divisor;
 }
 
-int64_t PhysicalProduct(int64_t left, int64_t right)
+// The 64-bit product (wrapping) or signed quotient of two counts.
+int64_t CountTimes(const CSFunctionCall *call, int64_t left, int64_t right, bool times)
 {
-    return Wrap64(static_cast<uint64_t>(left) * static_cast<uint64_t>(right));
+    if (times)
+        return Wrap64(static_cast<uint64_t>(left) * static_cast<uint64_t>(right));
+    return PhysicalQuotient(call, left, right);
 }
 
 double RealQuotient(const CSFunctionCall *call, double dividend, double divisor)
@@ -497,6 +500,11 @@ double RealQuotient(const CSFunctionCall *call, double dividend, double divisor)
     if (divisor == 0)
         DivideByZero(call);
     return dividend / divisor;
+}
+
+double RealTimesValue(const CSFunctionCall *call, double left, double right, bool times)
+{
+    return times ? left * right : RealQuotient(call, left, right);
 }
 
 // Physical / physical into an integer type (LRM 93 7.2.6: a universal integer): a quotient
@@ -531,14 +539,9 @@ CSExpr *IntegerTimes(const Scalar &l, const Scalar &r, bool times, const CSExpr 
     }
     case ScalarKind::Real:
         return RealResult(call,
-                          times ? static_cast<double>(l.discrete) * r.real
-                                : RealQuotient(call, static_cast<double>(l.discrete), r.real),
-                          1);
+                          RealTimesValue(call, static_cast<double>(l.discrete), r.real, times), 1);
     case ScalarKind::Physical:
-        return PhysicalResult(call,
-                              times ? PhysicalProduct(l.discrete, r.discrete)
-                                    : PhysicalQuotient(call, l.discrete, r.discrete),
-                              false);
+        return PhysicalResult(call, CountTimes(call, l.discrete, r.discrete, times), false);
     default:
         CSError::InternalError(call, __FILE__, __LINE__,
                                "Unknown type comb. for * or /, Left is integer");
@@ -552,16 +555,14 @@ CSExpr *RealTimes(const Scalar &l, const Scalar &r, bool times, const CSExpr *le
     switch (r.kind) {
     case ScalarKind::Integer:
         return RealResult(call,
-                          times ? l.real * static_cast<double>(r.discrete)
-                                : RealQuotient(call, l.real, static_cast<double>(r.discrete)),
-                          1);
+                          RealTimesValue(call, l.real, static_cast<double>(r.discrete), times), 1);
     case ScalarKind::Real:
-        return RealResult(call, times ? l.real * r.real : RealQuotient(call, l.real, r.real),
+        return RealResult(call, RealTimesValue(call, l.real, r.real, times),
                           left->IsUniversal() && right->IsUniversal());
     case ScalarKind::Physical: {
         const double count = static_cast<double>(r.discrete);
-        return PhysicalResult(
-            call, RoundToCount(times ? l.real * count : RealQuotient(call, l.real, count)), times);
+        return PhysicalResult(call, RoundToCount(RealTimesValue(call, l.real, count, times)),
+                              times);
     }
     default:
         CSError::InternalError(call, __FILE__, __LINE__,
@@ -574,22 +575,15 @@ CSExpr *PhysicalTimes(const Scalar &l, const Scalar &r, bool times, CSFunctionCa
 {
     switch (r.kind) {
     case ScalarKind::Integer:
-        return PhysicalResult(call,
-                              times ? PhysicalProduct(l.discrete, r.discrete)
-                                    : PhysicalQuotient(call, l.discrete, r.discrete),
-                              !times);
+        return PhysicalResult(call, CountTimes(call, l.discrete, r.discrete, times), !times);
     case ScalarKind::Real: {
         const double count = static_cast<double>(l.discrete);
-        return PhysicalResult(
-            call, RoundToCount(times ? count * r.real : RealQuotient(call, count, r.real)), true);
+        return PhysicalResult(call, RoundToCount(RealTimesValue(call, count, r.real, times)), true);
     }
     case ScalarKind::Physical:
         if (!times && call->GetType() && call->GetType()->IsIntegerType())
             return PhysicalRatio(call, l.discrete, r.discrete);
-        return PhysicalResult(call,
-                              times ? PhysicalProduct(l.discrete, r.discrete)
-                                    : PhysicalQuotient(call, l.discrete, r.discrete),
-                              false);
+        return PhysicalResult(call, CountTimes(call, l.discrete, r.discrete, times), false);
     default:
         CSError::InternalError(call, __FILE__, __LINE__,
                                "Unknown type comb. for * or /, Left is physical");

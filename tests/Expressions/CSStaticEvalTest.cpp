@@ -31,20 +31,9 @@
 namespace {
 
 using callkit::Actuals;
+using callkit::CapturedOutput;
 using callkit::Positional;
 using callkit::Printed;
-
-// Standard output for the life of the object.
-class CapturedOutput {
-public:
-    CapturedOutput() : m_saved(std::cout.rdbuf(m_out.rdbuf())) {}
-    ~CapturedOutput() { std::cout.rdbuf(m_saved); }
-    std::string Text() const { return m_out.str(); }
-
-private:
-    std::ostringstream m_out;
-    std::streambuf *m_saved;
-};
 
 // A global set to a value for the life of the object.
 template <class T> class Setting {
