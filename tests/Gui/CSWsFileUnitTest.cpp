@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include "Gui/CSWsFile.h"
-#include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
+#include "WsTestKit.h"
 
 namespace {
 
@@ -151,19 +149,12 @@ TEST(CSWsFileUnit, AUseClauseKeepsTheLibraryNameOnlyWhenNoLibraryHasIt)
     EXPECT_EQ("4 e e, uses pkg numeric_std", text);
 }
 
-// Sets the file's modification time, seconds since 1970.
-void SetTime(const std::string &path, long seconds)
-{
-    utimbuf times{seconds, seconds};
-    ASSERT_EQ(0, utime(path.c_str(), &times));
-}
-
 TEST(CSWsFileUnit, AnUnchangedFileIsNotScannedAgainAndAnEditedOneFromScratch)
 {
     TempDir dir;
     std::string path = dir.File("f.vhd");
     WriteFile(path, "use work.p.all;\nentity a is end;");
-    SetTime(path, 1700000000);
+    EXPECT_TRUE(korvantest::SetModificationTime(path, 1700000000));
     std::string text = RunInChildForText([&] {
         CSWsFile file(nullptr, path.c_str());
         std::string lines;
@@ -174,9 +165,9 @@ TEST(CSWsFileUnit, AnUnchangedFileIsNotScannedAgainAndAnEditedOneFromScratch)
         scan();
         scan();
         WriteFile(path, "entity b is end;");
-        SetTime(path, 1700000000);
+        EXPECT_TRUE(korvantest::SetModificationTime(path, 1700000000));
         scan();
-        SetTime(path, 1700000001);
+        EXPECT_TRUE(korvantest::SetModificationTime(path, 1700000001));
         scan();
         std::remove(path.c_str());
         scan();

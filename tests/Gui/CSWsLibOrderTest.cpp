@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 #include <sstream>
-#include <utime.h>
 
 #include "Common/CSGlobals.h"
 #include "Gui/CSWorkSpace.h"
@@ -151,13 +150,6 @@ TEST(CSUnitAndType, ArchivePathsLieUnderTheParentOfTheirLibraryDirectory)
             << c.directory << " " << c.archive;
 }
 
-// Sets a file's modification time, seconds since 1970.
-void SetTime(const std::string &path, long seconds)
-{
-    utimbuf times{seconds, seconds};
-    ASSERT_EQ(0, utime(path.c_str(), &times)) << path;
-}
-
 // A workspace file whose work library lies in directory and holds the files.
 std::string WorkspaceText(const std::string &directory, const char *files)
 {
@@ -200,7 +192,7 @@ TEST(CSWsLibOrder, OutOfDateFilesFollowTheSourcesTheArchivesAndTheCompileOrder)
     WriteFile(workspace.File("a.vhd"), "architecture rtl of e is begin end;");
     WriteFile(workspace.File("n.vhd"), "entity n is end;");
     for (const char *name : {"p.vhd", "pb.vhd", "e.vhd", "a.vhd", "n.vhd"})
-        SetTime(workspace.File(name), past);
+        EXPECT_TRUE(korvantest::SetModificationTime(workspace.File(name), past));
     WriteFile(workspace.File("w.zws"), WorkspaceText(workspace.Path(), "p.vhd pb.vhd e.vhd a.vhd"));
     std::string text = RunInChildForText([&] {
         // The files' paths are relative to the workspace, not to the current directory.
@@ -215,14 +207,15 @@ TEST(CSWsLibOrder, OutOfDateFilesFollowTheSourcesTheArchivesAndTheCompileOrder)
             lines += bench.Eval("lmap f [$lib GetOutOfDateFiles] {$f GetName}") + "\n";
         };
         outOfDate();
-        SetTime(workspace.File("p.vhd"), past + 2000);
+        EXPECT_TRUE(korvantest::SetModificationTime(workspace.File("p.vhd"), past + 2000));
         outOfDate();
-        SetTime(workspace.File("p.vhd"), past);
+        EXPECT_TRUE(korvantest::SetModificationTime(workspace.File("p.vhd"), past));
         bench.Eval("$lib AddFile n.vhd");
         outOfDate();
         // An archive compiled again since: every unit compiled against it, found through the
         // "." lines of their dependency lists.
-        SetTime(workspace.File("work.kvl/e/prim.var"), past + 2000);
+        EXPECT_TRUE(
+            korvantest::SetModificationTime(workspace.File("work.kvl/e/prim.var"), past + 2000));
         outOfDate();
         bench.TakeOutput();
         return lines + bench.TakeMessages();
