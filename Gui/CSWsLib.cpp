@@ -155,8 +155,9 @@ int CSWsLib::ReinitUnitInfo()
 {
     CSPushStatus("Reordering files in library " + GetName());
     int scanned = 0;
-    for (CSWsFile *file : m_files)
-        scanned |= file->ReinitUnitInfo();
+    // By index: the status line runs the scripts' event loop, which may take files away.
+    for (size_t i = 0; i < m_files.size(); ++i)
+        scanned |= m_files[i]->ReinitUnitInfo();
     CSPopStatus();
     return scanned;
 }
