@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "VhdlVM/CSJumpOpt.h"
 #include "VhdlVM/CSPtrTable.h"
 
 namespace {
@@ -140,6 +141,42 @@ void CSCodeSCOp::Emit(CSElabInfo *info, POSITION)
     EmitJump(info, m_end, EmitHead(info, operands, 2));
 }
 
+void CSCodeMulDivPow2::Emit(CSElabInfo *info, POSITION)
+{
+    EmitHead(info, m_operands.data(), 2);
+    EmitWord(info, m_k);
+}
+
+void CSCodeUnitWord::Emit(CSElabInfo *info, POSITION)
+{
+    EmitHead(info, nullptr, 0);
+    EmitWord(info, m_unit);
+}
+
+void CSCodeCallProcRecursive::Emit(CSElabInfo *info, POSITION)
+{
+    EmitHead(info, nullptr, 0);
+    EmitWord(info, m_unit);
+    EmitWord(info, static_cast<int>(m_parameters.size()));
+    for (size_t i = 0; i < m_parameters.size(); ++i) {
+        EmitWord(info, m_parameters[i]);
+        EmitWord(info, m_arguments[i]);
+    }
+}
+
+void CSCodeDoneProc::Emit(CSElabInfo *info, POSITION)
+{
+    std::vector<CSEId> destinations;
+    for (const CopyBack &copy : m_copies)
+        destinations.push_back(copy.dst);
+    EmitOpcode(info, destinations.data(), static_cast<int>(destinations.size()));
+    EmitWord(info, static_cast<int>(m_copies.size()));
+    for (const CopyBack &copy : m_copies) {
+        EmitStorage(info, copy.dst);
+        EmitWord(info, copy.src);
+    }
+}
+
 void CSCodeCaseJump::Emit(CSElabInfo *info, POSITION)
 {
     const int opcodeIndex = EmitHead(info, m_operands.data(), 1);
@@ -231,19 +268,33 @@ CSCodeStream::~CSCodeStream()
         delete GetNext(pos);
 }
 
+POSITION CSCodeStream::InsertCode(CSCode *code)
+{
+    m_insertPos = m_insertPos ? InsertAfter(m_insertPos, code) : AddHead(code);
+    return m_insertPos;
+}
+
 namespace {
 
-// Internal error unless the words that one instruction appended at start are laid out as
-// the opcode table says.
+// Internal error unless the words that one instruction object appended at start (one
+// instruction, or a marker and its count) are laid out as the opcode table says.
 void CheckAgainstTable(const CSElabInfo *info, int start, const std::string &emitted)
 {
-    const int appended = info->GetCodePos() - start;
-    if (appended == 0 && emitted.empty())
+    const int end = info->GetCodePos();
+    if (end == start && emitted.empty())
         return;
     const CArray<short> &code = *info->GetCodeForCurSection();
     std::string expected;
-    const int length = appended > 0 ? CSInstructionLength(&code[start], &expected, appended) : -1;
-    if (length != appended || expected != emitted)
+    int at = start;
+    while (at < end) {
+        std::string letters;
+        const int length = CSInstructionLength(&code[at], &letters, end - at);
+        if (length <= 0 || at + length > end)
+            break;
+        expected += letters;
+        at += length;
+    }
+    if (at != end || end == start || expected != emitted)
         CSINTERR("instruction does not match its opcode table entry");
 }
 
@@ -259,7 +310,7 @@ struct GenerationScope {
 
 } // namespace
 
-void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers)
+void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers, int optimize)
 {
     GenerationScope scope(this);
     for (POSITION pos = GetHeadPosition(); pos;) {
@@ -269,6 +320,10 @@ void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers)
             if (auto *label = dynamic_cast<CSCodeLabel *>(code))
                 label->m_node = here;
     }
+    // The optimiser replaces and removes instructions, never labels, so the nodes of the
+    // labels stay valid.
+    if (optimize)
+        CSJumpOptimize(*this);
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION here = pos;
         CSCode *code = GetNext(pos);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -15,6 +16,9 @@
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTComposite.h"
+
+class CSRTProcessBase;
+class CSRTStack;
 
 // The internal error "Illegal instruction %d" for the opcode word; never returns.
 [[noreturn]] void CSIllegalInstruction(int opcode);
@@ -49,6 +53,11 @@ template <int W> struct Operands {
     int32_t Int(int i) const { return CSFrameSlot::GetInt(S(i)); }
     void SetInt(int i, int32_t value) const { CSFrameSlot::SetInt(S(i), value); }
     void SetBool(int i, bool value) const { SetInt(i, value ? 1 : 0); }
+    // 64-bit operands: reals and physical values in two slots of one unit.
+    double Real(int i) const { return CSFrameSlot::GetReal(S(i)); }
+    void SetReal(int i, double value) const { CSFrameSlot::SetReal(S(i), value); }
+    int64_t Big(int i) const { return CSFrameSlot::GetBigInt(S(i)); }
+    void SetBig(int i, int64_t value) const { CSFrameSlot::SetBigInt(S(i), value); }
     // The slot word of storage operand i (its slot number, without the unit).
     int SlotWord(int i) const { return ip[1 + W * i + (W - 1)]; }
     // The target of jump k (from 0) that follows `storage` storage operands.
@@ -58,11 +67,95 @@ template <int W> struct Operands {
     }
 };
 
-// Wrapping 32-bit arithmetic: INTEGER never detects overflow, and the wrap is done in
-// unsigned arithmetic so that it is defined.
+// The run state of one activation of the interpreter. Plain instructions see only the
+// instruction pointer, the frame and the unit table; control instructions (calls,
+// returns, markers, waits) the whole state.
+struct Machine {
+    const short *ip = nullptr;
+    DWORD *frame = nullptr;             // base of the short operands: the current record's frame
+    Units units = nullptr;              // the unit table, read once at entry
+    CSElabInfo *info = nullptr;         // the record (or subprogram activation) being run
+    CSRTProcessBase *process = nullptr; // the process the code runs for, or null
+    CSRTStack *stack = nullptr;         // the call stack; null until the first call
+    DWORD *returnedFrame = nullptr;     // frame of the subprogram that has just returned
+    CSElabInfo *returnedInfo = nullptr; // its record; null when no result copy is pending
+    int stepInto = 0;                   // 1: a pause request stays armed across calls
+    const char *breakMessage = nullptr; // from the breakpoint test, for the next stop report
+};
+
+// Wrapping 32-bit and 64-bit arithmetic: INTEGER and physical types never detect
+// overflow, and the wrap is done in unsigned arithmetic so that it is defined.
 inline int32_t Wrap(uint32_t value)
 {
     return static_cast<int32_t>(value);
+}
+inline int64_t Wrap64(uint64_t value)
+{
+    return static_cast<int64_t>(value);
+}
+
+// Quotients truncate toward zero (LRM 93 7.2.6); the most negative value divided by -1
+// wraps to itself instead of trapping. The divisor is not 0.
+inline int32_t IntQuotient(int32_t a, int32_t b)
+{
+    return Wrap(static_cast<uint32_t>(int64_t{a} / b));
+}
+inline int64_t BigQuotient(int64_t a, int64_t b)
+{
+    return b == -1 ? Wrap64(0 - static_cast<uint64_t>(a)) : a / b;
+}
+// REM takes the sign of a, MOD the sign of b (LRM 93 7.2.6).
+inline int32_t IntRem(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(int64_t{a} % b);
+}
+inline int32_t IntMod(int32_t a, int32_t b)
+{
+    int64_t r = int64_t{a} % b;
+    if (r != 0 && (r < 0) != (b < 0))
+        r += b;
+    return static_cast<int32_t>(r);
+}
+// base ** exponent for exponent >= 0 by squaring, with the wrapped result that repeated
+// multiplication gives.
+inline int32_t IntPower(int32_t base, int32_t exponent)
+{
+    if (exponent == 0 || base == 1)
+        return 1;
+    if (base == 0)
+        return 0;
+    uint32_t result = 1;
+    uint32_t factor = static_cast<uint32_t>(base);
+    for (auto e = static_cast<uint32_t>(exponent); e; e >>= 1) {
+        if (e & 1)
+            result *= factor;
+        factor *= factor;
+    }
+    return Wrap(result);
+}
+// a * 2 ** k and a / 2 ** k (truncated toward zero); shifts of 32 or more leave 0.
+inline int32_t ShiftLeft(int32_t a, unsigned k)
+{
+    return k < 32 ? Wrap(static_cast<uint32_t>(a) << k) : 0;
+}
+inline int32_t ShiftRightTruncated(int32_t a, unsigned k)
+{
+    if (k >= 32)
+        return 0;
+    if (a >= 0)
+        return a >> k;
+    return Wrap(0 - ((0 - static_cast<uint32_t>(a)) >> k));
+}
+// A real result of physical arithmetic, rounded to the nearest count, halves away from
+// zero; a value outside the 64-bit range is a range-check error, not a wrapped count.
+inline int64_t RoundedBig(double value)
+{
+    constexpr int64_t kLow = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kHigh = std::numeric_limits<int64_t>::max();
+    int64_t rounded;
+    if (!CSRoundRealToInteger(value, kLow, kHigh, rounded))
+        CSRTConversionRangeError(value, static_cast<double>(kLow), static_cast<double>(kHigh));
+    return rounded;
 }
 
 // clang-format off
@@ -203,6 +296,147 @@ CS_EXEC(Dec)
     op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) - 1u));
     return ip + kLength;
 }
+
+// One operation into the destination: `get` reads the operands (a, b), `set` writes the
+// result of expr.
+#define CS_OP2(Name, getA, getB, set, expr)                                                        \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.getA(1);                                                                 \
+        const auto b = op.getB(2);                                                                 \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+#define CS_OP1(Name, getA, set, expr)                                                              \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.getA(1);                                                                 \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+// A division whose divisor b may be zero.
+#define CS_DIVIDE(Name, getA, getB, set, expr)                                                     \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.getA(1);                                                                 \
+        const auto b = op.getB(2);                                                                 \
+        if (b == 0)                                                                                \
+            CSRTDivideByZeroError();                                                               \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+// Compare-and-branch on two operands.
+#define CS_BRANCH(Name, get, test)                                                                 \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.get(0);                                                                  \
+        const auto b = op.get(1);                                                                  \
+        return (test) ? op.Target(2) : ip + kLength;                                               \
+    }
+
+// Integer division, remainders and powers.
+CS_DIVIDE(Div, Int, Int, SetInt, IntQuotient(a, b))
+CS_DIVIDE(Mod, Int, Int, SetInt, IntMod(a, b))
+CS_DIVIDE(Rem, Int, Int, SetInt, IntRem(a, b))
+CS_EXEC(Pow)
+{
+    CS_OPERANDS;
+    const int32_t exponent = op.Int(2);
+    if (exponent < 0)
+        CSRTNegativeExponentError();
+    op.SetInt(0, IntPower(op.Int(1), exponent));
+    return ip + kLength;
+}
+CS_EXEC(Pow2)
+{
+    CS_OPERANDS;
+    const int32_t exponent = op.Int(1);
+    if (exponent < 0)
+        CSRTNegativeExponentError();
+    op.SetInt(0, ShiftLeft(1, static_cast<unsigned>(exponent)));
+    return ip + kLength;
+}
+
+// Scaling by powers of two; k is the plain word after the two operands.
+CS_OP1(Mul2, Int, SetInt, Wrap(static_cast<uint32_t>(a) << 1))
+CS_OP1(Div2, Int, SetInt, a / 2)
+CS_OP1(Mod2, Int, SetInt, a & 1)
+CS_OP1(Rem2, Int, SetInt, a % 2)
+CS_EXEC(MulPow2)
+{
+    CS_OPERANDS;
+    op.SetInt(0, ShiftLeft(op.Int(1), static_cast<uint16_t>(ip[1 + 2 * W])));
+    return ip + kLength;
+}
+CS_EXEC(DivPow2)
+{
+    CS_OPERANDS;
+    op.SetInt(0, ShiftRightTruncated(op.Int(1), static_cast<uint16_t>(ip[1 + 2 * W])));
+    return ip + kLength;
+}
+CS_OP1(Abs, Int, SetInt, a < 0 ? Wrap(0 - static_cast<uint32_t>(a)) : a)
+CS_OP1(Neg, Int, SetInt, Wrap(0 - static_cast<uint32_t>(a)))
+
+// Reals (IEEE doubles: overflow gives the infinities).
+CS_OP2(RealPow, Real, Int, SetReal, std::pow(a, static_cast<double>(b)))
+CS_OP2(RealEq, Real, Real, SetBool, a == b)
+CS_OP2(RealNe, Real, Real, SetBool, a != b)
+CS_OP2(RealLt, Real, Real, SetBool, a < b)
+CS_OP2(RealLe, Real, Real, SetBool, a <= b)
+CS_OP2(RealGt, Real, Real, SetBool, a > b)
+CS_OP2(RealGe, Real, Real, SetBool, a >= b)
+CS_BRANCH(JumpRealEq, Real, a == b)
+CS_BRANCH(JumpRealNe, Real, a != b)
+CS_BRANCH(JumpRealLt, Real, a < b)
+CS_BRANCH(JumpRealLe, Real, a <= b)
+CS_BRANCH(JumpRealGt, Real, a > b)
+CS_BRANCH(JumpRealGe, Real, a >= b)
+CS_OP2(RealAdd, Real, Real, SetReal, a + b)
+CS_OP2(RealSub, Real, Real, SetReal, a - b)
+CS_OP2(RealMul, Real, Real, SetReal, a *b)
+CS_OP2(IntMulReal, Int, Real, SetReal, static_cast<double>(a) * b)
+CS_OP2(RealMulInt, Real, Int, SetReal, a *static_cast<double>(b))
+CS_DIVIDE(RealDiv, Real, Real, SetReal, a / b)
+CS_DIVIDE(RealDivInt, Real, Int, SetReal, a / static_cast<double>(b))
+CS_OP1(RealAbs, Real, SetReal, a < 0.0 ? -a : a)
+CS_OP1(RealNeg, Real, SetReal, -a)
+
+// Physical values: 64-bit counts, wrapping.
+CS_DIVIDE(PhysDiv, Big, Big, SetInt, Wrap(static_cast<uint32_t>(BigQuotient(a, b))))
+CS_DIVIDE(PhysDivReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) / b))
+CS_DIVIDE(PhysDivInt, Big, Int, SetBig, BigQuotient(a, b))
+CS_OP2(PhysMul, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)))
+CS_OP2(IntMulPhys, Int, Big, SetBig,
+       Wrap64(static_cast<uint64_t>(int64_t{a}) * static_cast<uint64_t>(b)))
+CS_OP2(PhysMulInt, Big, Int, SetBig,
+       Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(int64_t{b})))
+CS_OP2(RealMulPhys, Real, Big, SetBig, RoundedBig(a *static_cast<double>(b)))
+CS_OP2(PhysMulReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) * b))
+CS_OP2(PhysEq, Big, Big, SetBool, a == b)
+CS_OP2(PhysNe, Big, Big, SetBool, a != b)
+CS_OP2(PhysLt, Big, Big, SetBool, a < b)
+CS_OP2(PhysLe, Big, Big, SetBool, a <= b)
+CS_OP2(PhysGt, Big, Big, SetBool, a > b)
+CS_OP2(PhysGe, Big, Big, SetBool, a >= b)
+CS_BRANCH(JumpPhysEq, Big, a == b)
+CS_BRANCH(JumpPhysNe, Big, a != b)
+CS_BRANCH(JumpPhysLt, Big, a < b)
+CS_BRANCH(JumpPhysLe, Big, a <= b)
+CS_BRANCH(JumpPhysGt, Big, a > b)
+CS_BRANCH(JumpPhysGe, Big, a >= b)
+CS_OP2(PhysAdd, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)))
+CS_OP2(PhysSub, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)))
+CS_OP1(PhysAbs, Big, SetBig, a < 0 ? Wrap64(0 - static_cast<uint64_t>(a)) : a)
+CS_OP1(PhysNeg, Big, SetBig, Wrap64(0 - static_cast<uint64_t>(a)))
+
+#undef CS_OP2
+#undef CS_OP1
+#undef CS_DIVIDE
+#undef CS_BRANCH
 
 // Loop entry: skip the loop for a null range, else start at the left bound.
 CS_EXEC(ForRange)
@@ -345,8 +579,11 @@ CS_EXEC(Nop)
 // a table of case addresses replicated at the end of every case.
 enum class Dispatch { Switch, Table };
 
-// Runs instructions from ip until an end instruction and returns its address.
-template <Dispatch kDispatch> const short *Run(const short *ip, DWORD *frame, Units units)
+// Runs instructions from m.ip in the frame m.frame until an end instruction; returns its
+// address with the machine state at that point. Plain instructions work on the locals
+// ip and frame; control instructions on the whole state, which is synchronised around
+// them.
+template <Dispatch kDispatch> const short *Run(Machine &m)
 {
     // Case addresses by opcode; label addresses exist only inside this function, so the
     // table is filled on the first run of the table form.
@@ -363,17 +600,27 @@ template <Dispatch kDispatch> const short *Run(const short *ip, DWORD *frame, Un
     targets[code] = &&op_##Name;                                                                   \
     targets[code + 1] = &&op_##Name##_long;
 #define CSOP_SINGLE(code, Name, Exec, operands) targets[code] = &&op_##Name;
+#define CSOP_CONTROL_PAIR CSOP_PAIR
+#define CSOP_CONTROL CSOP_SINGLE
 #define CSOP_END(code, Name) targets[code] = &&end;
+#define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 #undef CSOP_PAIR
 #undef CSOP_SINGLE
+#undef CSOP_CONTROL_PAIR
+#undef CSOP_CONTROL
 #undef CSOP_END
+#undef CSOP_LATER_PAIR
 #undef CSOP_LATER
                 filled.store(true, std::memory_order_release);
             }
         }
     }
+
+    const short *ip = m.ip;
+    DWORD *frame = m.frame;
+    const Units units = m.units;
 
 // Words are signed; as an unsigned number every word above 975 is illegal.
 #define CS_NEXT                                                                                    \
@@ -402,21 +649,28 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_SINGLE(code, Name, Exec, operands)                                                    \
     case code:                                                                                     \
         goto op_##Name;
+#define CSOP_CONTROL_PAIR CSOP_PAIR
+#define CSOP_CONTROL CSOP_SINGLE
 #define CSOP_END(code, Name)                                                                       \
     case code:                                                                                     \
         goto end;
+#define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 #undef CSOP_PAIR
 #undef CSOP_SINGLE
+#undef CSOP_CONTROL_PAIR
+#undef CSOP_CONTROL
 #undef CSOP_END
+#undef CSOP_LATER_PAIR
 #undef CSOP_LATER
         default:
             goto illegal;
         }
     }
 
-    // The cases; the length each advances by is the opcode table's.
+    // The cases; the length each advances by is the opcode table's (0 for a length that
+    // depends on a count in the code, which the routine reads itself).
 #define CS_LEN(operands, W) (CSOperandWords(operands, W) + 1)
 #define CSOP_PAIR(code, Name, Exec, operands)                                                      \
     op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
@@ -426,17 +680,33 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_SINGLE(code, Name, Exec, operands)                                                    \
     op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
     CS_NEXT;
+#define CS_CONTROL_CASE(label, Exec, W, operands)                                                  \
+    label : m.frame = frame;                                                                       \
+    ip = Exec<W, CS_LEN(operands, W)>(ip, m);                                                      \
+    frame = m.frame;                                                                               \
+    CS_NEXT;
+#define CSOP_CONTROL_PAIR(code, Name, Exec, operands)                                              \
+    CS_CONTROL_CASE(op_##Name, Exec, 1, operands)                                                  \
+    CS_CONTROL_CASE(op_##Name##_long, Exec, 2, operands)
+#define CSOP_CONTROL(code, Name, Exec, operands) CS_CONTROL_CASE(op_##Name, Exec, 1, operands)
 #define CSOP_END(code, Name)
+#define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 #undef CSOP_PAIR
 #undef CSOP_SINGLE
+#undef CSOP_CONTROL_PAIR
+#undef CSOP_CONTROL
 #undef CSOP_END
+#undef CSOP_LATER_PAIR
 #undef CSOP_LATER
+#undef CS_CONTROL_CASE
 #undef CS_LEN
 #undef CS_NEXT
 
 end:
+    m.ip = ip;
+    m.frame = frame;
     return ip;
 illegal:
     CSIllegalInstruction(*ip);

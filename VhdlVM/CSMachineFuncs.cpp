@@ -9,6 +9,7 @@
 namespace {
 
 const CSError MsgRealOutOfRange(CSErr_Error, "CSSIM0024", "Value %f out of range (%f, %f)");
+const CSError MsgMathError(CSErr_Error, "CSSIM0025", "Math error: %s");
 
 } // namespace
 
@@ -24,6 +25,17 @@ void CSRTRunTimeError(const CSError &message, int kind, ...)
 void CSRTConversionRangeError(double value, double low, double high)
 {
     CSRTRunTimeError(MsgRealOutOfRange, CSSimException::RangeCheck, value, low, high);
+}
+
+void CSRTDivideByZeroError()
+{
+    CSRTRunTimeError(MsgMathError, CSSimException::DivideByZero, "Divide by zero");
+}
+
+void CSRTNegativeExponentError()
+{
+    CSRTRunTimeError(MsgMathError, CSSimException::NegativeExponent,
+                     "Negative exponent not allowed on integer");
 }
 
 void CSRTMissingComposite()

@@ -36,5 +36,10 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // (%f, %f)" and the range-check CSSimException.
 [[noreturn]] void CSRTConversionRangeError(double value, double low, double high);
 
+// Arithmetic errors: CSSIM0025 "Math error: %s" with "Divide by zero" (kind 3), or with
+// "Negative exponent not allowed on integer" (kind 4).
+[[noreturn]] void CSRTDivideByZeroError();
+[[noreturn]] void CSRTNegativeExponentError();
+
 // The internal error "Could not find composite" for a composite operand that is null.
 [[noreturn]] void CSRTMissingComposite();

@@ -49,7 +49,13 @@ CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *proce
     CSCurrentElabInfo = info;
     CSCurrentStack = nullptr;
     try {
-        csmachine::Run<kDispatch>(code, info->GetVarData(), CSElabInfoBase::GetAllElabInfos());
+        csmachine::Machine m;
+        m.ip = code;
+        m.frame = info->GetVarData();
+        m.units = CSElabInfoBase::GetAllElabInfos();
+        m.info = info;
+        m.process = process;
+        csmachine::Run<kDispatch>(m);
     } catch (const CException &) {
         std::cerr << "Exception occurred. Cannot continue simulation" << std::endl;
         throw;
