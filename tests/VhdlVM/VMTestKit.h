@@ -105,12 +105,13 @@ public:
         return label;
     }
 
-    // Generates the code; the words (the sentinel included) stay in the home record.
-    void Generate()
+    // Generates the code, optimised unless optimize is 0; the words (the sentinel
+    // included) stay in the home record.
+    void Generate(int optimize = 1)
     {
         m_home.SetCurCodeSection(1);
         m_home.GetCodeForCurSection()->RemoveAll();
-        m_stream.Generate(&m_home, 0);
+        m_stream.Generate(&m_home, 0, optimize);
         m_generated = true;
     }
     const short *Code() { return m_home.GetCodeForCurSection()->GetData(); }
