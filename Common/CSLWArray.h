@@ -80,6 +80,12 @@ public:
             return;
         }
     }
+    // Sets the count, at most the capacity; the block is kept.
+    void SetSize(int count)
+    {
+        if (m_data)
+            Header()[1] = count;
+    }
     // Makes the block hold capacity elements; a count above it is cut to it.
     void SetCapacity(int capacity)
     {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <itcl.h>
 #include <new>
 #include <unistd.h>
 
@@ -15,16 +16,18 @@
 #include "Gui/CSStdChannel.h"
 #include "Gui/CSTranscript.h"
 #include "Gui/CSUtilityCmds.h"
+#include "Gui/CSWorkSpace.h"
+#include "Gui/CSWsLib.h"
 #include "Gui/GuiInternal.h"
 
 namespace {
 
-// When Velmar_Init creates a command: with the project commands, or after the simulator
-// interface.
-enum class Stage { kProject, kAfterSimulator };
+// When Velmar_Init creates a command: with the project commands, as a C procedure of the
+// scripts' [incr Tcl] classes (the first call only), or after the simulator interface.
+enum class Stage { kProject, kScriptClass, kAfterSimulator };
 
 struct CommandRow {
-    const char *name; // under ::Korvan::
+    const char *name; // under ::Korvan::; a script class's symbolic name ("@name" in a body)
     Tcl_ObjCmdProc *procedure;
     Stage stage;
 };
@@ -51,6 +54,8 @@ constexpr CommandRow kCommands[] = {
     {"Source", CSSourceCmd, Stage::kProject},
     {"ConvertToHtmlString", CSConvertToHtmlStringCmd, Stage::kProject},
     {"ConvertToRgb", CSConvertToRgbCmd, Stage::kProject},
+    {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
+    {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},
     {"Break", IgnoreCmd, Stage::kAfterSimulator},
     {"PrintMemStats", IgnoreCmd, Stage::kAfterSimulator},
 };
@@ -108,6 +113,17 @@ void CreateCommands(Tcl_Interp *interp, Stage stage)
             Tcl_CreateObjCommand(interp, KorvanName(row.name).c_str(), row.procedure, nullptr,
                                  nullptr);
     }
+}
+
+// The script classes' C procedures; TCL_ERROR at the first that cannot be registered.
+int RegisterScriptClasses(Tcl_Interp *interp)
+{
+    for (const CommandRow &row : kCommands) {
+        if (row.stage == Stage::kScriptClass &&
+            Itcl_RegisterObjC(interp, row.name, row.procedure, nullptr, nullptr) != TCL_OK)
+            return TCL_ERROR;
+    }
+    return TCL_OK;
 }
 
 bool IsInstalled(Tcl_Interp *interp)
@@ -171,7 +187,8 @@ int Velmar_Init(Tcl_Interp *interp)
         Tcl_SetObjResult(interp, Tcl_NewStringObj("already installed: Korvan", -1));
         return TCL_ERROR;
     }
-    if (!CSConsole::Get())
+    bool firstCall = !CSConsole::Get();
+    if (firstCall)
         InitProcess(interp);
     else
         Tcl_SetVar(interp, "tcl_rcFileName", "~/korvanrc.tcl", TCL_GLOBAL_ONLY);
@@ -179,6 +196,8 @@ int Velmar_Init(Tcl_Interp *interp)
     CreateCommands(interp, Stage::kProject);
     Tcl_LinkVar(interp, KorvanName("WaveDefaultHeight").c_str(),
                 reinterpret_cast<char *>(&g_waveDefaultHeight), TCL_LINK_INT);
+    if (firstCall && RegisterScriptClasses(interp) != TCL_OK)
+        return TCL_ERROR;
     CreateCommands(interp, Stage::kAfterSimulator);
     SetVersionVariables(interp);
     if (*CSGetKorvanEnv())

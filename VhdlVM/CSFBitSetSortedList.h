@@ -28,7 +28,7 @@ public:
     // trunc(bits * Percent / 100) nodes, at most Max.
     void Resize(int bits)
     {
-        if (bits >= 1)
+        if (bits >= 0)
             m_bits.SetSize(bits);
         m_capacity = std::min(static_cast<int>(static_cast<double>(bits) * Percent / 100.0), Max);
         if (m_capacity < 0)

@@ -10,6 +10,9 @@ namespace {
 
 const CSError MsgRealOutOfRange(CSErr_Error, "CSSIM0024", "Value %f out of range (%f, %f)");
 const CSError MsgMathError(CSErr_Error, "CSSIM0025", "Math error: %s");
+const CSError
+    MsgNegativeTimeout(CSErr_Error, "CSSIM0009",
+                       "Timeout expression produced a negative time value in WAIT statement");
 
 } // namespace
 
@@ -36,6 +39,11 @@ void CSRTNegativeExponentError()
 {
     CSRTRunTimeError(MsgMathError, CSSimException::NegativeExponent,
                      "Negative exponent not allowed on integer");
+}
+
+void CSRTNegativeTimeoutError()
+{
+    CSRTRunTimeError(MsgNegativeTimeout, CSSimException::NegativeDelay);
 }
 
 void CSRTMissingComposite()

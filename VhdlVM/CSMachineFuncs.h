@@ -32,6 +32,9 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // with the format's arguments and throws a CSSimException of the kind. Never returns.
 [[noreturn]] void CSRTRunTimeError(const CSError &message, int kind, ...);
 
+// A negative WAIT FOR delay: CSSIM0009 and the negative-delay CSSimException.
+[[noreturn]] void CSRTNegativeTimeoutError();
+
 // A REAL outside the integer range of a conversion: CSSIM0024 "Value %f out of range
 // (%f, %f)" and the range-check CSSimException.
 [[noreturn]] void CSRTConversionRangeError(double value, double low, double high);

@@ -9,6 +9,7 @@
 #include "Platform/CException.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSMachine.h"
+#include "VhdlVM/CSRTKernel.h"
 
 CSRTStack *CSCurrentStack = nullptr;
 const short *CSCurrentStatement = nullptr;
@@ -58,6 +59,7 @@ CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *proce
         csmachine::Run<kDispatch>(m);
     } catch (const CException &) {
         std::cerr << "Exception occurred. Cannot continue simulation" << std::endl;
+        CSRTKernel::SimulationStarted = -1;
         throw;
     }
     ClearCurrent();

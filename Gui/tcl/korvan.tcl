@@ -55,3 +55,5 @@ proc mainframe {method args} {
     }
     return
 }
+
+source [file join [file dirname [info script]] workspace.tcl]

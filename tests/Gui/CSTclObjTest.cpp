@@ -1,6 +1,10 @@
 // Object commands: names and counters, dispatch, and who deletes whom.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
+
+#include "Common/CSError.h"
 #include "Gui/CSTclObj.h"
 #include "GuiTestKit.h"
 
@@ -128,6 +132,87 @@ TEST(CSTclObj, AnOwnedObjectOutlivesItsCommandAndDeletesOnlyItsOwn)
 
     second.reset();
     EXPECT_EQ("", tcl.Eval("info commands CSSimRegion1"));
+}
+
+// A held object that counts its destructions.
+class HeldProbe : public CSHeldTclObj {
+public:
+    explicit HeldProbe(int *destroyed) : CSHeldTclObj(""), m_destroyed(destroyed) {}
+    ~HeldProbe() override { ++*m_destroyed; }
+
+private:
+    int *m_destroyed;
+};
+
+TEST(CSTclObj, AHolderDropsItsObjectThroughTheCommandEvenAfterARename)
+{
+    TclInterp tcl;
+    CSTclObjClass files{"CSWsFile", ProbeCommand, true};
+    int destroyed = 0;
+    auto *held = new HeldProbe(&destroyed);
+    held->CreateCommand(tcl.Get(), files);
+    EXPECT_EQ("", tcl.Eval("rename CSWsFile0 renamed"));
+    CSHeldTclObj::Drop(held);
+    EXPECT_EQ(1, destroyed);
+    EXPECT_EQ("", tcl.Eval("info commands renamed"));
+    // An object without a command is destroyed at once.
+    CSHeldTclObj::Drop(new HeldProbe(&destroyed));
+    EXPECT_EQ(2, destroyed);
+}
+
+// The operations of the test command: one ends in a fatal report of the core library, one
+// in an exception, one returns its word.
+int Fatal(CSTclObj &, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+    CSINTERR("broken");
+    return TCL_OK;
+}
+
+int Throws(CSTclObj &, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+    throw std::out_of_range("index 7");
+}
+
+int Echo(CSTclObj &, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
+{
+    return CSTclResult(interp, Tcl_GetString(objv[2]));
+}
+
+constexpr CSTclOperation<CSTclObj> kOperations[] = {
+    {"Fatal", -1, CSUsageForm::kOwn, "", Fatal},
+    {"Throws", 2, CSUsageForm::kAfterSubcommand, "", Throws},
+    {"Echo", 3, CSUsageForm::kOwn, "Echo word", Echo},
+    {nullptr, 0, CSUsageForm::kOwn, nullptr, nullptr},
+};
+
+int TableCommand(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    return CSDispatchTclObj(data, interp, objc, objv, kOperations);
+}
+
+TEST(CSTclObj, ATableCommandFailsInsteadOfEndingTheProcess)
+{
+    TclInterp tcl;
+    CSTclObjClass cls{"CSWsModule", TableCommand, true};
+    CSNewTclObjCmd<Probe>(tcl.Get(), cls);
+    std::ostringstream messages;
+    CSError::InstallStream(&messages);
+    CSSafeExitFunc before = CSGetSafeExitFunc();
+    struct Case {
+        const char *script;
+        const char *expected;
+    } cases[] = {
+        {"CSWsModule0 Fatal", "ERROR: operation ended by a fatal error"},
+        {"CSWsModule0 Throws", "ERROR: index 7"},
+        {"CSWsModule0 Throws x", "ERROR: wrong # args: should be \"CSWsModule0 Throws\""},
+        {"CSWsModule0 Echo", "ERROR: wrong # args: should be \"CSWsModule0 Echo word\""},
+        {"CSWsModule0 E hi", "hi"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.expected, tcl.Eval(c.script)) << c.script;
+    CSError::UnInstallStream();
+    EXPECT_EQ(before, CSGetSafeExitFunc());
+    EXPECT_NE(std::string::npos, messages.str().find("broken")) << messages.str();
 }
 
 } // namespace

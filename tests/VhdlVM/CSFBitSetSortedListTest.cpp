@@ -79,6 +79,17 @@ TEST(CSFBitSetSortedList, ATinySetAlwaysWalksTheBitSet)
     EXPECT_EQ(drain.keys, (std::vector<int>{1, 8}));
 }
 
+// A design with a single signal sizes its sets for key 0 only.
+TEST(CSFBitSetSortedList, ResizedForKeyZeroHoldsIt)
+{
+    Set set(0);
+    set.Insert(0);
+    EXPECT_TRUE(set.IsSet(0));
+    Drain drain;
+    set.Iterate(&drain);
+    EXPECT_EQ(drain.keys, std::vector<int>{0});
+}
+
 TEST(CSFBitSetSortedList, KeysInsertedBehindTheBitSetWalkAreNotLost)
 {
     Set set(1000); // capacity 50

@@ -10,6 +10,7 @@
 
 #include "VMTestKit.h"
 #include "VhdlVM/CSMachine.h"
+#include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace {
@@ -387,10 +388,13 @@ TEST_F(CSRunCodeTest, EndsClearTheGlobalsAndAnExceptionLeavesThemSet)
     SetReal(H(2), 1e10);
     const short failing[] = {CSOp_RealToInt, 0, 2, CSOp_End, CSOp_Sentinel};
     testing::internal::CaptureStderr();
+    CSRTKernel::SimulationStarted = 2;
     EXPECT_THROW(CSRunCode(failing, home.get(), nullptr, nullptr, statement), CSSimException);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(CSCurrentStatement, statement);
     EXPECT_EQ(CSCurrentElabInfo, home.get());
+    EXPECT_EQ(CSRTKernel::SimulationStarted, -1) << "the exception ends the simulation";
+    CSRTKernel::SimulationStarted = 0;
 }
 
 TEST_F(CSRunCodeTest, IllegalInstructionsAreInternalErrors)

@@ -1,0 +1,56 @@
+// CSWsFile: a VHDL source file of a workspace library, with the options that override its
+// library's, its misc options, and its Tcl object command.
+#pragma once
+
+#include <ostream>
+#include <tcl.h>
+
+#include "Gui/CSTclObj.h"
+#include "Gui/CSWsOption.h"
+#include "Platform/CArray.h"
+#include "Platform/CString.h"
+
+class CSWorkSpace;
+class CSWsLib;
+class CSWsParser;
+
+// A file made by NewCSWsFileCmd belongs to no library: the operations on options, which need
+// the library's, fail on it.
+class CSWsFile : public CSHeldTclObj {
+public:
+    CSWsFile(CSWsLib *library, const char *path);
+    // A file of no library.
+    CSWsFile() : CSHeldTclObj("") {}
+    // Leaves the library that still holds it.
+    ~CSWsFile() override;
+
+    // The path as entered; relative paths are taken relative to the workspace directory.
+    const CString &GetFileName() const { return m_path; }
+    CSWsLib *GetLibrary() const { return m_library; }
+    CSWorkSpace *GetWorkSpace() const;
+    void LeaveLibrary() { m_library = nullptr; }
+
+    // Overrides of the library's options.
+    CSWsOptions &GetOptions() { return m_options; }
+    // The library's options, which the file's override; null for a file of no library.
+    const CSWsOptions *GetParentOptions() const;
+    CStringArray &GetMiscOptions() { return m_miscOptions; }
+    // The library's options with the file's overrides in their place, then the file's misc
+    // options (the library's when the file has none).
+    void BuildCommandLine(CStringArray &words) const;
+
+    // The rest of a [file] block, and the block as Save writes it.
+    void Read(CSWsParser &parser);
+    void Save(std::ostream &out) const;
+
+private:
+    CSWsLib *m_library = nullptr; // the holder; null for none
+    CSWsOptions m_options;        // overrides only
+    CStringArray m_miscOptions;   // used in place of the library's when not empty
+    CString m_path;
+};
+
+int NewCSWsFileCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int CSWsFileCmd(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+// The command convention of file objects, for the library that makes them.
+CSTclObjClass &CSWsFileClass();

@@ -1,0 +1,254 @@
+// Sources and drivers: the assignment forms that turn a signal assignment into pending
+// transactions, and the update of a driver when one of them matures.
+#include "VhdlVM/CSRTDriver.h"
+
+#include <cstring>
+
+#include "Common/CSError.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSTTable.h"
+
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTSource, CSObject, NON_SERIAL_SCHEMA, nullptr)
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDriver, CSRTSource, NON_SERIAL_SCHEMA, nullptr)
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDriver4, CSRTDriver, NON_SERIAL_SCHEMA, nullptr)
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDriver8, CSRTDriver, NON_SERIAL_SCHEMA, nullptr)
+
+int CSRTDriver::AllDriversCount = 0;
+
+namespace {
+
+CSRTWaveBase *MakeWave(CSRTDriver *driver, int value, int64_t time)
+{
+    return new CSRTWave4(driver, value, time);
+}
+
+CSRTWaveBase *MakeWave(CSRTDriver *driver, double value, int64_t time)
+{
+    return new CSRTWave8(driver, value, time);
+}
+
+CSRTWaveBase *MakeWave(CSRTDriver *driver, int64_t value, int64_t time)
+{
+    return new CSRTWave8(driver, value, time);
+}
+
+// The driver through which a process assigns an element of a byte vector: the element's
+// only driver. Elements with several drivers are found in their source lists, which the
+// signals do not keep yet.
+CSRTDriver *ElementDriver(CSRTSignal *element, int processId)
+{
+    CSRTDriver *driver = element->GetOnlyDriver();
+    if (!driver)
+        CSINTERR("vector element without a driver of the process");
+    return driver;
+}
+
+} // namespace
+
+// ---- CSRTSource
+
+int CSRTSource::GetIntValue() const
+{
+    CSINTERR("Illegal call to GetIntValue()");
+    return 0;
+}
+
+double CSRTSource::GetFloatValue() const
+{
+    CSINTERR("Illegal call to GetFloatValue()");
+    return 0.0;
+}
+
+int64_t CSRTSource::GetPhysicalValue() const
+{
+    CSINTERR("Illegal call to GetPhysicalValue()");
+    return 0;
+}
+
+// ---- CSRTDriver
+
+CSRTDriver::CSRTDriver(CSRTSignal *signal, CSRTProcessBase *process)
+    : m_signalId(signal->GetId()), m_processId(process ? process->GetId() : -1)
+{
+    ++AllDriversCount;
+}
+
+CSRTDriver::CSRTDriver(const CSRTDriver &other) : CSRTSource(other)
+{
+    auto *signal = static_cast<CSRTSignal *>(
+        CSRTKernel::FindDuplicate(CSRTSignal::GetSignal(other.m_signalId)));
+    m_signalId = signal->GetId();
+    m_processId = -1;
+    if (other.m_processId >= 0) {
+        auto *process = static_cast<CSRTProcessBase *>(
+            CSRTKernel::FindDuplicate(CSRTProcessBase::GetProcess(other.m_processId)));
+        m_processId = process->GetId();
+    }
+    ++AllDriversCount;
+}
+
+CSRTDriver::~CSRTDriver()
+{
+    --AllDriversCount;
+}
+
+void CSRTDriver::Enter(CSRTWaveBase *wave, int64_t reject)
+{
+    if (m_waves.GetSize() == 0) {
+        m_waves.Add(wave);
+        WaveList.AddWave(wave);
+    } else {
+        wave->InsertWave(reject);
+    }
+}
+
+template <class V> void CSRTDriver::AddDelayed(V value, int64_t delay, int64_t reject)
+{
+    if (delay == 0) {
+        AddWaveZeroDelay(value); // a derived driver's own zero-delay path
+        return;
+    }
+    Enter(MakeWave(this, value, CSAddTime(CSRTKernel::CurrentTime, delay)), reject);
+}
+
+// The assignment forms of the header use these three.
+template void CSRTDriver::AddDelayed(int, int64_t, int64_t);
+template void CSRTDriver::AddDelayed(double, int64_t, int64_t);
+template void CSRTDriver::AddDelayed(int64_t, int64_t, int64_t);
+
+template <class V> void CSRTDriver::AddZeroDelay(V value, bool ignored)
+{
+    if (m_waves.GetSize() != 0)
+        CSRTWaveBase::DeleteWaves(m_waves);
+    if (ignored)
+        return;
+    CSRTWaveBase *wave = MakeWave(this, value, CSRTKernel::CurrentTime);
+    m_waves.Add(wave);
+    WaveList.AddWave(wave);
+}
+
+void CSRTDriver::AddWaveZeroDelay(int value)
+{
+    AddZeroDelay(value, IsIgnoreSameValue() && value == GetIntValue());
+}
+
+void CSRTDriver::AddWaveZeroDelay(double value)
+{
+    AddZeroDelay(value, IsIgnoreSameValue() && value == GetFloatValue());
+}
+
+void CSRTDriver::AddWaveZeroDelay(int64_t value)
+{
+    AddZeroDelay(value, IsIgnoreSameValue() && value == GetPhysicalValue());
+}
+
+void CSRTDriver::AddNull(int64_t delay, int64_t reject)
+{
+    auto *wave = new CSRTWaveBase(this, CSAddTime(CSRTKernel::CurrentTime, delay), 0);
+    wave->InsertWave(reject);
+}
+
+void CSRTDriver::ForceWave(int value, int64_t delay)
+{
+    Enter(MakeWave(this, value, CSAddTime(CSRTKernel::CurrentTime, delay)), delay);
+}
+
+void CSRTDriver::AddWaveZeroDelayByteVector(CSRTSignal **elements, unsigned char *values, int count,
+                                            int processId, int honourIgnoreFlag)
+{
+    for (int i = 0; i < count; ++i) {
+        CSRTDriver *driver = ElementDriver(elements[i], processId);
+        if (driver->m_waves.GetSize() != 0)
+            CSRTWaveBase::DeleteWaves(driver->m_waves);
+        const int value = values[i];
+        if (value == driver->GetIntValue() && (!honourIgnoreFlag || driver->IsIgnoreSameValue()))
+            continue;
+        CSRTWaveBase *wave = MakeWave(driver, value, CSRTKernel::CurrentTime);
+        driver->m_waves.Add(wave);
+        WaveList.AddWave(wave);
+    }
+}
+
+void CSRTDriver::AddWaveByteVector(CSRTSignal **elements, unsigned char *values, int count,
+                                   int processId, int64_t delay, int64_t reject)
+{
+    const int64_t time = CSAddTime(CSRTKernel::CurrentTime, delay);
+    CSRTWaveListBucket *bucket = nullptr; // the bucket of time, once found
+    for (int i = 0; i < count; ++i) {
+        CSRTDriver *driver = ElementDriver(elements[i], processId);
+        CSRTWaveBase *wave = MakeWave(driver, static_cast<int>(values[i]), time);
+        if (driver->m_waves.GetSize() != 0) {
+            wave->InsertWave(reject);
+            continue;
+        }
+        driver->m_waves.Add(wave);
+        if (bucket) {
+            CSRTWaveList::AddToBucket(bucket, wave);
+        } else {
+            WaveList.AddWave(wave);
+            bucket = wave->GetBucket();
+        }
+    }
+}
+
+void CSRTDriver::UpdateSignal(void *value)
+{
+    CSRTSignal *signal = CSRTSignal::GetSignal(m_signalId);
+    if (signal->CanAvoidDrvScheduling())
+        signal->GetHelper()->UpdateDrivingValue(signal, value);
+    else
+        CSRTKernel::ScheduleDrivingValue(m_signalId);
+}
+
+// ---- CSRTDriver4, CSRTDriver8
+
+void CSRTDriver4::Update(CSRTWaveBase *wave)
+{
+    if (wave->IsNull()) {
+        MakeNull();
+        UpdateSignal(nullptr);
+        return;
+    }
+    UnNull();
+    const int value = static_cast<CSRTWave4 *>(wave)->GetValue();
+    if ((IsIgnoreSameValue() || IsDirectUpdate()) && value == m_value)
+        return;
+    m_value = value;
+    if (IsDirectUpdate()) {
+        CSRTSignal::GetSignal(GetSignalId())->DirectUpdate(value);
+        return;
+    }
+    UpdateSignal(&m_value);
+}
+
+CSRTDriver8::CSRTDriver8(CSRTSignal *signal, CSRTProcessBase *process, double value)
+    : CSRTDriver(signal, process)
+{
+    SetValue(value);
+}
+
+double CSRTDriver8::GetFloatValue() const
+{
+    double value;
+    std::memcpy(&value, &m_bits, sizeof value);
+    return value;
+}
+
+void CSRTDriver8::SetValue(double value)
+{
+    std::memcpy(&m_bits, &value, sizeof value);
+}
+
+void CSRTDriver8::Update(CSRTWaveBase *wave)
+{
+    if (wave->IsNull()) {
+        MakeNull();
+        UpdateSignal(nullptr);
+        return;
+    }
+    UnNull();
+    m_bits = static_cast<CSRTWave8 *>(wave)->GetPhysicalValue();
+    UpdateSignal(&m_bits);
+}

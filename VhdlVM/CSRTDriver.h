@@ -1,0 +1,211 @@
+// Sources and drivers: CSRTSource, the base of everything that gives a signal a value;
+// CSRTDriver, the driver a process owns for a signal it assigns, with its pending
+// transactions; and its 32-bit and 64-bit forms CSRTDriver4 and CSRTDriver8.
+#pragma once
+
+#include <cstdint>
+
+#include "Common/CSObject.h"
+#include "VhdlVM/CSRTWave.h"
+
+class CSForceWaveDescr;
+class CSRTProcessBase;
+class CSRTSignal;
+
+// The state word's bits 2-7 hold the force type of a forcing driver.
+using CSForceType = int;
+
+class CSRTSource : public CSObject {
+    DECLARE_DYNAMIC(CSRTSource)
+
+public:
+    ~CSRTSource() override = default;
+
+    // The current value through the form the source has; any other form is an internal
+    // error that ends the run.
+    virtual int GetIntValue() const;
+    virtual double GetFloatValue() const;
+    virtual int64_t GetPhysicalValue() const;
+    virtual int IsForceDriver() const { return 0; }
+    // The copy for a duplicated instance.
+    virtual CSRTSource *DupElab() const = 0;
+    virtual int IsDriver() const = 0;
+    // The address of the current value.
+    virtual void *GetValueRef() = 0;
+    virtual int IsTypeConv() const { return 0; }
+    virtual int IsTypeConvFunc() const { return 0; }
+
+    // A zero-delay assignment of the current value then schedules nothing, and a 32-bit
+    // driver drops a matured transaction of its current value. Never cleared.
+    void IgnoreSameValue() { m_ignoreSameValue = 1; }
+    int IsIgnoreSameValue() const { return m_ignoreSameValue; }
+    void SetFrozen(int frozen) { m_frozen = frozen ? 1 : 0; }
+    int IsFrozen() const { return m_frozen; }
+    // A 32-bit driver then writes its new value straight into its signal.
+    void SetDirectUpdate() { m_directUpdate = 1; }
+    void UnsetDirectUpdate() { m_directUpdate = 0; }
+    int IsDirectUpdate() const { return m_directUpdate; }
+    // Disconnected: the last matured transaction was a null transaction.
+    int IsNull() const { return (m_state & kNullBit) != 0; }
+    void MakeNull() { m_state |= kNullBit; }
+    void UnNull() { m_state &= ~kNullBit; }
+    int IsScheduled() const { return (m_state & kScheduledBit) != 0; }
+    void SetScheduled() { m_state |= kScheduledBit; }
+    void ClearScheduled() { m_state &= ~kScheduledBit; }
+    CSForceType GetForceType() const { return static_cast<CSForceType>((m_state >> 2) & 0x3F); }
+    void SetForceType(int type)
+    {
+        m_state = (m_state & ~kForceTypeBits) | ((static_cast<uint32_t>(type) & 0x3F) << 2);
+    }
+
+protected:
+    CSRTSource() = default;
+    // Flags and the low byte of the state word are not copied.
+    CSRTSource(const CSRTSource &other) : CSObject(other), m_state(other.m_state & ~0xFFu) {}
+
+private:
+    static constexpr uint32_t kNullBit = 0x1;
+    static constexpr uint32_t kScheduledBit = 0x2; // accelerated drivers only
+    static constexpr uint32_t kForceTypeBits = 0xFC;
+
+    uint8_t m_ignoreSameValue = 0;
+    uint8_t m_frozen = 0; // kept for the forces; the driver itself does not look at it
+    uint8_t m_directUpdate = 0;
+    uint32_t m_state = 0;
+};
+
+// A driver: the current value (in the derived forms) and the transactions projected but
+// not yet reached. Delays and reject limits are counts of resolution units. A driver
+// never holds the transaction that set its current value.
+class CSRTDriver : public CSRTSource {
+    DECLARE_DYNAMIC(CSRTDriver)
+
+public:
+    // Records the signal's id and the process's id (-1 without process) and counts the
+    // driver.
+    CSRTDriver(CSRTSignal *signal, CSRTProcessBase *process);
+    // Uncounts the driver. Pending transactions stay in the queue: the kernel's clean-up
+    // empties the queue before the drivers go.
+    ~CSRTDriver() override;
+
+    int IsDriver() const override { return 1; }
+
+    CSRTWaveArray &GetWaveform() { return m_waves; }
+    int GetSignalId() const { return m_signalId; }
+    int GetProcessId() const { return m_processId; }
+    static int GetNumDrivers() { return AllDriversCount; }
+
+    // Transport delay. LRM 93 8.4.1
+    void AddWaveT(int value, int64_t delay) { AddDelayed(value, delay, 0); }
+    void AddWaveT(double value, int64_t delay) { AddDelayed(value, delay, 0); }
+    void AddWaveT(int64_t value, int64_t delay) { AddDelayed(value, delay, 0); }
+    // Inertial delay, rejecting pulses shorter than the delay.
+    void AddWaveI(int value, int64_t delay) { AddDelayed(value, delay, delay); }
+    void AddWaveI(double value, int64_t delay) { AddDelayed(value, delay, delay); }
+    void AddWaveI(int64_t value, int64_t delay) { AddDelayed(value, delay, delay); }
+    // reject ... inertial: inertial delay with its own pulse-reject limit.
+    void AddWave(int value, int64_t delay, int64_t reject) { AddDelayed(value, delay, reject); }
+    void AddWave(double value, int64_t delay, int64_t reject) { AddDelayed(value, delay, reject); }
+    void AddWave(int64_t value, int64_t delay, int64_t reject) { AddDelayed(value, delay, reject); }
+    // An assignment at the current time (next delta): every pending transaction goes;
+    // with the ignore-same-value flag, the current value schedules nothing.
+    virtual void AddWaveZeroDelay(int64_t value);
+    virtual void AddWaveZeroDelay(double value);
+    virtual void AddWaveZeroDelay(int value);
+    // A null transaction (disconnection of a guarded signal's driver); also for a delay
+    // of 0 it goes through preemption and rejection.
+    void AddNull(int64_t delay, int64_t reject);
+    // A 32-bit transaction of an implicit signal; a delay of 0 is the current time.
+    void ForceWave(int value, int64_t delay);
+
+    // One byte value for each of count element signals of a character or enumeration
+    // vector, through each element's driver of processId. With honourIgnoreFlag 0 an
+    // element whose driver holds the value already is skipped; otherwise only when the
+    // driver also ignores same values.
+    static void AddWaveZeroDelayByteVector(CSRTSignal **elements, unsigned char *values, int count,
+                                           int processId, int honourIgnoreFlag);
+    // The delayed form: all element transactions enter one bucket with one search.
+    static void AddWaveByteVector(CSRTSignal **elements, unsigned char *values, int count,
+                                  int processId, int64_t delay, int64_t reject);
+
+    // Called by the queue when the transaction matures: stores the new value and has the
+    // signal's driving value recomputed (by the helper at once, or in the kernel's pass).
+    virtual void Update(CSRTWaveBase *wave) = 0;
+    // The plain driver has no forces.
+    virtual void RemoveForce(CSForceWaveDescr *) {}
+
+    static int AllDriversCount;
+
+protected:
+    // For a duplicated instance: signal and process become their duplicates recorded in
+    // CSRTKernel::CSDupElabMap; flags cleared, nothing pending; counted.
+    CSRTDriver(const CSRTDriver &other);
+    CSRTDriver &operator=(const CSRTDriver &) = delete;
+
+    // Has the signal's driving value recomputed from the new value (null: disconnected).
+    void UpdateSignal(void *value);
+
+private:
+    template <class V> void AddDelayed(V value, int64_t delay, int64_t reject);
+    // ignored: the ignore-same-value flag is set and value is the current value.
+    template <class V> void AddZeroDelay(V value, bool ignored);
+    // Appends wave and enters it into the queue when nothing is pending; otherwise
+    // InsertWave with the reject limit.
+    void Enter(CSRTWaveBase *wave, int64_t reject);
+
+    CSRTWaveArray m_waves;
+    int32_t m_signalId;
+    int32_t m_processId; // without bit 31; -1 without process
+};
+
+// A driver of a 32-bit value: enumeration and character positions, integers.
+class CSRTDriver4 : public CSRTDriver {
+    DECLARE_DYNAMIC(CSRTDriver4)
+
+public:
+    CSRTDriver4(CSRTSignal *signal, CSRTProcessBase *process, int value)
+        : CSRTDriver(signal, process), m_value(value)
+    {
+    }
+    CSRTDriver4(const CSRTDriver4 &other) = default;
+
+    int GetIntValue() const override { return m_value; }
+    CSRTSource *DupElab() const override { return new CSRTDriver4(*this); }
+    void *GetValueRef() override { return &m_value; }
+    int GetValue() const { return m_value; }
+    void SetValue(int value) { m_value = value; }
+    virtual int GetOrigValue() const { return m_value; }
+    // Null: disconnected. A value equal to the current one is dropped with the
+    // ignore-same-value or the direct-update flag; with the direct-update flag a new
+    // value goes straight into the signal.
+    void Update(CSRTWaveBase *wave) override;
+
+private:
+    int32_t m_value;
+};
+
+// A driver of a 64-bit value: a real or a physical count.
+class CSRTDriver8 : public CSRTDriver {
+    DECLARE_DYNAMIC(CSRTDriver8)
+
+public:
+    CSRTDriver8(CSRTSignal *signal, CSRTProcessBase *process, double value);
+    CSRTDriver8(CSRTSignal *signal, CSRTProcessBase *process, int64_t value)
+        : CSRTDriver(signal, process), m_bits(value)
+    {
+    }
+    CSRTDriver8(const CSRTDriver8 &other) = default;
+
+    double GetFloatValue() const override;
+    int64_t GetPhysicalValue() const override { return m_bits; }
+    CSRTSource *DupElab() const override { return new CSRTDriver8(*this); }
+    void *GetValueRef() override { return &m_bits; }
+    void SetValue(double value);
+    void SetValue(int64_t value) { m_bits = value; }
+    virtual double GetOrigValueFloat() const { return GetFloatValue(); }
+    virtual int64_t GetOrigValuePhysical() const { return m_bits; }
+    void Update(CSRTWaveBase *wave) override;
+
+private:
+    int64_t m_bits; // the real's bits or the physical count
+};

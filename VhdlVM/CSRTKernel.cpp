@@ -1,0 +1,681 @@
+// The simulation kernel: preparing a run, the initialisation cycle, delta cycles with the
+// signal-update pass, the delta limit and the postponed rule, time advance, the run
+// errors, statistics, clean-up and the batch progress display.
+#include "VhdlVM/CSRTKernel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTWave.h"
+#include "VhdlVM/CSTTable.h"
+
+int64_t CSRTKernel::CurrentTime = 0;
+int CSRTKernel::CurrentDelta = 0;
+int64_t CSRTKernel::PreviousNow = 0;
+int CSRTKernel::PreviousDelta = 0;
+int64_t CSRTKernel::StopAtTime = CSTimeHigh;
+CSMutex CSRTKernel::TimeLock;
+std::atomic<int> CSRTKernel::SimulationStarted{0};
+int CSRTKernel::FirstRunPending = 1;
+int CSRTKernel::DisplayTime = 1;
+int CSRTKernel::MaxDeltas = 500;
+int CSRTKernel::BreakOn = 3;
+std::atomic<int> CSRTKernel::UserBreakInitiated{0};
+std::atomic<int> CSRTKernel::UserStepType{SimRun};
+CSGuiFeedBack *CSRTKernel::GuiInteract = nullptr;
+
+CSLWArray<int, 1> CSRTKernel::SchNormalProcs;
+CSLWArray<int, 1> CSRTKernel::SchPostponedProcs;
+CSLWArray<int, 1> CSRTKernel::SchMonitorProcs;
+CSLWArray<int, 1> CSRTKernel::SchGuards;
+CSFBitSet CSRTKernel::SchProcs;
+CSBitSet CSRTKernel::SchMonProcs;
+int CSRTKernel::HaveMonProcs = 0;
+CSFBitSet CSRTKernel::SchGuardSet;
+int CSRTKernel::FirstMonProcess = 0;
+int CSRTKernel::MaxSignalId = -1;
+int CSRTKernel::DeltaClearThreshold = 0;
+CSFBitSetSortedList<int, 5, 256> CSRTKernel::DrvValueUpdates(0);
+CSFBitSetSortedList<int, 5, 128> CSRTKernel::EffValueUpdates(0);
+CSDeferredWaves *CSRTKernel::ImplicitWaveformQueue = nullptr;
+CSRTMonitor *CSRTKernel::Monitor = nullptr;
+
+CSRTArrayHash CSRTKernel::ArrayHash;
+CMapPtrToPtr *CSRTKernel::CSDupElabMap = nullptr;
+CSRTByteArray *CSRTKernel::NumericBitNullVector = nullptr;
+CSRTByteArray *CSRTKernel::NumericStdNullVector = nullptr;
+int CSRTKernel::NumericBitNoWarning = 0;
+int CSRTKernel::NumericStdNoWarning = 0;
+int CSRTKernel::StdLogicArithNoWarning = 0;
+std::istream *CSRTKernel::CSGlobalIStream = &std::cin;
+std::ostream *CSRTKernel::CSGlobalOStream = &std::cout;
+
+namespace {
+
+const CSError MsgDeltaLimit(
+    CSErr_Error, "CSSIM0045",
+    "Maximum number of delta cycles (%d) exceeded. Please checks for loops in your logic. \n"
+    "You may also have interlocked processes that are preventing time from advancing or,\n"
+    "try using the -iterlimit option to increase the iteration limit\n");
+const CSError MsgStillPending(CSErr_Error, "CSSIM0046",
+                              "%d process(es) still pending at the end of the last delta cycle");
+const CSError MsgProcessPending(CSErr_Error, "CSSIM0047",
+                                "This process/statement is still pending");
+const CSError MsgPostponedTriggered(
+    CSErr_Error, "CSSIM0039",
+    "Postponed process(es) caused the triggering of %d process(es). This is not allowed in VHDL");
+const CSError MsgTriggeredByPostponed(CSErr_Error, "CSSIM0040", "Triggered by a POSTPONED process");
+const CSError MsgTooManyProcesses(CSErr_Error, "CSSIM0041",
+                                  "Too many affected processes to list them all");
+
+constexpr int kListedProcesses = 11;
+constexpr int kCancelForceProcess = 1; // process 1 runs the timed force cancellations
+
+// The driving-value pass: key MaxSignalId - s stands for signal s.
+class CSSchUpdateDrvValue : public CSFBitSetIterAction {
+public:
+    explicit CSSchUpdateDrvValue(int maxSignalId) : m_maxSignalId(maxSignalId) {}
+    void Action(int key) override
+    {
+        CSRTSignal *signal = CSRTSignal::GetSignal(m_maxSignalId - key);
+        signal->GetHelper()->UpdateDrivingValue(signal, nullptr);
+    }
+
+private:
+    int m_maxSignalId;
+};
+
+// The effective-value pass: key s stands for signal s.
+class CSSchUpdateEffValue : public CSFBitSetIterAction {
+public:
+    void Action(int key) override
+    {
+        CSRTSignal *signal = CSRTSignal::GetSignal(key);
+        signal->GetHelper()->UpdateEffectiveValue(signal);
+    }
+};
+
+// Removes the last occurrence of id, keeping the list's block.
+void RemoveLastOccurrence(CSLWArray<int, 1> &list, int id)
+{
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+        if (list[i] != id)
+            continue;
+        std::memmove(&list[i], &list[i] + 1, sizeof(int) * (list.GetSize() - 1 - i));
+        list.SetSize(list.GetSize() - 1);
+        return;
+    }
+}
+
+// A list with room for capacity ids and none in it.
+void MakeEmptyList(CSLWArray<int, 1> &list, int capacity)
+{
+    list.SetCapacity(capacity);
+    list.SetSize(0);
+}
+
+// The batch progress line and its thread. The thread ends once the simulation is no
+// longer prepared or running; Cleanup and the end of the program wake and join it.
+struct ProgressDisplay {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+
+    ~ProgressDisplay() { Stop(); }
+    void Stop()
+    {
+        if (!thread.joinable())
+            return;
+        if (CSRTKernel::SimulationStarted > 0)
+            CSRTKernel::SimulationStarted = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+        }
+        wake.notify_all();
+        thread.join();
+    }
+};
+
+ProgressDisplay &TheProgressDisplay()
+{
+    static ProgressDisplay display;
+    return display;
+}
+
+// Writes "Time: " and the current time and delta on the error stream whenever they
+// changed, over the previous line, every 800 ms.
+void CSRTProgressThread()
+{
+    // Time marks for the IDE go on the wave stream, which the connected front end owns.
+    if (CSIsConnected)
+        return;
+    ProgressDisplay &display = TheProgressDisplay();
+    int64_t lastTime = -1;
+    int lastDelta = -1;
+    int lastLength = 0;
+    while (CSRTKernel::SimulationStarted > 0) {
+        int64_t time;
+        int delta;
+        {
+            CSMutexLocker hold(CSRTKernel::TimeLock);
+            time = CSRTKernel::CurrentTime;
+            delta = CSRTKernel::CurrentDelta;
+        }
+        if (time != lastTime || delta != lastDelta) {
+            lastTime = time;
+            lastDelta = delta;
+            CString text = CSRTKernel::GetFormattedTime(time, 0);
+            text.AppendFormat("+%d", delta);
+            const int length = text.GetLength() + 6;
+            std::cerr << "Time: " << text.c_str();
+            if (lastLength > length)
+                std::cerr << std::string(static_cast<size_t>(lastLength - length), ' ');
+            std::cerr << '\r' << std::flush;
+            lastLength = length;
+        }
+        std::unique_lock<std::mutex> wait(display.lock);
+        display.wake.wait_for(wait, std::chrono::milliseconds(800),
+                              [] { return CSRTKernel::SimulationStarted <= 0; });
+    }
+}
+
+} // namespace
+
+// ---- time seen from other threads
+
+namespace {
+
+template <class T> T UnderTimeLock(const T &field)
+{
+    CSMutexLocker hold(CSRTKernel::TimeLock);
+    return field;
+}
+
+} // namespace
+
+int64_t CSRTKernel::Now()
+{
+    return UnderTimeLock(CurrentTime);
+}
+
+int64_t CSRTKernel::PNow()
+{
+    return UnderTimeLock(PreviousNow);
+}
+
+int CSRTKernel::GetDelta()
+{
+    return UnderTimeLock(CurrentDelta);
+}
+
+int CSRTKernel::GetPDelta()
+{
+    return UnderTimeLock(PreviousDelta);
+}
+
+void CSRTKernel::AdvanceDelta()
+{
+    CSMutexLocker hold(TimeLock);
+    ++CurrentDelta;
+}
+
+void *CSRTKernel::FindDuplicate(void *object)
+{
+    void *duplicate = nullptr;
+    if (object && CSDupElabMap && CSDupElabMap->Lookup(object, duplicate))
+        return duplicate;
+    return object;
+}
+
+// ---- preparing and running
+
+void CSRTKernel::PrepareRun()
+{
+    delete CSDupElabMap;
+    CSDupElabMap = nullptr;
+    SimulationStarted = 1;
+    {
+        CSMutexLocker hold(TimeLock);
+        CurrentTime = 0;
+    }
+
+    MaxSignalId = CSRTSignal::GetNumSignals() - 1;
+    const int processes = CSRTProcessBase::GetNumProcesses();
+    FirstMonProcess = processes;
+    if (processes == 0)
+        return;
+
+    DeltaClearThreshold = processes / 20;
+    SchProcs.SetSize(processes);
+    SchGuardSet.SetSize(processes);
+    DrvValueUpdates.Resize(MaxSignalId);
+    EffValueUpdates.Resize(MaxSignalId);
+    MakeEmptyList(SchPostponedProcs, processes);
+    MakeEmptyList(SchNormalProcs, processes);
+
+    for (int id = 0; id < processes; ++id) {
+        if (!CSRTProcessBase::IsGuardedProcess(id))
+            continue;
+        static_cast<CSRTGuardProcess *>(CSRTProcessBase::GetProcess(id))->Finalize();
+        SchGuards.Add(id);
+        SchGuardSet.Set(id);
+    }
+    if (CSError::ErrorCount != 0)
+        return; // nothing is scheduled after errors
+
+    DrvValueUpdates.Clear();
+    EffValueUpdates.Clear();
+    CSRTSignal::ClearAllSigActivity();
+    SchNormalProcs.SetSize(0);
+    SchPostponedProcs.SetSize(0);
+    SchProcs.SetTo(processes - 1);
+
+    // In the initialisation cycle the monitor runs first, then every other process in id
+    // order, postponed ones included, all in delta 0. LRM 93 12.6.4
+    int first = 0;
+    if (Monitor) {
+        Monitor->Schedule();
+        if (processes > kCancelForceProcess)
+            SchProcs.Clear(kCancelForceProcess);
+        SchNormalProcs.Add(0);
+        first = 2;
+    }
+    for (int id = first; id < processes; ++id) {
+        if (CSRTProcessBase::IsGuardedProcess(id))
+            SchProcs.Clear(id);
+        else
+            SchNormalProcs.Add(id);
+    }
+    if (SchGuards.GetSize() != 0)
+        UpdateGuards();
+}
+
+void CSRTKernel::Run()
+{
+    InitSchMonitorProcs();
+    SimulationStarted = 2;
+    if (DisplayTime || CSIsConnected)
+        StartProgressThread();
+    RunLoop();
+    int running = 2;
+    SimulationStarted.compare_exchange_strong(running, 1);
+}
+
+void CSRTKernel::RunLoop()
+{
+    int result = 0;
+    bool goOn = true;
+    if (FirstRunPending) {
+        FirstRunPending = 0;
+        result = RunCycle(); // the initialisation cycle at time 0
+        if (result == 0) {
+            if (CSGlobalOptionNoWireOpt == 0) {
+                const int wires = CSRTProcessBase::CollapseWires();
+                if (CSGlobalDebugLevel != 0)
+                    std::cout << "\t# of Wires removed = " << wires << std::endl;
+            }
+            RunMonitorIfScheduled();
+            if (HaveMonProcs)
+                RunMonitoredProcesses();
+            goOn = UpdateTime();
+        }
+    }
+    while (result == 0 && goOn) {
+        result = RunCycle();
+        // Nothing left to do at the time just reached ends the run there.
+        goOn = result == 0 && UpdateTime() && !(EventQueueEmpty() && !HaveProcsScheduled());
+    }
+    if (result != 0)
+        ReportRunError(SchProcs, result == -1, MaxDeltas);
+    DrvValueUpdates.Reset();
+    EffValueUpdates.Reset();
+}
+
+int CSRTKernel::RunCycle()
+{
+    while (SchNormalProcs.GetSize() != 0) {
+        RunDeltaCycle();
+        AdvanceDelta();
+        Update(0);
+        // After exactly MaxDeltas delta cycles a design that still has processes to run
+        // is in a loop; one that settled in the last of them is not.
+        if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
+            return -1;
+    }
+
+    const int postponed = SchPostponedProcs.GetSize();
+    if (postponed == 0)
+        return 0;
+    // The cancel-force process runs after every other postponed process of the time
+    // step, followed by one signal update and no delta.
+    const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
+    const int firstOther = cancelForces ? 1 : 0;
+    if (postponed > firstOther) {
+        for (int i = firstOther; i < postponed; ++i)
+            SchNormalProcs.Add(SchPostponedProcs[i]);
+        SchPostponedProcs.SetSize(0);
+        RunDeltaCycle();
+        AdvanceDelta();
+        Update(0);
+        // A postponed process must not wake another one in its time step. LRM 93 9.2
+        if (HaveProcsScheduledForThisTime())
+            return -2;
+    } else {
+        SchPostponedProcs.SetSize(0);
+    }
+    if (cancelForces) {
+        CSRTProcessBase::GetProcess(kCancelForceProcess)->Run();
+        SchProcs.Clear(kCancelForceProcess);
+        UpdateSignals();
+    }
+    return 0;
+}
+
+void CSRTKernel::RunDeltaCycle()
+{
+    const int count = SchNormalProcs.GetSize();
+    if (SchPostponedProcs.GetSize() != 0 || count < DeltaClearThreshold) {
+        for (int i = 0; i < count; ++i) {
+            const int id = SchNormalProcs[i];
+            CSRTProcessBase::GetProcess(id)->Run();
+            SchProcs.Clear(id);
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            CSRTProcessBase::GetProcess(SchNormalProcs[i])->Run();
+        SchProcs.Clear();
+    }
+    SchNormalProcs.SetSize(0);
+}
+
+// ---- scheduling
+
+void CSRTKernel::ScheduleProcessInternal(int id)
+{
+    if (id == 0 && Monitor) {
+        Monitor->Schedule();
+        return;
+    }
+    if (id >= FirstMonProcess) {
+        if (SchMonitorProcs.GetSize() == 0)
+            InitSchMonitorProcs();
+        const int bit = id - FirstMonProcess;
+        if (SchMonProcs.Get(bit))
+            return;
+        SchMonitorProcs.Add(id);
+        SchMonProcs.Set(bit);
+        HaveMonProcs = 1;
+        return;
+    }
+    if (CSRTProcessBase::IsPostponedProcess(id))
+        SchPostponedProcs.Add(id);
+    else
+        SchNormalProcs.Add(id);
+    SchProcs.Set(id);
+}
+
+void CSRTKernel::UnScheduleProcess(int id)
+{
+    if (id >= FirstMonProcess || !SchProcs.Get(id))
+        return;
+    RemoveLastOccurrence(
+        CSRTProcessBase::IsPostponedProcess(id) ? SchPostponedProcs : SchNormalProcs, id);
+    SchProcs.Clear(id);
+}
+
+void CSRTKernel::InitSchMonitorProcs()
+{
+    const int probes = CSRTProcessBase::GetNumProcesses() - FirstMonProcess;
+    if (SchMonitorProcs.GetSize() == probes)
+        return;
+    MakeEmptyList(SchMonitorProcs, probes);
+}
+
+void CSRTKernel::ScheduleGuardUpdate(CSRTGuardProcess *guard)
+{
+    const int id = guard->GetId();
+    if (SchGuardSet.Get(id))
+        return;
+    SchGuards.Add(id);
+    SchGuardSet.Set(id);
+}
+
+void CSRTKernel::ScheduleImplicitWaveform(CSRTDriver *driver, int value, int64_t delay)
+{
+    if (delay != 0) {
+        driver->ForceWave(value, delay);
+        return;
+    }
+    ImplicitWaveformQueue = new CSDeferredWaves{driver, value, ImplicitWaveformQueue};
+}
+
+// ---- the signal update of a cycle
+
+void CSRTKernel::Update(int timeAdvanced)
+{
+    if (CSRTDynProcess::HaveEventsForThisTime(CurrentTime))
+        CSRTDynProcess::ScheduleTimeouts();
+    CSRTSignal::ClearAllSigActivity();
+    if (timeAdvanced || DrvValueUpdates.GetListCount() != 0 ||
+        EffValueUpdates.GetListCount() != 0 || CSRTWaveBase::HaveEventsForThisTime()) {
+        CSRTWaveBase::Update();
+        UpdateSignals();
+        return;
+    }
+    RunMonitorIfScheduled();
+    if (HaveMonProcs)
+        RunMonitoredProcesses();
+}
+
+void CSRTKernel::UpdateSignals()
+{
+    for (;;) {
+        if (DrvValueUpdates.GetListCount() != 0 || EffValueUpdates.GetListCount() != 0) {
+            CSSchUpdateDrvValue drivingValues(MaxSignalId);
+            DrvValueUpdates.Iterate(&drivingValues);
+            CSSchUpdateEffValue effectiveValues;
+            EffValueUpdates.Iterate(&effectiveValues);
+        }
+        // Only guard updates repeat the passes: a driving value scheduled during the
+        // effective-value pass waits for the next update.
+        if (SchGuards.GetSize() == 0)
+            break;
+        UpdateGuards();
+    }
+
+    while (CSDeferredWaves *wave = ImplicitWaveformQueue) {
+        ImplicitWaveformQueue = wave->next;
+        wave->driver->ForceWave(wave->value, 0);
+        delete wave;
+    }
+
+    RunMonitorIfScheduled();
+    if (HaveMonProcs)
+        RunMonitoredProcesses();
+}
+
+void CSRTKernel::UpdateGuards()
+{
+    // The count is read every round: guards scheduled meanwhile are evaluated too.
+    for (int i = 0; i < SchGuards.GetSize(); ++i) {
+        auto *guard = static_cast<CSRTGuardProcess *>(CSRTProcessBase::GetProcess(SchGuards[i]));
+        SchGuardSet.Clear(guard->GetId());
+        const int value = guard->Eval();
+        // The guard expression is the driving value of the GUARD signal; its effective
+        // value follows, with an event when it changes. LRM 93 9.1
+        CSRTSignal *signal = guard->GetSignal();
+        if (void *driving = signal->GetDValueRef())
+            *static_cast<unsigned char *>(driving) = static_cast<unsigned char>(value);
+        signal->SetCharValue(value);
+    }
+    SchGuards.SetSize(0);
+}
+
+void CSRTKernel::RunMonitorIfScheduled()
+{
+    if (Monitor && Monitor->IsScheduled())
+        Monitor->Run();
+}
+
+void CSRTKernel::RunMonitoredProcesses()
+{
+    for (int i = 0; i < SchMonitorProcs.GetSize(); ++i) {
+        const int id = SchMonitorProcs[i];
+        CSRTProcessBase::GetProcess(id)->Run();
+        SchMonProcs.Clear(id - FirstMonProcess);
+    }
+    SchMonitorProcs.SetSize(0);
+    HaveMonProcs = 0;
+}
+
+int CSRTKernel::UpdateTime()
+{
+    if (CurrentTime >= StopAtTime)
+        return 0;
+    {
+        CSMutexLocker hold(TimeLock);
+        PreviousDelta = CurrentDelta;
+        PreviousNow = CurrentTime;
+        int64_t next = CSRTWaveBase::NextEventAt();
+        CSRTDynProcess::GetEarliestTimeout(next);
+        CurrentTime = next;
+        CurrentDelta = 0;
+        if (next > StopAtTime && StopAtTime != CSTimeHigh) {
+            CurrentTime = StopAtTime;
+            return 0;
+        }
+    }
+    Update(1);
+    if (CurrentTime == CSTimeHigh) {
+        SimulationStarted = -1;
+        return 0;
+    }
+    return 1;
+}
+
+int CSRTKernel::HaveProcsScheduled()
+{
+    return SchNormalProcs.GetSize() != 0 || SchPostponedProcs.GetSize() != 0 ||
+           CSRTDynProcess::HaveEvents();
+}
+
+int CSRTKernel::HaveProcsScheduledForThisTime()
+{
+    return SchNormalProcs.GetSize() != 0 || SchPostponedProcs.GetSize() != 0 ||
+           CSRTDynProcess::HaveEventsForThisTime(CurrentTime);
+}
+
+int CSRTKernel::EventQueueEmpty()
+{
+    return WaveList.IsEmpty();
+}
+
+// ---- reports
+
+void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDeltas)
+{
+    if (deltaLimit)
+        MsgDeltaLimit.PrintSource(nullptr, maxDeltas);
+    // Processes waiting for this very time count as pending.
+    if (CSRTDynProcess::HaveEventsForThisTime(CurrentTime))
+        CSRTDynProcess::ScheduleTimeouts();
+    (deltaLimit ? MsgStillPending : MsgPostponedTriggered).PrintSource(nullptr, scheduled.Count());
+
+    const CSError &perProcess = deltaLimit ? MsgProcessPending : MsgTriggeredByPostponed;
+    int listed = 0;
+    for (int id = scheduled.First(); id >= 0; id = scheduled.Next(id)) {
+        if (listed++ == kListedProcesses) {
+            MsgTooManyProcesses.PrintSource(nullptr);
+            break;
+        }
+        // Located at the process's statement once statements carry their source lines.
+        perProcess.PrintSource(nullptr);
+    }
+}
+
+void CSRTKernel::PrintStats()
+{
+    std::cout << "\t# of Signals       = " << CSRTSignal::GetNumSignals() << std::endl;
+    // Component records and type-converting port connections come with the port
+    // connections; until then a design has none.
+    std::cout << "\t# of Components    = " << 0 << std::endl;
+    std::cout << "\t# of Processes     = " << CSRTProcessBase::GetNumProcesses() - 2 << std::endl;
+    if (std::getenv("qzvbm28514")) {
+        std::cout << "\t# of DynProcesses  = " << CSRTProcessBase::GetNumDynProcesses()
+                  << std::endl;
+        std::cout << "\t# of Drivers       = " << CSRTDriver::AllDriversCount << std::endl;
+    }
+}
+
+// ---- the end of a simulation
+
+void CSRTKernel::Cleanup()
+{
+    delete CSDupElabMap;
+    CSDupElabMap = nullptr;
+    CSRTWaveBase::DeleteAllWaves();
+    for (CSRTByteArray **vector : {&NumericBitNullVector, &NumericStdNullVector}) {
+        if (*vector)
+            (*vector)->Deref();
+        *vector = nullptr;
+    }
+    NumericBitNoWarning = NumericStdNoWarning = StdLogicArithNoWarning = 0;
+    FirstRunPending = 1;
+
+    // The progress display ends with the simulation; then a second design starts from
+    // nothing: no processes (the monitor among them), no signals, time 0.
+    SimulationStarted = 0;
+    StopProgressThread();
+    CSRTProcessBase::DeleteAllProcesses();
+    Monitor = nullptr;
+    ArrayHash.RemoveAll();
+    CSRTSignal::DestroyAllSignals();
+
+    while (CSDeferredWaves *wave = ImplicitWaveformQueue) {
+        ImplicitWaveformQueue = wave->next;
+        delete wave;
+    }
+    for (CSLWArray<int, 1> *list :
+         {&SchNormalProcs, &SchPostponedProcs, &SchMonitorProcs, &SchGuards})
+        list->Free();
+    SchProcs = CSFBitSet();
+    SchGuardSet = CSFBitSet();
+    SchMonProcs = CSBitSet();
+    HaveMonProcs = 0;
+    DrvValueUpdates.Resize(0);
+    EffValueUpdates.Resize(0);
+    FirstMonProcess = 0;
+    MaxSignalId = -1;
+    DeltaClearThreshold = 0;
+    {
+        CSMutexLocker hold(TimeLock);
+        CurrentTime = PreviousNow = 0;
+        CurrentDelta = PreviousDelta = 0;
+    }
+    StopAtTime = CSTimeHigh;
+    UserBreakInitiated = 0;
+}
+
+void CSRTKernel::StartProgressThread()
+{
+    ProgressDisplay &display = TheProgressDisplay();
+    if (!display.thread.joinable())
+        display.thread = std::thread(CSRTProgressThread);
+}
+
+void CSRTKernel::StopProgressThread()
+{
+    TheProgressDisplay().Stop();
+}

@@ -1,0 +1,295 @@
+// Processes: the process table and sets, sensitivity, the run of a process's code, WAIT
+// handling with the timeout ring, guard processes and the collapsing of wire processes.
+#include "VhdlVM/CSRTProcess.h"
+
+#include "Common/CSError.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRunCode.h"
+#include "VhdlVM/CSTTable.h"
+
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTProcessBase, CSObject, NON_SERIAL_SCHEMA, nullptr)
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTProcess, CSRTProcessBase, NON_SERIAL_SCHEMA, nullptr)
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDynProcess, CSRTProcess, NON_SERIAL_SCHEMA, nullptr)
+KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTGuardProcess, CSRTProcess, NON_SERIAL_SCHEMA, nullptr)
+
+CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> CSRTProcessBase::AllProcesses;
+CSBitSet CSRTProcessBase::PostponedProcesses;
+CSBitSet CSRTProcessBase::GuardProcesses;
+CSBitSet CSRTProcessBase::DynamicProcesses;
+CSRTDynProcess *CSRTDynProcess::AllDynProcesses = nullptr;
+CSRTCodeRunner CSRTProcess::CodeRunner = &CSRunCode;
+
+// ---- CSRTProcessBase
+
+CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, CSStatement *statement)
+    : m_flags(static_cast<uint32_t>(GetNumProcesses())), m_pElabInfo(info), m_pStatement(statement)
+{
+    AllProcesses.Add(this);
+}
+
+CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, const CSRTProcessBase *copied)
+    : CSRTProcessBase(info, copied->m_pStatement)
+{
+}
+
+CSRTProcessBase::~CSRTProcessBase()
+{
+    m_sensitivity.Free();
+}
+
+void CSRTProcessBase::AddSensitivity(CSRTSignal *signal)
+{
+    CSRTSignal *mapped = signal->GetMapping();
+    for (int i = m_sensitivity.GetSize() - 1; i >= 0; --i) {
+        if (m_sensitivity[i] == mapped)
+            return;
+    }
+    m_sensitivity.Add(mapped);
+    mapped->AddProcessRaw(GetId());
+}
+
+void CSRTProcessBase::AddSensitivity(int signalId)
+{
+    AddSensitivity(CSRTSignal::GetSignal(signalId));
+}
+
+void CSRTProcessBase::RemoveSensitivityRaw(CSRTSignal *signal)
+{
+    m_sensitivity.Remove(signal);
+}
+
+void CSRTProcessBase::InstallProcessFrame()
+{
+    if (m_pElabInfo)
+        m_pElabInfo->InstallFrame();
+}
+
+int CSRTProcessBase::CollapseWires()
+{
+    int collapsed = 0;
+    for (int id = 0; id < GetNumProcesses(); ++id) {
+        CSRTProcessBase *process = GetProcess(id);
+        if (!process->CollapseWire())
+            continue;
+        CSRTKernel::UnScheduleProcess(id);
+        CSLWArray<CSRTSignal *, 0> &signals = process->m_sensitivity;
+        for (int i = signals.GetSize() - 1; i >= 0; --i) {
+            CSRTSignal *signal = signals[i];
+            signal->GetMapping()->RemoveProcessRaw(id);
+            if (signal->IsMapped())
+                signal->RemoveProcessRaw(id);
+        }
+        signals.Free();
+        ++collapsed;
+    }
+    return collapsed;
+}
+
+void CSRTProcessBase::DeleteAllProcesses()
+{
+    for (int id = GetNumProcesses() - 1; id >= 0; --id)
+        delete AllProcesses[id];
+    AllProcesses.RemoveAll();
+    PostponedProcesses = CSBitSet();
+    GuardProcesses = CSBitSet();
+    DynamicProcesses = CSBitSet();
+    CSRTDynProcess::AllDynProcesses = nullptr;
+}
+
+// ---- CSRTProcess
+
+CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
+    : CSRTProcessBase(info, statement)
+{
+    // The code comes from the elaboration info's restart code once elaboration
+    // generates it; a process without an instance has none.
+    m_flags |= kOwnsCode;
+}
+
+CSRTProcess::CSRTProcess(CSElabInfo *info, const CSRTProcess *copied)
+    : CSRTProcessBase(info, copied), m_pCode(copied->m_pCode)
+{
+}
+
+CSRTProcess::~CSRTProcess()
+{
+    if (m_flags & kOwnsCode)
+        delete m_pCode;
+}
+
+int CSRTProcess::GetCodeSize() const
+{
+    return (m_flags & kOwnsCode) && m_pCode ? 2 * m_pCode->GetSize() : 0;
+}
+
+CSRTStack *CSRTProcess::RunCode(const short *start, CSRTStack *stack, const short *statement)
+{
+    if (!CodeRunner) {
+        CSINTERR("no interpreter to run the process");
+        return nullptr;
+    }
+    InstallProcessFrame();
+    return CodeRunner(start, GetElabInfo(), this, stack, statement);
+}
+
+void CSRTProcess::Run()
+{
+    RunCode(GetCodeStart(), nullptr, nullptr);
+}
+
+// ---- CSRTDynProcess
+
+CSRTDynProcess::CSRTDynProcess(CSElabInfo *info, CSStatement *statement)
+    : CSRTProcess(info, statement)
+{
+    Initialize();
+}
+
+CSRTDynProcess::CSRTDynProcess(CSElabInfo *info, const CSRTDynProcess *copied)
+    : CSRTProcess(info, copied)
+{
+    Initialize();
+}
+
+void CSRTDynProcess::Initialize()
+{
+    DynamicProcesses.Set(GetId());
+    m_timeout = CSTimeHigh;
+    ResetWait();
+}
+
+CSRTDynProcess::~CSRTDynProcess()
+{
+    // A call stack is kept only by a process that waits inside a procedure, which needs
+    // the interpreter's stack; it is freed with it.
+    CSASSERT(m_pSavedStack == nullptr);
+}
+
+void CSRTDynProcess::Run()
+{
+    CSASSERT(m_pSavedStack == nullptr);
+    const short *start = m_pResumePoint ? m_pResumePoint : GetCodeStart();
+    const short *statement = m_pResumeStatement;
+    m_pResumePoint = nullptr;
+    m_pResumeStatement = nullptr;
+    m_pSavedStack = RunCode(start, m_pSavedStack, statement);
+}
+
+void CSRTDynProcess::ResetWait()
+{
+    if (IsInQueue())
+        Remove();
+    m_timeout = CSTimeHigh;
+    m_pResumePoint = nullptr;
+    m_pResumeStatement = nullptr;
+}
+
+void CSRTDynProcess::SetTimeout(int64_t delay, const short *resumePoint,
+                                const short *resumeStatement)
+{
+    if (delay < 0)
+        CSRTNegativeTimeoutError(); // LRM 93 8.1
+    m_timeout = CSAddTime(CSRTKernel::CurrentTime, delay);
+    m_pResumePoint = resumePoint;
+    m_pResumeStatement = resumeStatement;
+    if (m_timeout < CSTimeHigh)
+        Insert();
+}
+
+void CSRTDynProcess::SetWaitLabel(const char *label)
+{
+    m_pWaitLabel = label;
+    CSLWArray<CSRTSignal *, 0> &signals = GetSensitivityList();
+    for (int i = signals.GetSize() - 1; i >= 0; --i)
+        signals[i]->GetMapping()->RemoveProcessRaw(GetId());
+    signals.SetSize(0);
+}
+
+void CSRTDynProcess::Insert()
+{
+    CSRTDynProcess *head = AllDynProcesses;
+    if (!head) {
+        m_pNext = m_pPrev = this;
+        AllDynProcesses = this;
+        return;
+    }
+    CSRTDynProcess *before = head;
+    if (m_timeout <= head->m_timeout) {
+        AllDynProcesses = this;
+    } else {
+        before = head->m_pNext;
+        while (before != head && before->m_timeout < m_timeout)
+            before = before->m_pNext;
+    }
+    m_pNext = before;
+    m_pPrev = before->m_pPrev;
+    m_pPrev->m_pNext = this;
+    before->m_pPrev = this;
+}
+
+void CSRTDynProcess::Remove()
+{
+    if (AllDynProcesses == this)
+        AllDynProcesses = m_pNext == this ? nullptr : m_pNext;
+    m_pPrev->m_pNext = m_pNext;
+    m_pNext->m_pPrev = m_pPrev;
+    m_pNext = m_pPrev = nullptr;
+}
+
+void CSRTDynProcess::ScheduleTimeouts()
+{
+    CSRTDynProcess *head = AllDynProcesses;
+    if (!head)
+        return;
+    const int64_t now = CSRTKernel::CurrentTime;
+    CSRTDynProcess *process = head;
+    do {
+        if (process->m_timeout > now)
+            break;
+        const int id = process->GetId();
+        if (id >= CSRTKernel::FirstMonProcess || !CSRTKernel::SchProcs.Get(id))
+            CSRTKernel::ScheduleProcessInternal(id);
+        process = process->m_pNext;
+    } while (process != head);
+}
+
+// ---- CSRTGuardProcess
+
+CSRTGuardProcess::CSRTGuardProcess(CSElabInfo *info, CSStatement *statement,
+                                   CSRTSignal *guardSignal)
+    : CSRTProcess(info, statement), m_pGuardSignal(guardSignal)
+{
+    GuardProcesses.Set(GetId());
+}
+
+CSRTGuardProcess::CSRTGuardProcess(CSElabInfo *info, const CSRTGuardProcess *copied,
+                                   CSRTSignal *guardSignal)
+    : CSRTProcess(info, copied), m_valueLocation(copied->m_valueLocation),
+      m_pGuardSignal(guardSignal)
+{
+    GuardProcesses.Set(GetId());
+}
+
+CSRTProcessBase *CSRTGuardProcess::DupElab(CSElabInfo *info)
+{
+    return new CSRTGuardProcess(
+        info, this, static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(m_pGuardSignal)));
+}
+
+int CSRTGuardProcess::Eval()
+{
+    if (m_valueLocation.GetSlot() < 0)
+        Run(); // the value is a temporary of the guard code
+    return CSFrameSlot::GetInt(CSElabInfoBase::GetData(m_valueLocation));
+}
+
+void CSRTGuardProcess::Finalize()
+{
+    CSLWArray<CSRTSignal *, 0> &signals = GetSensitivityList();
+    for (int i = signals.GetSize() - 1; i >= 0; --i)
+        signals[i]->RemoveProcessRaw(GetId());
+    signals.SetSize(0);
+}

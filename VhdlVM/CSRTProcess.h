@@ -1,0 +1,216 @@
+// Processes: CSRTProcessBase with the table of all processes and the process sets;
+// CSRTProcess, which runs its intermediate code; CSRTDynProcess, a process with WAIT
+// statements and its place in the time-ordered timeout ring; CSRTGuardProcess, the
+// evaluation of a block's GUARD expression.
+#pragma once
+
+#include <cstdint>
+
+#include "Common/CSBigArray.h"
+#include "Common/CSBitSet.h"
+#include "Common/CSLWArray.h"
+#include "Common/CSObject.h"
+#include "Platform/CArray.h"
+#include "VhdlVM/CSElabInfo.h"
+
+class CSRTProcessBase;
+class CSRTSignal;
+class CSRTStack;
+class CSStatement;
+
+// The interpreter's entry (CSRunCode): (first code word, elaboration info, process, saved
+// call stack, statement marker) -> the call stack to keep when the code waits inside a
+// procedure.
+using CSRTCodeRunner = CSRTStack *(*)(const short *code, CSElabInfo *info, CSRTProcessBase *process,
+                                      CSRTStack *stack, const short *statement);
+
+// Everything the kernel schedules. A process's id is its index in AllProcesses; ids are
+// never reused and processes stay in the table until the kernel's clean-up.
+class CSRTProcessBase : public CSObject {
+    DECLARE_DYNAMIC(CSRTProcessBase)
+
+public:
+    // Takes the next id and enters the process into AllProcesses.
+    CSRTProcessBase(CSElabInfo *info, CSStatement *statement);
+    // The copy for a duplicated instance: the same statement, a new id.
+    CSRTProcessBase(CSElabInfo *info, const CSRTProcessBase *copied);
+    CSRTProcessBase(const CSRTProcessBase &) = delete;
+    CSRTProcessBase &operator=(const CSRTProcessBase &) = delete;
+    // Frees the sensitivity list.
+    ~CSRTProcessBase() override;
+
+    virtual int IsVitalWire() const { return 0; }
+    virtual void Run() = 0;
+    virtual void ResetWait() {}
+    // Non-zero when the process was replaced by a direct connection of its signals.
+    virtual int CollapseWire() { return 0; }
+    // The copy of the process for a duplicated instance.
+    virtual CSRTProcessBase *DupElab(CSElabInfo *info) = 0;
+
+    CSElabInfo *GetElabInfo() const { return m_pElabInfo; }
+    CSStatement *GetParseStmt() const { return m_pStatement; }
+    int GetId() const { return static_cast<int>(m_flags & kIdMask); }
+    CSLWArray<CSRTSignal *, 0> &GetSensitivityList() { return m_sensitivity; }
+
+    // Makes the process a reader of the signal's mapped signal (once).
+    void AddSensitivity(CSRTSignal *signal);
+    void AddSensitivity(int signalId);
+    // Takes the signal out of the sensitivity list only; its readers stay.
+    void RemoveSensitivityRaw(CSRTSignal *signal);
+    // Makes the process's instance frames current for its code.
+    void InstallProcessFrame();
+    void SetPostponed() { PostponedProcesses.Set(GetId()); }
+
+    static int GetNumProcesses() { return AllProcesses.GetSize(); }
+    static CSRTProcessBase *GetProcess(int id) { return AllProcesses[id]; }
+    static int IsPostponedProcess(int id) { return PostponedProcesses.Get(id); }
+    static int IsGuardedProcess(int id) { return GuardProcesses.Get(id); }
+    static int IsDynamicProcess(int id) { return DynamicProcesses.Get(id); }
+    static int GetNumDynProcesses() { return DynamicProcesses.Count(); }
+    // Removes every process that CollapseWire replaces from the schedule and from its
+    // signals' readers; returns their number.
+    static int CollapseWires();
+    // Deletes every process, highest id first, and empties the table and the sets.
+    static void DeleteAllProcesses();
+
+    static CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> AllProcesses;
+    static CSBitSet PostponedProcesses;
+    static CSBitSet GuardProcesses;
+    static CSBitSet DynamicProcesses;
+
+protected:
+    static constexpr uint32_t kIdMask = 0x7FFFFFFF;
+    static constexpr uint32_t kOwnsCode = 0x80000000;
+
+    uint32_t m_flags; // bits 0-30 the id; bit 31: the process owns its code
+
+private:
+    CSElabInfo *m_pElabInfo;                  // the instance whose frame the code uses
+    CSStatement *m_pStatement;                // the source statement, for messages
+    CSLWArray<CSRTSignal *, 0> m_sensitivity; // mapped signals whose events wake it
+};
+
+// A process with a sensitivity list: runs its code from the start each time.
+class CSRTProcess : public CSRTProcessBase {
+    DECLARE_DYNAMIC(CSRTProcess)
+
+public:
+    using CodeArray = CArray<short, short>;
+
+    // Owns the code it takes from the elaboration info (none without one).
+    CSRTProcess(CSElabInfo *info, CSStatement *statement);
+    // Shares the copied process's code.
+    CSRTProcess(CSElabInfo *info, const CSRTProcess *copied);
+    ~CSRTProcess() override;
+
+    void Run() override;
+    CSRTProcessBase *DupElab(CSElabInfo *info) override { return new CSRTProcess(info, this); }
+    // Bytes of the code it owns; 0 for shared code.
+    int GetCodeSize() const;
+
+    // The interpreter entry every process runs its code through: CSRunCode, or a test
+    // harness that runs processes written in C++.
+    static CSRTCodeRunner CodeRunner;
+
+protected:
+    const short *GetCodeStart() const { return m_pCode ? m_pCode->GetData() : nullptr; }
+    CSRTStack *RunCode(const short *start, CSRTStack *stack, const short *statement);
+
+private:
+    CodeArray *m_pCode = nullptr;
+};
+
+// A process with WAIT statements. While it waits with a timeout it sits in the timeout
+// ring, ordered by timeout, whose head AllDynProcesses is the earliest.
+class CSRTDynProcess : public CSRTProcess {
+    DECLARE_DYNAMIC(CSRTDynProcess)
+
+public:
+    CSRTDynProcess(CSElabInfo *info, CSStatement *statement);
+    CSRTDynProcess(CSElabInfo *info, const CSRTDynProcess *copied);
+    ~CSRTDynProcess() override;
+
+    // Goes on at its resume point (or its saved call stack), else at the start.
+    void Run() override;
+    // Leaves the ring; no timeout, no resume point.
+    void ResetWait() override;
+    CSRTProcessBase *DupElab(CSElabInfo *info) override { return new CSRTDynProcess(info, this); }
+
+    int64_t GetTimeout() const { return m_timeout; }
+    // Stores the timeout without touching the ring.
+    void SetTimeout(int64_t timeout) { m_timeout = timeout; }
+    // WAIT FOR: the timeout is now + delay (held at TIME'HIGH, which means none); a
+    // negative delay is a run-time error.
+    void SetTimeout(int64_t delay, const short *resumePoint, const short *resumeStatement);
+    // At a WAIT statement other than the last one: the process stops reading the signals
+    // of its sensitivity list, which becomes empty (its buffer kept).
+    void SetWaitLabel(const char *label);
+    const char *GetWaitLabel() const { return m_pWaitLabel; }
+    void Suspend(const short *resumePoint, const short *resumeStatement)
+    {
+        m_pResumePoint = resumePoint;
+        m_pResumeStatement = resumeStatement;
+    }
+    const short *GetResumePoint() const { return m_pResumePoint; }
+    int IsInQueue() const { return m_pPrev != nullptr; }
+
+    // Schedules every process of the ring whose timeout has come (the kernel calls it
+    // when the head's timeout is the current time).
+    static void ScheduleTimeouts();
+    static int HaveEvents() { return AllDynProcesses != nullptr; }
+    static int HaveEventsForThisTime(const int64_t &time)
+    {
+        return AllDynProcesses && AllDynProcesses->m_timeout == time;
+    }
+    // Lowers time to the earliest timeout when that is smaller.
+    static void GetEarliestTimeout(int64_t &time)
+    {
+        if (AllDynProcesses && AllDynProcesses->m_timeout < time)
+            time = AllDynProcesses->m_timeout;
+    }
+
+    static CSRTDynProcess *AllDynProcesses; // head of the timeout ring; null when empty
+
+protected:
+    // Into the ring: before the first process whose timeout is at or above its own, so
+    // that of equal timeouts the one inserted last comes first.
+    void Insert();
+    void Remove();
+
+private:
+    void Initialize();
+
+    int64_t m_timeout;                         // CSTimeHigh: none
+    const short *m_pResumePoint = nullptr;     // null: the start of the code
+    const short *m_pResumeStatement = nullptr; // statement marker handed back with it
+    CSRTStack *m_pSavedStack = nullptr;        // the call stack of a WAIT inside a procedure
+    const char *m_pWaitLabel = nullptr;        // the WAIT statement of the sensitivity list
+    CSRTDynProcess *m_pNext = nullptr;         // timeout ring
+    CSRTDynProcess *m_pPrev = nullptr;
+};
+
+// The GUARD expression of a block: its value goes into the guard signal whenever one of
+// the signals it reads changes (the kernel's guard update).
+class CSRTGuardProcess : public CSRTProcess {
+    DECLARE_DYNAMIC(CSRTGuardProcess)
+
+public:
+    CSRTGuardProcess(CSElabInfo *info, CSStatement *statement, CSRTSignal *guardSignal);
+    CSRTGuardProcess(CSElabInfo *info, const CSRTGuardProcess *copied, CSRTSignal *guardSignal);
+
+    CSRTProcessBase *DupElab(CSElabInfo *info) override;
+
+    // Where the guard code leaves its value (instance, frame slot).
+    void SetTmpId(const CSEId &location) { m_valueLocation = location; }
+    CSEId GetTmpId() const { return m_valueLocation; }
+    CSRTSignal *GetSignal() const { return m_pGuardSignal; }
+    // The guard value: the code runs first when its value is a temporary.
+    int Eval();
+    // The signals the guard reads stop waking the process: from now on they schedule the
+    // guard update instead.
+    void Finalize();
+
+private:
+    CSEId m_valueLocation{-1, -1};
+    CSRTSignal *m_pGuardSignal; // not owned
+};

@@ -1,0 +1,424 @@
+// Transactions and their pool, the pending-transaction arrays of drivers and the event
+// queue with its buckets.
+#include "VhdlVM/CSRTWave.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "Common/CSBigArray.h"
+#include "Common/CSError.h"
+#include "Platform/CException.h"
+#include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSTTable.h"
+
+CSRTWaveList WaveList;
+
+namespace {
+
+alignas(16) unsigned char g_reserve[CSRTWaveBase::kReserveSlots * CSRTWaveBase::kSlotBytes];
+
+// Buckets come from blocks of 16,384 that are never given back during a run.
+struct BucketStorage {
+    alignas(CSRTWaveListBucket) unsigned char bytes[sizeof(CSRTWaveListBucket)];
+};
+CSBigArray<BucketStorage, const BucketStorage &, 14> g_bucketStore;
+
+struct FreeBucket {
+    FreeBucket *next;
+};
+FreeBucket *g_freeBuckets = nullptr;
+
+// Transactions and buckets live one by one in their pools; arrays of them are program
+// errors.
+void *RefuseArrayNew()
+{
+    CSINTERR("Bad Alloc?");
+    throw CMemoryException();
+}
+
+void RefuseArrayDelete()
+{
+    CSINTERR("Bad Delete?");
+}
+
+} // namespace
+
+// ---- CSRTWaveArray
+
+void CSRTWaveArray::Resize()
+{
+    if (m_capacity >= (1u << 30))
+        throw CMemoryException();
+    const uint32_t capacity = m_capacity * 2;
+    auto **block = static_cast<CSRTWaveBase **>(std::malloc(sizeof(CSRTWaveBase *) * capacity));
+    if (!block)
+        throw CMemoryException();
+    std::copy_n(Items(), m_count, block);
+    FreeBlock();
+    m_items = block;
+    m_first = 0;
+    m_capacity = capacity;
+}
+
+void CSRTWaveArray::MakeRoom()
+{
+    if (m_count == m_capacity) {
+        Resize();
+        return;
+    }
+    std::copy_n(Items(), m_count, Block());
+    m_first = 0;
+}
+
+void CSRTWaveArray::FreeBlock()
+{
+    std::free(m_items);
+    m_items = nullptr;
+}
+
+void CSRTWaveArray::InsertAt(int index, CSRTWaveBase *wave)
+{
+    if (m_first + m_count == m_capacity)
+        MakeRoom();
+    CSRTWaveBase **items = Items();
+    std::copy_backward(items + index, items + m_count, items + m_count + 1);
+    items[index] = wave;
+    ++m_count;
+}
+
+void CSRTWaveArray::RemoveItem(CSRTWaveBase *wave)
+{
+    CSRTWaveBase **items = Items();
+    CSRTWaveBase **end = items + m_count;
+    CSRTWaveBase **found = std::find(items, end, wave);
+    if (found == end)
+        return;
+    if (found == items) {
+        ++m_first; // the earliest leaves: nothing moves
+    } else {
+        std::copy(found + 1, end, found);
+    }
+    if (--m_count == 0)
+        m_first = 0;
+}
+
+// ---- CSRTWaveBase: pool
+
+CRuntimeClass CSRTWaveBase::classCSRTWaveBase = {"CSRTWaveBase", NON_SERIAL_SCHEMA, nullptr,
+                                                 nullptr};
+
+CRuntimeClass *CSRTWaveBase::GetRuntimeClass() const
+{
+    return &classCSRTWaveBase;
+}
+
+CSRTWaveBase::CSRTWaveFreeList *CSRTWaveBase::WaveFreeList = nullptr;
+unsigned char *const CSRTWaveBase::WaveReserveAreaFirst = g_reserve;
+unsigned char *const CSRTWaveBase::WaveReserveAreaLast =
+    g_reserve + (kReserveSlots - 1) * kSlotBytes;
+int CSRTWaveBase::WaveReserveAreaCount = 0;
+
+void *CSRTWaveBase::WaveFactoryAllocate()
+{
+    if (WaveReserveAreaCount < kReserveSlots)
+        return WaveReserveAreaFirst + kSlotBytes * WaveReserveAreaCount++;
+    return ::operator new(kSlotBytes);
+}
+
+void *CSRTWaveBase::operator new(size_t bytes)
+{
+    if (bytes > kSlotBytes)
+        CSINTERR("Bad Alloc?");
+    if (!WaveFreeList)
+        return WaveFactoryAllocate();
+    CSRTWaveFreeList *slot = WaveFreeList;
+    WaveFreeList = slot->next;
+    return slot;
+}
+
+void CSRTWaveBase::operator delete(void *block)
+{
+    auto *bytes = static_cast<unsigned char *>(block);
+    if (bytes >= WaveReserveAreaFirst && bytes <= WaveReserveAreaLast)
+        WaveFreeList = new (block) CSRTWaveFreeList{WaveFreeList};
+    else
+        ::operator delete(block);
+}
+
+void *CSRTWaveBase::operator new[](size_t)
+{
+    return RefuseArrayNew();
+}
+
+void CSRTWaveBase::operator delete[](void *)
+{
+    RefuseArrayDelete();
+}
+
+void CSRTWaveBase::QuickDelete(CSRTWaveBase *wave)
+{
+    wave->~CSRTWaveBase();
+    WaveFreeList = new (static_cast<void *>(wave)) CSRTWaveFreeList{WaveFreeList};
+}
+
+// ---- CSRTWaveBase: driver side
+
+void CSRTWaveBase::RemoveFromDriver()
+{
+    CSRTWaveArray &waves = m_driver->GetWaveform();
+    if (waves.GetSize() == 1)
+        waves.Clear();
+    else
+        waves.RemoveItem(this);
+}
+
+void CSRTWaveBase::Discard()
+{
+    WaveList.Remove(this);
+    RemoveFromDriver();
+    QuickDelete(this);
+}
+
+void CSRTWaveBase::InsertWave(int64_t reject)
+{
+    CSRTWaveArray &waves = m_driver->GetWaveform();
+    // Preemption: LRM 93 8.4.1, every old transaction at or after the new one goes.
+    while (waves.GetSize() > 0 && waves.GetLast()->m_time >= m_time) {
+        CSRTWaveBase *old = waves.GetLast();
+        WaveList.Remove(old);
+        waves.RemoveLast();
+        QuickDelete(old);
+    }
+    waves.Add(this);
+
+    if (reject != 0 && waves.GetSize() > 1) {
+        // Pulse rejection: inside the window the run of transactions just before the new
+        // one that have its value survives; from the first other value on, all go.
+        const int64_t windowStart = m_time - reject;
+        bool metOtherValue = false;
+        for (int i = waves.GetSize() - 2; i >= 0; --i) {
+            CSRTWaveBase *old = waves.GetAt(i);
+            if (old->m_time < windowStart)
+                break;
+            if (!metOtherValue && IsSameValue(old))
+                continue;
+            metOtherValue = true;
+            WaveList.Remove(old);
+            waves.RemoveItem(old);
+            QuickDelete(old);
+        }
+    }
+    WaveList.AddWave(this);
+}
+
+void CSRTWaveBase::InsertWaveForForce()
+{
+    CSRTWaveArray &waves = m_driver->GetWaveform();
+    int i = waves.GetSize() - 1;
+    for (; i >= 0; --i) {
+        CSRTWaveBase *old = waves.GetAt(i);
+        if (old->m_time < m_time)
+            break;
+        if (old->m_time == m_time) {
+            WaveList.Remove(old);
+            waves.RemoveItem(old);
+            QuickDelete(old);
+        }
+    }
+    waves.InsertAt(i + 1, this);
+    WaveList.AddWave(this);
+}
+
+void CSRTWaveBase::DeleteWave()
+{
+    Discard();
+}
+
+void CSRTWaveBase::InsertInEvent()
+{
+    WaveList.AddWave(this);
+}
+
+void CSRTWaveBase::RemoveWaveLocal()
+{
+    RemoveFromDriver();
+}
+
+void CSRTWaveBase::Update()
+{
+    WaveList.Update();
+}
+
+void CSRTWaveBase::DeleteAllWaves()
+{
+    WaveList.RemoveAll();
+}
+
+void CSRTWaveBase::DeleteWaves(CSRTWaveArray &waves)
+{
+    for (int i = 0; i < waves.GetSize(); ++i) {
+        CSRTWaveBase *wave = waves.GetAt(i);
+        WaveList.Remove(wave);
+        QuickDelete(wave);
+    }
+    waves.Clear();
+}
+
+int64_t CSRTWaveBase::NextEventAt()
+{
+    return WaveList.NextEventAt();
+}
+
+int CSRTWaveBase::HaveEventsForThisTime()
+{
+    const CSRTWaveListBucket *first = WaveList.GetHead();
+    return first && first->GetTime() == CSRTKernel::CurrentTime;
+}
+
+// ---- CSRTWaveListBucket
+
+void *CSRTWaveListBucket::operator new(size_t bytes)
+{
+    if (g_freeBuckets) {
+        FreeBucket *bucket = g_freeBuckets;
+        g_freeBuckets = bucket->next;
+        return bucket;
+    }
+    const int index = g_bucketStore.Add(BucketStorage{});
+    return g_bucketStore.ElementAt(index).bytes;
+}
+
+void CSRTWaveListBucket::operator delete(void *block)
+{
+    g_freeBuckets = new (block) FreeBucket{g_freeBuckets};
+}
+
+void *CSRTWaveListBucket::operator new[](size_t)
+{
+    return RefuseArrayNew();
+}
+
+void CSRTWaveListBucket::operator delete[](void *)
+{
+    RefuseArrayDelete();
+}
+
+void CSRTWaveListBucket::QuickDelete(CSRTWaveListBucket *bucket)
+{
+    bucket->~CSRTWaveListBucket();
+    g_freeBuckets = new (static_cast<void *>(bucket)) FreeBucket{g_freeBuckets};
+}
+
+void CSRTWaveListBucket::Remove(CSRTWaveBase *wave)
+{
+    if (wave->m_prev)
+        wave->m_prev->m_next = wave->m_next;
+    else
+        m_waves = wave->m_next;
+    if (wave->m_next)
+        wave->m_next->m_prev = wave->m_prev;
+    wave->m_next = wave->m_prev = nullptr;
+    wave->m_bucket = nullptr;
+}
+
+// ---- CSRTWaveList
+
+void CSRTWaveList::AddWave(CSRTWaveBase *wave)
+{
+    const int64_t time = wave->GetTime();
+    CSRTWaveListBucket *earlier = nullptr;
+    CSRTWaveListBucket *later = m_first;
+    if (m_last && time > m_last->m_time) {
+        // Later than every bucket (a clock edge, a long waveform): no walk needed.
+        earlier = m_last;
+        later = nullptr;
+    }
+    for (; later; later = later->m_next) {
+        if (later->m_time == time) {
+            later->Add(wave);
+            return;
+        }
+        if (later->m_time > time)
+            break;
+        earlier = later;
+    }
+
+    auto *bucket = new CSRTWaveListBucket(wave);
+    bucket->m_next = later;
+    if (earlier)
+        earlier->m_next = bucket;
+    else
+        m_first = bucket;
+    if (!later)
+        m_last = bucket;
+}
+
+void CSRTWaveList::Remove(CSRTWaveBase *wave)
+{
+    CSRTWaveListBucket *bucket = wave->GetBucket();
+    bucket->Remove(wave);
+    if (bucket->m_waves)
+        return;
+
+    CSRTWaveListBucket *before = nullptr;
+    CSRTWaveListBucket *walk = m_first;
+    while (walk && walk != bucket) {
+        before = walk;
+        walk = walk->m_next;
+    }
+    if (!walk) {
+        CSINTERR("bug?");
+        return;
+    }
+    if (before)
+        before->m_next = bucket->m_next;
+    else
+        m_first = bucket->m_next;
+    if (m_last == bucket)
+        m_last = before;
+    CSRTWaveListBucket::QuickDelete(bucket);
+}
+
+void CSRTWaveList::RemoveAll()
+{
+    CSRTWaveListBucket *bucket = m_first;
+    while (bucket) {
+        CSRTWaveBase *wave = bucket->m_waves;
+        while (wave) {
+            CSRTWaveBase *next = wave->m_next;
+            CSRTWaveBase::QuickDelete(wave);
+            wave = next;
+        }
+        CSRTWaveListBucket *next = bucket->m_next;
+        CSRTWaveListBucket::QuickDelete(bucket);
+        bucket = next;
+    }
+    m_first = m_last = nullptr;
+}
+
+void CSRTWaveList::Update()
+{
+    const int64_t now = CSRTKernel::CurrentTime;
+    while (m_first && m_first->m_time <= now) {
+        CSRTWaveListBucket *bucket = m_first;
+        m_first = bucket->m_next;
+        if (!m_first)
+            m_last = nullptr;
+        CSRTWaveBase *wave = bucket->m_waves;
+        while (wave) {
+            CSRTWaveBase *next = wave->m_next;
+            wave->RemoveFromDriver();
+            wave->GetDriver()->Update(wave);
+            CSRTWaveBase::QuickDelete(wave);
+            wave = next;
+        }
+        CSRTWaveListBucket::QuickDelete(bucket);
+    }
+}
+
+int64_t CSRTWaveList::NextEventAt() const
+{
+    return m_first ? m_first->m_time : CSTimeHigh;
+}

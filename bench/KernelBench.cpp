@@ -1,0 +1,104 @@
+// The simulation kernel's costs: transactions through the event queue (made, queued,
+// matured, handed to the driver and the signal), against a plain ordered multimap of the
+// same transactions; and a clock waking 2,000 processes every cycle.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <vector>
+
+#include "KernelHarness.h"
+#include "VhdlVM/CSTTable.h"
+
+namespace {
+
+using kerneltest::ns;
+
+constexpr int kDrivers = 1000;
+constexpr int kSteps = 1000; // kDrivers * kSteps = 10^6 transactions
+
+// Every driver projects one transaction per step, spread over `spread` future times;
+// the queue matures one time after the other.
+void QueueTransactions(benchmark::State &state)
+{
+    const int spread = static_cast<int>(state.range(0));
+    CSSetResolution(1, 1);
+    std::vector<CSRTDriver *> drivers;
+    for (int i = 0; i < kDrivers; ++i) {
+        auto *signal = new kerneltest::Signal("s", CSRTData_Int, 0);
+        signal->SetCanAvoidDrvScheduling();
+        drivers.push_back(signal->AddDriver(nullptr));
+    }
+    for (auto _ : state) {
+        CSRTKernel::CurrentTime = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            for (int i = 0; i < kDrivers; ++i)
+                drivers[i]->AddWaveT(step, 1 + (i % spread));
+            ++CSRTKernel::CurrentTime;
+            CSRTWaveBase::Update();
+            CSRTSignal::ClearAllSigActivity();
+        }
+        CSRTKernel::CurrentTime = CSTimeHigh - 1;
+        CSRTWaveBase::Update(); // what is still pending
+    }
+    state.SetItemsProcessed(state.iterations() * kDrivers * kSteps);
+    CSRTKernel::Cleanup();
+}
+BENCHMARK(QueueTransactions)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The same projection and maturing through std::multimap with one value per entry.
+void MultimapReference(benchmark::State &state)
+{
+    const int spread = static_cast<int>(state.range(0));
+    std::vector<int> values(kDrivers);
+    for (auto _ : state) {
+        std::multimap<int64_t, std::pair<int, int>> queue;
+        int64_t now = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            for (int i = 0; i < kDrivers; ++i)
+                queue.emplace(now + 1 + (i % spread), std::pair{i, step});
+            ++now;
+            while (!queue.empty() && queue.begin()->first <= now) {
+                values[queue.begin()->second.first] = queue.begin()->second.second;
+                queue.erase(queue.begin());
+            }
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kDrivers * kSteps);
+}
+BENCHMARK(MultimapReference)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A clock toggling every 5 ns read by 2,000 processes: each cycle wakes all of them.
+void WakeProcesses(benchmark::State &state)
+{
+    constexpr int kReaders = 2000;
+    constexpr int kCycles = 200;
+    CSSetResolution(1, 1);
+    CSRTKernel::ClearDisplayTime();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            kerneltest::Design design(false);
+            auto *clk = new kerneltest::Signal("clk", CSRTData_Byte, 0);
+            auto *clock = new kerneltest::Process("clock", [clk](kerneltest::Process &p, int) {
+                p.AssignZero(clk, 1 - static_cast<int>(clk->Value()));
+                p.WaitFor(ns(5), 1);
+            });
+            clk->AddDriver(clock);
+            for (int i = 0; i < kReaders; ++i)
+                new kerneltest::SensitiveProcess("reader", {clk},
+                                                 [](kerneltest::SensitiveProcess &) {});
+            CSRTKernel::PrepareRun();
+            CSRTKernel::SetSimStopTime(ns(5) * kCycles - 1);
+            state.ResumeTiming();
+            CSRTKernel::Run();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kReaders * kCycles);
+    state.counters["cycles"] = kCycles;
+}
+BENCHMARK(WakeProcesses)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,161 @@
+// A harness that builds a design by hand and runs it on the real kernel: signals with a
+// tracing update helper, processes whose bodies are C++ functions run through the
+// kernel's interpreter entry, and a monitor that writes the watched values. Everything
+// it makes is owned by the run-time (processes, signals and through them drivers) and
+// goes with CSRTKernel::Cleanup.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTSignal.h"
+
+namespace kerneltest {
+
+// Times at the harness's resolution of 1 ps.
+constexpr int64_t ns(int64_t n)
+{
+    return n * 1000;
+}
+
+// The lines the design writes: "<time>+<delta> <who>: <what>".
+std::ostringstream &Trace();
+void Log(const std::string &who, const std::string &what);
+
+// What the interpreter does at a statement marker while a pause is requested: reports the
+// run paused and waits until the controlling thread lets it go on.
+void PausePoint();
+
+// The storage of a signal's current value, made before the signal reads it.
+struct ValueCell {
+    explicit ValueCell(int64_t value) : bits(value) {}
+    int64_t bits;
+};
+
+// A scalar signal without resolution: its only driver's value becomes its driving value
+// through the helper, and its effective value follows at once (or, with
+// deferEffective, in the kernel's effective-value pass). The signal owns its drivers.
+class Signal : private ValueCell, public CSRTSignal {
+public:
+    Signal(std::string name, CSRTDataType type, int64_t initial);
+    ~Signal() override;
+
+    const std::string &Name() const { return m_name; }
+    int64_t Value() const;
+    // A driver of the process (null: none) with the signal's current value. The first
+    // driver is the signal's only one until a second comes.
+    CSRTDriver *AddDriver(CSRTProcessBase *process);
+    CSRTDriver *DriverOf(const CSRTProcessBase *process) const;
+    // Drivers call the helper when a transaction matures instead of scheduling the
+    // kernel's driving-value pass.
+    void SetCanAvoidDrvScheduling() { m_canAvoidDrvScheduling = 1; }
+    void SetDeferEffective() { m_deferEffective = true; }
+    // Every driving-value update is written to the trace, not only value changes.
+    void TraceDriving() { m_traceDriving = true; }
+    void ObserveActivity() { SetFlag(CSSig_NeedsActivity); }
+    // Called after every event of the signal's effective value.
+    void OnEvent(std::function<void()> action) { m_onEvent = std::move(action); }
+
+    void TakeDrivingValue(const void *value);
+    void TakeEffectiveValue();
+
+private:
+    std::string m_name;
+    std::vector<CSRTDriver *> m_drivers; // owned
+    bool m_deferEffective = false;
+    bool m_traceDriving = false;
+    std::function<void()> m_onEvent;
+};
+
+class Process;
+
+// What a process does when it runs: label 0 is the start, another label the place where
+// it went on after a WAIT.
+using Body = std::function<void(Process &, int label)>;
+
+// A process with WAIT statements; its resume points are labels.
+class Process : public CSRTDynProcess {
+public:
+    Process(std::string name, Body body);
+
+    const std::string &Name() const { return m_name; }
+    void Execute(const short *code);
+
+    // Signal assignments through the process's driver of the signal.
+    void AssignZero(Signal *signal, int value);
+    void AssignTransport(Signal *signal, int value, int64_t delay);
+    void AssignInertial(Signal *signal, int value, int64_t delay);
+    void AssignRejecting(Signal *signal, int value, int64_t delay, int64_t reject);
+    // WAIT FOR delay, going on at label next.
+    void WaitFor(int64_t delay, int next);
+    // WAIT ON signals [FOR timeout]; waitLabel names the WAIT statement.
+    void WaitOn(std::initializer_list<Signal *> signals, int next, const char *waitLabel,
+                int64_t timeout = -1);
+    // WAIT; (forever).
+    void WaitForever();
+    void Log(const std::string &what) const { kerneltest::Log(m_name, what); }
+
+    static short *Label(int label);
+    static int LabelOf(const short *code);
+
+private:
+    std::string m_name;
+    Body m_body;
+};
+
+// A process with a sensitivity list: its body runs from the start on every event.
+class SensitiveProcess : public CSRTProcess {
+public:
+    SensitiveProcess(std::string name, std::initializer_list<Signal *> sensitivity,
+                     std::function<void(SensitiveProcess &)> body);
+
+    const std::string &Name() const { return m_name; }
+    void Execute() { m_body(*this); }
+    void AssignZero(Signal *signal, int value);
+    void Log(const std::string &what) const { kerneltest::Log(m_name, what); }
+
+private:
+    std::string m_name;
+    std::function<void(SensitiveProcess &)> m_body;
+};
+
+// Process 0: writes "monitor: a=.. b=.." whenever a watched signal had an event.
+class Monitor : public CSRTMonitor {
+public:
+    void Watch(Signal *signal);
+    void Run() override;
+
+private:
+    std::vector<Signal *> m_watched;
+};
+
+// Installs the harness's interpreter entry for its lifetime and, when asked, makes the
+// monitor (id 0) and a stand-in for the cancel-force process (id 1), so that the design's
+// processes start at id 2 as in an elaborated design.
+class Design {
+public:
+    explicit Design(bool withMonitor = true);
+    ~Design();
+    Design(const Design &) = delete;
+    Design &operator=(const Design &) = delete;
+
+    Monitor *GetMonitor() const { return m_monitor; }
+    // PrepareRun, then Run to the stop time (CSTimeHigh: no stop time).
+    void Start(int64_t stopTime);
+    // A further run to a later stop time.
+    void Continue(int64_t stopTime);
+
+private:
+    Monitor *m_monitor = nullptr;
+    CSRTCodeRunner m_previous;
+};
+
+} // namespace kerneltest
