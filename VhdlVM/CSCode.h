@@ -11,6 +11,8 @@
 #include "VhdlVM/CSOpcodes.h"
 
 class CSCodeLabel;
+class CSStatement;
+class CSSymbol;
 
 class CSCodeOperand {
 public:
@@ -172,9 +174,7 @@ private:
 // dst := a * 2, a / 2, a mod 2 or a rem 2.
 class CSCodeMulDivMod2 : public CSDoubleCode {
 public:
-    CSCodeMulDivMod2(int opcode, const CSEId &dst, const CSEId &a) : CSDoubleCode(opcode, dst, a)
-    {
-    }
+    CSCodeMulDivMod2(int opcode, const CSEId &dst, const CSEId &a) : CSDoubleCode(opcode, dst, a) {}
 };
 
 // dst := a * 2 ** k or a / 2 ** k; k follows the operands.
@@ -352,6 +352,31 @@ private:
     CSCodeLabel *m_alias = nullptr;      // the label this one stands for; not owned
     std::vector<CSJumpRef> m_references; // jumps emitted before it was placed
     POSITION m_node = nullptr;           // its node in the stream being generated
+};
+
+// The marker in front of the code of a statement (or of a declaration that runs code):
+// five words, 972, the marked object and its debug line record. A statement's marker is
+// registered in the debug line table of its source file when the stream is generated
+// with registration (the line record is written then), and with coverage on it is
+// followed by 974, the line's execution count. A statement or declaration without a
+// line (line 0 or less) gets no marker words at all.
+class CSCodeLineMarker : public CSCode {
+public:
+    explicit CSCodeLineMarker(const CSStatement *statement);
+    explicit CSCodeLineMarker(const CSSymbol *symbol);
+    void Emit(CSElabInfo *info, POSITION) override;
+
+    // Null when it marks the other kind, or nothing.
+    const CSStatement *GetStatement() const { return m_statement; }
+    const CSSymbol *GetSymbol() const { return m_symbol; }
+    // Both mark something of one kind on the same line.
+    bool IsSameLine(const CSCodeLineMarker &other) const;
+    // From now on it emits nothing (a repeated marker of one line).
+    void Empty();
+
+private:
+    const CSStatement *m_statement = nullptr; // not owned
+    const CSSymbol *m_symbol = nullptr;       // not owned
 };
 
 // The start of a waveform: clears the pending delay (the optimiser may make it 951, which

@@ -126,10 +126,10 @@ public:
     int m_nPhase = 0;                 // 0 during the first pass over a region, 1 during the second
     CArray<short> m_aCode[kSections]; // code words generated for each section
     std::unique_ptr<CSCodeStream> m_aStream[kSections]; // instructions not yet generated
-    int m_nCurSection = 0;                    // section that code is generated into
-    const short *m_pCombinedCode = nullptr;   // where a call of the subprogram enters
-    CSProcedureName *m_pSubprogram = nullptr; // the subprogram of its record; not owned
-    int16_t m_nOwnUnit;                       // unit number of the frame's slot 0
+    int m_nCurSection = 0;                              // section that code is generated into
+    const short *m_pCombinedCode = nullptr;             // where a call of the subprogram enters
+    CSProcedureName *m_pSubprogram = nullptr;           // the subprogram of its record; not owned
+    int16_t m_nOwnUnit;                                 // unit number of the frame's slot 0
 };
 
 // The elaboration state of one instance: scope, name, its frame of 32-bit slots (one unit,

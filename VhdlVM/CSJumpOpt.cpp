@@ -140,7 +140,23 @@ private:
         }
         if (IsConditionalJump(opcode))
             FuseComparison(node);
+        else if (opcode == CSOp_Marker)
+            DropRepeatedMarker(node);
+        else if (opcode == CSOp_Nop)
+            m_lastMarker = nullptr; // a jump may land between the two markers
         return true;
+    }
+
+    // A marker of the line marked last adds nothing: its statement continues that line.
+    void DropRepeatedMarker(POSITION node)
+    {
+        auto *marker = dynamic_cast<CSCodeLineMarker *>(At(node));
+        if (!marker)
+            return;
+        if (m_lastMarker && marker->IsSameLine(*m_lastMarker))
+            marker->Empty();
+        else
+            m_lastMarker = marker;
     }
 
     // An assignment or a waveform start right before a process end also ends the run.
@@ -286,8 +302,8 @@ private:
         CSCode *branch;
         if (compare->IsBinaryOperator()) {
             const auto *binary = static_cast<CSCodeBinaryOp *>(compare);
-            branch = new CSCodeCondJumpBinary(fused, binary->GetA(), binary->GetB(),
-                                              test->GetTarget());
+            branch =
+                new CSCodeCondJumpBinary(fused, binary->GetA(), binary->GetB(), test->GetTarget());
         } else {
             branch = new CSCodeCondJumpUnary(fused, compare->GetA(), test->GetTarget());
         }
@@ -296,8 +312,9 @@ private:
     }
 
     CSCodeStream &m_stream;
-    POSITION m_prevNode = nullptr; // the node handled just before
-    CSCode *m_prev = nullptr;      // its object; null after a replacement not to fuse again
+    POSITION m_prevNode = nullptr;                  // the node handled just before
+    CSCode *m_prev = nullptr;                       // its object; null after a replacement
+    const CSCodeLineMarker *m_lastMarker = nullptr; // the last marker kept
 };
 
 } // namespace

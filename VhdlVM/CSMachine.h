@@ -15,10 +15,14 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSPtrTable.h"
 #include "VhdlVM/CSRTComposite.h"
-
-class CSRTProcessBase;
-class CSRTStack;
+#include "VhdlVM/CSRTDebugFile.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTStack.h"
+#include "VhdlVM/CSRunCode.h"
+#include "VhdlVM/CSTTable.h"
 
 // The internal error "Illegal instruction %d" for the opcode word; never returns.
 [[noreturn]] void CSIllegalInstruction(int opcode);
@@ -416,6 +420,7 @@ CS_OP2(PhysMulInt, Big, Int, SetBig,
        Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(int64_t{b})))
 CS_OP2(RealMulPhys, Real, Big, SetBig, RoundedBig(a *static_cast<double>(b)))
 CS_OP2(PhysMulReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) * b))
+CS_OP1(RoundToResolution, Big, SetBig, CSRoundToResolution(a))
 CS_OP2(PhysEq, Big, Big, SetBool, a == b)
 CS_OP2(PhysNe, Big, Big, SetBool, a != b)
 CS_OP2(PhysLt, Big, Big, SetBool, a < b)
@@ -575,6 +580,213 @@ CS_EXEC(Nop)
 #undef CS_OPERANDS
 #undef CS_EXEC
 
+// ---------------------------------------------------------------------------------------
+// Control instructions: calls, returns, result copies, waits and statement markers. Each
+// works on the machine state; it returns the next instruction, or kLeave to end the run.
+
+// clang-format off
+#define CS_CONTROL(Name) \
+    template <int W, int kLength> \
+    inline const short *Name(const short *ip, Machine &m)
+// clang-format on
+
+// An end instruction: the address a control instruction returns to leave the run.
+inline constexpr short kLeave[] = {CSOp_End};
+
+// The record of the subprogram named by a call's unit word.
+inline CSElabInfo *Callee(const Machine &m, short unit)
+{
+    return m.units[static_cast<uint16_t>(unit)]->GetParent();
+}
+
+// A call: pushes the caller's return record (next is where it goes on) and makes the
+// callee current at its first statement. Unless stepping into calls, the callee runs
+// without pausing: a pause request moves into the record and comes back at the return.
+// It is taken with an exchange, so one the controller makes meanwhile is not lost.
+inline void EnterCallee(Machine &m, CSElabInfo *callee, const short *next)
+{
+    if (!m.stack) {
+        m.stack = new CSRTStack;
+        CSCurrentStack = m.stack;
+    }
+    std::atomic<int> &request = CSRTKernel::UserBreakInitiated;
+    int pending = request.load(std::memory_order_acquire);
+    if (pending && !m.stepInto)
+        pending = request.exchange(0, std::memory_order_acq_rel);
+    m.stack->Push(next, m.frame, CSCurrentStatement, m.info, pending);
+    m.info = callee;
+    CSCurrentElabInfo = callee;
+    m.frame = callee->GetVarData();
+    CSCurrentStatement = nullptr;
+}
+
+// The callee's frame before the actual parameters are stored into it.
+CS_CONTROL(NewProc)
+{
+    Callee(m, ip[1])->PushNewFrame(0);
+    return ip + kLength;
+}
+
+CS_CONTROL(CallProc)
+{
+    CSElabInfo *callee = Callee(m, ip[1]);
+    EnterCallee(m, callee, ip + kLength);
+    return callee->GetCombinedCode();
+}
+
+// A subprogram calling itself: a frame of its own (a copy of the caller's, stack area
+// included, so that the arguments computed there are in it too), then the arguments
+// copied into the parameter slots.
+CS_CONTROL(CallRecursive)
+{
+    CSElabInfo *callee = Callee(m, ip[1]);
+    const int pairs = ip[2];
+    const short *copies = ip + 3;
+    callee->PushNewFrame(1);
+    EnterCallee(m, callee, copies + 2 * pairs);
+    for (int i = 0; i < pairs; ++i)
+        m.frame[copies[2 * i]] = m.frame[copies[2 * i + 1]];
+    return callee->GetCombinedCode();
+}
+
+// A return while the result of the last one was never copied: the code or the stack is
+// broken. Never returns.
+[[noreturn]] inline void SubprogramStackCorrupted()
+{
+    CSRTReportStackCorrupted();
+    CSINTERR("subprogram return error");
+    std::abort(); // an exit function that returns must not let the run go on
+}
+
+// Back to the caller, whose result copy then reads the returned frame; with no call
+// active the run ends. The caller's pause request comes back.
+CS_CONTROL(Return)
+{
+    if (m.returnedInfo)
+        SubprogramStackCorrupted();
+    if (!m.stack)
+        return kLeave;
+    m.returnedInfo = m.info;
+    m.returnedFrame = m.frame;
+    const short *next;
+    int pending;
+    m.stack->Pop(next, m.frame, CSCurrentStatement, m.info, pending);
+    CSCurrentElabInfo = m.info;
+    if (m.stack->IsEmpty()) {
+        m.stack->QuickDelete();
+        m.stack = nullptr;
+        CSCurrentStack = nullptr;
+    }
+    if (pending)
+        CSRTKernel::UserBreakInitiated.fetch_or(pending, std::memory_order_acq_rel);
+    return next;
+}
+
+CS_CONTROL(BadReturn)
+{
+    CSRTMissingReturnError(m.info);
+}
+
+// The end of a result copy: the returned frame is released. With no other activation
+// saved, its block stays installed for the next call; else the activation it interrupted
+// gets its own back (the current frame when a recursive call returns to itself).
+inline void ReleaseReturnedFrame(Machine &m)
+{
+    CSElabInfo *returned = m.returnedInfo;
+    returned->DeleteFrame(m.returnedFrame, returned == m.info ? m.frame : nullptr);
+    m.returnedFrame = nullptr;
+    m.returnedInfo = nullptr;
+}
+
+// The frame a result is copied from; a copy without a return before it is broken code.
+inline const DWORD *ReturnedFrame(const Machine &m)
+{
+    if (!m.returnedInfo)
+        SubprogramStackCorrupted();
+    return m.returnedFrame;
+}
+
+// A function's 32-bit result is in slot -1 of its frame, a 64-bit one in slots -2, -1.
+CS_CONTROL(DoneFunc1)
+{
+    const Operands<W> op{ip, m.frame, m.units};
+    op.SetInt(0, CSFrameSlot::GetInt(ReturnedFrame(m) - 1));
+    ReleaseReturnedFrame(m);
+    return ip + kLength;
+}
+
+CS_CONTROL(DoneFunc2)
+{
+    const Operands<W> op{ip, m.frame, m.units};
+    op.SetBig(0, CSFrameSlot::GetBigInt(ReturnedFrame(m) - 2));
+    ReleaseReturnedFrame(m);
+    return ip + kLength;
+}
+
+// The copy-back pairs (destination, slot of the returned frame) after a procedure call.
+CS_CONTROL(DoneProc)
+{
+    const DWORD *returned = ReturnedFrame(m);
+    const int pairs = ip[1];
+    const short *at = ip + 2;
+    for (int i = 0; i < pairs; ++i) {
+        const Operands<W> op{at - 1, m.frame, m.units};
+        *op.S(0) = returned[at[W]];
+        at += W + 1;
+    }
+    ReleaseReturnedFrame(m);
+    return at;
+}
+
+// WAIT: the process goes on after this word at its next run. Inside a subprogram the
+// waiting activation is pushed too, and the run hands the stack back.
+CS_CONTROL(Wait)
+{
+    const short *resume = ip + kLength;
+    if (m.stack)
+        m.stack->Push(resume, m.frame, CSCurrentStatement, m.info, 0);
+    if (auto *process = dynamic_cast<CSRTDynProcess *>(m.process))
+        process->Suspend(resume, CSCurrentStatement);
+    return kLeave;
+}
+
+// The debug line record of the marker at marker (null when it was not registered).
+inline CSRTDbgLineInfo *LineRecordOf(const short *marker)
+{
+    return static_cast<CSRTDbgLineInfo *>(CSPtrTable::Get(static_cast<DWORD>(Read32(marker + 3))));
+}
+
+// A statement begins: it is the one run-time messages name, and where a requested pause
+// (a break, a step, a breakpoint) takes effect. With nothing requested this is one store
+// and one test.
+CS_CONTROL(Marker)
+{
+    CSCurrentStatement = ip;
+    if (CSRTKernel::UserBreakInitiated.load(std::memory_order_acquire) != 0)
+        CSRTPauseAtMarker(m.breakMessage, m.stepInto);
+    return ip + kLength;
+}
+
+// A marker with a breakpoint: the front end decides whether it stops now.
+CS_CONTROL(BreakMarker)
+{
+    if (CSGuiFeedBack *gui = CSRTKernel::GuiInteract) {
+        if (gui->CheckBreakPoint(LineRecordOf(ip), &m.breakMessage))
+            CSRTKernel::UserBreakInitiated.store(1, std::memory_order_release);
+    }
+    return Marker<W, kLength>(ip, m);
+}
+
+// The coverage count of the registered marker in front.
+CS_CONTROL(CountLine)
+{
+    if (CSRTDbgLineInfo *line = LineRecordOf(ip - 5))
+        line->IncExecCount();
+    return ip + kLength;
+}
+
+#undef CS_CONTROL
+
 // How the loop reaches an instruction's case: a switch on the opcode, or a jump through
 // a table of case addresses replicated at the end of every case.
 enum class Dispatch { Switch, Table };
@@ -681,7 +893,8 @@ dispatch: // the table form jumps from case to case and never comes back here
     op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
     CS_NEXT;
 #define CS_CONTROL_CASE(label, Exec, W, operands)                                                  \
-    label : m.frame = frame;                                                                       \
+    label:                                                                                         \
+    m.frame = frame;                                                                               \
     ip = Exec<W, CS_LEN(operands, W)>(ip, m);                                                      \
     frame = m.frame;                                                                               \
     CS_NEXT;

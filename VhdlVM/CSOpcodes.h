@@ -216,6 +216,10 @@ constexpr int CSFixedLength(int opcode)
 int CSInstructionLength(const short *code, std::string *letters = nullptr,
                         int available = std::numeric_limits<int>::max());
 
+// An opcode from 0 to 976 as decimal text, in a buffer of the calling thread that the
+// next call overwrites; "BadInstr" for any other value.
+const char *GetOpcodeText(int opcode);
+
 // Writes one line per instruction of words code[0 .. count-1], with its index, name (".L"
 // after a long form) and operands: s<slot>, u<unit>:<slot>, #<word>, =<value>, p<index>
 // and @<target index>. Stops at the first word that is not an instruction.

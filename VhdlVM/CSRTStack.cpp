@@ -54,8 +54,8 @@ void CSRTStackItem::operator delete[](void *)
 // ---------------------------------------------------------------------------------------
 // Stacks
 
-void CSRTStack::Push(const short *nextInstr, DWORD *frame, const short *lastLine,
-                     CSElabInfo *info, int breakRequest)
+void CSRTStack::Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
+                     int breakRequest)
 {
     m_top = new CSRTStackItem(info, nextInstr, frame, lastLine, breakRequest, m_top);
     if (!m_bottom)

@@ -99,8 +99,8 @@ protected:
     friend class CSRTStack;
     CSRTStackItem(CSElabInfo *info, const short *nextInstr, DWORD *frame, const short *lastLine,
                   int breakRequest, CSRTStackItem *prev)
-        : m_nextInstr(nextInstr), m_frame(frame), m_lastLine(lastLine), m_info(info),
-          m_prev(prev), m_break(breakRequest)
+        : m_nextInstr(nextInstr), m_frame(frame), m_lastLine(lastLine), m_info(info), m_prev(prev),
+          m_break(breakRequest)
     {
     }
 

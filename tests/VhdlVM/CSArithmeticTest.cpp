@@ -65,8 +65,7 @@ void Store(const CSEId &id, const Value &value)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << BigInt(id) << " instead of " << expected.whole;
     default:
-        if (Real(id) == expected.real ||
-            (std::isnan(Real(id)) && std::isnan(expected.real)))
+        if (Real(id) == expected.real || (std::isnan(Real(id)) && std::isnan(expected.real)))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << Real(id) << " instead of " << expected.real;
     }
@@ -122,10 +121,10 @@ protected:
     {
         for (bool longForm : {false, true}) {
             for (const Case &c : cases) {
-                SCOPED_TRACE(testing::Message() << CSGetOpcodeInfo(c.opcode)->name << " "
-                                                << c.a.whole << "/" << c.a.real << " "
-                                                << c.b.whole << "/" << c.b.real << " k " << c.k
-                                                << (longForm ? " long" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << CSGetOpcodeInfo(c.opcode)->name << " " << c.a.whole << "/"
+                             << c.a.real << " " << c.b.whole << "/" << c.b.real << " k " << c.k
+                             << (longForm ? " long" : ""));
                 EXPECT_TRUE(Holds(Run(c, longForm), c.expected));
             }
         }
@@ -221,7 +220,7 @@ TEST_F(CSArithmeticTest, PhysicalArithmeticWrapsAndRoundsHalvesAway)
 {
     RunCases({
         {CSOp_PhysDiv, P(7000000000LL), P(-1000000), I(-7000)},
-        {CSOp_PhysDiv, P(kMin64), P(-1), I(0)}, // the low word of the wrapped quotient
+        {CSOp_PhysDiv, P(kMin64), P(-1), I(0)},  // the low word of the wrapped quotient
         {CSOp_PhysDivReal, P(10), R(4.0), P(3)}, // 2.5 rounds away from zero
         {CSOp_PhysDivReal, P(-10), R(4.0), P(-3)},
         {CSOp_PhysDivInt, P(-7), I(2), P(-3)},
@@ -269,10 +268,14 @@ int KindThrown(CSElabInfo &home, const Case &c, const CSEId &dst)
 TEST_F(CSArithmeticTest, DivisionByZeroAndNegativeExponentsAreReported)
 {
     const Case divisions[] = {
-        {CSOp_Div, I(1), I(0), I(0)},         {CSOp_Mod, I(1), I(0), I(0)},
-        {CSOp_Rem, I(1), I(0), I(0)},         {CSOp_RealDiv, R(1.0), R(-0.0), I(0)},
-        {CSOp_RealDivInt, R(1.0), I(0), I(0)}, {CSOp_PhysDiv, P(1000), P(0), I(0)},
-        {CSOp_PhysDivReal, P(1000), R(0.0), I(0)}, {CSOp_PhysDivInt, P(1000), I(0), I(0)},
+        {CSOp_Div, I(1), I(0), I(0)},
+        {CSOp_Mod, I(1), I(0), I(0)},
+        {CSOp_Rem, I(1), I(0), I(0)},
+        {CSOp_RealDiv, R(1.0), R(-0.0), I(0)},
+        {CSOp_RealDivInt, R(1.0), I(0), I(0)},
+        {CSOp_PhysDiv, P(1000), P(0), I(0)},
+        {CSOp_PhysDivReal, P(1000), R(0.0), I(0)},
+        {CSOp_PhysDivInt, P(1000), I(0), I(0)},
     };
     const Case exponents[] = {
         {CSOp_Pow, I(3), I(-1), I(0)},
@@ -288,8 +291,8 @@ TEST_F(CSArithmeticTest, DivisionByZeroAndNegativeExponentsAreReported)
                          "Error: CSSIM0025: Math error: Negative exponent not allowed on "
                          "integer"}}) {
             for (const Case &c : cases) {
-                SCOPED_TRACE(testing::Message() << CSGetOpcodeInfo(c.opcode)->name
-                                                << (longForm ? " long" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << CSGetOpcodeInfo(c.opcode)->name << (longForm ? " long" : ""));
                 const CSEId dst = Dst(longForm);
                 SetBigInt(dst, 0x5A5A5A5A5A5A5A5ALL);
                 Store(H(2), c.a);
@@ -313,18 +316,23 @@ TEST_F(CSArithmeticTest, RealAndPhysicalBranches)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Branch cases[] = {
-        {CSOp_JumpRealEq, R(1.5), R(1.5), true},  {CSOp_JumpRealNe, R(nan), R(nan), true},
-        {CSOp_JumpRealLt, R(1.5), R(1.5), false}, {CSOp_JumpRealLe, R(1.5), R(1.5), true},
-        {CSOp_JumpRealGt, R(2.0), R(1.5), true},  {CSOp_JumpRealGe, R(nan), R(0.0), false},
-        {CSOp_JumpPhysEq, P(-1), P(-1), true},    {CSOp_JumpPhysNe, P(1LL << 33), P(1), true},
-        {CSOp_JumpPhysLt, P(-1), P(0), true},     {CSOp_JumpPhysLe, P(1), P(0), false},
+        {CSOp_JumpRealEq, R(1.5), R(1.5), true},
+        {CSOp_JumpRealNe, R(nan), R(nan), true},
+        {CSOp_JumpRealLt, R(1.5), R(1.5), false},
+        {CSOp_JumpRealLe, R(1.5), R(1.5), true},
+        {CSOp_JumpRealGt, R(2.0), R(1.5), true},
+        {CSOp_JumpRealGe, R(nan), R(0.0), false},
+        {CSOp_JumpPhysEq, P(-1), P(-1), true},
+        {CSOp_JumpPhysNe, P(1LL << 33), P(1), true},
+        {CSOp_JumpPhysLt, P(-1), P(0), true},
+        {CSOp_JumpPhysLe, P(1), P(0), false},
         {CSOp_JumpPhysGt, P(0x80000000LL), P(0x7FFFFFFFLL), true},
         {CSOp_JumpPhysGe, P(kMin64), P(-1), false},
     };
     for (bool longForm : {false, true}) {
         for (const Branch &c : cases) {
-            SCOPED_TRACE(testing::Message() << CSGetOpcodeInfo(c.opcode)->name
-                                            << (longForm ? " long" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << CSGetOpcodeInfo(c.opcode)->name << (longForm ? " long" : ""));
             const CSEId a = At(longForm ? *other : *home, 6);
             Store(a, c.a);
             Store(H(4), c.b);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VMTestKit.h"
+#include "VhdlBase/CSSymbol.h"
 
 namespace {
 
@@ -16,15 +17,31 @@ using namespace vmtest;
 
 // Slots of the home record. Inputs are set before each run, outputs start at 0.
 enum Slot {
-    A = 0, B, C, D,      // integers
-    E, F, G,             // Booleans
-    R1 = 8, R2 = 10,     // reals
-    P1 = 12, P2 = 14,    // physical values
-    X = 20, Y, Z, SUM, I, // outputs and the loop variable
-    RANGE = 26,          // loop range record, 26 .. 28
-    K0 = 30, K1, K2, K3, // constants 0 .. 3
+    A = 0,
+    B,
+    C,
+    D, // integers
+    E,
+    F,
+    G, // Booleans
+    R1 = 8,
+    R2 = 10, // reals
+    P1 = 12,
+    P2 = 14, // physical values
+    X = 20,
+    Y,
+    Z,
+    SUM,
+    I,          // outputs and the loop variable
+    RANGE = 26, // loop range record, 26 .. 28
+    K0 = 30,
+    K1,
+    K2,
+    K3, // constants 0 .. 3
     SLOTS = 40,
-    T1 = -1, T2 = -2, T3 = -3, // temporaries
+    T1 = -1,
+    T2 = -2,
+    T3 = -3, // temporaries
 };
 
 struct Inputs {
@@ -166,29 +183,26 @@ std::vector<DiffProgram> DiffPrograms()
                     {CSOp_Eq, CSOp_Ne, CSOp_Lt, CSOp_Le, CSOp_Gt, CSOp_Ge}, CSOp_JumpZ, A, B),
         Comparisons("integer comparisons, jump if not zero",
                     {CSOp_Eq, CSOp_Ne, CSOp_Lt, CSOp_Le, CSOp_Gt, CSOp_Ge}, CSOp_JumpNZ, C, D),
-        Comparisons("comparisons with positions 0 to 3",
-                    {CSOp_Eq1, CSOp_Eq2, CSOp_Eq3, CSOp_Ne0, CSOp_Ne1, CSOp_Ne2, CSOp_Ne3,
-                     CSOp_Not},
-                    CSOp_JumpZ, A, B),
-        Comparisons("moves and negations", {CSOp_Move, CSOp_MoveOr, CSOp_NotNand, CSOp_NotNor,
-                                            CSOp_Load, CSOp_Not, CSOp_Ne0},
-                    CSOp_JumpNZ, E, F),
+        Comparisons(
+            "comparisons with positions 0 to 3",
+            {CSOp_Eq1, CSOp_Eq2, CSOp_Eq3, CSOp_Ne0, CSOp_Ne1, CSOp_Ne2, CSOp_Ne3, CSOp_Not},
+            CSOp_JumpZ, A, B),
+        Comparisons(
+            "moves and negations",
+            {CSOp_Move, CSOp_MoveOr, CSOp_NotNand, CSOp_NotNor, CSOp_Load, CSOp_Not, CSOp_Ne0},
+            CSOp_JumpNZ, E, F),
         Comparisons("xor and xnor", {CSOp_Xor, CSOp_Xnor}, CSOp_JumpZ, E, F),
         Comparisons("real comparisons, jump if zero",
-                    {CSOp_RealEq, CSOp_RealNe, CSOp_RealLt, CSOp_RealLe, CSOp_RealGt,
-                     CSOp_RealGe},
+                    {CSOp_RealEq, CSOp_RealNe, CSOp_RealLt, CSOp_RealLe, CSOp_RealGt, CSOp_RealGe},
                     CSOp_JumpZ, R1, R2),
         Comparisons("real comparisons, jump if not zero",
-                    {CSOp_RealEq, CSOp_RealNe, CSOp_RealLt, CSOp_RealLe, CSOp_RealGt,
-                     CSOp_RealGe},
+                    {CSOp_RealEq, CSOp_RealNe, CSOp_RealLt, CSOp_RealLe, CSOp_RealGt, CSOp_RealGe},
                     CSOp_JumpNZ, R2, R1),
         Comparisons("physical comparisons, jump if zero",
-                    {CSOp_PhysEq, CSOp_PhysNe, CSOp_PhysLt, CSOp_PhysLe, CSOp_PhysGt,
-                     CSOp_PhysGe},
+                    {CSOp_PhysEq, CSOp_PhysNe, CSOp_PhysLt, CSOp_PhysLe, CSOp_PhysGt, CSOp_PhysGe},
                     CSOp_JumpZ, P1, P2),
         Comparisons("physical comparisons, jump if not zero",
-                    {CSOp_PhysEq, CSOp_PhysNe, CSOp_PhysLt, CSOp_PhysLe, CSOp_PhysGt,
-                     CSOp_PhysGe},
+                    {CSOp_PhysEq, CSOp_PhysNe, CSOp_PhysLt, CSOp_PhysLe, CSOp_PhysGt, CSOp_PhysGe},
                     CSOp_JumpNZ, P2, P1),
         Chain("AND chain, jump if zero", CSOp_AndStep, CSOp_Move, CSOp_JumpZ),
         Chain("AND chain, jump if not zero", CSOp_AndStep, CSOp_Move, CSOp_JumpNZ),
@@ -198,8 +212,8 @@ std::vector<DiffProgram> DiffPrograms()
         Chain("NOR chain", CSOp_NorStep, CSOp_NotNor, CSOp_JumpZ),
     };
     programs.push_back({"jump chain", [](Program &p, CSElabInfo &h, CSElabInfo &) {
-                            CSCodeLabel *l1 = p.NewLabel(), *l2 = p.NewLabel(),
-                                        *l3 = p.NewLabel(), *l4 = p.NewLabel();
+                            CSCodeLabel *l1 = p.NewLabel(), *l2 = p.NewLabel(), *l3 = p.NewLabel(),
+                                        *l4 = p.NewLabel();
                             CompareAndBranch(p, h, CSOp_Lt, CSOp_JumpNZ, H(h, A), H(h, B), l1);
                             p.Add<CSCodeUnaryOp>(CSOp_Inc, H(h, Y), H(h, Y));
                             p.Add<CSUncondJump>(l3);
@@ -215,8 +229,7 @@ std::vector<DiffProgram> DiffPrograms()
                         }});
     programs.push_back({"jumps to the process end", [](Program &p, CSElabInfo &h, CSElabInfo &) {
                             CSCodeLabel *elsePart = p.NewLabel(), *end = p.NewLabel();
-                            CompareAndBranch(p, h, CSOp_Le, CSOp_JumpZ, H(h, A), H(h, B),
-                                             elsePart);
+                            CompareAndBranch(p, h, CSOp_Le, CSOp_JumpZ, H(h, A), H(h, B), elsePart);
                             p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K1));
                             p.Add<CSUncondJump>(end);
                             p.Place(elsePart);
@@ -236,8 +249,7 @@ std::vector<DiffProgram> DiffPrograms()
                             p.Place(noNext);
                             p.Add<CSCodeBinaryOp>(CSOp_Add, H(h, SUM), H(h, SUM), H(h, I));
                             RecordPath(p, h, [&](CSCodeLabel *skip) {
-                                CompareAndBranch(p, h, CSOp_Eq, CSOp_JumpZ, H(h, I), H(h, D),
-                                                 skip);
+                                CompareAndBranch(p, h, CSOp_Eq, CSOp_JumpZ, H(h, I), H(h, D), skip);
                             });
                             p.Place(next);
                             p.Add<CSCodeForNext>(H(h, I), H(h, RANGE), body);
@@ -255,55 +267,52 @@ std::vector<DiffProgram> DiffPrograms()
                             p.Place(exit);
                             p.Add<CSMiscCode>(CSOp_End);
                         }});
-    programs.push_back({"nested ifs", [](Program &p, CSElabInfo &h, CSElabInfo &) {
-                            CSCodeLabel *outerElse = p.NewLabel(), *outerEnd = p.NewLabel();
-                            CSCodeLabel *innerElse = p.NewLabel(), *innerEnd = p.NewLabel();
-                            CompareAndBranch(p, h, CSOp_Lt, CSOp_JumpZ, H(h, A), H(h, B),
-                                             outerElse);
-                            CompareAndBranch(p, h, CSOp_Ge, CSOp_JumpZ, H(h, C), H(h, D),
-                                             innerElse, T2);
-                            p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K1));
-                            p.Add<CSUncondJump>(innerEnd);
-                            p.Place(innerElse);
-                            p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K2));
-                            p.Place(innerEnd);
-                            p.Add<CSUncondJump>(outerEnd);
-                            p.Place(outerElse);
-                            p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K3));
-                            p.Place(outerEnd);
-                            p.Add<CSMiscCode>(CSOp_End);
-                        }});
-    programs.push_back({"case branches ending in a jump chain",
-                        [](Program &p, CSElabInfo &h, CSElabInfo &) {
-                            std::vector<CSCodeLabel *> choices = {p.NewLabel(), p.NewLabel(),
-                                                                  p.NewLabel()};
-                            CSCodeLabel *caseEnd = p.NewLabel(), *end = p.NewLabel();
-                            p.Add<CSCodeCaseJump>(H(h, A), choices);
-                            for (int i = 0; i < 3; ++i) {
-                                p.Place(choices[i]);
-                                p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K1 + i));
-                                p.Add<CSUncondJump>(caseEnd);
-                            }
-                            p.Place(caseEnd);
-                            CSCodeLabel *skip = p.NewLabel();
-                            CompareAndBranch(p, h, CSOp_Ne2, CSOp_JumpNZ, H(h, X), H(h, X), skip);
-                            p.Add<CSUncondJump>(end);
-                            p.Place(skip);
-                            p.Add<CSCodeUnaryOp>(CSOp_Inc, H(h, Y), H(h, Y));
-                            p.Place(end);
-                            p.Add<CSMiscCode>(CSOp_End);
-                        }});
-    programs.push_back({"comparison of another unit's slots",
-                        [](Program &p, CSElabInfo &h, CSElabInfo &o) {
-                            for (int compare : {CSOp_Lt, CSOp_Eq, CSOp_PhysGt})
-                                RecordPath(p, h, [&](CSCodeLabel *skip) {
-                                    const bool phys = compare == CSOp_PhysGt;
-                                    CompareAndBranch(p, h, compare, CSOp_JumpZ,
-                                                     At(o, phys ? P1 : A), At(o, phys ? P2 : B),
-                                                     skip);
-                                });
-                            p.Add<CSMiscCode>(CSOp_End);
-                        }});
+    programs.push_back(
+        {"nested ifs", [](Program &p, CSElabInfo &h, CSElabInfo &) {
+             CSCodeLabel *outerElse = p.NewLabel(), *outerEnd = p.NewLabel();
+             CSCodeLabel *innerElse = p.NewLabel(), *innerEnd = p.NewLabel();
+             CompareAndBranch(p, h, CSOp_Lt, CSOp_JumpZ, H(h, A), H(h, B), outerElse);
+             CompareAndBranch(p, h, CSOp_Ge, CSOp_JumpZ, H(h, C), H(h, D), innerElse, T2);
+             p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K1));
+             p.Add<CSUncondJump>(innerEnd);
+             p.Place(innerElse);
+             p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K2));
+             p.Place(innerEnd);
+             p.Add<CSUncondJump>(outerEnd);
+             p.Place(outerElse);
+             p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K3));
+             p.Place(outerEnd);
+             p.Add<CSMiscCode>(CSOp_End);
+         }});
+    programs.push_back(
+        {"case branches ending in a jump chain", [](Program &p, CSElabInfo &h, CSElabInfo &) {
+             std::vector<CSCodeLabel *> choices = {p.NewLabel(), p.NewLabel(), p.NewLabel()};
+             CSCodeLabel *caseEnd = p.NewLabel(), *end = p.NewLabel();
+             p.Add<CSCodeCaseJump>(H(h, A), choices);
+             for (int i = 0; i < 3; ++i) {
+                 p.Place(choices[i]);
+                 p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K1 + i));
+                 p.Add<CSUncondJump>(caseEnd);
+             }
+             p.Place(caseEnd);
+             CSCodeLabel *skip = p.NewLabel();
+             CompareAndBranch(p, h, CSOp_Ne2, CSOp_JumpNZ, H(h, X), H(h, X), skip);
+             p.Add<CSUncondJump>(end);
+             p.Place(skip);
+             p.Add<CSCodeUnaryOp>(CSOp_Inc, H(h, Y), H(h, Y));
+             p.Place(end);
+             p.Add<CSMiscCode>(CSOp_End);
+         }});
+    programs.push_back(
+        {"comparison of another unit's slots", [](Program &p, CSElabInfo &h, CSElabInfo &o) {
+             for (int compare : {CSOp_Lt, CSOp_Eq, CSOp_PhysGt})
+                 RecordPath(p, h, [&](CSCodeLabel *skip) {
+                     const bool phys = compare == CSOp_PhysGt;
+                     CompareAndBranch(p, h, compare, CSOp_JumpZ, At(o, phys ? P1 : A),
+                                      At(o, phys ? P2 : B), skip);
+                 });
+             p.Add<CSMiscCode>(CSOp_End);
+         }});
     return programs;
 }
 
@@ -332,6 +341,17 @@ std::vector<int> Opcodes(Program &p)
         opcodes.push_back(w.opcode);
     return opcodes;
 }
+
+// Declarations on lines, for markers.
+struct Lines {
+    std::vector<std::unique_ptr<CSSymbol>> symbols;
+    const CSSymbol *On(int line)
+    {
+        symbols.emplace_back(CSSymbol::MakeSpecialSymbol("decl"));
+        symbols.back()->SetLineNo(line);
+        return symbols.back().get();
+    }
+};
 
 TEST_F(CSJumpOptTest, AComparisonIntoATemporaryFusesWithItsBranch)
 {
@@ -374,8 +394,23 @@ TEST_F(CSJumpOptTest, EndsMergeWithWhatComesBefore)
     jumpToEnd.Place(end);
     jumpToEnd.Add<CSMiscCode>(CSOp_EndProcess);
     jumpToEnd.Generate();
-    EXPECT_EQ(Opcodes(jumpToEnd), (std::vector<int>{CSOp_ClearEnd, CSOp_EndProcess, CSOp_Inc,
-                                                    CSOp_EndProcess}));
+    EXPECT_EQ(Opcodes(jumpToEnd),
+              (std::vector<int>{CSOp_ClearEnd, CSOp_EndProcess, CSOp_Inc, CSOp_EndProcess}));
+
+    // Markers between the assignment or the label and the end do not count.
+    Lines lines;
+    Program withMarkers(*home);
+    CSCodeLabel *marked = withMarkers.NewLabel();
+    withMarkers.Add<CSCodeClearSimFlags>();
+    withMarkers.Add<CSUncondJump>(marked);
+    withMarkers.Add<CSDoubleCode>(CSOp_DriveInt, H(*home, 1), H(*home, 2));
+    withMarkers.Add<CSCodeLineMarker>(lines.On(3));
+    withMarkers.Place(marked);
+    withMarkers.Add<CSCodeLineMarker>(lines.On(4));
+    withMarkers.Add<CSMiscCode>(CSOp_EndProcess);
+    withMarkers.Generate();
+    EXPECT_EQ(Opcodes(withMarkers), (std::vector<int>{CSOp_ClearEnd, CSOp_EndProcess, CSOp_DriveInt,
+                                                      CSOp_Marker, CSOp_Marker, CSOp_EndProcess}));
 
     // A jump to a WAIT becomes the WAIT.
     Program jumpToWait(*home);
@@ -389,13 +424,33 @@ TEST_F(CSJumpOptTest, EndsMergeWithWhatComesBefore)
     // A signal assignment right before the process end assigns and ends, in its form.
     for (bool longForm : {false, true}) {
         Program assignment(*home);
-        assignment.Add<CSDoubleCode>(CSOp_DriveInt, At(longForm ? *other : *home, 1),
-                                     H(*home, 2));
+        assignment.Add<CSDoubleCode>(CSOp_DriveInt, At(longForm ? *other : *home, 1), H(*home, 2));
         assignment.Add<CSMiscCode>(CSOp_EndProcess);
         assignment.Generate();
         EXPECT_EQ(Opcodes(assignment),
                   (std::vector<int>{CSOp_DriveIntEnd + (longForm ? 1 : 0), CSOp_EndProcess}));
     }
+}
+
+TEST_F(CSJumpOptTest, RepeatedMarkersOfALineAreDroppedUnlessALabelLiesBetween)
+{
+    Lines lines;
+    Program p(*home);
+    p.Add<CSCodeLineMarker>(lines.On(5));
+    p.Add<CSCodeUnaryOp>(CSOp_Inc, H(*home, X), H(*home, X));
+    p.Add<CSCodeLineMarker>(lines.On(5)); // the same line: dropped
+    p.Add<CSCodeUnaryOp>(CSOp_Inc, H(*home, X), H(*home, X));
+    p.Add<CSCodeLineMarker>(lines.On(6));
+    p.Add<CSCodeLineMarker>(lines.On(5)); // another line in between: kept
+    CSCodeLabel *loop = p.PlaceNew();
+    p.Add<CSCodeLineMarker>(lines.On(5)); // a jump lands between: kept
+    p.Add<CSCodeUnaryOp>(CSOp_Inc, H(*home, X), H(*home, X));
+    p.Add<CSCodeCondJumpZ>(H(*home, Y), loop);
+    p.Add<CSMiscCode>(CSOp_End);
+    p.Generate();
+    EXPECT_EQ(Opcodes(p),
+              (std::vector<int>{CSOp_Marker, CSOp_Inc, CSOp_Inc, CSOp_Marker, CSOp_Marker,
+                                CSOp_Marker, CSOp_Inc, CSOp_JumpZ, CSOp_End}));
 }
 
 TEST_F(CSJumpOptTest, AJumpToTheLoopStepNeedsTheExitLabelAfterIt)

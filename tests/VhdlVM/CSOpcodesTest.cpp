@@ -51,13 +51,13 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         bool assigned, longForm, runs;
     };
     const Case cases[] = {
-        {0, true, false, true},     {1, true, true, true},     {855, true, true, true},
-        {947, false, false, false}, {948, true, false, true},  {949, false, false, false},
-        {951, true, false, false},  {963, true, false, false}, {975, true, false, true},
-        {58, false, false, false},  {59, false, false, false}, {976, false, false, false},
-        {-1, false, false, false},  {84, true, false, true},   {32767, false, false, false},
+        {0, true, false, true},     {1, true, true, true},      {855, true, true, true},
+        {947, false, false, false}, {948, true, false, true},   {949, false, false, false},
+        {951, true, false, false},  {963, true, false, false},  {975, true, false, true},
+        {58, false, false, false},  {59, false, false, false},  {976, false, false, false},
+        {-1, false, false, false},  {84, true, false, true},    {32767, false, false, false},
         {85, true, true, true},     {204, false, false, false}, {218, true, false, false},
-        {219, true, true, false},   {897, true, true, true},   {960, true, false, true},
+        {219, true, true, false},   {897, true, true, true},    {960, true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "RuntimeTestKit.h"
+#include "VhdlBase/CSPackage.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTStack.h"
 #include "VhdlVM/CSRunCode.h"
 
 namespace vmtest {
@@ -72,17 +74,32 @@ inline void SetRange(const CSEId &id, int32_t left, int32_t direction, int32_t r
     CSFrameSlot::SetInt(slots + 2, right);
 }
 
+// The number of a source file of library work, entered into the process's table of
+// source files (once; the number stays the same).
+inline int SourceNumber(const char *file)
+{
+    static CSPackage unit("vmtest_sources", nullptr);
+    return unit.AddToSources(file, "work");
+}
+
 // A code stream generated into the body section of its home record: instructions are
-// the real classes, added in order; labels are made first and placed later.
+// the real classes, added in order; labels are made first and placed later. A subprogram's
+// program goes into the record's own stream and is combined into the code its calls
+// enter.
 class Program {
 public:
-    explicit Program(CSElabInfo &home) : m_home(home) {}
+    explicit Program(CSElabInfo &home, bool subprogram = false)
+        : m_home(home), m_subprogram(subprogram)
+    {
+        m_home.SetCurCodeSection(1);
+        m_target = subprogram ? m_home.GetCodeStream() : &m_stream;
+    }
     CSElabInfo &Home() { return m_home; }
 
     template <class T, class... Args> T *Add(Args &&...args)
     {
         T *code = new T(std::forward<Args>(args)...);
-        m_stream.AddTail(code);
+        m_target->InsertCode(code);
         return code;
     }
     // A label that the program owns until it is placed.
@@ -95,7 +112,7 @@ public:
     {
         for (auto &owned : m_labels) {
             if (owned.get() == label)
-                m_stream.AddTail(owned.release());
+                m_target->InsertCode(owned.release());
         }
     }
     CSCodeLabel *PlaceNew()
@@ -110,8 +127,12 @@ public:
     void Generate(int optimize = 1)
     {
         m_home.SetCurCodeSection(1);
-        m_home.GetCodeForCurSection()->RemoveAll();
-        m_stream.Generate(&m_home, 0, optimize);
+        if (m_subprogram) {
+            m_home.CombineCode();
+        } else {
+            m_home.GetCodeForCurSection()->RemoveAll();
+            m_stream.Generate(&m_home, 0, optimize);
+        }
         m_generated = true;
     }
     const short *Code() { return m_home.GetCodeForCurSection()->GetData(); }
@@ -133,7 +154,9 @@ public:
 
 private:
     CSElabInfo &m_home;
+    bool m_subprogram;
     CSCodeStream m_stream;
+    CSCodeStream *m_target;                             // m_stream, or the subprogram record's own
     std::vector<std::unique_ptr<CSCodeLabel>> m_labels; // made, not yet placed
     bool m_generated = false;
 };
@@ -161,7 +184,11 @@ inline ::testing::AssertionResult WalkByTable(const short *code, int words,
 }
 
 // Reports go to Output(); an internal error throws korvantest::ExitCalled; the run-time
-// heap's live count is back at its start after every test.
-class VMTest : public rttest::RuntimeTest {};
+// heap's live count, less the call stacks kept for reuse, is back at its start after
+// every test.
+class VMTest : public rttest::RuntimeTest {
+protected:
+    long CachedHeapBlocks() const override { return CSRTStack::GetFreeBlocks(); }
+};
 
 } // namespace vmtest
