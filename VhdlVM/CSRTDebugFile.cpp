@@ -143,3 +143,9 @@ int CSRTDebugFile::GetNumDbgFiles()
 {
     return static_cast<int>(g_files.size());
 }
+
+void CSRTDebugFile::DeleteAll()
+{
+    g_files.clear();
+    g_store.RemoveAll();
+}

@@ -72,6 +72,9 @@ public:
     // Highest source-file number with a table, plus one; tables of smaller numbers may
     // be null.
     static int GetNumDbgFiles();
+    // Forgets every table and record, with the design whose code their markers lie in
+    // (the kernel's clean-up): a breakpoint set later must not write into freed code.
+    static void DeleteAll();
 
 private:
     // The position of the first record whose line is at least line.

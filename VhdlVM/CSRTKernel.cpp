@@ -14,6 +14,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
@@ -640,6 +641,7 @@ void CSRTKernel::Cleanup()
     StopProgressThread();
     CSRTProcessBase::DeleteAllProcesses();
     Monitor = nullptr;
+    CSRTDebugFile::DeleteAll(); // its markers lay in the code of the processes
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
 

@@ -5,6 +5,7 @@
 
 #include "VMTestKit.h"
 #include "VhdlVM/CSRTDebugFile.h"
+#include "VhdlVM/CSRTKernel.h"
 
 namespace {
 
@@ -85,6 +86,20 @@ TEST(CSRTDebugFile, TablesOnlyForFilesTheLibrariesKnow)
     EXPECT_EQ(CSRTDebugFile::InsertCode(65535, CSRTDbgLineInfo(code, 3)), nullptr);
     EXPECT_EQ(CSRTDebugFile::GetDbgFileInfoById(-1), nullptr);
     EXPECT_EQ(CSRTDebugFile::GetDbgFileInfoById(60000), nullptr) << "no such file";
+}
+
+TEST(CSRTDebugFile, TheDesignsCleanUpForgetsItsMarkers)
+{
+    // The code that the markers lie in goes with the design; a breakpoint set on the next
+    // design's line must not reach it.
+    short code[2] = {};
+    const int known = SourceNumber("dbg_cleaned.vhd");
+    CSRTDebugFile::InsertCode(known, CSRTDbgLineInfo(code, 9));
+    CSRTKernel::Cleanup();
+    CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(known);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetNumLines(), 0);
+    EXPECT_EQ(file->FindClosestCode(1), nullptr);
 }
 
 } // namespace
