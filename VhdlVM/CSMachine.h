@@ -202,23 +202,64 @@ CS_STEP(NandStep, a == 0, 1)
 CS_STEP(NorStep, a != 0, 0)
 #undef CS_STEP
 
-// Comparisons of 32-bit slots (signed) into a Boolean.
-#define CS_COMPARE(Name, test)                                                                     \
+// One operation into the destination: getA and getB read the operands a and b, set writes
+// the result of expr.
+#define CS_OP2(Name, getA, getB, set, expr)                                                        \
     CS_EXEC(Name)                                                                                  \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
-        const int32_t a = op.Int(1);                                                               \
-        const int32_t b = op.Int(2);                                                               \
-        op.SetBool(0, test);                                                                       \
+        const auto a = op.getA(1);                                                                 \
+        const auto b = op.getB(2);                                                                 \
+        op.set(0, expr);                                                                           \
         return ip + kLength;                                                                       \
     }
-CS_COMPARE(Eq, a == b)
-CS_COMPARE(Ne, a != b)
-CS_COMPARE(Lt, a < b)
-CS_COMPARE(Le, a <= b)
-CS_COMPARE(Gt, a > b)
-CS_COMPARE(Ge, a >= b)
-#undef CS_COMPARE
+#define CS_OP1(Name, getA, set, expr)                                                              \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.getA(1);                                                                 \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+// A division whose divisor b may be zero.
+#define CS_DIVIDE(Name, getA, getB, set, expr)                                                     \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.getA(1);                                                                 \
+        const auto b = op.getB(2);                                                                 \
+        if (b == 0)                                                                                \
+            CSRTDivideByZeroError();                                                               \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+// Compare-and-branch on two operands.
+#define CS_BRANCH(Name, get, test)                                                                 \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.get(0);                                                                  \
+        const auto b = op.get(1);                                                                  \
+        return (test) ? op.Target(2) : ip + kLength;                                               \
+    }
+
+// The six comparisons of one representation into a Boolean, and their fused branches.
+#define CS_COMPARISONS(Kind, get)                                                                  \
+    CS_OP2(Kind##Eq, get, get, SetBool, a == b)                                                    \
+    CS_OP2(Kind##Ne, get, get, SetBool, a != b)                                                    \
+    CS_OP2(Kind##Lt, get, get, SetBool, a < b)                                                     \
+    CS_OP2(Kind##Le, get, get, SetBool, a <= b)                                                    \
+    CS_OP2(Kind##Gt, get, get, SetBool, a > b)                                                     \
+    CS_OP2(Kind##Ge, get, get, SetBool, a >= b)                                                    \
+    CS_BRANCH(Jump##Kind##Eq, get, a == b)                                                         \
+    CS_BRANCH(Jump##Kind##Ne, get, a != b)                                                         \
+    CS_BRANCH(Jump##Kind##Lt, get, a < b)                                                          \
+    CS_BRANCH(Jump##Kind##Le, get, a <= b)                                                         \
+    CS_BRANCH(Jump##Kind##Gt, get, a > b)                                                          \
+    CS_BRANCH(Jump##Kind##Ge, get, a >= b)
+
+// Comparisons of 32-bit slots (signed).
+CS_COMPARISONS(, Int)
 
 // Comparisons with the enumeration positions 0 to 3.
 #define CS_COMPARE_CONST(Name, test)                                                               \
@@ -237,23 +278,6 @@ CS_COMPARE_CONST(Ne1, a != 1)
 CS_COMPARE_CONST(Ne2, a != 2)
 CS_COMPARE_CONST(Ne3, a != 3)
 #undef CS_COMPARE_CONST
-
-// Fused compare-and-branch on two slots.
-#define CS_BRANCH2(Name, test)                                                                     \
-    CS_EXEC(Name)                                                                                  \
-    {                                                                                              \
-        CS_OPERANDS;                                                                               \
-        const int32_t a = op.Int(0);                                                               \
-        const int32_t b = op.Int(1);                                                               \
-        return (test) ? op.Target(2) : ip + kLength;                                               \
-    }
-CS_BRANCH2(JumpEq, a == b)
-CS_BRANCH2(JumpNe, a != b)
-CS_BRANCH2(JumpLt, a < b)
-CS_BRANCH2(JumpLe, a <= b)
-CS_BRANCH2(JumpGt, a > b)
-CS_BRANCH2(JumpGe, a >= b)
-#undef CS_BRANCH2
 
 // Fused compare-and-branch on one slot, and the conditional jumps.
 #define CS_BRANCH1(Name, test)                                                                     \
@@ -301,47 +325,6 @@ CS_EXEC(Dec)
     return ip + kLength;
 }
 
-// One operation into the destination: `get` reads the operands (a, b), `set` writes the
-// result of expr.
-#define CS_OP2(Name, getA, getB, set, expr)                                                        \
-    CS_EXEC(Name)                                                                                  \
-    {                                                                                              \
-        CS_OPERANDS;                                                                               \
-        const auto a = op.getA(1);                                                                 \
-        const auto b = op.getB(2);                                                                 \
-        op.set(0, expr);                                                                           \
-        return ip + kLength;                                                                       \
-    }
-#define CS_OP1(Name, getA, set, expr)                                                              \
-    CS_EXEC(Name)                                                                                  \
-    {                                                                                              \
-        CS_OPERANDS;                                                                               \
-        const auto a = op.getA(1);                                                                 \
-        op.set(0, expr);                                                                           \
-        return ip + kLength;                                                                       \
-    }
-// A division whose divisor b may be zero.
-#define CS_DIVIDE(Name, getA, getB, set, expr)                                                     \
-    CS_EXEC(Name)                                                                                  \
-    {                                                                                              \
-        CS_OPERANDS;                                                                               \
-        const auto a = op.getA(1);                                                                 \
-        const auto b = op.getB(2);                                                                 \
-        if (b == 0)                                                                                \
-            CSRTDivideByZeroError();                                                               \
-        op.set(0, expr);                                                                           \
-        return ip + kLength;                                                                       \
-    }
-// Compare-and-branch on two operands.
-#define CS_BRANCH(Name, get, test)                                                                 \
-    CS_EXEC(Name)                                                                                  \
-    {                                                                                              \
-        CS_OPERANDS;                                                                               \
-        const auto a = op.get(0);                                                                  \
-        const auto b = op.get(1);                                                                  \
-        return (test) ? op.Target(2) : ip + kLength;                                               \
-    }
-
 // Integer division, remainders and powers.
 CS_DIVIDE(Div, Int, Int, SetInt, IntQuotient(a, b))
 CS_DIVIDE(Mod, Int, Int, SetInt, IntMod(a, b))
@@ -387,18 +370,7 @@ CS_OP1(Neg, Int, SetInt, Wrap(0 - static_cast<uint32_t>(a)))
 
 // Reals (IEEE doubles: overflow gives the infinities).
 CS_OP2(RealPow, Real, Int, SetReal, std::pow(a, static_cast<double>(b)))
-CS_OP2(RealEq, Real, Real, SetBool, a == b)
-CS_OP2(RealNe, Real, Real, SetBool, a != b)
-CS_OP2(RealLt, Real, Real, SetBool, a < b)
-CS_OP2(RealLe, Real, Real, SetBool, a <= b)
-CS_OP2(RealGt, Real, Real, SetBool, a > b)
-CS_OP2(RealGe, Real, Real, SetBool, a >= b)
-CS_BRANCH(JumpRealEq, Real, a == b)
-CS_BRANCH(JumpRealNe, Real, a != b)
-CS_BRANCH(JumpRealLt, Real, a < b)
-CS_BRANCH(JumpRealLe, Real, a <= b)
-CS_BRANCH(JumpRealGt, Real, a > b)
-CS_BRANCH(JumpRealGe, Real, a >= b)
+CS_COMPARISONS(Real, Real)
 CS_OP2(RealAdd, Real, Real, SetReal, a + b)
 CS_OP2(RealSub, Real, Real, SetReal, a - b)
 CS_OP2(RealMul, Real, Real, SetReal, a *b)
@@ -421,23 +393,13 @@ CS_OP2(PhysMulInt, Big, Int, SetBig,
 CS_OP2(RealMulPhys, Real, Big, SetBig, RoundedBig(a *static_cast<double>(b)))
 CS_OP2(PhysMulReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) * b))
 CS_OP1(RoundToResolution, Big, SetBig, CSRoundToResolution(a))
-CS_OP2(PhysEq, Big, Big, SetBool, a == b)
-CS_OP2(PhysNe, Big, Big, SetBool, a != b)
-CS_OP2(PhysLt, Big, Big, SetBool, a < b)
-CS_OP2(PhysLe, Big, Big, SetBool, a <= b)
-CS_OP2(PhysGt, Big, Big, SetBool, a > b)
-CS_OP2(PhysGe, Big, Big, SetBool, a >= b)
-CS_BRANCH(JumpPhysEq, Big, a == b)
-CS_BRANCH(JumpPhysNe, Big, a != b)
-CS_BRANCH(JumpPhysLt, Big, a < b)
-CS_BRANCH(JumpPhysLe, Big, a <= b)
-CS_BRANCH(JumpPhysGt, Big, a > b)
-CS_BRANCH(JumpPhysGe, Big, a >= b)
+CS_COMPARISONS(Phys, Big) // signed 64-bit
 CS_OP2(PhysAdd, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)))
 CS_OP2(PhysSub, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)))
 CS_OP1(PhysAbs, Big, SetBig, a < 0 ? Wrap64(0 - static_cast<uint64_t>(a)) : a)
 CS_OP1(PhysNeg, Big, SetBig, Wrap64(0 - static_cast<uint64_t>(a)))
 
+#undef CS_COMPARISONS
 #undef CS_OP2
 #undef CS_OP1
 #undef CS_DIVIDE
@@ -818,13 +780,6 @@ template <Dispatch kDispatch> const short *Run(Machine &m)
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_CONTROL_PAIR
-#undef CSOP_CONTROL
-#undef CSOP_END
-#undef CSOP_LATER_PAIR
-#undef CSOP_LATER
                 filled.store(true, std::memory_order_release);
             }
         }
@@ -869,13 +824,6 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_CONTROL_PAIR
-#undef CSOP_CONTROL
-#undef CSOP_END
-#undef CSOP_LATER_PAIR
-#undef CSOP_LATER
         default:
             goto illegal;
         }
@@ -906,13 +854,6 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_CONTROL_PAIR
-#undef CSOP_CONTROL
-#undef CSOP_END
-#undef CSOP_LATER_PAIR
-#undef CSOP_LATER
 #undef CS_CONTROL_CASE
 #undef CS_LEN
 #undef CS_NEXT

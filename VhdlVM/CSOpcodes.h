@@ -17,13 +17,6 @@ enum CSOpcode : int {
 #define CSOP_LATER_PAIR(code, Name, operands) CSOp_##Name = code,
 #define CSOP_LATER(code, Name, operands) CSOp_##Name = code,
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_CONTROL_PAIR
-#undef CSOP_CONTROL
-#undef CSOP_END
-#undef CSOP_LATER_PAIR
-#undef CSOP_LATER
     CSOp_Sentinel = 976, // after the last instruction of every code array; never valid
 };
 
@@ -60,13 +53,6 @@ constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> MakeTable()
 #define CSOP_LATER_PAIR(code, Name, operands) pair(code, #Name, operands, false);
 #define CSOP_LATER(code, Name, operands) single(code, #Name, operands, false);
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_CONTROL_PAIR
-#undef CSOP_CONTROL
-#undef CSOP_END
-#undef CSOP_LATER_PAIR
-#undef CSOP_LATER
     return table;
 }
 
@@ -107,14 +93,6 @@ constexpr auto kFusedBranches = std::to_array<CSFusedBranch>({
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_FUSE
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_CONTROL_PAIR
-#undef CSOP_CONTROL
-#undef CSOP_END
-#undef CSOP_LATER_PAIR
-#undef CSOP_LATER
 });
 
 constexpr bool SameText(const char *a, const char *b)

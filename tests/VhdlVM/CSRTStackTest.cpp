@@ -325,7 +325,7 @@ TEST_F(CSRTStackTest, AFunctionEndingWithoutReturnIsReported)
     testing::internal::CaptureStdout();
     EXPECT_THROW(CSRTMissingReturnError(process.get()), CSSimException);
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(rttest::Contains(Output(), "Function '??unknown??' terminated"));
+    EXPECT_TRUE(rttest::Contains(Output(), "Function '\?\?unknown\?\?' terminated"));
 }
 
 TEST_F(CSRTStackTest, AReturnBeforeTheLastResultWasCopiedIsABrokenStack)
