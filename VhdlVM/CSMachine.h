@@ -262,22 +262,13 @@ CS_STEP(NorStep, a != 0, 0)
 CS_COMPARISONS(, Int)
 
 // Comparisons with the enumeration positions 0 to 3.
-#define CS_COMPARE_CONST(Name, test)                                                               \
-    CS_EXEC(Name)                                                                                  \
-    {                                                                                              \
-        CS_OPERANDS;                                                                               \
-        const int32_t a = op.Int(1);                                                               \
-        op.SetBool(0, test);                                                                       \
-        return ip + kLength;                                                                       \
-    }
-CS_COMPARE_CONST(Eq1, a == 1)
-CS_COMPARE_CONST(Eq2, a == 2)
-CS_COMPARE_CONST(Eq3, a == 3)
-CS_COMPARE_CONST(Ne0, a != 0)
-CS_COMPARE_CONST(Ne1, a != 1)
-CS_COMPARE_CONST(Ne2, a != 2)
-CS_COMPARE_CONST(Ne3, a != 3)
-#undef CS_COMPARE_CONST
+CS_OP1(Eq1, Int, SetBool, a == 1)
+CS_OP1(Eq2, Int, SetBool, a == 2)
+CS_OP1(Eq3, Int, SetBool, a == 3)
+CS_OP1(Ne0, Int, SetBool, a != 0)
+CS_OP1(Ne1, Int, SetBool, a != 1)
+CS_OP1(Ne2, Int, SetBool, a != 2)
+CS_OP1(Ne3, Int, SetBool, a != 3)
 
 // Fused compare-and-branch on one slot, and the conditional jumps.
 #define CS_BRANCH1(Name, test)                                                                     \
