@@ -275,6 +275,19 @@ TEST_F(CSRTStackTest, TheDynamicProcessResumesThroughItsStack)
     CSRTProcess::CodeRunner = previous;
 }
 
+TEST_F(CSRTStackTest, AStackOfOneWaitIsReleasedAtTheResumption)
+{
+    Program body(*process);
+    body.Add<CSCodeUnaryOp>(CSOp_Inc, P(0), P(0));
+    body.Add<CSMiscCode>(CSOp_End);
+    body.Generate();
+    SetInt(P(0), 41);
+    auto *stack = new CSRTStack;
+    stack->Push(body.Code(), process->GetVarData(), nullptr, process.get(), 0);
+    EXPECT_EQ(CSRunCode(nullptr, nullptr, nullptr, stack, nullptr), nullptr);
+    EXPECT_EQ(Int(P(0)), 42); // the fixture's heap balance sees the stack released
+}
+
 TEST_F(CSRTStackTest, AReturnWithoutACallEndsTheRun)
 {
     Program main(*process);

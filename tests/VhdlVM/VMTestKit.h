@@ -83,16 +83,17 @@ inline int SourceNumber(const char *file)
 }
 
 // A code stream generated into the body section of its home record: instructions are
-// the real classes, added in order; labels are made first and placed later. A subprogram's
-// program goes into the record's own stream and is combined into the code its calls
-// enter.
+// the real classes, added in order; labels are made first and placed later. With
+// ownStream the instructions go into the record's own body stream, which Generate
+// combines as a subprogram's code (the entry of its calls), registering its statement
+// markers in the debug line table.
 class Program {
 public:
-    explicit Program(CSElabInfo &home, bool subprogram = false)
-        : m_home(home), m_subprogram(subprogram)
+    explicit Program(CSElabInfo &home, bool ownStream = false)
+        : m_home(home), m_ownStream(ownStream)
     {
         m_home.SetCurCodeSection(1);
-        m_target = subprogram ? m_home.GetCodeStream() : &m_stream;
+        m_target = ownStream ? m_home.GetCodeStream() : &m_stream;
     }
     CSElabInfo &Home() { return m_home; }
 
@@ -127,7 +128,7 @@ public:
     void Generate(int optimize = 1)
     {
         m_home.SetCurCodeSection(1);
-        if (m_subprogram) {
+        if (m_ownStream) {
             m_home.CombineCode();
         } else {
             m_home.GetCodeForCurSection()->RemoveAll();
@@ -154,9 +155,9 @@ public:
 
 private:
     CSElabInfo &m_home;
-    bool m_subprogram;
+    bool m_ownStream;
     CSCodeStream m_stream;
-    CSCodeStream *m_target;                             // m_stream, or the subprogram record's own
+    CSCodeStream *m_target;                             // m_stream, or the record's own
     std::vector<std::unique_ptr<CSCodeLabel>> m_labels; // made, not yet placed
     bool m_generated = false;
 };
