@@ -289,7 +289,6 @@ public:
         : CSCodeForNext(CSOp_ForNext2, var, range, back), m_exit(exit)
     {
     }
-    CSCodeLabel *GetExit() const { return m_exit; }
     void Emit(CSElabInfo *info, POSITION) override { EmitJump(info, m_exit, EmitWithJump(info)); }
 
 private:
@@ -366,9 +365,6 @@ public:
     explicit CSCodeLineMarker(const CSSymbol *symbol);
     void Emit(CSElabInfo *info, POSITION) override;
 
-    // Null when it marks the other kind, or nothing.
-    const CSStatement *GetStatement() const { return m_statement; }
-    const CSSymbol *GetSymbol() const { return m_symbol; }
     // Both mark something of one kind on the same line.
     bool IsSameLine(const CSCodeLineMarker &other) const;
     // From now on it emits nothing (a repeated marker of one line).
@@ -402,7 +398,6 @@ public:
 class CSCodeUnitWord : public CSCode {
 public:
     void Emit(CSElabInfo *info, POSITION) override;
-    int GetUnit() const { return m_unit; }
 
 protected:
     CSCodeUnitWord(int opcode, int unit) : CSCode(opcode), m_unit(unit) {}
@@ -490,8 +485,9 @@ public:
     // Emits every instruction in list order into the record's current code section
     // (which the caller has emptied), appends the sentinel 976 and trims the array to its
     // length; from then on the array does not move. The jump optimiser runs first unless
-    // optimize is 0 (the code is correct either way, only longer). Each instruction is
-    // checked against the opcode table: a layout or length that differs is an internal
+    // optimize is 0 (the code is correct either way, only longer). With registerMarkers
+    // the statement markers are then entered into the debug line tables. Each instruction
+    // is checked against the opcode table: a layout or length that differs is an internal
     // error, as is a jump to a label that the stream never places ("Unresolved jumps?").
     void Generate(CSElabInfo *info, int registerMarkers, int optimize = 1);
 
