@@ -10,6 +10,7 @@
 
 #include "VMTestKit.h"
 #include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSTTable.h"
 
 namespace {
 
@@ -242,6 +243,21 @@ TEST_F(CSArithmeticTest, PhysicalArithmeticWrapsAndRoundsHalvesAway)
         {CSOp_PhysGt, P(0), P(-1), I(1)},
         {CSOp_PhysGe, P(kMin64), P(0), I(0)},
     });
+}
+
+TEST_F(CSArithmeticTest, TimesRoundToTheResolutionMultiplier)
+{
+    const int unit = CSResolutionUnitIx;
+    const int multiplier = CSResolutionMult;
+    CSSetResolution(1, 10); // 10 ps
+    RunCases({
+        {CSOp_RoundToResolution, P(1234), P(0), P(1230)},
+        {CSOp_RoundToResolution, P(1235), P(0), P(1240)},
+        {CSOp_RoundToResolution, P(-1235), P(0), P(-1240)},
+    });
+    CSSetResolution(1, 1);
+    RunCases({{CSOp_RoundToResolution, P(1235), P(0), P(1235)}});
+    CSSetResolution(static_cast<unsigned>(unit), static_cast<unsigned>(multiplier));
 }
 
 // Runs the code of build and returns the exception's kind, -1 for none.
