@@ -60,6 +60,10 @@ bool IsTemporary(const CSEId &id)
     return id.GetSlot() < 0;
 }
 
+// A conditional jump on one slot: 802 or 804 from CSCodeCondJumpZ and CSCodeCondJumpNZ, or
+// from a fused form the pass itself made.
+using ConditionalJump = CSJumpCode<1>;
+
 class JumpOptimizer {
 public:
     explicit JumpOptimizer(CSCodeStream &stream) : m_stream(stream) {}
@@ -241,13 +245,13 @@ private:
 
     // The conditional jump at the first node from pos on that is not a label, when it
     // tests dst; null otherwise.
-    CSCodeCondJumpZ *TestAfterLabels(POSITION pos, const CSEId &dst, POSITION &testNode) const
+    ConditionalJump *TestAfterLabels(POSITION pos, const CSEId &dst, POSITION &testNode) const
     {
         testNode = LabelsSkippedFrom(pos);
         if (!testNode || !IsConditionalJump(BaseOpcode(At(testNode))))
             return nullptr;
-        auto *test = static_cast<CSCodeCondJumpZ *>(At(testNode));
-        return test->GetOperand(0) == dst ? test : nullptr;
+        auto *test = dynamic_cast<ConditionalJump *>(At(testNode));
+        return test && test->GetOperand(0) == dst ? test : nullptr;
     }
 
     // The last operand of a short-circuit chain, behind whose end label the chain's
@@ -259,7 +263,7 @@ private:
         if (!last || !IsTemporary(last->GetDst()) || !next || BaseOpcode(At(next)) != CSOp_Nop)
             return;
         POSITION testNode;
-        CSCodeCondJumpZ *test = TestAfterLabels(next, last->GetDst(), testNode);
+        ConditionalJump *test = TestAfterLabels(next, last->GetDst(), testNode);
         if (!test)
             return;
         const int fused = CSGetFusedBranch(BaseOpcode(test), BaseOpcode(last));
@@ -279,7 +283,7 @@ private:
             return;
         // The chain's end label: the test follows it and any labels after it.
         POSITION testNode;
-        CSCodeCondJumpZ *test =
+        ConditionalJump *test =
             TestAfterLabels(step->GetTarget()->GetNode(), step->GetDst(), testNode);
         if (test && ShortcutAllowed(BaseOpcode(test), BaseOpcode(step)))
             step->SetTarget(test->GetTarget());
@@ -289,8 +293,8 @@ private:
     // jump that tests it becomes one compare-and-branch.
     void FuseComparison(POSITION node)
     {
-        auto *test = static_cast<CSCodeCondJumpZ *>(At(node));
-        if (!m_prev || !m_prev->IsOperator())
+        auto *test = dynamic_cast<ConditionalJump *>(At(node));
+        if (!test || !m_prev || !m_prev->IsOperator())
             return;
         auto *compare = static_cast<CSCodeUnaryOp *>(m_prev);
         const CSEId &tested = test->GetOperand(0);
