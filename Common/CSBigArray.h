@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "Platform/CException.h"
 
@@ -28,11 +29,14 @@ public:
     int GetCapacity() const { return m_pageCount * kPageLength; }
 
     // Appends a copy of element; returns its index.
-    int Add(ARG element)
+    int Add(ARG element) { return Emplace(element); }
+    // Appends an element made from the arguments; returns its index.
+    template <class... Args>
+    int Emplace(Args&&... args)
     {
         if (m_count == GetCapacity())
             AddPage();
-        new (&Slot(m_count)) T(element);
+        new (&Slot(m_count)) T(std::forward<Args>(args)...);
         return m_count++;
     }
     T& ElementAt(int index) { return Slot(index); }

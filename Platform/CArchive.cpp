@@ -55,6 +55,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
 
 CArchive::~CArchive()
 {
+    if (IsLoading())
+        DeleteUnowned();
     if (!m_pFile || (m_nMode & bNoFlushOnDelete))
         return;
     try {
@@ -62,6 +64,20 @@ CArchive::~CArchive()
     } catch (const CException&) {
         // A destructor cannot report; Close reports the same failure to its caller.
     }
+}
+
+void CArchive::DeleteUnowned()
+{
+    // Owned objects go with their owners; an unowned one is nobody's part, so each is
+    // deleted on its own, the newest first.
+    for (size_t i = m_loadArray.size(); i-- > 0;) {
+        LoadedItem& item = m_loadArray[i];
+        if (item.object && item.state == ItemState::unowned) {
+            delete item.object;
+            item.object = nullptr;
+        }
+    }
+    m_loadIndex.clear();
 }
 
 void CArchive::Flush()
@@ -82,6 +98,12 @@ void CArchive::Flush()
 
 void CArchive::Close()
 {
+    if (IsLoading()) {
+        for (const LoadedItem& item : m_loadArray) {
+            if (item.object && item.state != ItemState::owned)
+                Throw(CArchiveException::badIndex);
+        }
+    }
     Flush();
     m_pFile = nullptr;
 }
@@ -310,12 +332,29 @@ void CArchive::WriteObject(const CObject* object)
 
 CObject* CArchive::ReadObject(const CRuntimeClass* requested)
 {
+    DWORD index = 0;
+    return ReadObjectAt(requested, &index);
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* requested)
+{
+    DWORD index = 0;
+    CObject* object = ReadObjectAt(requested, &index);
+    if (object)
+        ClaimAt(index);
+    return object;
+}
+
+CObject* CArchive::ReadObjectAt(const CRuntimeClass* requested, DWORD* index)
+{
     UINT schema = 0;
     DWORD objectTag = 0;
     CRuntimeClass* cls = ReadClass(requested, &schema, &objectTag);
-    if (!cls)
+    if (!cls) {
+        *index = objectTag;
         return LookUpObject(objectTag, requested);
-    return ReadNewObject(cls, schema);
+    }
+    return ReadNewObject(cls, schema, index);
 }
 
 CObject* CArchive::LookUpObject(DWORD index, const CRuntimeClass* requested) const
@@ -330,22 +369,65 @@ CObject* CArchive::LookUpObject(DWORD index, const CRuntimeClass* requested) con
     return object;
 }
 
-CObject* CArchive::ReadNewObject(CRuntimeClass* cls, UINT schema)
+CObject* CArchive::ReadNewObject(CRuntimeClass* cls, UINT schema, DWORD* index)
 {
+    // Every nested object is a frame of the reader: a damaged file must not overflow the stack.
+    if (m_nObjectsBeingRead >= kMaxObjectNesting)
+        Throw(CArchiveException::genericException);
     std::unique_ptr<CObject> object(cls->CreateObject());
     if (!object)
         Throw(CArchiveException::badClass);
     // Entered before its data is read, so that references to it from inside resolve.
-    size_t index = m_loadArray.size();
-    m_loadArray.push_back({nullptr, object.get()});
+    const size_t at = m_loadArray.size();
+    m_loadArray.push_back({nullptr, object.get(), ItemState::reading});
+    m_loadIndex.emplace(object.get(), static_cast<DWORD>(at));
     m_nObjectSchema = schema;
+    ++m_nObjectsBeingRead;
     try {
         object->Serialize(*this);
     } catch (...) {
-        m_loadArray[index].object = nullptr;
+        // Deleted here with what it owns; what it only referred to stays unowned.
+        --m_nObjectsBeingRead;
+        m_loadArray[at].object = nullptr;
+        m_loadIndex.erase(object.get());
         throw;
     }
+    --m_nObjectsBeingRead;
+    m_loadArray[at].state = ItemState::unowned;
+    *index = static_cast<DWORD>(at);
     return object.release();
+}
+
+DWORD CArchive::LoadIndexOf(const CObject* object) const
+{
+    auto found = m_loadIndex.find(object);
+    return found == m_loadIndex.end() ? 0 : found->second;
+}
+
+bool CArchive::IsClaimable(const CObject* object) const
+{
+    DWORD index = object ? LoadIndexOf(object) : 0;
+    return index != 0 && m_loadArray[index].state == ItemState::unowned;
+}
+
+void CArchive::Claim(const CObject* object)
+{
+    if (!object)
+        return;
+    DWORD index = LoadIndexOf(object);
+    if (index == 0)
+        Throw(CArchiveException::badIndex);
+    ClaimAt(index);
+}
+
+void CArchive::ClaimAt(DWORD index)
+{
+    // A second owner would free the object twice; an owner still being read would own
+    // itself.
+    LoadedItem& item = m_loadArray[index];
+    if (item.state != ItemState::unowned)
+        Throw(CArchiveException::badIndex);
+    item.state = ItemState::owned;
 }
 
 void CArchive::WriteClass(const CRuntimeClass* cls)

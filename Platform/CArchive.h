@@ -1,5 +1,6 @@
 // CArchive: the persistent object format over a CFile, little-endian, with objects and
-// their classes in one index space, and every read bounds-checked against the file.
+// their classes in one index space, every read bounds-checked against the file, and every
+// object read given to exactly one owner.
 #pragma once
 
 #include <unordered_map>
@@ -19,6 +20,14 @@
 //                        else WORD 0x7FFF, DWORD 0x80000000 | index
 //   new class            WORD 0xFFFF, WORD schema, WORD name length, name bytes
 // A new object is its class reference followed by the object's own data.
+//
+// Ownership while loading: every object read belongs to the archive until one owner takes
+// it (ReadOwnedObject, the typed extraction operators, or Claim). An owner can take only an
+// object whose reading is complete and that nobody has taken, so no object gets two owners
+// and no object owns one of the objects it is read inside. Close refuses a read that leaves
+// an object without owner; the destructor deletes such objects, so that a failed read,
+// however it ends, frees every object exactly once: the unowned ones here, the owned ones
+// through their owners.
 class CArchive {
 public:
     enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
@@ -29,7 +38,8 @@ public:
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
     // A storing archive that was not closed writes its buffer out; write errors are lost
-    // here, so writers call Close.
+    // here, so writers call Close. A loading archive deletes the objects read that no owner
+    // took.
     virtual ~CArchive();
 
     BOOL IsLoading() const { return (m_nMode & load) != 0; }
@@ -39,7 +49,9 @@ public:
     // Storing: writes the buffer to the file. Loading: moves the file back to the first
     // byte not yet consumed.
     void Flush();
-    // Flushes and detaches the file (which stays open).
+    // Flushes and detaches the file (which stays open). Loading: throws
+    // CArchiveException(badIndex) when an object read has no owner, since something would
+    // refer to an object that nobody frees.
     void Close();
     // Detaches the file without writing the buffer.
     void Abort();
@@ -84,11 +96,23 @@ public:
     // Writes the object (or the null tag); an object written before in this archive is
     // written as a back reference to it.
     void WriteObject(const CObject* object);
-    // Reads an object, which must be of class requested or a descendant (null: any).
-    // A new object is made by its class's factory and belongs to the caller; a back
-    // reference returns the object read before. When the object's own reading throws,
-    // the object is deleted and later references to it are bad indices.
+    // Reads a reference to an object, which must be of class requested or a descendant
+    // (null: any). A new object is made by its class's factory and stays the archive's
+    // until an owner takes it; a back reference returns the object read before. When the
+    // object's own reading throws, the object is deleted and later references to it are
+    // bad indices. Objects read inside objects nest at most kMaxObjectNesting deep; deeper
+    // nesting throws CArchiveException(genericException).
+    static constexpr UINT kMaxObjectNesting = 4096;
     CObject* ReadObject(const CRuntimeClass* requested);
+    // Reads an object that the caller owns from now on (null stays null): a new object, or
+    // a back reference to an object that Claim would accept. Store the result at once
+    // where the owner's destructor deletes it.
+    CObject* ReadOwnedObject(const CRuntimeClass* requested);
+    // Hands an object read by reference to the caller as its owner: it must have been read
+    // from this archive, be complete, and have no owner yet; otherwise
+    // CArchiveException(badIndex). Null is nothing to take.
+    void Claim(const CObject* object);
+    bool IsClaimable(const CObject* object) const;
 
     void WriteClass(const CRuntimeClass* cls);
     // Reads a class reference; the class must be requested or a descendant (null: any).
@@ -113,10 +137,12 @@ protected:
     bool LookupSchemaMap(const CRuntimeClass* cls, UINT& schema) const;
 
 private:
+    enum class ItemState : BYTE { reading, unowned, owned };
     // One entry of the index space while loading.
     struct LoadedItem {
         CRuntimeClass* cls = nullptr; // set for a class entry
         CObject* object = nullptr;    // set for a live object entry
+        ItemState state = ItemState::reading;
     };
 
     [[noreturn]] void Throw(int cause) const;
@@ -131,7 +157,12 @@ private:
     DWORD NewIndex();
     CRuntimeClass* ReadNewClass(UINT& schema);
     CObject* LookUpObject(DWORD index, const CRuntimeClass* requested) const;
-    CObject* ReadNewObject(CRuntimeClass* cls, UINT schema);
+    // The index of the object entry read for object; 0 when there is none.
+    DWORD LoadIndexOf(const CObject* object) const;
+    CObject* ReadObjectAt(const CRuntimeClass* requested, DWORD* index);
+    CObject* ReadNewObject(CRuntimeClass* cls, UINT schema, DWORD* index);
+    void ClaimAt(DWORD index);
+    void DeleteUnowned();
 
     CFile* m_pFile;
     UINT m_nMode;
@@ -143,13 +174,16 @@ private:
     ULONGLONG m_fileBytesLeft = 0;   // loading: bytes of the file not yet in the buffer
     UINT m_bufSize;
     UINT m_nObjectSchema = static_cast<UINT>(-1);
+    UINT m_nObjectsBeingRead = 0;    // loading: objects whose data is being read, nested
     DWORD m_nMapCount = 1;           // storing: the next index to hand out
     std::unordered_map<const void*, DWORD> m_storeMap;             // objects and classes
     std::vector<LoadedItem> m_loadArray;                           // loading: by index; 0: null
+    std::unordered_map<const CObject*, DWORD> m_loadIndex;         // loading: live object -> index
     std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;    // stored versions
 };
 
 // Objects through the archive: the untyped forms; serial classes add typed extraction.
+// Extraction reads an owned object (ReadOwnedObject); references use ReadObject.
 inline CArchive& operator<<(CArchive& ar, const CObject* object)
 {
     ar.WriteObject(object);
@@ -157,7 +191,7 @@ inline CArchive& operator<<(CArchive& ar, const CObject* object)
 }
 inline CArchive& operator>>(CArchive& ar, CObject*& object)
 {
-    object = ar.ReadObject(nullptr);
+    object = ar.ReadOwnedObject(nullptr);
     return ar;
 }
 

@@ -1,13 +1,13 @@
-// CArray and its typed instances: growable arrays indexed by int, over std::vector.
+// CArray and its typed instances: growable arrays indexed by int, over std::vector; the
+// persistent object and byte arrays CObArray and CByteArray.
 #pragma once
 
 #include <stdexcept>
 #include <vector>
 
 #include "Platform/BaseTypes.h"
+#include "Platform/CObject.h"
 #include "Platform/CString.h"
-
-class CObject;
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
@@ -92,12 +92,49 @@ protected:
 };
 
 using CPtrArray = CArray<void*, void*>;
-using CObArray = CArray<CObject*, CObject*>;
 using CDWordArray = CArray<DWORD, DWORD>;
 using CWordArray = CArray<WORD, WORD>;
-using CByteArray = CArray<BYTE, BYTE>;
 using CUIntArray = CArray<UINT, UINT>;
 using CStringArray = CArray<CString, const char*>;
+
+// The class library's object array: a persistent list of objects that it holds without
+// owning them. Lists that own their elements derive from it, read the elements as owned
+// (SerializeElements) and delete them in their destructors.
+class CObArray : public CObject, public CArray<CObject*, CObject*> {
+    DECLARE_SERIAL(CObArray)
+
+public:
+    CObArray() = default;
+    CObArray(const CObArray&) = delete;
+    CObArray& operator=(const CObArray&) = delete;
+    ~CObArray() override = default;
+
+    // The count (WriteCount), then each element as an object; loading reads references.
+    void Serialize(CArchive& ar) override;
+
+protected:
+    enum class Elements { referenced, owned };
+    // The array form with the element rules of a derived list: loading sizes the array to
+    // the count first (null slots) and reads each element into its slot, as an object of
+    // elementClass or a descendant (null: any). Owned elements are taken over one by one,
+    // so a destructor that deletes the non-null slots frees exactly what was read. A null
+    // element throws CArchiveException(genericException) unless nullAllowed.
+    void SerializeElements(CArchive& ar, const CRuntimeClass* elementClass, Elements elements,
+                           bool nullAllowed);
+};
+
+// The class library's byte array: the count (WriteCount), then the bytes.
+class CByteArray : public CObject, public CArray<BYTE, BYTE> {
+    DECLARE_SERIAL(CByteArray)
+
+public:
+    CByteArray() = default;
+    CByteArray(const CByteArray&) = delete;
+    CByteArray& operator=(const CByteArray&) = delete;
+    ~CByteArray() override = default;
+
+    void Serialize(CArchive& ar) override;
+};
 
 // An array of pointers (BASE is CObArray or CPtrArray) whose accessors take and give TYPE,
 // a pointer to the element class, so that callers need no casts.

@@ -63,7 +63,8 @@ public:                                                                         
     CRuntimeClass* GetRuntimeClass() const override;
 
 // A serial class: run-time class, factory, and the typed extraction from an archive,
-// which reads an object of this class or a descendant (anything else is a bad class).
+// which reads an owned object of this class or a descendant (anything else is a bad
+// class; see CArchive::ReadOwnedObject).
 #define DECLARE_SERIAL(class_name)                                                         \
     DECLARE_DYNAMIC(class_name)                                                            \
     static CObject* CreateObject();                                                        \
@@ -84,6 +85,6 @@ public:                                                                         
                                    &class_name::CreateObject)                              \
     [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)               \
     {                                                                                      \
-        object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));       \
+        object = static_cast<class_name*>(ar.ReadOwnedObject(RUNTIME_CLASS(class_name)));  \
         return ar;                                                                         \
     }

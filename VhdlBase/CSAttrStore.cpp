@@ -8,7 +8,7 @@
 #include "VhdlTypes/CSAttrName.h"
 
 IMPLEMENT_SERIAL(CSAttrStore, CSObject, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CSAttrValues, CObject, 1)
+IMPLEMENT_SERIAL(CSAttrValues, CObArray, 1)
 
 namespace {
 
@@ -74,9 +74,9 @@ void CSAttrStore::Serialize(CArchive &archive)
         archive << static_cast<LONG>(m_entityClass);
         return;
     }
-    CSReadSymbolRef(archive, m_attribute);
+    CSReadSymbolRefOf(archive, m_attribute, RUNTIME_CLASS(CSAttrName), CSRefRule::required);
     archive >> m_value;
-    CSReadSymbolRef(archive, m_target);
+    CSReadSymbolRefOf(archive, m_target, RUNTIME_CLASS(CSSymbol), CSRefRule::required);
     LONG entityClass;
     archive >> entityClass;
     m_entityClass = entityClass;
@@ -145,5 +145,5 @@ void CSAttrValues::PrintVhdl(std::ostream &out, int indent) const
 
 void CSAttrValues::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSAttrStore));
+    SerializeElements(archive, RUNTIME_CLASS(CSAttrStore), Elements::owned, false);
 }

@@ -49,7 +49,7 @@ private:
 };
 
 // The specifications of one region in source order; owns them.
-class CSAttrValues : public CObject, public CObArray {
+class CSAttrValues : public CObArray {
     DECLARE_SERIAL(CSAttrValues)
 
 public:

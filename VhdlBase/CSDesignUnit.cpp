@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iostream>
+#include <memory>
 
 #include "Common/CSAtomicFile.h"
 #include "Common/CSError.h"
@@ -18,7 +19,7 @@
 #include "VhdlBase/VhdlBaseInternal.h"
 
 IMPLEMENT_SERIAL(CSSourceFile, CSObject, VERSIONABLE_SCHEMA | 2)
-IMPLEMENT_SERIAL(CSSourceFiles, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSSourceFiles, CObArray, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSDesignUnit, CSObject, VERSIONABLE_SCHEMA | 3)
 
 int CSDesignUnit::m_nCurrentSource = 0xFFFF;
@@ -36,10 +37,6 @@ constexpr int kMaxSaveReasonLength = 520; // of an exception's message in CSLIB0
 constexpr int kCacheBuckets = 127;
 constexpr int kArchiveBufferSize = 65536;
 constexpr unsigned kFullNameVersion = 3; // CSDesignUnit version that stores the full name
-
-// The value a reference into a unit still being read gets until that unit's table is
-// complete and the slot is filled.
-CSSymbol *const kWaitingSymbol = reinterpret_cast<CSSymbol *>(static_cast<uintptr_t>(0xFAFAF1));
 
 // The process-wide source-file table; a file's position is its number.
 CSSourceFiles &SourceTable()
@@ -130,7 +127,7 @@ void CSSourceFile::Serialize(CArchive &archive)
     m_pUnit = nullptr;
 }
 
-CSSourceFiles::CSSourceFiles(const CSSourceFiles &other) : CObject(), CTypedPtrArray()
+CSSourceFiles::CSSourceFiles(const CSSourceFiles &other) : CTypedPtrArray()
 {
     for (int i = 0; i < other.GetSize(); ++i) {
         const CSSourceFile *file = other[i];
@@ -147,7 +144,7 @@ CSSourceFiles::~CSSourceFiles()
 
 void CSSourceFiles::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSourceFile));
+    SerializeElements(archive, RUNTIME_CLASS(CSSourceFile), Elements::owned, false);
 }
 
 // ---------------------------------------------------------------- unit arrays
@@ -213,6 +210,10 @@ CSDesignUnit::~CSDesignUnit()
     if (m_pLibrary)
         m_pLibrary->DetachUnit(this);
     CSLibraries::RemoveUnitInProgress(this);
+    CSLibraries::ForgetUnitRead(this);
+    // Units still being read must not fill slots in this unit's objects any more.
+    for (int i = CSLibraries::GetUnitsInProgressCount() - 1; i >= 0; --i)
+        CSLibraries::GetUnitInProgress(i)->DropWaitingSymbolsOf(this);
     delete m_pSymbol;
     ClearCache();
     delete m_pSymTable;
@@ -388,18 +389,20 @@ WORD CSDesignUnit::GetExternUnit(const CSSymbol *symbol)
     return 0;
 }
 
-CSSymbol *CSDesignUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot)
+CSSymbol *CSDesignUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot,
+                                        const CRuntimeClass *required)
 {
-    if (id != 0 && index < kNoUnit) {
+    // The index comes from the archive: one outside the list is damage, not a program error.
+    if (id != 0 && index < kNoUnit && index < GetNumExternUnits()) {
         _CSExternRef ref{index, id};
         CSSymbol *symbol = nullptr;
         if (m_pRefToSymbol && m_pRefToSymbol->Lookup(ref, symbol))
             return symbol;
         CSDesignUnit *unit = GetExternUnit(static_cast<int>(index));
-        if (unit && !unit->m_pSymTable && unit->m_pWaiting) {
+        if (unit && !unit->m_pSymTable && unit->m_pWaiting && slot) {
             // The unit is still being read: the slot is filled once its table is complete.
-            unit->m_pWaiting->Add(WaitingSymbol{id, slot});
-            return kWaitingSymbol;
+            unit->m_pWaiting->Add(WaitingSymbol{id, slot, required, this});
+            return nullptr;
         }
         symbol = unit && unit->m_pSymTable ? unit->m_pSymTable->FindSymbolById(id) : nullptr;
         if (symbol) {
@@ -517,6 +520,8 @@ void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit *unit)
 
 void CSDesignUnit::Serialize(CArchive &archive)
 {
+    // The kind's constructor has set the kind; the record must agree with the class.
+    const CSDesignUnitType classKind = m_nType;
     if (archive.IsLoading()) {
         ClearCache();
         delete m_pSymbol;
@@ -525,7 +530,10 @@ void CSDesignUnit::Serialize(CArchive &archive)
         m_pSymTable = nullptr;
         delete m_pSources;
         m_pSources = nullptr;
-        m_pLibrary = static_cast<CSLibrary *>(static_cast<CObject *>(archive.m_pDocument));
+        // A unit is read by its library, never from inside another object.
+        m_pLibrary = dynamic_cast<CSLibrary *>(static_cast<CObject *>(archive.m_pDocument));
+        if (!m_pLibrary)
+            throw CArchiveException(CArchiveException::genericException);
         delete m_pExternSources;
         m_pExternSources = new CSSourceFiles;
         delete m_pWaiting;
@@ -557,43 +565,72 @@ void CSDesignUnit::Serialize(CArchive &archive)
     archive >> m_strName >> type >> time;
     m_nType = static_cast<CSDesignUnitType>(type);
     m_lTime = time;
-    if (VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSDesignUnit)) >= kFullNameVersion) {
+    const bool fullNameStored =
+        VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSDesignUnit)) >= kFullNameVersion;
+    if (fullNameStored) {
         CString fullName;
         archive >> fullName;
         SetFullName(fullName);
     }
+    CheckUnitRecord(archive, classKind, fullNameStored);
     CSLibraries::AddUnitInProgress(this);
     archive >> m_pExternUnits >> m_pSources;
     if (!m_pSources)
         m_pSources = new CSSourceFiles;
     EstablishSourceIndices(m_pSources);
     archive >> m_strSource;
-    CSReadSymbolRef(archive, m_pSymbol);
+    CSReadOwnedSymbolOf(archive, m_pSymbol, RUNTIME_CLASS(CSSymbol));
     archive >> m_pSymTable;
-    if (m_pSymbol)
-        m_pSymbol->SetSymOwner(m_pSymTable);
+    if (!m_pSymTable)
+        throw CArchiveException(CArchiveException::genericException);
+    m_pSymbol->SetSymOwner(m_pSymTable);
     m_pSecondarySymbol = nullptr;
     CSLibraries::RemoveUnitInProgress(this);
     ResolveWaitingSymbols();
 }
 
-// Fills the slots of references that other units read into this unit while it was being
-// read: their symbols exist now that the table is complete.
+void CSDesignUnit::CheckUnitRecord(CArchive &archive, CSDesignUnitType classKind,
+                                   bool fullNameStored)
+{
+    if (m_nType != classKind || m_nType < CSUnitPackage || m_nType > CSUnitConfiguration)
+        throw CArchiveException(CArchiveException::genericException);
+    // Read through a library, the record must be the unit its catalogue entry names: a unit
+    // that is not what it was looked up as would never be found among the units in
+    // progress, and its dependencies would be read again and again.
+    auto *unitArchive = dynamic_cast<CSUnitArchive *>(&archive);
+    if (!unitArchive)
+        return;
+    const CSLibCatItem &promise = unitArchive->GetPromise();
+    if (m_strName != promise.GetPrimaryName() ||
+        (promise.GetType() != CSUnitNone && promise.GetType() != m_nType) ||
+        (fullNameStored && GetFullName() != promise.GetFullName()))
+        throw CArchiveException(CArchiveException::genericException);
+}
+
+// Fills the slots of references that units read meanwhile (this one included) made into
+// this unit: their symbols exist now that the table is complete.
 void CSDesignUnit::ResolveWaitingSymbols()
 {
-    CArray<WaitingSymbol> *waiting = m_pWaiting;
+    std::unique_ptr<CArray<WaitingSymbol>> waiting(m_pWaiting);
     m_pWaiting = nullptr;
     for (int i = waiting->GetSize() - 1; i >= 0; --i) {
         const WaitingSymbol &entry = waiting->GetAt(i);
-        CSSymbol *symbol = m_pSymTable ? m_pSymTable->FindSymbolById(entry.id) : nullptr;
-        if (!symbol) {
-            delete waiting;
+        CSSymbol *symbol = m_pSymTable->FindSymbolById(entry.id);
+        if (!symbol ||
+            (entry.required && !symbol->GetRuntimeClass()->IsDerivedFrom(entry.required))) {
             MsgCorruptSymbolTable.PrintSource(nullptr, static_cast<const char *>(GetFullName()));
             throw CArchiveException(CArchiveException::genericException);
         }
         *entry.slot = symbol;
     }
-    delete waiting;
+}
+
+void CSDesignUnit::DropWaitingSymbolsOf(const CSDesignUnit *reader)
+{
+    for (int i = m_pWaiting ? m_pWaiting->GetSize() - 1 : -1; i >= 0; --i) {
+        if (m_pWaiting->GetAt(i).reader == reader)
+            m_pWaiting->RemoveAt(i);
+    }
 }
 
 // ---------------------------------------------------------------- saving

@@ -80,7 +80,7 @@ private:
 };
 
 // Owns its entries; copying copies them without their units.
-class CSSourceFiles : public CObject, public CTypedPtrArray<CObArray, CSSourceFile *> {
+class CSSourceFiles : public CTypedPtrArray<CObArray, CSSourceFile *> {
     DECLARE_SERIAL(CSSourceFiles)
 
 public:
@@ -114,7 +114,8 @@ public:
     CSSymTable *GetSymbolTable() const override { return m_pSymTable; }
     int IsPackageUnit() const override { return 0; }
     WORD GetExternUnit(const CSSymbol *symbol) override;
-    CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot) override;
+    CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot,
+                              const CRuntimeClass *required = nullptr) override;
     unsigned GetSourceNo(unsigned stored) const override;
 
     const CString &GetName() const { return m_strName; }
@@ -182,11 +183,19 @@ protected:
 
 private:
     friend class CSLibrary;
+    // A reference that another unit's archive (or this one's) made into this unit while it
+    // was being read.
     struct WaitingSymbol {
         DWORD id;
-        CSSymbol **slot;
+        CSSymbol **slot;               // in an object of reader
+        const CRuntimeClass *required; // the class the reference asked for; null: any
+        const CSDesignUnit *reader;    // the unit whose archive holds the slot
     };
 
+    // The kind, name and full name just read against the class and the catalogue's promise.
+    void CheckUnitRecord(CArchive &archive, CSDesignUnitType classKind, bool fullNameStored);
+    // Forgets the slots in objects of reader, which is being deleted.
+    void DropWaitingSymbolsOf(const CSDesignUnit *reader);
     void EstablishSourceIndices(CSSourceFiles *list);
     // MakeExternal and MakeInternal: nothing when the unit is marked so already.
     void SetExternalMark(bool external);

@@ -12,7 +12,7 @@
 #include "VhdlBase/VhdlBaseInternal.h"
 
 IMPLEMENT_SERIAL(CSExternUnit, CSObject, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CSExternUnitArray, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSExternUnitArray, CObArray, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
@@ -67,7 +67,10 @@ void CSExternUnit::Serialize(CArchive &archive)
     BYTE kind = 0;
     archive >> m_strLibName >> m_strFullName >> time >> kind;
     m_lTime = time;
-    FindUnit(static_cast<CSDesignUnitType>(kind & kKindMask), archive, kind & kInWorkBit);
+    const BYTE unitKind = kind & kKindMask;
+    if (unitKind > CSUnitConfiguration)
+        throw CArchiveException(CArchiveException::genericException);
+    FindUnit(static_cast<CSDesignUnitType>(unitKind), archive, kind & kInWorkBit);
 }
 
 void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork)
@@ -108,8 +111,12 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork
             }
             m_strFullName += "(body)";
             m_lTime = bodyTime;
+            kind = CSUnitPackageBody;
         }
         m_pUnit = CSLibraries::FindUnit(library->GetName(), m_strFullName);
+        // A unit of that name but of another kind is not the unit the record names.
+        if (m_pUnit && m_pUnit->GetType() != kind)
+            m_pUnit = nullptr;
     }
     if (!m_pUnit) {
         MsgUnitNotFound.PrintSource(location, static_cast<const char *>(m_strFullName),
@@ -126,7 +133,7 @@ CSExternUnitArray::~CSExternUnitArray()
 
 void CSExternUnitArray::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSExternUnit));
+    SerializeElements(archive, RUNTIME_CLASS(CSExternUnit), Elements::owned, false);
 }
 
 CSExternUnitArray *CSExternUnitArray::Dup() const

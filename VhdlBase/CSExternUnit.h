@@ -39,7 +39,7 @@ private:
 };
 
 // Owns its entries.
-class CSExternUnitArray : public CObject, public CTypedPtrArray<CObArray, CSExternUnit *> {
+class CSExternUnitArray : public CTypedPtrArray<CObArray, CSExternUnit *> {
     DECLARE_SERIAL(CSExternUnitArray)
 
 public:

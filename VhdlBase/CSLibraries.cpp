@@ -23,8 +23,10 @@ constexpr int kMapLineBufferSize = 1024; // lines of up to 1023 characters
 
 // State kept with the set; the set's destructor resets all but the library map.
 struct LibrarySetState {
-    CSDesignUnitArrayRef packages;      // loaded packages and bodies, in load order
-    CObArray unitsInProgress;           // units whose archive is being read; not owned
+    CSDesignUnitArrayRef packages; // loaded packages and bodies, in load order
+    CObArray unitsInProgress;      // units whose archive is being read; not owned
+    CObArray unitsRead;            // units read inside an enclosing read; the libraries own them
+    int readDepth = 0;             // unit reads under way
     CSSymTable *packageScope = nullptr; // shared scope of the package elaboration; owned
     CSElabInfo *packageElab = nullptr;  // shared package elaboration; owned
 };
@@ -106,6 +108,7 @@ CSLibraries::~CSLibraries()
     state.packageElab = nullptr;
     state.packages.RemoveAll();
     state.unitsInProgress.RemoveAll();
+    state.unitsRead.RemoveAll();
 }
 
 CSLibraries *CSLibraries::GetAllLibraries()
@@ -288,11 +291,62 @@ int CSLibraries::GetUnitsInProgressCount()
     return State().unitsInProgress.GetSize();
 }
 
+CSDesignUnit *CSLibraries::GetUnitInProgress(int i)
+{
+    return static_cast<CSDesignUnit *>(State().unitsInProgress.GetAt(i));
+}
+
 void CSLibraries::TruncateUnitsInProgress(int count)
 {
     CObArray &inProgress = State().unitsInProgress;
     if (count < inProgress.GetSize())
         inProgress.SetSize(count);
+}
+
+CSLibraries::UnitReadScope::UnitReadScope()
+    : m_inProgress(GetUnitsInProgressCount()), m_unitsRead(State().unitsRead.GetSize())
+{
+    ++State().readDepth;
+}
+
+CSLibraries::UnitReadScope::~UnitReadScope()
+{
+    LibrarySetState &state = State();
+    --state.readDepth;
+    TruncateUnitsInProgress(m_inProgress);
+    CObArray &unitsRead = state.unitsRead;
+    if (m_committed) {
+        // Once no read encloses this one, nothing can fail that its units refer to.
+        if (state.readDepth == 0)
+            unitsRead.RemoveAll();
+        return;
+    }
+    while (unitsRead.GetSize() > m_unitsRead) {
+        auto *unit = static_cast<CSDesignUnit *>(unitsRead.GetAt(unitsRead.GetUpperBound()));
+        unitsRead.RemoveAt(unitsRead.GetUpperBound());
+        delete unit; // detaches it from its library
+    }
+}
+
+void CSLibraries::UnitReadScope::Commit(CSDesignUnit *unit)
+{
+    m_committed = true;
+    if (State().readDepth > 1)
+        State().unitsRead.Add(unit);
+}
+
+int CSLibraries::UnitReadScope::GetDepth()
+{
+    return State().readDepth;
+}
+
+void CSLibraries::ForgetUnitRead(const CSDesignUnit *unit)
+{
+    CObArray &unitsRead = State().unitsRead;
+    for (int i = unitsRead.GetUpperBound(); i >= 0; --i) {
+        if (unitsRead.GetAt(i) == unit)
+            unitsRead.RemoveAt(i);
+    }
 }
 
 int CSLibraries::GetPackageCount()

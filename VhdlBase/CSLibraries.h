@@ -52,8 +52,32 @@ public:
     static void AddUnitInProgress(CSDesignUnit *unit);
     static void RemoveUnitInProgress(CSDesignUnit *unit);
     static int GetUnitsInProgressCount();
+    static CSDesignUnit *GetUnitInProgress(int i);
     // Forgets the units in progress behind the first count (a failed read).
     static void TruncateUnitsInProgress(int count);
+
+    // One unit read by a library. Units read inside another unit's read may refer to it
+    // (its symbols, its place in their lists), so when a read fails, leaving the scope
+    // without Commit deletes the units read meanwhile and cuts the units in progress back,
+    // however the scope is left.
+    class UnitReadScope {
+    public:
+        UnitReadScope();
+        ~UnitReadScope();
+        UnitReadScope(const UnitReadScope &) = delete;
+        UnitReadScope &operator=(const UnitReadScope &) = delete;
+        // The read succeeded; an enclosing read that fails will delete unit too.
+        void Commit(CSDesignUnit *unit);
+        // The reads under way, this one included.
+        static int GetDepth();
+
+    private:
+        int m_inProgress; // units in progress when the read began
+        int m_unitsRead;  // units read under enclosing reads when the read began
+        bool m_committed = false;
+    };
+    // A unit deleted by other means leaves the units read under enclosing reads.
+    static void ForgetUnitRead(const CSDesignUnit *unit);
 
     // The packages and package bodies loaded so far, in load order (not owned).
     static int GetPackageCount();

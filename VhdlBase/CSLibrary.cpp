@@ -54,6 +54,10 @@ constexpr int kUnitBufferSize = 65536;
 constexpr int kCatalogIndexBuckets = 997;
 constexpr int kMinLastCompiledBuckets = 256;
 constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for the lock
+// Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper
+// nesting is a cycle that a damaged library makes, and it would end in a stack overflow.
+constexpr int kMaxReadNesting = 128;
+constexpr const char *kNestingReason = "Design units nest too deeply";
 
 // The lock of the one library this process may hold locked, and that library.
 CSLockFile &ProcessLock()
@@ -158,7 +162,11 @@ void CSLibCatItem::SetSource(CSDesignUnit *unit)
 bool CSLibCatItem::IsPlainName(const char *name)
 {
     CString text = name ? name : "";
-    return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0;
+    const std::string &bytes = text.str();
+    const bool control = std::any_of(bytes.begin(), bytes.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 32 || ch == 127;
+    });
+    return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0 && !control;
 }
 
 void CSLibCatItem::Serialize(CArchive &archive)
@@ -191,6 +199,13 @@ void CSLibCatItem::Serialize(CArchive &archive)
     // Both names become a directory and a file name inside the library directory.
     if (!IsPlainName(m_strPrimaryDiskName) || !IsPlainName(m_strFileName))
         throw CArchiveException(CArchiveException::genericException);
+    // Names are looked up and opened as C strings: a zero byte inside would make one entry
+    // answer for another.
+    for (const CString *name :
+         {&m_strPrimaryName, &m_strFullName, &m_strPrimaryDiskName, &m_strFileName}) {
+        if (name->str().find('\0') != std::string::npos)
+            throw CArchiveException(CArchiveException::genericException);
+    }
 }
 
 void CSLibCatItem::ReadNames(CArchive &archive, bool withFileFlag)
@@ -282,14 +297,17 @@ void CSLibCatalog::Serialize(CArchive &archive)
         throw CArchiveException(CArchiveException::genericException);
     archive.CheckAvailable(static_cast<ULONGLONG>(count));
     DeleteAll();
+    // Each entry goes straight into its slot, so that DeleteAll frees exactly the entries
+    // read when a later one fails.
+    SetSize(count);
     for (int i = 0; i < count; ++i) {
-        CSLibCatItem *entry =
-            static_cast<CSLibCatItem *>(archive.ReadObject(RUNTIME_CLASS(CSLibCatItem)));
-        if (!entry)
+        CObject *&slot = ElementAt(i);
+        slot = archive.ReadOwnedObject(RUNTIME_CLASS(CSLibCatItem));
+        if (!slot)
             throw CArchiveException(CArchiveException::genericException);
-        Add(entry);
-        AddToHash(i);
     }
+    for (int i = 0; i < count; ++i)
+        AddToHash(i);
 }
 
 void CSLibCatalog::Refresh()
@@ -397,6 +415,17 @@ CSLibrary::CSLibrary(const char *name, const char *directory) : m_strName(name)
         m_nFlags |= kStdFlag;
     if (IsStdLib())
         return; // STANDARD and TEXTIO live in memory: no directory, no catalogue file
+    // A report below may end the run through an exit function that unwinds; the host goes
+    // on, and the next library named work must get the flag then.
+    struct WorkDeclarationUndo {
+        CSLibrary *library;
+        bool done = false;
+        ~WorkDeclarationUndo()
+        {
+            if (!done && library->IsWorkLib())
+                m_bWorkDeclared = 0;
+        }
+    } undo{this};
     m_strDirectory = CSPathString(CSCleanUpPathName(directory));
     if (CSMakeDir(m_strDirectory, 1) != 0)
         MsgCouldNotCreateDir.PrintSource(nullptr, static_cast<const char *>(m_strDirectory),
@@ -404,6 +433,7 @@ CSLibrary::CSLibrary(const char *name, const char *directory) : m_strName(name)
     InitializeCatalog();
     unsigned entries = std::max<unsigned>(kMinLastCompiledBuckets, m_catalog.GetSize());
     m_lastCompiled.InitHashTable(CSGetGreaterPrimeNum(entries));
+    undo.done = true;
 }
 
 CSLibrary::~CSLibrary()
@@ -497,42 +527,49 @@ CSDesignUnit *CSLibrary::GetUnit(const char *fullName)
 
 CSDesignUnit *CSLibrary::ReadUnit(int position)
 {
-    const CSLibCatItem *entry = m_catalog[position];
-    CString path =
-        MakePath(entry->GetPrimaryDiskName() + "/" + entry->GetActualFileName() + ".var");
+    const CSLibCatItem entry(*m_catalog[position]);
+    CString path = MakePath(entry.GetPrimaryDiskName() + "/" + entry.GetActualFileName() + ".var");
     int errorsBefore = CSError::ErrorCount;
     if (!CSGlobalOptionSilent) {
         std::cout << "Reading  ";
         CSKorvanEnvPrintPath(std::cout, path);
         std::cout << std::endl;
     }
+    if (CSLibraries::UnitReadScope::GetDepth() >= kMaxReadNesting) {
+        MsgCouldNotRead.PrintSource(path, kNestingReason);
+        return nullptr;
+    }
     std::unique_ptr<CSDesignUnit> unit;
     CString failure;
     {
-        // A failed read leaves no unit in progress behind, however it ends: also when a
-        // nested read ends the run through an exit function that unwinds.
-        struct InProgressCutBack {
-            int count;
-            ~InProgressCutBack() { CSLibraries::TruncateUnitsInProgress(count); }
-        } cutBack{CSLibraries::GetUnitsInProgressCount()};
+        // Left without Commit, however that happens (also when a nested read ends the run
+        // through an exit function that unwinds), it cuts the units in progress back and
+        // deletes the units read meanwhile, which may refer to this one.
+        CSLibraries::UnitReadScope scope;
         try {
             CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
-            CSArchive archive(&file, CArchive::load, kUnitBufferSize);
+            CSUnitArchive archive(&file, kUnitBufferSize, entry);
             archive.m_pDocument = static_cast<CObject *>(this);
             CSDesignUnit *read = nullptr;
             archive >> read;
             unit.reset(read);
             archive.Close();
+            // Archives without the full name get it from their kind's part.
+            if (!unit || unit->GetFullName() != entry.GetFullName())
+                throw CArchiveException(CArchiveException::genericException);
         } catch (const CException &e) {
             failure = ReadFailureReason(e);
         }
+        if (failure.IsEmpty() && CSError::ErrorCount == errorsBefore)
+            scope.Commit(unit.get());
+        else
+            unit.reset();
     }
     if (!failure.IsEmpty()) {
-        unit.reset();
         MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));
         return nullptr;
     }
-    if (!unit || CSError::ErrorCount != errorsBefore)
+    if (!unit)
         return nullptr;
     unit->m_strArchiveFile = path;
     unit->SetLibrary(this);

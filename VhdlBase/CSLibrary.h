@@ -38,7 +38,8 @@ public:
     int GetType() const { return m_nType; }
 
     // A name that can stand as one file or directory name inside the library directory:
-    // not empty, not "." or "..", no separator. Names read from catalogues must be.
+    // not empty, not "." or "..", no separator, no control character (a legalised name
+    // has none). Names read from catalogues must be.
     static bool IsPlainName(const char *name);
 
 protected:
@@ -57,6 +58,21 @@ private:
     int m_nType = -1; // CSDesignUnitType; -1 for entries of version 1
 };
 
+// The archive of a unit that a library reads for one of its catalogue entries: the unit
+// record must be the unit the entry promised (primary name, full name, kind), else the
+// read is refused (CSDesignUnit::Serialize checks it).
+class CSUnitArchive : public CSArchive {
+public:
+    CSUnitArchive(CFile *file, int bufferSize, const CSLibCatItem &promise)
+        : CSArchive(file, CArchive::load, bufferSize), m_promise(promise)
+    {
+    }
+    const CSLibCatItem &GetPromise() const { return m_promise; }
+
+private:
+    CSLibCatItem m_promise; // a copy: the catalogue may be read again meanwhile
+};
+
 // The catalogue: owns its entries, with an index from full name to position.
 class CSLibCatalog : public CTypedPtrArray<CObArray, CSLibCatItem *> {
 public:
@@ -69,7 +85,8 @@ public:
     // corrupt one CSLIB0000.
     static void LoadCatalog(CSLibCatalog &catalog, const char *path);
     // The catalogue file: the entry count (signed 32-bit), then each entry as an object.
-    void Serialize(CArchive &archive);
+    // Not an object record itself: the file holds no class record of the catalogue.
+    void Serialize(CArchive &archive) override;
     // Reads the file again when it changed since it was last read or written.
     void Refresh();
     // Writes the catalogue to path through a temporary file; false on failure.

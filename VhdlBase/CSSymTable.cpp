@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <unordered_set>
 
 #include "Common/CSBitSet.h"
 #include "Common/CSError.h"
@@ -19,7 +20,7 @@
 #include "VhdlTypes/CSName.h"
 
 IMPLEMENT_SERIAL(CSSymHash, CSSymbolArray, 1)
-IMPLEMENT_SERIAL(CSSymTableArray, CObject, 1)
+IMPLEMENT_SERIAL(CSSymTableArray, CObArray, 1)
 IMPLEMENT_SERIAL(CSSymTable, CSObject, VERSIONABLE_SCHEMA | 2)
 
 int *CSSymTable::CSLexerLineNum = nullptr;
@@ -52,6 +53,11 @@ constexpr int kV1SpanShift = 12;
 constexpr DWORD kV2Extended = 0x10000;
 constexpr DWORD kV2Subprog = 0x20000;
 
+bool IsSet(const CSSymbol *symbol)
+{
+    return symbol && symbol->IsOverloadedSymbol();
+}
+
 // The process-wide name cache: name text to a declared symbol or to a set of homographs
 // that the cache owns.
 class NameCache {
@@ -80,6 +86,8 @@ public:
         Initialise();
         Remove(name);
         m_map.SetAt(name, value);
+        if (IsSet(value))
+            m_ownedSets.insert(value);
     }
     void Remove(const char *name)
     {
@@ -106,9 +114,11 @@ public:
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
 
 private:
-    static void DeleteIfSet(CSSymbol *value)
+    // Known by the cache's own list, not by asking the value: a declared symbol in the
+    // cache may be gone already when a region deleted after its parent's symbols clears it.
+    void DeleteIfSet(CSSymbol *value)
     {
-        if (value && value->IsOverloadedSymbol())
+        if (m_ownedSets.erase(value))
             delete value;
     }
     // The cache is unlocked: one thread of analysis or elaboration uses it.
@@ -122,7 +132,8 @@ private:
     }
 
     CMap<CString, const char *, CSSymbol *, CSSymbol *> m_map;
-    bool m_initialised = false; // once set, stays set
+    std::unordered_set<const CSSymbol *> m_ownedSets; // the values that are the cache's sets
+    bool m_initialised = false;                       // once set, stays set
     mutable std::thread::id m_owner;
 };
 
@@ -130,11 +141,6 @@ NameCache &TheNameCache()
 {
     static NameCache cache;
     return cache;
-}
-
-bool IsSet(const CSSymbol *symbol)
-{
-    return symbol && symbol->IsOverloadedSymbol();
 }
 
 // A set that holds an enumeration literal and no subprogram.
@@ -164,11 +170,14 @@ void RemoveHiddenHomographs(CSOverloadedSymbol *set)
     }
 }
 
-// The symbol an alias name stands for, so that homograph sets hold the declarations.
+// The symbol an alias name stands for, so that homograph sets hold the declarations. An
+// alias read from a library whose target is not there (yet) stands for itself.
 CSSymbol *Unaliased(CSSymbol *symbol)
 {
-    if (symbol->IsName() && static_cast<CSName *>(symbol)->IsAliasedName())
-        return static_cast<CSAliasedName *>(symbol)->GetAliasedName();
+    if (symbol->IsName() && static_cast<CSName *>(symbol)->IsAliasedName()) {
+        if (CSSymbol *aliased = static_cast<CSAliasedName *>(symbol)->GetAliasedName())
+            return aliased;
+    }
     return symbol;
 }
 
@@ -291,7 +300,10 @@ int CSSymHash::Lookup(const CSSymbol *symbol) const
 
 void CSSymHash::Serialize(CArchive &archive)
 {
-    CSSymbolArray::Serialize(archive);
+    // A region's list owns its symbols.
+    if (archive.IsLoading())
+        SetDeleteFlag(1);
+    SerializeSymbols(archive, Elements::owned);
     if (archive.IsLoading())
         Rehash();
 }
@@ -327,7 +339,7 @@ void CSSymTableArray::InsertAt(int i, CSSymTable *table, int count)
 
 void CSSymTableArray::Serialize(CArchive &archive)
 {
-    VhdlBaseSerializeObArray(archive, *this, RUNTIME_CLASS(CSSymTable));
+    SerializeElements(archive, RUNTIME_CLASS(CSSymTable), Elements::owned, false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1087,7 +1099,15 @@ void CSSymTable::Serialize(CArchive &archive)
     archive >> m_symbols;
     archive >> m_children;
     archive >> m_context;
-    archive >> m_parent;
+    // The parent is a reference: the region that lists this one as a child, read before.
+    m_parent = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
+    // A cycle would make every walk to the root endless. Each region checks the chain
+    // when it gets its parent, so the last link of a cycle is always refused.
+    for (const CSSymTable *up = m_parent; up; up = up->m_parent) {
+        if (up == this)
+            throw CArchiveException(CArchiveException::genericException);
+    }
+    // Component configurations are held by the configuration classes' regions.
     if (archive.ReadObject(nullptr))
         throw CArchiveException(CArchiveException::badClass);
     archive >> m_attrs;

@@ -58,7 +58,7 @@ private:
 class CSSymTable;
 
 // The child regions of a region; owns them and deletes them last first.
-class CSSymTableArray : public CObject, public CObArray {
+class CSSymTableArray : public CObArray {
     DECLARE_SERIAL(CSSymTableArray)
 
 public:

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 
 #include "Common/CSError.h"
 #include "Common/CSStringHash.h"
@@ -13,7 +14,7 @@
 #include "VhdlBase/VhdlBaseInternal.h"
 
 IMPLEMENT_SERIAL(CSSymbol, CSObject, VERSIONABLE_SCHEMA | 3)
-IMPLEMENT_SERIAL(CSSymbolArray, CObject, 1)
+IMPLEMENT_SERIAL(CSSymbolArray, CObArray, 1)
 
 namespace {
 
@@ -23,6 +24,35 @@ const CSError MsgRecursiveElaboration(CSErr_Error, "CSVHE0003",
 
 constexpr BYTE kLongNameMark = 255; // followed by a 32-bit length + 1
 constexpr DWORD kFlagsOfVersion2 = 0x00FFFFFF;
+
+// Flag bits that stand for a class: code casts a symbol by them (a name to CSName, ...).
+// The classes are found by name, since some live in the syntax-tree folders and some are
+// not built yet.
+struct ClassFlag {
+    CSSymbolFlagPos bit;
+    const char *className;
+};
+constexpr ClassFlag kClassFlags[] = {
+    {CSSymType, "CSType"},
+    {CSSymName, "CSName"},
+    {CSSymSignal, "CSSignal"},
+    {CSSymUseItem, "CSUseItem"},
+};
+
+// The class flags that an object of class cls carries: those of the classes it derives
+// from.
+DWORD ClassFlagsOf(const CRuntimeClass *cls, DWORD &mask)
+{
+    DWORD flags = 0;
+    mask = 0;
+    for (const ClassFlag &entry : kClassFlags) {
+        mask |= entry.bit;
+        const CRuntimeClass *flagClass = CRuntimeClass::FromName(entry.className);
+        if (flagClass && cls->IsDerivedFrom(flagClass))
+            flags |= entry.bit;
+    }
+    return flags;
+}
 
 const char *OrEmpty(const char *text)
 {
@@ -183,6 +213,10 @@ void CSSymbol::Serialize(CArchive &archive)
     archive >> m_id >> m_flags >> m_line;
     if (VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSSymbol)) <= 2)
         m_flags &= kFlagsOfVersion2;
+    // The class flags come from the object's class, never from the file.
+    DWORD classMask = 0;
+    const DWORD classFlags = ClassFlagsOf(GetRuntimeClass(), classMask);
+    m_flags = (m_flags & ~classMask) | classFlags;
     m_owner = nullptr;
     MakeExternal();
 }
@@ -256,6 +290,11 @@ void CSSymbolArray::Elaborate(CSElabInfo *info)
 
 void CSSymbolArray::Serialize(CArchive &archive)
 {
+    SerializeSymbols(archive, Elements::referenced);
+}
+
+void CSSymbolArray::SerializeSymbols(CArchive &archive, Elements members)
+{
     if (archive.IsStoring()) {
         archive.WriteCount(static_cast<DWORD>(GetSize()));
         for (int i = 0; i < GetSize(); ++i)
@@ -263,17 +302,36 @@ void CSSymbolArray::Serialize(CArchive &archive)
         archive << static_cast<WORD>(m_deleteFlag);
         return;
     }
+    if (members == Elements::referenced)
+        m_deleteFlag = 0;
+    const CSRefRule rule = MembersMayBeNull() ? CSRefRule::mayBeNull : CSRefRule::required;
     const DWORD count = archive.ReadCount();
+    RemoveAll();
     // The slots must not move while they are read: a reference into a unit still being
     // read is filled in later through its slot.
     SetSize(static_cast<int>(count));
     for (int i = 0; i < GetSize(); ++i) {
         CSSymbol **slot = &ElementAt(i);
-        *slot = CSReadSymbolRefAs(archive, RUNTIME_CLASS(CSSymbol), slot);
+        *slot = members == Elements::owned
+                    ? CSReadOwnedSymbolAs(archive, GetMemberClass(), rule)
+                    : CSReadSymbolRefAs(archive, GetMemberClass(), slot, rule);
     }
-    WORD flag;
-    archive >> flag;
-    m_deleteFlag = static_cast<short>(flag);
+    WORD storedFlag;
+    archive >> storedFlag;
+}
+
+void CSSymbolArray::AdoptMembers(CArchive &archive)
+{
+    // Checked in full first: a member taken before a refusal would have no one to free it.
+    std::unordered_set<const CSSymbol *> seen;
+    for (int i = 0; i < GetSize(); ++i) {
+        const CSSymbol *member = GetAt(i);
+        if (!archive.IsClaimable(member) || !seen.insert(member).second)
+            throw CArchiveException(CArchiveException::badIndex);
+    }
+    for (int i = 0; i < GetSize(); ++i)
+        archive.Claim(GetAt(i));
+    m_deleteFlag = 1;
 }
 
 void CSWriteSymbolRef(CArchive &archive, const CSSymbol *symbol)
@@ -291,12 +349,26 @@ void CSWriteSymbolRef(CArchive &archive, const CSSymbol *symbol)
     archive << BYTE(1) << unit->GetExternUnit(symbol) << static_cast<DWORD>(symbol->GetId());
 }
 
-CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CSSymbol **slot)
+namespace {
+
+void RefuseNull(const CSSymbol *symbol, CSRefRule rule)
+{
+    if (!symbol && rule == CSRefRule::required)
+        throw CArchiveException(CArchiveException::genericException);
+}
+
+} // namespace
+
+CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CSSymbol **slot,
+                            CSRefRule rule)
 {
     BYTE form;
     archive >> form;
-    if (form == 0)
-        return static_cast<CSSymbol *>(archive.ReadObject(required));
+    if (form == 0) {
+        auto *symbol = static_cast<CSSymbol *>(archive.ReadObject(required));
+        RefuseNull(symbol, rule);
+        return symbol;
+    }
     WORD index;
     DWORD id;
     archive >> index >> id;
@@ -304,7 +376,24 @@ CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CS
     // A reference into another unit means nothing outside the archive of a design unit.
     if (!unit)
         throw CArchiveException(CArchiveException::genericException);
-    return unit->GetExternSymbol(index, id, slot);
+    // Null: the unit is still being read and fills the slot later, with the class checked.
+    CSSymbol *symbol = unit->GetExternSymbol(index, id, slot, required);
+    if (symbol && required && !symbol->GetRuntimeClass()->IsDerivedFrom(required))
+        throw CArchiveException(CArchiveException::badClass);
+    return symbol;
+}
+
+CSSymbol *CSReadOwnedSymbolAs(CArchive &archive, const CRuntimeClass *required, CSRefRule rule)
+{
+    BYTE form;
+    archive >> form;
+    // What a reader owns is stored with the object itself, never as a reference into
+    // another unit.
+    if (form != 0)
+        throw CArchiveException(CArchiveException::genericException);
+    auto *symbol = static_cast<CSSymbol *>(archive.ReadOwnedObject(required));
+    RefuseNull(symbol, rule);
+    return symbol;
 }
 
 namespace {

@@ -175,7 +175,10 @@ private:
 };
 
 // A list of symbols; with the delete flag set it owns them and deletes them last first.
-class CSSymbolArray : public CObject, public CObArray {
+// Read from an archive it holds its members by reference (delete flag 0) whatever flag the
+// file stores; a holder that owns the members takes them with AdoptMembers, and lists that
+// always own theirs (CSSymHash, CSUseContext) read them as owned.
+class CSSymbolArray : public CObArray {
     DECLARE_SERIAL(CSSymbolArray)
 
 public:
@@ -214,29 +217,67 @@ public:
     // _ElaborateSafe of every member not yet elaborated.
     void Elaborate(CSElabInfo *info);
 
+    // The class every member read from an archive must have; typed lists narrow it.
+    virtual const CRuntimeClass *GetMemberClass() const { return RUNTIME_CLASS(CSSymbol); }
+    // Nonzero when a member read from an archive may be null.
+    virtual int MembersMayBeNull() const { return 0; }
+
+    // The holder of a list just read takes its members over: every member must be an
+    // object read from this archive that nobody owns yet (CArchive::Claim), else
+    // CArchiveException and nothing is taken. The delete flag is then set.
+    void AdoptMembers(CArchive &archive);
+
 protected:
     explicit CSSymbolArray(short deleteFlag) : m_deleteFlag(deleteFlag) {}
+
+    // The archive form (count, one symbol reference per member, the 16-bit delete flag)
+    // with members read as references or as owned symbols. The stored flag is read and
+    // ignored: the reading class decides what the list owns.
+    void SerializeSymbols(CArchive &archive, Elements members);
 
 private:
     short m_deleteFlag = 0; // nonzero: the list owns its members
 };
 
+// Whether a symbol read from an archive may be null.
+enum class CSRefRule { mayBeNull, required };
+
 // Symbol references: byte 0 and the symbol as an object (null allowed), or, for an
 // external symbol, byte 1, the 16-bit extern-unit index and the 32-bit id.
 void CSWriteSymbolRef(CArchive &archive, const CSSymbol *symbol);
-// Reads a reference whose object must be of the required class; slot is the destination,
-// which the design unit fills later when the referenced unit is still being read.
-CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CSSymbol **slot);
+// Reads a reference to a symbol of the required class (or derived) that the reader does
+// not own; slot is the destination. A reference into a unit still being read gives null
+// for now and the design unit fills slot once that unit's table is complete, so slot must
+// be the final place of the pointer (a member, or the slot of a list that keeps its size).
+// With CSRefRule::required a null reference throws CArchiveException.
+CSSymbol *CSReadSymbolRefAs(CArchive &archive, const CRuntimeClass *required, CSSymbol **slot,
+                            CSRefRule rule = CSRefRule::mayBeNull);
+// Reads a symbol that the reader owns from now on: the reference must carry the object
+// (byte 0), which no other owner may have taken (CArchive::ReadOwnedObject). Store it at
+// once where the owner's destructor deletes it.
+CSSymbol *CSReadOwnedSymbolAs(CArchive &archive, const CRuntimeClass *required,
+                              CSRefRule rule = CSRefRule::required);
 
 // Reads a reference into a pointer of its declared class cls; each symbol class has an
 // overload of CSReadSymbolRef that passes its own run-time class.
-template <class T> void CSReadSymbolRefOf(CArchive &archive, T *&symbol, const CRuntimeClass *cls)
+template <class T>
+void CSReadSymbolRefOf(CArchive &archive, T *&symbol, const CRuntimeClass *cls,
+                       CSRefRule rule = CSRefRule::mayBeNull)
 {
     static_assert(std::is_base_of_v<CSSymbol, T>, "symbol references point to symbols");
     // Every symbol class derives from CSSymbol alone, so a T* and its CSSymbol* have
     // the same representation and the slot may be filled as a CSSymbol*.
     CSSymbol **slot = reinterpret_cast<CSSymbol **>(&symbol);
-    *slot = CSReadSymbolRefAs(archive, cls, slot);
+    *slot = CSReadSymbolRefAs(archive, cls, slot, rule);
+}
+
+// Reads an owned symbol into a member of its declared class cls.
+template <class T>
+void CSReadOwnedSymbolOf(CArchive &archive, T *&symbol, const CRuntimeClass *cls,
+                         CSRefRule rule = CSRefRule::required)
+{
+    static_assert(std::is_base_of_v<CSSymbol, T>, "symbol references point to symbols");
+    symbol = static_cast<T *>(CSReadOwnedSymbolAs(archive, cls, rule));
 }
 
 inline void CSReadSymbolRef(CArchive &archive, CSSymbol *&symbol)

@@ -6,6 +6,7 @@
 
 class CSSymbol;
 class CSSymTable;
+struct CRuntimeClass;
 
 // A design unit implements this; regions and symbol references find the unit through an
 // archive's document pointer or through the object that a use clause names.
@@ -17,9 +18,12 @@ public:
     virtual int IsPackageUnit() const = 0;
     // The extern-unit index of the unit that declares the symbol (writing a reference).
     virtual WORD GetExternUnit(const CSSymbol *symbol) = 0;
-    // The symbol that a reference read from the unit's archive stands for; slot is the
-    // destination, which the unit fills later when the referenced unit is still being read.
-    virtual CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot) = 0;
+    // The symbol that a reference read from the unit's archive stands for, of class
+    // required (null: any symbol). slot is the destination: when the referenced unit is
+    // still being read the result is null and the slot is filled once that unit's table is
+    // complete. A reference that cannot be resolved throws CArchiveException.
+    virtual CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot,
+                                      const CRuntimeClass *required = nullptr) = 0;
     // The process's number of a source file numbered stored in the unit's archive.
     virtual unsigned GetSourceNo(unsigned stored) const = 0;
 

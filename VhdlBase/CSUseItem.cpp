@@ -22,10 +22,18 @@ const CSError MsgNoUnit(CSErr_Error, "CSLIB0005", "Could not find unit '%s.%s'")
 // The unit kind byte of the archive: 0 for USE lib.ALL, else the kind plus one.
 constexpr BYTE kNoUnitKind = 0;
 constexpr BYTE kPackageKind = CSUnitPackage + 1;
+constexpr BYTE kLastUnitKind = CSUnitConfiguration + 1;
 
 bool SameText(const char *a, const char *b)
 {
     return a && b && CString(a) == b;
+}
+
+// The unit of that name, when it is of the kind the archive named.
+CSDesignUnit *FindUnitOfKind(const CString &library, const CString &fullName, int kind)
+{
+    CSDesignUnit *unit = CSLibraries::FindUnit(library, fullName);
+    return unit && unit->GetType() == kind ? unit : nullptr;
 }
 
 } // namespace
@@ -104,14 +112,16 @@ void CSUseLibUnit::Serialize(CArchive &archive)
     m_pUnit = nullptr;
     if (kind == kNoUnitKind)
         return;
+    if (kind > kLastUnitKind)
+        throw CArchiveException(CArchiveException::genericException);
     CString fullName;
     archive >> fullName;
     const CString &library = GetLibrary()->GetName();
     // Outside the analyser a package clause binds to the package's body when there is one.
     if (!CSCompiling && kind == kPackageKind)
-        m_pUnit = CSLibraries::FindUnit(library, fullName + "(body)");
+        m_pUnit = FindUnitOfKind(library, fullName + "(body)", CSUnitPackageBody);
     if (!m_pUnit)
-        m_pUnit = CSLibraries::FindUnit(library, fullName);
+        m_pUnit = FindUnitOfKind(library, fullName, kind - 1);
     if (!m_pUnit) {
         MsgNoUnit.PrintSource(nullptr, static_cast<const char *>(library),
                               static_cast<const char *>(fullName));
@@ -170,10 +180,14 @@ CSUseLibUnitItem::CSUseLibUnitItem(CSDesignUnit *unit, CSSymbol *symbol)
 void CSUseLibUnitItem::Serialize(CArchive &archive)
 {
     CSUseLibUnit::Serialize(archive);
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
         CSWriteSymbolRef(archive, m_pSymbol);
-    else
-        CSReadSymbolRef(archive, m_pSymbol);
+        return;
+    }
+    // USE lib.unit.item and USE lib.unit.ALL always name a unit.
+    if (!GetUnit())
+        throw CArchiveException(CArchiveException::genericException);
+    CSReadSymbolRef(archive, m_pSymbol);
 }
 
 CSSymbol *CSUseLibUnitItem::Dup() const
@@ -223,6 +237,14 @@ CSUseContext::~CSUseContext()
 {
     for (int i = GetUpperBound(); i >= 0; --i)
         delete GetAt(i);
+}
+
+void CSUseContext::Serialize(CArchive &archive)
+{
+    // The destructor deletes the items; a delete flag as well would delete them twice.
+    if (archive.IsLoading())
+        SetDeleteFlag(0);
+    SerializeSymbols(archive, Elements::owned);
 }
 
 CSUseItem *CSUseContext::Lookup(const CSUseItem *item) const

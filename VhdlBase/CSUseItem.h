@@ -106,6 +106,11 @@ public:
     CSUseContext() = default;
     ~CSUseContext() override;
 
+    // Items are read as owned, whatever delete flag the file stores: the context deletes
+    // them itself.
+    void Serialize(CArchive &archive) override;
+    const CRuntimeClass *GetMemberClass() const override { return RUNTIME_CLASS(CSUseItem); }
+
     CSUseItem *GetAt(int i) const { return static_cast<CSUseItem *>(CSSymbolArray::GetAt(i)); }
     int Add(CSUseItem *item) { return CSSymbolArray::Add(item); }
 

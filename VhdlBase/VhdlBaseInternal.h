@@ -15,10 +15,5 @@ unsigned VhdlBaseStoredVersion(CArchive &archive, const CRuntimeClass *cls);
 // document pointer stores a CObject* there (the library, then the design unit).
 CSUnitServices *VhdlBaseDocumentUnit(CArchive &archive);
 
-// The class library's array form: the count, then each element as an object record of
-// elementClass (or derived).
-void VhdlBaseSerializeObArray(CArchive &archive, CObArray &array,
-                              const CRuntimeClass *elementClass);
-
 // Two subprograms of the same profile: the same signature object or matching ones.
 int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Common/CSError.h"
+#include "Common/CSMemoryHeap.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
@@ -35,11 +36,10 @@ CSRTWaveBase *MakeWave(CSRTDriver *driver, int64_t value, int64_t time)
 }
 
 // The driver through which a process assigns an element of a byte vector: the element's
-// only driver. Elements with several drivers are found in their source lists, which the
-// signals do not keep yet.
+// only driver, else the one of the process in its source list.
 CSRTDriver *ElementDriver(CSRTSignal *element, int processId)
 {
-    CSRTDriver *driver = element->GetOnlyDriver();
+    CSRTDriver *driver = element->GetDriverFast(processId);
     if (!driver)
         CSINTERR("vector element without a driver of the process");
     return driver;
@@ -48,6 +48,16 @@ CSRTDriver *ElementDriver(CSRTSignal *element, int processId)
 } // namespace
 
 // ---- CSRTSource
+
+void *CSRTSource::operator new(size_t bytes)
+{
+    return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
+}
+
+void CSRTSource::operator delete(void *source)
+{
+    CSRTMemoryManager::FreeOne(source);
+}
 
 int CSRTSource::GetIntValue() const
 {

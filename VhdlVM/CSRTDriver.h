@@ -3,6 +3,7 @@
 // transactions; and its 32-bit and 64-bit forms CSRTDriver4 and CSRTDriver8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Common/CSObject.h"
@@ -34,6 +35,8 @@ public:
     virtual void *GetValueRef() = 0;
     virtual int IsTypeConv() const { return 0; }
     virtual int IsTypeConvFunc() const { return 0; }
+    // A port connection that passes its value unconverted.
+    virtual int IsSimpleConn() const { return 0; }
 
     // A zero-delay assignment of the current value then schedules nothing, and a 32-bit
     // driver drops a matured transaction of its current value. Never cleared.
@@ -57,6 +60,11 @@ public:
     {
         m_state = (m_state & ~kForceTypeBits) | ((static_cast<uint32_t>(type) & 0x3F) << 2);
     }
+
+    // Sources live on the run-time heap: a signal's source list holds them as 32-bit
+    // compressed references.
+    static void *operator new(size_t bytes);
+    static void operator delete(void *source);
 
 protected:
     CSRTSource() = default;

@@ -36,6 +36,7 @@ int CSRTKernel::BreakOn = 3;
 std::atomic<int> CSRTKernel::UserBreakInitiated{0};
 std::atomic<int> CSRTKernel::UserStepType{SimRun};
 CSGuiFeedBack *CSRTKernel::GuiInteract = nullptr;
+void (*CSRTKernel::OutputFlush)() = nullptr;
 
 CSLWArray<int, 1> CSRTKernel::SchNormalProcs;
 CSLWArray<int, 1> CSRTKernel::SchPostponedProcs;
@@ -98,14 +99,11 @@ private:
     int m_maxSignalId;
 };
 
-// The effective-value pass: key s stands for signal s.
+// The effective-value pass: key s stands for signal s, whose effective value comes from
+// its conversion or its helper.
 class CSSchUpdateEffValue : public CSFBitSetIterAction {
 public:
-    void Action(int key) override
-    {
-        CSRTSignal *signal = CSRTSignal::GetSignal(key);
-        signal->GetHelper()->UpdateEffectiveValue(signal);
-    }
+    void Action(int key) override { CSRTSignal::GetSignal(key)->UpdateEffectiveValue(); }
 };
 
 // Removes the last occurrence of id, keeping the list's block.

@@ -100,6 +100,13 @@ public:
     static void SetMaxDeltas(int deltas) { MaxDeltas = deltas; }
     static int GetMaxDeltas() { return MaxDeltas; }
     static void DumpSignalValues() {}
+    // Flushes the list file and the wave stream before a run-time error ends the program,
+    // so that nothing simulated is lost; the monitors install the function that does it.
+    static void FlushOutputs()
+    {
+        if (OutputFlush)
+            OutputFlush();
+    }
 
     // ---- scheduling (processes, signals, drivers)
     static void ScheduleProcess(int id)
@@ -161,6 +168,7 @@ public:
     static std::atomic<int> UserBreakInitiated;
     static std::atomic<int> UserStepType; // a CSSimRunType
     static CSGuiFeedBack *GuiInteract;    // null in batch mode; not owned
+    static void (*OutputFlush)();         // flushes the list file and the wave stream; or null
 
     // ---- schedule
     static CSLWArray<int, 1> SchNormalProcs;    // run in the next delta, in this order

@@ -1,9 +1,31 @@
-// Run-time signals: the table of all signals, reader lists, effective-value updates with
-// their events and activity, and the per-cycle state.
+// Run-time signals: the stores and the type records, construction and destruction,
+// names, effective values with their events and activity, range checks, source lists,
+// finalisation, initial values and the generic updates.
 #include "VhdlVM/CSRTSignal.h"
 
+#include <memory>
+#include <new>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Common/CSMemoryHeap.h"
+#include "Common/CSOpenHash.h"
+#include "Common/CSRTRef.h"
+#include "Common/CSStringHash.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTCompositeIter.h"
+#include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTImplicitSignalHandler.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTRecord.h"
+#include "VhdlVM/CSRTResFunc.h"
+#include "VhdlVM/CSSimException.h"
 #include "VhdlVM/VhdlVMInternal.h"
 
 CSBigArray<CSRTSignalLW *, CSRTSignalLW *, 14> CSRTSignalLW::AllSignals;
@@ -13,11 +35,26 @@ CSBigArray<int32_t, int32_t, 8> CSRTSignal::IntValues;
 CSBigArray<int64_t, int64_t, 8> CSRTSignal::PhysicalValues;
 CSBigArray<double, double, 8> CSRTSignal::FloatValues;
 CSBigArray<CSRTSignalTimeFields, const CSRTSignalTimeFields &, 8> CSRTSignal::AllTimeFields;
+CSBigArray<CSRTSignalDrvInfo, const CSRTSignalDrvInfo &, 8> CSRTSignal::AllDrvInfos;
+CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8>
+    CSRTSignal::AllComplexFields;
+CSBigArray<CSRTSignalTypeInfo, const CSRTSignalTypeInfo &, 8> CSRTSignalTypeInfo::AllTypeInfos;
 
 using rtinternal::LoadUnaligned;
 using rtinternal::StoreUnaligned;
 
 namespace {
+
+const CSError MsgOutOfRange(CSErr_Error, "CSSIM0044",
+                            "Value %s is out of range (%s %s %s) for identifier '%s'");
+const CSError MsgUnresolvedSources(CSErr_Error, "CSVHE0001",
+                                   "Unresolved signal '%s' has more than one source");
+const CSError MsgBufferSources(CSErr_Error, "CSVHE0002",
+                               "Signal '%s' of mode BUFFER has more than one source");
+const CSError
+    MsgBufferConnection(CSErr_Error, "CSVHE0032",
+                        "Signal '%s' connected to a component port of mode BUFFER must have "
+                        "exactly one source.");
 
 // Whether a new value is an event. Reals compare as numbers (0.0 = -0.0), and NaN
 // replaced by NaN is no event; any other change from or to NaN is one, so that a signal
@@ -39,6 +76,180 @@ template <class T, class Store> T *NewStoreSlot(Store &store, T value)
     return &store.ElementAt(store.Add(value));
 }
 
+// Bytes of a scalar value of the data type.
+size_t ScalarBytes(int type)
+{
+    switch (type) {
+    case CSRTData_Byte:
+        return 1;
+    case CSRTData_Int:
+        return 4;
+    default:
+        return 8;
+    }
+}
+
+void CopyScalar(void *to, const void *from, int type)
+{
+    std::memcpy(to, from, ScalarBytes(type));
+}
+
+int64_t NowTime()
+{
+    return CSRTKernel::CurrentTime;
+}
+
+const CSRTDeclInfo &Decl()
+{
+    return CSRTDeclInfo::Get();
+}
+
+// ---- source-list records
+
+constexpr int kClassShift = 30;
+constexpr DWORD kUpperMask = 0x3FFFFFFF;
+enum { kNoSource = 0, kOneSource = 1, kSourceArray = 2 };
+
+using SourceList = CSLWArray<CSRTSource *, 0>;
+
+int CountClass(const CSRTSignalDrvInfo &info)
+{
+    return static_cast<int>(info.classAndUpper >> kClassShift);
+}
+
+void SetCountClass(CSRTSignalDrvInfo &info, int countClass)
+{
+    info.classAndUpper =
+        (info.classAndUpper & kUpperMask) | (static_cast<DWORD>(countClass) << kClassShift);
+}
+
+CSRTSource *SingleSource(const CSRTSignalDrvInfo &info)
+{
+    return CSRTRef<CSRTSource>::FromRaw(info.sources).Get();
+}
+
+SourceList *SourceArray(const CSRTSignalDrvInfo &info)
+{
+    return CSRTRef<SourceList>::FromRaw(info.sources).Get();
+}
+
+// The one-pointer holder of a source array, on the run-time heap.
+SourceList *NewSourceArray()
+{
+    return new (CSRTMemoryManager::AllocOne(sizeof(SourceList))) SourceList;
+}
+
+void FreeSourceArray(SourceList *list)
+{
+    list->Free();
+    list->~SourceList();
+    CSRTMemoryManager::FreeOne(list);
+}
+
+void InsertSource(CSRTSignalDrvInfo &info, CSRTSource *source, bool atFront)
+{
+    switch (CountClass(info)) {
+    case kNoSource:
+        info.sources = CSRTRef<CSRTSource>(source).GetRaw();
+        SetCountClass(info, kOneSource);
+        break;
+    case kOneSource: {
+        CSRTSource *old = SingleSource(info);
+        SourceList *list = NewSourceArray();
+        list->Add(atFront ? source : old);
+        list->Add(atFront ? old : source);
+        info.sources = CSRTRef<SourceList>(list).GetRaw();
+        SetCountClass(info, kSourceArray);
+        break;
+    }
+    default: {
+        SourceList *list = SourceArray(info);
+        if (atFront)
+            list->InsertAt(0, source);
+        else
+            list->Add(source);
+        break;
+    }
+    }
+}
+
+// A source goes with its signal; a shared connection with its last reference.
+void ReleaseSource(CSRTSource *source)
+{
+    if (auto *connection = dynamic_cast<CSRTCompConn *>(source))
+        connection->Deref();
+    else
+        delete source;
+}
+
+// A list without elements is freed; one with room to spare moves to a block of its size.
+template <class T> void Shrink(CSLWArray<T, 0> &list)
+{
+    if (list.GetSize() == 0)
+        list.Free();
+    else if (list.GetCapacity() > list.GetSize())
+        list.SetCapacity(list.GetSize());
+}
+
+// ---- range checks
+
+struct RangeTexts {
+    CString value, left, right;
+};
+
+CString IntText(int value, const CSRTSignal *signal)
+{
+    if (const char *literal = Decl().GetEnumLiteral(signal->GetParseType(), value))
+        return CString(literal);
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+CString BigIntText(int64_t value)
+{
+    CString text;
+    text.Format("%lld", static_cast<long long>(value));
+    return text;
+}
+
+CString RealText(double value)
+{
+    CString text;
+    text.Format("%.16g", value);
+    return text;
+}
+
+// Reports CSSIM0044 and ends the program. The list file and the wave stream are flushed
+// first, so that everything simulated up to the error stays in them; the installable exit
+// function ends the run. If it returns, the run ends with the range-check exception.
+[[noreturn]] void ReportOutOfRange(CSRTSignal *signal, const RangeTexts &texts, int step)
+{
+    const CString name = signal->GetFullNameFromDriver();
+    MsgOutOfRange.PrintSymbol(signal->GetParseName(), texts.value.c_str(), texts.left.c_str(),
+                              step > 0 ? "TO" : "DOWNTO", texts.right.c_str(), name.c_str());
+    CSRTKernel::FlushOutputs();
+    CSSafeExit(1);
+    throw CSSimException(CSSimException::RangeCheck);
+}
+
+template <class T> bool InBounds(T value, T left, T right)
+{
+    return (left <= value && value <= right) || (right <= value && value <= left);
+}
+
+} // namespace
+
+// ---- the type records
+
+namespace {
+
+std::unique_ptr<CSOpenHash<CSRTSignalTypeInfo>> &TypeInfoHash()
+{
+    static std::unique_ptr<CSOpenHash<CSRTSignalTypeInfo>> table;
+    return table;
+}
+
 } // namespace
 
 CSRTSignalTimeFields *CSRTSignalTimeFields::GetDefault()
@@ -47,23 +258,64 @@ CSRTSignalTimeFields *CSRTSignalTimeFields::GetDefault()
     return &shared;
 }
 
+void CSRTSignalTypeInfo::GetHashValues(unsigned int &start, unsigned int &step) const
+{
+    const auto type = reinterpret_cast<uintptr_t>(m_parseType);
+    const auto binding = reinterpret_cast<uintptr_t>(m_resFunc);
+    start = static_cast<unsigned int>(binding ^ (type >> 2));
+    step = static_cast<unsigned int>(binding ^ (type >> 4));
+}
+
+CSRTSignalTypeInfo *CSRTSignalTypeInfo::GetTypeInfo(const CSType *parseType, CSRTResFunc *resFunc)
+{
+    auto &table = TypeInfoHash();
+    if (!table)
+        table = std::make_unique<CSOpenHash<CSRTSignalTypeInfo>>(5, 0.75f);
+    CSRTSignalTypeInfo probe(parseType, resFunc);
+    return table->FindOrAdd(&probe, [](CSRTSignalTypeInfo *fresh) {
+        return &AllTypeInfos.ElementAt(AllTypeInfos.Add(*fresh));
+    });
+}
+
+void CSRTSignalTypeInfo::RemoveAll()
+{
+    // The table points into the store: both go together, so that a later design never
+    // finds a record of an earlier one.
+    TypeInfoHash().reset();
+    AllTypeInfos.RemoveAll();
+}
+
 // ---- CSRTSignalLW
 
 CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value,
                            const CSType *parseType, CSRTSignal *parent)
-    : m_name(name), m_id(AllSignals.GetSize()), m_value(value),
-      m_dataType(static_cast<uint8_t>(type))
+    : m_name(name), m_typeInfo(CSRTSignalTypeInfo::GetTypeInfo(parseType, nullptr)),
+      m_id(AllSignals.GetSize()), m_value(value), m_dataType(static_cast<uint8_t>(type))
 {
     AllSignals.Add(this);
     if (parent) {
         m_parent = parent;
         SetFlag(CSSig_HasParent);
     }
+    if (name && (Decl().GetUsageFlags(name) & kCSSigUsageLastValue))
+        SetFlag(CSSig_NeedsPrevValue);
+    if (IsComposite()) {
+        if (CSRTComposite *composite = GetCompositeValue())
+            composite->SetSigOwner(this);
+    }
 }
 
 CSRTSignalLW::~CSRTSignalLW()
 {
     m_readers.Free();
+}
+
+CSRTSignal *CSRTSignalLW::GetRootParent()
+{
+    CSRTSignalLW *root = this;
+    while (root->GetParent())
+        root = root->GetParent();
+    return static_cast<CSRTSignal *>(root);
 }
 
 const CSName *CSRTSignalLW::GetParseName() const
@@ -74,14 +326,65 @@ const CSName *CSRTSignalLW::GetParseName() const
     return root->m_name;
 }
 
+const CSType *CSRTSignalLW::GetParseType() const
+{
+    return m_typeInfo->m_parseType;
+}
+
+CSRTResFunc *CSRTSignalLW::GetResFunc() const
+{
+    return m_typeInfo->m_resFunc;
+}
+
+DWORD *CSRTSignalLW::GetSubTypeDataPtr() const
+{
+    return m_typeInfo->m_subTypeData;
+}
+
 void CSRTSignalLW::GetSignalName(CString &out) const
 {
     if (const CSRTSignal *parent = GetParent()) {
         parent->GetSignalName(out);
     } else {
-        out = m_name ? m_name->GetNameStr() : "";
+        out = m_name && m_name->GetNameStr() ? m_name->GetNameStr() : "";
     }
     out += GetSuffix();
+}
+
+int CSRTSignalLW::GetIntValue() const
+{
+    return LoadUnaligned<int32_t>(m_value);
+}
+
+int64_t CSRTSignalLW::GetPhysicalValue() const
+{
+    return LoadUnaligned<int64_t>(m_value);
+}
+
+double CSRTSignalLW::GetFloatValue() const
+{
+    return LoadUnaligned<double>(m_value);
+}
+
+CSRTComposite *CSRTSignalLW::GetCompositeValue() const
+{
+    return m_value ? CSFrameSlot::GetObject<CSRTComposite>(static_cast<const DWORD *>(m_value))
+                   : nullptr;
+}
+
+CSRTArray *CSRTSignalLW::GetArrayValue() const
+{
+    return static_cast<CSRTArray *>(GetCompositeValue());
+}
+
+CSRTRecord *CSRTSignalLW::GetRecordValue() const
+{
+    return static_cast<CSRTRecord *>(GetCompositeValue());
+}
+
+void CSRTSignalLW::WriteValueUnsafe(CSRTComposite *value)
+{
+    CSFrameSlot::SetObject(static_cast<DWORD *>(m_value), value);
 }
 
 void CSRTSignalLW::AddProcessRaw(int processId)
@@ -116,45 +419,145 @@ void CSRTSignalLW::MarkState(uint8_t state)
     m_state = state;
 }
 
-// ---- CSRTSignal
+void CSRTSignalLW::ClearAllSigActivity()
+{
+    for (int i = CurrentlyActive.GetSize() - 1; i >= 0; --i)
+        CurrentlyActive[i]->m_state = State_Quiet;
+    CurrentlyActive.SetSize(0);
+}
+
+// ---- construction and destruction
 
 CSRTSignal::CSRTSignal(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
                        const CSType *parseType, CSRTSignal *parent, int index)
-    : CSRTSignalLW(type, parent ? nullptr : declared, value, parseType, parent),
+    : CSRTSignalLW(type, declared, value, parseType, parent),
       m_timeFields(CSRTSignalTimeFields::GetDefault()), m_mapping(this)
 {
     if (out)
         *out = this;
-    if (parent && (parent->GetFlags() & CSSig_Register))
+    if (parent ? parent->IsRegister() : Decl().GetGuardKind(declared) == CSGuard_Register)
         SetFlag(CSSig_Register);
-    SetFlag(CSSig_TypeAdjusted);
+    AdjustCurValueType(parent);
+    const CSSymbol *resolution = parseType ? parseType->GetResolutionFunc() : nullptr;
+    if (!resolution)
+        SetFlag(CSSig_Unresolved);
+    else if ((CSGlobalAccelOk & 1) && resolution->IsAccelerated())
+        SetFlag(CSSig_StdLogicTable);
+    if (Decl().GetMode(declared) != CSMode_In)
+        m_drvInfo = &AllDrvInfos.ElementAt(AllDrvInfos.Add(CSRTSignalDrvInfo{0, 0}));
     if (index < 0)
         InitOtherValues(index);
 }
 
+void CSRTSignal::AdjustCurValueType(CSRTSignal *parent)
+{
+    if ((!parent || parent->GetType() == CSRTData_Record) && Decl().IsByteEnumType(GetParseType()))
+        m_dataType = CSRTData_Byte;
+    SetFlag(CSSig_TypeAdjusted);
+}
+
 void CSRTSignal::InitOtherValues(int index)
 {
+    if (CSRTSignal *parent = GetParent()) {
+        // An element's driving and last values are its elements of the parent's.
+        auto element = [&](void *composite) -> void * {
+            if (!composite)
+                return nullptr;
+            void *at = nullptr;
+            if (parent->GetType() == CSRTData_Array) {
+                at = static_cast<CSRTArray *>(composite)->GetElementAt(index);
+                if (IsComposite())
+                    return static_cast<CSRTRef<CSRTComposite> *>(at)->Get();
+            } else if (parent->GetType() == CSRTData_Record) {
+                auto *record = static_cast<CSRTRecord *>(composite);
+                if (IsComposite())
+                    return record->GetCompositeField(index);
+                at = record->GetField(index);
+            } else {
+                CSINTERR("Bad parent");
+            }
+            return at;
+        };
+        m_drivingValue = element(parent->m_drivingValue);
+        m_lastValue = element(parent->m_lastValue);
+        return;
+    }
     switch (GetType()) {
     case CSRTData_Byte:
-        m_drivingValue = NewStoreSlot(CharValues, *static_cast<unsigned char *>(m_value));
-        m_lastValue = NewStoreSlot(CharValues, *static_cast<unsigned char *>(m_value));
+        m_drivingValue = NewStoreSlot(CharValues, static_cast<unsigned char>(GetCharValue()));
+        m_lastValue = NewStoreSlot(CharValues, static_cast<unsigned char>(GetCharValue()));
         break;
     case CSRTData_Int:
-        m_drivingValue = NewStoreSlot(IntValues, LoadUnaligned<int32_t>(m_value));
-        m_lastValue = NewStoreSlot(IntValues, LoadUnaligned<int32_t>(m_value));
+        m_drivingValue = NewStoreSlot(IntValues, static_cast<int32_t>(GetIntValue()));
+        m_lastValue = NewStoreSlot(IntValues, static_cast<int32_t>(GetIntValue()));
         break;
     case CSRTData_Physical:
-        m_drivingValue = NewStoreSlot(PhysicalValues, LoadUnaligned<int64_t>(m_value));
-        m_lastValue = NewStoreSlot(PhysicalValues, LoadUnaligned<int64_t>(m_value));
+        m_drivingValue = NewStoreSlot(PhysicalValues, GetPhysicalValue());
+        m_lastValue = NewStoreSlot(PhysicalValues, GetPhysicalValue());
         break;
     case CSRTData_Float:
-        m_drivingValue = NewStoreSlot(FloatValues, LoadUnaligned<double>(m_value));
-        m_lastValue = NewStoreSlot(FloatValues, LoadUnaligned<double>(m_value));
+        m_drivingValue = NewStoreSlot(FloatValues, GetFloatValue());
+        m_lastValue = NewStoreSlot(FloatValues, GetFloatValue());
+        break;
+    case CSRTData_Array:
+    case CSRTData_Record:
+        if (CSRTComposite *current = GetCompositeValue()) {
+            m_drivingValue = current->MakeVarComposite();
+            m_lastValue = current->MakeVarComposite();
+        }
         break;
     default:
-        // Composite signals get copies of their value with the composite signals.
-        break;
+        CSINTERR("bad signal type");
     }
+}
+
+CSRTSignal::~CSRTSignal()
+{
+    if (!HaveParent() && IsComposite()) {
+        for (void *value : {m_drivingValue, m_lastValue}) {
+            if (value)
+                static_cast<CSRTComposite *>(value)->Deref();
+        }
+    }
+    if (m_drvInfo) {
+        for (int i = GetNumSources() - 1; i >= 0; --i)
+            ReleaseSource(GetSource(i));
+        if (CountClass(*m_drvInfo) == kSourceArray)
+            FreeSourceArray(SourceArray(*m_drvInfo));
+    }
+    if (m_complex) {
+        for (int i = m_complex->tconvs.GetSize() - 1; i >= 0; --i)
+            m_complex->tconvs[i]->Deref();
+        for (int i = m_complex->implicits.GetSize() - 1; i >= 0; --i)
+            delete m_complex->implicits[i];
+        m_complex->tconvs.Free();
+        m_complex->implicits.Free();
+    }
+    if (m_helper && m_helper->IsForceHelper())
+        delete m_helper;
+    m_effDeps.Free();
+}
+
+CSRTSignal *CSRTSignal::DupElab(void *value, int index)
+{
+    auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
+    return new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+}
+
+CSRTSignalElement::CSRTSignalElement(CSRTDataType type, void *value, CSRTSignal **out,
+                                     const CSName *declared, const CSType *parseType,
+                                     const char *suffix, CSRTSignal *parent, int index)
+    : CSRTSignal(type, value, out, declared, parseType, parent, index),
+      m_suffix(CSStringHash::Get(suffix))
+{
+    InitOtherValues(index);
+}
+
+CSRTSignal *CSRTSignalElement::DupElab(void *value, int index)
+{
+    auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
+    return new CSRTSignalElement(GetType(), value, nullptr, GetParseName(), GetParseType(),
+                                 m_suffix, parent, index);
 }
 
 void CSRTSignal::DestroyAllSignals()
@@ -168,13 +571,84 @@ void CSRTSignal::DestroyAllSignals()
     PhysicalValues.RemoveAll();
     FloatValues.RemoveAll();
     AllTimeFields.RemoveAll();
+    AllDrvInfos.RemoveAll();
+    AllComplexFields.RemoveAll();
+    CSRTSignalTypeInfo::RemoveAll();
+    // The bindings name the resolution functions and frames of this design.
+    CSRTResFunc::DeleteAll();
 }
 
-void CSRTSignalLW::ClearAllSigActivity()
+CSRTSignalComplexFields &CSRTSignal::GetComplexFields()
 {
-    for (int i = CurrentlyActive.GetSize() - 1; i >= 0; --i)
-        CurrentlyActive[i]->m_state = State_Quiet;
-    CurrentlyActive.SetSize(0);
+    if (!m_complex)
+        m_complex = &AllComplexFields.ElementAt(AllComplexFields.Emplace());
+    return *m_complex;
+}
+
+CSRTSignalDrvInfo &CSRTSignal::GetDrvInfo()
+{
+    if (!m_drvInfo)
+        m_drvInfo = &AllDrvInfos.ElementAt(AllDrvInfos.Add(CSRTSignalDrvInfo{0, 0}));
+    return *m_drvInfo;
+}
+
+// ---- identity and names
+
+CSRTSignal *CSRTSignal::GetAccelParent()
+{
+    for (CSRTSignal *signal = this; signal; signal = signal->GetParent()) {
+        if (signal->IsSigHasAccelDrv())
+            return signal;
+    }
+    return nullptr;
+}
+
+void CSRTSignal::SetNeedsSubtypeCheck()
+{
+    if (NeedsSubtypeCheck())
+        return;
+    SetFlag(CSSig_SubtypeCheck);
+    const CSType *type = GetParseType();
+    if (!m_typeInfo->m_subTypeData && type && !type->GetEId().IsNull())
+        m_typeInfo->m_subTypeData = CSElabInfoBase::GetData(type->GetEId());
+}
+
+void CSRTSignal::GetInstPathName(CString &out, CSElabInfo *instance) const
+{
+    if (const CSRTSignal *parent = GetParent())
+        parent->GetInstPathName(out, instance);
+    else
+        out = Decl().GetPathName(GetParseName(), instance);
+    out += GetSuffix();
+}
+
+CString CSRTSignal::GetFullNameFromDriver() const
+{
+    CString name;
+    CSRTDriver *driver = GetAnyDriver();
+    if (driver && driver->GetProcessId() >= 0) {
+        GetInstPathName(name, CSRTProcessBase::GetProcess(driver->GetProcessId())->GetElabInfo());
+    } else {
+        GetSignalName(name);
+    }
+    return name;
+}
+
+// ---- readers, activity and events
+
+int CSRTSignal::SigCanTriggerProcess() const
+{
+    for (const CSRTSignalLW *s = this; s; s = s->GetParent()) {
+        if (s->GetNumFanout() != 0)
+            return 1;
+    }
+    for (int i = 0; i < m_effDeps.GetSize(); ++i) {
+        for (const CSRTSignalLW *s = m_effDeps[i]->GetParent(); s; s = s->GetParent()) {
+            if (s->GetNumFanout() != 0)
+                return 1;
+        }
+    }
+    return 0;
 }
 
 void CSRTSignal::MakeTimeFieldsOwner()
@@ -185,6 +659,7 @@ void CSRTSignal::MakeTimeFieldsOwner()
     SetFlag(CSSig_TimeFieldsOwner);
 }
 
+// The shared default record is never written: only an owner records its times.
 void CSRTSignal::SetSigActivity(int64_t now)
 {
     if (m_state & State_Active)
@@ -218,28 +693,52 @@ void CSRTSignal::SetSigEventParents(int64_t now, bool self)
         up->m_mapping->SetSigEvents(now);
 }
 
+void CSRTSignal::SetDependentsActivityParents(int64_t now)
+{
+    for (int i = 0; i < m_effDeps.GetSize(); ++i)
+        m_effDeps[i]->SetSigActivityParents(now, false);
+}
+
+void CSRTSignal::SetDependentsEventParents(int64_t now)
+{
+    for (int i = 0; i < m_effDeps.GetSize(); ++i)
+        m_effDeps[i]->SetSigEventParents(now, false);
+}
+
 void CSRTSignal::SetSigActivityNonInline()
 {
-    SetSigActivityParents(CSRTKernel::CurrentTime, true);
+    SetSigActivityParents(NowTime(), true);
 }
 
 void CSRTSignal::SetSigEventsNonInline()
 {
-    SetSigEventParents(CSRTKernel::CurrentTime, true);
+    SetSigEventParents(NowTime(), true);
+}
+
+template <class T> void CSRTSignal::StoreNewValue(T value, T old)
+{
+    if (m_lastValue)
+        StoreUnaligned(m_lastValue, old);
+    StoreUnaligned(m_value, value);
 }
 
 template <class T> void CSRTSignal::SetValue(T value, bool changed)
 {
-    const int64_t now = CSRTKernel::CurrentTime;
+    const int64_t now = NowTime();
     if (changed) {
-        if (m_lastValue)
-            StoreUnaligned(m_lastValue, LoadUnaligned<T>(m_value));
-        StoreUnaligned(m_value, value);
+        const T old = LoadUnaligned<T>(m_value);
+        StoreNewValue(value, old);
         m_mapping->SetSigEvents(now);
         SetSigEventParents(now, false);
+        // Signals collapsed into this one take its values with it. LRM 93 12.6.2
+        for (int i = 0; i < m_effDeps.GetSize(); ++i) {
+            m_effDeps[i]->StoreNewValue(value, old);
+            m_effDeps[i]->SetSigEventParents(now, false);
+        }
     } else if (m_flags & CSSig_NeedsActivity) {
         m_mapping->SetSigActivity(now);
         SetSigActivityParents(now, false);
+        SetDependentsActivityParents(now);
     }
 }
 
@@ -265,6 +764,26 @@ void CSRTSignal::SetPhysicalValue(int64_t value)
     SetValue(value, Differs(LoadUnaligned<int64_t>(m_value), value));
 }
 
+void CSRTSignal::_SetCharValueQuick(int value)
+{
+    *static_cast<unsigned char *>(m_value) = static_cast<unsigned char>(value);
+}
+
+void CSRTSignal::_SetIntValueQuick(int value)
+{
+    StoreUnaligned(m_value, static_cast<int32_t>(value));
+}
+
+void CSRTSignal::_SetFloatValueQuick(double value)
+{
+    StoreUnaligned(m_value, value);
+}
+
+void CSRTSignal::_SetPhysicalValueQuick(int64_t value)
+{
+    StoreUnaligned(m_value, value);
+}
+
 void CSRTSignal::DirectUpdate(int value)
 {
     auto *current = static_cast<unsigned char *>(m_value);
@@ -273,7 +792,638 @@ void CSRTSignal::DirectUpdate(int value)
     *current = static_cast<unsigned char>(value);
     MarkState(State_Event);
     if (IsTimeFieldsOwner())
-        m_timeFields->lastEvent = CSRTKernel::CurrentTime;
+        m_timeFields->lastEvent = NowTime();
     for (int i = 0; i < m_readers.GetSize(); ++i)
         ScheduleReader(m_readers[i]);
+}
+
+void CSRTSignal::ForcePrevValueUpdateBefore()
+{
+    if (HaveParent() || IsMapped())
+        CSINTERR("bad actual func. call");
+    if (GetType() > CSRTData_Record)
+        CSINTERR("bad sig. type");
+    if (IsScalar())
+        CopyScalar(m_lastValue, m_value, GetType());
+    else if (auto *last = static_cast<CSRTComposite *>(m_lastValue))
+        last->CopyValues(GetCompositeValue());
+}
+
+void CSRTSignal::MarkConvertedValue(int64_t now)
+{
+    bool changed;
+    switch (GetType()) {
+    case CSRTData_Byte:
+        changed = GetCharValue() != *static_cast<const unsigned char *>(m_lastValue);
+        break;
+    case CSRTData_Int:
+        changed = GetIntValue() != LoadUnaligned<int32_t>(m_lastValue);
+        break;
+    case CSRTData_Physical:
+        changed = GetPhysicalValue() != LoadUnaligned<int64_t>(m_lastValue);
+        break;
+    default:
+        changed = Differs(LoadUnaligned<double>(m_lastValue), GetFloatValue());
+        break;
+    }
+    if (changed) {
+        m_mapping->SetSigEvents(now);
+        SetSigEventParents(now, false);
+        SetDependentsEventParents(now);
+    } else {
+        m_mapping->SetSigActivity(now);
+        SetSigActivityParents(now, false);
+        SetDependentsActivityParents(now);
+    }
+}
+
+void CSRTSignal::ForcePrevValueUpdateAfter(CSRTSignal *signal)
+{
+    if (signal->GetType() > CSRTData_Record)
+        CSINTERR("bad sig. type");
+    if (signal->IsComposite()) {
+        CSRTGetElementsSignal elements(signal->GetCompositeValue());
+        for (int i = 0; i < elements.m_signals.GetSize(); ++i)
+            ForcePrevValueUpdateAfter(elements.m_signals[i]);
+        return;
+    }
+    const int64_t now = NowTime();
+    signal->MarkConvertedValue(now);
+    for (int i = signal->m_effDeps.GetSize() - 1; i >= 0; --i)
+        signal->m_effDeps[i]->MarkConvertedValue(now);
+}
+
+// ---- driving values
+
+int CSRTSignal::GetIntDValue() const
+{
+    return LoadUnaligned<int32_t>(m_drivingValue);
+}
+
+int64_t CSRTSignal::GetPhysicalDValue() const
+{
+    return LoadUnaligned<int64_t>(m_drivingValue);
+}
+
+double CSRTSignal::GetFloatDValue() const
+{
+    return LoadUnaligned<double>(m_drivingValue);
+}
+
+void CSRTSignal::SetCharDValue(int value)
+{
+    *static_cast<unsigned char *>(m_drivingValue) = static_cast<unsigned char>(value);
+}
+
+void CSRTSignal::SetIntDValue(int value)
+{
+    StoreUnaligned(m_drivingValue, static_cast<int32_t>(value));
+}
+
+void CSRTSignal::SetPhysicalDValue(int64_t value)
+{
+    StoreUnaligned(m_drivingValue, value);
+}
+
+void CSRTSignal::SetFloatDValue(double value)
+{
+    StoreUnaligned(m_drivingValue, value);
+}
+
+// ---- range checks
+
+void CSRTSignal::CheckRange(int value, CSRTSignal *signal)
+{
+    const DWORD *data = signal->GetSubTypeDataPtr();
+    if (!data)
+        return;
+    const int left = CSFrameSlot::GetInt(data);
+    const int step = CSFrameSlot::GetInt(data + 1);
+    const int right = CSFrameSlot::GetInt(data + 2);
+    if (step == 0 || InBounds(value, left, right))
+        return;
+    ReportOutOfRange(signal,
+                     {IntText(value, signal), IntText(left, signal), IntText(right, signal)}, step);
+}
+
+void CSRTSignal::CheckRangeFloat(double value, CSRTSignal *signal)
+{
+    const DWORD *data = signal->GetSubTypeDataPtr();
+    if (!data)
+        return;
+    const double left = CSFrameSlot::GetReal(data);
+    const int step = CSFrameSlot::GetInt(data + 2);
+    const double right = CSFrameSlot::GetReal(data + 3);
+    // A NaN is in no range: every comparison with it is false.
+    if (step == 0 || InBounds(value, left, right))
+        return;
+    ReportOutOfRange(signal, {RealText(value), RealText(left), RealText(right)}, step);
+}
+
+void CSRTSignal::CheckRangePhysical(int64_t value, CSRTSignal *signal)
+{
+    const DWORD *data = signal->GetSubTypeDataPtr();
+    if (!data)
+        return;
+    const int64_t left = CSFrameSlot::GetBigInt(data);
+    const int step = CSFrameSlot::GetInt(data + 2);
+    const int64_t right = CSFrameSlot::GetBigInt(data + 3);
+    if (step == 0 || InBounds(value, left, right))
+        return;
+    ReportOutOfRange(signal, {BigIntText(value), BigIntText(left), BigIntText(right)}, step);
+}
+
+// ---- sources
+
+int CSRTSignal::GetNumSources() const
+{
+    if (!m_drvInfo)
+        return 0;
+    const int countClass = CountClass(*m_drvInfo);
+    return countClass == kSourceArray ? SourceArray(*m_drvInfo)->GetSize() : countClass;
+}
+
+CSRTSource *CSRTSignal::GetSource(int index) const
+{
+    if (CountClass(*m_drvInfo) == kSourceArray)
+        return (*SourceArray(*m_drvInfo))[index];
+    return SingleSource(*m_drvInfo);
+}
+
+CSRTCompConn *CSRTSignal::GetUpperConn() const
+{
+    if (!m_drvInfo)
+        return nullptr;
+    return static_cast<CSRTCompConn *>(
+        CSRTRefCodec::Decode((m_drvInfo->classAndUpper & kUpperMask) << 2));
+}
+
+void CSRTSignal::SetUpper(CSRTCompConn *connection)
+{
+    const DWORD reference = CSRTRef<CSRTCompConn>(connection).GetRaw();
+    if (reference & 3)
+        CSINTERR("Bad connection");
+    CSRTSignalDrvInfo &info = GetDrvInfo();
+    info.classAndUpper = (info.classAndUpper & ~kUpperMask) | (reference >> 2);
+}
+
+void CSRTSignal::AddDriver(CSRTDriver *driver)
+{
+    if (!m_drvInfo) {
+        GetDrvInfo();
+        if (!m_onlyDriver)
+            m_onlyDriver = driver;
+    } else if (m_onlyDriver) {
+        m_onlyDriver = nullptr;
+    } else {
+        bool anyDriver = false;
+        for (int i = 0; i < GetNumSources() && !anyDriver; ++i)
+            anyDriver = GetSource(i)->IsDriver() != 0;
+        if (!anyDriver)
+            m_onlyDriver = driver;
+    }
+    InsertSource(*m_drvInfo, driver, true);
+    CheckNumSources();
+}
+
+void CSRTSignal::AddSource(CSRTSignal *lower, CSRTCompConn *connection)
+{
+    InsertSource(GetDrvInfo(), connection, false);
+    CheckNumSources();
+    if (lower->GetUpperConn())
+        CSINTERR("Bad connection");
+    lower->SetUpper(connection);
+}
+
+void CSRTSignal::AddForceDriver(CSRTDriver *driver)
+{
+    InsertSource(GetDrvInfo(), driver, false);
+}
+
+void CSRTSignal::RemoveForceDriver()
+{
+    switch (GetNumSources() == 0 ? kNoSource : CountClass(*m_drvInfo)) {
+    case kNoSource:
+        break;
+    case kOneSource:
+        m_drvInfo->sources = 0;
+        SetCountClass(*m_drvInfo, kNoSource);
+        break;
+    default: {
+        SourceList *list = SourceArray(*m_drvInfo);
+        list->SetSize(list->GetSize() - 1);
+        break;
+    }
+    }
+}
+
+CSRTDriver *CSRTSignal::GetDriver(int processId) const
+{
+    for (int i = 0, n = GetNumSources(); i < n; ++i) {
+        CSRTSource *source = GetSource(i);
+        if (source->IsDriver() && static_cast<CSRTDriver *>(source)->GetProcessId() == processId)
+            return static_cast<CSRTDriver *>(source);
+    }
+    return nullptr;
+}
+
+CSRTDriver *CSRTSignal::GetDriverFast(int processId) const
+{
+    if (m_onlyDriver)
+        return m_onlyDriver;
+    if (GetNumSources() == 0)
+        return nullptr;
+    CSRTSource *first = GetSource(0);
+    if (first->IsDriver() && static_cast<CSRTDriver *>(first)->GetProcessId() == processId)
+        return static_cast<CSRTDriver *>(first);
+    return GetDriver(processId);
+}
+
+CSRTDriver *CSRTSignal::GetAnyDriver() const
+{
+    if (GetNumSources() == 0)
+        return nullptr;
+    CSRTSource *first = GetSource(0);
+    return first->IsDriver() ? static_cast<CSRTDriver *>(first) : nullptr;
+}
+
+void CSRTSignal::CheckNumSources()
+{
+    const int mode = Decl().GetMode(GetParseName());
+    if (mode == CSMode_In || mode == CSMode_Linkage)
+        CSINTERR("Bad port mode for source");
+    if (GetNumSources() < 2)
+        return;
+    CString name;
+    GetSignalName(name);
+    // LRM 93 1.1.1.2, 4.3.1.2
+    if (mode == CSMode_Buffer)
+        MsgBufferSources.PrintSymbol(GetParseName(), name.c_str());
+    else if (m_flags & CSSig_Unresolved)
+        MsgUnresolvedSources.PrintSymbol(GetParseName(), name.c_str());
+}
+
+int CSRTSignal::IsDirectUpdateCompatible() const
+{
+    return !GetUpperConn() && !IsMapped() && !(m_flags & CSSig_Mapped) && !HasImplicits() &&
+           GetNumSources() == 1 && !HaveParent() && m_effDeps.GetSize() == 0;
+}
+
+// ---- inputs of the effective value
+
+void CSRTSignal::AddInputConnection(CSRTSignal *dependent)
+{
+    dependent->m_mapping = this;
+    m_effDeps.Add(dependent);
+}
+
+void CSRTSignal::AddInputConnectionComplex(CSRTCompConnTypeConv *conversion)
+{
+    m_mapping->GetComplexFields().tconvs.Add(conversion);
+    conversion->GetLower()->GetComplexFields().effConv = conversion;
+}
+
+void CSRTSignal::UpdateEffValueForTConv()
+{
+    if (!m_complex)
+        return;
+    for (int i = 0; i < m_complex->tconvs.GetSize(); ++i)
+        CSRTKernel::ScheduleEffectiveValue(m_complex->tconvs[i]->GetLower()->GetId());
+}
+
+void CSRTSignal::SetEffValueFromTypeConv()
+{
+    m_complex->effConv->UpdateEffValue();
+}
+
+// ---- finalisation
+
+CSRTSignal *CSRTSignal::FinalizeMapping()
+{
+    if (m_mapping != this && m_mapping->m_mapping != m_mapping)
+        m_mapping = m_mapping->FinalizeMapping();
+    return m_mapping;
+}
+
+void CSRTSignal::ReportBufferSources()
+{
+    const int count = GetNumSources();
+    if (count < 2 || Decl().GetMode(GetParseName()) == CSMode_Buffer)
+        return;
+    for (int i = count - 1; i >= 0; --i) {
+        CSRTSource *source = GetSource(i);
+        if (source->IsDriver())
+            continue;
+        auto *connection = dynamic_cast<CSRTCompConn *>(source);
+        if (!connection || Decl().GetMode(connection->GetLower()->GetParseName()) != CSMode_Buffer)
+            continue;
+        CString name;
+        GetSignalName(name);
+        // LRM 93 1.1.1.2: a BUFFER port's actual has that port as its only source.
+        MsgBufferConnection.PrintSymbol(GetParseName(), name.c_str());
+    }
+}
+
+void CSRTSignal::MoveToMapping()
+{
+    CSRTSignal *mapping = m_mapping;
+    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
+        CSRTProcessBase *reader = CSRTProcessBase::GetProcess(m_readers[i]);
+        reader->RemoveSensitivityRaw(this);
+        reader->AddSensitivity(mapping);
+    }
+    m_readers.Free();
+    if (m_complex) {
+        CSLWArray<CSRTCompConnTypeConv *, 0> &tconvs = m_complex->tconvs;
+        if (tconvs.GetSize() != 0 && !mapping->HaveTconv())
+            mapping->ClearFlag(CSSig_Quick);
+        for (int i = tconvs.GetSize() - 1; i >= 0; --i)
+            mapping->AddInputConnectionComplex(tconvs[i]);
+        tconvs.Free();
+        CSLWArray<CSRTImplicitSignalHandler *, 0> &implicits = m_complex->implicits;
+        for (int i = implicits.GetSize() - 1; i >= 0; --i) {
+            mapping->GetComplexFields().implicits.Add(implicits[i]);
+            implicits[i]->SetPrefix(mapping);
+        }
+        implicits.Free();
+    }
+    for (int i = m_effDeps.GetSize() - 1; i >= 0; --i) {
+        mapping->m_effDeps.Add(m_effDeps[i]);
+        m_effDeps[i]->m_mapping = mapping;
+    }
+    m_effDeps.Free();
+}
+
+void CSRTSignal::BindResolution()
+{
+    const CSType *type = GetParseType();
+    const CSSymbol *function = type ? type->GetResolutionFunc() : nullptr;
+    if (!function)
+        return;
+    const int sources = GetNumSources();
+    CSRTResFunc *binding = CSRTResFunc::Find(sources, function);
+    if (!binding)
+        binding = (new CSRTResFunc(function))->Setup(sources, GetParseName());
+    // The subtype's range record belongs to the type, whatever the binding.
+    DWORD *subTypeData = m_typeInfo->m_subTypeData;
+    m_typeInfo = CSRTSignalTypeInfo::GetTypeInfo(type, binding);
+    if (!m_typeInfo->m_subTypeData)
+        m_typeInfo->m_subTypeData = subTypeData;
+}
+
+void CSRTSignal::ShrinkLists()
+{
+    Shrink(m_effDeps);
+    Shrink(m_readers);
+    if (m_drvInfo && CountClass(*m_drvInfo) == kSourceArray)
+        Shrink(*SourceArray(*m_drvInfo));
+    if (m_complex)
+        Shrink(m_complex->tconvs);
+}
+
+void CSRTSignal::Finalize()
+{
+    FinalizeMapping();
+    if (!IsMapped() && !IsTimeFieldsOwner()) {
+        m_timeFields = NewStoreSlot(AllTimeFields, CSRTSignalTimeFields{});
+        SetFlag(CSSig_TimeFieldsOwner);
+    } else if (IsMapped() && IsTimeFieldsOwner()) {
+        ClearFlag(CSSig_TimeFieldsOwner);
+        m_timeFields = CSRTSignalTimeFields::GetDefault();
+    }
+    ReportBufferSources();
+    if (IsMapped() && IsScalar())
+        MoveToMapping();
+
+    const int sources = GetNumSources();
+    if ((m_flags & CSSig_StdLogicTable) && sources < 2) {
+        ClearFlag(CSSig_StdLogicTable);
+        SetFlag(CSSig_StdLogicSingle);
+    }
+    if (IsMapped())
+        SetFlag(CSSig_Mapped);
+    else if (!HaveTconv() && sources < 2)
+        SetFlag(CSSig_Quick);
+    if (IsUserResolved() && sources >= 1)
+        BindResolution();
+
+    const bool first = !(m_flags & CSSig_Finalized);
+    SetFlag(CSSig_Finalized);
+    if (first && !HaveParent()) {
+        if (IsScalar()) {
+            CopyScalar(m_drivingValue, m_value, GetType());
+            CopyScalar(m_lastValue, m_value, GetType());
+        } else if (CSRTComposite *current = GetCompositeValue()) {
+            for (void *value : {m_drivingValue, m_lastValue}) {
+                if (value)
+                    static_cast<CSRTComposite *>(value)->CopyValues(current);
+            }
+        }
+    }
+
+    if (m_flags & CSSig_StdLogicSingle)
+        m_driverType = Drv_StdLogicSingle;
+    else if (m_flags & CSSig_StdLogicTable)
+        m_driverType = Drv_StdLogicTable;
+    else if (m_flags & CSSig_Unresolved)
+        m_driverType = Drv_Normal;
+    else if (m_drvInfo && GetResFunc())
+        m_driverType = Drv_UserResolved;
+    else
+        m_driverType = Drv_ResolvedNoSource;
+    ShrinkLists();
+}
+
+void CSRTSignal::UpdateInitialValues()
+{
+    for (int i = GetNumSources() - 1; i >= 0; --i) {
+        CSRTSource *source = GetSource(i);
+        if (source->IsDriver())
+            continue;
+        if (m_helper) {
+            m_helper->UpdateDrivingValue(this, source->GetValueRef());
+            if (CSRTKernel::IsEffectiveValueScheduled(GetId()))
+                UpdateEffectiveValue();
+        }
+        break;
+    }
+    for (int i = m_effDeps.GetSize() - 1; i >= 0; --i) {
+        CSRTSignal *dependent = m_effDeps[i];
+        if (IsScalar()) {
+            CopyScalar(dependent->m_lastValue, m_value, GetType());
+            CopyScalar(dependent->m_value, m_value, GetType());
+        } else if (CSRTComposite *current = GetCompositeValue()) {
+            if (auto *last = static_cast<CSRTComposite *>(dependent->m_lastValue))
+                last->CopyValues(current);
+            if (CSRTComposite *value = dependent->GetCompositeValue())
+                value->CopyValues(current);
+        }
+    }
+    UpdateEffValueForTConv();
+}
+
+void CSRTSignal::CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver)
+{
+    switch (signal->GetType()) {
+    case CSRTData_Byte:
+        static_cast<CSRTDriver4 *>(driver)->SetValue(signal->GetCharValue());
+        break;
+    case CSRTData_Int:
+        static_cast<CSRTDriver4 *>(driver)->SetValue(signal->GetIntValue());
+        break;
+    case CSRTData_Physical:
+        static_cast<CSRTDriver8 *>(driver)->SetValue(signal->GetPhysicalValue());
+        break;
+    case CSRTData_Float:
+        static_cast<CSRTDriver8 *>(driver)->SetValue(signal->GetFloatValue());
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- updates
+
+void CSRTSignal::UpdateEffectiveValue()
+{
+    if (m_complex && m_complex->effConv)
+        SetEffValueFromTypeConv();
+    else
+        m_helper->UpdateEffectiveValue(this);
+}
+
+void CSRTSignal::CompleteEffUpdate()
+{
+    if (HaveTconv())
+        UpdateEffValueForTConv();
+    if (HasImplicits())
+        NotifyImplicitsEffective(this);
+}
+
+void CSRTSignal::SetEffectiveFromDriving()
+{
+    switch (GetType()) {
+    case CSRTData_Byte:
+        SetCharValue(GetCharDValue());
+        break;
+    case CSRTData_Int:
+        SetIntValue(GetIntDValue());
+        break;
+    case CSRTData_Physical:
+        SetPhysicalValue(GetPhysicalDValue());
+        break;
+    case CSRTData_Float:
+        SetFloatValue(GetFloatDValue());
+        break;
+    default:
+        break;
+    }
+}
+
+void CSRTSignal::StoreDrivingValue(int value)
+{
+    if (GetType() == CSRTData_Byte)
+        SetCharDValue(value);
+    else
+        SetIntDValue(value);
+    if (NeedsSubtypeCheck())
+        CheckRange(value, this);
+}
+
+void CSRTSignal::StoreDrivingValue(int64_t value)
+{
+    SetPhysicalDValue(value);
+    if (NeedsSubtypeCheck())
+        CheckRangePhysical(value, this);
+}
+
+void CSRTSignal::StoreDrivingValue(double value)
+{
+    SetFloatDValue(value);
+    if (NeedsSubtypeCheck())
+        CheckRangeFloat(value, this);
+}
+
+void CSRTSignal::UpdateDrivingValueFromSource(CSRTSource *source, int setEffective)
+{
+    switch (GetType()) {
+    case CSRTData_Byte:
+    case CSRTData_Int:
+        StoreDrivingValue(source->GetIntValue());
+        break;
+    case CSRTData_Physical:
+        StoreDrivingValue(source->GetPhysicalValue());
+        break;
+    case CSRTData_Float:
+        StoreDrivingValue(source->GetFloatValue());
+        break;
+    default:
+        return;
+    }
+    if (setEffective)
+        SetEffectiveFromDriving();
+}
+
+int CSRTSignal::GetSingleSourceValue(int &value) const
+{
+    if (GetNumSources() == 0)
+        return 0;
+    const CSRTSource *source = GetSource(0);
+    if (source->IsNull()) {
+        // A disconnected source leaves a register signal as it is. LRM 93 4.3.1.2
+        if (IsRegister())
+            return 0;
+        value = CSStdU_Z;
+        return 1;
+    }
+    value = source->GetIntValue();
+    return 1;
+}
+
+void CSRTSignal::UpdateDrivingValue2()
+{
+    // The upper signals read this signal's driving value, so they are told after it is
+    // stored.
+    auto passUp = [this] {
+        if (CSRTCompConn *connection = GetUpperConn())
+            connection->ScheduleUpperSignals();
+    };
+    switch (m_driverType) {
+    case Drv_UserResolved:
+        Resolve();
+        break;
+    case Drv_StdLogicTable:
+    case Drv_StdLogicSingle:
+    case Drv_ResolvedNoSource: {
+        int value = CSStdU_Z;
+        const int got =
+            m_driverType == Drv_StdLogicTable ? GetAccelValue(value) : GetSingleSourceValue(value);
+        if (!got)
+            return;
+        SetCharDValue(value);
+        if (m_driverType == Drv_StdLogicTable && NeedsSubtypeCheck())
+            CheckRange(value, this);
+        if (m_flags & CSSig_Quick) {
+            SetCharValue(value);
+            passUp();
+            return;
+        }
+        break;
+    }
+    default:
+        if (GetNumSources() == 0)
+            return;
+        UpdateDrivingValueFromSource(GetSource(0), (m_flags & CSSig_Quick) != 0);
+        break;
+    }
+    passUp();
+    if (!(m_flags & (CSSig_Quick | CSSig_Mapped)))
+        CSRTKernel::ScheduleEffectiveValue(GetId());
+}
+
+void CSRTSignal::UpdateEffectiveValue2()
+{
+    if (IsScalar() && !(m_flags & CSSig_Quick))
+        SetEffectiveFromDriving();
+    UpdateEffValueForTConv();
 }

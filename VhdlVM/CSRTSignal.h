@@ -1,21 +1,32 @@
 // Run-time signals: CSRTSignalLW, the light-weight base with id, value pointer, readers,
-// per-cycle state and flags, and CSRTSignal with its time fields, update helper, mapping,
-// driving and last values and only driver; the table of all signals and the list of
-// signals touched in the current cycle.
+// per-cycle state and flags; CSRTSignal with its sources, mapping, time fields, update
+// helper, driving and last values; CSRTSignalElement, a basic element of a composite
+// signal; the interned type record CSRTSignalTypeInfo and the column stores that hold
+// what signals keep outside their objects.
 #pragma once
 
 #include <cstdint>
 
 #include "Common/CSBigArray.h"
 #include "Common/CSLWArray.h"
+#include "Platform/BaseTypes.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTUpdateValueHelper.h"
 
+class CSElabInfo;
 class CSName;
+class CSRTArray;
+class CSRTCompConn;
+class CSRTCompConnTypeConv;
 class CSRTDriver;
+class CSRTGuardProcess;
+class CSRTImplicitSignalHandler;
+class CSRTRecord;
+class CSRTResFunc;
 class CSRTSignal;
-class CSRTSignalTypeInfo;
+class CSRTSource;
+class CSSymbol;
 class CSType;
 
 // A signal's last event and last activity, in resolution units; kNever when none.
@@ -27,6 +38,51 @@ struct CSRTSignalTimeFields {
 
     // The record that every signal shares until it gets its own.
     static CSRTSignalTimeFields *GetDefault();
+};
+
+// The source list of a signal: two 32-bit words. With one source (count class 1) the
+// first word is its compressed reference, with more (class 2) the compressed reference
+// of a heap block holding the list of sources; the second word holds the count class in
+// bits 30-31 and, in bits 0-29, the compressed reference of the upper connection divided
+// by 4 (connections are 32-byte aligned).
+struct CSRTSignalDrvInfo {
+    DWORD sources;
+    DWORD classAndUpper;
+};
+static_assert(sizeof(CSRTSignalDrvInfo) == 8, "a source-list record is two 32-bit words");
+
+// The rarely used lists of a signal, made on demand.
+struct CSRTSignalComplexFields {
+    CSLWArray<CSRTCompConnTypeConv *, 0> tconvs;         // conversions reading this signal; owned
+    CSLWArray<CSRTImplicitSignalHandler *, 0> implicits; // owned
+    CSRTCompConnTypeConv *effConv = nullptr;             // computes this signal's effective value
+};
+
+// What signals of one subtype and resolution binding share; interned.
+class CSRTSignalTypeInfo {
+public:
+    CSRTSignalTypeInfo(const CSType *parseType, CSRTResFunc *resFunc)
+        : m_parseType(parseType), m_resFunc(resFunc)
+    {
+    }
+
+    // The record for the pair, made when new. Records never move.
+    static CSRTSignalTypeInfo *GetTypeInfo(const CSType *parseType, CSRTResFunc *resFunc);
+    // Empties the store and the interning table together.
+    static void RemoveAll();
+
+    // The interning table's hash values: start, and the seed of the probe step.
+    void GetHashValues(unsigned int &start, unsigned int &step) const;
+    int IsEqual(const CSRTSignalTypeInfo *other) const
+    {
+        return m_parseType == other->m_parseType && m_resFunc == other->m_resFunc;
+    }
+
+    const CSType *m_parseType;
+    CSRTResFunc *m_resFunc;         // the resolution binding; null when none is bound
+    DWORD *m_subTypeData = nullptr; // the subtype's range record in the frames
+
+    static CSBigArray<CSRTSignalTypeInfo, const CSRTSignalTypeInfo &, 8> AllTypeInfos;
 };
 
 // Flag bits of GetFlags (24 bits).
@@ -50,6 +106,22 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_AccelScheduled = 0x10000,
 };
 
+// The usage mark of a declared signal that asks for its previous value ('LAST_VALUE).
+constexpr unsigned kCSSigUsageLastValue = 0x1000;
+
+// The std_ulogic positions that the run-time handles itself.
+enum CSStdULogic : int {
+    CSStdU_U = 0,
+    CSStdU_X = 1,
+    CSStdU_0 = 2,
+    CSStdU_1 = 3,
+    CSStdU_Z = 4,
+    CSStdU_W = 5,
+    CSStdU_L = 6,
+    CSStdU_H = 7,
+    CSStdU_DontCare = 8,
+};
+
 class CSRTSignalLW {
 public:
     // How the signal's sources make its driving value; derived at finalisation.
@@ -64,7 +136,7 @@ public:
     enum : uint8_t { State_Quiet = 0, State_Active = 1, State_Event = 3 };
 
     // Takes the next id and enters the signal into AllSignals. value is where the current
-    // value lives (a frame slot, an element of the parent's value, or the word holding a
+    // value lives (a frame slot, an element of the parent's value, or the slot holding a
     // composite value); name is the declared object (none with a parent).
     CSRTSignalLW(CSRTDataType type, const CSName *name, void *value, const CSType *parseType,
                  CSRTSignal *parent);
@@ -87,22 +159,51 @@ public:
     int GetUpperType() const { return m_upperType; }
     int CanAvoidDrvScheduling() const { return m_canAvoidDrvScheduling; }
     uint32_t GetFlags() const { return m_flags & kFlagMask; }
+    int IsRegister() const { return (m_flags & CSSig_Register) != 0; }
+    // None of unresolved, resolved by table, single std_logic source.
+    int IsUserResolved() const
+    {
+        return (m_flags & (CSSig_Unresolved | CSSig_StdLogicTable | CSSig_StdLogicSingle)) == 0;
+    }
+    int NeedsSubtypeCheck() const { return (m_flags & CSSig_SubtypeCheck) != 0; }
+    int IsForcedFlag() const { return (m_flags & CSSig_Forced) != 0; }
     int HaveParent() const { return (m_flags & CSSig_HasParent) != 0; }
+    int DoesSigNeedPrevValue() const { return (m_flags & CSSig_NeedsPrevValue) != 0; }
+    int DoesSigNeedActivityInfo() const { return (m_flags & CSSig_NeedsActivity) != 0; }
     int IsAnAccelSignal() const { return (m_flags & CSSig_Accel) != 0; }
     int IsAnAccelSignalWithParent() const
     {
         return (m_flags & (CSSig_Accel | CSSig_HasParent)) == (CSSig_Accel | CSSig_HasParent);
     }
+    int IsSigHasAccelDrv() const { return (m_flags & CSSig_HasAccelDriver) != 0; }
+    int IsSigIsAccelScheduled() const { return (m_flags & CSSig_AccelScheduled) != 0; }
     int IsTimeFieldsOwner() const { return (m_flags & CSSig_TimeFieldsOwner) != 0; }
     // The parent composite signal; null for a whole signal.
     CSRTSignal *GetParent() const { return HaveParent() ? m_parent : nullptr; }
+    CSRTSignal *GetParentRaw() const { return m_parent; }
+    // The top of the parent chain (this signal without parent).
+    CSRTSignal *GetRootParent();
     // The declared object of the root of the signal's parents.
     const CSName *GetParseName() const;
+    const CSType *GetParseType() const;
+    CSRTResFunc *GetResFunc() const;
+    // The subtype's range record read by the range checks; null until asked for.
+    DWORD *GetSubTypeDataPtr() const;
     // The declared name, then the element suffixes from the root down.
     void GetSignalName(CString &out) const;
 
     void *GetCurValuePtr() const { return m_value; }
     void ResetCurValuePtr(void *value) { m_value = value; }
+    int GetCharValue() const { return *static_cast<const unsigned char *>(m_value); }
+    int GetIntValue() const;
+    int64_t GetPhysicalValue() const;
+    double GetFloatValue() const;
+    // The current value of a composite signal.
+    CSRTComposite *GetCompositeValue() const;
+    CSRTArray *GetArrayValue() const;
+    CSRTRecord *GetRecordValue() const;
+    // Stores the composite as the current value, references untouched.
+    void WriteValueUnsafe(CSRTComposite *value);
 
     // This signal's own reader list (process ids).
     void AddProcessRaw(int processId);
@@ -138,14 +239,14 @@ protected:
         const CSName *m_name; // the declared object; without the has-parent flag
         CSRTSignal *m_parent; // with it
     };
-    CSRTSignalTypeInfo *m_typeInfo = nullptr; // interned type record; none yet
+    CSRTSignalTypeInfo *m_typeInfo; // interned
     int32_t m_id;
     void *m_value;               // the current (effective) value
     CSLWArray<int, 0> m_readers; // ids of the processes an event wakes
     uint8_t m_state = State_Quiet;
     uint8_t m_dataType;
     uint8_t m_driverType = Drv_Normal;
-    uint8_t m_upperType = 0;
+    uint8_t m_upperType = 0;             // how a new value reaches the upper signal
     uint8_t m_canAvoidDrvScheduling = 0; // drivers call the helper at once
     uint32_t m_flags = 0;                // 24 flag bits; the top byte is not a flag
 };
@@ -153,36 +254,66 @@ protected:
 class CSRTSignal : public CSRTSignalLW {
 public:
     // Stores this into *out. A negative index makes a whole signal, whose driving and
-    // last values of a scalar type come from the value stores, set to the current value.
+    // last values come from the value stores (scalars) or are copies of the current
+    // value (composites).
     CSRTSignal(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
                const CSType *parseType, CSRTSignal *parent, int index);
-    ~CSRTSignal() override = default;
+    // Deletes its sources, conversions and implicit handlers and, without parent, its
+    // composite driving and last values; frees its lists.
+    ~CSRTSignal() override;
+    // The signal of a duplicated instance, over value and at the same index; its parent is
+    // the parent's duplicate.
+    virtual CSRTSignal *DupElab(void *value, int index);
 
     static CSRTSignal *GetSignal(int id) { return static_cast<CSRTSignal *>(AllSignals[id]); }
     static int GetNumSignals() { return AllSignals.GetSize(); }
     // Deletes every signal, highest id first, and empties the stores.
     static void DestroyAllSignals();
+
+    // The first signal upwards from this one that has an accelerated composite driver.
+    CSRTSignal *GetAccelParent();
+    // Marks the signal for the range check of its driving values; the subtype's range
+    // record is found once for all signals of the subtype.
+    void SetNeedsSubtypeCheck();
+    // 'PATH_NAME of the declared object in the instance, then the element suffixes.
+    void GetInstPathName(CString &out, CSElabInfo *instance) const;
+    // The path name through the instance of the signal's first source when it is a
+    // driver, else GetSignalName.
+    CString GetFullNameFromDriver() const;
+
     CSRTUpdateValueHelper *GetHelper() const { return m_helper; }
     // The signal whose per-cycle state, time fields and readers count: this one, or the
     // one it was collapsed into.
     CSRTSignal *GetMapping() const { return m_mapping; }
     CSRTSignal *&GetMappingRef() { return m_mapping; }
     int IsMapped() const { return m_mapping != this; }
+    CSRTSignal *GetUpperSignal() const { return m_upperSignal; }
     // The signal's single driver; null with none or several.
     CSRTDriver *GetOnlyDriver() const { return m_onlyDriver; }
+    // Signals collapsed into this one, whose values it writes with its own.
+    CSLWArray<CSRTSignal *, 0> &GetEffDepArray() { return m_effDeps; }
 
-    // Reader lists of the mapped signal.
+    // ---- reader lists of the mapped signal
     void AddProcess(int processId) { m_mapping->AddProcessRaw(processId); }
     void RemoveProcess(int processId) { m_mapping->RemoveProcessRaw(processId); }
     void RemoveProcessIfExist(int processId) { m_mapping->RemoveProcessRaw(processId); }
+    // A reader of this signal, of an ancestor, or of an ancestor of an effective
+    // dependent could be woken.
+    int SigCanTriggerProcess() const;
 
-    // Effective-value updates: a changed value records the last value, marks an event
-    // on the mapped signal and its parents (readers scheduled); an unchanged one marks
-    // activity only when activity is observed. LRM 93 12.6.2
+    // ---- effective values. A changed value records the last value, marks an event on
+    // the mapped signal and its parents (readers scheduled) and writes the effective
+    // dependents; an unchanged one marks activity only when activity is observed.
+    // LRM 93 12.6.2
     void SetCharValue(int value);
     void SetIntValue(int value);
     void SetFloatValue(double value);
     void SetPhysicalValue(int64_t value);
+    // The current value alone: no last value, no event.
+    void _SetCharValueQuick(int value);
+    void _SetIntValueQuick(int value);
+    void _SetFloatValueQuick(double value);
+    void _SetPhysicalValueQuick(int64_t value);
     // An 8-bit value from a direct-update driver, which has compared it already: always
     // an event, on this signal itself.
     void DirectUpdate(int value);
@@ -200,31 +331,199 @@ public:
     // Gives the signal a time-fields record of its own (copied from the shared one).
     void MakeTimeFieldsOwner();
 
-    // The driving value (scalars) and the value before the last event.
+    // Before a port conversion function writes the current value: the last value
+    // becomes the current one.
+    void ForcePrevValueUpdateBefore();
+    // After it: an event where the value changed, else activity, on the signal, its
+    // parents and its effective dependents (every element of a composite signal).
+    static void ForcePrevValueUpdateAfter(CSRTSignal *signal);
+
+    // ---- driving and last values
     void *GetDValueRef() const { return IsScalar() ? m_drivingValue : nullptr; }
     void *GetLastValueRef() const { return m_lastValue; }
+    int GetCharDValue() const { return *static_cast<const unsigned char *>(m_drivingValue); }
+    int GetIntDValue() const;
+    int64_t GetPhysicalDValue() const;
+    double GetFloatDValue() const;
+    void SetCharDValue(int value);
+    void SetIntDValue(int value);
+    void SetPhysicalDValue(int64_t value);
+    void SetFloatDValue(double value);
+    CSRTComposite *GetCompositeDValue() const
+    {
+        return IsComposite() ? static_cast<CSRTComposite *>(m_drivingValue) : nullptr;
+    }
+    CSRTComposite *GetCompositePValue() const
+    {
+        return IsComposite() ? static_cast<CSRTComposite *>(m_lastValue) : nullptr;
+    }
 
-    // Value stores of the driving and last values of whole scalar signals.
+    // ---- range checks of driving values, when flag 0x80 is set: a value outside the
+    // signal's subtype reports CSSIM0044, flushes the list file and the wave stream and
+    // ends the program through the installable exit function.
+    static void CheckRange(int value, CSRTSignal *signal);
+    static void CheckRangeFloat(double value, CSRTSignal *signal);
+    static void CheckRangePhysical(int64_t value, CSRTSignal *signal);
+
+    // ---- sources
+    // The driver of a process. The first driver is the only driver until a second one
+    // comes. Drivers go to the front of the list.
+    void AddDriver(CSRTDriver *driver);
+    // On the upper signal: the connection becomes its last source and the lower signal's
+    // upper connection.
+    void AddSource(CSRTSignal *lower, CSRTCompConn *connection);
+    // A forcing driver goes to the end of the list; RemoveForceDriver takes the last
+    // source off.
+    void AddForceDriver(CSRTDriver *driver);
+    void RemoveForceDriver();
+    int GetNumSources() const;
+    CSRTSource *GetSource(int index) const;
+    CSRTCompConn *GetUpperConn() const;
+    // Keeps the count class.
+    void SetUpper(CSRTCompConn *connection);
+    // The driver of the process among the sources; null when none.
+    CSRTDriver *GetDriver(int processId) const;
+    // The only driver when there is one, else the process's driver; null without sources.
+    CSRTDriver *GetDriverFast(int processId) const;
+    // The first source when it is a driver.
+    CSRTDriver *GetAnyDriver() const;
+    // The port-mode and number-of-sources check of AddDriver alone.
+    void CheckNumSources();
+    // One source, no upper connection, not collapsed, no implicit signals, no parent, no
+    // effective dependents: a driver may write the signal directly.
+    int IsDirectUpdateCompatible() const;
+
+    // ---- inputs of the effective value
+    // The dependent is collapsed into this signal: it takes this signal's values.
+    void AddInputConnection(CSRTSignal *dependent);
+    // A conversion that reads this signal and computes its lower signal's effective value.
+    void AddInputConnectionComplex(CSRTCompConnTypeConv *conversion);
+    int HaveTconv() const { return m_complex && m_complex->tconvs.GetSize() != 0; }
+    CSLWArray<CSRTCompConnTypeConv *, 0> *GetTconv() const
+    {
+        return m_complex ? &m_complex->tconvs : nullptr;
+    }
+    int HasImplicits() const { return m_complex && m_complex->implicits.GetSize() != 0; }
+    CSLWArray<CSRTImplicitSignalHandler *, 0> *GetImplicits() const
+    {
+        return m_complex ? &m_complex->implicits : nullptr;
+    }
+    // Schedules the effective-value update of every converted lower signal.
+    void UpdateEffValueForTConv();
+    // The conversion that computes this signal's effective value recomputes it.
+    void SetEffValueFromTypeConv();
+
+    // ---- implicit signals and guards (the callers test HasImplicits first)
+    void AttachImplicitSignal(int kind, CSRTSignal *implicit, int64_t time);
+    void AttachGuard(CSRTSignal *guard, CSRTGuardProcess *process);
+    static void NotifyImplicitsActive(CSRTSignal *signal);
+    static void NotifyImplicitsEffective(CSRTSignal *signal);
+    static void NotifyImplicitsBoth(CSRTSignal *signal);
+
+    // ---- finalisation, once the design is complete
+    // Flattens the mapping, gives an unmapped signal its own time fields, moves a
+    // collapsed signal's readers and lists to its mapping, derives the flags and the
+    // driver type and binds a user-resolved signal to its resolution function.
+    void Finalize();
+    // The first driving and effective values from the last non-driver source.
+    void UpdateInitialValues();
+    static void CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver);
+    // Chooses the update helper again (a forced signal keeps its wrapper).
+    void ResetHelperFunc();
+
+    // ---- updates
+    // The helper's driving-value operation; value points at a source's new value or is
+    // null.
+    void UpdateDrivingValue(void *value) { m_helper->UpdateDrivingValue(this, value); }
+    // By the effective-value conversion when there is one, else by the helper.
+    void UpdateEffectiveValue();
+    // After a port conversion wrote the effective value.
+    void CompleteEffUpdate();
+    // The generic updates of a forced signal, deciding at run time what the helpers
+    // decide at selection.
+    void UpdateDrivingValue2();
+    void UpdateEffectiveValue2();
+    void UpdateDrivingValueFromSource(CSRTSource *source, int setEffective);
+
+    // ---- resolution
+    // The driving value of a user-resolved signal from its resolution function; the
+    // effective value too when it follows at once. LRM 93 2.4
+    void Resolve();
+    // The std_logic table folded over the connected sources: 1 with value, or 0 when a
+    // register signal without connected source keeps its value.
+    int GetAccelValue(int &value) const;
+    // The value of a std_logic signal's only source: 1 with value ('Z' when the source
+    // is disconnected), or 0 when a register signal keeps its value (also without
+    // sources).
+    int GetSingleSourceValue(int &value) const;
+
+    // Value stores of the driving and last values of whole scalar signals, and the
+    // record stores. Records never move and are freed only all together.
     static CSBigArray<unsigned char, unsigned char, 8> CharValues;
     static CSBigArray<int32_t, int32_t, 8> IntValues;
     static CSBigArray<int64_t, int64_t, 8> PhysicalValues;
     static CSBigArray<double, double, 8> FloatValues;
     static CSBigArray<CSRTSignalTimeFields, const CSRTSignalTimeFields &, 8> AllTimeFields;
+    static CSBigArray<CSRTSignalDrvInfo, const CSRTSignalDrvInfo &, 8> AllDrvInfos;
+    static CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8> AllComplexFields;
 
 protected:
     void SetSigActivity(int64_t now);
     void SetSigEvents(int64_t now);
-    // The parent chain from this signal's parent (Self: from this signal) up, each
+    // The parent chain from this signal's parent (self: from this signal) up, each
     // marked on its mapped signal until one shows the mark already.
     void SetSigActivityParents(int64_t now, bool self);
     void SetSigEventParents(int64_t now, bool self);
+    // The same for the parent chains of the effective dependents that have parents.
+    void SetDependentsActivityParents(int64_t now);
+    void SetDependentsEventParents(int64_t now);
     template <class T> void SetValue(T value, bool changed);
+    // A conversion function wrote the current value: an event where it differs from the
+    // last value, else activity.
+    void MarkConvertedValue(int64_t now);
+    // Stores the last value, then the current value.
+    template <class T> void StoreNewValue(T value, T old);
     void InitOtherValues(int index);
+    // An integer or enumeration subtype whose values fit a byte makes the signal 8-bit.
+    void AdjustCurValueType(CSRTSignal *parent);
+    // The final mapping, stored on the way.
+    CSRTSignal *FinalizeMapping();
+    void MoveToMapping();
+    void ReportBufferSources();
+    void BindResolution();
+    void ShrinkLists();
+    // The driving value becomes the current value, by data type.
+    void SetEffectiveFromDriving();
+    // A new driving value, range-checked when the signal asks for it.
+    void StoreDrivingValue(int value);
+    void StoreDrivingValue(int64_t value);
+    void StoreDrivingValue(double value);
+    CSRTSignalComplexFields &GetComplexFields();
+    CSRTSignalDrvInfo &GetDrvInfo();
+    void SetHelperFunc();
 
-    CSRTSignalTimeFields *m_timeFields;        // shared default until its own
-    CSRTUpdateValueHelper *m_helper = nullptr; // shared instance; not owned
-    CSRTSignal *m_mapping;                     // itself, or where it was collapsed
-    void *m_lastValue = nullptr;               // 'LAST_VALUE
-    void *m_drivingValue = nullptr;
+    CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
+    CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
+    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
+    CSRTSignalComplexFields *m_complex = nullptr; // made on demand
+    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
+    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
+    void *m_lastValue = nullptr;                  // 'LAST_VALUE; a composite itself
+    void *m_drivingValue = nullptr;               // a composite itself for composites
+    CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
     CSRTDriver *m_onlyDriver = nullptr;
+};
+
+// A basic element of a composite signal: an array element or a record field.
+class CSRTSignalElement : public CSRTSignal {
+public:
+    CSRTSignalElement(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
+                      const CSType *parseType, const char *suffix, CSRTSignal *parent, int index);
+
+    // "(3)" for an array element, ".f" for a record field; interned.
+    const char *GetSuffix() const override { return m_suffix; }
+    CSRTSignal *DupElab(void *value, int index) override;
+
+private:
+    const char *m_suffix;
 };

@@ -1,5 +1,6 @@
 // CSRTUpdateValueHelper: the update strategy of a scalar signal, through which drivers and
-// the kernel's update passes reach the signal's driving and effective values.
+// the kernel's update passes reach the signal's driving and effective values; the families
+// of shared helpers that signals choose from.
 #pragma once
 
 #include "Common/CSError.h"
@@ -22,3 +23,18 @@ public:
     // of the signal's only source, or is null.
     virtual void UpdateDrivingValue(CSRTSignal *signal, void *value) = 0;
 };
+
+// The helper families (CSRTHelperFamilies.def).
+enum CSRTHelperFamily : int {
+#define CSRT_HELPER_FAMILY(family) CSHelper_##family,
+#include "VhdlVM/CSRTHelperFamilies.def"
+#undef CSRT_HELPER_FAMILY
+    CSHelper_Count
+};
+
+// The one shared instance of a family's class for upper type A (0 no upper connection,
+// 1 through the upper signal's helper, 2 stored straight into the upper signal, 3 through
+// the connection), B (1: the signal has implicit signals) and C (1: an accelerated
+// composite driver writes the signal's driving value).
+CSRTUpdateValueHelper *CSRTGetUpdateHelper(CSRTHelperFamily family, int upperType, int implicits,
+                                           int accelerated);

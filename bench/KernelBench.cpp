@@ -1,6 +1,7 @@
 // The simulation kernel's costs: transactions through the event queue (made, queued,
-// matured, handed to the driver and the signal), against a plain ordered multimap of the
-// same transactions; and a clock waking 2,000 processes every cycle.
+// matured, handed to the driver and the signal through the harness's tracing helper or the
+// signal's own quick helper), against a plain ordered multimap of the same transactions;
+// and a clock waking 2,000 processes every cycle.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -18,16 +19,9 @@ constexpr int kSteps = 1000; // kDrivers * kSteps = 10^6 transactions
 
 // Every driver projects one transaction per step, spread over `spread` future times;
 // the queue matures one time after the other.
-void QueueTransactions(benchmark::State &state)
+void RunQueue(benchmark::State &state, const std::vector<CSRTDriver *> &drivers)
 {
     const int spread = static_cast<int>(state.range(0));
-    CSSetResolution(1, 1);
-    std::vector<CSRTDriver *> drivers;
-    for (int i = 0; i < kDrivers; ++i) {
-        auto *signal = new kerneltest::Signal("s", CSRTData_Int, 0);
-        signal->SetCanAvoidDrvScheduling();
-        drivers.push_back(signal->AddDriver(nullptr));
-    }
     for (auto _ : state) {
         CSRTKernel::CurrentTime = 0;
         for (int step = 0; step < kSteps; ++step) {
@@ -43,7 +37,37 @@ void QueueTransactions(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kDrivers * kSteps);
     CSRTKernel::Cleanup();
 }
+
+void QueueTransactions(benchmark::State &state)
+{
+    CSSetResolution(1, 1);
+    std::vector<CSRTDriver *> drivers;
+    for (int i = 0; i < kDrivers; ++i) {
+        auto *signal = new kerneltest::Signal("s", CSRTData_Int, 0);
+        signal->SetCanAvoidDrvScheduling();
+        drivers.push_back(signal->AddDriver(nullptr));
+    }
+    RunQueue(state, drivers);
+}
 BENCHMARK(QueueTransactions)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The same with signals finished as for a run: each gets the quick helper of an
+// unresolved integer signal with one driver.
+void QueueTransactionsQuickHelper(benchmark::State &state)
+{
+    CSSetResolution(1, 1);
+    kerneltest::DeclKit kit;
+    kerneltest::Design design(false);
+    std::vector<CSRTDriver *> drivers;
+    auto *process = new kerneltest::Process("p", [](kerneltest::Process &, int) {});
+    for (int i = 0; i < kDrivers; ++i) {
+        auto *signal = new kerneltest::VhdlSignal(kit.Signal("s"), nullptr, CSRTData_Int, 0);
+        drivers.push_back(signal->NewDriver(process));
+    }
+    design.Prepare();
+    RunQueue(state, drivers);
+}
+BENCHMARK(QueueTransactionsQuickHelper)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The same projection and maturing through std::multimap with one value per entry.
 void MultimapReference(benchmark::State &state)

@@ -154,9 +154,10 @@ TEST(CSArchive, BitSetArchiveMatchesTheFormatAndReadsBackInAFreshProcess)
     std::string readBack = RunInChildForText([] {
         std::string summary;
         LoadFromBytes<CSArchive>(FromHex(kBitSetArchive), [&](CSArchive& ar) {
-            CSObject *a, *b, *c, *again;
-            ar >> a >> b >> c >> again;
+            CSObject *a, *b, *c;
+            ar >> a >> b >> c;
             std::unique_ptr<CSObject> ownA(a), ownB(b), ownC(c);
+            CObject* again = ar.ReadObject(RUNTIME_CLASS(CSObject));
             summary = PrintonText(a) + PrintonText(b) + PrintonText(c) +
                       (again == a ? "same object" : "another object");
         });
@@ -275,7 +276,7 @@ TEST(CSArchive, BadInputRaisesTheArchiveExceptionWithItsCause)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadFromBytes<CSArchive>(FromHex(c.hex), [&](CSArchive& ar) {
-            EXPECT_EQ(CauseOf([&] { delete ar.ReadObject(c.requested); }), c.cause);
+            EXPECT_EQ(CauseOf([&] { delete ar.ReadOwnedObject(c.requested); }), c.cause);
         });
     }
 }
@@ -289,7 +290,7 @@ TEST(CSArchive, EveryTruncationRaisesEndOfFileAndLeaksNothing)
             std::vector<std::unique_ptr<CObject>> owned;
             EXPECT_EQ(CauseOf([&] {
                           for (int i = 0; i < 3; ++i)
-                              owned.emplace_back(ar.ReadObject(RUNTIME_CLASS(CSObject)));
+                              owned.emplace_back(ar.ReadOwnedObject(RUNTIME_CLASS(CSObject)));
                           ar.ReadObject(RUNTIME_CLASS(CSObject));
                       }),
                       CArchiveException::endOfFile);

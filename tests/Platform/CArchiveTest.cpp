@@ -1,5 +1,5 @@
 // The object archive: value, string and count encodings, object and class tags, big
-// tags, ownership of objects read, and bad input.
+// tags, ownership of objects read, the persistent arrays, and bad input.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "ArchiveSupport.h"
 #include "Platform/CArchive.h"
+#include "Platform/CArray.h"
 
 using korvantest::FromHex;
 using korvantest::LoadFromBytes;
@@ -92,6 +93,28 @@ public:
     BYTE m_flag = 0;
 };
 IMPLEMENT_SERIAL(Holder, CObject, 1)
+
+// Owns one object and refers to another that someone else owns.
+class Pair : public CObject {
+    DECLARE_SERIAL(Pair)
+
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_owned.get() << m_referred;
+            return;
+        }
+        CObject* owned = nullptr;
+        ar >> owned;
+        m_owned.reset(owned);
+        m_referred = ar.ReadObject(nullptr);
+    }
+
+    std::unique_ptr<CObject> m_owned;
+    CObject* m_referred = nullptr;
+};
+IMPLEMENT_SERIAL(Pair, CObject, 1)
 
 class NotSerial : public CObject {};
 
@@ -227,19 +250,19 @@ TEST(CArchive, ObjectAndClassTagsShareOneIndexSpace)
     LoadFromBytes(bytes, [](CArchive& ar) {
         std::vector<std::unique_ptr<CObject>> owned;
         EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(Cell)), nullptr);
-        Cell *a, *b, *again;
-        ar >> a >> b >> again;
+        Cell *a, *b;
+        ar >> a >> b;
         owned.emplace_back(a);
         owned.emplace_back(b);
         EXPECT_EQ(a->m_value, 0x11u);
         EXPECT_EQ(b->m_value, 0x22u);
-        EXPECT_EQ(again, a);
-        CellKid *k, *kAgain;
-        ar >> k >> kAgain;
+        EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(Cell)), a);
+        CellKid* k;
+        ar >> k;
         owned.emplace_back(k);
         EXPECT_EQ(k->GetRuntimeClass(), RUNTIME_CLASS(CellKid));
         EXPECT_EQ(k->m_tail, 0x44);
-        EXPECT_EQ(kAgain, k);
+        EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CellKid)), k);
     });
 }
 
@@ -266,15 +289,14 @@ TEST(CArchive, IndicesFrom0x7FFFUseBigTags)
     LoadFromBytes(bytes, [&](CArchive& ar) {
         std::vector<std::unique_ptr<CObject>> owned;
         for (int i = 0; i < kCells; ++i)
-            owned.emplace_back(ar.ReadObject(RUNTIME_CLASS(Cell)));
-        CellKid *k1, *k2, *k1Again;
-        Cell* firstAgain;
-        ar >> k1 >> k2 >> k1Again >> firstAgain;
+            owned.emplace_back(ar.ReadOwnedObject(RUNTIME_CLASS(Cell)));
+        CellKid *k1, *k2;
+        ar >> k1 >> k2;
         owned.emplace_back(k1);
         owned.emplace_back(k2);
         EXPECT_EQ(k2->m_tail, 4);
-        EXPECT_EQ(k1Again, k1);
-        EXPECT_EQ(firstAgain, owned[0].get());
+        EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CellKid)), k1);
+        EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(Cell)), owned[0].get());
     });
 }
 
@@ -323,13 +345,13 @@ TEST(CArchive, BadInputRaisesTheArchiveException)
          CArchiveException::badIndex},
         {"object tag naming a class", cellRecord + "01 00",
          [](CArchive& ar) {
-             std::unique_ptr<CObject> cell(ar.ReadObject(nullptr));
+             std::unique_ptr<CObject> cell(ar.ReadOwnedObject(nullptr));
              ar.ReadObject(nullptr);
          },
          CArchiveException::badIndex},
         {"class tag naming an object", cellRecord + "02 80",
          [](CArchive& ar) {
-             std::unique_ptr<CObject> cell(ar.ReadObject(nullptr));
+             std::unique_ptr<CObject> cell(ar.ReadOwnedObject(nullptr));
              ar.ReadObject(nullptr);
          },
          CArchiveException::badIndex},
@@ -337,7 +359,7 @@ TEST(CArchive, BadInputRaisesTheArchiveException)
          CArchiveException::badIndex},
         {"object where only a class may stand", cellRecord + "02 00",
          [](CArchive& ar) {
-             std::unique_ptr<CObject> cell(ar.ReadObject(nullptr));
+             std::unique_ptr<CObject> cell(ar.ReadOwnedObject(nullptr));
              ar.ReadClass(RUNTIME_CLASS(Cell));
          },
          CArchiveException::badIndex},
@@ -378,6 +400,137 @@ TEST(CArchive, FailedObjectIsDeletedWithWhatItOwnsAndCannotBeReferenced)
         EXPECT_EQ(CauseOf([&] { ar >> loaded; }), CArchiveException::genericException);
         EXPECT_EQ(CauseOf([&] { ar >> loaded; }), CArchiveException::badIndex);
     });
+}
+
+// Every object read gets one owner: a second owner, an owner read inside the object it
+// would own, or no owner at all is refused, and whatever was read is freed exactly once
+// (the leak checker and the address checker watch).
+TEST(CArchive, EveryObjectReadHasExactlyOneOwner)
+{
+    const std::string pairClass = "ff ff 01 00 04 00 50 61 69 72 "; // "Pair" (1)
+    const std::string cellClass = "ff ff 01 00 04 00 43 65 6c 6c "; // "Cell" (new class)
+    struct Case {
+        const char* what;
+        std::string hex;
+        int pairs;    // pairs to read
+        int cause;    // of reading them and closing; -1: none
+    } cases[] = {
+        // Pair 2 owns cell 4 and refers to it; pair 5 owns cell 4 too.
+        {"a second owner", pairClass + cellClass + "11 00 00 00 04 00" + "01 80 04 00 00 00", 2,
+         CArchiveException::badIndex},
+        // Pair 2 would own itself while it is being read.
+        {"an owner read inside what it owns", pairClass + "02 00 00 00", 1,
+         CArchiveException::badIndex},
+        // Pair 2 refers to cell 4 that nobody owns.
+        {"an object without owner", pairClass + "00 00" + cellClass + "11 00 00 00", 1,
+         CArchiveException::badIndex},
+        // Pair 2 refers to cell 4 first; pair 5 then owns it.
+        {"a reference met before its owner", pairClass + "00 00" + cellClass + "11 00 00 00" +
+                                                 "01 80 04 00 00 00",
+         2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadFromBytes(FromHex(c.hex), [&](CArchive& ar) {
+            std::vector<std::unique_ptr<Pair>> pairs;
+            EXPECT_EQ(CauseOf([&] {
+                          for (int i = 0; i < c.pairs; ++i) {
+                              Pair* pair = nullptr;
+                              ar >> pair;
+                              pairs.emplace_back(pair);
+                          }
+                          ar.Close();
+                      }),
+                      c.cause);
+        });
+    }
+}
+
+// Pairs each owning the next, as deep as the archive allows and one deeper.
+TEST(CArchive, ObjectsNestToAFixedDepth)
+{
+    for (UINT depth : {CArchive::kMaxObjectNesting, CArchive::kMaxObjectNesting + 1}) {
+        SCOPED_TRACE(depth);
+        std::string bytes = FromHex("ff ff 01 00 04 00 50 61 69 72"); // "Pair" (1), pair 2
+        for (UINT i = 1; i < depth; ++i)
+            bytes += FromHex("01 80"); // the next pair, owned by the one before
+        bytes += FromHex("00 00");     // the last pair owns nothing
+        for (UINT i = 0; i < depth; ++i)
+            bytes += FromHex("00 00"); // and no pair refers to anything
+        LoadFromBytes(bytes, [&](CArchive& ar) {
+            std::unique_ptr<Pair> first;
+            EXPECT_EQ(CauseOf([&] {
+                          Pair* pair = nullptr;
+                          ar >> pair;
+                          first.reset(pair);
+                      }),
+                      depth > CArchive::kMaxObjectNesting ? CArchiveException::genericException
+                                                          : -1);
+            // Deleted one by one: a chain this deep would overflow a recursive delete.
+            while (first) {
+                std::unique_ptr<Pair> next(static_cast<Pair*>(first->m_owned.release()));
+                first = std::move(next);
+            }
+        });
+    }
+}
+
+TEST(CArchive, OnlyUnownedObjectsOfThisArchiveCanBeClaimed)
+{
+    Cell outside(1);
+    std::string bytes = StoreToBytes([&](CArchive& ar) { ar << &outside << &outside; });
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        EXPECT_FALSE(ar.IsClaimable(&outside));
+        EXPECT_EQ(CauseOf([&] { ar.Claim(&outside); }), CArchiveException::badIndex);
+        CObject* read = ar.ReadObject(RUNTIME_CLASS(Cell));
+        EXPECT_TRUE(ar.IsClaimable(read));
+        ar.Claim(read);
+        std::unique_ptr<CObject> owned(read);
+        EXPECT_FALSE(ar.IsClaimable(read));
+        EXPECT_EQ(CauseOf([&] { ar.ReadOwnedObject(RUNTIME_CLASS(Cell)); }),
+                  CArchiveException::badIndex);
+        ar.Claim(nullptr);
+        ar.Close();
+    });
+}
+
+TEST(CArchive, ObjectArraysHoldReferencesAndByteArraysTheirBytes)
+{
+    Cell cell(0x11);
+    CObArray objects;
+    objects.Add(&cell);
+    objects.Add(nullptr);
+    objects.Add(&cell);
+    CByteArray bytes;
+    for (BYTE b : {0xAB, 0x00, 0xCD})
+        bytes.Add(b);
+    std::string archived = StoreToBytes([&](CArchive& ar) { ar << &cell << &objects << &bytes; });
+    EXPECT_EQ(ToHex(archived),
+              ToHex(FromHex("ff ff 01 00 04 00 43 65 6c 6c 11 00 00 00"          // cell (2)
+                            "ff ff 00 00 08 00 43 4f 62 41 72 72 61 79"          // "CObArray"
+                            "03 00 02 00 00 00 02 00"                            // count, elements
+                            "ff ff 00 00 0a 00 43 42 79 74 65 41 72 72 61 79"    // "CByteArray"
+                            "03 00 ab 00 cd")));                                 // count, bytes
+    LoadFromBytes(archived, [](CArchive& ar) {
+        Cell* cell = nullptr;
+        CObArray* objects = nullptr;
+        CByteArray* bytes = nullptr;
+        ar >> cell >> objects >> bytes;
+        std::unique_ptr<CObject> ownCell(cell), ownObjects(objects), ownBytes(bytes);
+        ar.Close();
+        ASSERT_EQ(objects->GetSize(), 3);
+        EXPECT_EQ(objects->GetAt(0), cell);
+        EXPECT_EQ(objects->GetAt(1), nullptr);
+        EXPECT_EQ(objects->GetAt(2), cell);
+        ASSERT_EQ(bytes->GetSize(), 3);
+        EXPECT_EQ(bytes->GetAt(2), 0xCD);
+    });
+    // A byte count beyond the file.
+    LoadFromBytes(FromHex("ff ff 00 00 0a 00 43 42 79 74 65 41 72 72 61 79 05 00 ab"),
+                  [](CArchive& ar) {
+                      EXPECT_EQ(CauseOf([&] { ar.ReadOwnedObject(nullptr); }),
+                                CArchiveException::endOfFile);
+                  });
 }
 
 TEST(CArchive, CloseHandsTheFileBackAtTheFirstUnreadByte)

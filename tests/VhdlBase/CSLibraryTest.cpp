@@ -52,6 +52,7 @@ const std::string kItemRecords = kKnownItemClass + ClassRecord(1, "CSObject");
 struct Entry {
     unsigned time;
     std::string primary, full, disk, file;
+    unsigned kind = 0;
 };
 
 // A catalogue file of version-4 entries.
@@ -61,7 +62,8 @@ std::string Catalogue(const std::vector<Entry> &entries)
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry &e = entries[i];
         bytes += i == 0 ? ClassRecord(4, "CSLibCatItem") + kItemRecords : kKnownItemClass;
-        bytes += Le32(e.time) + Str(e.primary) + Str(e.full) + Str("x.vhd") + Le32(7) + Byte(0);
+        bytes +=
+            Le32(e.time) + Str(e.primary) + Str(e.full) + Str("x.vhd") + Le32(7) + Byte(e.kind);
         bytes += e.disk == e.primary ? Byte(0) : Byte(1) + Str(e.disk);
         bytes += Str(e.file);
     }
@@ -133,7 +135,7 @@ TEST_F(CSLibraryTest, CataloguesOfEveryVersionAreRead)
 
 TEST_F(CSLibraryTest, CatalogueNamesThatAreNoPlainFileNamesAreACorruptLibrary)
 {
-    for (const char *disk : {"..", ".", "a/b", "a\\b", ""}) {
+    for (const char *disk : {"..", ".", "a/b", "a\\b", "", "a\nb", "a\x7f"}) {
         fs::create_directories(Path("lib.kvl"));
         ASSERT_TRUE(
             WriteFile(Path("lib.kvl/catalog.vlb"), Catalogue({{1, "e", "e", disk, "prim"}})));
@@ -361,28 +363,96 @@ TEST_F(CSLibraryTest, RefreshGivesEveryUnitOneNewTimeSoDependantsReadAgain)
 
 TEST_F(CSLibraryTest, TheLastCompiledArchitectureIsTheNewestAndStaysCached)
 {
-    SavePQ();
-    // Architecture entries of entity e whose archives are those of p's body and of q.
-    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb"),
-                          Catalogue({{libkit::kTimeP, "p", "p", "p", "prim"},
-                                     {libkit::kTimeBody, "p", "p(body)", "p", "_body"},
-                                     {libkit::kTimeQ, "q", "q", "q", "prim"},
-                                     {7, "e", "e(a1)", "p", "_body"},
-                                     {7, "e", "e(a2)", "q", "prim"},
-                                     {9, "ee", "ee(a3)", "p", "prim"},
-                                     {3, "e", "e(a0)", "p", "prim"}})));
+    // Units of primary name e with the full names of architectures: bodies of a package e
+    // named so, each in an archive of its own.
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  auto *library = new CSLibrary("lib", "lib.kvl");
+                  CSLibraries::GetAllLibraries()->Add(library);
+                  CSPackage *e = libkit::MakePackage("e", library, {"c"}, libkit::kTimeP);
+                  e->Save(1);
+                  for (const char *architecture : {"a0", "a1", "a2"}) {
+                      CSPackageBody *body = libkit::MakeBody(e, {}, 7);
+                      body->SetFullName((std::string("e(") + architecture + ")").c_str());
+                      body->Save(1);
+                      fs::rename("lib.kvl/e/_body.var",
+                                 std::string("lib.kvl/e/_") + architecture + ".var");
+                      delete body;
+                  }
+                  delete e;
+                  return "";
+              }),
+              "");
+    constexpr unsigned kBody = CSUnitPackageBody;
+    ASSERT_TRUE(
+        WriteFile(Path("lib.kvl/catalog.vlb"), Catalogue({{libkit::kTimeP, "e", "e", "e", "prim"},
+                                                          {7, "e", "e(a1)", "e", "_a1", kBody},
+                                                          {7, "e", "e(a2)", "e", "_a2", kBody},
+                                                          {9, "ee", "ee(a3)", "e", "prim"},
+                                                          {3, "e", "e(a0)", "e", "_a0", kBody}})));
     EXPECT_EQ(Run([] {
                   CSLibrary *library = CSLibraries::FindLibrary("lib");
                   CSDesignUnit *first = library->GetLastCompiledArch("e");
                   // Equal times: the later entry wins; "ee(a3)" is another entity's.
                   std::string text = std::string(first->GetFullName()) + "\n";
                   CSLibCatalog &catalogue = library->GetLibCatalog();
-                  catalogue[6]->SetTime(20);
+                  catalogue[4]->SetTime(20);
                   CSDesignUnit *again = library->GetLastCompiledArch("e");
                   return text + (again == first ? "cached\n" : "looked up again\n") +
                          (library->GetLastCompiledArch("nothing") ? "found\n" : "none\n");
               }),
-              "q\ncached\nnone\n");
+              "e(a2)\ncached\nnone\n");
+}
+
+// Packages p0 .. p<length - 1>, each depending on the next, saved into work: reading p0
+// reads the whole chain, one unit inside the read of the one before.
+std::string SaveChain(int length)
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    CSPackage *next = nullptr;
+    for (int i = length - 1; i >= 0; --i) {
+        std::string name = "p" + std::to_string(i);
+        CSPackage *package = libkit::MakePackage(name.c_str(), work, {"t"}, 100 + i);
+        package->AddExternUnit(next);
+        package->Save(0);
+        next = package;
+    }
+    return "saved";
+}
+
+// p1 starts a chain of 128 nested reads, p0 one of 129.
+TEST_F(CSLibraryTest, UnitReadsNestToAFixedDepth)
+{
+    ASSERT_EQ(Run([] { return SaveChain(129); }), "saved");
+    EXPECT_EQ(Run([] { return CSLibraries::FindUnit("work", "p1") ? "read\n" : "refused\n"; }),
+              "read\n");
+    EXPECT_EQ(Run([] { return CSLibraries::FindUnit("work", "p0") ? "read\n" : "refused\n"; }),
+              "exit 1\n"
+              "Abort: CSLIB0000: work.kvl/p128/prim.var: Could not be read. Reason: Design units "
+              "nest too deeply\n");
+}
+
+// A catalogue that ends the run while the work library is built leaves the work flag free
+// for the next library named work, in a host that survives the exit function.
+TEST_F(CSLibraryTest, AWorkLibraryWhoseCatalogueEndsTheRunLeavesTheWorkFlagFree)
+{
+    fs::create_directories(Path("work.kvl"));
+    ASSERT_TRUE(WriteFile(Path("work.kvl/catalog.vlb"), "\x01\x00\x00\x00"));
+    EXPECT_EQ(Run([] {
+                  std::string text;
+                  try {
+                      CSLibraries::FindLibrary("work");
+                  } catch (const korvantest::ExitCalled &) {
+                      text += "unwound\n";
+                  }
+                  fs::remove("work.kvl/catalog.vlb");
+                  return text +
+                         (CSLibraries::FindLibrary("work")->IsWorkLib() ? "work\n" : "not work\n");
+              }),
+              "unwound\nwork\n"
+              "Abort: CSLIB0000: work.kvl/catalog.vlb: Could not be read. Reason: "
+              "work.kvl/catalog.vlb: unexpected end of file\n");
 }
 
 TEST_F(CSLibraryTest, OnlyTheFirstLibraryNamedWorkIsTheWorkLibrary)

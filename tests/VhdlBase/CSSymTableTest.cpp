@@ -426,6 +426,20 @@ TEST(CSSymTable, StructureAndIdentitySearches)
     EXPECT_EQ(root.GetNumChildren(), 0);
 }
 
+// A region deletes its symbols before its children, and each child clears the name cache:
+// a cached symbol of the parent is gone by then and must not be asked whether it is a set
+// (the address checker watches).
+TEST(CSSymTable, DeletingARegionAfterLookupsLeavesNoCachedSymbolToAsk)
+{
+    auto *root = new CSSymTable(nullptr, nullptr);
+    auto *child = new CSSymTable(root, nullptr);
+    root->AddChild(child);
+    CSSymbol *x = root->Add(CSSymbol::MakeSpecialSymbol("x"));
+    root->MakeExternal(); // of plain symbols only external ones are cached
+    EXPECT_EQ(child->Lookup("x", 1).Get(), x);
+    delete root;
+}
+
 TEST(CSSymTable, TwoPhaseElaborationRunsTheUnelaboratedOnceMore)
 {
     CSSymTable region(nullptr, nullptr);

@@ -186,11 +186,46 @@ TEST(CSSymbol, ReferencesToInternalNullAndExternalSymbols)
         },
         [&](CSArchive &ar) {
             CSReadSymbolRef(ar, first);
-            CSReadSymbolRef(ar, second);
+            CSReadOwnedSymbolOf(ar, second, RUNTIME_CLASS(CSSymbol));
         });
     EXPECT_STREQ(first->GetNameStr(), "near");
-    EXPECT_EQ(first, second); // the second is a back reference
+    EXPECT_EQ(first, second); // the second is a back reference, which takes the symbol over
+    delete second;
+}
+
+// An owned symbol is stored with the object itself, and has one owner only.
+TEST(CSSymbol, OwnedSymbolsAreObjectsNoOtherOwnerHasTaken)
+{
+    TestUnit writer;
+    TestUnit other;
+    writer.m_externs = {&other};
+    other.m_region->Add(CSSymbol::MakeSpecialSymbol("far"));
+    CSSymbol *owned = nullptr;
+    EXPECT_THROW(
+        LoadBytes(
+            Bytes({1, 0, 0, 2, 0, 0, 0}),
+            [&](CSArchive &ar) { CSReadOwnedSymbolOf(ar, owned, RUNTIME_CLASS(CSSymbol)); },
+            &writer),
+        CArchiveException);
+    std::unique_ptr<CSSymbol> internal(CSSymbol::MakeSpecialSymbol("near"));
+    CSSymbol *first = nullptr;
+    CSSymbol *second = nullptr;
+    EXPECT_THROW(symkit::RoundTrip(
+                     [&](CSArchive &ar) {
+                         CSWriteSymbolRef(ar, internal.get());
+                         CSWriteSymbolRef(ar, internal.get());
+                     },
+                     [&](CSArchive &ar) {
+                         CSReadOwnedSymbolOf(ar, first, RUNTIME_CLASS(CSSymbol));
+                         CSReadOwnedSymbolOf(ar, second, RUNTIME_CLASS(CSSymbol));
+                     }),
+                 CArchiveException);
     delete first;
+    // Null where a symbol is required.
+    EXPECT_THROW(
+        LoadBytes(Bytes({0, 0, 0}),
+                  [&](CSArchive &ar) { CSReadOwnedSymbolOf(ar, owned, RUNTIME_CLASS(CSSymbol)); }),
+        CArchiveException);
 }
 
 TEST(CSSymbol, ReferenceReadersCheckTheDeclaredClassAndTheUnit)
@@ -310,19 +345,49 @@ TEST(CSSymbolArray, PrintSkipsSubprogramParameters)
     EXPECT_EQ(out.str(), "VARIABLE x:t;\n");
 }
 
-TEST(CSSymbolArray, ArchivesMembersAsReferencesAndTheDeleteFlag)
+// The stored delete flag is read but does not decide: the list holds its members by
+// reference until its holder adopts them.
+TEST(CSSymbolArray, ArchivesMembersAsReferencesAndTheHolderDecidesOwnership)
 {
     CSSymbolArray list;
     list.SetDeleteFlag(1);
     list.Add(CSSymbol::MakeSpecialSymbol("a"));
     list.Add(CSSymbol::MakeSpecialSymbol("b"));
+    std::string bytes = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&list); });
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), Bytes({1, 0})); // the flag is still written
+
     CSSymbolArray *loaded = nullptr;
     symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(&list); },
-                      [&](CSArchive &ar) { ar >> loaded; });
+                      [&](CSArchive &ar) {
+                          ar >> loaded;
+                          EXPECT_EQ(loaded->GetDeleteFlag(), 0);
+                          loaded->AdoptMembers(ar);
+                      });
     ASSERT_EQ(loaded->GetSize(), 2);
     EXPECT_STREQ(loaded->GetAt(1)->GetNameStr(), "b");
     EXPECT_EQ(loaded->GetDeleteFlag(), 1);
     delete loaded; // deletes its members: the sanitizer sees any leak
+
+    // Without an owner for the members the read is refused, and the archive frees them.
+    EXPECT_THROW(symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(&list); },
+                                   [&](CSArchive &ar) {
+                                       ar >> loaded;
+                                       std::unique_ptr<CSSymbolArray> holder(loaded);
+                                       ar.Close();
+                                   }),
+                 CArchiveException);
+    // A list that holds one symbol twice cannot own it.
+    CSSymbolArray twice;
+    std::unique_ptr<CSSymbol> symbol(CSSymbol::MakeSpecialSymbol("t"));
+    twice.Add(symbol.get());
+    twice.Add(symbol.get());
+    EXPECT_THROW(symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(&twice); },
+                                   [&](CSArchive &ar) {
+                                       ar >> loaded;
+                                       std::unique_ptr<CSSymbolArray> holder(loaded);
+                                       loaded->AdoptMembers(ar);
+                                   }),
+                 CArchiveException);
 }
 
 } // namespace

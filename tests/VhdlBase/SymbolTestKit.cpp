@@ -72,7 +72,8 @@ WORD TestUnit::GetExternUnit(const CSSymbol *symbol)
     return 0;
 }
 
-CSSymbol *TestUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot)
+CSSymbol *TestUnit::GetExternSymbol(WORD index, DWORD id, CSSymbol **slot,
+                                    const CRuntimeClass *required)
 {
     if (index >= m_externs.size())
         return nullptr;

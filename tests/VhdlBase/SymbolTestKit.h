@@ -106,7 +106,8 @@ public:
     // External units are listed in m_externs; the index of a symbol's unit is found by
     // its root region.
     WORD GetExternUnit(const CSSymbol *symbol) override;
-    CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot) override;
+    CSSymbol *GetExternSymbol(WORD index, DWORD id, CSSymbol **slot,
+                              const CRuntimeClass *required) override;
     unsigned GetSourceNo(unsigned stored) const override { return stored + 100; }
 
     CSSymTable *m_region;

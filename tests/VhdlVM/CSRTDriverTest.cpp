@@ -13,15 +13,7 @@ using kerneltest::ns;
 using kerneltest::Process;
 using kerneltest::Signal;
 
-class CSRTDriverTest : public kerneltest::KernelTest {
-protected:
-    // Matures everything due at time.
-    static void MatureAt(int64_t time)
-    {
-        CSRTKernel::CurrentTime = time;
-        CSRTWaveBase::Update();
-    }
-};
+using CSRTDriverTest = kerneltest::KernelTest;
 
 TEST_F(CSRTDriverTest, IgnoreSameValueDropsAZeroDelayAssignmentOfTheCurrentValue)
 {
@@ -166,6 +158,28 @@ TEST_F(CSRTDriverTest, ByteVectorFormsGoThroughEachElementsDriver)
     EXPECT_EQ(WaveList.GetHead()->GetTime(), ns(10));
     EXPECT_EQ(inFirstBucket, 4);
     EXPECT_EQ(WaveList.GetHead()->GetNext(), nullptr) << "the 20 ns transaction was preempted";
+}
+
+TEST_F(CSRTDriverTest, ByteVectorElementsWithSeveralDriversUseTheProcesssDriver)
+{
+    auto *p = new Process("p", [](Process &, int) {});
+    auto *q = new Process("q", [](Process &, int) {});
+    std::vector<CSRTSignal *> table;
+    for (int i = 0; i < 2; ++i) {
+        auto *element = new Signal("e" + std::to_string(i), CSRTData_Byte, 0);
+        element->AddDriver(p);
+        element->AddDriver(q);
+        table.push_back(element);
+    }
+    unsigned char values[] = {1, 2};
+    CSRTDriver::AddWaveZeroDelayByteVector(table.data(), values, 2, p->GetId(), 0);
+    CSRTDriver::AddWaveByteVector(table.data(), values, 2, q->GetId(), ns(5), 0);
+    for (CSRTSignal *element : table) {
+        EXPECT_EQ(element->GetOnlyDriver(), nullptr);
+        EXPECT_EQ(element->GetDriver(p->GetId())->GetWaveform().GetSize(), 1);
+        ASSERT_EQ(element->GetDriver(q->GetId())->GetWaveform().GetSize(), 1);
+        EXPECT_EQ(element->GetDriver(q->GetId())->GetWaveform().GetAt(0)->GetTime(), ns(5));
+    }
 }
 
 TEST_F(CSRTDriverTest, CopyForADuplicatedInstanceMapsSignalAndProcess)

@@ -14,11 +14,17 @@ namespace {
 constexpr int kLabels = 64;
 short g_labels[kLabels]; // resume points: label k is &g_labels[k]
 
-// The harness's interpreter: runs the C++ body of the process.
+// The harness's interpreter: runs the C++ body of the process, or of a resolution
+// function when there is no process.
 CSRTStack *RunHarnessCode(const short *code, CSElabInfo *, CSRTProcessBase *process,
                           CSRTStack *stack, const short *)
 {
-    if (auto *dynamic = dynamic_cast<Process *>(process))
+    if (!process) {
+        ResolutionFunction *function = DeclKit::FunctionAt(code);
+        if (!function)
+            throw std::logic_error("code the harness did not make");
+        function->Run();
+    } else if (auto *dynamic = dynamic_cast<Process *>(process))
         dynamic->Execute(code);
     else if (auto *sensitive = dynamic_cast<SensitiveProcess *>(process))
         sensitive->Execute();
@@ -48,13 +54,28 @@ public:
 TraceHelper g_helper;
 
 // A process assigning a signal it has no driver for is a fault of the test.
-CSRTDriver *DriverFor(const Signal *signal, const CSRTProcessBase *process)
+CSRTDriver *DriverFor(const CSRTSignal *signal, const CSRTProcessBase *process)
 {
-    CSRTDriver *driver = signal->DriverOf(process);
-    if (!driver)
-        throw std::logic_error("no driver of " + signal->Name());
+    CSRTDriver *driver = signal->GetDriver(process->GetId());
+    if (!driver) {
+        CString name;
+        signal->GetSignalName(name);
+        throw std::logic_error(std::string("no driver of ") + name.c_str());
+    }
     return driver;
 }
+
+CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t value)
+{
+    CSRTDriver *driver =
+        signal->GetType() <= CSRTData_Int
+            ? static_cast<CSRTDriver *>(new CSRTDriver4(signal, process, static_cast<int>(value)))
+            : new CSRTDriver8(signal, process, value);
+    signal->AddDriver(driver);
+    return driver;
+}
+
+std::ofstream *g_listFile = nullptr; // the monitor's list file, for the output flush
 
 std::string ValueText(int64_t value)
 {
@@ -96,11 +117,7 @@ Signal::Signal(std::string name, CSRTDataType type, int64_t initial)
     MakeTimeFieldsOwner();
 }
 
-Signal::~Signal()
-{
-    for (CSRTDriver *driver : m_drivers)
-        delete driver;
-}
+Signal::~Signal() = default;
 
 int64_t Signal::Value() const
 {
@@ -116,23 +133,7 @@ int64_t Signal::Value() const
 
 CSRTDriver *Signal::AddDriver(CSRTProcessBase *process)
 {
-    CSRTDriver *driver =
-        GetType() <= CSRTData_Int
-            ? static_cast<CSRTDriver *>(new CSRTDriver4(this, process, static_cast<int>(Value())))
-            : new CSRTDriver8(this, process, bits);
-    m_drivers.push_back(driver);
-    m_onlyDriver = m_drivers.size() == 1 ? driver : nullptr;
-    return driver;
-}
-
-CSRTDriver *Signal::DriverOf(const CSRTProcessBase *process) const
-{
-    const int id = process ? process->GetId() : -1;
-    for (CSRTDriver *driver : m_drivers) {
-        if (driver->GetProcessId() == id)
-            return driver;
-    }
-    return nullptr;
+    return NewDriverOf(this, process, Value());
 }
 
 void Signal::TakeDrivingValue(const void *value)
@@ -190,6 +191,71 @@ void Signal::TakeEffectiveValue()
         m_onEvent();
 }
 
+// ---- VhdlSignal
+
+VhdlSignal::VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+                       int64_t initial)
+    : ValueCell(initial), CSRTSignal(dataType, &bits, nullptr, declared, type, nullptr, -1)
+{
+}
+
+std::string VhdlSignal::Name() const
+{
+    CString name;
+    GetSignalName(name);
+    return name.c_str();
+}
+
+int64_t VhdlSignal::Value() const
+{
+    switch (GetType()) {
+    case CSRTData_Byte:
+        return GetCharValue();
+    case CSRTData_Int:
+        return GetIntValue();
+    default:
+        return GetPhysicalValue();
+    }
+}
+
+std::string VhdlSignal::Text() const
+{
+    if (const char *literal =
+            CSRTDeclInfo::Get().GetEnumLiteral(GetParseType(), static_cast<int>(Value())))
+        return literal;
+    return ValueText(Value());
+}
+
+CSRTDriver *VhdlSignal::NewDriver(CSRTProcessBase *process)
+{
+    return NewDriverOf(this, process, Value());
+}
+
+void FinishSignals()
+{
+    const int count = CSRTSignal::GetNumSignals();
+    auto finished = [](CSRTSignal *signal) { return dynamic_cast<Signal *>(signal) == nullptr; };
+    for (int id = 0; id < count; ++id) {
+        CSRTSignal *signal = CSRTSignal::GetSignal(id);
+        if (!finished(signal))
+            continue;
+        signal->Finalize();
+        for (int i = 0; signal->IsScalar() && i < signal->GetNumSources(); ++i) {
+            CSRTSource *source = signal->GetSource(i);
+            if (source->IsDriver())
+                CSRTSignal::CopyValueToDriver(signal, static_cast<CSRTDriver *>(source));
+        }
+    }
+    for (int id = 0; id < count; ++id) {
+        if (finished(CSRTSignal::GetSignal(id)))
+            CSRTSignal::GetSignal(id)->ResetHelperFunc();
+    }
+    for (int id = 0; id < count; ++id) {
+        if (finished(CSRTSignal::GetSignal(id)))
+            CSRTSignal::GetSignal(id)->UpdateInitialValues();
+    }
+}
+
 // ---- Process
 
 Process::Process(std::string name, Body body)
@@ -216,24 +282,29 @@ void Process::Execute(const short *code)
     m_body(*this, LabelOf(code));
 }
 
-void Process::AssignZero(Signal *signal, int value)
+void Process::AssignZero(CSRTSignal *signal, int value)
 {
     DriverFor(signal, this)->AddWaveZeroDelay(value);
 }
 
-void Process::AssignTransport(Signal *signal, int value, int64_t delay)
+void Process::AssignTransport(CSRTSignal *signal, int value, int64_t delay)
 {
     DriverFor(signal, this)->AddWaveT(value, delay);
 }
 
-void Process::AssignInertial(Signal *signal, int value, int64_t delay)
+void Process::AssignInertial(CSRTSignal *signal, int value, int64_t delay)
 {
     DriverFor(signal, this)->AddWaveI(value, delay);
 }
 
-void Process::AssignRejecting(Signal *signal, int value, int64_t delay, int64_t reject)
+void Process::AssignRejecting(CSRTSignal *signal, int value, int64_t delay, int64_t reject)
 {
     DriverFor(signal, this)->AddWave(value, delay, reject);
+}
+
+void Process::AssignNull(CSRTSignal *signal)
+{
+    DriverFor(signal, this)->AddNull(0, 0);
 }
 
 void Process::WaitFor(int64_t delay, int next)
@@ -242,12 +313,12 @@ void Process::WaitFor(int64_t delay, int next)
     SetTimeout(delay, Label(next), nullptr);
 }
 
-void Process::WaitOn(std::initializer_list<Signal *> signals, int next, const char *waitLabel,
+void Process::WaitOn(std::initializer_list<CSRTSignal *> signals, int next, const char *waitLabel,
                      int64_t timeout)
 {
     if (GetWaitLabel() != waitLabel) {
         SetWaitLabel(waitLabel);
-        for (Signal *signal : signals)
+        for (CSRTSignal *signal : signals)
             AddSensitivity(signal);
     }
     if (timeout >= 0)
@@ -264,26 +335,56 @@ void Process::WaitForever()
 
 // ---- SensitiveProcess
 
-SensitiveProcess::SensitiveProcess(std::string name, std::initializer_list<Signal *> sensitivity,
+SensitiveProcess::SensitiveProcess(std::string name,
+                                   std::initializer_list<CSRTSignal *> sensitivity,
                                    std::function<void(SensitiveProcess &)> body)
     : CSRTProcess(nullptr, static_cast<CSStatement *>(nullptr)), m_name(std::move(name)),
       m_body(std::move(body))
 {
-    for (Signal *signal : sensitivity)
+    for (CSRTSignal *signal : sensitivity)
         AddSensitivity(signal);
 }
 
-void SensitiveProcess::AssignZero(Signal *signal, int value)
+void SensitiveProcess::AssignZero(CSRTSignal *signal, int value)
 {
     DriverFor(signal, this)->AddWaveZeroDelay(value);
 }
 
 // ---- Monitor
 
+Monitor::~Monitor()
+{
+    if (m_list == g_listFile) {
+        g_listFile = nullptr;
+        CSRTKernel::OutputFlush = nullptr;
+    }
+    delete m_list;
+}
+
 void Monitor::Watch(Signal *signal)
 {
-    m_watched.push_back(signal);
+    m_watched.push_back(
+        {signal, [signal] { return signal->Name() + '=' + ValueText(signal->Value()); }});
     AddSensitivity(signal);
+}
+
+void Monitor::Watch(VhdlSignal *signal)
+{
+    m_watched.push_back({signal, [signal] { return signal->Name() + '=' + signal->Text(); }});
+    AddSensitivity(signal);
+}
+
+void Monitor::WriteListFile(const std::string &path)
+{
+    m_list = new std::ofstream(path);
+    g_listFile = m_list;
+    CSRTKernel::OutputFlush = &Monitor::Flush;
+}
+
+void Monitor::Flush()
+{
+    if (g_listFile)
+        g_listFile->flush();
 }
 
 void Monitor::Run()
@@ -292,12 +393,15 @@ void Monitor::Run()
     if (m_watched.empty())
         return;
     std::string row;
-    for (const Signal *signal : m_watched) {
+    for (const Watched &watched : m_watched) {
         if (!row.empty())
             row += ' ';
-        row += signal->Name() + '=' + ValueText(signal->Value());
+        row += watched.text();
     }
     kerneltest::Log("monitor", row);
+    if (m_list)
+        *m_list << CSRTKernel::GetFormattedTime(CSRTKernel::CurrentTime, 1).c_str() << ' ' << row
+                << '\n';
 }
 
 // ---- Design
@@ -320,9 +424,15 @@ Design::~Design()
     CSRTProcess::CodeRunner = m_previous;
 }
 
-void Design::Start(int64_t stopTime)
+void Design::Prepare()
 {
     CSRTKernel::PrepareRun();
+    FinishSignals();
+}
+
+void Design::Start(int64_t stopTime)
+{
+    Prepare();
     Continue(stopTime);
 }
 

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DeclKit.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -42,7 +44,7 @@ struct ValueCell {
 
 // A scalar signal without resolution: its only driver's value becomes its driving value
 // through the helper, and its effective value follows at once (or, with
-// deferEffective, in the kernel's effective-value pass). The signal owns its drivers.
+// deferEffective, in the kernel's effective-value pass). Its drivers are its sources.
 class Signal : private ValueCell, public CSRTSignal {
 public:
     Signal(std::string name, CSRTDataType type, int64_t initial);
@@ -53,7 +55,6 @@ public:
     // A driver of the process (null: none) with the signal's current value. The first
     // driver is the signal's only one until a second comes.
     CSRTDriver *AddDriver(CSRTProcessBase *process);
-    CSRTDriver *DriverOf(const CSRTProcessBase *process) const;
     // Drivers call the helper when a transaction matures instead of scheduling the
     // kernel's driving-value pass.
     void SetCanAvoidDrvScheduling() { m_canAvoidDrvScheduling = 1; }
@@ -69,11 +70,30 @@ public:
 
 private:
     std::string m_name;
-    std::vector<CSRTDriver *> m_drivers; // owned
     bool m_deferEffective = false;
     bool m_traceDriving = false;
     std::function<void()> m_onEvent;
 };
+
+// A signal as elaboration makes it: a declared object, a subtype, and the run-time's own
+// source list, finalisation and update helpers (Design::Start finishes it).
+class VhdlSignal : private ValueCell, public CSRTSignal {
+public:
+    VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+               int64_t initial);
+
+    std::string Name() const;
+    int64_t Value() const;
+    // The value as the monitor writes it: an enumeration literal, else the number.
+    std::string Text() const;
+    // A driver of the process (null: none) with the signal's current value.
+    CSRTDriver *NewDriver(CSRTProcessBase *process);
+};
+
+// What PrepareRun leaves to the signal-net optimisation, for the signals that are not
+// tracing signals: finalisation with the initial values copied into the drivers, the
+// choice of the helpers, the initial values from the port sources.
+void FinishSignals();
 
 class Process;
 
@@ -90,14 +110,16 @@ public:
     void Execute(const short *code);
 
     // Signal assignments through the process's driver of the signal.
-    void AssignZero(Signal *signal, int value);
-    void AssignTransport(Signal *signal, int value, int64_t delay);
-    void AssignInertial(Signal *signal, int value, int64_t delay);
-    void AssignRejecting(Signal *signal, int value, int64_t delay, int64_t reject);
+    void AssignZero(CSRTSignal *signal, int value);
+    void AssignTransport(CSRTSignal *signal, int value, int64_t delay);
+    void AssignInertial(CSRTSignal *signal, int value, int64_t delay);
+    void AssignRejecting(CSRTSignal *signal, int value, int64_t delay, int64_t reject);
+    // signal <= null (a guarded signal's driver disconnects in the next delta).
+    void AssignNull(CSRTSignal *signal);
     // WAIT FOR delay, going on at label next.
     void WaitFor(int64_t delay, int next);
     // WAIT ON signals [FOR timeout]; waitLabel names the WAIT statement.
-    void WaitOn(std::initializer_list<Signal *> signals, int next, const char *waitLabel,
+    void WaitOn(std::initializer_list<CSRTSignal *> signals, int next, const char *waitLabel,
                 int64_t timeout = -1);
     // WAIT; (forever).
     void WaitForever();
@@ -114,12 +136,12 @@ private:
 // A process with a sensitivity list: its body runs from the start on every event.
 class SensitiveProcess : public CSRTProcess {
 public:
-    SensitiveProcess(std::string name, std::initializer_list<Signal *> sensitivity,
+    SensitiveProcess(std::string name, std::initializer_list<CSRTSignal *> sensitivity,
                      std::function<void(SensitiveProcess &)> body);
 
     const std::string &Name() const { return m_name; }
     void Execute() { m_body(*this); }
-    void AssignZero(Signal *signal, int value);
+    void AssignZero(CSRTSignal *signal, int value);
     void Log(const std::string &what) const { kerneltest::Log(m_name, what); }
 
 private:
@@ -127,14 +149,28 @@ private:
     std::function<void(SensitiveProcess &)> m_body;
 };
 
-// Process 0: writes "monitor: a=.. b=.." whenever a watched signal had an event.
+// Process 0: writes "monitor: a=.. b=.." whenever a watched signal had an event, to the
+// trace and, when asked, to a list file that only the kernel's output flush or the end of
+// the monitor writes out.
 class Monitor : public CSRTMonitor {
 public:
+    ~Monitor() override;
+
     void Watch(Signal *signal);
+    void Watch(VhdlSignal *signal);
+    // Rows go to the file too; the kernel's output flush writes them out.
+    void WriteListFile(const std::string &path);
     void Run() override;
 
 private:
-    std::vector<Signal *> m_watched;
+    struct Watched {
+        CSRTSignal *signal;
+        std::function<std::string()> text;
+    };
+    static void Flush();
+
+    std::vector<Watched> m_watched;
+    std::ofstream *m_list = nullptr; // owned; written out only when flushed or closed
 };
 
 // Installs the harness's interpreter entry for its lifetime and, when asked, makes the
@@ -148,7 +184,9 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
-    // PrepareRun, then Run to the stop time (CSTimeHigh: no stop time).
+    // PrepareRun and FinishSignals.
+    void Prepare();
+    // Prepare, then Run to the stop time (CSTimeHigh: no stop time).
     void Start(int64_t stopTime);
     // A further run to a later stop time.
     void Continue(int64_t stopTime);

@@ -26,6 +26,12 @@ protected:
         CSSetResolution(0, 1);
         RuntimeTest::TearDown();
     }
+    // Matures everything due at time.
+    static void MatureAt(int64_t time)
+    {
+        CSRTKernel::CurrentTime = time;
+        CSRTWaveBase::Update();
+    }
 };
 
 } // namespace kerneltest

@@ -1,0 +1,78 @@
+// CSRTDeclInfo: what the run-time signals read of their declared objects, their subtypes
+// and their resolution functions beyond the symbol classes' common interface: port modes,
+// guard kinds, usage marks, enumeration literals, path names and the frame layout of a
+// resolution function. The syntax tree and elaboration answer these questions; until
+// they do, one installable instance answers them.
+#pragma once
+
+#include "Platform/CArray.h"
+#include "Platform/CString.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTComposite.h"
+
+class CSName;
+class CSSymbol;
+class CSType;
+
+// The port mode of a declared object (0 for anything that is not a port).
+enum CSPortModeValue : int {
+    CSMode_None = 0,
+    CSMode_In = 1,
+    CSMode_Out = 2,
+    CSMode_InOut = 3,
+    CSMode_Buffer = 4,
+    CSMode_Linkage = 5,
+};
+
+// The guard kind of a signal declaration. LRM 93 4.3.1.2
+enum CSSignalGuardValue : int {
+    CSGuard_None = 0,
+    CSGuard_Register = 1,
+    CSGuard_Bus = 2,
+};
+
+// Where a resolution function runs and what its parameter looks like, for a binding to
+// a number of sources.
+struct CSRTResFuncLayout {
+    CSElabInfoBase *unit = nullptr;             // the unit the function's code runs in
+    const CArray<short, short> *code = nullptr; // its code (current section of that unit)
+    int resultUnit = -1;                        // the unit whose frame receives the result
+    CSEId parameter;                            // the frame slot of the only parameter
+    int constrained = 0;                        // the parameter's array type is constrained
+    // Constrained: the parameter's index range (left, direction 1 or -1, right).
+    // Unconstrained: the left bound and the step (0: unknown) of its index subtype.
+    int left = 0;
+    int step = 0;
+    int right = 0;
+    CSRTDataType dataType = CSRTData_Int; // of the function's result type
+};
+
+class CSRTDeclInfo {
+public:
+    virtual ~CSRTDeclInfo() = default;
+
+    // The port mode of a declared signal (CSPortModeValue).
+    virtual int GetMode(const CSName *declared) const;
+    // The guard kind of a declared signal (CSSignalGuardValue).
+    virtual int GetGuardKind(const CSName *declared) const;
+    // The analysis usage marks of a declared signal.
+    virtual unsigned GetUsageFlags(const CSName *declared) const;
+    // 1 for an integer or enumeration type whose values are stored in a byte (an
+    // enumeration of at most 256 literals).
+    virtual int IsByteEnumType(const CSType *type) const;
+    // The literal at a position of an enumeration type, a character literal with its
+    // quotes; null when the type is no enumeration or the position is outside it.
+    virtual const char *GetEnumLiteral(const CSType *type, int position) const;
+    // The 'PATH_NAME of the declared object in the instance.
+    virtual CString GetPathName(const CSName *declared, CSElabInfo *instance) const;
+    // Fills the layout of a resolution function for a binding.
+    virtual void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const;
+
+    // The installed instance; the default one answers from the symbol classes alone.
+    static const CSRTDeclInfo &Get() { return *Installed; }
+    // Installs info (null: the default) and returns the previous one.
+    static const CSRTDeclInfo *Install(const CSRTDeclInfo *info);
+
+private:
+    static const CSRTDeclInfo *Installed; // never null; not owned
+};

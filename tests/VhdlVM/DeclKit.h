@@ -1,0 +1,111 @@
+// Stand-ins for what the syntax tree and elaboration give the run-time signals: declared
+// signals with their modes, guard kinds and usage marks, subtypes with their literals and
+// range records, and resolution functions written in C++ behind the interpreter entry.
+// The kit answers the run-time's questions about them while it exists.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/CArray.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTDeclInfo.h"
+
+namespace kerneltest {
+
+class DeclaredSignal : public CSName {
+public:
+    DeclaredSignal(const char *name, int mode, int guardKind, unsigned usage)
+        : CSName(name, nullptr), mode(mode), guardKind(guardKind), usage(usage)
+    {
+    }
+
+    int mode;         // CSPortModeValue
+    int guardKind;    // CSSignalGuardValue
+    unsigned usage;   // analysis usage marks
+    std::string path; // 'PATH_NAME; empty: ":" and the name
+};
+
+class TestType : public CSType {
+public:
+    explicit TestType(const char *name) : CSType(name, nullptr) {}
+
+    int byteEnum = 0;                  // an enumeration stored in a byte
+    std::vector<std::string> literals; // enumeration literals by position
+};
+
+// A resolution function: its frame (the parameter in slot 0, the result below slot 0) and a
+// code word whose address the harness's interpreter recognises. The body sees the input
+// array and returns the result (a 64-bit pattern for reals).
+struct ResolutionFunction {
+    using Body = std::function<int64_t(const CSRTArray &)>;
+
+    CSSymbol *symbol = nullptr; // owned by the kit
+    std::unique_ptr<CSElabInfo> frame;
+    CArray<short, short> code;
+    CSRTResFuncLayout layout;
+    Body body;
+    int calls = 0;
+    std::vector<std::string> seen; // per call: "left dir right: values"
+
+    // Runs the function as the interpreter would, over the array in the parameter slot.
+    void Run();
+};
+
+// The body of a resolution function over integers that adds them.
+int64_t SumOfInts(const CSRTArray &array);
+
+// Installs itself as the run-time's declaration info; owns everything it makes.
+class DeclKit : public CSRTDeclInfo {
+public:
+    DeclKit();
+    ~DeclKit() override;
+    DeclKit(const DeclKit &) = delete;
+    DeclKit &operator=(const DeclKit &) = delete;
+
+    DeclaredSignal *Signal(const char *name, int mode = CSMode_None, int guardKind = CSGuard_None,
+                           unsigned usage = 0);
+    TestType *Type(const char *name);
+    // std_logic: 'U' 'X' '0' '1' 'Z' 'W' 'L' 'H' '-' in a byte, resolved by the table.
+    TestType *StdLogic();
+    // A subtype resolved by a function of the type's values.
+    TestType *Resolved(const char *name, ResolutionFunction *function);
+    // The range record of a subtype, in a frame of the kit.
+    void SetRange(TestType *type, int left, int step, int right);
+    void SetRange(TestType *type, double left, int step, double right);
+    void SetRange(TestType *type, int64_t left, int step, int64_t right);
+    // A function over an unconstrained parameter whose index subtype has left and step
+    // (0: unknown, the direction from left to right), or over a constrained one of
+    // left, direction, right.
+    ResolutionFunction *Function(const char *name, CSRTDataType result,
+                                 ResolutionFunction::Body body, int constrained, int left, int step,
+                                 int right);
+
+    // The function whose code starts at code, or null.
+    static ResolutionFunction *FunctionAt(const short *code);
+
+    int GetMode(const CSName *declared) const override;
+    int GetGuardKind(const CSName *declared) const override;
+    unsigned GetUsageFlags(const CSName *declared) const override;
+    int IsByteEnumType(const CSType *type) const override;
+    const char *GetEnumLiteral(const CSType *type, int position) const override;
+    CString GetPathName(const CSName *declared, CSElabInfo *instance) const override;
+    void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const override;
+
+private:
+    DWORD *NewSlots(TestType *type, int count);
+
+    const CSRTDeclInfo *m_previous;
+    std::vector<std::unique_ptr<CSSymbol>> m_symbols;
+    std::vector<std::unique_ptr<ResolutionFunction>> m_functions;
+    std::unique_ptr<CSElabInfo> m_ranges; // the subtypes' range records
+    int m_usedSlots = 0;
+};
+
+} // namespace kerneltest

@@ -1,0 +1,240 @@
+// Seed inputs of the fuzz targets: a library saved by the design units themselves, region
+// trees and bit sets through the object archive, a catalogue, a coverage database and
+// library-mapping files.
+#include "FuzzSeeds.h"
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+
+#include "Common/CSBitSet.h"
+#include "Common/CSGlobals.h"
+#include "Common/CSSrcCoverage.h"
+#include "FuzzTargets.h"
+#include "Platform/CFile.h"
+#include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSAliasedName.h"
+#include "VhdlTypes/CSAttrName.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSType.h"
+
+namespace korvanfuzz {
+
+// A type declaration: the type base's record with nothing of its own.
+class SeedType : public CSType {
+    DECLARE_SERIAL(SeedType)
+
+public:
+    SeedType(const char *name, CSType *parent) : CSType(name, parent) {}
+    SeedType(const SeedType &other) = default;
+    CSSymbol *Dup() const override { return new SeedType(*this); }
+
+protected:
+    SeedType() = default; // dynamic creation
+};
+IMPLEMENT_SERIAL(SeedType, CSType, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fixed compile times, so that the seeds are the same bytes on every run.
+constexpr LONG kFirstTime = 1000000000;
+
+// Types, a subtype, a name of a type, an attribute with a specification, an alias and a
+// nested region: what a package region holds.
+CSSymTable *MakeRegion()
+{
+    auto *region = new CSSymTable(nullptr, nullptr);
+    auto *type = new SeedType("t", nullptr);
+    region->Add(type);
+    region->Add(new SeedType("st", type));
+    auto *name = new CSUnknownName("c");
+    region->Add(name);
+    auto *attribute = new CSAttrName("a", type);
+    region->Add(attribute);
+    region->AddAttr(new CSAttrStore(attribute, name, nullptr, CSTagConstant));
+    region->Add(new CSAliasedName("al", nullptr, name));
+    auto *inner = new CSSymTable(nullptr, nullptr);
+    region->AddChild(inner);
+    inner->Add(new SeedType("inner_t", type));
+    return region;
+}
+
+CSPackage *MakePackage(const char *name, CSLibrary *library, CSSymTable *region, LONG time)
+{
+    auto *package = new CSPackage(name, library);
+    package->SetSymbolTable(region);
+    package->SetSource((std::string(name) + ".vhd").c_str());
+    package->AddToSources(package->GetSource(), nullptr);
+    package->SetTime(time);
+    return package;
+}
+
+// As the analyser makes a body: from the package's region, with the body's own region
+// first under it.
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> names, LONG time)
+{
+    package->MakeInternal();
+    auto *body = new CSPackageBody(package);
+    package->MakeExternal();
+    body->AddExternUnit(package);
+    auto *own = new CSSymTable(nullptr, nullptr);
+    body->GetSymbolTable()->AddSpecialChild(own);
+    for (const char *name : names)
+        own->Add(new CSUnknownName(name));
+    body->SetTime(time);
+    return body;
+}
+
+CSSymbol *SymbolOf(CSDesignUnit *unit, const char *name)
+{
+    return unit->GetSymbolTable()->LookupHere(name);
+}
+
+// p with its body; q using p through every kind of use clause and declaring a subtype of
+// p's type; a and b whose bodies use each other's packages, b's body with a subtype of a's
+// type (a reference into a's body while that is still being read).
+void SaveUnits(CSLibrary *work)
+{
+    LONG time = kFirstTime;
+    CSPackage *p = MakePackage("p", work, MakeRegion(), time++);
+    p->Save(0);
+    MakeBody(p, {"d"}, time++)->Save(0);
+
+    auto *qRegion = new CSSymTable(nullptr, nullptr);
+    CSPackage *q = MakePackage("q", work, qRegion, time++);
+    q->AddExternUnit(p);
+    qRegion->AddUseClause(new CSUseItem(work));
+    qRegion->AddUseClause(new CSUseLibUnit(work, p));
+    qRegion->AddUseClause(new CSUseLibUnitItem(p, SymbolOf(p, "c")));
+    qRegion->Add(new SeedType("e", static_cast<CSType *>(SymbolOf(p, "t"))));
+    qRegion->Add(CSSymbol::MakeSpecialSymbol("x"));
+    q->Save(0);
+
+    auto *aRegion = new CSSymTable(nullptr, nullptr);
+    aRegion->Add(new CSUnknownName("y"));
+    aRegion->Add(new SeedType("at", nullptr));
+    CSPackage *a = MakePackage("a", work, aRegion, time++);
+    auto *bRegion = new CSSymTable(nullptr, nullptr);
+    bRegion->Add(new CSUnknownName("x"));
+    CSPackage *b = MakePackage("b", work, bRegion, time++);
+    a->Save(0);
+    b->Save(0);
+    CSPackageBody *aBody = MakeBody(a, {"da"}, time++);
+    aBody->AddExternUnit(b);
+    aBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(b, SymbolOf(b, "x")));
+    aBody->Save(0);
+    CSPackageBody *bBody = MakeBody(b, {"db"}, time++);
+    bBody->AddExternUnit(a);
+    bBody->GetThisUnitSymTable()->AddUseClause(new CSUseLibUnitItem(a, SymbolOf(a, "y")));
+    bBody->GetThisUnitSymTable()->Add(new SeedType("bt", static_cast<CSType *>(SymbolOf(a, "at"))));
+    bBody->Save(0);
+}
+
+// The objects of an "archive" input: their count, then the objects.
+template <class Write> std::string ObjectsInput(int count, Write &&write)
+{
+    {
+        CFile file("objects", CFile::modeCreate | CFile::modeWrite);
+        CSArchive archive(&file, CArchive::store);
+        write(archive);
+        archive.Close();
+    }
+    std::string bytes = std::string(1, static_cast<char>(count)) + ReadWholeFile("objects");
+    RemoveScratchContents();
+    return bytes;
+}
+
+std::vector<std::pair<std::string, std::string>> ObjectSeeds()
+{
+    std::vector<std::pair<std::string, std::string>> seeds;
+    seeds.emplace_back("region", ObjectsInput(1, [](CSArchive &archive) {
+                           std::unique_ptr<CSSymTable> region(MakeRegion());
+                           archive.WriteObject(region.get());
+                       }));
+    seeds.emplace_back("arrays", ObjectsInput(3, [](CSArchive &archive) {
+                           CSBitSet bits(40);
+                           bits.Set(3);
+                           bits.Set(39);
+                           CByteArray bytes;
+                           bytes.Add(7);
+                           CObArray objects;
+                           objects.Add(&bits);
+                           objects.Add(&bytes);
+                           archive.WriteObject(&bits);
+                           archive.WriteObject(&bytes);
+                           archive.WriteObject(&objects);
+                       }));
+    return seeds;
+}
+
+std::string CoverageSeed()
+{
+    CSSrcCoverage database;
+    CSSrcFileCoverage *a = database.RegisterFile("a.vhd", 6);
+    a->RegisterLine(2);
+    a->RegisterLine(3);
+    a->RegisterHit(2, 4);
+    a->AddException(3, 5);
+    CSSrcFileCoverage *b = database.RegisterFile("b.vhd", 2);
+    b->RegisterLine(1);
+    b->SetDisabled(1);
+    database.GetGlobalExceptions().Add("*_tb.vhd");
+    std::ostringstream out;
+    database.Save(out);
+    return out.str();
+}
+
+} // namespace
+
+std::string ValidLibrary()
+{
+    InScratch scratch;
+    RemoveScratchContents();
+    const int compiling = CSCompiling;
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    SaveUnits(work);
+    const fs::path directory = work->GetDirectory().str();
+    std::vector<std::string> parts{ReadWholeFile(directory / "catalog.vlb")};
+    const CSLibCatalog &catalogue = work->GetLibCatalog();
+    for (int i = 0; i < catalogue.GetSize(); ++i) {
+        parts.push_back(ReadWholeFile(directory / catalogue[i]->GetPrimaryDiskName().str() /
+                                      (catalogue[i]->GetActualFileName().str() + ".var")));
+    }
+    delete CSLibraries::AllLibraries;
+    CSCompiling = compiling;
+    RemoveScratchContents();
+    return JoinParts(parts);
+}
+
+std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target)
+{
+    if (target == "archive") {
+        InScratch scratch;
+        return ObjectSeeds();
+    }
+    if (target == "unit")
+        return {{"library", ValidLibrary()}};
+    if (target == "catalog")
+        return {{"catalogue", SplitParts(ValidLibrary())[0]}};
+    if (target == "coverage")
+        return {{"database", CoverageSeed()}};
+    if (target == "ini") {
+        return {{"libraries",
+                 "# libraries\n[libraries]\nieee = ieee.kvl\nmine = mine.kvl # mine\n"
+                 "work = elsewhere.kvl\n[other]\nx = y.kvl\n[LIBRARIES]\nmine = again\n"},
+                {"work", "-work mine\n[libraries]\r\n  mine\t=  mine_dir  \r\n"}};
+    }
+    return {};
+}
+
+} // namespace korvanfuzz
