@@ -196,6 +196,22 @@ CString CSError::VhdlLocationPrefix(const char* vhdlFile, int line)
     return prefix;
 }
 
+void CSError::InternalErrorAt(const char* vhdlFile, int vhdlLine, const char* file, int line,
+                              const char* text)
+{
+    CString located = VhdlLocationPrefix(vhdlFile, vhdlLine);
+    located += OrEmpty(text);
+    InternalError(file, line, located);
+}
+
+void CSError::AssertAt(const char* vhdlFile, int vhdlLine, const char* file, int line,
+                       const char* cond, const char* text)
+{
+    CString located = VhdlLocationPrefix(vhdlFile, vhdlLine);
+    located += OrEmpty(text);
+    Assert(file, line, cond, located);
+}
+
 void CSError::InternalError(const char* file, int line, const char* text)
 {
     MsgInternalError.PrintSourceL(file, line, OrEmpty(text));

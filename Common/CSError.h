@@ -78,6 +78,12 @@ public:
     void ReportV(const char* file, LineForm form, int line, int col, va_list args) const;
     // "<vhdl file>: (line N): " in front of a program-check text, or nothing.
     static CString VhdlLocationPrefix(const char* vhdlFile, int line);
+    // The program-check reports with that VHDL location in front of the text; the shared
+    // path of the expression and symbol overloads.
+    static void InternalErrorAt(const char* vhdlFile, int vhdlLine, const char* file, int line,
+                                const char* text);
+    static void AssertAt(const char* vhdlFile, int vhdlLine, const char* file, int line,
+                         const char* cond, const char* text);
 
     static int ErrorCount;          // counted errors, aborts, internal errors, asserts
     static int WarningCount;        // counted warnings

@@ -30,16 +30,14 @@ int64_t SaturatingToInt64(double value)
 
 } // namespace
 
-// CSError::PrintExpr, which locates a report at an expression's source line, is defined with
-// the expression classes; these reports are given without a location until then.
 void DivideByZero(const CSExpr* expr)
 {
-    MsgDivisionByZero.PrintSource(nullptr);
+    MsgDivisionByZero.PrintExpr(expr);
 }
 
 void NegativeExponent(const CSExpr* expr)
 {
-    MsgNegativeExponent.PrintSource(nullptr);
+    MsgNegativeExponent.PrintExpr(expr);
 }
 
 int CSMathDoPow(const CSExpr* expr, int base, int power)

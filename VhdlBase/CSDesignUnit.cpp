@@ -7,6 +7,8 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "Common/CSAtomicFile.h"
 #include "Common/CSError.h"
@@ -26,6 +28,8 @@ int CSDesignUnit::m_nCurrentSource = 0xFFFF;
 
 namespace {
 
+const CSError MsgTooManySources(CSErr_Abort, "CSLIB0002",
+                                "Maximum number of source files '%d' exceeded.");
 const CSError MsgTooManyUnits(CSErr_Abort, "CSLIB0003",
                               "Maximum number of design units '%d' exceeded.");
 const CSError MsgCorruptSymbolTable(CSErr_Error, "CSLIB0006", "Corrupt symbol table in '%s'");
@@ -38,10 +42,40 @@ constexpr int kCacheBuckets = 127;
 constexpr int kArchiveBufferSize = 65536;
 constexpr unsigned kFullNameVersion = 3; // CSDesignUnit version that stores the full name
 
-// The process-wide source-file table; a file's position is its number.
-CSSourceFiles &SourceTable()
+// The process-wide source-file table; a file's position is its number. Every unit that is
+// analysed or read looks its files up here: the index finds one without a walk through the
+// table, which holds up to 65535 files.
+class SourceFileTable {
+public:
+    const CSSourceFiles &Files() const { return m_files; }
+    int GetSize() const { return m_files.GetSize(); }
+    // The number of the file of that library; -1 when it is not in the table.
+    int Find(const CString &file, const CString &library) const
+    {
+        auto found = m_numbers.find(Key(file, library));
+        return found == m_numbers.end() ? -1 : found->second;
+    }
+    // Appends the file under the next number.
+    void Add(const CString &file, const CString &library)
+    {
+        const WORD number = static_cast<WORD>(m_files.GetSize());
+        m_numbers.emplace(Key(file, library), number);
+        m_files.Add(new CSSourceFile(file, library, number, number));
+    }
+
+private:
+    static std::string Key(const CString &file, const CString &library)
+    {
+        return file.str() + '\0' + library.str();
+    }
+
+    CSSourceFiles m_files;
+    std::unordered_map<std::string, int> m_numbers; // file and library -> number
+};
+
+SourceFileTable &SourceTable()
 {
-    static CSSourceFiles table;
+    static SourceFileTable table;
     return table;
 }
 
@@ -194,9 +228,14 @@ CSDesignUnit::CSDesignUnit(const CSDesignUnit &other)
     : CSObject(other), CSUnitServices(), m_pLibrary(other.m_pLibrary), m_strName(other.m_strName),
       m_nType(other.m_nType), m_lTime(other.m_lTime), m_strSource(other.m_strSource)
 {
+    // A new unit, not yet saved: its symbols are its own (internal), also when the other
+    // unit was read from a library.
     m_pSymbol = new CSSymbol(*other.m_pSymbol);
-    if (other.m_pSecondarySymbol)
+    m_pSymbol->MakeInternal();
+    if (other.m_pSecondarySymbol) {
         m_pSecondarySymbol = new CSSymbol(*other.m_pSecondarySymbol);
+        m_pSecondarySymbol->MakeInternal();
+    }
     if (other.m_pSymTable)
         SetSymbolTable(other.m_pSymTable->Dup(m_pSymbol, m_pSecondarySymbol));
     m_pSources = new CSSourceFiles(*other.m_pSources);
@@ -428,17 +467,20 @@ int CSDesignUnit::AddToSources(const char *file, const char *library)
         if (source->GetFileName() == file && source->GetLibName() == libraryName)
             return source->GetNumber();
     }
-    CSSourceFiles &table = SourceTable();
-    int number = FindSource(table, file, libraryName);
+    SourceFileTable &table = SourceTable();
+    int number = table.Find(file, libraryName);
     if (number < 0)
         number = table.GetSize();
-    // Numbers are 16 bits and 0xFFFF means no file: a full table names no more files.
-    if (number >= static_cast<int>(kNoSource))
-        return kNoSource;
+    // Numbers are 16 bits and 0xFFFF means no file: a full table names no more files, and
+    // a unit whose nodes named none would be saved without its file.
+    if (number >= static_cast<int>(kNoSource)) {
+        MsgTooManySources.PrintSource(nullptr, static_cast<int>(kNoSource));
+        return kNoSource; // a host whose exit function returns goes on without the file
+    }
     WORD stored = static_cast<WORD>(number);
     m_pSources->Add(new CSSourceFile(file, libraryName, stored, stored));
     if (number == table.GetSize())
-        table.Add(new CSSourceFile(file, libraryName, stored, stored));
+        table.Add(file, libraryName);
     return number;
 }
 
@@ -458,18 +500,17 @@ unsigned CSDesignUnit::GetSourceNo(unsigned stored) const
 
 void CSDesignUnit::EstablishSourceIndices(CSSourceFiles *list)
 {
-    CSSourceFiles &table = SourceTable();
+    SourceFileTable &table = SourceTable();
     for (int i = list->GetSize() - 1; i >= 0; --i) {
         CSSourceFile *entry = list->GetAt(i);
-        int number = FindSource(table, entry->GetFileName(), entry->GetLibName());
+        int number = table.Find(entry->GetFileName(), entry->GetLibName());
         if (number < 0) {
             number = table.GetSize();
             if (number >= static_cast<int>(kNoSource)) {
                 entry->SetNumber(kNoSource);
                 continue;
             }
-            table.Add(new CSSourceFile(entry->GetFileName(), entry->GetLibName(),
-                                       static_cast<WORD>(number), static_cast<WORD>(number)));
+            table.Add(entry->GetFileName(), entry->GetLibName());
         }
         entry->SetNumber(static_cast<WORD>(number));
     }
@@ -477,7 +518,7 @@ void CSDesignUnit::EstablishSourceIndices(CSSourceFiles *list)
 
 const char *CSDesignUnit::SourceNoToSourceFile(unsigned number)
 {
-    CSSourceFiles &table = SourceTable();
+    const CSSourceFiles &table = SourceTable().Files();
     if (number >= static_cast<unsigned>(table.GetSize()))
         return "<unknown>";
     CSSourceFile *entry = table[static_cast<int>(number)];
@@ -507,7 +548,7 @@ void CSDesignUnit::AddSourcesFromExternUnit(CSDesignUnit *unit)
         unit->AddToSources(SourceNameForLibrary(unit->m_pLibrary, unit->m_strSource), nullptr);
     if (number >= SourceTable().GetSize())
         return;
-    CString file = SourceTable()[number]->GetFileName();
+    CString file = SourceTable().Files()[number]->GetFileName();
     CString library = unit->m_pLibrary->GetName();
     if (FindSource(*m_pSources, file, library) >= 0 ||
         FindSource(*m_pExternSources, file, library) >= 0)
@@ -605,6 +646,12 @@ void CSDesignUnit::CheckUnitRecord(CArchive &archive, CSDesignUnitType classKind
         (promise.GetType() != CSUnitNone && promise.GetType() != m_nType) ||
         (fullNameStored && GetFullName() != promise.GetFullName()))
         throw CArchiveException(CArchiveException::genericException);
+    // Another version of the unit than the catalogue's: refused before its dependencies are
+    // read, so that the library can look for the catalogued one.
+    if (m_lTime != promise.GetTime()) {
+        unitArchive->MarkOutOfDate();
+        throw CArchiveException(CArchiveException::genericException);
+    }
 }
 
 // Fills the slots of references that units read meanwhile (this one included) made into
@@ -647,34 +694,44 @@ CString CSDesignUnit::GetUnitFileName() const
 CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &diskName,
                                      const CString &fileName, int keepCatalogue)
 {
-    // Released however the write ends, also when a report unwinds through the exit function.
-    struct LockRelease {
-        CSLibrary *library;
-        ~LockRelease() { library->Chmod(0); }
-    } release{m_pLibrary};
     try {
         if (!keepCatalogue) {
             // Another process may have saved into the library since we read the catalogue.
             m_pLibrary->RefreshCatalog();
             m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
         }
+        // What an earlier save of the unit left behind is finished or removed first.
+        m_pLibrary->SettleUnitFiles(diskName, fileName);
         if (!CSGlobalOptionSilent)
             std::cout << "Writing  " << archivePath << std::endl;
-        // The archive is complete under its temporary name before the catalogue names it,
-        // and replaces the old one only once the catalogue is written: a failure or a
-        // killed process leaves the old unit readable.
-        CSAtomicFile file(archivePath);
-        CSArchive archive(&file.GetFile(), CArchive::store, kArchiveBufferSize);
-        archive.WriteObject(this);
-        archive.Close();
-        file.Close();
-        m_strPathName = archivePath; // the archive saw the temporary name
-        if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName))
+        // Both files are staged, complete, before the catalogue names the new time (see
+        // CSLibrary::StagedPath): until then the old unit is the saved one.
+        {
+            CSAtomicFile file(CSLibrary::StagedPath(archivePath, m_lTime));
+            CSArchive archive(&file.GetFile(), CArchive::store, kArchiveBufferSize);
+            archive.WriteObject(this);
+            archive.Close();
+            file.Close();
+            CSLibrary::ReportSaveStep(CSSaveStep::kArchiveWritten);
+            file.Commit();
+            CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
+        }
+        m_strPathName = archivePath; // the archive saw its temporary name
+        SaveDependencies();
+        CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
+        if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName)) {
+            m_pLibrary->SettleUnitFiles(diskName, fileName, false, 0);
             return "The catalogue could not be written";
-        file.Commit();
+        }
     } catch (const CException &e) {
+        m_pLibrary->SettleUnitFiles(diskName, fileName, false, 0);
         return e.GetErrorMessage().Left(kMaxSaveReasonLength);
     }
+    // Saved: installed now, unless the catalogue still names another version of the unit,
+    // which the caller replaces (CSLibrary::Refresh).
+    LONG catalogued = 0;
+    if (!m_pLibrary->CommittedTime(diskName, fileName, catalogued) || catalogued == m_lTime)
+        m_pLibrary->SettleUnitFiles(diskName, fileName, true, m_lTime);
     if (!keepCatalogue)
         MakeExternal();
     return CString();
@@ -694,7 +751,9 @@ int CSDesignUnit::Save(int keepCatalogue)
         return 0;
     }
     CString archivePath = unitDirectory + "/" + fileName + ".var";
-    if (m_pLibrary->Chmod(1) != 0) {
+    // Released however the save ends, also when a report unwinds through the exit function.
+    CSLibrary::LockScope lock(m_pLibrary);
+    if (!lock.Held()) {
         MsgCouldNotSave.PrintSource(archivePath, "Unable to create lock file");
         return 0;
     }
@@ -705,7 +764,6 @@ int CSDesignUnit::Save(int keepCatalogue)
         return 0;
     }
     m_strArchiveFile = archivePath;
-    SaveDependencies();
     return 1;
 }
 
@@ -770,8 +828,9 @@ void CSDesignUnit::SaveDependencies()
     }
     CString path = m_strPathName.Left(m_strPathName.GetLength() - 4) + ".dep";
     // A dependency list that cannot be written is not reported: the unit stays saved.
+    // Staged like the archive, it is installed with it.
     try {
-        CSAtomicFile file(path);
+        CSAtomicFile file(CSLibrary::StagedPath(path, m_lTime));
         // The deepest dependencies first, the unit's own lines last.
         for (int i = lines.GetSize() - 1; i >= 0; --i) {
             file.GetFile().Write(lines[i], static_cast<UINT>(lines[i].GetLength()));

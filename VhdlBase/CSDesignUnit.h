@@ -151,7 +151,8 @@ public:
     // The unit of an extern-unit index.
     CSDesignUnit *GetExternUnit(int index) const;
 
-    // The number of a source file, added to the unit's sources and the process's table.
+    // The number of a source file, added to the unit's sources and the process's table;
+    // a full table is CSLIB0002.
     int AddToSources(const char *file, const char *library);
     // The analyser names the file of the unit it starts.
     void SetCurrentSource(const char *path);
@@ -162,7 +163,9 @@ public:
     void AddSourcesFromExternUnit(CSDesignUnit *unit);
 
     // Writes the unit's archive and dependency list into its library; keepCatalogue 0
-    // also enters it into the catalogue. 1 on success, 0 when nothing was saved.
+    // also enters it into the catalogue. 1 on success, 0 when nothing was saved. With 1,
+    // when the catalogue names another time of the unit, the files stay staged until the
+    // caller saves a catalogue that names the unit's time (CSLibrary::StagedPath).
     int Save(int keepCatalogue);
 
     static int m_nCurrentSource; // the source-file number of the file being analysed
@@ -178,6 +181,7 @@ protected:
     void SetSecondarySymbol(CSSymbol *symbol) { m_pSecondarySymbol = symbol; }
     CSSymbol *GetSecondarySymbol() const { return m_pSecondarySymbol; }
 
+    // Stages the dependency list of the unit being saved beside its staged archive.
     void SaveDependencies();
     void GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines);
 

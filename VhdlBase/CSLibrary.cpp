@@ -126,16 +126,35 @@ void RemoveFromPackages(const CSDesignUnit *unit)
     }
 }
 
-// Temporary files of the unit's archive and dependency list that a writer killed before
-// its rename left behind.
-void RemoveLeftoverTemporaries(const CString &unitDirectory, const CString &fileName)
+void (*g_saveStepHook)(CSSaveStep) = nullptr;
+
+// Whether name is one that a save writes before the unit file base ("prim.var") is in
+// place: a staged file ("prim.var.<time>"), or the temporary file of the unit file or of a
+// staged file, which a writer killed before its rename leaves behind.
+bool IsPendingNameOf(const std::string &name, const std::string &base)
+{
+    if (CSAtomicFile::IsTemporaryNameOf(name.c_str(), base.c_str()))
+        return true;
+    const std::string prefix = base + ".";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    size_t end = prefix.size();
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    if (end == prefix.size())
+        return false;
+    return end == name.size() ||
+           CSAtomicFile::IsTemporaryNameOf(name.c_str(), name.substr(0, end).c_str());
+}
+
+// Removes the pending files of the file base in directory, but keep.
+void RemovePendingFiles(const CString &directory, const std::string &base, const std::string &keep)
 {
     std::error_code ignored;
-    std::filesystem::directory_iterator entries(unitDirectory.c_str(), ignored);
+    std::filesystem::directory_iterator entries(directory.c_str(), ignored);
     for (const std::filesystem::directory_entry &entry : entries) {
         std::string name = entry.path().filename().string();
-        if (CSAtomicFile::IsTemporaryNameOf(name.c_str(), fileName + ".var") ||
-            CSAtomicFile::IsTemporaryNameOf(name.c_str(), fileName + ".dep"))
+        if (name != keep && IsPendingNameOf(name, base))
             std::filesystem::remove(entry.path(), ignored);
     }
 }
@@ -323,10 +342,13 @@ bool CSLibCatalog::WriteFile(const char *path)
         CSArchive archive(&file.GetFile(), CArchive::store, kCatalogBufferSize);
         Serialize(archive);
         archive.Close();
+        file.Close();
+        CSLibrary::ReportSaveStep(CSSaveStep::kCatalogueWritten);
         file.Commit();
     } catch (const CException &) {
         return false;
     }
+    CSLibrary::ReportSaveStep(CSSaveStep::kCatalogueCommitted);
     Remember(path, StampOf(path));
     return true;
 }
@@ -392,10 +414,11 @@ void CSLibCatalog::Clean(const CString &directory)
             CSLibCatItem::IsPlainName(entry->GetActualFileName())) {
             CString unitDirectory =
                 CSPathString(CSAppendToPath(directory, entry->GetPrimaryDiskName()));
-            CString base = unitDirectory + "/" + entry->GetActualFileName();
-            std::remove(base + ".var");
-            std::remove(base + ".dep");
-            RemoveLeftoverTemporaries(unitDirectory, entry->GetActualFileName());
+            for (const char *extension : {".var", ".dep"}) {
+                std::string base = (entry->GetActualFileName() + extension).str();
+                std::remove(unitDirectory + "/" + base.c_str());
+                RemovePendingFiles(unitDirectory, base, std::string());
+            }
             rmdir(unitDirectory); // only when it has become empty
         }
         RemoveItem(i);
@@ -529,7 +552,6 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
 {
     const CSLibCatItem entry(*m_catalog[position]);
     CString path = MakePath(entry.GetPrimaryDiskName() + "/" + entry.GetActualFileName() + ".var");
-    int errorsBefore = CSError::ErrorCount;
     if (!CSGlobalOptionSilent) {
         std::cout << "Reading  ";
         CSKorvanEnvPrintPath(std::cout, path);
@@ -539,31 +561,17 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
         MsgCouldNotRead.PrintSource(path, kNestingReason);
         return nullptr;
     }
-    std::unique_ptr<CSDesignUnit> unit;
     CString failure;
-    {
-        // Left without Commit, however that happens (also when a nested read ends the run
-        // through an exit function that unwinds), it cuts the units in progress back and
-        // deletes the units read meanwhile, which may refer to this one.
-        CSLibraries::UnitReadScope scope;
-        try {
-            CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
-            CSUnitArchive archive(&file, kUnitBufferSize, entry);
-            archive.m_pDocument = static_cast<CObject *>(this);
-            CSDesignUnit *read = nullptr;
-            archive >> read;
-            unit.reset(read);
-            archive.Close();
-            // Archives without the full name get it from their kind's part.
-            if (!unit || unit->GetFullName() != entry.GetFullName())
-                throw CArchiveException(CArchiveException::genericException);
-        } catch (const CException &e) {
-            failure = ReadFailureReason(e);
-        }
-        if (failure.IsEmpty() && CSError::ErrorCount == errorsBefore)
-            scope.Commit(unit.get());
-        else
-            unit.reset();
+    bool outOfDate = false;
+    CSDesignUnit *unit = ReadVersion(entry, path, failure, outOfDate);
+    if (outOfDate) {
+        // Our catalogue may be older than the unit's archive (another process saved it again
+        // since), or a save may have been installing the archive meanwhile: once more with
+        // the catalogue as it is now.
+        RefreshCatalog();
+        int now = m_catalog.FindUnit(entry.GetFullName());
+        if (now >= 0)
+            unit = ReadVersion(CSLibCatItem(*m_catalog[now]), path, failure, outOfDate);
     }
     if (!failure.IsEmpty()) {
         MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));
@@ -571,13 +579,77 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
     }
     if (!unit)
         return nullptr;
-    unit->m_strArchiveFile = path;
     unit->SetLibrary(this);
-    CSDesignUnit *result = unit.release();
-    LoadedUnits().Add(result);
-    if (IsPackageKind(result))
-        CSLibraries::GetAllPackages().Add(result);
-    return result;
+    LoadedUnits().Add(unit);
+    if (IsPackageKind(unit))
+        CSLibraries::GetAllPackages().Add(unit);
+    return unit;
+}
+
+CSDesignUnit *CSLibrary::ReadVersion(const CSLibCatItem &entry, CString &path, CString &failure,
+                                     bool &outOfDate)
+{
+    const CString archivePath =
+        MakePath(entry.GetPrimaryDiskName() + "/" + entry.GetActualFileName() + ".var");
+    path = archivePath;
+    CSDesignUnit *unit = ReadArchive(path, entry, failure, outOfDate);
+    if (!outOfDate)
+        return unit;
+    // A save interrupted after its catalogue named the new version, or installing it now.
+    CString staged = StagedPath(archivePath, entry.GetTime());
+    if (!Exists(staged))
+        return nullptr;
+    path = staged;
+    unit = ReadArchive(path, entry, failure, outOfDate);
+    if (!unit)
+        return nullptr;
+    // The unit is known by the name its archive has once installed.
+    path = archivePath;
+    unit->m_strPathName = archivePath;
+    unit->m_strArchiveFile = archivePath;
+    return unit;
+}
+
+CSDesignUnit *CSLibrary::ReadArchive(const CString &path, const CSLibCatItem &entry,
+                                     CString &failure, bool &outOfDate)
+{
+    failure.Empty();
+    outOfDate = false;
+    int errorsBefore = CSError::ErrorCount;
+    std::unique_ptr<CSDesignUnit> unit;
+    // Left without Commit, however that happens (also when a nested read ends the run
+    // through an exit function that unwinds), it cuts the units in progress back and
+    // deletes the units read meanwhile, which may refer to this one.
+    CSLibraries::UnitReadScope scope;
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        CSUnitArchive archive(&file, kUnitBufferSize, entry);
+        archive.m_pDocument = static_cast<CObject *>(this);
+        try {
+            CSDesignUnit *read = nullptr;
+            archive >> read;
+            unit.reset(read);
+        } catch (const CException &) {
+            outOfDate = archive.IsOutOfDate();
+            throw;
+        }
+        archive.Close();
+        // Archives without the full name get it from their kind's part.
+        if (!unit || unit->GetFullName() != entry.GetFullName())
+            throw CArchiveException(CArchiveException::genericException);
+    } catch (const CException &e) {
+        failure = ReadFailureReason(e);
+        auto *missing = dynamic_cast<const CFileException *>(&e);
+        if (missing && missing->m_cause == CFileException::fileNotFound)
+            outOfDate = true;
+    }
+    if (!failure.IsEmpty() || CSError::ErrorCount != errorsBefore) {
+        unit.reset(); // before the units read meanwhile, which the scope deletes
+        return nullptr;
+    }
+    scope.Commit(unit.get());
+    unit->m_strArchiveFile = path;
+    return unit.release();
 }
 
 int CSLibrary::AddUnit(CSDesignUnit *unit, const char *diskName, const char *fileName)
@@ -695,6 +767,11 @@ int CSLibrary::SaveCatalog()
         MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(path));
         return 0;
     }
+    // Under the lock, no other catalogue is being written: temporary ones are those of
+    // writers killed before their rename.
+    if (IsLocked())
+        RemovePendingFiles(m_strDirectory.IsEmpty() ? CString(".") : m_strDirectory, kCatalogFile,
+                           std::string());
     // Other library objects of the same directory, whatever their logical names, see the
     // new catalogue at once.
     CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));
@@ -711,7 +788,16 @@ int CSLibrary::SaveCatalog()
 
 void CSLibrary::ForceCatalogExist()
 {
-    if (!Exists(MakePath(kCatalogFile)))
+    if (IsStdLib() || Exists(MakePath(kCatalogFile)))
+        return;
+    // Another process may be saving the first unit of the library meanwhile: an empty
+    // catalogue written over its own would lose that unit.
+    LockScope lock(this);
+    if (!lock.Held())
+        return;
+    if (Exists(MakePath(kCatalogFile)))
+        RefreshCatalog();
+    else
         SaveCatalog();
 }
 
@@ -754,15 +840,111 @@ int CSLibrary::Chmod(int write)
     return 0;
 }
 
+CSLibrary::LockScope::LockScope(CSLibrary *library) : m_library(library)
+{
+    if (library->IsLocked()) {
+        m_held = true;
+        return;
+    }
+    m_held = m_taken = library->Chmod(1) == 0;
+    if (m_taken)
+        ReportSaveStep(CSSaveStep::kLocked);
+}
+
+CSLibrary::LockScope::~LockScope()
+{
+    if (!m_taken)
+        return;
+    m_library->Chmod(0);
+    ReportSaveStep(CSSaveStep::kUnlocked);
+}
+
+void CSLibrary::SetSaveStepHook(void (*hook)(CSSaveStep step))
+{
+    g_saveStepHook = hook;
+}
+
+void CSLibrary::ReportSaveStep(CSSaveStep step)
+{
+    if (g_saveStepHook)
+        g_saveStepHook(step);
+}
+
+CString CSLibrary::StagedPath(const char *path, LONG time)
+{
+    // The time as the catalogue stores it, an unsigned 32-bit number: a name of digits only.
+    return CString(path) + "." + std::to_string(static_cast<uint32_t>(time)).c_str();
+}
+
+bool CSLibrary::CommittedTime(const CString &diskName, const CString &fileName, LONG &time) const
+{
+    for (int i = m_catalog.GetSize() - 1; i >= 0; --i) {
+        const CSLibCatItem *entry = m_catalog[i];
+        if (entry->GetPrimaryDiskName() == diskName && entry->GetActualFileName() == fileName) {
+            time = entry->GetTime();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSLibrary::SettleUnitFiles(const CString &diskName, const CString &fileName, bool install,
+                                LONG time)
+{
+    struct UnitFile {
+        const char *extension;
+        CSSaveStep installed;
+    };
+    // The list before the archive: a staged archive left over means an unfinished install.
+    static const UnitFile kFiles[] = {{".dep", CSSaveStep::kDependenciesInstalled},
+                                      {".var", CSSaveStep::kArchiveInstalled}};
+    const CString unitDirectory = MakePath(diskName);
+    for (const UnitFile &file : kFiles) {
+        const std::string base = (fileName + file.extension).str();
+        const CString path = unitDirectory + "/" + base.c_str();
+        std::string keep;
+        if (install) {
+            CString staged = StagedPath(path, time);
+            if (Exists(staged)) {
+                if (std::rename(staged, path) == 0)
+                    ReportSaveStep(file.installed);
+                else // committed all the same: readers take it where it is
+                    keep = std::filesystem::path(staged.str()).filename().string();
+            }
+        }
+        RemovePendingFiles(unitDirectory, base, keep);
+    }
+}
+
+void CSLibrary::SettleUnitFiles(const CString &diskName, const CString &fileName)
+{
+    LONG time = 0;
+    bool listed = CommittedTime(diskName, fileName, time);
+    SettleUnitFiles(diskName, fileName, listed, time);
+}
+
 void CSLibrary::Clean()
 {
-    if (IsReadonly())
+    if (IsReadonly() || IsStdLib())
         return;
+    LockScope lock(this);
+    if (!lock.Held())
+        return;
+    // Units that other processes saved since the catalogue was read go as well.
+    RefreshCatalog();
     m_lastCompiled.RemoveAll();
     while (m_pUnits && m_pUnits->GetSize() > 0)
         RemoveUnit(m_pUnits->GetSize() - 1);
-    m_catalog.Clean(m_strDirectory);
-    SaveCatalog();
+    // The empty catalogue first: a clean interrupted after it leaves files that no catalogue
+    // names, never a catalogue that names missing files.
+    CSLibCatalog cleaned;
+    cleaned.CopyFrom(m_catalog);
+    m_catalog.DeleteAll();
+    if (!SaveCatalog()) {
+        InitializeCatalog();
+        return;
+    }
+    cleaned.Clean(m_strDirectory);
 }
 
 int CSLibrary::Refresh()
@@ -772,24 +954,40 @@ int CSLibrary::Refresh()
                                        static_cast<const char *>(m_strName));
         return 0;
     }
+    if (IsStdLib())
+        return 1; // STANDARD and TEXTIO live in memory
+    LockScope lock(this);
+    if (!lock.Held())
+        return 0;
+    RefreshCatalog();
     LONG now = static_cast<LONG>(std::time(nullptr));
     SetSkipTimeCheck(1);
     m_catalog.SetTime(nullptr, now);
     for (int i = m_catalog.GetSize() - 1; i >= 0; --i)
         RewriteUnit(i, now);
     SetSkipTimeCheck(0);
+    // One catalogue for all the rewritten units: a refresh interrupted before it leaves
+    // every unit as it was, after it every unit refreshed.
+    if (!SaveCatalog()) {
+        InitializeCatalog();
+        return 0;
+    }
+    for (int i = 0; i < m_catalog.GetSize(); ++i) {
+        const CSLibCatItem *entry = m_catalog[i];
+        SettleUnitFiles(entry->GetPrimaryDiskName(), entry->GetActualFileName(), true,
+                        entry->GetTime());
+    }
     return 1;
 }
 
 void CSLibrary::RewriteUnit(int position, LONG time)
 {
-    CSLibCatItem *entry = m_catalog[position];
-    MsgRefreshing.PrintSource(nullptr, UnitKindName(entry->GetType()),
-                              static_cast<const char *>(entry->GetFullName()));
+    const CString fullName = m_catalog[position]->GetFullName();
+    MsgRefreshing.PrintSource(nullptr, UnitKindName(m_catalog[position]->GetType()),
+                              static_cast<const char *>(fullName));
     CSDesignUnit *unit = ReadUnit(position);
     if (!unit) {
-        MsgCouldNotLoad.PrintSource(m_strDirectory,
-                                    static_cast<const char *>(entry->GetFullName()));
+        MsgCouldNotLoad.PrintSource(m_strDirectory, static_cast<const char *>(fullName));
         return;
     }
     unit->SetTime(time);
@@ -804,10 +1002,12 @@ void CSLibrary::RewriteUnit(int position, LONG time)
             !used || used->GetLibrary() == this || used->GetLibrary()->IsWorkLib();
         dependency->SetTime(refreshedWithUs ? time : used->GetTime());
     }
-    entry->SetTime(time);
     unit->MakeInternal();
+    // Staged under the new time, installed once the catalogue names it (Refresh).
     unit->Save(1);
-    SaveCatalog();
+    int now = m_catalog.FindUnit(fullName);
+    if (now >= 0)
+        m_catalog[now]->SetTime(time);
     if (IsPackageKind(unit))
         unit->MakeExternal();
     else

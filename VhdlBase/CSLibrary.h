@@ -60,7 +60,9 @@ private:
 
 // The archive of a unit that a library reads for one of its catalogue entries: the unit
 // record must be the unit the entry promised (primary name, full name, kind), else the
-// read is refused (CSDesignUnit::Serialize checks it).
+// read is refused (CSDesignUnit::Serialize checks it). A record of another compile time is
+// another version of the unit: the read is refused as out of date, and the library looks
+// for the version its catalogue names.
 class CSUnitArchive : public CSArchive {
 public:
     CSUnitArchive(CFile *file, int bufferSize, const CSLibCatItem &promise)
@@ -68,9 +70,26 @@ public:
     {
     }
     const CSLibCatItem &GetPromise() const { return m_promise; }
+    void MarkOutOfDate() { m_outOfDate = true; }
+    bool IsOutOfDate() const { return m_outOfDate; }
 
 private:
-    CSLibCatItem m_promise; // a copy: the catalogue may be read again meanwhile
+    CSLibCatItem m_promise;   // a copy: the catalogue may be read again meanwhile
+    bool m_outOfDate = false; // the record is of another compile time than promised
+};
+
+// The moments of a save after which a writer that dies leaves another state on disk, in
+// the order they come. Tests that kill writers install a hook to learn which they hit.
+enum class CSSaveStep {
+    kLocked = 1,            // the write lock is held; nothing is written yet
+    kArchiveWritten,        // the new archive is complete under a temporary name
+    kArchiveStaged,         // ... and renamed to its staged name
+    kDependenciesStaged,    // the new dependency list is staged too
+    kCatalogueWritten,      // the new catalogue is complete under a temporary name
+    kCatalogueCommitted,    // ... and renamed over the old one: the new unit is saved
+    kDependenciesInstalled, // the staged dependency list replaced the old one
+    kArchiveInstalled,      // the staged archive replaced the old one
+    kUnlocked,              // the write lock is released
 };
 
 // The catalogue: owns its entries, with an index from full name to position.
@@ -176,10 +195,45 @@ public:
     int IsLocked() const { return (m_nFlags & kLockFlag) ? 1 : 0; }
     int IsReadonly() const;
 
+    // The write lock for a scope: taken unless it is held already, and then released at the
+    // end of the scope. Whether it could be taken: Held (Chmod has reported why not).
+    class LockScope {
+    public:
+        explicit LockScope(CSLibrary *library);
+        ~LockScope();
+        LockScope(const LockScope &) = delete;
+        LockScope &operator=(const LockScope &) = delete;
+        bool Held() const { return m_held; }
+
+    private:
+        CSLibrary *m_library;
+        bool m_held = false;
+        bool m_taken = false; // by this scope, which releases it
+    };
+
     // Deletes every unit file and empties the catalogue (never for read-only libraries).
     void Clean();
     // Rewrites every unit with one new common time stamp; 0 for read-only libraries.
     int Refresh();
+
+    // A unit's files are replaced in steps, so that a save interrupted anywhere leaves
+    // the old unit or the new one: the new archive and dependency list are first written,
+    // complete, under staged names that carry the unit's new compile time; the catalogue
+    // that names that time is the commit; the staged files are then renamed over the old
+    // ones. Until they are, readers take the staged archive of the catalogued time.
+    // The staged name of a unit file (path ending in ".var" or ".dep") of that time.
+    static CString StagedPath(const char *path, LONG time);
+    // Under the write lock: with install, renames the staged files of that time over the
+    // files of the unit (disk and file name); then removes every other staged or temporary
+    // file of the unit, which saves that were interrupted or not committed left behind.
+    void SettleUnitFiles(const CString &diskName, const CString &fileName, bool install, LONG time);
+    // The same with the files that the catalogue commits: those of its entry's time.
+    void SettleUnitFiles(const CString &diskName, const CString &fileName);
+    // The time of the catalogue entry of those files; false when no entry names them.
+    bool CommittedTime(const CString &diskName, const CString &fileName, LONG &time) const;
+    // The hook called at each step of a save; null (the default) for none.
+    static void SetSaveStepHook(void (*hook)(CSSaveStep step));
+    static void ReportSaveStep(CSSaveStep step);
 
     static int m_bWorkDeclared; // some library object carries the work flag of its constructor
 
@@ -195,6 +249,14 @@ private:
     static constexpr DWORD kSkipTimeCheckFlag = 0x8;
 
     CSDesignUnitArray &LoadedUnits();
+    // One read of a unit archive for entry; null and the reason when it failed. outOfDate
+    // tells whether the archive was missing or held another version than the entry's.
+    CSDesignUnit *ReadArchive(const CString &path, const CSLibCatItem &entry, CString &failure,
+                              bool &outOfDate);
+    // The archive path of an entry, and ReadArchive there or, when that is out of date, of
+    // the staged archive of the entry's time.
+    CSDesignUnit *ReadVersion(const CSLibCatItem &entry, CString &path, CString &failure,
+                              bool &outOfDate);
     // AddUnit's catalogue part; 0 when the catalogue file could not be written.
     int UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName);
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.

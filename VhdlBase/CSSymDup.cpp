@@ -19,11 +19,12 @@ namespace {
 constexpr unsigned kTableMapBuckets = 29;
 constexpr unsigned kStatementMapBuckets = 509;
 
-// One entry per symbol id of the copied root's tree. A symbol outside the copied tree
-// has no entry in it and stays shared.
+// One entry per symbol id of the copied root's tree. Ids are unique within one unit only:
+// a symbol of another unit may carry the id of one of the tree, so membership goes by the
+// symbol itself. A symbol outside the copied tree stays shared.
 struct SymbolMapEntry {
-    CSSymbol *copy = nullptr; // the copy once made (entries 0 and 1: the unit symbols)
-    bool inTree = false;      // belongs to the copied tree
+    CSSymbol *copy = nullptr;           // the copy once made (0 and 1: the unit symbols)
+    const CSSymbol *original = nullptr; // the symbol of the copied tree with this id
 };
 
 struct DuplicationState {
@@ -110,13 +111,15 @@ CSSymTable *CSSymTable::CreateSkeleton(const CSSymTable *newParent) const
         for (int i = 0; i < m_context->GetSize(); ++i) {
             auto *item = static_cast<CSUseItem *>(m_context->GetAt(i)->Dup());
             item->SetSymOwner(copy);
+            item->MakeInternal(); // the copy's own, as its symbols are (DuplicateSymbols)
             copy->m_context->Add(item);
         }
     }
     for (int i = 0; i < GetLocalSymbolCount(); ++i) {
-        const DWORD id = m_symbols->GetAt(i)->GetId();
-        if (id <= state.lastId)
-            state.symbols[id].inTree = true;
+        const CSSymbol *symbol = m_symbols->GetAt(i);
+        const DWORD id = symbol->GetId();
+        if (id > 1 && id <= state.lastId)
+            state.symbols[id].original = symbol;
     }
     return copy;
 }
@@ -130,16 +133,23 @@ void CSSymTable::DuplicateSymbols(const CSSymTable *from, int renumber)
         m_symbols->SetDeleteFlag(1);
         CSSymTable *root = GetRoot();
         for (int i = 0; i < from->m_symbols->GetSize(); ++i) {
-            CSSymbol *copy = SymbolMap(from->m_symbols->GetAt(i));
+            CSSymbol *member = from->m_symbols->GetAt(i);
+            CSSymbol *copy = SymbolMap(member);
+            // A member that maps to itself (two members of one id, as only a damaged
+            // archive has them) would be owned by both regions.
+            if (copy == member)
+                copy = member->Dup();
             if (!copy) {
                 // A symbol class without copy has no place in a region that is copied.
-                CSError::InternalError(from->m_symbols->GetAt(i), __FILE__, __LINE__,
-                                       "symbol cannot be duplicated");
+                CSError::InternalError(member, __FILE__, __LINE__, "symbol cannot be duplicated");
                 continue;
             }
             if (renumber)
                 copy->SetId(root->m_nextId++);
             copy->SetSymOwner(this);
+            // The copy belongs to the unit being built, whose archive holds it, also when
+            // the copied unit was read from a library (its symbols marked external).
+            copy->MakeInternal();
             m_symbols->CSSymbolArray::Add(copy);
         }
         m_symbols->Rehash();
@@ -150,10 +160,11 @@ void CSSymTable::DuplicateSymbols(const CSSymTable *from, int renumber)
         m_attrs = from->m_attrs->Dup();
 }
 
-void CSSymTable::RecordSymbolCopy(DWORD id, CSSymbol *copy)
+void CSSymTable::RecordSymbolCopy(const CSSymbol &original, CSSymbol *copy)
 {
     DuplicationState &state = State();
-    if (id < state.symbols.size())
+    const DWORD id = original.GetId();
+    if (id < state.symbols.size() && state.symbols[id].original == &original)
         state.symbols[id].copy = copy;
 }
 
@@ -165,13 +176,18 @@ CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
         return symbol->Dup();
     DuplicationState &state = State();
     const DWORD id = symbol->GetId();
-    if (symbol->IsExternal() || id > state.lastId)
+    if (id > state.lastId)
         return symbol;
     const SymbolMapEntry &entry = state.symbols[id];
-    if (entry.copy)
-        return entry.copy;
+    if (id <= 1) // the unit's name symbols, unless they are another unit's
+        return entry.copy && !symbol->IsExternal() ? entry.copy : symbol;
+    // A symbol of the copied tree is copied whatever its external mark says: sharing it
+    // would give it two owning regions, and references written from the copy would name
+    // the copy's unit for it.
+    if (entry.original != symbol)
+        return symbol;
     // The copy constructor records the copy under the symbol's id.
-    return entry.inTree ? symbol->Dup() : symbol;
+    return entry.copy ? entry.copy : symbol->Dup();
 }
 
 CSType *CSSymTable::TypeMap(CSType *type)

@@ -28,6 +28,9 @@ const char *CSSymTable::CSLexerFileName = nullptr;
 CSSymTable *CSSymTable::m_pTemporaryOverride = nullptr;
 CSSymbol *CSSymTable::Others = nullptr;
 CSSymbol *CSSymTable::All = nullptr;
+CSType *CSSymTable::IntegerType = nullptr;
+CSType *CSSymTable::RealType = nullptr;
+CSType *CSSymTable::TimeType = nullptr;
 
 namespace {
 

@@ -244,6 +244,10 @@ public:
     // Predefined symbols of package STANDARD that the regions themselves use.
     static CSSymbol *Others;
     static CSSymbol *All;
+    // Predefined types of package STANDARD that the type rules name.
+    static CSType *IntegerType;
+    static CSType *RealType;
+    static CSType *TimeType;
 
 protected:
     CSSymTable(); // dynamic creation
@@ -272,7 +276,7 @@ private:
     void SerializeSource(CArchive &archive);
 
     // Duplication.
-    static void RecordSymbolCopy(DWORD id, CSSymbol *copy);
+    static void RecordSymbolCopy(const CSSymbol &original, CSSymbol *copy);
     CSSymTable *CreateSkeleton(const CSSymTable *newParent) const;
     void DuplicateSymbols(const CSSymTable *from, int renumber);
     void SetLastSymbolId() const;

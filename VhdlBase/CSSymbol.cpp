@@ -105,7 +105,7 @@ CSSymbol::CSSymbol(const CSSymbol &other)
       m_flags(other.m_flags), m_line(other.m_line)
 {
     if (CSSymTable::SymbolMapAvailable && m_id > 1)
-        CSSymTable::RecordSymbolCopy(m_id, this);
+        CSSymTable::RecordSymbolCopy(other, this);
 }
 
 CSSymbol::CSSymbol() = default;
@@ -422,15 +422,11 @@ void CSError::PrintSymbol(const CSSymbol *symbol, ...) const
 
 void CSError::InternalError(const CSSymbol *symbol, const char *file, int line, const char *text)
 {
-    CString located = VhdlLocationPrefix(SymbolFile(symbol), SymbolLine(symbol));
-    located += OrEmpty(text);
-    InternalError(file, line, located);
+    InternalErrorAt(SymbolFile(symbol), SymbolLine(symbol), file, line, text);
 }
 
 void CSError::Assert(const CSSymbol *symbol, const char *file, int line, const char *cond,
                      const char *text)
 {
-    CString located = VhdlLocationPrefix(SymbolFile(symbol), SymbolLine(symbol));
-    located += OrEmpty(text);
-    Assert(file, line, cond, located);
+    AssertAt(SymbolFile(symbol), SymbolLine(symbol), file, line, cond, text);
 }

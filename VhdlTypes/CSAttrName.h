@@ -11,10 +11,13 @@ public:
     CSAttrName(const CSAttrName &other) = default;
 
     CSSymbol *Dup() const override { return new CSAttrName(*this); }
+    // Elaboration supplies the body, which does nothing.
+    void Elaborate(CSElabInfo *info) override {}
     int IsGloballyStatic() const override { return 1; }
     int IsLocallyStatic() const override { return 1; }
     // "ATTRIBUTE name:type;"
     void PrintVhdl(std::ostream &out, int indent) const override;
+    int IsAttrName() const override { return 1; }
 
 protected:
     CSAttrName() = default; // dynamic creation

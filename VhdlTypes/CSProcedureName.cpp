@@ -1,16 +1,32 @@
-// Subprogram names: construction, operator ids, signature and copying.
+// Subprogram names: construction, operator ids, formals and signature, printing, copying
+// and the archive record.
 #include "VhdlTypes/CSProcedureName.h"
 
 #include <cstring>
 #include <string>
 
+#include "Common/CSError.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSStatement.h"
+#include "VhdlTypes/CSFileName.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/VhdlTypesInternal.h"
+
+IMPLEMENT_SERIAL(CSProcedureName, CSName, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSFunctionName, CSProcedureName, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
 constexpr DWORD kDeclarationCounterStart = 1;
+constexpr int kNoOperator = 0xFF;
+// The flag byte of the archive: bit 0 wait, bit 1 implicit, bit 2 impure, bits 3-4 the
+// declaration counter.
+constexpr BYTE kStoredWait = 0x1;
+constexpr BYTE kStoredImplicit = 0x2;
+constexpr BYTE kStoredImpure = 0x4;
+constexpr int kStoredCountShift = 3;
 
 // The id of an operator designator such as "+" (with its quotes); -1 for other names.
 int OperatorOfDesignator(const char *name)
@@ -28,6 +44,8 @@ int OperatorOfDesignator(const char *name)
 }
 
 } // namespace
+
+CSProcedureName::CSProcedureName() = default;
 
 CSProcedureName::CSProcedureName(const char *name, CSSymTable *scope, unsigned implicit)
     : CSProcedureName(name, scope, 1, implicit)
@@ -49,16 +67,74 @@ CSProcedureName::CSProcedureName(const char *name, CSSymTable *scope, unsigned p
 }
 
 CSProcedureName::CSProcedureName(const CSProcedureName &other)
-    : CSName(other),
+    : CSName(other), m_formals(other.m_formals ? other.m_formals->Dup() : nullptr),
       m_scope(CSSymTable::SymbolMapAvailable ? CSSymTable::SymbolTableMap(other.m_scope)
                                              : other.m_scope),
-      m_signature(other.m_signature ? other.m_signature->Dup() : nullptr), m_flags(other.m_flags)
+      m_signature(other.m_signature ? other.m_signature->Dup() : nullptr),
+      m_body(other.m_body ? other.m_body->Dup() : nullptr), m_flags(other.m_flags)
 {
 }
 
 CSProcedureName::~CSProcedureName()
 {
+    delete m_body;
     delete m_signature;
+    delete m_formals;
+    delete m_files;
+}
+
+void CSProcedureName::Elaborate(CSElabInfo *info)
+{
+    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
+}
+
+void CSProcedureName::RebuildSignature()
+{
+    delete m_signature;
+    m_signature = nullptr;
+    if ((m_formals && m_formals->GetSize()) || GetType())
+        m_signature = new CSSignature(m_formals, GetType());
+}
+
+void CSProcedureName::SetFormals(CSFormalParams *formals)
+{
+    m_formals = formals;
+    for (int i = 0; formals && i < formals->GetSize(); ++i)
+        formals->GetName(i)->MakeSubprogParam();
+    RebuildSignature();
+}
+
+void CSProcedureName::AddStatements(CSStatementArray *body)
+{
+    if (body != m_body)
+        delete m_body;
+    m_body = body;
+}
+
+void CSProcedureName::AddFile(CSFileName *file)
+{
+    if (!m_files)
+        m_files = new CSSymbolArray;
+    m_files->Add(file);
+}
+
+CSName *CSProcedureName::GetFormal(int i) const
+{
+    return m_formals ? m_formals->GetName(i) : nullptr;
+}
+
+void CSProcedureName::HasWait(unsigned wait)
+{
+    if (wait)
+        m_flags |= kWait;
+    else
+        m_flags &= ~kWait;
+}
+
+void CSProcedureName::IncCount()
+{
+    const DWORD count = (static_cast<DWORD>(GetCount()) + 1) & kCountMask;
+    m_flags = (m_flags & ~(kCountMask << kCountShift)) | (count << kCountShift);
 }
 
 int CSProcedureName::GetOperator() const
@@ -75,9 +151,86 @@ void CSProcedureName::SetOperator(int op)
 
 void CSProcedureName::SetSignature(CSSignature *signature)
 {
-    delete m_signature;
+    if (signature != m_signature)
+        delete m_signature;
     m_signature = signature;
 }
+
+void CSProcedureName::PrintHeader(std::ostream &out, int indent) const
+{
+    IndentVhdl(out, indent);
+    // Predefined operations are no VHDL declarations of their own.
+    if (IsImplicit())
+        out << "-- ";
+    if (GetType())
+        out << (IsImpure() ? "IMPURE FUNCTION " : "PURE FUNCTION ");
+    else
+        out << "PROCEDURE ";
+    out << GetNameStr();
+    if (m_formals)
+        m_formals->PrintVhdl(out, indent);
+    if (GetType())
+        out << " RETURN " << GetTypeNameStr();
+}
+
+void CSProcedureName::PrintVhdl(std::ostream &out, int indent) const
+{
+    PrintHeader(out, indent);
+    if (m_body) {
+        out << " IS" << std::endl;
+        if (m_scope)
+            VhdlTypesPrintRegion(m_scope, out, indent + 1);
+        IndentVhdl(out, indent);
+        out << "BEGIN" << std::endl;
+        m_body->PrintVhdl(out, indent + 1);
+        IndentVhdl(out, indent);
+        out << "END " << GetNameStr();
+    }
+    out << ";" << std::endl;
+    if (m_body)
+        out << std::endl;
+}
+
+void CSProcedureName::Serialize(CArchive &archive)
+{
+    CSName::Serialize(archive);
+    if (archive.IsStoring()) {
+        BYTE stored = static_cast<BYTE>(GetCount() << kStoredCountShift);
+        stored |= HasWait() ? kStoredWait : 0;
+        stored |= IsImplicit() ? kStoredImplicit : 0;
+        stored |= IsImpure() ? kStoredImpure : 0;
+        archive.WriteObject(m_formals);
+        archive.WriteObject(m_scope);
+        archive << stored << static_cast<BYTE>(GetOperator());
+        archive.WriteObject(m_body);
+        return;
+    }
+    archive >> m_formals;
+    // The scope belongs to the region tree, which takes it when it reads its children.
+    m_scope = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
+    BYTE stored;
+    BYTE op;
+    archive >> stored >> op;
+    // An operator id indexes the evaluators of the predefined operators.
+    if (op != kNoOperator && op > CSOpNot)
+        VhdlTypesRefuse();
+    m_flags = 0;
+    HasWait(stored & kStoredWait);
+    m_flags |= (stored & kStoredImplicit) ? kImplicit : 0;
+    m_flags |= (stored & kStoredImpure) ? kImpure : 0;
+    m_flags |= static_cast<DWORD>((stored >> kStoredCountShift) & kCountMask) << kCountShift;
+    SetOperator(op);
+    archive >> m_body;
+    RebuildSignature();
+    delete m_files;
+    m_files = nullptr;
+    m_elabUnit = -1;
+    if (m_scope)
+        m_scope->MakeSubprog();
+}
+
+// ---------------------------------------------------------------------------------------
+// CSFunctionName
 
 CSFunctionName::CSFunctionName(const char *name, CSSymTable *scope, unsigned pure,
                                unsigned implicit)
@@ -92,5 +245,11 @@ void CSFunctionName::SetReturnType(CSType *type)
     if (CSSignature *signature = GetMutableSignature())
         signature->SetReturnType(type);
     else
-        SetSignature(new CSSignature(nullptr, type));
+        SetSignature(new CSSignature(static_cast<CSTypeArray *>(nullptr), type));
+}
+
+CSEId CSFunctionName::GetReturnLoc() const
+{
+    const CSType *type = GetType();
+    return CSEId(GetElabUnit(), type && type->IsDoubleWordType() ? -2 : -1);
 }

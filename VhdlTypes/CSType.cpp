@@ -1,17 +1,133 @@
-// The type base: parent chain, archive record, type lists and signature matching.
+// The type base: parent chain, flags, user resolution, the subtype check, structural
+// matching, printing and the archive record; type lists and signatures.
 #include "VhdlTypes/CSType.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSType, CSSymbol, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSTypeArray, CSSymbolArray, 1)
 
+int CSType::m_pDoingStdPackage = 0;
+
 namespace {
+
+// The name of the resolution function of std_logic_1164, which the accelerated package
+// resolves built in.
+constexpr const char *kAcceleratedResolution = "resolved";
+constexpr uint32_t kAccelStdLogic1164 = 0x1;
 
 const CSType *BaseOf(const CSType *type)
 {
     return type ? type->GetBaseType() : nullptr;
+}
+
+const char *NameOf(const CSSymbol *symbol)
+{
+    return symbol && symbol->GetNameStr() ? symbol->GetNameStr() : "";
+}
+
+// A value range [low, high] whatever the direction; empty for a null range.
+template <class T> struct Interval {
+    T low;
+    T high;
+    bool empty;
+};
+
+template <class T> Interval<T> ToInterval(T left, T right, int direction)
+{
+    if (direction > 0)
+        return {left, right, false};
+    if (direction < 0)
+        return {right, left, false};
+    return {left, right, true};
+}
+
+// LRM 93 12.6.2: a value needs no check when it lies in the target's range. Bounds are
+// compared by value, not by position, so that a descending range is compared with an
+// ascending one correctly; a null range on either side is always checked.
+template <class T> int OutsideRange(const Interval<T> &source, const Interval<T> &target)
+{
+    if (source.empty || target.empty)
+        return 1;
+    return source.low < target.low || source.high > target.high ? 1 : 0;
+}
+
+template <class T> int ValueOutsideRange(T value, const Interval<T> &target)
+{
+    if (target.empty)
+        return 1;
+    return value < target.low || value > target.high ? 1 : 0;
+}
+
+// The predefined type that stands for every value of the scalar class of type: the
+// value of a conversion or of a predefined operator may be any value of that class.
+const CSType *StandardTypeOfClass(const CSType *type)
+{
+    if (type->IsIntegerType())
+        return CSSymTable::IntegerType;
+    if (type->IsRealType())
+        return CSSymTable::RealType;
+    if (type->IsPhysicalType())
+        return CSSymTable::TimeType;
+    return type;
+}
+
+// A value made by a conversion or a predefined operation, which ranges over its class.
+int IsUnconstrainedValue(const CSExpr *expr)
+{
+    if (expr->IsTypeConversion())
+        return 1;
+    if (expr->IsFunctionCall()) {
+        CSError::InternalError(expr, __FILE__, __LINE__,
+                               "not yet: the subprogram of a function call");
+        return 1;
+    }
+    return 0;
+}
+
+int CheckDiscrete(const CSType *target, const CSType *source, const CSExpr *expr, int literal)
+{
+    int left, right, direction;
+    if (!target->GetConstRange(left, right, direction, 1))
+        return 1;
+    const Interval<int> range = ToInterval(left, right, direction);
+    if (literal) {
+        int position;
+        if (!static_cast<const CSLiteral *>(expr)->GetDiscretePos(position))
+            return 1;
+        return ValueOutsideRange(position, range);
+    }
+    if (!source->GetConstRange(left, right, direction, 1))
+        return 1;
+    return OutsideRange(ToInterval(left, right, direction), range);
+}
+
+template <class T>
+int CheckWide(const CSType *target, const CSType *source, const CSExpr *expr, int literal)
+{
+    T left, right;
+    int direction;
+    if (!target->GetConstRange(left, right, direction))
+        return 1;
+    const Interval<T> range = ToInterval(left, right, direction);
+    if (literal) {
+        CSError::InternalError(expr, __FILE__, __LINE__,
+                               "not yet: the value of a real or physical literal");
+        return 1;
+    }
+    if (!source->GetConstRange(left, right, direction))
+        return 1;
+    return OutsideRange(ToInterval(left, right, direction), range);
 }
 
 } // namespace
@@ -38,27 +154,167 @@ CSEntityTag CSType::GetEntityTag() const
     return name && name[0] == '\'' ? CSTagNone : CSTagSubtype;
 }
 
-CSType *CSType::GetBaseType() const
+void CSType::PrintVhdl(std::ostream &out, int indent) const
 {
-    const CSType *type = this;
-    while (type->m_parent)
-        type = type->m_parent;
-    return const_cast<CSType *>(type);
+    IndentVhdl(out, indent);
+    const char *name = GetNameStr() ? GetNameStr() : "";
+    // An anonymous type made by the analyser is shown as a comment.
+    if (name[0] == '\'')
+        out << "-- ";
+    out << (m_parent ? "SUBTYPE " : "TYPE ") << name << " IS ";
+    if (m_resolution)
+        out << NameOf(m_resolution) << " ";
+    if (m_parent)
+        out << NameOf(m_parent) << " ";
 }
 
-int CSType::IsSubTypeOf(const CSType *type) const
+void CSType::SetTypeHaveUserResFunc()
 {
-    for (const CSType *link = this; link; link = link->m_parent) {
-        if (link == type)
-            return 1;
+    if (m_parent && m_parent->DoesTypeHaveUserResFunc()) {
+        SetTypeFlag(CSTypeUserResFunc);
+        return;
     }
+    if (!m_resolution)
+        return;
+    // The resolution of std_logic_1164 runs built in while its acceleration is on.
+    const char *name = m_resolution->GetNameStr();
+    if (m_resolution->IsAccelerated() && name && std::strcmp(name, kAcceleratedResolution) == 0 &&
+        (CSGlobalAccelOk & kAccelStdLogic1164))
+        return;
+    SetTypeFlag(CSTypeUserResFunc);
+}
+
+const char *CSType::FindNonResolvedScalar() const
+{
+    if (IsScalarType() && m_resolution)
+        return nullptr;
+    return GetNameStr();
+}
+
+int CSType::GetConstRange(LONGLONG &left, LONGLONG &right, int &direction) const
+{
     return 0;
+}
+
+int CSType::GetConstRange(double &left, double &right, int &direction) const
+{
+    return 0;
+}
+
+int CSType::GetConstRange(int &left, int &right, int &direction, int dimension) const
+{
+    return 0;
+}
+
+void CSType::CreateFrameObject(CSElabInfo *info, CSName *object) const
+{
+    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
 }
 
 void CSType::SetBaseType(CSType *parent, CSSymbol *resolution)
 {
     m_parent = parent;
     m_resolution = resolution;
+}
+
+template <class Stop> const CSType *CSType::WalkParents(Stop &&stop, bool &cyclic) const
+{
+    // Two walkers, one twice as fast: in a cycle the fast one comes round to the slow one.
+    cyclic = false;
+    const CSType *slow = this;
+    const CSType *fast = this;
+    while (fast) {
+        if (stop(fast))
+            return fast;
+        fast = fast->m_parent;
+        if (!fast)
+            break;
+        if (stop(fast))
+            return fast;
+        fast = fast->m_parent;
+        slow = slow->m_parent;
+        if (fast == slow) {
+            cyclic = true;
+            return slow;
+        }
+    }
+    return nullptr;
+}
+
+CSType *CSType::GetBaseType() const
+{
+    bool cyclic;
+    return const_cast<CSType *>(
+        WalkParents([](const CSType *link) { return !link->m_parent; }, cyclic));
+}
+
+int CSType::IsSubTypeOf(const CSType *type) const
+{
+    bool cyclic;
+    const CSType *found = WalkParents([type](const CSType *link) { return link == type; }, cyclic);
+    return found && !cyclic ? 1 : 0;
+}
+
+int CSType::IsSimilarType(const CSType *other) const
+{
+    return (m_typeFlags & kKindMask) == (other->m_typeFlags & kKindMask) ? 1 : 0;
+}
+
+CSType *CSType::DupType() const
+{
+    CSSymbol *copy = Dup();
+    if (!copy)
+        return nullptr;
+    copy->SetId(0);
+    copy->MakeInternal();
+    return static_cast<CSType *>(copy);
+}
+
+int CSType::NeedSubTypeCheck(const CSExpr *expr) const
+{
+    if (!expr)
+        return 0;
+    const CSType *source = expr->GetType();
+    if (!source || !source->IsScalarType())
+        return 0;
+    const CSType *base = GetBaseType();
+    const int literal = expr->IsLiteral();
+    const bool sameOrSubtype = source == this || source->IsSubTypeOf(this);
+    const CSType *range = source;
+    if (IsEnumType() || base == CSSymTable::IntegerType || base == CSSymTable::RealType ||
+        base == CSSymTable::TimeType) {
+        if (sameOrSubtype)
+            return 0;
+        if (!IsFinalized() || (!literal && !source->IsFinalized()))
+            return 1;
+    } else {
+        const int own = IsUnconstrainedValue(expr) ? 0 : 1;
+        if (own && !literal && sameOrSubtype)
+            return 0;
+        if (!IsFinalized() || (!literal && !source->IsFinalized()))
+            return 1;
+        if (!own)
+            range = StandardTypeOfClass(source);
+    }
+    if (!range)
+        return 1;
+    if (range->IsIntegerType() || range->IsEnumType())
+        return CheckDiscrete(this, range, expr, literal);
+    if (range->IsPhysicalType())
+        return CheckWide<LONGLONG>(this, range, expr, literal);
+    if (range->IsRealType())
+        return CheckWide<double>(this, range, expr, literal);
+    return 0;
+}
+
+int CSType::MatchType(const CSType *a, const CSType *b)
+{
+    if (a == b)
+        return 1;
+    if (!a || !b || !a->IsArrayType() || !b->IsArrayType())
+        return 0;
+    CSError::InternalError(a, __FILE__, __LINE__, "not yet: array types");
+    return 0;
 }
 
 void CSType::Serialize(CArchive &archive)
@@ -73,21 +329,61 @@ void CSType::Serialize(CArchive &archive)
     CSReadSymbolRef(archive, m_parent);
     CSReadSymbolRef(archive, m_resolution);
     archive >> m_typeFlags;
+    // The kind bits belong to the class: each kind checks its own, and the base carries
+    // none.
+    if (GetRuntimeClass() == RUNTIME_CLASS(CSType) && (m_typeFlags & kAllKinds))
+        VhdlTypesRefuse();
+    // A parent chain that runs in a cycle never reaches a base type.
+    bool cyclic;
+    WalkParents([](const CSType *) { return false; }, cyclic);
+    if (cyclic)
+        VhdlTypesRefuse();
+}
+
+// ---------------------------------------------------------------------------------------
+// CSTypeArray
+
+void CSTypeArray::InsertAt(int i, const CSTypeArray *list)
+{
+    for (int k = list->GetUpperBound(); k >= 0; --k)
+        InsertAt(i, list->GetAt(k));
 }
 
 CSTypeArray *CSTypeArray::Dup() const
 {
     auto *copy = new CSTypeArray;
+    copy->SetSize(GetSize());
     for (int i = 0; i < GetSize(); ++i)
-        copy->Add(CSMapWhileDuplicating(GetAt(i)));
+        copy->SetAt(i, CSMapWhileDuplicating(GetAt(i)));
     return copy;
 }
+
+void CSTypeArray::PrintVhdl(std::ostream &out, int indent) const
+{
+    for (int i = 0; i < GetSize(); ++i)
+        GetAt(i)->PrintVhdl(out, indent);
+}
+
+// ---------------------------------------------------------------------------------------
+// CSSignature
 
 CSSignature::CSSignature(CSTypeArray *types, const CSType *result)
     : m_argTypes(types), m_returnType(BaseOf(result))
 {
     for (int i = 0; m_argTypes && i < m_argTypes->GetSize(); ++i)
-        m_argTypes->SetAt(i, m_argTypes->GetAt(i) ? m_argTypes->GetAt(i)->GetBaseType() : nullptr);
+        m_argTypes->SetAt(i, const_cast<CSType *>(BaseOf(m_argTypes->GetAt(i))));
+}
+
+CSSignature::CSSignature(const CSFormalParams *formals, const CSType *result)
+    : m_argTypes(nullptr), m_returnType(BaseOf(result))
+{
+    if (!formals || formals->GetSize() == 0)
+        return;
+    m_argTypes = new CSTypeArray;
+    // A formal's name that refers into a unit still being read is null until that unit is
+    // complete.
+    for (int i = 0; i < formals->GetSize(); ++i)
+        m_argTypes->Add(formals->GetName(i) ? formals->GetBaseType(i) : nullptr);
 }
 
 CSSignature::~CSSignature()
@@ -123,7 +419,50 @@ int CSSignature::Match(const CSSignature *other) const
     return 1;
 }
 
-void CSType::CreateFrameObject(CSElabInfo *info, CSName *object) const
+int CSSignature::CompareFormals(const CSFormalParams *formals) const
 {
-    CSINTERR("not yet elaborated");
+    if (!m_argTypes)
+        return !formals || formals->GetSize() == 0 ? 1 : 0;
+    if (!formals || formals->GetSize() != m_argTypes->GetSize())
+        return 0;
+    for (int i = formals->GetUpperBound(); i >= 0; --i) {
+        if (formals->GetBaseType(i) != m_argTypes->GetAt(i))
+            return 0;
+    }
+    return 1;
+}
+
+int CSSignature::Match(const CSFunctionName *function) const
+{
+    return Match(static_cast<const CSProcedureName *>(function));
+}
+
+int CSSignature::Match(const CSProcedureName *procedure) const
+{
+    return BaseOf(procedure->GetType()) == m_returnType && CompareFormals(procedure->GetFormals())
+               ? 1
+               : 0;
+}
+
+int CSSignature::Match(const CSEnumLiteral *literal) const
+{
+    if (m_argTypes || !m_returnType || !m_returnType->IsEnumType())
+        return 0;
+    CSError::InternalError(literal, __FILE__, __LINE__, "not yet: enumeration types");
+    return 0;
+}
+
+void CSSignature::PrintVhdl(std::ostream &out, int indent) const
+{
+    if (!m_argTypes && !m_returnType)
+        return;
+    out << "[";
+    const int count = m_argTypes ? m_argTypes->GetSize() : 0;
+    for (int i = 0; i < count; ++i)
+        out << (i ? ", " : "") << NameOf(m_argTypes->GetAt(i));
+    if (count && m_returnType)
+        out << " ";
+    if (m_returnType)
+        out << "RETURN " << NameOf(m_returnType);
+    out << "]";
 }

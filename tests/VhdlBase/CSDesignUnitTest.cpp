@@ -77,6 +77,31 @@ TEST_F(CSDesignUnitTest, SourceFilesAreNumberedOncePerFileAndLibrary)
               "0 0 1 2 0 3 <unknown>");
 }
 
+// Numbers are 16 bits and 0xFFFF means no file: the 65536th file of a process is reported,
+// not numbered 0xFFFF and saved as no file.
+TEST_F(CSDesignUnitTest, AFullSourceFileTableIsReported)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  int last = -1;
+                  try {
+                      // Units of 256 files each keep their own lists short.
+                      for (int u = 0; u < 257; ++u) {
+                          std::unique_ptr<CSPackage> unit(MakePackage("u", work, {}, 1));
+                          for (int f = 0; f < 256; ++f) {
+                              std::string file = std::to_string(u) + "_" + std::to_string(f);
+                              last = unit->AddToSources(file.c_str(), nullptr);
+                          }
+                      }
+                  } catch (const korvantest::ExitCalled &) {
+                      return "last " + std::to_string(last) + ", ended\n";
+                  }
+                  return "last " + std::to_string(last) + "\n";
+              }),
+              "last 65534, ended\n"
+              "Abort: CSLIB0002: Maximum number of source files '65535' exceeded.\n");
+}
+
 TEST_F(CSDesignUnitTest, TheCurrentSourceIsAbsoluteForWorkAndRelativeToOtherLibraries)
 {
     std::string directory = fs::canonical(m_dir.Path()).string();
@@ -426,7 +451,8 @@ TEST_F(CSDesignUnitTest, AFailedSaveLeavesTheOldUnitAndCatalogue)
         int fillers, symbols;
         const char *reason;
     } cases[] = {
-        {"the archive cannot be written", 0, 200, "prim.var.tmp"},
+        // The archive is written as the staged file of its time 5 (its temporary name).
+        {"the archive cannot be written", 0, 200, "prim.var.5.tmp"},
         {"the catalogue cannot be written", 60, 0, "The catalogue could not be written"},
     };
     for (const Case &c : cases) {

@@ -113,6 +113,32 @@ TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
     EXPECT_NE(fresh.get(), s1);
 }
 
+// A unit read from a library has every symbol marked external: its region is copied all
+// the same, the originals stay in their region, and the copies belong to the copy's unit.
+TEST_F(Duplication, ARegionReadFromALibraryIsCopiedNotShared)
+{
+    root->MakeExternal();
+    std::unique_ptr<CSSymTable> copy(root->Dup(nullptr, nullptr));
+    CSSymTable::DupDone();
+    for (CSSymbol *original :
+         {static_cast<CSSymbol *>(word), static_cast<CSSymbol *>(s1), static_cast<CSSymbol *>(k)}) {
+        CSSymbol *duplicate = copy->LookupHere(original->GetNameStr());
+        ASSERT_NE(duplicate, nullptr) << original->GetNameStr();
+        EXPECT_NE(duplicate, original) << original->GetNameStr();
+        EXPECT_EQ(original->GetSymOwner(), root) << original->GetNameStr();
+        EXPECT_EQ(duplicate->GetSymOwner(), copy.get()) << original->GetNameStr();
+        EXPECT_FALSE(duplicate->IsExternal()) << original->GetNameStr();
+        EXPECT_TRUE(original->IsExternal()) << original->GetNameStr();
+    }
+    auto *s1Copy = static_cast<TestObject *>(copy->LookupHere("s1"));
+    EXPECT_EQ(s1Copy->GetType(), copy->LookupHere("word"));
+    // The library's type has the id of word; it stays the library's.
+    ASSERT_EQ(libraryType->GetId(), word->GetId());
+    EXPECT_EQ(static_cast<TestObject *>(copy->LookupHere("k"))->GetType(), libraryType);
+    EXPECT_NE(copy->GetChild(0)->LookupHere("v"), variable);
+    EXPECT_FALSE(copy->GetContext()->GetAt(0)->IsExternal());
+}
+
 TEST_F(Duplication, AChildCopyRenumbersFromTheSharedRootCounter)
 {
     const DWORD next = root->GetNextId();

@@ -251,4 +251,92 @@ TEST_F(LibraryProcessTest, AWriterKilledInTheMiddleOfASaveLeavesTheOldUnit)
     EXPECT_EQ(Run(ReadQ), "unit p(body), symbol c id 2 in its region\n");
 }
 
+// Where the symbols of a unit's own region live: "c k under p" when each is owned by the
+// unit's region, else the names of those that are not.
+std::string Owners(CSDesignUnit *unit, std::initializer_list<const char *> names)
+{
+    std::string text, strays;
+    for (const char *name : names) {
+        text += std::string(name) + " ";
+        CSSymbol *symbol = unit->GetSymbolTable()->LookupHere(name);
+        if (!symbol || symbol->GetSymOwner() != unit->GetSymbolTable())
+            strays += std::string(" ") + name;
+    }
+    return strays.empty() ? text + "under " + unit->GetFullName().str()
+                          : "not under " + unit->GetFullName().str() + ":" + strays;
+}
+
+// Secondary units analysed in a later run than their primary units: the primary unit is
+// read from the library, and the secondary unit's region is a copy of the primary's.
+TEST_F(LibraryProcessTest, SecondaryUnitsOfAnEarlierRunLeaveThePrimarysSymbolsToIt)
+{
+    for (bool copiedAlone : {false, true}) {
+        SCOPED_TRACE(copiedAlone ? "copied alone" : "marked internal around the copy");
+        ASSERT_EQ(
+            Run([] {
+                CSCompiling = 1;
+                CSReadIni("mylib", nullptr);
+                CSLibrary *library = CSLibraries::FindLibrary("mylib");
+                int p = libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeP)->Save(0);
+                auto *e = new libkit::TestEntity("e", library, {"s", "t"}, libkit::kTimeP);
+                return std::to_string(p) + std::to_string(e->Save(0)) + "\n";
+            }),
+            "11\n");
+        EXPECT_EQ(
+            Run([copiedAlone] {
+                CSCompiling = 1;
+                CSReadIni("mylib", nullptr);
+                auto *p = static_cast<CSPackage *>(CSLibraries::FindUnit("mylib", "p"));
+                CSDesignUnit *e = CSLibraries::FindUnit("mylib", "e");
+                std::string saved = std::to_string(
+                    libkit::MakeBody(p, {"d"}, libkit::kTimeBody, copiedAlone)->Save(0));
+                if (!copiedAlone)
+                    e->MakeInternal();
+                auto *a = new libkit::TestArchitecture("a", e, {"u"}, libkit::kTimeBody);
+                if (!copiedAlone)
+                    e->MakeExternal();
+                saved += std::to_string(a->Save(0));
+                return saved + " " + Owners(p, {"c", "k"}) + ", " + Owners(e, {"s", "t"}) + "\n";
+            }),
+            "11 c k under p, s t under e\n");
+        // A unit that uses the package, saved in a third run, refers to the package's c.
+        EXPECT_EQ(Run([] {
+                      CSCompiling = 1;
+                      CSReadIni("mylib", nullptr);
+                      CSLibrary *library = CSLibraries::FindLibrary("mylib");
+                      auto *p = static_cast<CSPackage *>(CSLibraries::FindUnit("mylib", "p"));
+                      CSPackage *q = libkit::MakePackage("q", library, {"e"}, libkit::kTimeQ);
+                      q->AddExternUnit(p);
+                      q->GetSymbolTable()->AddUseClause(
+                          new CSUseLibUnitItem(p, libkit::SymbolOf(p, "c")));
+                      std::string saved = std::to_string(q->Save(0));
+                      CSLibraries::FindUnit("mylib", "p(body)");
+                      CSLibraries::FindUnit("mylib", "e(a)");
+                      std::ostringstream vhdl;
+                      p->PrintVhdl(vhdl);
+                      return saved + " " + Owners(p, {"c", "k"}) + "\n" + vhdl.str();
+                  }),
+                  "1 c k under p\n"
+                  "PACKAGE p IS\n"
+                  "    TYPE c IS ...;\n"
+                  "    TYPE k IS ...;\n"
+                  "END PACKAGE p;\n\n");
+        EXPECT_EQ(
+            Run([] {
+                CSCompiling = 1;
+                CSReadIni("mylib", nullptr);
+                CSDesignUnit *q = CSLibraries::FindUnit("mylib", "q");
+                auto *item =
+                    static_cast<CSUseLibUnitItem *>(q->GetSymbolTable()->GetContext()->GetAt(0));
+                CSSymbol *c = item->GetSymbol();
+                return std::string(c->GetNameStr()) + " of " +
+                       item->GetUnit()->GetFullName().str() +
+                       (c->GetSymOwner() == item->GetUnit()->GetSymbolTable() ? " in its region\n"
+                                                                              : " elsewhere\n");
+            }),
+            "c of p in its region\n");
+        std::filesystem::remove_all(Library(""));
+    }
+}
+
 } // namespace

@@ -1,16 +1,8 @@
-// Libraries, packages and child processes for the library tests.
+// Packages, bodies, entities and architectures for the library tests.
 #include "LibraryTestKit.h"
 
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <iostream>
-#include <sstream>
-#include <unistd.h>
 
-#include "Common/CSError.h"
-#include "Common/CSGlobals.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
@@ -19,37 +11,6 @@
 #include "VhdlBase/CSUseItem.h"
 
 namespace libkit {
-
-std::string InChild(const std::string &directory, const std::function<std::string()> &body,
-                    int timeoutSeconds)
-{
-    return korvantest::RunInChildForText(
-        [&] {
-            std::filesystem::current_path(directory);
-            setenv("TZ", "UTC", 1); // times printed as text read the same everywhere
-            tzset();
-            CSGlobalOptionSilent = 1;
-            std::ostringstream reports;
-            CSError::InstallStream(&reports);
-            std::ostringstream errors;
-            std::streambuf *standardError = std::cerr.rdbuf(errors.rdbuf());
-            korvantest::ScopedThrowingExit exitThrows;
-            std::string text;
-            try {
-                text = body();
-            } catch (const korvantest::ExitCalled &exit) {
-                text += "exit " + std::to_string(exit.status) + "\n";
-            }
-            delete CSLibraries::AllLibraries;
-            std::cerr.rdbuf(standardError);
-            CSError::UnInstallStream();
-            // The child ends with _exit, past the leak checker: ask it here.
-            if (korvantest::HasLeaks())
-                text += "leaks\n";
-            return text + errors.str() + reports.str();
-        },
-        timeoutSeconds);
-}
 
 CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time, const char *source)
@@ -64,20 +25,80 @@ CSPackage *MakePackage(const char *name, CSLibrary *library,
     return package;
 }
 
-CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time)
+namespace {
+
+// The secondary unit's own region under its copy of the primary unit's region.
+void AddOwnRegion(CSDesignUnit *unit, std::initializer_list<const char *> symbols)
 {
-    // As the analyser does: the body's copy of the package's region holds copies of the
-    // package's declarations, not the package's own (external) symbols.
-    package->MakeInternal();
-    auto *body = new CSPackageBody(package);
-    package->MakeExternal();
-    body->AddExternUnit(package);
     auto *region = new CSSymTable(nullptr, nullptr);
-    body->GetSymbolTable()->AddSpecialChild(region);
+    unit->GetSymbolTable()->AddSpecialChild(region);
     for (const char *symbol : symbols)
         region->Add(new symkit::TestType(symbol));
+}
+
+} // namespace
+
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time,
+                        bool copiedAlone)
+{
+    // The analyser marks the package internal around the copy; the copy alone must give
+    // the body copies of the package's declarations all the same.
+    if (!copiedAlone)
+        package->MakeInternal();
+    auto *body = new CSPackageBody(package);
+    if (!copiedAlone)
+        package->MakeExternal();
+    body->AddExternUnit(package);
+    AddOwnRegion(body, symbols);
     body->SetTime(time);
     return body;
+}
+
+IMPLEMENT_SERIAL(TestEntity, CSDesignUnit, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(TestArchitecture, CSDesignUnit, VERSIONABLE_SCHEMA | 3)
+
+TestEntity::TestEntity(const char *name, CSLibrary *library,
+                       std::initializer_list<const char *> symbols, LONG time)
+    : CSDesignUnit(name, library)
+{
+    SetType(CSUnitEntity);
+    auto *region = new CSSymTable(nullptr, nullptr);
+    for (const char *symbol : symbols)
+        region->Add(new symkit::TestType(symbol));
+    SetSymbolTable(region);
+    SetSource("e.vhd");
+    SetTime(time);
+}
+
+TestArchitecture::TestArchitecture(const char *name, CSDesignUnit *entity,
+                                   std::initializer_list<const char *> symbols, LONG time)
+    : CSDesignUnit(*entity), m_strFullName(entity->GetName() + "(" + name + ")"),
+      m_pName(CSSymbol::MakeSpecialSymbol(name))
+{
+    CSSymTable::DupDone();
+    SetType(CSUnitArchitecture);
+    SetSecondarySymbol(m_pName);
+    SetSymbolTable(GetSymbolTable());
+    AddExternUnit(entity);
+    AddOwnRegion(this, symbols);
+    SetTime(time);
+}
+
+TestArchitecture::~TestArchitecture()
+{
+    delete m_pName;
+}
+
+void TestArchitecture::Serialize(CArchive &archive)
+{
+    CSDesignUnit::Serialize(archive);
+    if (archive.IsStoring()) {
+        CSWriteSymbolRef(archive, m_pName);
+        return;
+    }
+    CSReadOwnedSymbolOf(archive, m_pName, RUNTIME_CLASS(CSSymbol));
+    m_pName->SetSymOwner(GetSymbolTable());
+    SetSecondarySymbol(m_pName);
 }
 
 using symkit::TestType;

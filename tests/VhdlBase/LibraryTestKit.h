@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "LibraryCheck.h"
 #include "Platform/BaseTypes.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSDesignUnit.h"
 
 class CSLibrary;
 class CSPackage;
@@ -35,13 +37,45 @@ protected:
     KillingType() = default;
 };
 
-// Runs body in a forked child whose current directory is directory, with progress lines
-// silenced, TZ set to UTC, and standard error and reports captured; the library set is
-// deleted at the end. The result is the body's text, then standard error, then the report
-// lines. A run ended through the exit function gives "exit <status>" for the body's
-// text; leaks found by the leak checker add "leaks".
-std::string InChild(const std::string &directory, const std::function<std::string()> &body,
-                    int timeoutSeconds = 30);
+// An entity: a primary unit whose region holds type declarations, as the library needs one.
+class TestEntity : public CSDesignUnit {
+    DECLARE_SERIAL(TestEntity)
+
+public:
+    TestEntity(const char *name, CSLibrary *library, std::initializer_list<const char *> symbols,
+               LONG time);
+
+protected:
+    TestEntity() { SetType(CSUnitEntity); } // dynamic creation
+};
+
+// An architecture, built from its entity as the analyser builds secondary units: its region
+// is a copy of the entity's, with the architecture's own region under it.
+class TestArchitecture : public CSDesignUnit {
+    DECLARE_SERIAL(TestArchitecture)
+
+public:
+    TestArchitecture(const char *name, CSDesignUnit *entity,
+                     std::initializer_list<const char *> symbols, LONG time);
+    ~TestArchitecture() override;
+    void Serialize(CArchive &archive) override;
+    void SetFullName(const char *fullName) override { m_strFullName = fullName; }
+    const CString &GetFullName() const override { return m_strFullName; }
+
+protected:
+    TestArchitecture() { SetType(CSUnitArchitecture); } // dynamic creation
+
+private:
+    CString m_strFullName;       // "entity(architecture)"
+    CSSymbol *m_pName = nullptr; // the architecture's own name symbol; owned
+};
+
+// A library scenario in a child process (korvantest::InLibraryChild).
+inline std::string InChild(const std::string &directory, const std::function<std::string()> &body,
+                           int timeoutSeconds = 30)
+{
+    return korvantest::InLibraryChild(directory, body, timeoutSeconds);
+}
 
 // A test whose scenarios run in children (InChild) in one scratch directory.
 class ScratchTest : public ::testing::Test {
@@ -60,7 +94,9 @@ CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time,
                        const char *source = "p.vhd");
 // The body of a package with its own region holding type declarations of these names.
-CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time);
+// Unless copiedAlone, the package is marked internal around the copy, as the analyser does.
+CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time,
+                        bool copiedAlone = false);
 // The symbol of that name in the unit's root region.
 CSSymbol *SymbolOf(CSPackage *package, const char *name);
 

@@ -20,10 +20,23 @@
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
+#include "Expressions/CSLiteral.h"
+#include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSAttrName.h"
+#include "VhdlTypes/CSComponentName.h"
+#include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSFileName.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUnitName.h"
+#include "VhdlTypes/CSVariable.h"
 
 namespace korvanfuzz {
 
@@ -65,6 +78,77 @@ CSSymTable *MakeRegion()
     auto *inner = new CSSymTable(nullptr, nullptr);
     region->AddChild(inner);
     inner->Add(new SeedType("inner_t", type));
+    return region;
+}
+
+template <class T> T *Declare(CSSymTable *region, T *symbol)
+{
+    region->Add(symbol);
+    return symbol;
+}
+
+CSSymTable *ChildOf(CSSymTable *parent)
+{
+    auto *child = new CSSymTable(parent, nullptr);
+    parent->AddChild(child);
+    return child;
+}
+
+// A value: the literal root, the one expression class there is so far.
+CSExpr *Value()
+{
+    return static_cast<CSExpr *>(RUNTIME_CLASS(CSLiteral)->CreateObject());
+}
+
+// Every kind of declared name of the syntax tree: constants (one an object alias), a BUS
+// signal with marks, an implicit signal, a shared variable, a file with open kind and
+// name, an attribute, a literal, a unit, a record element, an unknown name, a component
+// with a generic and a port, an operator function with constant, variable and file
+// parameters and a labelled body, a procedure and an alias of the function.
+CSSymTable *MakeNamesRegion()
+{
+    auto *region = new CSSymTable(nullptr, nullptr);
+    auto *type = Declare(region, new SeedType("t", nullptr));
+    auto *constant = Declare(region, new CSConstant("k", type));
+    constant->SetDefaultValue(Value());
+    Declare(region, constant->MakeObjectAlias("ka", type, Value()));
+    auto *signal = Declare(region, new CSSignal("s", type, CSGuardBus));
+    signal->SetSignalFlag(CSSignal::CSSigSensitive);
+    Declare(region, new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(),
+                                         Value()));
+    Declare(region, new CSSharedVariable("v", type))->SetDefaultValue(Value());
+    auto *file = Declare(region, new CSFileName("f", type));
+    file->SetOpenKind(Value());
+    file->SetFileName(Value());
+    Declare(region, new CSAttrName("at", type));
+    Declare(region, new CSEnumLiteral("lit"))->SetPos(0);
+    Declare(region, new CSUnitName("u", 1, 1000));
+    Declare(region, new CSRecordField("field", type));
+    Declare(region, new CSUnknownName("unknown"));
+
+    CSSymTable *componentRegion = ChildOf(region);
+    auto *component = Declare(region, new CSComponentName("comp"));
+    component->SetSymTable(componentRegion);
+    component->AddGeneric(Declare(componentRegion, new CSGeneric("g", type)));
+    component->AddPort(Declare(componentRegion, new CSPort("p", type, CSModeInout, CSGuardNone)));
+
+    CSSymTable *scope = ChildOf(region);
+    auto *function = Declare(region, new CSFunctionName("\"+\"", scope, 1, 0));
+    auto *formals = new CSFormalParams;
+    formals->Add(new CSFormalParam(Declare(scope, new CSConstantParam("l", type))));
+    formals->Add(new CSFormalParam(Declare(scope, new CSVariableParam("vp", type, CSModeOut))));
+    formals->Add(new CSFormalParam(Declare(scope, new CSFileNameParam("fp", type))));
+    function->SetReturnType(type);
+    function->SetFormals(formals);
+    auto *label = Declare(scope, new CSLabelName("lb"));
+    Declare(scope, new CSLoopParam("i", type));
+    Declare(scope, new CSGenerateParam("j", type));
+    Declare(scope, new CSVariable("x", type));
+    auto *statement = static_cast<CSStatement *>(RUNTIME_CLASS(CSStatement)->CreateObject());
+    statement->SetLabel(label);
+    function->AddStatements(new CSStatementArray(statement));
+    Declare(region, new CSAliasedName("alias", nullptr, function));
+    Declare(region, new CSProcedureName("proc", nullptr, 1));
     return region;
 }
 
@@ -160,6 +244,10 @@ std::vector<std::pair<std::string, std::string>> ObjectSeeds()
                            std::unique_ptr<CSSymTable> region(MakeRegion());
                            archive.WriteObject(region.get());
                        }));
+    seeds.emplace_back("names", ObjectsInput(1, [](CSArchive &archive) {
+                           std::unique_ptr<CSSymTable> region(MakeNamesRegion());
+                           archive.WriteObject(region.get());
+                       }));
     seeds.emplace_back("arrays", ObjectsInput(3, [](CSArchive &archive) {
                            CSBitSet bits(40);
                            bits.Set(3);
@@ -193,16 +281,20 @@ std::string CoverageSeed()
     return out.str();
 }
 
-} // namespace
+void SaveNames(CSLibrary *work)
+{
+    MakePackage("n", work, MakeNamesRegion(), kFirstTime)->Save(0);
+}
 
-std::string ValidLibrary()
+// The "unit" input of the units that save writes into the work library.
+std::string LibraryInput(void (*save)(CSLibrary *))
 {
     InScratch scratch;
     RemoveScratchContents();
     const int compiling = CSCompiling;
     CSCompiling = 1;
     CSLibrary *work = CSLibraries::FindLibrary("work");
-    SaveUnits(work);
+    save(work);
     const fs::path directory = work->GetDirectory().str();
     std::vector<std::string> parts{ReadWholeFile(directory / "catalog.vlb")};
     const CSLibCatalog &catalogue = work->GetLibCatalog();
@@ -216,6 +308,13 @@ std::string ValidLibrary()
     return JoinParts(parts);
 }
 
+} // namespace
+
+std::string ValidLibrary()
+{
+    return LibraryInput(&SaveUnits);
+}
+
 std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target)
 {
     if (target == "archive") {
@@ -223,7 +322,7 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
         return ObjectSeeds();
     }
     if (target == "unit")
-        return {{"library", ValidLibrary()}};
+        return {{"library", ValidLibrary()}, {"names", LibraryInput(&SaveNames)}};
     if (target == "catalog")
         return {{"catalogue", SplitParts(ValidLibrary())[0]}};
     if (target == "coverage")

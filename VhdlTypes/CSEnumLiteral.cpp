@@ -1,0 +1,56 @@
+// Enumeration literals: aliases, the lazily built signature, printing and the archive
+// record.
+#include "VhdlTypes/CSEnumLiteral.h"
+
+#include "Common/CSError.h"
+#include "VhdlTypes/CSType.h"
+
+IMPLEMENT_SERIAL(CSEnumLiteral, CSName, VERSIONABLE_SCHEMA | 1)
+
+CSEnumLiteral::CSEnumLiteral(const char *name) : CSName(name, nullptr)
+{
+    MakeEnum();
+}
+
+CSEnumLiteral::CSEnumLiteral(const CSEnumLiteral &other) : CSName(other), m_pos(other.m_pos) {}
+
+CSEnumLiteral::~CSEnumLiteral()
+{
+    delete m_signature;
+}
+
+void CSEnumLiteral::MakeAlias(CSEnumLiteral *target)
+{
+    CSSymbol::MakeAlias();
+    m_pos = target->m_pos;
+    SetType(target->GetBaseType());
+}
+
+const CSSignature *CSEnumLiteral::GetSignature() const
+{
+    if (!m_signature && GetBaseType())
+        m_signature = new CSSignature(static_cast<CSTypeArray *>(nullptr), GetBaseType());
+    return m_signature;
+}
+
+void CSEnumLiteral::PrintVhdl(std::ostream &out, int indent) const
+{
+    // An alias takes the base type of its literal, an enumeration type; an alias with
+    // another type comes from a damaged archive and has no literal to name.
+    const CSType *type = GetType();
+    if (!IsAlias() || !type || !type->IsEnumType())
+        return;
+    CSError::InternalError(this, __FILE__, __LINE__, "not yet: enumeration types");
+}
+
+void CSEnumLiteral::Serialize(CArchive &archive)
+{
+    CSName::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive << m_pos;
+        return;
+    }
+    archive >> m_pos;
+    delete m_signature;
+    m_signature = nullptr;
+}

@@ -1,0 +1,271 @@
+// Saves, cleans and refreshes that other processes interrupt or overlap: writers killed at
+// every step of a save, readers whose catalogue is older than the library, and the write
+// lock around cleaning, refreshing and the first catalogue.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "Common/CSGlobals.h"
+#include "Common/CSLockFile.h"
+#include "LibraryTestKit.h"
+#include "TestSupport.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvantest::ReadFile;
+
+class LibrarySaveTest : public libkit::ScratchTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Run([] {
+                      CSCompiling = 1;
+                      libkit::SavePackagesPQ(CSLibraries::FindLibrary("work"));
+                      return "saved\n";
+                  }),
+                  "saved\n");
+    }
+    // The names in a unit directory of the library.
+    std::set<std::string> FilesOf(const std::string &unitDirectory) const
+    {
+        std::set<std::string> names;
+        for (const auto &entry : fs::directory_iterator(Path("work.kvl/" + unitDirectory)))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+// The step at which the hook kills the process.
+CSSaveStep g_killAt = CSSaveStep::kLocked;
+
+void KillAtStep(CSSaveStep step)
+{
+    if (step == g_killAt)
+        raise(SIGKILL);
+}
+
+// A version of q (it uses p.c, as the first one) or a unit r, marked by a declaration v<n>.
+std::string SaveVersion(const char *name, int version)
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    std::string marker = "v" + std::to_string(version);
+    CSPackage *unit =
+        libkit::MakePackage(name, work, {"e", marker.c_str()}, libkit::kTimeQ + version);
+    if (std::string(name) == "q") {
+        CSPackage *p = static_cast<CSPackage *>(CSLibraries::FindUnit("work", "p"));
+        unit->AddExternUnit(p);
+        unit->GetSymbolTable()->AddUseClause(new CSUseLibUnitItem(p, libkit::SymbolOf(p, "c")));
+    }
+    return std::to_string(unit->Save(0)) + "\n";
+}
+
+// Each unit as the simulator reads it: "q v2" (its marker), "q first" (SavePQ's), "r absent";
+// then the reports, of which there must be none.
+std::string Versions()
+{
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    std::string text;
+    for (const char *name : {"p", "p(body)", "q", "r"}) {
+        text += std::string(name) + " ";
+        if (work->FindCatalogUnit(name) < 0) {
+            text += "absent\n";
+            continue;
+        }
+        CSDesignUnit *unit = work->GetUnit(name);
+        std::string marker = "first";
+        for (const char *version : {"v2", "v3"}) {
+            if (unit && unit->GetSymbolTable()->LookupHere(version))
+                marker = version;
+        }
+        text += unit ? marker + "\n" : "refused\n";
+    }
+    return text;
+}
+
+TEST_F(LibrarySaveTest, AWriterKilledAtAnyStepOfASaveLeavesEachUnitOldOrNew)
+{
+    const std::string before = Run(Versions);
+    ASSERT_EQ(before, "p first\np(body) first\nq first\nr absent\n");
+    for (const char *unit : {"q", "r"}) {
+        for (int step = static_cast<int>(CSSaveStep::kLocked);
+             step <= static_cast<int>(CSSaveStep::kUnlocked); ++step) {
+            SCOPED_TRACE(std::string(unit) + " killed at step " + std::to_string(step));
+            const bool committed = step >= static_cast<int>(CSSaveStep::kCatalogueCommitted);
+            EXPECT_EQ(Run([&] {
+                          g_killAt = static_cast<CSSaveStep>(step);
+                          CSLibrary::SetSaveStepHook(KillAtStep);
+                          return SaveVersion(unit, 2);
+                      }),
+                      "child failed: status -9");
+            std::string expected = before;
+            if (committed)
+                expected.replace(expected.find(std::string(unit) + " ") + 2,
+                                 unit == std::string("q") ? 5 : 6, "v2");
+            EXPECT_EQ(Run(Versions), expected);
+            // The next save of the unit finishes or removes what the killed one left.
+            EXPECT_EQ(Run([&] { return SaveVersion(unit, 3); }), "1\n");
+            EXPECT_EQ(FilesOf(unit), (std::set<std::string>{"prim.dep", "prim.var"}));
+            // Back to the state before.
+            ASSERT_EQ(Run([&] {
+                          if (unit == std::string("q"))
+                              return SaveVersion(unit, 1);
+                          CSLibrary *work = CSLibraries::FindLibrary("work");
+                          work->RemoveUnit("r");
+                          return std::to_string(work->SaveCatalog()) + "\n";
+                      }),
+                      "1\n");
+        }
+    }
+}
+
+// A catalogue that names the new version whose archive is still staged: readers take the
+// staged archive, and the dependency list of a unit built on it names the installed path.
+TEST_F(LibrarySaveTest, AUnitSavedUpToItsCatalogueIsReadFromItsStagedArchive)
+{
+    EXPECT_EQ(Run([] {
+                  g_killAt = CSSaveStep::kCatalogueCommitted;
+                  CSLibrary::SetSaveStepHook(KillAtStep);
+                  return SaveVersion("r", 2);
+              }),
+              "child failed: status -9");
+    EXPECT_FALSE(fs::exists(Path("work.kvl/r/prim.var")));
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSDesignUnit *r = work->GetUnit("r");
+                  CSPackage *s = libkit::MakePackage("s", work, {}, libkit::kTimeQ);
+                  s->AddExternUnit(r);
+                  return r->GetArchiveFile().str() + " " + std::to_string(s->Save(0));
+              }),
+              "work.kvl/r/prim.var 1");
+    EXPECT_NE(ReadFile(Path("work.kvl/s/prim.dep")).find("work.kvl/r/prim.var\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(Path("work.kvl/s/prim.dep")).find("prim.var."), std::string::npos);
+}
+
+// A process whose catalogue was read before another process saved a unit again reads the
+// unit that is there now, with the catalogue as it is now.
+TEST_F(LibrarySaveTest, AReaderWithAnOlderCatalogueReadsTheUnitSavedSince)
+{
+    EXPECT_EQ(Run([this] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  std::string saved =
+                      libkit::InChild(m_dir.Path(), [] { return SaveVersion("q", 2); });
+                  CSDesignUnit *q = work->GetUnit("q");
+                  LONG time = 0;
+                  work->GetCompiledTime("q", time);
+                  return saved + (q && q->GetSymbolTable()->LookupHere("v2") ? "v2 " : "old ") +
+                         std::to_string(time - libkit::kTimeQ) + "\n";
+              }),
+              "1\nv2 2\n");
+}
+
+// Clean takes the lock and cleans what the catalogue names now, also units that other
+// processes saved since it was read; while another process holds the lock it does nothing.
+TEST_F(LibrarySaveTest, CleanTakesTheLockAndCleansTheUnitsSavedMeanwhile)
+{
+    {
+        CSLockFile holder;
+        ASSERT_EQ(holder.TryLock(Path("work.kvl/catalog.lck").c_str()), CSLockFile::kLocked);
+        EXPECT_EQ(Run([] {
+                      CSLibraries::FindLibrary("work")->Clean();
+                      return "";
+                  }),
+                  "Error: CSLIB0008: work.kvl/catalog.lck: Lock file contention for library "
+                  "'work'. Reason: Somebody else already owns the lock file\n");
+        EXPECT_TRUE(fs::exists(Path("work.kvl/q/prim.var")));
+    }
+    EXPECT_EQ(Run([this] {
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  std::string saved =
+                      libkit::InChild(m_dir.Path(), [] { return SaveVersion("r", 2); });
+                  work->Clean();
+                  return saved + std::to_string(work->GetLibCatalog().GetSize()) + "\n";
+              }),
+              "1\n0\n");
+    EXPECT_EQ(ReadFile(Path("work.kvl/catalog.vlb")), std::string(4, '\0'));
+    for (const char *unit : {"p", "q", "r"})
+        EXPECT_FALSE(fs::exists(Path(std::string("work.kvl/") + unit))) << unit;
+    EXPECT_FALSE(fs::exists(Path("work.kvl/catalog.lck")));
+}
+
+// A catalogue forced into existence never replaces one that another process made since it
+// was found missing: here it appears just before the lock is taken.
+const char *g_catalogueToPlace = nullptr;
+
+void PlaceCatalogueWhenLocked(CSSaveStep step)
+{
+    if (step == CSSaveStep::kLocked)
+        fs::rename(g_catalogueToPlace, "lib.kvl/catalog.vlb");
+}
+
+TEST_F(LibrarySaveTest, AForcedCatalogueLeavesOneMadeMeanwhile)
+{
+    ASSERT_EQ(Run([] {
+                  CSCompiling = 1;
+                  auto *library = new CSLibrary("lib", "lib.kvl");
+                  CSLibraries::GetAllLibraries()->Add(library);
+                  return std::to_string(
+                      libkit::MakePackage("p", library, {"c"}, libkit::kTimeP)->Save(0));
+              }),
+              "1");
+    fs::rename(Path("lib.kvl/catalog.vlb"), Path("made.vlb"));
+    const std::string made = ReadFile(Path("made.vlb"));
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  g_catalogueToPlace = "made.vlb";
+                  CSLibrary::SetSaveStepHook(PlaceCatalogueWhenLocked);
+                  library.ForceCatalogExist();
+                  return std::to_string(library.FindCatalogUnit("p")) + "\n";
+              }),
+              "0\n");
+    EXPECT_EQ(ReadFile(Path("lib.kvl/catalog.vlb")), made);
+}
+
+// A refresh commits every unit at once: killed before its catalogue is written, the library
+// is as it was; after, every unit has the new time, also those whose archives are staged.
+TEST_F(LibrarySaveTest, ARefreshKilledLeavesEveryUnitOldOrEveryUnitNew)
+{
+    const std::string catalogue = ReadFile(Path("work.kvl/catalog.vlb"));
+    struct Case {
+        CSSaveStep step;
+        const char *times;
+    } cases[] = {{CSSaveStep::kCatalogueWritten, "old"}, {CSSaveStep::kCatalogueCommitted, "one"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(Run([&] {
+                      g_killAt = c.step;
+                      CSLibrary::SetSaveStepHook(KillAtStep);
+                      CSLibraries::FindLibrary("work")->Refresh();
+                      return "refreshed";
+                  }),
+                  "child failed: status -9");
+        EXPECT_EQ(Run([] {
+                      const CSLibCatalog &entries =
+                          CSLibraries::FindLibrary("work")->GetLibCatalog();
+                      std::string times = "one";
+                      if (entries[0]->GetTime() == libkit::kTimeP)
+                          times = "old";
+                      for (int i = 1; i < entries.GetSize(); ++i) {
+                          if (entries[i]->GetTime() != entries[0]->GetTime() && times == "one")
+                              times = "several";
+                      }
+                      return times + "\n" + Versions();
+                  }),
+                  std::string(c.times) + "\np first\np(body) first\nq first\nr absent\n");
+        if (c.step == CSSaveStep::kCatalogueWritten) {
+            EXPECT_EQ(ReadFile(Path("work.kvl/catalog.vlb")), catalogue);
+        }
+    }
+}
+
+} // namespace
