@@ -1,16 +1,29 @@
 // Statement markers and stepping: where step over, step into and step out pause, a pause
 // request held across a call, terminate, breakpoint markers with their message, a run
 // without a controller, the statement lookup and the call-stack reports, with a front
-// end that answers every stop at once on the simulation thread.
+// end that answers every stop at once on the simulation thread; then markers registered
+// in the debug line table, coverage counts of a loop, and a run thread steered by a
+// controller thread (pause, breakpoint set through the line table, step over a call,
+// step into and out of it, terminate).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "Common/CSGlobals.h"
 #include "VMTestKit.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSSymbol.h"
+#include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSSimException.h"
 
@@ -18,11 +31,14 @@ namespace {
 
 using namespace vmtest;
 
-// The line of the declaration that the current marker marks; 0 for none.
+using Clock = std::chrono::steady_clock;
+
+// The line of the statement or declaration that the current marker marks; 0 for none.
 int CurrentLine()
 {
     CSSymbol *symbol = nullptr;
-    CSRTGetCurrentStatement(&symbol);
+    if (const CSStatement *statement = CSRTGetCurrentStatement(&symbol))
+        return statement->GetLineNo();
     return symbol ? symbol->GetLineNo() : 0;
 }
 
@@ -255,6 +271,261 @@ TEST_F(SteppingTest, StatementsAndCallStacksOfTheRunningCode)
         stack.Pop();
     CSCurrentStatement = nullptr;
     CSCurrentElabInfo = nullptr;
+}
+
+// A statement on a line of a source file, as the analyser makes them.
+class LineStatement : public CSStatement {
+public:
+    LineStatement() : CSStatement(nullptr, nullptr) {}
+};
+
+std::unique_ptr<CSStatement> StatementAt(int file, int line)
+{
+    int scannerLine = line;
+    int *const savedLine = std::exchange(CSSymTable::CSLexerLineNum, &scannerLine);
+    const int savedSource = std::exchange(CSDesignUnit::m_nCurrentSource, file);
+    auto statement = std::make_unique<LineStatement>();
+    CSSymTable::CSLexerLineNum = savedLine;
+    CSDesignUnit::m_nCurrentSource = savedSource;
+    return statement;
+}
+
+// A design of one process and one procedure, with coverage counts:
+//   10  sum := 0
+//   11  for i in 1 to 5 loop
+//   12      sum := sum + i
+//   13      p(i)                 -- p: 20 last := i; 21 calls := calls + 1
+//   14  end loop; done := 1
+class Design {
+public:
+    explicit Design(const char *fileName) : m_file(SourceNumber(fileName))
+    {
+        const int coverage = std::exchange(CSGlobalOptionCoverage, 1);
+        BuildProcedure();
+        BuildProcess();
+        CSGlobalOptionCoverage = coverage;
+    }
+
+    CSEId V(int slot) const { return At(*m_process, slot); }
+    CSEId PV(int slot) const { return At(*m_procedure, slot); }
+    const short *Code() { return m_body->Code(); }
+    CSElabInfo *Process() { return m_process.get(); }
+    CSRTDebugFile *File() { return CSRTDebugFile::GetDbgFileInfoById(m_file); }
+    int Count(int line) { return File()->FindCode(line)->GetExecCount(); }
+
+    // Writes 973 (on) or 972 (off) into every marker of the line.
+    void SetBreakpoint(int line, bool on)
+    {
+        CSRTDbgLineInfo *record = File()->FindClosestCode(line);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->GetLineNum(), line);
+        for (int i = 0; i < record->GetNumMarkers(); ++i)
+            *record->GetMarkerAt(i) = static_cast<short>(on ? CSOp_BreakMarker : CSOp_Marker);
+    }
+
+private:
+    CSStatement *Statement(int line)
+    {
+        m_statements.push_back(StatementAt(m_file, line));
+        return m_statements.back().get();
+    }
+
+    void BuildProcedure()
+    {
+        m_procedure = MakeRecord("p", 4);
+        m_procedure->SetSubprogram(&m_symbol);
+        Program body(*m_procedure, true);
+        body.Add<CSCodeLineMarker>(Statement(20));
+        body.Add<CSCodeUnaryOp>(CSOp_Move, PV(1), PV(0));
+        body.Add<CSCodeLineMarker>(Statement(21));
+        body.Add<CSCodeUnaryOp>(CSOp_Inc, PV(2), PV(2));
+        body.Add<CSCodeProcReturn>();
+        body.Generate();
+    }
+
+    void BuildProcess()
+    {
+        m_process = MakeRecord("proc", 8);
+        SetRange(V(4), 1, 1, 5);
+        m_body = std::make_unique<Program>(*m_process, true);
+        Program &p = *m_body;
+        p.Add<CSCodeLineMarker>(Statement(10));
+        p.Add<CSCodeUnaryOp>(CSOp_Move, V(0), V(7)); // slot 7 holds 0
+        p.Add<CSCodeLineMarker>(Statement(11));
+        CSCodeLabel *exit = p.NewLabel();
+        p.Add<CSCodeForRange>(V(1), V(4), exit);
+        CSCodeLabel *loop = p.PlaceNew();
+        p.Add<CSCodeLineMarker>(Statement(12));
+        p.Add<CSCodeBinaryOp>(CSOp_Add, V(0), V(0), V(1));
+        p.Add<CSCodeLineMarker>(Statement(13));
+        p.Add<CSCodeNewProc>(m_procedure->GetCurrentUnit());
+        p.Add<CSCodeUnaryOp>(CSOp_Move, PV(0), V(1));
+        p.Add<CSCodeCallProc>(m_procedure->GetCurrentUnit());
+        p.Add<CSCodeDoneProc>();
+        p.Add<CSCodeForNext>(V(1), V(4), loop);
+        p.Place(exit);
+        p.Add<CSCodeLineMarker>(Statement(14));
+        p.Add<CSCodeUnaryOp>(CSOp_Inc, V(2), V(2));
+        p.Generate();
+    }
+
+    int m_file;
+    CSProcedureName m_symbol{"p", nullptr, 0};
+    std::vector<std::unique_ptr<CSStatement>> m_statements;
+    std::unique_ptr<CSElabInfo> m_procedure;
+    std::unique_ptr<CSElabInfo> m_process;
+    std::unique_ptr<Program> m_body;
+};
+
+// The line tables go with each test's design.
+class CSBreakpoints : public VMTest {
+protected:
+    void TearDown() override
+    {
+        CSRTDebugFile::DeleteAll();
+        VMTest::TearDown();
+    }
+};
+
+TEST_F(CSBreakpoints, MarkersAreRegisteredAndCountTheLoopTrips)
+{
+    Design design("coverage_loop.vhd");
+    CSRTDebugFile *file = design.File();
+    ASSERT_NE(file, nullptr);
+    std::vector<int> lines;
+    for (int i = 0; i < file->GetNumLines(); ++i)
+        lines.push_back(file->GetLineInfo(i)->GetLineNum());
+    EXPECT_EQ(lines, (std::vector<int>{10, 11, 12, 13, 14, 20, 21}));
+    // Each marker names its line's record in its last two words and is counted after.
+    const short *marker = design.File()->FindCode(12)->GetMarkerAt(0);
+    EXPECT_EQ(marker[0], CSOp_Marker);
+    EXPECT_EQ(marker[5], CSOp_CountLine);
+
+    CSRunCode(design.Code(), design.Process(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(Int(design.V(0)), 15);
+    for (auto [line, count] :
+         {std::pair{10, 1}, {11, 1}, {12, 5}, {13, 5}, {14, 1}, {20, 5}, {21, 5}})
+        EXPECT_EQ(design.Count(line), count) << "line " << line;
+}
+
+// The front end of the controller thread: stops are reported on the run thread and
+// handed over under a lock; breakpoints stop whenever their marker is reached.
+class ControllerFrontEnd : public CSGuiFeedBack {
+public:
+    std::atomic<int> active{1};
+
+    int IsActive() override { return active.load(); }
+    unsigned GetRegionHandle(CSElabInfo *) override { return 1; }
+    void ReportStop(const char *message) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stops.push_back({CurrentLine(), message ? message : ""});
+        m_changed.notify_all();
+    }
+    int CheckBreakPoint(CSRTDbgLineInfo *, const char **command) override
+    {
+        *command = "breakpoint";
+        return 1;
+    }
+
+    struct Stop {
+        int line;
+        std::string message;
+    };
+    // The next stop, once the run thread has paused there; line 0 after the watchdog's
+    // time without one.
+    Stop NextStop()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (!m_changed.wait_for(hold, std::chrono::seconds(20),
+                                [this] { return m_taken < m_stops.size(); }))
+            return {0, "no stop"};
+        const Stop stop = m_stops[m_taken++];
+        hold.unlock();
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (CSRTKernel::UserBreakInitiated.load(std::memory_order_acquire) != 2) {
+            if (Clock::now() > deadline)
+                return {0, "not paused"};
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return stop;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Stop> m_stops;
+    size_t m_taken = 0;
+};
+
+TEST_F(CSBreakpoints, AControllerThreadSteersTheRunThread)
+{
+    Design design("two_threads.vhd");
+    ControllerFrontEnd frontEnd;
+    CSRTKernel::GuiInteract = &frontEnd;
+    CSRTKernel::UserStepType = CSRTKernel::SimRun;
+    CSRTKernel::SimulationStarted = 2;
+
+    // The pause is requested before the run starts: it stops at the first statement.
+    CSRTKernel::BreakSimulator();
+    std::atomic<int> caughtKind{-1};
+    testing::internal::CaptureStderr();
+    std::thread run([&] {
+        try {
+            CSRunCode(design.Code(), design.Process(), nullptr, nullptr, nullptr);
+        } catch (const CSSimException &e) {
+            caughtKind = e.GetKind();
+        }
+    });
+
+    using K = CSRTKernel;
+    ControllerFrontEnd::Stop stop = frontEnd.NextStop();
+    EXPECT_EQ(stop.line, 10);
+
+    // A breakpoint on the call, set through the line table while paused; the run stops
+    // there with the breakpoint's message.
+    design.SetBreakpoint(13, true);
+    K::SimulatorContinue(K::SimRun);
+    stop = frontEnd.NextStop();
+    EXPECT_EQ(stop.line, 13);
+    EXPECT_EQ(stop.message, "breakpoint");
+    EXPECT_EQ(Int(design.PV(2)), 0) << "the procedure has not run yet";
+    design.SetBreakpoint(13, false);
+
+    // Step over: the procedure runs whole; the next stop is the caller's next statement.
+    K::SimulatorContinue(K::SimStepOver);
+    stop = frontEnd.NextStop();
+    EXPECT_EQ(stop.line, 12);
+    EXPECT_EQ(Int(design.PV(2)), 1);
+    EXPECT_EQ(Int(design.PV(1)), 1);
+
+    // Step into the call and out of it again.
+    K::SimulatorContinue(K::SimStepInto);
+    EXPECT_EQ(frontEnd.NextStop().line, 13);
+    K::SimulatorContinue(K::SimStepInto);
+    EXPECT_EQ(frontEnd.NextStop().line, 20);
+    K::SimulatorContinue(K::SimStepOut);
+    EXPECT_EQ(frontEnd.NextStop().line, 12);
+    EXPECT_EQ(Int(design.PV(2)), 2);
+
+    // Terminate.
+    K::SimulatorContinue(K::SimAbort);
+    frontEnd.active = 0; // should anything still wait, it runs on
+    run.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Exception occurred. Cannot continue simulation\n");
+    EXPECT_EQ(caughtKind, CSSimException::UserTerminate);
+    EXPECT_EQ(K::SimulationStarted, -1);
+    EXPECT_EQ(K::UserBreakInitiated, 0);
+    EXPECT_EQ(design.Count(12), 2) << "the third trip ended in the pause of its marker";
+
+    if (CSCurrentStack)
+        CSCurrentStack->DeleteAll();
+    CSCurrentStack = nullptr;
+    CSCurrentStatement = nullptr;
+    CSCurrentElabInfo = nullptr;
+    K::GuiInteract = nullptr;
+    K::SimulationStarted = 0;
 }
 
 TEST(CSOpcodeText, OpcodesAsDecimalText)
