@@ -528,6 +528,45 @@ TEST_F(CSBreakpoints, AControllerThreadSteersTheRunThread)
     K::SimulationStarted = 0;
 }
 
+TEST_F(CSBreakpoints, RunTimeErrorsNameTheStatementAndItsCallers)
+{
+    const int file = SourceNumber("run_time_error.vhd");
+    const std::string name = CSDesignUnit::SourceNoToSourceFile(static_cast<unsigned>(file));
+    std::unique_ptr<CSStatement> call = StatementAt(file, 4);
+    std::unique_ptr<CSStatement> division = StatementAt(file, 9);
+    CSFunctionName symbol("divide", nullptr, 1, 0);
+    auto f = MakeRecord("divide", 4);
+    f->SetSubprogram(&symbol);
+    Program body(*f, true);
+    body.Add<CSCodeLineMarker>(division.get());
+    body.Add<CSCodeBinaryOp>(CSOp_Div, At(*f, -1), At(*f, 0), At(*f, 1));
+    body.Add<CSCodeProcReturn>();
+    body.Generate();
+    auto process = MakeRecord("proc", 4);
+    Program p(*process);
+    p.Add<CSCodeLineMarker>(call.get());
+    p.Add<CSCodeNewProc>(f->GetCurrentUnit());
+    p.Add<CSCodeCallProc>(f->GetCurrentUnit());
+    p.Add<CSCodeDoneFunc1>(At(*process, 0));
+    p.Add<CSMiscCode>(CSOp_End);
+    p.Generate();
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(CSRunCode(p.Code(), process.get(), nullptr, nullptr, nullptr), CSSimException);
+    const std::string traceback = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(rttest::Contains(Output(), "Error: CSSIM0025: " + name +
+                                               ": (line 9): Math error: Divide by zero"));
+    EXPECT_EQ(traceback, "    At " + name + ": (line 9)\n        Instance = divide\n    At " +
+                             name + ": (line 4)\n        Instance = proc\n");
+    CSCurrentStack->DeleteAll();
+    CSCurrentStack = nullptr;
+    CSCurrentStatement = nullptr;
+    CSCurrentElabInfo = nullptr;
+    CSRTKernel::SimulationStarted = 0;
+}
+
 TEST(CSOpcodeText, OpcodesAsDecimalText)
 {
     EXPECT_STREQ(GetOpcodeText(976), "976");
