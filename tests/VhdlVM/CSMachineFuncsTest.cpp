@@ -188,7 +188,7 @@ TEST_F(SteppingTest, TerminateAtAPauseEndsTheRun)
     }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(CSRTKernel::SimulationStarted, -1);
-    CSRTKernel::SimulationStarted = 0;
+    ForgetFailedRun();
 }
 
 TEST_F(SteppingTest, ABreakpointMarkerAsksTheFrontEnd)
@@ -519,13 +519,8 @@ TEST_F(CSBreakpoints, AControllerThreadSteersTheRunThread)
     EXPECT_EQ(K::UserBreakInitiated, 0);
     EXPECT_EQ(design.Count(12), 2) << "the third trip ended in the pause of its marker";
 
-    if (CSCurrentStack)
-        CSCurrentStack->DeleteAll();
-    CSCurrentStack = nullptr;
-    CSCurrentStatement = nullptr;
-    CSCurrentElabInfo = nullptr;
+    ForgetFailedRun();
     K::GuiInteract = nullptr;
-    K::SimulationStarted = 0;
 }
 
 TEST_F(CSBreakpoints, RunTimeErrorsNameTheStatementAndItsCallers)
@@ -560,11 +555,7 @@ TEST_F(CSBreakpoints, RunTimeErrorsNameTheStatementAndItsCallers)
                                                ": (line 9): Math error: Divide by zero"));
     EXPECT_EQ(traceback, "    At " + name + ": (line 9)\n        Instance = divide\n    At " +
                              name + ": (line 4)\n        Instance = proc\n");
-    CSCurrentStack->DeleteAll();
-    CSCurrentStack = nullptr;
-    CSCurrentStatement = nullptr;
-    CSCurrentElabInfo = nullptr;
-    CSRTKernel::SimulationStarted = 0;
+    ForgetFailedRun();
 }
 
 TEST(CSOpcodeText, OpcodesAsDecimalText)

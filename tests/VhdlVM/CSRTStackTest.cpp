@@ -38,16 +38,6 @@ protected:
         return record;
     }
 
-    // What the catcher of a failed run does: the stack the interpreter left goes.
-    static void ForgetFailedRun()
-    {
-        if (CSCurrentStack)
-            CSCurrentStack->DeleteAll();
-        CSCurrentStack = nullptr;
-        CSCurrentStatement = nullptr;
-        CSCurrentElabInfo = nullptr;
-    }
-
     // Runs the process record's program.
     CSRTStack *Run(Program &p, CSRTProcessBase *runFor = nullptr)
     {
@@ -321,6 +311,7 @@ TEST_F(CSRTStackTest, AFunctionEndingWithoutReturnIsReported)
         ASSERT_NE(e.GetStack(), nullptr) << "the stack of the failing call";
         EXPECT_EQ(e.GetStack(), CSCurrentStack);
         EXPECT_EQ(CSCurrentElabInfo, f.get());
+        EXPECT_EQ(CSRTKernel::SimulationStarted, -1);
         ForgetFailedRun();
     }
     const std::string traceback = testing::internal::GetCapturedStdout();
@@ -331,8 +322,6 @@ TEST_F(CSRTStackTest, AFunctionEndingWithoutReturnIsReported)
                   "statement."));
     EXPECT_TRUE(rttest::Contains(traceback, "        Instance = no_return\n"
                                             "        Instance = proc\n"));
-    EXPECT_EQ(CSRTKernel::SimulationStarted, -1);
-    CSRTKernel::SimulationStarted = 0;
 
     // Code that is no subprogram's has no name to report.
     testing::internal::CaptureStdout();

@@ -17,6 +17,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTStack.h"
 #include "VhdlVM/CSRunCode.h"
 
@@ -182,6 +183,18 @@ inline ::testing::AssertionResult WalkByTable(const short *code, int words,
     if (at != words - 1)
         return ::testing::AssertionFailure() << "the sentinel is not the last word";
     return ::testing::AssertionSuccess();
+}
+
+// What the catcher of a failed run does: the call stack the interpreter left goes, with
+// the globals that named the failing code, and the simulation counts as not started.
+inline void ForgetFailedRun()
+{
+    if (CSCurrentStack)
+        CSCurrentStack->DeleteAll();
+    CSCurrentStack = nullptr;
+    CSCurrentStatement = nullptr;
+    CSCurrentElabInfo = nullptr;
+    CSRTKernel::SimulationStarted = 0;
 }
 
 // Reports go to Output(); an internal error throws korvantest::ExitCalled; the run-time
