@@ -10,6 +10,7 @@
 #include "Platform/CArray.h"
 #include "Platform/CList.h"
 #include "Platform/CString.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 class CSCode;
 class CSCodeStream;
@@ -242,6 +243,8 @@ public:
     // when another activation installed its own block since.
     void RestoreFrame(DWORD *frame);
     bool HasSavedFrames() const { return !m_aSavedFrames.empty(); }
+    // The VITAL objects of the instance.
+    CSVitalObjects &GetVitalObjects() { return m_vitalObjects; }
 
 private:
     // A block set aside while another activation uses the record.
@@ -263,6 +266,7 @@ private:
     int m_nStackSize = 0;                    // slots of the stack area
     int m_nVarCapacity = 0;                  // variable slots
     std::vector<CSFrInfo> m_aSavedFrames;    // blocks of suspended activations, oldest first
+    CSVitalObjects m_vitalObjects;           // of the instance's accelerated VITAL calls
 };
 
 inline CSElabInfo *CSElabInfoBase::GetParent()

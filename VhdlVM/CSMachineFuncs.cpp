@@ -15,6 +15,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSPtrTable.h"
+#include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTStack.h"
 #include "VhdlVM/CSRunCode.h"
@@ -186,6 +187,8 @@ void CSRTPauseReport(const char *message)
 
 int CSRTWaitForUser()
 {
+    // What the VHDL code wrote so far is in its files while the simulation stands.
+    CSRTFile::FlushAll();
     std::atomic<int> &request = CSRTKernel::UserBreakInitiated;
     std::atomic<int> &stepType = CSRTKernel::UserStepType;
     EnterPause();

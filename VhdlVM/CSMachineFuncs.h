@@ -80,12 +80,12 @@ void CSRTPauseAtMarker(const char *&message, int &stepInto);
 // The simulation has paused (unless the request was withdrawn meanwhile): tells the front
 // end, when there is one, with the message or null.
 void CSRTPauseReport(const char *message);
-// Waits (polling every millisecond) until the controller releases the pause, then applies
-// the step type: 1 step into (returns 1: the next call pauses at its first statement),
-// 2 step over, 3 step out (the pause waits for the return from the current subprogram),
-// 4 terminate (throws the user-terminate CSSimException); anything else runs on. The wait
-// also ends, running on, when no controller is there any more (no front end installed, or
-// it is no longer active).
+// Flushes the open VHDL files and waits (polling every millisecond) until the controller
+// releases the pause; then applies the step type: 1 step into (returns 1: the next call
+// pauses at its first statement), 2 step over, 3 step out (the pause waits for the return
+// from the current subprogram), 4 terminate (throws the user-terminate CSSimException);
+// anything else runs on. The wait also ends, running on, when no controller is there any
+// more (no front end installed, or it is no longer active).
 int CSRTWaitForUser();
 
 // ---------------------------------------------------------------------------------------

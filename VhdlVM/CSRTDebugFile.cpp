@@ -1,78 +1,87 @@
-// The debug line table: line records with their markers, the table of each source file
-// and the store that holds every record for the life of the program.
+// The debug line table: the paged store of line entries, the per-file indexes sorted by
+// line, and the lookups of breakpoints and of the leak report.
 #include "VhdlVM/CSRTDebugFile.h"
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
-#include "Common/CSBigArray.h"
 #include "VhdlBase/CSDesignUnit.h"
 
 namespace {
 
-// Every record of every file, in pages of 4,096: a record never moves once made, since
-// markers and the files' indexes point at it.
-CSBigArray<CSRTDbgLineInfo, const CSRTDbgLineInfo &, 12> g_store;
-
-// The tables by source-file number; null for numbers without one.
-std::vector<std::unique_ptr<CSRTDebugFile>> g_files;
-
-// Numbers of this value and above name no file.
-constexpr int kNoSourceFile = 65535;
+// Source-file number 0xFFFF means no file.
+constexpr int kMaxSourceNumber = 65534;
+// What the library model gives for a number it has no file for.
+constexpr const char *kUnknownSource = "<unknown>";
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------
-// Line records
+// Every entry of every file in one store whose pages of 4096 entries never move, and
+// the tables by source-file number. Both live until the program ends.
+struct CSRTDebugTables {
+    CSBigArray<CSRTDbgLineInfo, const CSRTDbgLineInfo &, 12> store;
+    std::vector<std::unique_ptr<CSRTDebugFile>> files; // null where no table was made
+
+    static CSRTDebugTables &Get()
+    {
+        static CSRTDebugTables tables;
+        return tables;
+    }
+    CSRTDbgLineInfo *Keep(const CSRTDbgLineInfo &entry) { return &store[store.Add(entry)]; }
+    CSRTDebugFile *Make(int id, const char *name) { return new CSRTDebugFile(id, name); }
+};
+
+// ---- line entries
+
+CSRTDbgLineInfo::CSRTDbgLineInfo(const short *marker, int line)
+    : m_flags(static_cast<uint32_t>(line) & kLineMask), m_marker(marker)
+{
+}
 
 CSRTDbgLineInfo::CSRTDbgLineInfo(const CSRTDbgLineInfo &other)
-    : m_count(other.m_count), m_code(other.m_code), m_line(other.m_line)
+    : m_execCount(other.m_execCount), m_flags(other.m_flags), m_marker(other.m_marker)
 {
-    if (!other.HasSeveral())
-        return;
-    auto *copy = new CSMarkerArray;
-    for (int i = 0; i < other.GetNumMarkers(); ++i)
-        copy->Add(other.GetMarkerAt(i));
-    m_code = copy;
+    for (int i = 0; HasSeveral() && i < other.m_markers.GetSize(); ++i)
+        m_markers.Add(other.m_markers[i]);
 }
 
-CSRTDbgLineInfo::~CSRTDbgLineInfo()
-{
-    if (HasSeveral())
-        delete Markers();
-}
-
-void CSRTDbgLineInfo::AddCodeIndex(short *marker)
+void CSRTDbgLineInfo::AddCodeIndex(const short *marker)
 {
     if (!HasSeveral()) {
-        auto *markers = new CSMarkerArray;
-        markers->Add(static_cast<short *>(m_code));
-        m_code = markers;
-        m_line |= kSeveral;
+        m_markers.Add(m_marker);
+        m_marker = nullptr;
+        m_flags |= kSeveral;
     }
-    Markers()->Add(marker);
+    m_markers.Add(marker);
 }
 
-int CSRTDbgLineInfo::GetNumMarkers() const
+void CSRTDbgLineInfo::AddMarkersOf(const CSRTDbgLineInfo &other)
 {
-    return HasSeveral() ? Markers()->GetSize() : 1;
+    for (int i = 0; i < other.GetNumMarkers(); ++i)
+        AddCodeIndex(other.GetMarkerAt(i));
 }
 
-short *CSRTDbgLineInfo::GetMarkerAt(int i) const
+int CSRTDbgLineInfo::HoldsMarker(const short *marker) const
 {
-    return HasSeveral() ? (*Markers())[i] : static_cast<short *>(m_code);
+    for (int i = 0; i < GetNumMarkers(); ++i) {
+        if (GetMarkerAt(i) == marker)
+            return 1;
+    }
+    return 0;
 }
 
-// ---------------------------------------------------------------------------------------
-// Files
+// ---- one file's table
+
+CSRTDebugFile::CSRTDebugFile(int id, const char *name) : m_id(id), m_name(name) {}
 
 int CSRTDebugFile::LowerBound(int line) const
 {
     int low = 0;
-    int high = GetNumLines();
+    int high = m_lines.GetSize();
     while (low < high) {
-        const int middle = (low + high) / 2;
-        if (m_lines[static_cast<size_t>(middle)]->GetLineNum() < line)
+        const int middle = low + (high - low) / 2;
+        if (m_lines[middle]->GetLineNum() < line)
             low = middle + 1;
         else
             high = middle;
@@ -80,72 +89,101 @@ int CSRTDebugFile::LowerBound(int line) const
     return low;
 }
 
-CSRTDbgLineInfo *CSRTDebugFile::Store(const CSRTDbgLineInfo &entry)
-{
-    return &g_store[g_store.Add(entry)];
-}
-
 CSRTDbgLineInfo *CSRTDebugFile::InsertCode(const CSRTDbgLineInfo &entry)
 {
+    CSRTDebugTables &tables = CSRTDebugTables::Get();
     const int line = entry.GetLineNum();
-    // Code is generated mostly in line order: the last record first.
-    int at = GetNumLines();
-    if (at > 0 && m_lines.back()->GetLineNum() >= line)
-        at = LowerBound(line);
-    if (at < GetNumLines() && m_lines[static_cast<size_t>(at)]->GetLineNum() == line) {
-        CSRTDbgLineInfo *record = m_lines[static_cast<size_t>(at)];
-        for (int i = 0; i < entry.GetNumMarkers(); ++i)
-            record->AddCodeIndex(entry.GetMarkerAt(i));
-        return record;
+    const int count = m_lines.GetSize();
+    // Code is generated roughly in line order: the last entry is tried first.
+    if (count != 0) {
+        CSRTDbgLineInfo *last = m_lines[count - 1];
+        if (last->GetLineNum() == line) {
+            last->AddMarkersOf(entry);
+            return last;
+        }
     }
-    CSRTDbgLineInfo *record = Store(entry);
-    m_lines.insert(m_lines.begin() + at, record);
-    return record;
+    if (count == 0 || m_lines[count - 1]->GetLineNum() < line) {
+        CSRTDbgLineInfo *kept = tables.Keep(entry);
+        m_lines.Add(kept);
+        return kept;
+    }
+
+    const int position = LowerBound(line);
+    CSRTDbgLineInfo *found = m_lines[position];
+    if (found->GetLineNum() == line) {
+        found->AddMarkersOf(entry);
+        return found;
+    }
+    CSRTDbgLineInfo *kept = tables.Keep(entry);
+    // Shifts the later entries up by one, across the index's pages.
+    m_lines.Add(m_lines[count - 1]);
+    for (int i = count - 1; i > position; --i)
+        m_lines[i] = m_lines[i - 1];
+    m_lines[position] = kept;
+    return kept;
 }
 
 CSRTDbgLineInfo *CSRTDebugFile::FindCode(int line) const
 {
-    const int at = LowerBound(line);
-    if (at < GetNumLines() && m_lines[static_cast<size_t>(at)]->GetLineNum() == line)
-        return m_lines[static_cast<size_t>(at)];
+    const int position = LowerBound(line);
+    if (position < m_lines.GetSize() && m_lines[position]->GetLineNum() == line)
+        return m_lines[position];
     return nullptr;
 }
 
 CSRTDbgLineInfo *CSRTDebugFile::FindClosestCode(int line) const
 {
-    const int at = LowerBound(line);
-    return at < GetNumLines() ? m_lines[static_cast<size_t>(at)] : nullptr;
+    const int position = LowerBound(line);
+    return position < m_lines.GetSize() ? m_lines[position] : nullptr;
 }
 
-CSRTDebugFile *CSRTDebugFile::GetDbgFileInfoById(int id)
+// ---- the tables of all files
+
+CSRTDebugFile *CSRTDebugFile::GetDbgFileInfoById(int number)
 {
-    if (id < 0 || id >= kNoSourceFile)
+    if (number < 0 || number > kMaxSourceNumber)
         return nullptr;
-    if (id < GetNumDbgFiles() && g_files[static_cast<size_t>(id)])
-        return g_files[static_cast<size_t>(id)].get();
-    // The libraries answer this text for a number they do not know.
-    const char *name = CSDesignUnit::SourceNoToSourceFile(static_cast<unsigned>(id));
-    if (std::strcmp(name, "<unknown>") == 0)
-        return nullptr;
-    if (id >= GetNumDbgFiles())
-        g_files.resize(static_cast<size_t>(id) + 1);
-    g_files[static_cast<size_t>(id)] = std::make_unique<CSRTDebugFile>(id, name);
-    return g_files[static_cast<size_t>(id)].get();
+    CSRTDebugTables &tables = CSRTDebugTables::Get();
+    if (static_cast<size_t>(number) >= tables.files.size())
+        tables.files.resize(static_cast<size_t>(number) + 1);
+    std::unique_ptr<CSRTDebugFile> &file = tables.files[static_cast<size_t>(number)];
+    if (!file) {
+        const char *name = CSDesignUnit::SourceNoToSourceFile(static_cast<unsigned>(number));
+        if (!name || std::strcmp(name, kUnknownSource) == 0)
+            return nullptr;
+        file.reset(tables.Make(number, name));
+    }
+    return file.get();
 }
 
-CSRTDbgLineInfo *CSRTDebugFile::InsertCode(int id, const CSRTDbgLineInfo &entry)
+CSRTDbgLineInfo *CSRTDebugFile::InsertCode(int number, const CSRTDbgLineInfo &entry)
 {
-    CSRTDebugFile *file = GetDbgFileInfoById(id);
+    CSRTDebugFile *file = GetDbgFileInfoById(number);
     return file ? file->InsertCode(entry) : nullptr;
 }
 
 int CSRTDebugFile::GetNumDbgFiles()
 {
-    return static_cast<int>(g_files.size());
+    return static_cast<int>(CSRTDebugTables::Get().files.size());
+}
+
+CSRTDebugFile *CSRTDebugFile::FindMarker(const short *marker, CSRTDbgLineInfo *&entry)
+{
+    for (const std::unique_ptr<CSRTDebugFile> &file : CSRTDebugTables::Get().files) {
+        for (int i = 0; file && i < file->GetNumLines(); ++i) {
+            if (file->GetLineInfo(i)->HoldsMarker(marker)) {
+                entry = file->GetLineInfo(i);
+                return file.get();
+            }
+        }
+    }
+    entry = nullptr;
+    return nullptr;
 }
 
 void CSRTDebugFile::DeleteAll()
 {
-    g_files.clear();
-    g_store.RemoveAll();
+    CSRTDebugTables &tables = CSRTDebugTables::Get();
+    tables.files.clear();
+    tables.store.RemoveAll();
 }

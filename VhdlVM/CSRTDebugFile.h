@@ -1,88 +1,94 @@
-// The debug line table: CSRTDbgLineInfo, one source line with code and the statement
-// markers of that line, and CSRTDebugFile, the table of one source file, with the tables
-// of all files. Markers point at their line's record (coverage counts, breakpoint tests);
-// the front end finds a line's markers here to set and clear breakpoints.
+// The debug line table: per source file, the statement markers of the generated code by
+// source line (CSRTDebugFile), each line with its markers and execution count
+// (CSRTDbgLineInfo). Breakpoints find code by line through it, the interpreter counts line
+// executions in it, and coverage reads the counts back.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "Common/CSBigArray.h"
 #include "Common/CSLWArray.h"
 #include "Platform/CString.h"
 
-// One line of one source file. The markers are the opcode words of the line's statement
-// markers in the code arrays: writing 973 there sets a breakpoint, 972 clears it, and
-// only while the simulation is paused.
+// One source line with code: the marker instructions (opcode 972) of every code array
+// that has a statement on that line, and how often the line ran. Entries live in one
+// paged store and never move once made.
 class CSRTDbgLineInfo {
 public:
-    CSRTDbgLineInfo(short *marker, int line) : m_code(marker), m_line(LineBits(line)) {}
-    // Copies the count and the line, with a copy of the markers.
+    // An entry of one marker.
+    CSRTDbgLineInfo(const short *marker, int line);
+    // The same count, line and markers; a marker list is duplicated.
     CSRTDbgLineInfo(const CSRTDbgLineInfo &other);
-    ~CSRTDbgLineInfo();
     CSRTDbgLineInfo &operator=(const CSRTDbgLineInfo &) = delete;
+    ~CSRTDbgLineInfo() = default;
 
-    // Adds a marker of the same line (the first addition makes the list).
-    void AddCodeIndex(short *marker);
-    void IncExecCount() { ++m_count; }
-    int GetExecCount() const { return m_count; }
-    int GetLineNum() const { return static_cast<int>(m_line & kLineMask); }
+    void IncExecCount() { ++m_execCount; }
+    uint32_t GetExecCount() const { return m_execCount; }
+    int GetLineNum() const { return static_cast<int>(m_flags & kLineMask); }
     int GetLineNo() const { return GetLineNum(); }
-    int GetNumMarkers() const;
-    short *GetMarkerAt(int i) const;
+    int GetNumMarkers() const { return HasSeveral() ? m_markers.GetSize() : 1; }
+    const short *GetMarkerAt(int index) const { return HasSeveral() ? m_markers[index] : m_marker; }
+    // Adds a marker of the same line: the second one turns the entry into a list.
+    void AddCodeIndex(const short *marker);
+    // Every marker of other added to this entry.
+    void AddMarkersOf(const CSRTDbgLineInfo &other);
+    int HoldsMarker(const short *marker) const;
 
 private:
-    using CSMarkerArray = CSLWArray<short *, 1>;
     static constexpr uint32_t kLineMask = 0x7FFFFFFF;
-    static constexpr uint32_t kSeveral = 0x80000000; // m_code holds an array
-    static uint32_t LineBits(int line) { return static_cast<uint32_t>(line) & kLineMask; }
-    bool HasSeveral() const { return (m_line & kSeveral) != 0; }
-    CSMarkerArray *Markers() const { return static_cast<CSMarkerArray *>(m_code); }
+    static constexpr uint32_t kSeveral = 0x80000000;
 
-    int m_count = 0; // executions of the line's coverage count
-    void *m_code;    // the one marker (short*), or a CSMarkerArray of them
-    uint32_t m_line; // bits 0-30 the line, bit 31 kSeveral
+    int HasSeveral() const { return (m_flags & kSeveral) != 0; }
+
+    uint32_t m_execCount = 0;
+    uint32_t m_flags;                      // the line (bits 0-30), several markers (bit 31)
+    const short *m_marker;                 // the marker while there is one
+    CSLWArray<const short *, 1> m_markers; // every marker once there are several
 };
 
-// The line records of one file, sorted by line, one per line with code.
+// The entries of one source file that have code, sorted by line, one entry a line.
 class CSRTDebugFile {
 public:
-    CSRTDebugFile(int id, const char *name) : m_id(id), m_name(name) {}
     CSRTDebugFile(const CSRTDebugFile &) = delete;
     CSRTDebugFile &operator=(const CSRTDebugFile &) = delete;
 
     int GetId() const { return m_id; }
-    const CString &GetName() const { return m_name; }
-    int GetNumLines() const { return static_cast<int>(m_lines.size()); }
-    CSRTDbgLineInfo *GetLineInfo(int i) const { return m_lines[i]; }
+    const char *GetName() const { return m_name; }
+    int GetNumLines() const { return m_lines.GetSize(); }
+    CSRTDbgLineInfo *GetLineInfo(int index) const { return m_lines[index]; }
 
-    // Adds the markers of entry to the record of its line, made from a copy of entry when
-    // the line had none; returns that record.
+    // The entry of entry's line, made from entry or given entry's markers in addition.
     CSRTDbgLineInfo *InsertCode(const CSRTDbgLineInfo &entry);
-    // The record of exactly that line, or null.
+    // The entry of exactly that line, or null.
     CSRTDbgLineInfo *FindCode(int line) const;
-    // The record of the line, else of the first line after it with code; null when no
-    // line at or after it has code.
+    // The entry of that line, else of the next line with code; null past the last line
+    // with code and for an empty table.
     CSRTDbgLineInfo *FindClosestCode(int line) const;
 
-    // The table of a source-file number, made at the first use when the number is below
-    // 65,535 and names a file the libraries know; null otherwise.
-    static CSRTDebugFile *GetDbgFileInfoById(int id);
-    // InsertCode into the table of the file id; null when there is none.
-    static CSRTDbgLineInfo *InsertCode(int id, const CSRTDbgLineInfo &entry);
-    // Highest source-file number with a table, plus one; tables of smaller numbers may
-    // be null.
+    // The table of a source-file number, made at the first call; null for a number
+    // outside 0 to 65534 or one the library model knows no file for.
+    static CSRTDebugFile *GetDbgFileInfoById(int number);
+    // Inserts entry into the table of the number; the table's entry, or null without a
+    // table.
+    static CSRTDbgLineInfo *InsertCode(int number, const CSRTDbgLineInfo &entry);
+    // The highest source-file number seen plus one.
     static int GetNumDbgFiles();
-    // Forgets every table and record, with the design whose code their markers lie in
-    // (the kernel's clean-up): a breakpoint set later must not write into freed code.
+    // The table and the entry that hold a marker instruction; null when no table does.
+    static CSRTDebugFile *FindMarker(const short *marker, CSRTDbgLineInfo *&entry);
+    // Forgets every table and entry with the design whose code their markers lie in (the
+    // kernel's clean-up, after the coverage update and the leak report have read them): a
+    // breakpoint set later must not write into freed code.
     static void DeleteAll();
 
 private:
-    // The position of the first record whose line is at least line.
+    friend struct CSRTDebugTables;
+
+    CSRTDebugFile(int id, const char *name);
+
+    // The position of the first entry whose line is line or greater.
     int LowerBound(int line) const;
-    // A copy of entry in the store of all files, where records never move.
-    static CSRTDbgLineInfo *Store(const CSRTDbgLineInfo &entry);
 
     int m_id;
-    CString m_name;
-    std::vector<CSRTDbgLineInfo *> m_lines; // by ascending line; records owned by the store
+    CString m_name; // as the library model names the file
+    CSBigArray<CSRTDbgLineInfo *, CSRTDbgLineInfo *, 8> m_lines; // entries of the store
 };

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Common/CSGlobals.h"
+#include "SourceFileTestKit.h"
 #include "VMTestKit.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSSymTable.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using namespace vmtest;
+using rttest::SourceNumber;
 
 using Clock = std::chrono::steady_clock;
 
@@ -311,16 +313,18 @@ public:
     const short *Code() { return m_body->Code(); }
     CSElabInfo *Process() { return m_process.get(); }
     CSRTDebugFile *File() { return CSRTDebugFile::GetDbgFileInfoById(m_file); }
-    int Count(int line) { return File()->FindCode(line)->GetExecCount(); }
+    int Count(int line) { return static_cast<int>(File()->FindCode(line)->GetExecCount()); }
 
-    // Writes 973 (on) or 972 (off) into every marker of the line.
+    // Writes 973 (on) or 972 (off) into every marker of the line, as the front end does
+    // (the line table hands out the markers read-only).
     void SetBreakpoint(int line, bool on)
     {
         CSRTDbgLineInfo *record = File()->FindClosestCode(line);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(record->GetLineNum(), line);
         for (int i = 0; i < record->GetNumMarkers(); ++i)
-            *record->GetMarkerAt(i) = static_cast<short>(on ? CSOp_BreakMarker : CSOp_Marker);
+            *const_cast<short *>(record->GetMarkerAt(i)) =
+                static_cast<short>(on ? CSOp_BreakMarker : CSOp_Marker);
     }
 
 private:

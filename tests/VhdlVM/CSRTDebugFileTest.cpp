@@ -1,105 +1,139 @@
-// The debug line table: one record per line with every marker of the line, the sorted
-// index and the searches the front end uses, copies of records, and the source-file
-// numbers that get no table.
+// The debug line table: entries merged by line, kept sorted when lines come out of order
+// (also across index pages), breakpoints on the nearest line with code, files without a
+// table, and markers found again for the leak report. The tables live as long as the
+// process, so every scenario runs in a child of its own.
 #include <gtest/gtest.h>
 
-#include "VMTestKit.h"
+#include <string>
+
+#include "SourceFileTestKit.h"
+#include "TestSupport.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTKernel.h"
 
 namespace {
 
-using namespace vmtest;
+using korvantest::RunInChildForText;
+using rttest::Marker;
+using rttest::SourceNumber;
 
-std::vector<int> Lines(const CSRTDebugFile &file)
+// "line:markers" of every entry of the table, in index order.
+std::string Lines(const CSRTDebugFile *file)
 {
-    std::vector<int> lines;
-    for (int i = 0; i < file.GetNumLines(); ++i)
-        lines.push_back(file.GetLineInfo(i)->GetLineNum());
-    return lines;
+    std::string text;
+    for (int i = 0; i < file->GetNumLines(); ++i) {
+        const CSRTDbgLineInfo *entry = file->GetLineInfo(i);
+        text += (text.empty() ? "" : " ") + std::to_string(entry->GetLineNum()) + ":" +
+                std::to_string(entry->GetNumMarkers());
+    }
+    return text;
 }
 
-TEST(CSRTDebugFile, OneRecordPerLineWithEveryMarkerOfTheLine)
+TEST(CSRTDebugFile, MarkersOfOneLineShareAnEntryAndBreakpointsFindTheNextLineWithCode)
 {
-    CSRTDebugFile file(1, "a.vhd");
-    short code[8] = {};
-    CSRTDbgLineInfo *first = file.InsertCode(CSRTDbgLineInfo(code, 20));
-    CSRTDbgLineInfo *second = file.InsertCode(CSRTDbgLineInfo(code + 5, 20));
-    EXPECT_EQ(first, second);
-    ASSERT_EQ(first->GetNumMarkers(), 2);
-    EXPECT_EQ(first->GetMarkerAt(0), code);
-    EXPECT_EQ(first->GetMarkerAt(1), code + 5);
-
-    // Out of order, lines end up sorted; a line before every other goes first.
-    file.InsertCode(CSRTDbgLineInfo(code + 1, 5));
-    file.InsertCode(CSRTDbgLineInfo(code + 2, 12));
-    file.InsertCode(CSRTDbgLineInfo(code + 3, 12));
-    EXPECT_EQ(Lines(file), (std::vector<int>{5, 12, 20}));
-    EXPECT_EQ(file.FindCode(12)->GetNumMarkers(), 2);
-    EXPECT_EQ(file.FindCode(13), nullptr);
-
-    // A breakpoint on a line without code goes to the next line with code.
-    EXPECT_EQ(file.FindClosestCode(12)->GetLineNo(), 12);
-    EXPECT_EQ(file.FindClosestCode(13)->GetLineNo(), 20);
-    EXPECT_EQ(file.FindClosestCode(1)->GetLineNo(), 5);
-    EXPECT_EQ(file.FindClosestCode(21), nullptr);
-    EXPECT_EQ(CSRTDebugFile(2, "empty.vhd").FindClosestCode(1), nullptr);
-
-    // Counts only grow.
-    first->IncExecCount();
-    first->IncExecCount();
-    EXPECT_EQ(file.FindCode(20)->GetExecCount(), 2);
+    EXPECT_EQ(RunInChildForText([] {
+                  const int number = SourceNumber("top.vhd");
+                  CSRTDbgLineInfo *ten = CSRTDebugFile::InsertCode(number, {Marker(0), 10});
+                  // A second process with code on line 10.
+                  CSRTDbgLineInfo *again = CSRTDebugFile::InsertCode(number, {Marker(1), 10});
+                  CSRTDebugFile::InsertCode(number, {Marker(2), 14});
+                  CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(number);
+                  ten->IncExecCount();
+                  ten->IncExecCount();
+                  std::string text = std::string(file->GetName()) + " " + Lines(file) + "\n";
+                  text += std::to_string(again == ten) + " " +
+                          std::to_string(ten->GetMarkerAt(1) == Marker(1)) + " count " +
+                          std::to_string(file->FindCode(10)->GetExecCount()) + "\n";
+                  for (int line : {9, 10, 12, 14, 15}) {
+                      const CSRTDbgLineInfo *closest = file->FindClosestCode(line);
+                      const CSRTDbgLineInfo *exact = file->FindCode(line);
+                      text += std::to_string(line) + "->" +
+                              (closest ? std::to_string(closest->GetLineNum()) : "none") +
+                              (exact ? " exact" : "") + "\n";
+                  }
+                  return text;
+              }),
+              "top.vhd 10:2 14:1\n"
+              "1 1 count 2\n"
+              "9->10\n10->10 exact\n12->14\n14->14 exact\n15->none\n");
 }
 
-TEST(CSRTDebugFile, ACopyOwnsItsMarkers)
+TEST(CSRTDebugFile, LinesRegisteredOutOfOrderEndSortedAcrossIndexPages)
 {
-    short code[4] = {};
-    auto several = std::make_unique<CSRTDbgLineInfo>(code, 7);
-    several->AddCodeIndex(code + 1);
-    several->AddCodeIndex(code + 2);
-    several->IncExecCount();
-    const CSRTDbgLineInfo copy(*several);
-    several.reset();
-    EXPECT_EQ(copy.GetLineNum(), 7);
-    EXPECT_EQ(copy.GetExecCount(), 1);
-    ASSERT_EQ(copy.GetNumMarkers(), 3);
-    EXPECT_EQ(copy.GetMarkerAt(2), code + 2);
+    EXPECT_EQ(RunInChildForText([] {
+                  const int number = SourceNumber("order.vhd");
+                  for (int line : {5, 20, 12, 20})
+                      CSRTDebugFile::InsertCode(number, {Marker(line), line});
+                  CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(number);
+                  std::string text = Lines(file) + "\n";
 
-    const CSRTDbgLineInfo single(code + 3, 8);
-    EXPECT_EQ(CSRTDbgLineInfo(single).GetMarkerAt(0), code + 3);
-    EXPECT_EQ(single.GetNumMarkers(), 1);
+                  // 600 lines from the last down: every insertion shifts the index, whose
+                  // pages hold 256 entries; the entries themselves never move.
+                  const int other = SourceNumber("reverse.vhd");
+                  CSRTDbgLineInfo *last = CSRTDebugFile::InsertCode(other, {Marker(0), 1000});
+                  for (int line = 999; line >= 400; --line)
+                      CSRTDebugFile::InsertCode(other, {Marker(line), line});
+                  CSRTDebugFile *reverse = CSRTDebugFile::GetDbgFileInfoById(other);
+                  bool sorted = reverse->GetNumLines() == 601;
+                  for (int i = 0; sorted && i < reverse->GetNumLines(); ++i)
+                      sorted = reverse->GetLineInfo(i)->GetLineNum() == 400 + i;
+                  text += std::to_string(sorted) + " " +
+                          std::to_string(reverse->FindCode(1000) == last) + " " +
+                          std::to_string(reverse->FindCode(655)->GetMarkerAt(0) == Marker(655));
+                  return text;
+              }),
+              "5:1 12:1 20:2\n1 1 1");
 }
 
-TEST(CSRTDebugFile, TablesOnlyForFilesTheLibrariesKnow)
+TEST(CSRTDebugFile, NumbersWithoutAFileHaveNoTable)
 {
-    short code[2] = {};
-    const int known = SourceNumber("dbg_known.vhd");
-    CSRTDbgLineInfo *record = CSRTDebugFile::InsertCode(known, CSRTDbgLineInfo(code, 3));
-    ASSERT_NE(record, nullptr);
-    CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(known);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->GetId(), known);
-    EXPECT_TRUE(rttest::Contains(std::string(file->GetName()), "dbg_known.vhd"));
-    EXPECT_EQ(file->FindCode(3), record);
-    EXPECT_GT(CSRTDebugFile::GetNumDbgFiles(), known);
+    EXPECT_EQ(RunInChildForText([] {
+                  const int known = SourceNumber("known.vhd");
+                  std::string text;
+                  for (int number : {65535, known + 7, -1})
+                      text += std::to_string(CSRTDebugFile::InsertCode(number, {Marker(0), 3}) ==
+                                             nullptr);
+                  text += " " + std::to_string(CSRTDebugFile::GetNumDbgFiles() == known + 8);
+                  return text;
+              }),
+              "111 1");
+}
 
-    EXPECT_EQ(CSRTDebugFile::InsertCode(65535, CSRTDbgLineInfo(code, 3)), nullptr);
-    EXPECT_EQ(CSRTDebugFile::GetDbgFileInfoById(-1), nullptr);
-    EXPECT_EQ(CSRTDebugFile::GetDbgFileInfoById(60000), nullptr) << "no such file";
+TEST(CSRTDebugFile, AMarkerIsFoundWithItsFileAndLine)
+{
+    EXPECT_EQ(RunInChildForText([] {
+                  const int first = SourceNumber("a.vhd");
+                  const int second = SourceNumber("b.vhd");
+                  CSRTDebugFile::InsertCode(first, {Marker(1), 4});
+                  CSRTDebugFile::InsertCode(second, {Marker(2), 7});
+                  CSRTDebugFile::InsertCode(second, {Marker(3), 7});
+                  std::string text;
+                  for (int n : {3, 1, 9}) {
+                      CSRTDbgLineInfo *entry = nullptr;
+                      const CSRTDebugFile *file = CSRTDebugFile::FindMarker(Marker(n), entry);
+                      text += file ? std::string(file->GetName()) + ":" +
+                                         std::to_string(entry->GetLineNum()) + " "
+                                   : std::string("none");
+                  }
+                  return text;
+              }),
+              "b.vhd:7 a.vhd:4 none");
 }
 
 TEST(CSRTDebugFile, TheDesignsCleanUpForgetsItsMarkers)
 {
-    // The code that the markers lie in goes with the design; a breakpoint set on the next
-    // design's line must not reach it.
-    short code[2] = {};
-    const int known = SourceNumber("dbg_cleaned.vhd");
-    CSRTDebugFile::InsertCode(known, CSRTDbgLineInfo(code, 9));
-    CSRTKernel::Cleanup();
-    CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(known);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->GetNumLines(), 0);
-    EXPECT_EQ(file->FindClosestCode(1), nullptr);
+    // The code the markers lie in goes with the design; a breakpoint set on a line of the
+    // next design must not reach it.
+    EXPECT_EQ(RunInChildForText([] {
+                  const int number = SourceNumber("cleaned.vhd");
+                  CSRTDebugFile::InsertCode(number, {Marker(5), 9});
+                  CSRTKernel::Cleanup();
+                  CSRTDbgLineInfo *entry = nullptr;
+                  const CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(number);
+                  return std::to_string(file->GetNumLines()) + " " +
+                         std::to_string(CSRTDebugFile::FindMarker(Marker(5), entry) == nullptr);
+              }),
+              "0 1");
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "RuntimeTestKit.h"
-#include "VhdlBase/CSPackage.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
@@ -73,14 +72,6 @@ inline void SetRange(const CSEId &id, int32_t left, int32_t direction, int32_t r
     CSFrameSlot::SetInt(slots, left);
     CSFrameSlot::SetInt(slots + 1, direction);
     CSFrameSlot::SetInt(slots + 2, right);
-}
-
-// The number of a source file of library work, entered into the process's table of
-// source files (once; the number stays the same).
-inline int SourceNumber(const char *file)
-{
-    static CSPackage unit("vmtest_sources", nullptr);
-    return unit.AddToSources(file, "work");
 }
 
 // A code stream generated into the body section of its home record: instructions are

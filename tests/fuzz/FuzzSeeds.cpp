@@ -14,6 +14,7 @@
 #include "Common/CSSrcCoverage.h"
 #include "FuzzTargets.h"
 #include "Platform/CFile.h"
+#include "RunTimeFuzzTargets.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
@@ -333,7 +334,7 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
                  "work = elsewhere.kvl\n[other]\nx = y.kvl\n[LIBRARIES]\nmine = again\n"},
                 {"work", "-work mine\n[libraries]\r\n  mine\t=  mine_dir  \r\n"}};
     }
-    return {};
+    return RunTimeSeeds(target);
 }
 
 } // namespace korvanfuzz
