@@ -155,9 +155,11 @@ void CSRTReportStackCorrupted()
 namespace {
 
 // Takes a pause request (1) as the pause (2); a request the controller withdrew meanwhile
-// (0) stays withdrawn and a pause stays a pause.
+// (0) stays withdrawn and a pause stays a pause. What the VHDL code wrote so far is in its
+// files before the controller can see the pause.
 void EnterPause()
 {
+    CSRTFile::FlushAll();
     int request = 1;
     CSRTKernel::UserBreakInitiated.compare_exchange_strong(request, 2, std::memory_order_acq_rel);
 }
@@ -187,8 +189,6 @@ void CSRTPauseReport(const char *message)
 
 int CSRTWaitForUser()
 {
-    // What the VHDL code wrote so far is in its files while the simulation stands.
-    CSRTFile::FlushAll();
     std::atomic<int> &request = CSRTKernel::UserBreakInitiated;
     std::atomic<int> &stepType = CSRTKernel::UserStepType;
     EnterPause();

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTDebugFile.h"
+#include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSSimException.h"
 
@@ -51,6 +54,7 @@ public:
     std::deque<CSRTKernel::CSSimRunType> steps;
     std::vector<int> stops;
     std::vector<std::string> messages;
+    std::function<void()> onStop; // looks at the stopped simulation before it goes on
     int active = 1;
 
     int IsActive() override { return active; }
@@ -60,6 +64,8 @@ public:
         stops.push_back(CurrentLine());
         messages.push_back(message ? message : "");
         EXPECT_EQ(CSRTKernel::UserBreakInitiated, 2);
+        if (onStop)
+            onStop();
         if (!active)
             return; // nobody to release the pause
         CSRTKernel::CSSimRunType step = CSRTKernel::SimRun;
@@ -191,6 +197,23 @@ TEST_F(SteppingTest, TerminateAtAPauseEndsTheRun)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(CSRTKernel::SimulationStarted, -1);
     ForgetFailedRun();
+}
+
+TEST_F(SteppingTest, WhatTheCodeWroteIsInItsFilesWhenItStops)
+{
+    korvantest::TempDir dir;
+    const std::string path = dir.File("trace.txt");
+    auto *file = new CSRTFile(path.c_str(), CSRTFile_Write);
+    CSRTFile::WriteLine(file, nullptr); // an empty line, still in the file's buffer
+    std::vector<std::string> seen;
+    frontEnd.onStop = [&] {
+        std::ifstream in(path, std::ios::binary);
+        seen.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    CSRTKernel::UserBreakInitiated = 1;
+    EXPECT_EQ(RunProcess({CSRTKernel::SimStepOver}), (Stops{10, 11}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"\n", "\n"}));
+    CSRTFile::CloseAll();
 }
 
 TEST_F(SteppingTest, ABreakpointMarkerAsksTheFrontEnd)
