@@ -98,11 +98,14 @@ inline int64_t Wrap64(uint64_t value)
     return static_cast<int64_t>(value);
 }
 
-// Quotients truncate toward zero (LRM 93 7.2.6); the most negative value divided by -1
-// wraps to itself instead of trapping. The divisor is not 0.
+// Quotients truncate toward zero (LRM 93 7.2.6). INTEGER'LOW / -1 has no INTEGER
+// quotient: it is a run-time error rather than the processor's trap. Physical quotients
+// wrap like the rest of physical arithmetic. The divisor is not 0.
 inline int32_t IntQuotient(int32_t a, int32_t b)
 {
-    return Wrap(static_cast<uint32_t>(int64_t{a} / b));
+    if (b == -1 && a == std::numeric_limits<int32_t>::min())
+        CSRTDivisionOverflowError();
+    return a / b;
 }
 inline int64_t BigQuotient(int64_t a, int64_t b)
 {

@@ -118,6 +118,11 @@ void CSRTDivideByZeroError()
     CSRTRunTimeError(MsgMathError, CSSimException::DivideByZero, "Divide by zero");
 }
 
+void CSRTDivisionOverflowError()
+{
+    CSRTRunTimeError(MsgMathError, CSSimException::RangeCheck, "Integer overflow in division");
+}
+
 void CSRTNegativeExponentError()
 {
     CSRTRunTimeError(MsgMathError, CSSimException::NegativeExponent,

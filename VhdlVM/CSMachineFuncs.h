@@ -53,6 +53,7 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // Arithmetic errors: CSSIM0025 "Math error: %s" with "Divide by zero" (kind 3), or with
 // "Negative exponent not allowed on integer" (kind 4).
 [[noreturn]] void CSRTDivideByZeroError();
+[[noreturn]] void CSRTDivisionOverflowError();
 [[noreturn]] void CSRTNegativeExponentError();
 
 // The internal error "Could not find composite" for a composite operand that is null.

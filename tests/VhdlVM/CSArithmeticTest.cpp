@@ -146,7 +146,6 @@ TEST_F(CSArithmeticTest, IntegerDivisionRemaindersAndPowers)
     RunCases({
         {CSOp_Div, I(-7), I(2), I(-3)},
         {CSOp_Div, I(7), I(-2), I(-3)},
-        {CSOp_Div, I(kMin), I(-1), I(kMin)}, // wraps instead of trapping
         {CSOp_Mod, I(-7), I(3), I(2)},
         {CSOp_Mod, I(7), I(-3), I(-2)},
         {CSOp_Mod, I(-7), I(-3), I(-1)},
@@ -281,7 +280,7 @@ int KindThrown(CSElabInfo &home, const Case &c, const CSEId &dst)
     return kind;
 }
 
-TEST_F(CSArithmeticTest, DivisionByZeroAndNegativeExponentsAreReported)
+TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
 {
     const Case divisions[] = {
         {CSOp_Div, I(1), I(0), I(0)},
@@ -293,6 +292,10 @@ TEST_F(CSArithmeticTest, DivisionByZeroAndNegativeExponentsAreReported)
         {CSOp_PhysDivReal, P(1000), R(0.0), I(0)},
         {CSOp_PhysDivInt, P(1000), I(0), I(0)},
     };
+    // INTEGER'LOW / -1 has no INTEGER quotient; physical quotients wrap (tested above).
+    const Case overflows[] = {
+        {CSOp_Div, I(kMin), I(-1), I(0)},
+    };
     const Case exponents[] = {
         {CSOp_Pow, I(3), I(-1), I(0)},
         {CSOp_Pow2, I(-1), I(0), I(0)},
@@ -302,6 +305,9 @@ TEST_F(CSArithmeticTest, DivisionByZeroAndNegativeExponentsAreReported)
              {std::tuple{std::vector<Case>(std::begin(divisions), std::end(divisions)),
                          CSSimException::DivideByZero,
                          "Error: CSSIM0025: Math error: Divide by zero"},
+              std::tuple{std::vector<Case>(std::begin(overflows), std::end(overflows)),
+                         CSSimException::RangeCheck,
+                         "Error: CSSIM0025: Math error: Integer overflow in division"},
               std::tuple{std::vector<Case>(std::begin(exponents), std::end(exponents)),
                          CSSimException::NegativeExponent,
                          "Error: CSSIM0025: Math error: Negative exponent not allowed on "
