@@ -233,15 +233,26 @@ void CSWsLib::TraverseDfsAndTSort(CSWsFile *file, CSWsFiles &order)
     Walk(file, false, &order);
 }
 
-void CSWsLib::FindDependencies(CSWsFile *file) const
+void CSWsLib::FindDependencies()
 {
-    std::vector<CSWsFile *> &dependencies = file->GetDependencies();
-    dependencies.clear();
-    for (const CString &name : file->GetUsedNames()) {
-        CSWsFile *defining = FindFileUnit(name, file);
-        if (defining &&
-            std::find(dependencies.begin(), dependencies.end(), defining) == dependencies.end())
-            dependencies.push_back(defining);
+    // The first file in array order that defines each name: FindFileUnit's answer for every
+    // file that does not define the name itself, without a walk over the files per name.
+    std::unordered_map<CString, CSWsFile *> firstDefining;
+    for (CSWsFile *file : m_files) {
+        for (const auto &unit : file->GetUnits())
+            firstDefining.try_emplace(unit->GetName(), file);
+    }
+    for (CSWsFile *file : m_files) {
+        std::vector<CSWsFile *> &dependencies = file->GetDependencies();
+        dependencies.clear();
+        for (const CString &name : file->GetUsedNames()) {
+            auto defining = firstDefining.find(name);
+            if (defining == firstDefining.end() || file->IsDefined(name))
+                continue;
+            if (std::find(dependencies.begin(), dependencies.end(), defining->second) ==
+                dependencies.end())
+                dependencies.push_back(defining->second);
+        }
     }
 }
 
@@ -257,8 +268,7 @@ void CSWsLib::ReorderFiles()
     std::stable_sort(m_files.begin(), m_files.end(), [](const CSWsFile *a, const CSWsFile *b) {
         return a->GetFileName().CompareNoCase(b->GetFileName()) < 0;
     });
-    for (CSWsFile *file : m_files)
-        FindDependencies(file);
+    FindDependencies();
 
     MarkVisited(false);
     for (CSWsFile *file : m_files) {

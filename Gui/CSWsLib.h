@@ -119,8 +119,9 @@ private:
     // walk's stack closes a cycle and leaves the list (with a note when noteCycles is set);
     // with order, each file is appended after the files it depends on.
     void Walk(CSWsFile *file, bool noteCycles, CSWsFiles *order);
-    // The files that define a unit that the file uses, in the order of its used names.
-    void FindDependencies(CSWsFile *file) const;
+    // Each file's dependencies: the files that define a unit it uses (FindFileUnit), in the
+    // order of its used names.
+    void FindDependencies();
     // CSWS0014 for every unit declared again in a later file.
     void ReportDuplicateUnits() const;
 
