@@ -56,22 +56,6 @@ std::string OperationsOf(const CSSymTable &region, const std::string &type)
     return listed;
 }
 
-CSTypeArray *IndexTypes(std::initializer_list<CSType *> types)
-{
-    auto *list = new CSTypeArray;
-    for (CSType *type : types)
-        list->Add(type);
-    return list;
-}
-
-CSExprArray *Ranges(std::initializer_list<CSExpr *> ranges)
-{
-    auto *list = new CSExprArray;
-    for (CSExpr *range : ranges)
-        list->Add(range);
-    return list;
-}
-
 struct Bounds {
     int answer, left, right, direction;
     bool operator==(const Bounds &other) const = default;
@@ -103,10 +87,7 @@ protected:
 
     CSEnumType *Enumeration(const char *name, const std::vector<std::string> &names)
     {
-        auto *literals = new CSSymbolArray;
-        for (const std::string &literal : names)
-            literals->Add(Declare(new CSEnumLiteral(literal.c_str())));
-        return new CSEnumType(name, &m_region, literals);
+        return new CSEnumType(name, &m_region, treekit::EnumLiterals(&m_region, names));
     }
 
     CSRecordType *Record(const char *name, std::initializer_list<CSType *> fieldTypes)
@@ -130,17 +111,19 @@ TEST_F(TypeKinds, ArraysDeclareLogicalShiftOrderingAndConcatenationByTheirShape)
 {
     CSType *bit = CSSymTable::BitType;
     CSType *natural = CSSymTable::NaturalType;
-    new CSUCArrayType("bits", &m_region, nullptr, bit, IndexTypes({natural}));
-    new CSUCArrayType("bools", &m_region, nullptr, CSSymTable::BooleanType, IndexTypes({natural}));
-    new CSUCArrayType("plane", &m_region, nullptr, bit, IndexTypes({natural, natural}));
+    new CSUCArrayType("bits", &m_region, nullptr, bit, treekit::IndexTypes({natural}));
+    new CSUCArrayType("bools", &m_region, nullptr, CSSymTable::BooleanType,
+                      treekit::IndexTypes({natural}));
+    new CSUCArrayType("plane", &m_region, nullptr, bit, treekit::IndexTypes({natural, natural}));
     CSRecordType *pair = Record("pair", {CSSymTable::IntegerType});
-    new CSUCArrayType("pairs", &m_region, nullptr, pair, IndexTypes({natural}));
-    new CSUCArrayType("reals", &m_region, nullptr, CSSymTable::RealType, IndexTypes({natural}));
-    auto *word = new CSUCArrayType("word", &m_region, nullptr, bit, IndexTypes({natural}));
-    new CSCArrayType("nibble", &m_region, word, bit, IndexTypes({natural}),
-                     Ranges({treekit::IntegerRange(natural, 3, 0, CSRangeDownTo)}));
-    new CSCArrayType("octet", &m_region, nullptr, bit, IndexTypes({natural}),
-                     Ranges({treekit::IntegerRange(natural, 7, 0, CSRangeDownTo)}));
+    new CSUCArrayType("pairs", &m_region, nullptr, pair, treekit::IndexTypes({natural}));
+    new CSUCArrayType("reals", &m_region, nullptr, CSSymTable::RealType,
+                      treekit::IndexTypes({natural}));
+    auto *word = new CSUCArrayType("word", &m_region, nullptr, bit, treekit::IndexTypes({natural}));
+    new CSCArrayType("nibble", &m_region, word, bit, treekit::IndexTypes({natural}),
+                     treekit::Ranges({treekit::IntegerRange(natural, 3, 0, CSRangeDownTo)}));
+    new CSCArrayType("octet", &m_region, nullptr, bit, treekit::IndexTypes({natural}),
+                     treekit::Ranges({treekit::IntegerRange(natural, 7, 0, CSRangeDownTo)}));
 
     const std::string logical = "and(bits,bits)bits or(bits,bits)bits nand(bits,bits)bits "
                                 "nor(bits,bits)bits xor(bits,bits)bits xnor(bits,bits)bits "
@@ -253,13 +236,14 @@ TEST_F(TypeKinds, StaticBoundsFollowTheRangeAndItsDirection)
     auto *late = new CSEnumType(
         "late", &m_region, state,
         new CSRangeExpr(state, new CSEnumLit(state, 2), new CSEnumLit(state, 1), CSRangeDownTo));
-    auto *octet = new CSCArrayType("octet", &m_region, nullptr, CSSymTable::BitType,
-                                   IndexTypes({CSSymTable::NaturalType, state}),
-                                   Ranges({treekit::IntegerRange(integer, 7, 0, CSRangeDownTo),
-                                           new CSRangeExpr(state, new CSEnumLit(state, 0),
-                                                           new CSEnumLit(state, 2), CSRangeTo)}));
-    auto *open =
-        new CSUCArrayType("open", &m_region, nullptr, CSSymTable::BitType, IndexTypes({down}));
+    auto *octet =
+        new CSCArrayType("octet", &m_region, nullptr, CSSymTable::BitType,
+                         treekit::IndexTypes({CSSymTable::NaturalType, state}),
+                         treekit::Ranges({treekit::IntegerRange(integer, 7, 0, CSRangeDownTo),
+                                          new CSRangeExpr(state, new CSEnumLit(state, 0),
+                                                          new CSEnumLit(state, 2), CSRangeTo)}));
+    auto *open = new CSUCArrayType("open", &m_region, nullptr, CSSymTable::BitType,
+                                   treekit::IndexTypes({down}));
     // A bound that is no literal does not fold: the type is not finalized.
     auto *unknown =
         new CSIntegerType("unknown", &m_region, integer,
@@ -353,19 +337,20 @@ TEST_F(TypeKinds, PrintWidthsOfValuesFollowTheirElementsAndFields)
 {
     CSType *natural = CSSymTable::NaturalType;
     auto *ints = new CSUCArrayType("ints", &m_region, nullptr, CSSymTable::IntegerType,
-                                   IndexTypes({natural}));
+                                   treekit::IndexTypes({natural}));
     auto *grid = new CSUCArrayType("grid", &m_region, nullptr, CSSymTable::IntegerType,
-                                   IndexTypes({natural, natural}));
+                                   treekit::IndexTypes({natural, natural}));
     auto *letters = new CSUCArrayType("letters", &m_region, nullptr, CSSymTable::CharType,
-                                      IndexTypes({natural}));
+                                      treekit::IndexTypes({natural}));
     CSRecordType *pair = Record("pair", {CSSymTable::IntegerType, CSSymTable::IntegerType});
     CSRecordType *tagged =
         Record("tagged", {CSSymTable::BooleanType, CSSymTable::RealType, CSSymTable::TimeType});
-    auto *pairs = new CSUCArrayType("pairs", &m_region, nullptr, pair, IndexTypes({natural}));
+    auto *pairs =
+        new CSUCArrayType("pairs", &m_region, nullptr, pair, treekit::IndexTypes({natural}));
     auto *handles =
         new CSUCArrayType("handles", &m_region, nullptr,
                           new CSAccessType("handle", &m_region, nullptr, CSSymTable::IntegerType),
-                          IndexTypes({natural}));
+                          treekit::IndexTypes({natural}));
 
     korvantest::ScopedThrowingExit exitThrows;
     symkit::CapturedReports reports;
@@ -398,8 +383,8 @@ TEST_F(TypeKinds, ResolutionAndContentQuestionsLookIntoElementsAndFields)
     auto *log = new CSFileType("log", &m_region, nullptr, CSSymTable::StringType);
     CSRecordType *node = Record("node", {CSSymTable::IntegerType, link});
     CSRecordType *plain = Record("plain", {CSSymTable::IntegerType, CSSymTable::BitType});
-    auto *nodes =
-        new CSUCArrayType("nodes", &m_region, nullptr, node, IndexTypes({CSSymTable::NaturalType}));
+    auto *nodes = new CSUCArrayType("nodes", &m_region, nullptr, node,
+                                    treekit::IndexTypes({CSSymTable::NaturalType}));
     CSRecordType *handle = Record("handle", {log});
 
     EXPECT_STREQ(node->HasAccessType(), "link");
