@@ -234,8 +234,8 @@ void CSRTReport(const char *text, int severity, const char *prefix)
 {
     static const char *const kSeverities[] = {"NOTE", "WARNING", "ERROR", "FAILURE"};
     const char *word = severity >= 1 && severity <= 3 ? kSeverities[severity] : kSeverities[0];
-    std::cout << prefix << ": " << word << " at " << CSRTKernel::GetFormattedTime().c_str()
-              << ": " << text << '\n';
+    std::cout << prefix << ": " << word << " at " << CSRTKernel::GetFormattedTime().c_str() << ": "
+              << text << '\n';
     CSRTPrintCallStack(std::cout, 20);
     if (severity < CSRTKernel::BreakOn) {
         std::cout.flush();
@@ -336,8 +336,8 @@ void AddIntWave(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
 
 template <class V> void AddWideWave(CSRTSignal *signal, V value, CSRTProcessBase *process)
 {
-    CSRTFindProcessDriver(signal, process)->AddWave(value, CSPendingDelay.delay,
-                                                    CSPendingDelay.rejectLimit);
+    CSRTFindProcessDriver(signal, process)
+        ->AddWave(value, CSPendingDelay.delay, CSPendingDelay.rejectLimit);
 }
 
 // A scalar value of the signal's kind read from where it is stored (a frame slot, a
@@ -363,8 +363,7 @@ void DriveFromWord(CSRTSignal *signal, const void *value, CSRTProcessBase *proce
     }
 }
 
-void AssignComposite(CSRTComposite *target, const CSRTComposite *value,
-                     CSRTProcessBase *process);
+void AssignComposite(CSRTComposite *target, const CSRTComposite *value, CSRTProcessBase *process);
 
 // Element width in the value storage of an array of the kind.
 size_t ElementBytes(CSRTDataType kind)
@@ -387,8 +386,7 @@ void SetAccelCompositeValue(CSRTArray *target, const CSRTArray *value, CSRTSigna
     // The lengths are compared first: a value as long as the whole signal never
     // overwrites it through a shorter slice.
     if (!value->SizeMatch(target))
-        CSRTRange::SizeMismatchError(value->GetRange(), target->GetRange(),
-                                     value->GetDimensions());
+        CSRTRange::SizeMismatchError(value->GetRange(), target->GetRange(), value->GetDimensions());
     auto *whole = static_cast<CSRTArray *>(owner->GetCompositeDValue());
     const size_t width = ElementBytes(value->GetElementType());
     const size_t bytes = width * static_cast<size_t>(value->GetSize());
@@ -399,7 +397,8 @@ void SetAccelCompositeValue(CSRTArray *target, const CSRTArray *value, CSRTSigna
         return;
     }
     const int offset = target->GetSignalAtNative(0)->GetId() - whole->GetSignalAtNative(0)->GetId();
-    driver->ScheduleCompValueChildren(target->GetSignals(), static_cast<unsigned>(target->GetSize()));
+    driver->ScheduleCompValueChildren(target->GetSignals(),
+                                      static_cast<unsigned>(target->GetSize()));
     std::memcpy(static_cast<char *>(whole->GetData()) + width * static_cast<size_t>(offset),
                 value->GetData(), bytes);
 }
@@ -414,8 +413,7 @@ void AssignArray(CSRTArray *target, const CSRTArray *value, CSRTProcessBase *pro
         }
     }
     if (!value->SizeMatch(target))
-        CSRTRange::SizeMismatchError(value->GetRange(), target->GetRange(),
-                                     value->GetDimensions());
+        CSRTRange::SizeMismatchError(value->GetRange(), target->GetRange(), value->GetDimensions());
     const int count = target->GetSize();
     CSRTSignal **signals = target->GetSignals();
     switch (target->GetElementType()) {
@@ -531,7 +529,8 @@ void CSRTDrivePhysical(CSRTSignal *signal, int64_t value, CSRTProcessBase *proce
 
 void CSRTDriveNull(CSRTSignal *signal, CSRTProcessBase *process)
 {
-    CSRTFindProcessDriver(signal, process)->AddNull(CSPendingDelay.delay, CSPendingDelay.rejectLimit);
+    CSRTFindProcessDriver(signal, process)
+        ->AddNull(CSPendingDelay.delay, CSPendingDelay.rejectLimit);
     CSPendingDelay.rejectLimit = 0;
 }
 
