@@ -3,6 +3,7 @@
 // conditional forms.
 #include <climits>
 #include <map>
+#include <utility>
 
 #include "KernelTestKit.h"
 #include "VMTestKit.h"
@@ -236,13 +237,18 @@ TEST_F(CSMachineDelayTest, ReportsPrintAndFailuresAbort)
 // ---- a design on the real kernel
 
 std::map<const CSRTProcessBase *, const short *> g_processCode;
+CSRTCodeRunner g_harnessRunner = nullptr; // runs the harness's C++ processes
 
-// The interpreter entry of the design's processes: their code starts at their program.
+// The interpreter entry of the design: a process with a program starts at it; the
+// harness's own processes run their C++ bodies.
 CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTProcessBase *process,
                              CSRTStack *stack, const short *statement)
 {
+    const auto program = g_processCode.find(process);
+    if (program == g_processCode.end())
+        return g_harnessRunner(code, info, process, stack, statement);
     if (!code && !stack)
-        code = g_processCode.at(process);
+        code = program->second;
     return CSRunCode(code, info, process, stack, statement);
 }
 
@@ -269,7 +275,7 @@ TEST_F(CSMachineDesignTest, TwoProcessesRunTo30nsWithTheirEventTimes)
     auto doubleHome = vmtest::MakeRecord("double", 4);
     auto prologHome = vmtest::MakeRecord("prolog", 4);
     kerneltest::Design design;
-    CSRTProcess::CodeRunner = &RunProcessProgram;
+    g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
 
     // top: 0 a, 1 a's value, 2 b, 3 b's value, 4-5 10 ns, 6 one, 7 two, 8-9 2 ns.
     auto *a = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 1)), nullptr, kit.Signal("a"), integer,
@@ -349,6 +355,110 @@ TEST_F(CSMachineDesignTest, TwoProcessesRunTo30nsWithTheirEventTimes)
         EXPECT_EQ(b->GetLastEvent(), e.bEvent);
     }
     EXPECT_EQ(CSPendingDelay.rejectLimit, 0) << "every assignment clears the reject limit";
+}
+
+// process waiter: loop  wait on s until c /= 0 for 10 ns;  wakes := wakes + 1;
+//                         woke := now;  end loop
+// with the layout the WAIT statement generates:
+//   L: 957 key,A  874 s  A: 890 t,Z  R: 953  [checks += 1; guard]  802 c,R  Z: 955 ...
+// s changes at 3 ns (c still 0) and again at 14 ns together with c. A timeout resumes
+// at Z, past the condition; an event with a false condition waits again for the same
+// deadline; a true one leaves the WAIT, whose next round does not register s again.
+TEST_F(CSMachineDesignTest, TimeoutAndEventResumeAWaitWhereEachShould)
+{
+    kerneltest::DeclKit kit;
+    const kerneltest::TestType *integer = kit.Integer("integer", INT_MIN, INT_MAX);
+    auto top = vmtest::MakeRecord("top", 16);
+    auto waiterHome = vmtest::MakeRecord("waiter", 4);
+    kerneltest::Design design;
+    g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
+
+    // top: 0 s, 1 s's value, 2 c, 3 c's value, 4-5 10 ns, 6 wakes, 7 one, 8-9 woke,
+    // 10 checks of the condition, 11 the most a run may make.
+    auto *s = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 1)), nullptr, kit.Signal("s"), integer,
+                             nullptr, -1);
+    auto *c = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 3)), nullptr, kit.Signal("c"), integer,
+                             nullptr, -1);
+    CSRTSetSignalInSlot(SlotOf(At(*top, 0)), s);
+    CSRTSetSignalInSlot(SlotOf(At(*top, 2)), c);
+    vmtest::SetBigInt(At(*top, 4), kerneltest::ns(10));
+    vmtest::SetInt(At(*top, 7), 1);
+    vmtest::SetInt(At(*top, 11), 8);
+
+    auto *waiter = new CSRTDynProcess(waiterHome.get(), static_cast<CSStatement *>(nullptr));
+    static const char kWaitKey[] = "0x1s";
+    vmtest::Program code(*waiterHome);
+    CSCodeLabel *loop = code.PlaceNew();
+    CSCodeLabel *registered = code.NewLabel();
+    CSCodeLabel *timedOut = code.NewLabel();
+    code.Add<CSCodeWaitSensStart>(kWaitKey, registered);
+    code.Add<CSSingleCode>(CSOp_AddSens, At(*top, 1));
+    code.Place(registered);
+    code.Add<CSCodeWaitTimeout>(At(*top, 4), timedOut);
+    CSCodeLabel *suspend = code.PlaceNew();
+    code.Add<CSMiscCode>(CSOp_Wait);
+    // A condition evaluated more often than the design can ask for it ends the run
+    // instead of letting a wrong resume loop at one time.
+    code.Add<CSCodeUnaryOp>(CSOp_Inc, At(*top, 10), At(*top, 10));
+    CSCodeLabel *sane = code.NewLabel();
+    code.Add<CSCodeCondJumpBinary>(CSOp_JumpLt, At(*top, 10), At(*top, 11), sane);
+    vmtest::SetInt(At(*top, 12), 3);
+    code.Add<CSDoubleCode>(CSOp_Report, At(*top, 14), At(*top, 12));
+    code.Place(sane);
+    code.Add<CSCodeCondJumpZ>(At(*top, 3), suspend);
+    code.Place(timedOut);
+    code.Add<CSMiscCode>(CSOp_ResetWait);
+    code.Add<CSCodeBinaryOp>(CSOp_Add, At(*top, 6), At(*top, 6), At(*top, 7));
+    code.Add<CSSingleCode>(CSOp_Now, At(*top, 8));
+    code.Add<CSUncondJump>(loop);
+    code.Generate();
+    g_processCode[waiter] = code.Code();
+
+    auto *stimulus = new kerneltest::Process("stimulus", [&](kerneltest::Process &p, int label) {
+        switch (label) {
+        case 0:
+            p.WaitFor(kerneltest::ns(3), 1);
+            break;
+        case 1:
+            p.AssignZero(s, 1);
+            p.WaitFor(kerneltest::ns(11), 2);
+            break;
+        default:
+            p.AssignZero(c, 1);
+            p.AssignZero(s, 2);
+            p.WaitForever();
+        }
+    });
+    kerneltest::NewDriverOf(s, stimulus, 0);
+    kerneltest::NewDriverOf(c, stimulus, 0);
+
+    struct Expected {
+        int64_t stop;
+        int wakes;
+        int64_t woke;
+        int checks;
+    };
+    const Expected expected[] = {
+        {kerneltest::ns(5), 0, 0, 1},                   // the 3-ns event, c false
+        {kerneltest::ns(12), 1, kerneltest::ns(10), 1}, // the timeout skips the condition
+        {kerneltest::ns(20), 2, kerneltest::ns(14), 2}, // the event with c true
+        {kerneltest::ns(30), 3, kerneltest::ns(24), 2}, // the deadline armed at 14 ns
+    };
+    bool started = false;
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.stop);
+        testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(started ? design.Continue(e.stop) : design.Start(e.stop));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, "");
+        started = true;
+        EXPECT_EQ(vmtest::Int(At(*top, 6)), e.wakes);
+        EXPECT_EQ(vmtest::BigInt(At(*top, 8)), e.woke);
+        EXPECT_EQ(vmtest::Int(At(*top, 10)), e.checks);
+    }
+    EXPECT_EQ(s->GetNumFanout(), 1) << "the WAIT registers s once";
+    EXPECT_EQ(waiter->GetSensitivityList().GetSize(), 1);
+    EXPECT_STREQ(waiter->GetWaitLabel(), kWaitKey);
 }
 
 } // namespace
