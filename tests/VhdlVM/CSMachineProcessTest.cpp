@@ -7,6 +7,7 @@
 
 #include "KernelTestKit.h"
 #include "VMTestKit.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTSignal.h"
@@ -459,6 +460,163 @@ TEST_F(CSMachineDesignTest, TimeoutAndEventResumeAWaitWhereEachShould)
     EXPECT_EQ(s->GetNumFanout(), 1) << "the WAIT registers s once";
     EXPECT_EQ(waiter->GetSensitivityList().GetSize(), 1);
     EXPECT_STREQ(waiter->GetWaitLabel(), kWaitKey);
+}
+
+// ---- composite signal assignments on the kernel
+
+// std_logic levels by their literal's character, as the values of a vector are stored.
+std::vector<unsigned char> Levels(const std::string &text)
+{
+    static const std::string kLiterals = "UX01ZWLH-";
+    std::vector<unsigned char> levels;
+    for (char c : text)
+        levels.push_back(static_cast<unsigned char>(kLiterals.find(c)));
+    return levels;
+}
+
+std::string LevelText(const CSRTArray *array)
+{
+    static const std::string kLiterals = "UX01ZWLH-";
+    std::string text;
+    const auto *data = static_cast<const unsigned char *>(array->GetData());
+    for (int i = 0; i < array->GetSize(); ++i)
+        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
+    return text;
+}
+
+enum class Form { Whole, Slice, ElementsWhole, ElementsSlice, Null };
+
+struct AssignCase {
+    const char *name;
+    bool accelerated;
+    Form form;
+    std::string value; // of the assigned vector; one level for the element forms
+    int64_t delay;
+    std::string at1ns, at10ns; // v(7 downto 0) after 1 and 10 ns; "" at 1 ns: the error
+};
+
+// A process of one waveform on v(7 downto 0) (or on the slice v(5 downto 2)), then WAIT;
+// runs on the kernel to 1 and 10 ns. Without the usage that keeps it interpreted, the
+// net optimisation gives v its accelerated driver.
+class CSMachineCompositeAssignTest : public CSMachineDesignTest {
+protected:
+    void Run(const AssignCase &c)
+    {
+        kerneltest::DeclKit kit;
+        kerneltest::TestType *natural = kit.Integer("natural", 0, 100);
+        kerneltest::TestType *vectorType =
+            kit.Array("std_logic_vector", kit.StdLogic(), {natural}, {{7, -1, 0}});
+        auto top = vmtest::MakeRecord("top", 12);
+        auto home = vmtest::MakeRecord("assigner", 4);
+        kerneltest::Design design(false);
+        g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
+        const unsigned usage = c.accelerated ? 0 : CSSignal::CSSigOutParam;
+        CSRTSignal *v =
+            design.Composite(kit.Signal("v", CSMode_None, CSGuard_None, usage), vectorType);
+        CSRTArray *whole = v->GetArrayValue();
+        const bool onSlice = c.form == Form::Slice || c.form == Form::ElementsSlice;
+        CSRTArray *target = onSlice ? whole->MakeSlice(5, -1, 2) : whole;
+        // top: 0 the target, 1 the value, 2-3 the delay, 4 one level, 5 the whole signal.
+        CSFrameSlot::SetObject(SlotOf(At(*top, 0)), target);
+        CSFrameSlot::SetObject(SlotOf(At(*top, 5)), whole);
+        const std::vector<unsigned char> levels = Levels(c.value);
+        CSRTByteArray *value = rttest::Bytes(std::string(levels.begin(), levels.end()));
+        CSFrameSlot::SetObject(SlotOf(At(*top, 1)), value);
+        vmtest::SetBigInt(At(*top, 2), c.delay);
+        vmtest::SetInt(At(*top, 4), levels.empty() ? 0 : levels[0]);
+
+        auto *process = new CSRTDynProcess(home.get(), static_cast<CSStatement *>(nullptr));
+        vmtest::Program prolog(*home);
+        prolog.Add<CSCodeNewProcess>(process);
+        prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, At(*top, 5));
+        prolog.Add<CSMiscCode>(CSOp_End);
+        prolog.Run();
+
+        vmtest::Program code(*home);
+        code.Add<CSCodeClearSimFlags>();
+        if (c.delay)
+            code.Add<CSSingleCode>(CSOp_Delay, At(*top, 2));
+        switch (c.form) {
+        case Form::Whole:
+        case Form::Slice:
+            code.Add<CSDoubleCode>(CSOp_AssignComposite, At(*top, 0), At(*top, 1));
+            break;
+        case Form::ElementsWhole:
+        case Form::ElementsSlice:
+            code.Add<CSDoubleCode>(CSOp_DriveArrayElements, At(*top, 0), At(*top, 4));
+            break;
+        case Form::Null:
+            code.Add<CSDoubleCode>(CSOp_NullComposite, At(*top, 0), At(*top, 0));
+            break;
+        }
+        code.Add<CSMiscCode>(CSOp_Wait);
+        code.Generate();
+        g_processCode[process] = code.Code();
+
+        testing::internal::CaptureStdout();
+        bool failed = false;
+        try {
+            design.Start(kerneltest::ns(1));
+        } catch (const CSSimException &) {
+            failed = true;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(v->IsSigHasAccelDrv() != 0, c.accelerated);
+        if (c.at1ns.empty()) {
+            EXPECT_TRUE(failed);
+            EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0005"));
+            EXPECT_EQ(LevelText(whole), "UUUUUUUU") << "nothing assigned";
+        } else {
+            EXPECT_FALSE(failed) << Output();
+            EXPECT_EQ(LevelText(whole), c.at1ns);
+            if (!failed)
+                design.Continue(kerneltest::ns(10));
+            EXPECT_EQ(LevelText(whole), c.at10ns);
+        }
+        EXPECT_EQ(CSPendingDelay.rejectLimit, 0);
+        if (c.form == Form::Null) {
+            for (int i = 0; i < whole->GetSize(); ++i)
+                EXPECT_TRUE(whole->GetSignalAtNative(i)->GetDriver(process->GetId())->IsNull())
+                    << i;
+        }
+        for (int slot : {0, 1, 5})
+            vmtest::SetInt(At(*top, slot), 0);
+        value->Deref();
+        if (target != whole)
+            target->Deref();
+        vmtest::ForgetFailedRun();
+        CSPendingDelay = {};
+        g_processCode.clear();
+    }
+};
+
+TEST_F(CSMachineCompositeAssignTest, VectorAssignmentsReachTheSignalAtTheirTime)
+{
+    const AssignCase cases[] = {
+        {"whole, at once", true, Form::Whole, "01010011", 0, "01010011", "01010011"},
+        {"whole, interpreted", false, Form::Whole, "01010011", 0, "01010011", "01010011"},
+        {"whole, delayed, interpreted", false, Form::Whole, "11110000", 5000, "UUUUUUUU",
+         "11110000"},
+        {"slice", true, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
+        {"slice, interpreted", false, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
+        {"every element", true, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
+        {"every element, interpreted", false, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
+        {"every element of a slice", true, Form::ElementsSlice, "1", 0, "UU1111UU", "UU1111UU"},
+        {"every element of a slice, interpreted", false, Form::ElementsSlice, "1", 0, "UU1111UU",
+         "UU1111UU"},
+        {"every element, delayed, interpreted", false, Form::ElementsWhole, "0", 5000, "UUUUUUUU",
+         "00000000"},
+        // A disconnected sole driver of a std_logic element leaves it 'Z'.
+        {"null transactions", false, Form::Null, "", 0, "ZZZZZZZZ", "ZZZZZZZZ"},
+        // The length is checked before anything is written: last, as the failed run ends
+        // the simulation.
+        {"slice given the whole length", true, Form::Slice, "11111111", 0, "", ""},
+    };
+    for (const AssignCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearOutput();
+        Run(c);
+    }
 }
 
 } // namespace
