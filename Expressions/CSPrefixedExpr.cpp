@@ -319,8 +319,12 @@ int CSPrefixedExpr::FinaliseOverCall(const CSType *t)
         CSFunctionName *function = CandidateFunction(call->GetOverloadedSymbol(i));
         const CSType *type = function ? IsTypeCompatible(function->GetReturnType()) : nullptr;
         if (type && SameBase(type, t)) {
-            if (kept)
-                return 0; // still ambiguous in this context
+            if (kept) {
+                // Still ambiguous in this context: the call says which functions remain.
+                call->ReportAmbiguousCall();
+                MakeBad();
+                return 0;
+            }
             kept = type;
             keptFunction = function;
             ++i;
