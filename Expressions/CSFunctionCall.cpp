@@ -11,10 +11,13 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSRangeExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
+#include "Expressions/CSWaveExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
@@ -896,9 +899,19 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
         return static_cast<CSFunctionCall *>(expr)->Match(type, final);
     if (expr->IsPrefixedExpr())
         return static_cast<CSPrefixedExpr *>(expr)->Match(type, final);
-    if (expr->IsAggregate() || expr->IsAttrExpr() || expr->IsWaveExpr() || expr->IsRangeExpr()) {
-        CSError::InternalError(expr, __FILE__, __LINE__,
-                               "not yet: names, aggregates, attributes and ranges");
+    if (expr->IsAttrExpr())
+        return static_cast<CSAttrExpr *>(expr)->MatchType(type, final);
+    if (expr->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr))
+        return static_cast<CSRangeExpr *>(expr)->MatchType(type, final);
+    if (expr->IsWaveExpr()) {
+        auto *element = static_cast<CSWaveExpr *>(expr);
+        const int matched = element->GetWave() && MatchType(type, element->GetWave(), final);
+        if (matched && final)
+            element->SetType(element->GetWave()->GetType());
+        return matched;
+    }
+    if (expr->IsAggregate()) {
+        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: aggregates");
         return 0;
     }
     if (exprBase == base)

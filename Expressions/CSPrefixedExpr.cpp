@@ -605,26 +605,14 @@ const CSType *CSSliceExpr::MakeNewSliceType(const CSUCArrayType *array) const
     return SliceTypeCreator->MakeSliceType(array, m_range->Dup());
 }
 
-// A range matches when both bounds can be of the index subtype's type; a 'RANGE attribute
-// when its type has the index subtype's base type.
+// A 'RANGE attribute matches when its type has the index subtype's base type.
 bool CSSliceExpr::RangeMatches(const CSType *indexType, int finalise)
 {
     if (m_range->IsAttrExpr())
         return SameBase(m_range->GetType(), indexType);
-    if (!m_range->IsRangeExpr())
+    if (m_range->GetRuntimeClass() != RUNTIME_CLASS(CSRangeExpr))
         return false;
-    auto *range = static_cast<CSRangeExpr *>(m_range);
-    CSExpr *left = range->GetLeft();
-    CSExpr *right = range->GetRight();
-    if (!left || !right)
-        return false;
-    if (!CSFunctionCall::MatchType(indexType, left, finalise) ||
-        !CSFunctionCall::MatchType(indexType, right, finalise))
-        return false;
-    if (finalise && !range->GetType())
-        range->SetType(left->GetType() == right->GetType() ? left->GetType()
-                                                           : indexType->GetBaseType());
-    return true;
+    return static_cast<CSRangeExpr *>(m_range)->MatchType(indexType, finalise) != 0;
 }
 
 const CSType *CSSliceExpr::IsTypeCompatible(const CSType *prefixType)

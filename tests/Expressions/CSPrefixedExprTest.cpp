@@ -230,7 +230,10 @@ TEST_F(Names, EachNameResolvesToItsTypeOrReportsItsSuffix)
                                     new CSRangeExpr(nullptr, new CSEnumLit(CSSymTable::False),
                                                     new CSEnumLit(CSSymTable::True), CSRangeTo));
          },
-         nullptr, "-", "Error: CSVHEX0013: Range type mismatch. Expecting type 'integer'\n", 1},
+         nullptr, "-",
+         "Error: CSVHEX0017: Unable to resolve types of the range bounds\n"
+         "Error: CSVHEX0013: Range type mismatch. Expecting type 'integer'\n",
+         1},
         {"f(x)(1 to 2) keeps the array overload",
          [&] {
              return new CSSliceExpr(CallOf({fWord, fInt}),
