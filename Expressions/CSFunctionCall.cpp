@@ -1095,3 +1095,8 @@ void CSFunctionCall::ForgetAccelId(const CSSymbol *subprogram)
     if (AccelIds)
         AccelIds->RemoveKey(const_cast<CSSymbol *>(subprogram));
 }
+
+CSProcedureName *ExpressionsSubprogramOf(CSSymbol *symbol)
+{
+    return AsSubprogram(symbol);
+}

@@ -14,7 +14,6 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSAccessType.h"
-#include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSRecordType.h"
@@ -56,11 +55,9 @@ bool SameBase(const CSType *a, const CSType *b)
 // The function behind a candidate of a call (through an alias), or null.
 CSFunctionName *CandidateFunction(CSSymbol *candidate)
 {
-    if (!candidate || !candidate->IsSubprogram() || candidate->IsOverloadedSymbol())
-        return nullptr;
-    if (auto *alias = dynamic_cast<CSAliasedName *>(candidate))
-        candidate = alias->GetAliasedName();
-    return dynamic_cast<CSFunctionName *>(candidate);
+    CSProcedureName *subprogram = ExpressionsSubprogramOf(candidate);
+    return subprogram && subprogram->IsFunctionName() ? static_cast<CSFunctionName *>(subprogram)
+                                                      : nullptr;
 }
 
 // A call whose callee is one procedure: bound, with nothing to choose.

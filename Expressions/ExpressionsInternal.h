@@ -3,6 +3,8 @@
 
 class CSExpr;
 class CSFunctionCall;
+class CSProcedureName;
+class CSSymbol;
 class CSType;
 
 // CSVHEX0004: no subprogram of the call's designator fits its operands.
@@ -19,3 +21,7 @@ CSExpr *ExpressionsEvalOperator(int op, CSExpr *left, CSExpr *right, const CSTyp
 
 // Refuses a damaged record of an archive.
 [[noreturn]] void ExpressionsRefuse();
+
+// The subprogram a call's candidate or callee stands for (through an alias); null for sets
+// and literals.
+CSProcedureName *ExpressionsSubprogramOf(CSSymbol *symbol);

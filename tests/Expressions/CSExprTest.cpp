@@ -3,6 +3,8 @@
 // an expression.
 #include <gtest/gtest.h>
 
+#include "CallKit.h"
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,19 +21,10 @@
 
 namespace {
 
+using callkit::ScannerAt;
 using treekit::KitInt;
 using treekit::KitOtherType;
 using treekit::KitRef;
-
-// The scanner's line for the life of the object.
-class ScannerAt {
-public:
-    explicit ScannerAt(int line) : m_line(line) { CSSymTable::CSLexerLineNum = &m_line; }
-    ~ScannerAt() { CSSymTable::CSLexerLineNum = nullptr; }
-
-private:
-    int m_line;
-};
 
 class Expressions : public treekit::RegionTest {};
 

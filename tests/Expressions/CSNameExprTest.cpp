@@ -21,17 +21,8 @@
 namespace {
 
 using callkit::Printed;
+using callkit::ScannerAt;
 using treekit::KitInt;
-
-// The scanner's line for the life of the object.
-class ScannerAt {
-public:
-    explicit ScannerAt(int line) : m_line(line) { CSSymTable::CSLexerLineNum = &m_line; }
-    ~ScannerAt() { CSSymTable::CSLexerLineNum = nullptr; }
-
-private:
-    int m_line;
-};
 
 class NameRefs : public treekit::RegionTest {
 protected:
