@@ -3,13 +3,12 @@
 // an expression.
 #include <gtest/gtest.h>
 
-#include "CallKit.h"
-
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "ArchiveSupport.h"
+#include "CallKit.h"
 #include "Common/CSNumUtil.h"
 #include "LibraryTestKit.h"
 #include "SymbolTestKit.h"
