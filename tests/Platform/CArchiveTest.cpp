@@ -494,6 +494,26 @@ TEST(CArchive, OnlyUnownedObjectsOfThisArchiveCanBeClaimed)
     });
 }
 
+TEST(CArchive, ArchivesKnowTheObjectsTheyWroteAndRead)
+{
+    Cell first(1);
+    Cell second(2);
+    std::string bytes = StoreToBytes([&](CArchive& ar) {
+        EXPECT_FALSE(ar.HasWritten(&first));
+        ar << &first;
+        EXPECT_TRUE(ar.HasWritten(&first));
+        EXPECT_FALSE(ar.HasWritten(&second));
+        EXPECT_FALSE(ar.HasWritten(nullptr));
+    });
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        std::unique_ptr<CObject> read(ar.ReadOwnedObject(RUNTIME_CLASS(Cell)));
+        EXPECT_TRUE(ar.HasRead(read.get()));
+        EXPECT_FALSE(ar.HasRead(&first));
+        EXPECT_FALSE(ar.HasRead(nullptr));
+        ar.Close();
+    });
+}
+
 TEST(CArchive, ObjectArraysHoldReferencesAndByteArraysTheirBytes)
 {
     Cell cell(0x11);

@@ -1,0 +1,161 @@
+// IF and FOR generate statements: copying, the elaboration prologue, printing and the
+// archive records.
+#include "VhdlStmt/CSForGenerate.h"
+
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/VhdlStmtInternal.h"
+#include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/VhdlTypesInternal.h"
+
+IMPLEMENT_SERIAL(CSIfGenerate, CSStatement, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CSForGenerate, CSStatement, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+// Frame slots of the value that decides a generate: a condition, or a range's data.
+constexpr int kIfGenerateSlots = 1;
+constexpr int kForGenerateSlots = 3;
+
+// The region's declarations and BEGIN when it has any, the statements, END GENERATE.
+void PrintBody(std::ostream &out, const CSSymTable *scope, const CSStatementArray *statements,
+               int indent)
+{
+    if (scope && !scope->IsEmpty()) {
+        VhdlTypesPrintRegion(scope, out, indent + 1);
+        CSSymbol::IndentVhdl(out, indent);
+        out << "BEGIN" << std::endl;
+    }
+    if (statements)
+        statements->PrintVhdl(out, indent + 1);
+    CSSymbol::IndentVhdl(out, indent);
+    out << "END GENERATE;" << std::endl;
+}
+
+// Allocates the slots and emits the code that computes value into them.
+CSEId Prolog(CSElabInfo *info, CSExpr *value, int slots)
+{
+    const CSEId location = info->GetNextVarId(slots, nullptr);
+    if (value)
+        value->CodeGen(info, &location, 0);
+    return location;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// CSIfGenerate
+
+CSIfGenerate::CSIfGenerate(CSExpr *condition, CSStatementArray *statements)
+    : CSStatement(nullptr, nullptr), m_condition(condition), m_statements(statements)
+{
+}
+
+CSIfGenerate::CSIfGenerate(const CSIfGenerate &other)
+    : CSStatement(other), m_condition(other.m_condition ? other.m_condition->Dup() : nullptr),
+      m_statements(other.m_statements ? other.m_statements->Dup() : nullptr)
+{
+}
+
+CSIfGenerate::~CSIfGenerate()
+{
+    delete m_condition;
+    delete m_statements;
+}
+
+void CSIfGenerate::SetCondition(CSExpr *condition)
+{
+    VhdlStmtReplace(m_condition, condition);
+}
+
+void CSIfGenerate::SetStatements(CSStatementArray *statements)
+{
+    VhdlStmtReplace(m_statements, statements);
+}
+
+void CSIfGenerate::GenerateProlog(CSElabInfo *info)
+{
+    m_dataLoc = Prolog(info, m_condition, kIfGenerateSlots);
+}
+
+void CSIfGenerate::PrintVhdl(std::ostream &out, int indent) const
+{
+    CSStatement::PrintVhdl(out, indent);
+    out << "IF ";
+    if (m_condition)
+        m_condition->PrintVhdl(out, indent);
+    out << " GENERATE" << std::endl;
+    PrintBody(out, GetSymTable(), m_statements, indent);
+}
+
+void CSIfGenerate::Serialize(CArchive &archive)
+{
+    CSStatement::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive.WriteObject(m_condition);
+        archive.WriteObject(m_statements);
+        return;
+    }
+    archive >> m_condition >> m_statements;
+}
+
+// ---------------------------------------------------------------------------------------
+// CSForGenerate
+
+CSForGenerate::CSForGenerate(CSExpr *range, CSGenerateParam *parameter,
+                             CSStatementArray *statements)
+    : CSStatement(nullptr, nullptr), m_range(range), m_parameter(parameter),
+      m_statements(statements)
+{
+}
+
+CSForGenerate::CSForGenerate(const CSForGenerate &other)
+    : CSStatement(other), m_range(other.m_range ? other.m_range->Dup() : nullptr),
+      m_parameter(CSMapWhileDuplicating(other.m_parameter)),
+      m_statements(other.m_statements ? other.m_statements->Dup() : nullptr)
+{
+}
+
+CSForGenerate::~CSForGenerate()
+{
+    delete m_range;
+    delete m_statements;
+}
+
+void CSForGenerate::SetRange(CSExpr *range)
+{
+    VhdlStmtReplace(m_range, range);
+}
+
+void CSForGenerate::SetStatements(CSStatementArray *statements)
+{
+    VhdlStmtReplace(m_statements, statements);
+}
+
+void CSForGenerate::GenerateProlog(CSElabInfo *info)
+{
+    m_dataLoc = Prolog(info, m_range, kForGenerateSlots);
+}
+
+void CSForGenerate::PrintVhdl(std::ostream &out, int indent) const
+{
+    CSStatement::PrintVhdl(out, indent);
+    out << "FOR " << (m_parameter ? m_parameter->GetNameStr() : "") << " IN ";
+    if (m_range)
+        m_range->PrintVhdl(out, indent);
+    out << " GENERATE" << std::endl;
+    PrintBody(out, GetSymTable(), m_statements, indent);
+}
+
+void CSForGenerate::Serialize(CArchive &archive)
+{
+    CSStatement::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive.WriteObject(m_range);
+        CSWriteSymbolRef(archive, m_parameter);
+        archive.WriteObject(m_statements);
+        return;
+    }
+    archive >> m_range;
+    CSReadSymbolRef(archive, m_parameter);
+    archive >> m_statements;
+}

@@ -1,0 +1,33 @@
+// Helpers shared by the statement classes: printing expression lists and the static truth of
+// a folded condition. Regions print through VhdlTypesPrintRegion, damaged records are refused
+// through VhdlTypesRefuse (VhdlTypes/VhdlTypesInternal.h).
+#pragma once
+
+#include <ostream>
+
+#include "Expressions/CSExpr.h"
+
+class CSStatementArray;
+
+// Stores value in slot, deleting what the slot held unless it is the same object.
+template <class T> void VhdlStmtReplace(T *&slot, T *value)
+{
+    if (slot != value)
+        delete slot;
+    slot = value;
+}
+
+// The elements of list printed at level, separated by separator; nothing for a null list.
+void VhdlStmtPrintList(std::ostream &out, const CSExprArray *list, const char *separator,
+                       int level);
+
+// A folded condition that is an enumeration literal: TRUE at any position but 0, FALSE at 0.
+int VhdlStmtIsConstantTrue(const CSExpr *condition);
+int VhdlStmtIsConstantFalse(const CSExpr *condition);
+
+// Refuses a list just read whose statements are not all of class cls (an IF's branches, a
+// CASE's alternatives): their owner works on them as that class.
+void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *cls);
+// Refuses an expression list just read that holds a null element (waveforms, choices,
+// sensitivity lists): printing and elaboration expect every element present.
+void VhdlStmtRequireElements(const CSExprArray *list);
