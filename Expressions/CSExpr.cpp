@@ -38,10 +38,18 @@ CSExpr::CSExpr() = default;
 
 CSExpr::CSExpr(const CSType *type) : m_type(type)
 {
+    SetScannerPosition();
+}
+
+void CSExpr::SetScannerPosition()
+{
     if (CSSymTable::CSLexerLineNum) {
         m_line = *CSSymTable::CSLexerLineNum;
         SetSourceFileNo(static_cast<unsigned>(CSDesignUnit::GetCurrentSource()));
+        return;
     }
+    m_line = 0;
+    SetSourceFileNo(kSourceMask);
 }
 
 CSExpr::CSExpr(const CSExpr &other)
@@ -120,18 +128,6 @@ CSEId CSExpr::ExprCodeGen(CSExpr *&expr, CSElabInfo *info, const CSEId *target, 
 {
     EVALStatic(expr);
     return expr ? expr->CodeGen(info, target, flags) : CSEId::NullId;
-}
-
-int CSExpr::EVALStatic(CSExpr *&expr)
-{
-    CSError::InternalError(expr, __FILE__, __LINE__, "not yet: static evaluation");
-    return 0;
-}
-
-int CSExpr::EVALStatic(CSExprArray *list)
-{
-    CSINTERR("not yet: static evaluation");
-    return 0;
 }
 
 void CSExpr::Serialize(CArchive &archive)

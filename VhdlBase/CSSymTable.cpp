@@ -31,6 +31,14 @@ CSSymbol *CSSymTable::All = nullptr;
 CSType *CSSymTable::IntegerType = nullptr;
 CSType *CSSymTable::RealType = nullptr;
 CSType *CSSymTable::TimeType = nullptr;
+CSType *CSSymTable::BooleanType = nullptr;
+CSEnumLiteral *CSSymTable::False = nullptr;
+CSEnumLiteral *CSSymTable::True = nullptr;
+CSFunctionName *CSSymTable::BoolNot = nullptr;
+CSFunctionName *CSSymTable::BitNot = nullptr;
+CSFunctionName *CSSymTable::UMultIntReal = nullptr;
+CSFunctionName *CSSymTable::UMultRealInt = nullptr;
+CSAttrName *CSSymTable::Builtin = nullptr;
 
 namespace {
 

@@ -16,6 +16,8 @@ class CSAttrStore;
 class CSAttrValues;
 class CSBitSet;
 class CSDesignUnit;
+class CSEnumLiteral;
+class CSFunctionName;
 class CSStatement;
 class CSType;
 class CSUseContext;
@@ -248,6 +250,16 @@ public:
     static CSType *IntegerType;
     static CSType *RealType;
     static CSType *TimeType;
+    // Predefined types and operations of package STANDARD that overload resolution and
+    // static evaluation name.
+    static CSType *BooleanType;
+    static CSEnumLiteral *False;
+    static CSEnumLiteral *True;
+    static CSFunctionName *BoolNot;      // "not" of BOOLEAN
+    static CSFunctionName *BitNot;       // "not" of BIT
+    static CSFunctionName *UMultIntReal; // universal_integer * universal_real
+    static CSFunctionName *UMultRealInt; // universal_real * universal_integer
+    static CSAttrName *Builtin;          // the attribute that carries acceleration ids
 
 protected:
     CSSymTable(); // dynamic creation

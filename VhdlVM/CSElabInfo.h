@@ -8,6 +8,7 @@
 #include "Platform/BaseTypes.h"
 #include "Platform/CArray.h"
 #include "Platform/CString.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 class CSElabInfo;
 class CSName;
@@ -168,6 +169,9 @@ public:
     // of the first.
     int ReserveForJump();
 
+    // The VITAL objects of the instance.
+    CSVitalObjects &GetVitalObjects() { return m_vitalObjects; }
+
 private:
     CSSymTable *m_scope; // not owned
     CString m_name;
@@ -175,4 +179,5 @@ private:
     std::unique_ptr<DWORD[]> m_pFrameBlock;  // stack area, then the variable slots
     int m_nStackSize = 0;                    // slots of the stack area
     int m_nVarCapacity = 0;                  // variable slots
+    CSVitalObjects m_vitalObjects;           // of the instance's accelerated VITAL calls
 };

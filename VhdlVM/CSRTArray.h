@@ -34,6 +34,8 @@ public:
     // The parent of a one-dimensional view of another length than its parent, else null.
     CSRTArray *IsAliasToAnotherArray() const;
     int IsArrayAlias() const override { return IsAliasToAnotherArray() != nullptr; }
+    // A view shares its parent's block: changing its elements changes the parent's.
+    int IsView() const { return m_parent != nullptr; }
 
     // Zero-based positions of VHDL indices; -1 for an index outside its range.
     int GetNativeIndex1Dim(int index) const { return m_ranges[0].ZeroBasedPos(index); }

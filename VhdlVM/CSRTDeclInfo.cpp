@@ -2,6 +2,9 @@
 // instance.
 #include "VhdlVM/CSRTDeclInfo.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Common/CSError.h"
 #include "VhdlTypes/CSName.h"
 
@@ -41,6 +44,24 @@ int CSRTDeclInfo::IsByteEnumType(const CSType *) const
 }
 
 const char *CSRTDeclInfo::GetEnumLiteral(const CSType *, int) const
+{
+    return nullptr;
+}
+
+int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *) const
+{
+    int widest = 1;
+    for (int position = 0;; ++position) {
+        const char *literal = GetEnumLiteral(type, position);
+        if (!literal)
+            return widest;
+        // A character literal is shown as its character alone.
+        const int width = literal[0] == '\'' ? 1 : static_cast<int>(std::strlen(literal));
+        widest = std::max(widest, width);
+    }
+}
+
+const char *CSRTDeclInfo::GetPrimaryUnitName(const CSType *) const
 {
     return nullptr;
 }

@@ -63,6 +63,13 @@ public:
     // The literal at a position of an enumeration type, a character literal with its
     // quotes; null when the type is no enumeration or the position is outside it.
     virtual const char *GetEnumLiteral(const CSType *type, int position) const;
+    // The characters a value of the type needs in a column of the list file: for an array
+    // or record type those of the value given, for an enumeration type its widest literal
+    // (a character literal counting 1). The default knows enumeration literals only and
+    // gives 1 for anything else.
+    virtual int GetPrintWidth(const CSType *type, const CSRTComposite *value) const;
+    // The name of a physical type's primary unit; null when unknown.
+    virtual const char *GetPrimaryUnitName(const CSType *type) const;
     // The 'PATH_NAME of the declared object in the instance.
     virtual CString GetPathName(const CSName *declared, CSElabInfo *instance) const;
     // Fills the layout of a resolution function for a binding.

@@ -13,13 +13,17 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRTWave.h"
 #include "VhdlVM/CSTTable.h"
+#include "VhdlVM/CSWaveStrmFile.h"
 
 int64_t CSRTKernel::CurrentTime = 0;
 int CSRTKernel::CurrentDelta = 0;
@@ -52,6 +56,7 @@ CSFBitSetSortedList<int, 5, 256> CSRTKernel::DrvValueUpdates(0);
 CSFBitSetSortedList<int, 5, 128> CSRTKernel::EffValueUpdates(0);
 CSDeferredWaves *CSRTKernel::ImplicitWaveformQueue = nullptr;
 CSRTMonitor *CSRTKernel::Monitor = nullptr;
+CSCancelForceProcess *CSRTKernel::TheCancelForceProcess = nullptr;
 
 CSRTArrayHash CSRTKernel::ArrayHash;
 CMapPtrToPtr *CSRTKernel::CSDupElabMap = nullptr;
@@ -152,14 +157,37 @@ ProgressDisplay &TheProgressDisplay()
     return display;
 }
 
-// Writes "Time: " and the current time and delta on the error stream whenever they
-// changed, over the previous line, every 800 ms.
+// Sleeps for the time given, or until the display is stopped; false once the simulation
+// is no longer prepared or running.
+bool WaitWhileRunning(ProgressDisplay &display, std::chrono::milliseconds time)
+{
+    std::unique_lock<std::mutex> wait(display.lock);
+    display.wake.wait_for(wait, time, [] { return CSRTKernel::SimulationStarted <= 0; });
+    return CSRTKernel::SimulationStarted > 0;
+}
+
+// Connected to the IDE: a time mark on the wave stream every 800 ms, every fourth one a
+// 'T' mark that the IDE shows.
+void WriteProgressMarks(ProgressDisplay &display)
+{
+    if (!WaitWhileRunning(display, std::chrono::milliseconds(500)))
+        return;
+    for (unsigned i = 0; CSRTKernel::SimulationStarted > 0; ++i) {
+        CSRTKernel::WriteTimeToWave(i % 4 == 0 ? 'T' : 'Z');
+        if (!WaitWhileRunning(display, std::chrono::milliseconds(800)))
+            return;
+    }
+}
+
+// In batch: writes "Time: " and the current time and delta on the error stream whenever
+// they changed, over the previous line, every 800 ms.
 void CSRTProgressThread()
 {
-    // Time marks for the IDE go on the wave stream, which the connected front end owns.
-    if (CSIsConnected)
-        return;
     ProgressDisplay &display = TheProgressDisplay();
+    if (CSIsConnected) {
+        WriteProgressMarks(display);
+        return;
+    }
     int64_t lastTime = -1;
     int lastDelta = -1;
     int lastLength = 0;
@@ -183,9 +211,7 @@ void CSRTProgressThread()
             std::cerr << '\r' << std::flush;
             lastLength = length;
         }
-        std::unique_lock<std::mutex> wait(display.lock);
-        display.wake.wait_for(wait, std::chrono::milliseconds(800),
-                              [] { return CSRTKernel::SimulationStarted <= 0; });
+        WaitWhileRunning(display, std::chrono::milliseconds(800));
     }
 }
 
@@ -244,6 +270,7 @@ void CSRTKernel::PrepareRun()
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
     SimulationStarted = 1;
+    CSRTVitalWireProcess::OptimizeWires();
     {
         CSMutexLocker hold(TimeLock);
         CurrentTime = 0;
@@ -309,6 +336,7 @@ void CSRTKernel::Run()
     RunLoop();
     int running = 2;
     SimulationStarted.compare_exchange_strong(running, 1);
+    CSRTFile::FlushAll();
 }
 
 void CSRTKernel::RunLoop()
@@ -343,42 +371,51 @@ void CSRTKernel::RunLoop()
 
 int CSRTKernel::RunCycle()
 {
-    while (SchNormalProcs.GetSize() != 0) {
-        RunDeltaCycle();
-        AdvanceDelta();
-        Update(0);
-        // After exactly MaxDeltas delta cycles a design that still has processes to run
-        // is in a loop; one that settled in the last of them is not.
-        if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
-            return -1;
-    }
+    // A forced signal released by the cancel-force process wakes its readers in this
+    // time step: their deltas follow the release.
+    for (;;) {
+        while (SchNormalProcs.GetSize() != 0) {
+            RunDeltaCycle();
+            AdvanceDelta();
+            Update(0);
+            // After exactly MaxDeltas delta cycles a design that still has processes to
+            // run is in a loop; one that settled in the last of them is not.
+            if (CurrentDelta == MaxDeltas && SchNormalProcs.GetSize() != 0)
+                return -1;
+        }
 
-    const int postponed = SchPostponedProcs.GetSize();
-    if (postponed == 0)
-        return 0;
-    // The cancel-force process runs after every other postponed process of the time
-    // step, followed by one signal update and no delta.
-    const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
-    const int firstOther = cancelForces ? 1 : 0;
-    if (postponed > firstOther) {
-        for (int i = firstOther; i < postponed; ++i)
-            SchNormalProcs.Add(SchPostponedProcs[i]);
-        SchPostponedProcs.SetSize(0);
-        RunDeltaCycle();
-        AdvanceDelta();
-        Update(0);
-        // A postponed process must not wake another one in its time step. LRM 93 9.2
-        if (HaveProcsScheduledForThisTime())
-            return -2;
-    } else {
-        SchPostponedProcs.SetSize(0);
-    }
-    if (cancelForces) {
+        const int postponed = SchPostponedProcs.GetSize();
+        if (postponed == 0)
+            return 0;
+        // The cancel-force process runs after every other postponed process of the time
+        // step, followed by one signal update and no delta.
+        const bool cancelForces = SchPostponedProcs[0] == kCancelForceProcess;
+        const int firstOther = cancelForces ? 1 : 0;
+        // Until it runs, the cancel-force process waits in the timeout ring for this very
+        // time, which the postponed rule below must not take for a process woken now.
+        if (cancelForces)
+            CSRTProcessBase::GetProcess(kCancelForceProcess)->ResetWait();
+        if (postponed > firstOther) {
+            for (int i = firstOther; i < postponed; ++i)
+                SchNormalProcs.Add(SchPostponedProcs[i]);
+            SchPostponedProcs.SetSize(0);
+            RunDeltaCycle();
+            AdvanceDelta();
+            Update(0);
+            // A postponed process must not wake another one in its time step. LRM 93 9.2
+            if (HaveProcsScheduledForThisTime())
+                return -2;
+        } else {
+            SchPostponedProcs.SetSize(0);
+        }
+        if (!cancelForces)
+            return 0;
         CSRTProcessBase::GetProcess(kCancelForceProcess)->Run();
         SchProcs.Clear(kCancelForceProcess);
         UpdateSignals();
+        if (SchNormalProcs.GetSize() == 0 && SchPostponedProcs.GetSize() == 0)
+            return 0;
     }
-    return 0;
 }
 
 void CSRTKernel::RunDeltaCycle()
@@ -529,6 +566,9 @@ void CSRTKernel::RunMonitorIfScheduled()
 
 void CSRTKernel::RunMonitoredProcesses()
 {
+    WriteTimeToWave('Z');
+    // Values of the probes follow their time mark on the wave stream.
+    CSWaveStrmLocker hold(CSWaveStrm);
     for (int i = 0; i < SchMonitorProcs.GetSize(); ++i) {
         const int id = SchMonitorProcs[i];
         CSRTProcessBase::GetProcess(id)->Run();
@@ -617,6 +657,43 @@ void CSRTKernel::PrintStats()
     }
 }
 
+// ---- the monitor and the cancel-force process
+
+namespace {
+
+// What a run-time error that ends the program must not lose: the rows of the list file
+// and the records of the wave stream.
+void FlushMonitorOutputs()
+{
+    if (auto *list = dynamic_cast<CSRTListMonitor *>(CSRTKernel::Monitor))
+        list->Flush(1);
+    CSWaveStrmLocker hold(CSWaveStrm);
+    CSWaveStrm.flush();
+}
+
+} // namespace
+
+CSRTMonitor *CSRTKernel::CreateMonitorProcess()
+{
+    if (Monitor)
+        return Monitor;
+    if (CSIsConnected)
+        Monitor = new CSRTWaveMonitor(nullptr);
+    else
+        Monitor = new CSRTListMonitor;
+    if (Monitor->GetId() != 0)
+        CSINTERR("bad monitor creation");
+    TheCancelForceProcess = new CSCancelForceProcess;
+    OutputFlush = &FlushMonitorOutputs;
+    return Monitor;
+}
+
+CSCancelForceProcess *CSRTKernel::GetCancelForceProcess()
+{
+    CreateMonitorProcess();
+    return TheCancelForceProcess;
+}
+
 // ---- the end of a simulation
 
 void CSRTKernel::Cleanup()
@@ -624,6 +701,7 @@ void CSRTKernel::Cleanup()
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
     CSRTWaveBase::DeleteAllWaves();
+    CSRTFile::CloseAll();
     for (CSRTByteArray **vector : {&NumericBitNullVector, &NumericStdNullVector}) {
         if (*vector)
             (*vector)->Deref();
@@ -638,6 +716,7 @@ void CSRTKernel::Cleanup()
     StopProgressThread();
     CSRTProcessBase::DeleteAllProcesses();
     Monitor = nullptr;
+    TheCancelForceProcess = nullptr;
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
 

@@ -18,6 +18,7 @@
 #include "VhdlVM/CSRTArrayHash.h"
 
 class CSElabInfo;
+class CSCancelForceProcess;
 class CSRTByteArray;
 class CSRTDbgLineInfo;
 class CSRTDriver;
@@ -76,6 +77,11 @@ public:
     // interned arrays, and resets time and the simulation state, so that another design
     // can be elaborated and run in the same program.
     static void Cleanup();
+    // Before elaboration, so that the first two process ids are free: the monitor
+    // (process 0; a wave monitor when connected to the IDE, else a list monitor) and the
+    // cancel-force process (process 1). Once made, the monitor is returned again.
+    static CSRTMonitor *CreateMonitorProcess();
+    static CSCancelForceProcess *GetCancelForceProcess();
     static void PrintStats();
     static void SetSimStopTime(int64_t time) { StopAtTime = time; }
     static int64_t GetSimStopTime() { return StopAtTime; }
@@ -148,6 +154,21 @@ public:
     static CString FormatTime(int64_t time, int unitIx);
     static CString FormatTime(int64_t time);
 
+    // ---- time marks on the wave stream
+    // The last mark written: time (resolution units), delta and mark character; -1, -1
+    // and 0 before the first. Never reset, so that times on the pipe never go back.
+    struct CSWaveMark {
+        int64_t time = -1;
+        int delta = -1;
+        char mark = 0;
+    };
+    // A time mark of the current time ('T': the IDE takes note, 'Z': silent), or of the
+    // last real time once the simulation has ended; nothing when that time and delta
+    // were marked already (a 'T' after a 'Z' of the same time is written again). Takes
+    // the wave stream's lock, then the time lock.
+    static void WriteTimeToWave(char mark);
+    static CSWaveMark LastWaveMark;
+
     // What the duplication of an instance made of object (CSDupElabMap), else object.
     static void *FindDuplicate(void *object);
 
@@ -188,6 +209,7 @@ public:
     static CSFBitSetSortedList<int, 5, 128> EffValueUpdates;
     static CSDeferredWaves *ImplicitWaveformQueue; // most recent first
     static CSRTMonitor *Monitor;                   // process 0; in the process table
+    static CSCancelForceProcess *TheCancelForceProcess; // process 1; in the process table
 
     // ---- held for the other parts of the run-time, reset by Cleanup
     static CSRTArrayHash ArrayHash;

@@ -1017,6 +1017,16 @@ void CSRTSignal::RemoveForceDriver()
     }
 }
 
+void CSRTSignal::ClearSources()
+{
+    if (GetNumSources() == 0)
+        return;
+    if (CountClass(*m_drvInfo) == kSourceArray)
+        FreeSourceArray(SourceArray(*m_drvInfo));
+    m_drvInfo->sources = 0;
+    SetCountClass(*m_drvInfo, kNoSource);
+}
+
 CSRTDriver *CSRTSignal::GetDriver(int processId) const
 {
     for (int i = 0, n = GetNumSources(); i < n; ++i) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 #include "Common/CSBigArray.h"
 #include "Common/CSLWArray.h"
@@ -376,6 +377,8 @@ public:
     // source off.
     void AddForceDriver(CSRTDriver *driver);
     void RemoveForceDriver();
+    // Empties the source list without deleting the sources; the upper connection stays.
+    void ClearSources();
     int GetNumSources() const;
     CSRTSource *GetSource(int index) const;
     CSRTCompConn *GetUpperConn() const;
@@ -430,6 +433,32 @@ public:
     static void CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver);
     // Chooses the update helper again (a forced signal keeps its wrapper).
     void ResetHelperFunc();
+
+    // ---- forces (CSRTForceDriverHelper.cpp)
+    // Routes the signal's updates through a force wrapper of the forcing driver; undoes the
+    // acceleration of an accelerated element's composite first. Nothing on a forced signal.
+    void SetForceHelper(CSRTDriver *forceDriver);
+    // Removes the wrapper: flags restored, a -drive force driver taken off, the helper
+    // chosen again and the value recomputed from the sources (or the force driver's own
+    // value for a signal without other source).
+    void UnSetForceHelper();
+    // The source's value becomes the driving value; the effective-value pass follows.
+    void UpdateDrivingValueForced(CSRTSource *source);
+    void SetForcedFlag() { SetFlag(CSSig_Forced); }
+    void ClearForcedFlag() { ClearFlag(CSSig_Forced); }
+
+    // ---- composite signals, names and values (CSRTSigUtils.cpp)
+    // 'ACTIVE, 'EVENT, 'LAST_EVENT and 'LAST_ACTIVE of the composite signal (or slice of
+    // an array signal) whose value is given.
+    static int IsSigActiveComp(CSRTComposite *value);
+    static int IsSigEventComp(CSRTComposite *value);
+    static int64_t GetLastEventComp(CSRTComposite *value);
+    static int64_t GetLastActiveComp(CSRTComposite *value);
+    // The signal or sub-element that text names: the declared name, then element suffixes
+    // ("s.f(3)"); null when none does.
+    CSRTSignal *MatchName(const char *text);
+    // The current value as the list file shows it, by the base type of the declared type.
+    void PrintValue(const CSType *type, std::ostream &out) const;
 
     // ---- updates
     // The helper's driving-value operation; value points at a source's new value or is

@@ -14,6 +14,7 @@
 CSRTStack *CSCurrentStack = nullptr;
 const short *CSCurrentStatement = nullptr;
 CSElabInfo *CSCurrentElabInfo = nullptr;
+CSRTProcessBase *CSCurrentProcess = nullptr;
 
 void CSIllegalInstruction(int opcode)
 {

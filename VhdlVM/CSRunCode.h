@@ -13,6 +13,8 @@ class CSRTStack;
 extern CSRTStack *CSCurrentStack;       // subprogram call stack of the running code, or null
 extern const short *CSCurrentStatement; // the last statement marker run, or null
 extern CSElabInfo *CSCurrentElabInfo;   // the record whose frame is current, or null
+// The process on whose behalf code or a VITAL object runs, or null.
+extern CSRTProcessBase *CSCurrentProcess;
 
 // Runs code from the instruction at code in the frame of info until an end instruction,
 // and returns the call stack to keep (null: the run did not stop inside a subprogram).

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRunCode.h"
 
 namespace {
@@ -30,7 +31,11 @@ static_assert(kKindTexts.size() == CSSimException::UserTerminate + 1, "one text 
 
 } // namespace
 
-CSSimException::CSSimException(int kind) : m_kind(kind), m_stack(CSCurrentStack) {}
+CSSimException::CSSimException(int kind) : m_kind(kind), m_stack(CSCurrentStack)
+{
+    // What the design wrote before it failed is in its files.
+    CSRTFile::FlushAll();
+}
 
 const char *CSSimException::what() const noexcept
 {

@@ -29,7 +29,8 @@ public:
         UserTerminate = 13,
     };
 
-    // Takes the interpreter's current call stack (CSCurrentStack; null outside calls).
+    // Takes the interpreter's current call stack (CSCurrentStack; null outside calls) and
+    // flushes every FILE open for writing.
     explicit CSSimException(int kind);
 
     int GetKind() const { return m_kind; }

@@ -21,26 +21,7 @@ std::string Golden(const char *name)
 }
 
 // std_ulogic positions.
-enum : int { U = 0, X = 1, L0 = 2, L1 = 3, Z = 4, W = 5, WL = 6, WH = 7, DC = 8, Null = -1 };
-
-// A process that applies (time in ns, value or Null) to its driver of the signal.
-Process *Stimulus(const std::string &name, VhdlSignal *signal,
-                  std::vector<std::pair<int, int>> steps)
-{
-    auto *process = new Process(name, [signal, steps](Process &p, int label) {
-        const auto [time, value] = steps[static_cast<size_t>(label)];
-        if (value == Null)
-            p.AssignNull(signal);
-        else
-            p.AssignZero(signal, value);
-        if (static_cast<size_t>(label) + 1 < steps.size())
-            p.WaitFor(ns(steps[static_cast<size_t>(label) + 1].first - time), label + 1);
-        else
-            p.WaitForever();
-    });
-    signal->NewDriver(process);
-    return process;
-}
+enum : int { U = 0, X = 1, L0 = 2, L1 = 3, Z = 4, W = 5, WL = 6, WH = 7, DC = 8, Null = kNull };
 
 // signal count : small := 0;            -- small is 0 to 15
 // signal bus : std_logic bus := 'Z';    -- two drivers, a and b

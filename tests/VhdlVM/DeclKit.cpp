@@ -215,6 +215,20 @@ const char *DeclKit::GetEnumLiteral(const CSType *type, int position) const
     return test->literals[static_cast<size_t>(position)].c_str();
 }
 
+int DeclKit::GetPrintWidth(const CSType *type, const CSRTComposite *value) const
+{
+    auto *test = dynamic_cast<const TestType *>(type);
+    if (test && test->printWidth > 0)
+        return test->printWidth;
+    return CSRTDeclInfo::GetPrintWidth(type, value);
+}
+
+const char *DeclKit::GetPrimaryUnitName(const CSType *type) const
+{
+    auto *test = dynamic_cast<const TestType *>(type);
+    return test && !test->unit.empty() ? test->unit.c_str() : nullptr;
+}
+
 CString DeclKit::GetPathName(const CSName *declared, CSElabInfo *) const
 {
     auto *signal = dynamic_cast<const DeclaredSignal *>(declared);

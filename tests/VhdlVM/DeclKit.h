@@ -38,6 +38,8 @@ public:
 
     int byteEnum = 0;                  // an enumeration stored in a byte
     std::vector<std::string> literals; // enumeration literals by position
+    int printWidth = 0;                // of the list file; 0: the widest literal
+    std::string unit;                  // the primary unit of a physical type
 };
 
 // A resolution function: its frame (the parameter in slot 0, the result below slot 0) and a
@@ -95,6 +97,8 @@ public:
     unsigned GetUsageFlags(const CSName *declared) const override;
     int IsByteEnumType(const CSType *type) const override;
     const char *GetEnumLiteral(const CSType *type, int position) const override;
+    int GetPrintWidth(const CSType *type, const CSRTComposite *value) const override;
+    const char *GetPrimaryUnitName(const CSType *type) const override;
     CString GetPathName(const CSName *declared, CSElabInfo *instance) const override;
     void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const override;
 

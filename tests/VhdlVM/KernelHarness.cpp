@@ -231,6 +231,24 @@ CSRTDriver *VhdlSignal::NewDriver(CSRTProcessBase *process)
     return NewDriverOf(this, process, Value());
 }
 
+Process *Stimulus(const std::string &name, VhdlSignal *signal,
+                  std::vector<std::pair<int, int>> steps)
+{
+    auto *process = new Process(name, [signal, steps](Process &p, int label) {
+        const auto [time, value] = steps[static_cast<size_t>(label)];
+        if (value == kNull)
+            p.AssignNull(signal);
+        else
+            p.AssignZero(signal, value);
+        if (static_cast<size_t>(label) + 1 < steps.size())
+            p.WaitFor(ns(steps[static_cast<size_t>(label) + 1].first - time), label + 1);
+        else
+            p.WaitForever();
+    });
+    signal->NewDriver(process);
+    return process;
+}
+
 void FinishSignals()
 {
     const int count = CSRTSignal::GetNumSignals();
@@ -414,8 +432,7 @@ Design::Design(bool withMonitor) : m_previous(CSRTProcess::CodeRunner)
         return;
     m_monitor = new Monitor;
     CSRTKernel::Monitor = m_monitor;
-    auto *cancelForces = new Process("cancel-force", [](Process &, int) {});
-    cancelForces->SetPostponed();
+    m_cancelForces = new CSCancelForceProcess;
 }
 
 Design::~Design()

@@ -5,15 +5,18 @@
 // goes with CSRTKernel::Cleanup.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeclKit.h"
+#include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -97,6 +100,13 @@ void FinishSignals();
 
 class Process;
 
+// The value of a null transaction in Stimulus steps.
+constexpr int kNull = INT32_MIN;
+// A process that applies (time in ns, value or kNull) steps to its driver of the signal,
+// with zero delay.
+Process *Stimulus(const std::string &name, VhdlSignal *signal,
+                  std::vector<std::pair<int, int>> steps);
+
 // What a process does when it runs: label 0 is the start, another label the place where
 // it went on after a WAIT.
 using Body = std::function<void(Process &, int label)>;
@@ -174,8 +184,8 @@ private:
 };
 
 // Installs the harness's interpreter entry for its lifetime and, when asked, makes the
-// monitor (id 0) and a stand-in for the cancel-force process (id 1), so that the design's
-// processes start at id 2 as in an elaborated design.
+// monitor (id 0) and the cancel-force process (id 1), so that the design's processes start
+// at id 2 as in an elaborated design.
 class Design {
 public:
     explicit Design(bool withMonitor = true);
@@ -184,6 +194,7 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
+    CSCancelForceProcess *GetCancelForces() const { return m_cancelForces; }
     // PrepareRun and FinishSignals.
     void Prepare();
     // Prepare, then Run to the stop time (CSTimeHigh: no stop time).
@@ -193,6 +204,7 @@ public:
 
 private:
     Monitor *m_monitor = nullptr;
+    CSCancelForceProcess *m_cancelForces = nullptr;
     CSRTCodeRunner m_previous;
 };
 

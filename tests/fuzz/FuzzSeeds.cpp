@@ -12,15 +12,18 @@
 #include "Common/CSBitSet.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSSrcCoverage.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSLiteral.h"
 #include "FuzzTargets.h"
 #include "Platform/CFile.h"
+#include "RunTimeFuzzTargets.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
-#include "Expressions/CSLiteral.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSAttrName.h"
@@ -114,8 +117,8 @@ CSSymTable *MakeNamesRegion()
     Declare(region, constant->MakeObjectAlias("ka", type, Value()));
     auto *signal = Declare(region, new CSSignal("s", type, CSGuardBus));
     signal->SetSignalFlag(CSSignal::CSSigSensitive);
-    Declare(region, new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(),
-                                         Value()));
+    Declare(region,
+            new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(), Value()));
     Declare(region, new CSSharedVariable("v", type))->SetDefaultValue(Value());
     auto *file = Declare(region, new CSFileName("f", type));
     file->SetOpenKind(Value());
@@ -149,6 +152,23 @@ CSSymTable *MakeNamesRegion()
     function->AddStatements(new CSStatementArray(statement));
     Declare(region, new CSAliasedName("alias", nullptr, function));
     Declare(region, new CSProcedureName("proc", nullptr, 1));
+
+    // Calls of the function: one with its actuals in formal order (stored compactly), one
+    // with a formal part and an individual association (stored in full).
+    auto *inOrder = new CSActualParams(nullptr);
+    inOrder->Add(new CSActualParamBase(nullptr, Value()));
+    inOrder->Add(new CSActualParamBase(nullptr, Value()));
+    inOrder->Add(new CSActualParamBase(nullptr, nullptr));
+    Declare(region, new CSConstant("call", type))
+        ->SetDefaultValue(new CSFunctionCall(function, inOrder));
+    auto *sources = new CSActualParams(nullptr);
+    sources->Add(new CSActualParamBase(function->GetFormal(1), Value()));
+    auto *full = new CSActualParams(nullptr);
+    full->Add(new CSActualParam(function->GetFormal(0), Value(), Value()));
+    full->Add(new CSActualIParam(function->GetFormal(1), Value(), sources));
+    full->Add(new CSActualParamBase(function->GetFormal(2), nullptr));
+    Declare(region, new CSConstant("full_call", type))
+        ->SetDefaultValue(new CSFunctionCall(function, full));
     return region;
 }
 
@@ -333,7 +353,7 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
                  "work = elsewhere.kvl\n[other]\nx = y.kvl\n[LIBRARIES]\nmine = again\n"},
                 {"work", "-work mine\n[libraries]\r\n  mine\t=  mine_dir  \r\n"}};
     }
-    return {};
+    return RunTimeSeeds(target);
 }
 
 } // namespace korvanfuzz

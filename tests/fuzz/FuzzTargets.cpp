@@ -19,6 +19,7 @@
 #include "Common/CSObject.h"
 #include "Common/CSSrcCoverage.h"
 #include "Platform/CFile.h"
+#include "RunTimeFuzzTargets.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
@@ -406,7 +407,8 @@ const std::vector<NamedTarget> &Targets()
 {
     static const std::vector<NamedTarget> targets = {
         {"archive", &ReadObjects},   {"unit", &ReadLibrary}, {"catalog", &ReadCatalogue},
-        {"coverage", &ReadCoverage}, {"ini", &ReadIni},
+        {"coverage", &ReadCoverage}, {"ini", &ReadIni},      {"textio", &ReadTextio},
+        {"file", &ReadDataFile},
     };
     return targets;
 }

@@ -32,6 +32,8 @@ struct NamedTarget {
 // "ini": a korvan.ini file; a first line "-work <name>" gives the -work option. Path
 //         separators and variable marks are replaced, so that every library directory it
 //         names lies in the scratch directory.
+// "textio", "file": the simulation run-time's readers (RunTimeFuzzTargets.h); a run-time
+//         error of theirs, which ends the simulation run, turns the input away.
 const std::vector<NamedTarget> &Targets();
 // Null for an unknown name.
 Target FindTarget(const std::string &name);
