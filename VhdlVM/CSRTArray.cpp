@@ -7,12 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
 #include "Platform/CException.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTCompositeIter.h"
+#include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTRecord.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/VhdlVMInternal.h"
 
 namespace {
@@ -33,6 +40,16 @@ int StorageClassOf(int kind)
     default:
         return kind;
     }
+}
+
+// A new element-signal table of count entries, all null (C heap).
+CSRTSignal **NewSignalTable(int count)
+{
+    auto *table = static_cast<CSRTSignal **>(
+        std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(CSRTSignal *)));
+    if (!table)
+        throw CMemoryException();
+    return table;
 }
 
 int CheckedLength(int64_t length, size_t elementBytes)
@@ -70,21 +87,83 @@ CSRTArray::~CSRTArray()
 }
 
 CSRTArray *CSRTArray::MakeNewComposite(int dimensions, CSRTRange *ranges, int isSignal,
-                                       CSRTDataType kind)
+                                       CSRTDataType kind, const CSRTArray *source, const void *fill)
 {
     switch (kind) {
     case CSRTData_Byte:
-        return new CSRTByteArray(dimensions, ranges, isSignal, kind, nullptr, nullptr);
+        return new CSRTByteArray(dimensions, ranges, isSignal, kind, source, fill);
     case CSRTData_Physical:
-        return new CSRTPhysicalArray(dimensions, ranges, isSignal, kind, nullptr, nullptr);
+        return new CSRTPhysicalArray(dimensions, ranges, isSignal, kind, source, fill);
     case CSRTData_Float:
-        return new CSRTFloatArray(dimensions, ranges, isSignal, kind, nullptr, nullptr);
+        return new CSRTFloatArray(dimensions, ranges, isSignal, kind, source, fill);
     case CSRTData_Array:
     case CSRTData_Record:
         return new CSRTCompositeArray(dimensions, ranges, isSignal, kind);
     default:
-        return new CSRTIntArray(dimensions, ranges, isSignal, kind, nullptr, nullptr);
+        return new CSRTIntArray(dimensions, ranges, isSignal, kind, source, fill);
     }
+}
+
+CSRTArray *CSRTArray::MakeNewComposite(const CSType *arrayType, const CSRTArray *source,
+                                       const CSName *signal, DWORD *valueSlot,
+                                       CSRTSignal **signalSlot, const void *fill)
+{
+    const CSRTDeclInfo &decl = CSRTDeclInfo::Get();
+    int dimensions = -1;
+    CSRTRange *ranges =
+        CSRTRange::MakeRTRangeFromFrame(CSElabInfoBase::GetData(arrayType->GetEId()), dimensions);
+    if (!ranges) {
+        CSINTERR("array type without index ranges");
+        return nullptr;
+    }
+    const CSType *elementType = decl.GetElementType(arrayType);
+    const CSRTDataType kind = decl.GetRTDataType(elementType, 1);
+    const int isSignal = signal ? 1 : 0;
+    CSRTArray *array;
+    switch (kind) {
+    case CSRTData_Byte:
+    case CSRTData_Int:
+    case CSRTData_Physical:
+    case CSRTData_Float:
+        // The default value of an element is the left bound of its subtype. LRM 93 4.3.1.2
+        if (!source && !fill && !elementType->GetEId().IsNull())
+            fill = CSElabInfoBase::GetData(elementType->GetEId());
+        array = MakeNewComposite(dimensions, ranges, isSignal, kind, source, fill);
+        break;
+    case CSRTData_File:
+    case CSRTData_Access: {
+        static const int32_t none = 0;
+        array = new CSRTIntArray(dimensions, ranges, 0, kind, source, source ? nullptr : &none);
+        break;
+    }
+    case CSRTData_Array:
+    case CSRTData_Record:
+        array = new CSRTCompositeArray(dimensions, ranges, isSignal, kind);
+        break;
+    default:
+        delete[] ranges;
+        return nullptr;
+    }
+    if (valueSlot)
+        CSFrameSlot::SetObject(valueSlot, array);
+    if (array->m_hasComposites) {
+        auto *composites = static_cast<CSRTCompositeArray *>(array);
+        auto *from = static_cast<const CSRTCompositeArray *>(source);
+        for (int i = 0; i < array->m_length; ++i) {
+            CSRTComposite *given = from && i < from->GetSize() ? from->GetComposite(i) : nullptr;
+            CSRTComposite *element =
+                kind == CSRTData_Array
+                    ? static_cast<CSRTComposite *>(
+                          MakeNewComposite(elementType, static_cast<CSRTArray *>(given), signal,
+                                           nullptr, nullptr, nullptr))
+                    : CSRTRecord::MakeNewComposite(elementType, static_cast<CSRTRecord *>(given),
+                                                   signal, nullptr, nullptr);
+            composites->SetComposite(i, element);
+        }
+    }
+    if (valueSlot && signal)
+        array->CreateSignals(signal, arrayType, valueSlot, signalSlot, nullptr);
+    return array;
 }
 
 CSRTArray *CSRTArray::IsAliasToAnotherArray() const
@@ -215,6 +294,63 @@ int *CSRTArray::CalculateOffsets() const
     return strides;
 }
 
+void CSRTArray::FormatSuffix(CString &name, int position, const int *strides,
+                             const CSType *type) const
+{
+    const CSRTDeclInfo &decl = CSRTDeclInfo::Get();
+    auto image = [&](int d, int q) {
+        const CSRTRange &range = m_ranges[d];
+        const auto value = static_cast<int>(int64_t{range.GetLeft()} + int64_t{range.GetDir()} * q);
+        const CSType *index = decl.GetIndexType(type, d);
+        if (decl.GetNumEnumLiterals(index) > 0) {
+            const char *literal = decl.GetEnumLiteral(index, value);
+            return CString(literal ? literal : "Huh?");
+        }
+        CString text;
+        text.Format("%d", value);
+        return text;
+    };
+    if (m_dimensions == 1) {
+        name.AppendFormat("(%s)", image(0, position).c_str());
+    } else if (m_dimensions == 2) {
+        const int length = m_ranges[1].GetSize();
+        name.AppendFormat("(%s,", image(0, position / length).c_str());
+        name.AppendFormat("%s)", image(1, position % length).c_str());
+    } else {
+        int rest = position;
+        name += "(";
+        for (int d = 0; d < m_dimensions - 1; ++d) {
+            name.AppendFormat("%s,", image(d, rest / strides[d]).c_str());
+            rest %= strides[d];
+        }
+        name.AppendFormat("%s)", image(m_dimensions - 1, rest).c_str());
+    }
+}
+
+void CSRTArray::CreateSignals(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                              CSRTSignal **signalSlot, CSRTSignal *parent)
+{
+    if (m_length != 0 && !m_signals) {
+        CSINTERR("signal value without element signals");
+        return;
+    }
+    if (!parent)
+        parent = new CSRTSignal(CSRTData_Array, valueSlot, signalSlot, signal, type, nullptr, -1);
+    const CSType *elementType = CSRTDeclInfo::Get().GetElementType(type);
+    const std::unique_ptr<int[]> strides(m_dimensions >= 3 ? CalculateOffsets() : nullptr);
+    const auto kind = static_cast<CSRTDataType>(m_elementKind);
+    for (int i = 0; i < m_length; ++i) {
+        CString suffix;
+        FormatSuffix(suffix, i, strides.get(), type);
+        void *element = GetElementAt(i);
+        auto *elementSignal = new CSRTSignalElement(kind, element, &m_signals[i], signal,
+                                                    elementType, suffix.c_str(), parent, i);
+        if (m_hasComposites)
+            static_cast<CSRTRef<CSRTComposite> *>(element)->Get()->CreateSignals(
+                signal, elementType, static_cast<DWORD *>(element), &m_signals[i], elementSignal);
+    }
+}
+
 void CSRTArray::BadAssignError(const CSRTArray *destination, const CSRTArray *source)
 {
     CSRTRange::SizeMismatchError(source->m_ranges, destination->m_ranges,
@@ -279,11 +415,8 @@ CSRTArrayTempl<T, N>::CSRTArrayTempl(int dimensions, CSRTRange *ranges, int isSi
     if (m_length == 0)
         return;
     m_data = NewBlock(m_length);
-    if (isSignal) {
-        m_signals = static_cast<CSRTSignal **>(std::calloc(m_length, sizeof(CSRTSignal *)));
-        if (!m_signals)
-            throw CMemoryException();
-    }
+    if (isSignal)
+        m_signals = NewSignalTable(m_length);
     T *elements = GetElements();
     if constexpr (kComposite) {
         std::fill_n(elements, m_length, T());
@@ -527,17 +660,97 @@ int CSRTArrayTempl<T, N>::WriteToStream(std::ostream &out, int limit) const
     return out.fail() ? 0 : 1;
 }
 
-template <class T, int N> CSRTArray *CSRTArrayTempl<T, N>::MakeVarComposite() const
+template <class T, int N>
+CSRTArrayTempl<T, N> *CSRTArrayTempl<T, N>::NewShapedCopy(int isSignal) const
 {
     auto *copy = static_cast<CSRTArrayTempl *>(MakeNewInstance());
-    copy->SetSignalFlag(0);
+    copy->SetSignalFlag(isSignal);
     copy->m_length = m_length;
     copy->m_dimensions = m_dimensions;
     copy->m_ranges = new CSRTRange[static_cast<size_t>(m_dimensions)];
     std::copy_n(m_ranges, m_dimensions, copy->m_ranges);
+    return copy;
+}
+
+template <class T, int N> CSRTArray *CSRTArrayTempl<T, N>::MakeVarComposite() const
+{
+    CSRTArrayTempl *copy = NewShapedCopy(0);
     T *block = NewBlock(m_length);
     CopyElementsInto(block, GetElements(), m_length);
     copy->m_data = block;
+    return copy;
+}
+
+template <class T, int N>
+CSRTArray *CSRTArrayTempl<T, N>::MakeSigComposite(const CSName *signal, const CSType *type,
+                                                  DWORD *valueSlot, CSRTSignal **signalSlot) const
+{
+    CSRTArrayTempl *copy = NewShapedCopy(1);
+    if (valueSlot)
+        CSFrameSlot::SetObject(valueSlot, copy);
+    if (m_length != 0) {
+        copy->m_data = NewBlock(m_length);
+        copy->m_signals = NewSignalTable(m_length);
+        if constexpr (kComposite) {
+            const CSType *elementType = CSRTDeclInfo::Get().GetElementType(type);
+            for (int i = 0; i < m_length; ++i) {
+                CSRTComposite *element = ElementComposite(i);
+                copy->GetElements()[i] =
+                    element ? T(element->MakeSigComposite(signal, elementType, nullptr, nullptr))
+                            : T();
+            }
+        } else {
+            std::memcpy(copy->m_data, m_data, sizeof(T) * m_length);
+        }
+    }
+    if (valueSlot)
+        copy->CreateSignals(signal, type, valueSlot, signalSlot, nullptr);
+    return copy;
+}
+
+template <class T, int N> CSRTArray *CSRTArrayTempl<T, N>::DupComposite(CSRTSignal *owner) const
+{
+    if (!m_parent && IsSignal() && !owner) {
+        CSINTERR("Parent signal missing");
+        return nullptr;
+    }
+    CSRTArrayTempl *copy = NewShapedCopy(IsSignal());
+    copy->SetSigOwner(owner);
+    if (m_parent) {
+        // The view's elements lie where they lay in the parent, now in its duplicate.
+        auto *parent = static_cast<CSRTArray *>(m_parent->DupElab(nullptr));
+        copy->m_parent = parent;
+        if (m_length != 0) {
+            copy->m_data = static_cast<T *>(parent->GetData()) +
+                           (GetElements() - static_cast<const T *>(m_parent->GetData()));
+            if (m_signals)
+                copy->m_signals = parent->GetSignals() + (m_signals - m_parent->GetSignals());
+        }
+        return copy;
+    }
+    if (IsSignal())
+        owner->WriteValueUnsafe(copy);
+    if (m_length == 0)
+        return copy;
+    copy->m_data = NewBlock(m_length);
+    if constexpr (kComposite)
+        std::fill_n(copy->GetElements(), m_length, T()); // until the duplicates come
+    else
+        std::memcpy(copy->m_data, m_data, sizeof(T) * m_length);
+    if (IsSignal()) {
+        copy->m_signals = NewSignalTable(m_length);
+        for (int i = 0; i < m_length; ++i) {
+            copy->m_signals[i] = m_signals[i]->DupElab(copy->GetElementAt(i), i);
+            CSRTKernel::AddDuplicate(m_signals[i], copy->m_signals[i]);
+        }
+    }
+    if constexpr (kComposite) {
+        for (int i = 0; i < m_length; ++i) {
+            if (CSRTComposite *element = ElementComposite(i))
+                copy->GetElements()[i] =
+                    T(element->DupElab(copy->m_signals ? copy->m_signals[i] : nullptr));
+        }
+    }
     return copy;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/CSRTRef.h"
+#include "Platform/CString.h"
 #include "VhdlVM/CSRTComposite.h"
 
 // An array value: ranges (one per dimension, dimension 0 first), a length that is their
@@ -18,10 +19,21 @@ public:
     ~CSRTArray() override;
 
     // An array of the class of the element kind (0 bytes, 2 physical, 3 real, 4 and 5
-    // composites with null elements, any other an integer array of that kind), with
-    // uninitialised scalar elements; takes over the range block.
+    // composites with null elements, any other an integer array of that kind); takes over
+    // the range block. Scalar elements are copied from source, else set to *fill, else
+    // left uninitialised.
     static CSRTArray *MakeNewComposite(int dimensions, CSRTRange *ranges, int isSignal,
-                                       CSRTDataType kind);
+                                       CSRTDataType kind, const CSRTArray *source = nullptr,
+                                       const void *fill = nullptr);
+    // A value of an array type, with the ranges that elaboration left in the frame words
+    // of the type's element id. Scalar elements are source's, else *fill, else the left
+    // bound of the element subtype; file and access elements source's or 0; composite
+    // elements are made the same way from their type (and source's element). With a
+    // signal the value is a signal value; stored through valueSlot when given, and with a
+    // signal too its signals are created. Null for an element kind no array holds.
+    static CSRTArray *MakeNewComposite(const CSType *arrayType, const CSRTArray *source,
+                                       const CSName *signal, DWORD *valueSlot,
+                                       CSRTSignal **signalSlot, const void *fill);
 
     int GetSize() const { return m_length; }
     int GetDimensions() const { return m_dimensions; }
@@ -85,6 +97,19 @@ public:
     // dimensions - 1 strides (entry d: the elements between successive index values of
     // dimension d); the caller frees the table with delete[].
     int *CalculateOffsets() const;
+    // Appends the index suffix of the element at a zero-based position: "(7)", "(1,2)",
+    // "(red)". strides is CalculateOffsets' table for three dimensions or more; type is
+    // the array's type, whose index types give the images.
+    void FormatSuffix(CString &name, int position, const int *strides, const CSType *type) const;
+
+    CSRTArray *MakeSigComposite(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                                CSRTSignal **signalSlot) const override = 0;
+    void CreateSignals(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                       CSRTSignal **signalSlot, CSRTSignal *parent) override;
+    // A view is mapped onto its parent's duplicate at the same offset; any other array
+    // is copied, a signal array installed as the owner's value with duplicates of its
+    // element signals, composite elements duplicated.
+    CSRTArray *DupComposite(CSRTSignal *owner) const override = 0;
 
 protected:
     // An empty array; ranges, length, dimensions, parent, data and signals are the
@@ -140,6 +165,9 @@ public:
     int WriteToStream(std::ostream &out, int limit) const override;
     CSRTArray *MakeVarComposite() const override;
     void CopyValues(const CSRTComposite *source) override;
+    CSRTArray *MakeSigComposite(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                                CSRTSignal **signalSlot) const override;
+    CSRTArray *DupComposite(CSRTSignal *owner) const override;
     CSRTArray *MakeSlice(int left, int direction, int right) override;
     CSRTArray *ConvertToRanges(CSRTRange *ranges) override;
     CSRTArray *ConvertToRange(int left, int direction, int right) override;
@@ -159,6 +187,9 @@ protected:
     static T *NewBlock(int count);
 
 private:
+    // A new array of this class with the given signal flag, this array's length,
+    // dimensions and a copy of its ranges; no elements yet.
+    CSRTArrayTempl *NewShapedCopy(int isSignal) const;
     CSRTComposite *ElementComposite(int position) const;
     const CSRTArrayTempl *Peer(const CSRTComposite *other) const
     {

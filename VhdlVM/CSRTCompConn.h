@@ -1,13 +1,23 @@
 // Port connections: CSRTCompConn joins a port's formal signal (the lower signal) and the
-// actual signal outside the instance (the upper signal); CSRTCompConnTypeConv, the base
-// of the connections that convert the value they pass.
+// actual signal outside the instance (the upper signal); CSRTCompConnTypeConv converts
+// the value it passes by a type conversion, CSRTCompConnFuncCall by a conversion function
+// that a CSRTPortFuncCall runs; CSRTComponent, the run-time record of an instance, owns
+// the conversion-function calls.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "Common/CSBitSet.h"
+#include "Common/CSLWArray.h"
+#include "Platform/CArray.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTDriver.h"
 
+class CSCompInst;
+class CSRTArray;
+class CSRTRecord;
 class CSRTSignal;
 
 // An output connection is a source of the upper signal, whose driving value reads the
@@ -53,6 +63,18 @@ public:
     // through its helper, or in the kernel's pass when it has none.
     static void UpdateUpperSignal(CSRTSignal *upper, void *value);
 
+    // The converting connections made so far, by direction; their ids.
+    static int GetNumCompConns() { return NextCompConnIn + NextCompConnOut; }
+    // Forgets the connections of a design: ids start at 0 again, the marks are empty.
+    static void ResetCompConns();
+
+    static int NextCompConnIn;
+    static int NextCompConnOut;
+    // A set bit: the converting connection of that id was evaluated in the current
+    // update; the kernel clears both at the start of every update.
+    static CSBitSet AllCompConnsIns;
+    static CSBitSet AllCompConnsOuts;
+
     static void *operator new(size_t bytes);
     static void operator delete(void *object);
 
@@ -65,20 +87,152 @@ private:
     uint32_t m_word;     // bit 31 input direction, bits 0-30 the reference count
 };
 
-// A connection through a type conversion or a conversion function; the conversions
-// themselves come with the converting port classes.
+// A connection through a type conversion of scalar values: in the formal part for an
+// output connection (the value goes into the connection's cell, which the upper signal
+// reads), in the actual for an input connection (the value goes straight into the lower
+// signal). A conversion runs at most once per update however often it is read.
 class CSRTCompConnTypeConv : public CSRTCompConn {
     DECLARE_DYNAMIC(CSRTCompConnTypeConv)
 
 public:
+    // Takes the next id of its direction. More than 32768 in a direction is the internal
+    // error "Max type/conversions exceeded"; an output connection to a composite upper
+    // signal the internal error "Bad-type-conv".
+    CSRTCompConnTypeConv(CSRTSignal *lower, CSRTSignal *upper, int input);
+    ~CSRTCompConnTypeConv() override;
+
     int IsTypeConv() const override { return 1; }
     int IsSimpleConn() const override { return 0; }
-    // Computes the converted value: into the lower signal (input connections) or into
-    // the connection's value cell (output connections).
-    virtual void Eval() = 0;
+    // The converted value, evaluated first unless done in this update. GetIntValue takes
+    // 8-bit and integer cells only ("Bad type-conv").
+    int GetIntValue() const override;
+    double GetFloatValue() const override;
+    int64_t GetPhysicalValue() const override;
+    // The value cell; null for an input connection.
+    void *GetValueRef() override { return m_cell; }
+    CSRTSource *DupElab() const override;
+
+    int GetConnId() const { return m_id; }
+    CSRTDataType GetValueType() const { return static_cast<CSRTDataType>(m_valueType); }
+    // Converts and marks the connection evaluated: into the lower signal (input), with its
+    // effective update completed, or into the cell (output). Rounding to an integer is
+    // half away from zero, to a physical value toward zero. LRM 93 7.3.5
+    virtual void Eval();
     // The lower signal's effective value is due: evaluates unless done in this update.
-    virtual void UpdateEffValue() = 0;
+    void UpdateEffValue();
 
 protected:
-    using CSRTCompConn::CSRTCompConn;
+    int IsMarked() const;
+    void Mark();
+    // The cell, evaluated unless done in this update; the internal error "Bad type-conv"
+    // when it cannot be read so.
+    const void *EvaluatedCell(bool readable) const;
+
+    uint16_t m_id;        // per direction
+    int16_t m_valueType;  // the upper signal's CSRTDataType
+    void *m_cell;         // the 4-byte cell, an 8-byte one of its own, or null (input)
+    uint32_t m_smallCell; // the 4-byte cell of 8-bit and integer values
+};
+
+class CSRTPortFuncCall;
+
+// A connection through a conversion function, evaluated by its call; an output one for
+// each scalar sub-signal of the actual when the formal is composite.
+class CSRTCompConnFuncCall : public CSRTCompConnTypeConv {
+    DECLARE_DYNAMIC(CSRTCompConnFuncCall)
+
+public:
+    CSRTCompConnFuncCall(CSRTSignal *lower, CSRTSignal *upper, int input, CSRTPortFuncCall *call)
+        : CSRTCompConnTypeConv(lower, upper, input), m_call(call)
+    {
+    }
+
+    int IsTypeConvFunc() const override { return 1; }
+    CSRTSource *DupElab() const override;
+    CSRTPortFuncCall *GetCode() const { return m_call; }
+    int IsFormalComposite() const;
+    // Runs the call unless it ran in this delta, then hands its result on: into the lower
+    // signal (input) or into the cell and the upper signal's driving update (output); a
+    // composite result element by element into the sub-signals of the call's signal.
+    void Eval() override;
+
+    // Copies the elements of a composite result into the scalar sub-signals of signal,
+    // element i into sub-signal i: effective values for an effective call, the cells of
+    // the call's connections for a driving one. With release the result loses a
+    // reference at the end.
+    static void CopyArrayValues(CSRTArray *array, CSRTSignal *signal, CSRTPortFuncCall *call,
+                                int release);
+    static void CopyRecordValues(CSRTRecord *record, CSRTSignal *signal, CSRTPortFuncCall *call,
+                                 int release);
+    // The conversion-function connection of the call among the signal's sources.
+    static CSRTCompConnFuncCall *FindConnection(CSRTSignal *signal, const CSRTPortFuncCall *call);
+
+private:
+    CSRTPortFuncCall *m_call; // owned by the instance's CSRTComponent
+};
+
+// The call of a port conversion function: code that leaves the function's result in a
+// frame slot. An effective call computes the formal's effective value from the actual, a
+// driving call the actual's driving contribution from the formal. LRM 93 1.1.1.2
+class CSRTPortFuncCall {
+public:
+    // signal is the signal whose value the call produces; the code runs in info, with
+    // second installed together with it; the result is left at result (a negative slot
+    // is a temporary of the call stack). ownsCode: the call deletes the code.
+    CSRTPortFuncCall(int effective, CArray<short, short> *code, int ownsCode, CSElabInfo *info,
+                     CSElabInfo *second, CSRTSignal *signal, CSEId result);
+    CSRTPortFuncCall(const CSRTPortFuncCall &) = delete;
+    CSRTPortFuncCall &operator=(const CSRTPortFuncCall &) = delete;
+    ~CSRTPortFuncCall();
+
+    int AffectsEffValue() const { return m_effective; }
+    int AffectsDrvValue() const { return !m_effective; }
+    void SetFormalComposite() { m_flags |= kFormalComposite; }
+    int IsFormalComposite() const { return (m_flags & kFormalComposite) != 0; }
+    // Evaluated at the current time and delta.
+    int IsEvalDone() const;
+    CSRTSignal *GetSignal() const { return m_signal; }
+    CSEId GetResultLoc() const { return m_result; }
+    // Runs the code through the interpreter with both instances installed; an effective
+    // call records the signal's last value before and its event or activity after.
+    void Eval();
+
+private:
+    static constexpr uint8_t kFormalComposite = 0x1;
+    static constexpr uint8_t kOwnsCode = 0x2;
+
+    uint8_t m_effective;
+    uint8_t m_flags;
+    int m_delta = -1; // the stamp of the last evaluation: the whole delta count
+    int64_t m_time = 0;
+    CArray<short, short> *m_code;
+    CSElabInfo *m_info;   // not owned
+    CSElabInfo *m_second; // not owned
+    CSRTSignal *m_signal; // not owned
+    CSEId m_result;
+};
+
+// The run-time record of a component instance: the instantiation, the instance and the
+// conversion-function calls of its ports, which it owns.
+class CSRTComponent {
+public:
+    CSRTComponent(CSCompInst *instantiation, CSElabInfo *instance);
+    CSRTComponent(const CSRTComponent &) = delete;
+    CSRTComponent &operator=(const CSRTComponent &) = delete;
+    // Deletes the calls; the list goes back to the run-time heap.
+    ~CSRTComponent();
+
+    void AddConverter(CSRTPortFuncCall *call) { m_converters.Add(call); }
+    int GetNumConverters() const { return m_converters.GetSize(); }
+    CSCompInst *GetCompInst() const { return m_instantiation; }
+    CSElabInfo *GetElabInfo() const { return m_instance; }
+
+    // Instances made so far; a design's clean-up starts the count again.
+    static int GetNumComponents() { return m_nCompCount; }
+    static int m_nCompCount;
+
+private:
+    CSCompInst *m_instantiation; // not owned
+    CSElabInfo *m_instance;      // not owned
+    CSLWArray<CSRTPortFuncCall *, 0> m_converters;
 };

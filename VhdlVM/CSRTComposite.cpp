@@ -8,6 +8,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
+#include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSSimException.h"
 #include "VhdlVM/VhdlVMInternal.h"
 
@@ -169,6 +170,19 @@ void CSRTComposite::Deref()
         return;
     }
     delete this;
+}
+
+CSRTComposite *CSRTComposite::DupElab(CSRTSignal *owner) const
+{
+    auto *original = const_cast<CSRTComposite *>(this);
+    if (auto *found = static_cast<CSRTComposite *>(CSRTKernel::FindDuplicate(original));
+        found != original) {
+        found->Ref();
+        return found;
+    }
+    CSRTComposite *copy = DupComposite(owner);
+    CSRTKernel::AddDuplicate(original, copy);
+    return copy;
 }
 
 void *CSRTComposite::operator new(size_t bytes)

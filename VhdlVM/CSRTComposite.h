@@ -9,9 +9,11 @@
 #include "Common/CSObject.h"
 #include "Platform/BaseTypes.h"
 
+class CSName;
 class CSRTCompositeIterator;
 class CSRTSignal;
 class CSRTSignalLW;
+class CSType;
 
 // The kind of a run-time value, array element or record field, and how one value is
 // stored.
@@ -147,6 +149,25 @@ public:
     virtual CSRTComposite *MakeVarComposite() const = 0;
     // Copies the element or field values of source into this composite in place.
     virtual void CopyValues(const CSRTComposite *source) = 0;
+
+    // ---- values of signals. signal is the declared signal or port, type the composite's
+    // (sub)type; valueSlot is the frame word that holds the value, signalSlot the word
+    // that receives the composite signal.
+    // A copy of this value as a new signal value, stored through valueSlot when given;
+    // with valueSlot, its signals are created too. Nested composites are copied the same.
+    virtual CSRTComposite *MakeSigComposite(const CSName *signal, const CSType *type,
+                                            DWORD *valueSlot, CSRTSignal **signalSlot) const = 0;
+    // Creates the composite signal (without parent) and, in element order, the element
+    // signals of this signal value, nested composites' with them. LRM 93 4.3.1.2
+    virtual void CreateSignals(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                               CSRTSignal **signalSlot, CSRTSignal *parent) = 0;
+    // The copy for a duplicated instance: found in CSRTKernel::CSDupElabMap (one more
+    // reference), else made and entered there. A signal value is installed as the value
+    // of owner, the duplicate of its owning signal, and gets duplicates of its element
+    // signals.
+    CSRTComposite *DupElab(CSRTSignal *owner) const;
+    // The new copy that DupElab enters into the map.
+    virtual CSRTComposite *DupComposite(CSRTSignal *owner) const = 0;
 
     static void *operator new(size_t bytes);
     static void operator delete(void *block);

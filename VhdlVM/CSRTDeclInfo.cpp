@@ -1,5 +1,5 @@
-// CSRTDeclInfo: the default answers, from the symbol classes alone, and the installed
-// instance.
+// CSRTDeclInfo: the default answers, from the declared signals and the types themselves,
+// and the installed instance.
 #include "VhdlVM/CSRTDeclInfo.h"
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 
 #include "Common/CSError.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
 
 namespace {
 
@@ -23,28 +25,108 @@ const CSRTDeclInfo *CSRTDeclInfo::Install(const CSRTDeclInfo *info)
     return previous;
 }
 
-int CSRTDeclInfo::GetMode(const CSName *) const
+int CSRTDeclInfo::GetMode(const CSName *declared) const
 {
-    return CSMode_None;
+    return declared ? declared->GetMode() : CSMode_None;
 }
 
-int CSRTDeclInfo::GetGuardKind(const CSName *) const
+int CSRTDeclInfo::GetGuardKind(const CSName *declared) const
 {
-    return CSGuard_None;
+    auto *signal = dynamic_cast<const CSSignal *>(declared);
+    return signal ? signal->GetGuardKind() : CSGuard_None;
 }
 
-unsigned CSRTDeclInfo::GetUsageFlags(const CSName *) const
+unsigned CSRTDeclInfo::GetUsageFlags(const CSName *declared) const
 {
-    return 0;
+    auto *signal = dynamic_cast<const CSSignal *>(declared);
+    unsigned flags = 0;
+    for (unsigned bit = 1; signal && bit <= 0x8000; bit <<= 1) {
+        if (signal->GetSignalFlag(static_cast<CSSignal::CSSignalEnums>(bit)))
+            flags |= bit;
+    }
+    return flags;
 }
 
-int CSRTDeclInfo::IsByteEnumType(const CSType *) const
+void CSRTDeclInfo::AddUsageFlags(const CSName *declared, unsigned flags) const
 {
-    return 0;
+    // The marks are the run's bookkeeping on the declaration, shared by its instances.
+    if (auto *signal = dynamic_cast<const CSSignal *>(declared))
+        const_cast<CSSignal *>(signal)->SetSignalFlag(static_cast<CSSignal::CSSignalEnums>(flags));
+}
+
+int CSRTDeclInfo::IsImplicitSignal(const CSName *declared) const
+{
+    return dynamic_cast<const CSImplicitSignal *>(declared) != nullptr;
+}
+
+int CSRTDeclInfo::IsByteEnumType(const CSType *type) const
+{
+    return type && type->IsEnumType() && type->IsCharEnum();
 }
 
 const char *CSRTDeclInfo::GetEnumLiteral(const CSType *, int) const
 {
+    return nullptr;
+}
+
+int CSRTDeclInfo::GetNumEnumLiterals(const CSType *) const
+{
+    return 0;
+}
+
+CSRTDataType CSRTDeclInfo::GetRTDataType(const CSType *type, int byteAllowed) const
+{
+    if (!type) {
+        CSINTERR("Illegal type");
+        return CSRTData_Int;
+    }
+    if (byteAllowed && IsByteEnumType(type))
+        return CSRTData_Byte;
+    if (type->IsDiscreteType())
+        return CSRTData_Int;
+    if (type->IsPhysicalType())
+        return CSRTData_Physical;
+    if (type->IsRealType())
+        return CSRTData_Float;
+    if (type->IsArrayType())
+        return CSRTData_Array;
+    if (type->IsRecordType())
+        return CSRTData_Record;
+    if (type->IsFileType())
+        return CSRTData_File;
+    if (type->IsAccessType())
+        return CSRTData_Access;
+    CSINTERR("Illegal type");
+    return CSRTData_Int;
+}
+
+const CSType *CSRTDeclInfo::GetElementType(const CSType *) const
+{
+    CSINTERR("array type without elaborated element type");
+    return nullptr;
+}
+
+const CSType *CSRTDeclInfo::GetIndexType(const CSType *, int) const
+{
+    CSINTERR("array type without elaborated index types");
+    return nullptr;
+}
+
+CSRTRecDesc *CSRTDeclInfo::GetRecordDesc(const CSType *) const
+{
+    CSINTERR("record type without elaborated layout");
+    return nullptr;
+}
+
+const char *CSRTDeclInfo::GetFieldName(const CSType *, int) const
+{
+    CSINTERR("record type without elaborated layout");
+    return nullptr;
+}
+
+const CSType *CSRTDeclInfo::GetFieldType(const CSType *, int) const
+{
+    CSINTERR("record type without elaborated layout");
     return nullptr;
 }
 

@@ -1,8 +1,12 @@
-// CSRTDeclInfo: what the run-time signals read of their declared objects, their subtypes
-// and their resolution functions beyond the symbol classes' common interface: port modes,
-// guard kinds, usage marks, enumeration literals, path names and the frame layout of a
-// resolution function. The syntax tree and elaboration answer these questions; until
-// they do, one installable instance answers them.
+// CSRTDeclInfo: what the run-time signals and composite values read of their declared
+// objects, their types and their resolution functions beyond the symbol classes' common
+// interface: port modes, guard kinds, usage marks, enumeration literals, path names, the
+// element, index and field types of composite types with their run-time kinds and record
+// layouts, and the frame layout of a resolution function. The default instance answers
+// what the declared signals and the types' kind bits tell; literals, the types inside
+// composite types, record layouts, path names and resolution frames wait for the
+// enumeration and composite types and for elaboration, which install an instance that
+// answers them.
 #pragma once
 
 #include "Platform/CArray.h"
@@ -11,6 +15,7 @@
 #include "VhdlVM/CSRTComposite.h"
 
 class CSName;
+class CSRTRecDesc;
 class CSSymbol;
 class CSType;
 
@@ -57,12 +62,31 @@ public:
     virtual int GetGuardKind(const CSName *declared) const;
     // The analysis usage marks of a declared signal.
     virtual unsigned GetUsageFlags(const CSName *declared) const;
+    // Adds usage marks to a declared signal (the activity marking of the net optimisation).
+    virtual void AddUsageFlags(const CSName *declared, unsigned flags) const;
+    // 1 for the declared object of an implicit signal ('STABLE, 'QUIET, 'TRANSACTION).
+    virtual int IsImplicitSignal(const CSName *declared) const;
     // 1 for an integer or enumeration type whose values are stored in a byte (an
     // enumeration of at most 256 literals).
     virtual int IsByteEnumType(const CSType *type) const;
     // The literal at a position of an enumeration type, a character literal with its
     // quotes; null when the type is no enumeration or the position is outside it.
     virtual const char *GetEnumLiteral(const CSType *type, int position) const;
+    // The number of literals of an enumeration type; 0 for any other type.
+    virtual int GetNumEnumLiterals(const CSType *type) const;
+    // The kind of a value of the type; byteAllowed lets an enumeration of at most 256
+    // literals be stored in a byte. A type of no run-time kind is the internal error
+    // "Illegal type".
+    virtual CSRTDataType GetRTDataType(const CSType *type, int byteAllowed) const;
+    // The element subtype of an array type.
+    virtual const CSType *GetElementType(const CSType *arrayType) const;
+    // The base type of the index subtype of a dimension (0 first) of an array type.
+    virtual const CSType *GetIndexType(const CSType *arrayType, int dimension) const;
+    // The run-time layout that elaboration made for a record type.
+    virtual CSRTRecDesc *GetRecordDesc(const CSType *recordType) const;
+    // The declared name and the subtype of a field of a record type.
+    virtual const char *GetFieldName(const CSType *recordType, int field) const;
+    virtual const CSType *GetFieldType(const CSType *recordType, int field) const;
     // The characters a value of the type needs in a column of the list file: for an array
     // or record type those of the value given, for an enumeration type its widest literal
     // (a character literal counting 1). The default knows enumeration literals only and

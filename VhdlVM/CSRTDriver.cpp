@@ -139,19 +139,25 @@ template <class V> void CSRTDriver::AddZeroDelay(V value, bool ignored)
     WaveList.AddWave(wave);
 }
 
+bool CSRTDriver::RepeatsValue(bool sameValue) const
+{
+    // A disconnected driver that is given its old value again connects again.
+    return sameValue && IsIgnoreSameValue() && !IsNull();
+}
+
 void CSRTDriver::AddWaveZeroDelay(int value)
 {
-    AddZeroDelay(value, IsIgnoreSameValue() && value == GetIntValue());
+    AddZeroDelay(value, RepeatsValue(value == GetIntValue()));
 }
 
 void CSRTDriver::AddWaveZeroDelay(double value)
 {
-    AddZeroDelay(value, IsIgnoreSameValue() && value == GetFloatValue());
+    AddZeroDelay(value, RepeatsValue(value == GetFloatValue()));
 }
 
 void CSRTDriver::AddWaveZeroDelay(int64_t value)
 {
-    AddZeroDelay(value, IsIgnoreSameValue() && value == GetPhysicalValue());
+    AddZeroDelay(value, RepeatsValue(value == GetPhysicalValue()));
 }
 
 void CSRTDriver::AddNull(int64_t delay, int64_t reject)
@@ -173,7 +179,8 @@ void CSRTDriver::AddWaveZeroDelayByteVector(CSRTSignal **elements, unsigned char
         if (driver->m_waves.GetSize() != 0)
             CSRTWaveBase::DeleteWaves(driver->m_waves);
         const int value = values[i];
-        if (value == driver->GetIntValue() && (!honourIgnoreFlag || driver->IsIgnoreSameValue()))
+        if (value == driver->GetIntValue() && !driver->IsNull() &&
+            (!honourIgnoreFlag || driver->IsIgnoreSameValue()))
             continue;
         CSRTWaveBase *wave = MakeWave(driver, value, CSRTKernel::CurrentTime);
         driver->m_waves.Add(wave);
@@ -221,9 +228,10 @@ void CSRTDriver4::Update(CSRTWaveBase *wave)
         UpdateSignal(nullptr);
         return;
     }
+    const bool reconnected = IsNull();
     UnNull();
     const int value = static_cast<CSRTWave4 *>(wave)->GetValue();
-    if ((IsIgnoreSameValue() || IsDirectUpdate()) && value == m_value)
+    if (!reconnected && (IsIgnoreSameValue() || IsDirectUpdate()) && value == m_value)
         return;
     m_value = value;
     if (IsDirectUpdate()) {

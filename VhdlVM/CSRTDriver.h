@@ -154,8 +154,11 @@ protected:
     void UpdateSignal(void *value);
 
 private:
+    // A zero-delay assignment schedules nothing: the ignore-same-value flag is set, the
+    // value is the current one and the driver is connected.
+    bool RepeatsValue(bool sameValue) const;
     template <class V> void AddDelayed(V value, int64_t delay, int64_t reject);
-    // ignored: the ignore-same-value flag is set and value is the current value.
+    // ignored: RepeatsValue holds.
     template <class V> void AddZeroDelay(V value, bool ignored);
     // Appends wave and enters it into the queue when nothing is pending; otherwise
     // InsertWave with the reject limit.

@@ -88,6 +88,9 @@ void CSRTSignal::SetForceHelper(CSRTDriver *forceDriver)
             if (element->IsScalar()) {
                 CopyValueToDriver(element, driver);
                 element->ClearFlag(CSSig_Accel);
+                // Its helper takes the driver's values again instead of the stored one.
+                if (element != this)
+                    element->ResetHelperFunc();
             }
         }
         if (CSRTDriver *accelerated = composite->m_onlyDriver) {

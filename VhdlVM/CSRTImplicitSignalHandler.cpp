@@ -82,6 +82,9 @@ namespace {
 
 void Notify(CSRTSignal *mapping, int code)
 {
+    // Implicit signals start at their own initial values. LRM 93 12.6.4
+    if (CSRTSignal::IsTakingInitialValues())
+        return;
     CSLWArray<CSRTImplicitSignalHandler *, 0> *handlers = mapping->GetImplicits();
     for (int i = 0; handlers && i < handlers->GetSize(); ++i)
         (*handlers)[i]->UpdateImplicit(code);

@@ -14,7 +14,9 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "VhdlVM/CSCancelForceProcess.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -263,6 +265,13 @@ void *CSRTKernel::FindDuplicate(void *object)
     return object;
 }
 
+void CSRTKernel::AddDuplicate(void *object, void *copy)
+{
+    if (!CSDupElabMap)
+        CSDupElabMap = new CMapPtrToPtr;
+    CSDupElabMap->SetAt(object, copy);
+}
+
 // ---- preparing and running
 
 void CSRTKernel::PrepareRun()
@@ -297,6 +306,7 @@ void CSRTKernel::PrepareRun()
         SchGuards.Add(id);
         SchGuardSet.Set(id);
     }
+    CSRTSignal::OptimizeSignals();
     if (CSError::ErrorCount != 0)
         return; // nothing is scheduled after errors
 
@@ -503,6 +513,9 @@ void CSRTKernel::Update(int timeAdvanced)
     if (CSRTDynProcess::HaveEventsForThisTime(CurrentTime))
         CSRTDynProcess::ScheduleTimeouts();
     CSRTSignal::ClearAllSigActivity();
+    // A type conversion is evaluated at most once per update.
+    CSRTCompConn::AllCompConnsIns.Clear();
+    CSRTCompConn::AllCompConnsOuts.Clear();
     if (timeAdvanced || DrvValueUpdates.GetListCount() != 0 ||
         EffValueUpdates.GetListCount() != 0 || CSRTWaveBase::HaveEventsForThisTime()) {
         CSRTWaveBase::Update();
@@ -554,6 +567,8 @@ void CSRTKernel::UpdateGuards()
         if (void *driving = signal->GetDValueRef())
             *static_cast<unsigned char *>(driving) = static_cast<unsigned char>(value);
         signal->SetCharValue(value);
+        if (signal->HasImplicits())
+            CSRTSignal::NotifyImplicitsBoth(signal);
     }
     SchGuards.SetSize(0);
 }
@@ -646,15 +661,16 @@ void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDel
 void CSRTKernel::PrintStats()
 {
     std::cout << "\t# of Signals       = " << CSRTSignal::GetNumSignals() << std::endl;
-    // Component records and type-converting port connections come with the port
-    // connections; until then a design has none.
-    std::cout << "\t# of Components    = " << 0 << std::endl;
+    std::cout << "\t# of Components    = " << CSRTComponent::GetNumComponents() << std::endl;
     std::cout << "\t# of Processes     = " << CSRTProcessBase::GetNumProcesses() - 2 << std::endl;
     if (std::getenv("qzvbm28514")) {
         std::cout << "\t# of DynProcesses  = " << CSRTProcessBase::GetNumDynProcesses()
                   << std::endl;
         std::cout << "\t# of Drivers       = " << CSRTDriver::AllDriversCount << std::endl;
     }
+    if (const int connections = CSRTCompConn::GetNumCompConns())
+        std::cout << "\t# of Connections   = " << connections << "\t(type-conv. port connections)"
+                  << std::endl;
 }
 
 // ---- the monitor and the cancel-force process
@@ -719,6 +735,8 @@ void CSRTKernel::Cleanup()
     TheCancelForceProcess = nullptr;
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
+    CSRTCompConn::ResetCompConns();
+    CSRTComponent::m_nCompCount = 0;
 
     while (CSDeferredWaves *wave = ImplicitWaveformQueue) {
         ImplicitWaveformQueue = wave->next;

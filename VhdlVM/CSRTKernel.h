@@ -171,6 +171,8 @@ public:
 
     // What the duplication of an instance made of object (CSDupElabMap), else object.
     static void *FindDuplicate(void *object);
+    // Records copy as the duplicate of object (the map is made when there is none).
+    static void AddDuplicate(void *object, void *copy);
 
     // ---- time and state
     static int64_t CurrentTime; // written under TimeLock
@@ -207,8 +209,8 @@ public:
     // id order) and s for effective values (ascending).
     static CSFBitSetSortedList<int, 5, 256> DrvValueUpdates;
     static CSFBitSetSortedList<int, 5, 128> EffValueUpdates;
-    static CSDeferredWaves *ImplicitWaveformQueue; // most recent first
-    static CSRTMonitor *Monitor;                   // process 0; in the process table
+    static CSDeferredWaves *ImplicitWaveformQueue;      // most recent first
+    static CSRTMonitor *Monitor;                        // process 0; in the process table
     static CSCancelForceProcess *TheCancelForceProcess; // process 1; in the process table
 
     // ---- held for the other parts of the run-time, reset by Cleanup

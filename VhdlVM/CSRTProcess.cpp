@@ -5,6 +5,7 @@
 #include "Common/CSError.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSRunCode.h"
@@ -49,6 +50,13 @@ void CSRTProcessBase::AddSensitivity(CSRTSignal *signal)
     }
     m_sensitivity.Add(mapped);
     mapped->AddProcessRaw(GetId());
+    // A reader of an element must see its events: the composite driver goes element by
+    // element from now on.
+    if (!mapped->IsAnAccelSignalWithParent())
+        return;
+    auto *driver = dynamic_cast<CSRTAccelDriverComp *>(mapped->GetParent()->GetOnlyDriver());
+    if (driver && driver->GetMode() == CSAccel_Whole)
+        driver->SetMode(CSAccel_Partial);
 }
 
 void CSRTProcessBase::AddSensitivity(int signalId)

@@ -10,7 +10,14 @@
 #include "Common/CSRTRef.h"
 #include "Common/CSStringHash.h"
 #include "Platform/CException.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTCompositeIter.h"
+#include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/VhdlVMInternal.h"
 
 namespace {
@@ -26,6 +33,13 @@ template <class T> T *NewTable(int count)
     if (!table)
         throw CMemoryException();
     return table;
+}
+
+// The frame words of a scalar subtype's element id: its left bound, the default value of
+// an object of the subtype (LRM 93 4.3.1.2); null for a subtype not elaborated.
+const DWORD *DefaultValueOf(const CSType *type)
+{
+    return type->GetEId().IsNull() ? nullptr : CSElabInfoBase::GetData(type->GetEId());
 }
 
 template <class T> int Order(T a, T b)
@@ -385,5 +399,135 @@ void CSRTRecord::CopyValues(const CSRTComposite *source)
             GetCompositeField(i)->CopyValues(peer->GetCompositeField(i));
         else
             std::memcpy(GetField(i), peer->GetField(i), IsWideKind(kind) ? 8 : 4);
+    }
+}
+
+// ---- values of signals
+
+CSRTRecord *CSRTRecord::MakeNewComposite(const CSType *recordType, const CSRTRecord *source,
+                                         const CSName *signal, DWORD *valueSlot,
+                                         CSRTSignal **signalSlot)
+{
+    const CSRTDeclInfo &decl = CSRTDeclInfo::Get();
+    auto *record = new CSRTRecord(decl.GetRecordDesc(recordType), signal ? 1 : 0);
+    if (valueSlot)
+        CSFrameSlot::SetObject(valueSlot, record);
+    for (int i = 0; i < record->GetNumFields(); ++i) {
+        const CSType *fieldType = decl.GetFieldType(recordType, i);
+        DWORD *word = record->GetField(i);
+        const int kind = record->GetFieldType(i);
+        switch (kind) {
+        case CSRTData_Byte:
+        case CSRTData_Int:
+        case CSRTData_Physical:
+        case CSRTData_Float: {
+            const DWORD *from = source ? source->GetField(i) : DefaultValueOf(fieldType);
+            if (from)
+                std::memcpy(word, from, IsWideKind(kind) ? 8 : 4);
+            break;
+        }
+        case CSRTData_Array: {
+            auto *given = source ? static_cast<CSRTArray *>(source->GetCompositeField(i)) : nullptr;
+            record->SetCompositeField(i, CSRTArray::MakeNewComposite(fieldType, given, signal,
+                                                                     nullptr, nullptr, nullptr));
+            break;
+        }
+        case CSRTData_Record: {
+            auto *given =
+                source ? static_cast<CSRTRecord *>(source->GetCompositeField(i)) : nullptr;
+            record->SetCompositeField(i,
+                                      MakeNewComposite(fieldType, given, signal, nullptr, nullptr));
+            break;
+        }
+        default:
+            *word = source ? *source->GetField(i) : 0;
+            break;
+        }
+    }
+    if (valueSlot && signal)
+        record->CreateSignals(signal, recordType, valueSlot, signalSlot, nullptr);
+    return record;
+}
+
+int CSRTRecord::CheckType(const CSType *type) const
+{
+    if (CSRTDeclInfo::Get().GetRecordDesc(type) == m_desc)
+        return 1;
+    CSINTERR("record type mismatch");
+    return 0;
+}
+
+CSRTRecord *CSRTRecord::MakeSigComposite(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                                         CSRTSignal **signalSlot) const
+{
+    if (!CheckType(type))
+        return nullptr;
+    auto *copy = new CSRTRecord(m_desc, 1);
+    std::memcpy(copy->m_block, m_block, sizeof(DWORD) * GetSize());
+    if (valueSlot)
+        CSFrameSlot::SetObject(valueSlot, copy);
+    for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
+        if (!CSRTIsCompositeKind(GetFieldType(i)))
+            continue;
+        CSRTComposite *field = GetCompositeField(i);
+        const CSType *fieldType = CSRTDeclInfo::Get().GetFieldType(type, i);
+        copy->SetCompositeField(
+            i, field ? field->MakeSigComposite(signal, fieldType, nullptr, nullptr) : nullptr);
+    }
+    if (valueSlot)
+        copy->CreateSignals(signal, type, valueSlot, signalSlot, nullptr);
+    return copy;
+}
+
+void CSRTRecord::CreateSignals(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                               CSRTSignal **signalSlot, CSRTSignal *parent)
+{
+    if (!CheckType(type))
+        return;
+    if (!m_signals) {
+        CSINTERR("signal value without element signals");
+        return;
+    }
+    if (!parent)
+        parent = new CSRTSignal(CSRTData_Record, valueSlot, signalSlot, signal, type, nullptr, -1);
+    const CSRTDeclInfo &decl = CSRTDeclInfo::Get();
+    for (int i = 0; i < GetNumFields(); ++i) {
+        const CSType *fieldType = decl.GetFieldType(type, i);
+        const CString suffix = CString(".") + decl.GetFieldName(type, i);
+        auto *fieldSignal = new CSRTSignalElement(GetFieldType(i), GetField(i), &m_signals[i],
+                                                  signal, fieldType, suffix.c_str(), parent, i);
+        if (CSRTComposite *field = GetCompositeField(i))
+            field->CreateSignals(signal, fieldType, GetField(i), &m_signals[i], fieldSignal);
+    }
+}
+
+CSRTRecord *CSRTRecord::DupComposite(CSRTSignal *owner) const
+{
+    return new CSRTRecord(*this, owner);
+}
+
+CSRTRecord::CSRTRecord(const CSRTRecord &record, CSRTSignal *owner)
+    : CSRTRecord(record.m_desc, record.IsSignal())
+{
+    std::memcpy(m_block, record.m_block, sizeof(DWORD) * GetSize());
+    // Composite fields hold the copied record's values until their duplicates come.
+    for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
+        if (CSRTIsCompositeKind(GetFieldType(i)))
+            *GetField(i) = 0;
+    }
+    SetSigOwner(owner);
+    if (IsSignal() && !owner)
+        CSINTERR("Parent signal missing?");
+    else if (!IsSignal() && owner)
+        CSINTERR("Parent for non-signal?");
+    else if (IsSignal())
+        owner->WriteValueUnsafe(this);
+    for (int i = 0; IsSignal() && i < GetNumFields(); ++i) {
+        m_signals[i] = record.m_signals[i]->DupElab(GetField(i), i);
+        CSRTKernel::AddDuplicate(record.m_signals[i], m_signals[i]);
+    }
+    for (int i = 0; HasComposites() && i < GetNumFields(); ++i) {
+        if (CSRTComposite *field = record.GetCompositeField(i))
+            SetCompositeField(i, field->DupElab(IsSignal() ? m_signals[i] : nullptr));
     }
 }

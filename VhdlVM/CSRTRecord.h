@@ -67,6 +67,15 @@ public:
     CSRTRecord(CSRTRecDesc *descriptor, int isSignal);
     ~CSRTRecord() override;
 
+    // A value of a record type on the descriptor elaboration made for it. Fields are
+    // source's, else the left bound of their subtype (file and access fields 0);
+    // composite fields are made from their types. With a signal the value is a signal
+    // value; stored through valueSlot when given, and with a signal too its signals are
+    // created.
+    static CSRTRecord *MakeNewComposite(const CSType *recordType, const CSRTRecord *source,
+                                        const CSName *signal, DWORD *valueSlot,
+                                        CSRTSignal **signalSlot);
+
     int GetSize() const { return m_desc->GetSize(); }
     int GetNumFields() const { return m_desc->GetNumFields(); }
     CSRTDataType GetFieldType(int i) const { return m_desc->GetFieldType(i); }
@@ -100,14 +109,30 @@ public:
     int WriteToStream(std::ostream &out, int limit) const override;
     CSRTRecord *MakeVarComposite() const override;
     void CopyValues(const CSRTComposite *source) override;
+    // The type must be the one of the descriptor, else the internal error "record type
+    // mismatch".
+    CSRTRecord *MakeSigComposite(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                                 CSRTSignal **signalSlot) const override;
+    void CreateSignals(const CSName *signal, const CSType *type, DWORD *valueSlot,
+                       CSRTSignal **signalSlot, CSRTSignal *parent) override;
+    CSRTRecord *DupComposite(CSRTSignal *owner) const override;
 
 protected:
+    // The copy for a new owning signal: every word of the block, a signal record
+    // installed as the owner's value with duplicates of its field signals, composite
+    // fields duplicated. A signal record needs an owner ("Parent signal missing?"), any
+    // other record refuses one ("Parent for non-signal?").
+    CSRTRecord(const CSRTRecord &record, CSRTSignal *owner);
+
     int DumpFitsLimit(int limit) const override;
 
 private:
     // The walks that descend into composite fields: scalar(i) for a scalar field,
     // nested(composite) for an array or record field; 0 from either stops the walk.
     template <class Scalar, class Nested> int WalkFields(Scalar scalar, Nested nested);
+    // Whether type is the record type of the descriptor; the internal error "record type
+    // mismatch" when not.
+    int CheckType(const CSType *type) const;
 
     CSRTRecDesc *m_desc;              // not owned
     DWORD *m_block;                   // GetSize() words on the run-time heap; owned

@@ -13,6 +13,7 @@
 #include "Common/CSRTRef.h"
 #include "Common/CSStringHash.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTArray.h"
@@ -297,7 +298,7 @@ CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value,
         m_parent = parent;
         SetFlag(CSSig_HasParent);
     }
-    if (name && (Decl().GetUsageFlags(name) & kCSSigUsageLastValue))
+    if (name && (Decl().GetUsageFlags(name) & CSSignal::CSSigLastValueAttr))
         SetFlag(CSSig_NeedsPrevValue);
     if (IsComposite()) {
         if (CSRTComposite *composite = GetCompositeValue())
@@ -519,12 +520,7 @@ CSRTSignal::~CSRTSignal()
                 static_cast<CSRTComposite *>(value)->Deref();
         }
     }
-    if (m_drvInfo) {
-        for (int i = GetNumSources() - 1; i >= 0; --i)
-            ReleaseSource(GetSource(i));
-        if (CountClass(*m_drvInfo) == kSourceArray)
-            FreeSourceArray(SourceArray(*m_drvInfo));
-    }
+    ReleaseSources();
     if (m_complex) {
         for (int i = m_complex->tconvs.GetSize() - 1; i >= 0; --i)
             m_complex->tconvs[i]->Deref();
@@ -1027,6 +1023,20 @@ void CSRTSignal::ClearSources()
     SetCountClass(*m_drvInfo, kNoSource);
 }
 
+void CSRTSignal::ReleaseSources()
+{
+    for (int i = GetNumSources() - 1; i >= 0; --i)
+        ReleaseSource(GetSource(i));
+    ClearSources();
+    m_onlyDriver = nullptr;
+}
+
+CSRTDriver *CSRTSignal::GetSoleDriver() const
+{
+    return GetNumSources() == 1 && m_onlyDriver && GetSource(0) == m_onlyDriver ? m_onlyDriver
+                                                                                : nullptr;
+}
+
 CSRTDriver *CSRTSignal::GetDriver(int processId) const
 {
     for (int i = 0, n = GetNumSources(); i < n; ++i) {
@@ -1260,7 +1270,8 @@ void CSRTSignal::UpdateInitialValues()
     for (int i = m_effDeps.GetSize() - 1; i >= 0; --i) {
         CSRTSignal *dependent = m_effDeps[i];
         if (IsScalar()) {
-            CopyScalar(dependent->m_lastValue, m_value, GetType());
+            if (dependent->m_lastValue)
+                CopyScalar(dependent->m_lastValue, m_value, GetType());
             CopyScalar(dependent->m_value, m_value, GetType());
         } else if (CSRTComposite *current = GetCompositeValue()) {
             if (auto *last = static_cast<CSRTComposite *>(dependent->m_lastValue))

@@ -23,6 +23,7 @@ class CSRTCompConnTypeConv;
 class CSRTDriver;
 class CSRTGuardProcess;
 class CSRTImplicitSignalHandler;
+class CSRTProcessBase;
 class CSRTRecord;
 class CSRTResFunc;
 class CSRTSignal;
@@ -107,9 +108,6 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_AccelScheduled = 0x10000,
 };
 
-// The usage mark of a declared signal that asks for its previous value ('LAST_VALUE).
-constexpr unsigned kCSSigUsageLastValue = 0x1000;
-
 // The std_ulogic positions that the run-time handles itself.
 enum CSStdULogic : int {
     CSStdU_U = 0,
@@ -179,6 +177,13 @@ public:
     int IsSigHasAccelDrv() const { return (m_flags & CSSig_HasAccelDriver) != 0; }
     int IsSigIsAccelScheduled() const { return (m_flags & CSSig_AccelScheduled) != 0; }
     int IsTimeFieldsOwner() const { return (m_flags & CSSig_TimeFieldsOwner) != 0; }
+    // The marks of the net optimisation and of the accelerated composite drivers.
+    void SetSigNeedsActivity() { SetFlag(CSSig_NeedsActivity); }
+    void SetAccelSignal() { SetFlag(CSSig_Accel); }
+    void ClearAccelSignal() { ClearFlag(CSSig_Accel); }
+    void SetSigHasAccelDrv() { SetFlag(CSSig_HasAccelDriver); }
+    void SetSigIsAccelScheduled() { SetFlag(CSSig_AccelScheduled); }
+    void ClearSigIsAccelScheduled() { ClearFlag(CSSig_AccelScheduled); }
     // The parent composite signal; null for a whole signal.
     CSRTSignal *GetParent() const { return HaveParent() ? m_parent : nullptr; }
     CSRTSignal *GetParentRaw() const { return m_parent; }
@@ -434,6 +439,23 @@ public:
     // Chooses the update helper again (a forced signal keeps its wrapper).
     void ResetHelperFunc();
 
+    // ---- the net optimisation, once before the first cycle (CSRTSignalNet.cpp)
+    // Marks the signals whose activity is observed, finalises every signal, chooses the
+    // helpers, takes the initial values from the port sources, collapses port chains
+    // driven by one process, gives composite signals driven element by element by one
+    // process an accelerated driver, finalises again and lets the sources of signals
+    // whose activity nobody observes drop repeated values.
+    static void OptimizeSignals();
+    // On the source signal of a wire process (processId) that only copies it into target:
+    // target becomes an alias of this signal's final mapping and the wire process stops
+    // reading it. 1 when absorbed; 0, with nothing changed, when target cannot be.
+    int AbsorbWire(CSRTSignal *target, int processId);
+    // 0 skips collapsing, acceleration and wire absorption: the net as elaborated, which
+    // the optimised net must simulate identically.
+    static int NetOptimization;
+    // While the initial values pass through the ports, implicit signals are not told.
+    static int IsTakingInitialValues() { return TakingInitialValues; }
+
     // ---- forces (CSRTForceDriverHelper.cpp)
     // Routes the signal's updates through a force wrapper of the forcing driver; undoes the
     // acceleration of an accelerated element's composite first. Nothing on a forced signal.
@@ -530,6 +552,34 @@ protected:
     CSRTSignalComplexFields &GetComplexFields();
     CSRTSignalDrvInfo &GetDrvInfo();
     void SetHelperFunc();
+    // Releases every source (a connection loses a reference) and empties the list; the
+    // upper connection stays.
+    void ReleaseSources();
+    // A single source that is the only driver, else null.
+    CSRTDriver *GetSoleDriver() const;
+
+    // ---- the net optimisation
+    static int TakingInitialValues;
+    static void MarkActivityNeedingSignals();
+    // This signal, its ancestors and the ancestors of its effective dependents record
+    // their activity.
+    void MarkActivityNeedingSignal();
+    // Something observes this signal's activity: implicit signals, a resolution function
+    // or the declaration's usage marks, of the signal or of an effective dependent.
+    int ObservesActivity() const;
+    // Collapses the chain of upper signals that only this signal drives into it.
+    void CollapseUpperSignal();
+    static void IdentifyAccelSignalSignals();
+    // 1 when the composite signal was given an accelerated driver of *process (found
+    // on the way when null).
+    static int IdentifyAccelSignalSignalsComp(CSRTSignal *composite, CSRTProcessBase **process);
+    // The effective dependents of every element are the elements of whole composites:
+    // those become the composite's dependents. 1 on success.
+    int CollapseEffDeps();
+    void CreateAccelCompositeDriver(CSRTProcessBase *process, int collapsed);
+    // Clears the accelerated mark of the elements that no accelerated driver of their own
+    // updates.
+    void UnsetPartiallyAccelerated();
 
     CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
     CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal

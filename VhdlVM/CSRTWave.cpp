@@ -9,6 +9,7 @@
 #include "Common/CSBigArray.h"
 #include "Common/CSError.h"
 #include "Platform/CException.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSTTable.h"
@@ -248,6 +249,10 @@ void CSRTWaveBase::RemoveWaveLocal()
 
 void CSRTWaveBase::Update()
 {
+    // Accelerated drivers bring their signals up to date before any transaction of the
+    // time matures.
+    if (CSRTAccelDriver::HaveScheduled())
+        CSRTAccelDriver::DoUpdate();
     WaveList.Update();
 }
 
@@ -268,11 +273,14 @@ void CSRTWaveBase::DeleteWaves(CSRTWaveArray &waves)
 
 int64_t CSRTWaveBase::NextEventAt()
 {
-    return WaveList.NextEventAt();
+    // A scheduled accelerated driver keeps time where it is.
+    return CSRTAccelDriver::HaveScheduled() ? CSRTKernel::CurrentTime : WaveList.NextEventAt();
 }
 
 int CSRTWaveBase::HaveEventsForThisTime()
 {
+    if (CSRTAccelDriver::HaveScheduled())
+        return 1;
     const CSRTWaveListBucket *first = WaveList.GetHead();
     return first && first->GetTime() == CSRTKernel::CurrentTime;
 }

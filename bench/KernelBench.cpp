@@ -1,7 +1,9 @@
 // The simulation kernel's costs: transactions through the event queue (made, queued,
 // matured, handed to the driver and the signal through the harness's tracing helper or the
 // signal's own quick helper), against a plain ordered multimap of the same transactions;
-// and a clock waking 2,000 processes every cycle.
+// a clock waking 2,000 processes every cycle; a 1,000-element std_logic_vector that one
+// process assigns every cycle, through its accelerated driver or through the elements'
+// drivers.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -112,7 +114,7 @@ void WakeProcesses(benchmark::State &state)
             for (int i = 0; i < kReaders; ++i)
                 new kerneltest::SensitiveProcess("reader", {clk},
                                                  [](kerneltest::SensitiveProcess &) {});
-            CSRTKernel::PrepareRun();
+            kerneltest::PrepareRun();
             CSRTKernel::SetSimStopTime(ns(5) * kCycles - 1);
             state.ResumeTiming();
             CSRTKernel::Run();
@@ -124,5 +126,64 @@ void WakeProcesses(benchmark::State &state)
     state.counters["cycles"] = kCycles;
 }
 BENCHMARK(WakeProcesses)->Unit(benchmark::kMillisecond);
+
+// vec <= pattern every 1 ns, every element changing; range(0): 1 with the net
+// optimisation (one accelerated driver), 0 without (a driver and a transaction per
+// element); range(1): 1 when a process reads the elements, 0 when nobody does.
+void VectorUpdate(benchmark::State &state)
+{
+    constexpr int kElements = 1000;
+    constexpr int kCycles = 1000;
+    const bool accelerated = state.range(0) != 0;
+    const bool read = state.range(1) != 0;
+    CSSetResolution(1, 1);
+    CSRTKernel::ClearDisplayTime();
+    CSRTSignal::NetOptimization = accelerated ? 1 : 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            kerneltest::DeclKit kit;
+            kerneltest::Design design(false);
+            kerneltest::TestType *type =
+                kit.Array("std_logic_vector", kit.StdLogic(),
+                          {kit.Integer("natural", 0, kElements)}, {{kElements - 1, -1, 0}});
+            CSRTSignal *vec = design.Composite(kit.Signal("vec"), type);
+            std::vector<unsigned char> zeros(kElements, 2), ones(kElements, 3);
+            int runs = 0;
+            auto *writer =
+                new kerneltest::Process("writer", [&](kerneltest::Process &p, int label) {
+                    ++runs;
+                    p.AssignVector(vec, label % 2 ? ones : zeros);
+                    p.WaitFor(ns(1), label + 1);
+                });
+            CSRTSignal **elements = vec->GetArrayValue()->GetSignals();
+            for (int i = 0; i < kElements; ++i)
+                kerneltest::NewDriverOf(elements[i], writer, 0);
+            if (read) {
+                auto *reader = new kerneltest::SensitiveProcess(
+                    "reader", {}, [](kerneltest::SensitiveProcess &) {});
+                for (int i = 0; i < kElements; ++i)
+                    reader->AddSensitivity(elements[i]);
+            }
+            kerneltest::PrepareRun();
+            if (vec->IsSigHasAccelDrv() != accelerated)
+                state.SkipWithError("the vector is not driven as asked");
+            CSRTKernel::SetSimStopTime(ns(1) * kCycles - 1);
+            state.ResumeTiming();
+            CSRTKernel::Run();
+            state.PauseTiming();
+            const auto *last = static_cast<const unsigned char *>(vec->GetArrayValue()->GetData());
+            if (runs != kCycles || last[0] != (kCycles % 2 ? 2 : 3))
+                state.SkipWithError("the vector did not follow its writer");
+        }
+        state.ResumeTiming();
+    }
+    CSRTSignal::NetOptimization = 1;
+    state.SetItemsProcessed(state.iterations() * kElements * kCycles);
+}
+BENCHMARK(VectorUpdate)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"accelerated", "read"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(CSRTDriverTest, MaturedTransactionReachesTheHelperOrTheKernelPass)
     quick->SetCanAvoidDrvScheduling();
     quick->AddDriver(nullptr)->AddWaveT(1, ns(1));
     scheduled->AddDriver(nullptr)->AddWaveT(2, ns(1));
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
 
     MatureAt(ns(1));
     EXPECT_EQ(quick->Value(), 1) << "the driver called the helper";
@@ -58,7 +58,7 @@ TEST_F(CSRTDriverTest, DirectUpdateWritesTheSignalItself)
     reader->AddSensitivity(s);
     s->SetCanAvoidDrvScheduling();
     s->TraceDriving();
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
     CSRTKernel::SchProcs.Clear(); // nothing scheduled yet
     CSRTKernel::SchNormalProcs.SetSize(0);
     CSRTDriver *driver = s->AddDriver(nullptr);
@@ -92,6 +92,31 @@ TEST_F(CSRTDriverTest, NullTransactionDisconnectsTheDriver)
     MatureAt(ns(2));
     EXPECT_FALSE(driver->IsNull());
     EXPECT_EQ(s->Value(), 4);
+}
+
+// A disconnected driver that repeats its old value connects again: the signal's value
+// follows it, whether the ignore-same-value flag is set or not.
+TEST_F(CSRTDriverTest, DisconnectedDriverGivenItsOldValueConnectsAgain)
+{
+    auto *s = new Signal("s", CSRTData_Int, 3);
+    s->SetCanAvoidDrvScheduling();
+    s->TraceDriving();
+    CSRTDriver *driver = s->AddDriver(nullptr);
+    driver->IgnoreSameValue();
+    driver->AddNull(ns(1), 0);
+    MatureAt(ns(1));
+    driver->AddWaveZeroDelay(3);
+    EXPECT_EQ(driver->GetWaveform().GetSize(), 1);
+    MatureAt(ns(1));
+    EXPECT_FALSE(driver->IsNull());
+    driver->AddNull(ns(1), 0);
+    MatureAt(ns(2));
+    driver->AddWaveT(3, ns(1));
+    MatureAt(ns(3));
+    EXPECT_FALSE(driver->IsNull());
+    EXPECT_EQ(kerneltest::Trace().str(), "1 ns+0 s: disconnected\n1 ns+0 s: driving 3\n"
+                                         "2 ns+0 s: disconnected\n3 ns+0 s: driving 3\n")
+        << "the signal is told of both connections";
 }
 
 TEST_F(CSRTDriverTest, WideDriversCompareAndCarryRealsAndPhysicals)

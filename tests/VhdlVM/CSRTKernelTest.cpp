@@ -304,7 +304,7 @@ TEST_F(CSRTKernelTest, GuardUpdatesFollowTheGuardExpression)
         p.AssignZero(enable, 0);
         p.WaitForever();
     }));
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
     EXPECT_EQ(guardSignal->Value(), 1) << "evaluated when the run is prepared";
     EXPECT_FALSE(CSRTKernel::SchProcs.Get(guard->GetId()));
     design.Continue(CSTimeHigh);

@@ -29,14 +29,10 @@ std::string Golden(const char *name)
 struct CounterDesign {
     explicit CounterDesign(DeclKit &kit, const char *countColumn = "count")
     {
-        TestType *bit = kit.Type("bit");
-        bit->byteEnum = 1;
-        bit->literals = {"'0'", "'1'"};
+        TestType *bit = kit.Enum("bit", {"'0'", "'1'"});
         TestType *integer = kit.Type("integer");
         integer->printWidth = 4;
-        TestType *fsm = kit.Type("fsm");
-        fsm->byteEnum = 1;
-        fsm->literals = {"idle", "busy", "done"};
+        TestType *fsm = kit.Enum("fsm", {"idle", "busy", "done"});
         clk = new VhdlSignal(kit.Signal("clk"), bit, CSRTData_Int, 0);
         count = new VhdlSignal(kit.Signal("count"), integer, CSRTData_Int, 0);
         state = new VhdlSignal(kit.Signal("state"), fsm, CSRTData_Int, 0);

@@ -106,7 +106,7 @@ TEST_F(CSRTProcessTest, DueTimeoutsAreScheduledInRingOrder)
     Process *a = Idle("a");
     Process *b = Idle("b");
     Process *c = Idle("c");
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
     CSRTKernel::SchProcs.Clear();
     CSRTKernel::SchNormalProcs.SetSize(0);
     CSRTKernel::CurrentTime = ns(5);
@@ -155,7 +155,7 @@ TEST_F(CSRTProcessTest, CollapsedWiresLeaveTheScheduleAndTheReaders)
     keeper->AddSensitivity(s);
     auto *wire = new Wire;
     wire->AddSensitivity(s);
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
     ASSERT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 2);
     EXPECT_EQ(CSRTProcessBase::CollapseWires(), 1);
     EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 1);

@@ -29,7 +29,7 @@ protected:
         auto *reader = new Process("reader", [](Process &, int) {});
         for (Signal *s : signals)
             reader->AddSensitivity(s);
-        CSRTKernel::PrepareRun();
+        kerneltest::PrepareRun();
         CSRTKernel::SchProcs.Clear();
         CSRTKernel::SchNormalProcs.SetSize(0);
         return reader;
@@ -121,7 +121,7 @@ TEST_F(CSRTSignalTest, ElementEventsMarkTheParentOncePerCycle)
     EXPECT_TRUE(elements[1]->HaveParent());
     auto *reader = new Process("reader", [](Process &, int) {});
     reader->AddSensitivity(parent);
-    CSRTKernel::PrepareRun();
+    kerneltest::PrepareRun();
     CSRTKernel::SchProcs.Clear();
     CSRTKernel::SchNormalProcs.SetSize(0);
 

@@ -17,14 +17,6 @@ using namespace kerneltest;
 
 enum : int { StdZ = 4, Std1 = 3, Std0 = 2 };
 
-// A connection through a type conversion that passes the value unchanged.
-class PassingConversion : public CSRTCompConnTypeConv {
-public:
-    using CSRTCompConnTypeConv::CSRTCompConnTypeConv;
-    void Eval() override {}
-    void UpdateEffValue() override {}
-};
-
 // A force wrapper: the signal keeps it and deletes it.
 class ForceWrapper : public CSRTUpdateValueHelper {
 public:
@@ -40,8 +32,21 @@ public:
     void Accelerate() { SetFlag(CSSig_Accel); }
 };
 
+// The helpers of port connections as elaborated: the net optimisation, which collapses
+// port chains, is switched off (the collapsed chains have tests of their own).
 class CSRTUpdateValueHelperTest : public KernelTest {
 protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        CSRTSignal::NetOptimization = 0;
+    }
+    void TearDown() override
+    {
+        CSRTSignal::NetOptimization = 1;
+        KernelTest::TearDown();
+    }
+
     TestSignal *Make(const char *name, int mode = CSMode_None, const TestType *type = nullptr,
                      int guard = CSGuard_None, CSRTDataType dataType = CSRTData_Int,
                      int64_t initial = 0)
@@ -55,8 +60,8 @@ protected:
     // An OUT port p driven by a process, connected to its actual a.
     CSRTCompConn *Connect(CSRTSignal *port, CSRTSignal *actual, bool converted = false)
     {
-        CSRTCompConn *connection =
-            converted ? new PassingConversion(port, actual, 0) : new CSRTCompConn(port, actual, 0);
+        CSRTCompConn *connection = converted ? new CSRTCompConnTypeConv(port, actual, 0)
+                                             : new CSRTCompConn(port, actual, 0);
         actual->AddSource(port, connection);
         return connection;
     }

@@ -11,7 +11,12 @@ namespace kerneltest {
 
 namespace {
 
-constexpr int kRangeSlots = 256;
+constexpr int kRangeSlots = 1024;
+
+const TestType *AsTest(const CSType *type)
+{
+    return dynamic_cast<const TestType *>(type);
+}
 
 std::vector<ResolutionFunction *> &Functions()
 {
@@ -88,6 +93,14 @@ DeclaredSignal *DeclKit::Signal(const char *name, int mode, int guardKind, unsig
     return declared;
 }
 
+CSImplicitSignal *DeclKit::Implicit(const char *name, int attribute)
+{
+    auto *declared =
+        new CSImplicitSignal(name, nullptr, static_cast<CSAttrEnum>(attribute), nullptr, nullptr);
+    m_symbols.emplace_back(declared);
+    return declared;
+}
+
 TestType *DeclKit::Type(const char *name)
 {
     auto *type = new TestType(name);
@@ -95,11 +108,59 @@ TestType *DeclKit::Type(const char *name)
     return type;
 }
 
+TestType *DeclKit::Integer(const char *name, int left, int right)
+{
+    TestType *type = Type(name);
+    type->SetKind(CSType::CSTypeInteger);
+    SetRange(type, left, left <= right ? 1 : -1, right);
+    return type;
+}
+
+TestType *DeclKit::Enum(const char *name, std::vector<std::string> literals)
+{
+    TestType *type = Type(name);
+    type->SetKind(CSType::CSTypeEnum | CSType::CSTypeCharEnum);
+    type->literals = std::move(literals);
+    SetRange(type, 0, 1, static_cast<int>(type->literals.size()) - 1);
+    return type;
+}
+
+TestType *DeclKit::Array(const char *name, const CSType *element,
+                         std::vector<const CSType *> indexes,
+                         std::vector<CSRTRawDiscreteRange> ranges)
+{
+    TestType *type = Type(name);
+    type->SetKind(CSType::CSTypeArray);
+    type->element = element;
+    type->indexes = std::move(indexes);
+    DWORD *slots = NewSlots(type, 1 + 3 * static_cast<int>(ranges.size()));
+    CSFrameSlot::SetInt(slots++, static_cast<int32_t>(ranges.size()));
+    for (const CSRTRawDiscreteRange &range : ranges) {
+        CSFrameSlot::SetInt(slots++, range.left);
+        CSFrameSlot::SetInt(slots++, range.direction);
+        CSFrameSlot::SetInt(slots++, range.right);
+    }
+    return type;
+}
+
+TestType *DeclKit::Record(const char *name,
+                          std::vector<std::pair<std::string, const CSType *>> fields)
+{
+    TestType *type = Type(name);
+    type->SetKind(CSType::CSTypeRecord);
+    std::string kinds;
+    for (const auto &field : fields)
+        kinds += static_cast<char>(GetRTDataType(field.second, 0));
+    type->record =
+        std::make_unique<CSRTRecDesc>(static_cast<short>(kinds.size()), kinds.data(), nullptr, 0);
+    type->fields = std::move(fields);
+    return type;
+}
+
 TestType *DeclKit::StdLogic()
 {
-    TestType *type = Type("std_logic");
-    type->byteEnum = 1;
-    type->literals = {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"};
+    TestType *type =
+        Enum("std_logic", {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"});
     CSSymbol *resolved = CSSymbol::MakeSpecialSymbol("resolved");
     resolved->MakeAccelerated();
     m_symbols.emplace_back(resolved);
@@ -183,36 +244,47 @@ ResolutionFunction *DeclKit::FunctionAt(const short *code)
     return nullptr;
 }
 
-int DeclKit::GetMode(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal ? signal->mode : CSMode_None;
-}
-
-int DeclKit::GetGuardKind(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal ? signal->guardKind : CSGuard_None;
-}
-
-unsigned DeclKit::GetUsageFlags(const CSName *declared) const
-{
-    auto *signal = dynamic_cast<const DeclaredSignal *>(declared);
-    return signal ? signal->usage : 0;
-}
-
-int DeclKit::IsByteEnumType(const CSType *type) const
-{
-    auto *test = dynamic_cast<const TestType *>(type);
-    return test ? test->byteEnum : 0;
-}
-
 const char *DeclKit::GetEnumLiteral(const CSType *type, int position) const
 {
     auto *test = dynamic_cast<const TestType *>(type);
     if (!test || position < 0 || position >= static_cast<int>(test->literals.size()))
         return nullptr;
     return test->literals[static_cast<size_t>(position)].c_str();
+}
+
+int DeclKit::GetNumEnumLiterals(const CSType *type) const
+{
+    const TestType *test = AsTest(type);
+    return test && test->IsEnumType() ? static_cast<int>(test->literals.size()) : 0;
+}
+
+const CSType *DeclKit::GetElementType(const CSType *arrayType) const
+{
+    return AsTest(arrayType)->element;
+}
+
+const CSType *DeclKit::GetIndexType(const CSType *arrayType, int dimension) const
+{
+    const TestType *test = AsTest(arrayType);
+    return dimension < static_cast<int>(test->indexes.size())
+               ? test->indexes[static_cast<size_t>(dimension)]
+               : nullptr;
+}
+
+CSRTRecDesc *DeclKit::GetRecordDesc(const CSType *recordType) const
+{
+    const TestType *test = AsTest(recordType);
+    return test ? test->record.get() : nullptr;
+}
+
+const char *DeclKit::GetFieldName(const CSType *recordType, int field) const
+{
+    return AsTest(recordType)->fields[static_cast<size_t>(field)].first.c_str();
+}
+
+const CSType *DeclKit::GetFieldType(const CSType *recordType, int field) const
+{
+    return AsTest(recordType)->fields[static_cast<size_t>(field)].second;
 }
 
 int DeclKit::GetPrintWidth(const CSType *type, const CSRTComposite *value) const

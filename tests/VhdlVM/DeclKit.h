@@ -1,6 +1,7 @@
 // Stand-ins for what the syntax tree and elaboration give the run-time signals: declared
 // signals with their modes, guard kinds and usage marks, subtypes with their literals and
-// range records, and resolution functions written in C++ behind the interpreter entry.
+// range records, array and record types with their element, index and field types and
+// record layouts, and resolution functions written in C++ behind the interpreter entry.
 // The kit answers the run-time's questions about them while it exists.
 #pragma once
 
@@ -8,27 +9,30 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/CArray.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTRecord.h"
 
 namespace kerneltest {
 
-class DeclaredSignal : public CSName {
+// A declared signal or port with its usage marks; its path name for the messages.
+class DeclaredSignal : public CSPort {
 public:
     DeclaredSignal(const char *name, int mode, int guardKind, unsigned usage)
-        : CSName(name, nullptr), mode(mode), guardKind(guardKind), usage(usage)
+        : CSPort(name, nullptr, static_cast<CSPortMode>(mode),
+                 static_cast<CSSignalGuardKind>(guardKind))
     {
+        SetSignalFlag(static_cast<CSSignalEnums>(usage));
     }
 
-    int mode;         // CSPortModeValue
-    int guardKind;    // CSSignalGuardValue
-    unsigned usage;   // analysis usage marks
     std::string path; // 'PATH_NAME; empty: ":" and the name
 };
 
@@ -36,10 +40,16 @@ class TestType : public CSType {
 public:
     explicit TestType(const char *name) : CSType(name, nullptr) {}
 
-    int byteEnum = 0;                  // an enumeration stored in a byte
-    std::vector<std::string> literals; // enumeration literals by position
-    int printWidth = 0;                // of the list file; 0: the widest literal
-    std::string unit;                  // the primary unit of a physical type
+    // The kind bits and state marks of the type flag word.
+    void SetKind(WORD flags) { SetTypeFlag(flags); }
+
+    std::vector<std::string> literals;   // enumeration literals by position
+    int printWidth = 0;                  // of the list file; 0: the widest literal
+    std::string unit;                    // the primary unit of a physical type
+    const CSType *element = nullptr;     // of an array type
+    std::vector<const CSType *> indexes; // of an array type, per dimension
+    std::unique_ptr<CSRTRecDesc> record; // of a record type
+    std::vector<std::pair<std::string, const CSType *>> fields; // of a record type
 };
 
 // A resolution function: its frame (the parameter in slot 0, the result below slot 0) and a
@@ -73,9 +83,22 @@ public:
 
     DeclaredSignal *Signal(const char *name, int mode = CSMode_None, int guardKind = CSGuard_None,
                            unsigned usage = 0);
+    // The declared object of an implicit signal of the attribute ('STABLE 18, 'QUIET 19,
+    // 'TRANSACTION 20).
+    CSImplicitSignal *Implicit(const char *name, int attribute);
     TestType *Type(const char *name);
+    // INTEGER range left to right.
+    TestType *Integer(const char *name, int left, int right);
+    // An enumeration stored in a byte (at most 256 literals), its range over them.
+    TestType *Enum(const char *name, std::vector<std::string> literals);
     // std_logic: 'U' 'X' '0' '1' 'Z' 'W' 'L' 'H' '-' in a byte, resolved by the table.
     TestType *StdLogic();
+    // A constrained array subtype: its element subtype, its index types and, per
+    // dimension, the range (left, direction, right) elaboration left in the frames.
+    TestType *Array(const char *name, const CSType *element, std::vector<const CSType *> indexes,
+                    std::vector<CSRTRawDiscreteRange> ranges);
+    // A record type of named fields with its run-time layout.
+    TestType *Record(const char *name, std::vector<std::pair<std::string, const CSType *>> fields);
     // A subtype resolved by a function of the type's values.
     TestType *Resolved(const char *name, ResolutionFunction *function);
     // The range record of a subtype, in a frame of the kit.
@@ -92,11 +115,13 @@ public:
     // The function whose code starts at code, or null.
     static ResolutionFunction *FunctionAt(const short *code);
 
-    int GetMode(const CSName *declared) const override;
-    int GetGuardKind(const CSName *declared) const override;
-    unsigned GetUsageFlags(const CSName *declared) const override;
-    int IsByteEnumType(const CSType *type) const override;
     const char *GetEnumLiteral(const CSType *type, int position) const override;
+    int GetNumEnumLiterals(const CSType *type) const override;
+    const CSType *GetElementType(const CSType *arrayType) const override;
+    const CSType *GetIndexType(const CSType *arrayType, int dimension) const override;
+    CSRTRecDesc *GetRecordDesc(const CSType *recordType) const override;
+    const char *GetFieldName(const CSType *recordType, int field) const override;
+    const CSType *GetFieldType(const CSType *recordType, int field) const override;
     int GetPrintWidth(const CSType *type, const CSRTComposite *value) const override;
     const char *GetPrimaryUnitName(const CSType *type) const override;
     CString GetPathName(const CSName *declared, CSElabInfo *instance) const override;

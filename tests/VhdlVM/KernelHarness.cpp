@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTAccelDriver.h"
+
 namespace kerneltest {
 
 namespace {
@@ -20,10 +23,12 @@ CSRTStack *RunHarnessCode(const short *code, CSElabInfo *, CSRTProcessBase *proc
                           CSRTStack *stack, const short *)
 {
     if (!process) {
-        ResolutionFunction *function = DeclKit::FunctionAt(code);
-        if (!function)
+        if (FunctionCode *function = FunctionCode::At(code))
+            function->Run();
+        else if (ResolutionFunction *resolution = DeclKit::FunctionAt(code))
+            resolution->Run();
+        else
             throw std::logic_error("code the harness did not make");
-        function->Run();
     } else if (auto *dynamic = dynamic_cast<Process *>(process))
         dynamic->Execute(code);
     else if (auto *sensitive = dynamic_cast<SensitiveProcess *>(process))
@@ -65,6 +70,15 @@ CSRTDriver *DriverFor(const CSRTSignal *signal, const CSRTProcessBase *process)
     return driver;
 }
 
+std::ofstream *g_listFile = nullptr; // the monitor's list file, for the output flush
+
+std::string ValueText(int64_t value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
 CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t value)
 {
     CSRTDriver *driver =
@@ -74,15 +88,6 @@ CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t va
     signal->AddDriver(driver);
     return driver;
 }
-
-std::ofstream *g_listFile = nullptr; // the monitor's list file, for the output flush
-
-std::string ValueText(int64_t value)
-{
-    return std::to_string(value);
-}
-
-} // namespace
 
 std::ostringstream &Trace()
 {
@@ -134,6 +139,20 @@ int64_t Signal::Value() const
 CSRTDriver *Signal::AddDriver(CSRTProcessBase *process)
 {
     return NewDriverOf(this, process, Value());
+}
+
+void Signal::HoldTransactions()
+{
+    m_observed = DoesSigNeedActivityInfo();
+    SetFlag(CSSig_NeedsActivity);
+}
+
+void Signal::KeepTracing()
+{
+    m_helper = &g_helper;
+    m_canAvoidDrvScheduling = m_callHelperAtOnce;
+    if (!m_observed)
+        ClearFlag(CSSig_NeedsActivity);
 }
 
 void Signal::TakeDrivingValue(const void *value)
@@ -193,7 +212,7 @@ void Signal::TakeEffectiveValue()
 
 // ---- VhdlSignal
 
-VhdlSignal::VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+VhdlSignal::VhdlSignal(const CSName *declared, const TestType *type, CSRTDataType dataType,
                        int64_t initial)
     : ValueCell(initial), CSRTSignal(dataType, &bits, nullptr, declared, type, nullptr, -1)
 {
@@ -249,29 +268,84 @@ Process *Stimulus(const std::string &name, VhdlSignal *signal,
     return process;
 }
 
-void FinishSignals()
+// ---- functions without process
+
+namespace {
+
+std::vector<FunctionCode *> &AllFunctionCode()
 {
-    const int count = CSRTSignal::GetNumSignals();
-    auto finished = [](CSRTSignal *signal) { return dynamic_cast<Signal *>(signal) == nullptr; };
-    for (int id = 0; id < count; ++id) {
-        CSRTSignal *signal = CSRTSignal::GetSignal(id);
-        if (!finished(signal))
-            continue;
-        signal->Finalize();
-        for (int i = 0; signal->IsScalar() && i < signal->GetNumSources(); ++i) {
-            CSRTSource *source = signal->GetSource(i);
-            if (source->IsDriver())
-                CSRTSignal::CopyValueToDriver(signal, static_cast<CSRTDriver *>(source));
-        }
+    static std::vector<FunctionCode *> functions;
+    return functions;
+}
+
+} // namespace
+
+FunctionCode::FunctionCode(std::function<void()> body) : m_body(std::move(body))
+{
+    m_code.Add(0);
+    AllFunctionCode().push_back(this);
+}
+
+FunctionCode::~FunctionCode()
+{
+    std::erase(AllFunctionCode(), this);
+}
+
+FunctionCode *FunctionCode::At(const short *code)
+{
+    for (FunctionCode *function : AllFunctionCode()) {
+        if (function->m_code.GetData() == code)
+            return function;
     }
-    for (int id = 0; id < count; ++id) {
-        if (finished(CSRTSignal::GetSignal(id)))
-            CSRTSignal::GetSignal(id)->ResetHelperFunc();
+    return nullptr;
+}
+
+void FunctionCode::Run()
+{
+    ++m_calls;
+    m_body();
+}
+
+// ---- composite signals
+
+ValueFrame::~ValueFrame()
+{
+    for (int i = 0; i < m_used; ++i) {
+        if (auto *value = CSFrameSlot::GetObject<CSRTComposite>(&m_words[i]))
+            value->Deref();
     }
-    for (int id = 0; id < count; ++id) {
-        if (finished(CSRTSignal::GetSignal(id)))
-            CSRTSignal::GetSignal(id)->UpdateInitialValues();
+}
+
+DWORD *ValueFrame::NewSlot()
+{
+    if (m_used == kWords)
+        throw std::logic_error("the value frame is full");
+    return &m_words[m_used++];
+}
+
+CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const CSName *declared, const TestType *type)
+{
+    CSRTSignal *signal = nullptr;
+    DWORD *slot = frame.NewSlot();
+    if (type->record)
+        CSRTRecord::MakeNewComposite(type, nullptr, declared, slot, &signal);
+    else
+        CSRTArray::MakeNewComposite(type, nullptr, declared, slot, &signal, nullptr);
+    return signal;
+}
+
+void PrepareRun()
+{
+    std::vector<Signal *> tracing;
+    for (int id = 0; id < CSRTSignal::GetNumSignals(); ++id) {
+        if (auto *signal = dynamic_cast<Signal *>(CSRTSignal::GetSignal(id)))
+            tracing.push_back(signal);
     }
+    for (Signal *signal : tracing)
+        signal->HoldTransactions();
+    CSRTKernel::PrepareRun();
+    for (Signal *signal : tracing)
+        signal->KeepTracing();
 }
 
 // ---- Process
@@ -325,6 +399,22 @@ void Process::AssignNull(CSRTSignal *signal)
     DriverFor(signal, this)->AddNull(0, 0);
 }
 
+void Process::AssignVector(CSRTSignal *vector, const std::vector<unsigned char> &values)
+{
+    CSRTArray *array = vector->GetArrayValue();
+    if (static_cast<int>(values.size()) != array->GetSize())
+        throw std::logic_error("assigned vector of another length");
+    if (vector->IsSigHasAccelDrv()) {
+        std::memcpy(static_cast<CSRTArray *>(vector->GetCompositeDValue())->GetData(),
+                    values.data(), values.size());
+        static_cast<CSRTAccelDriverComp *>(vector->GetOnlyDriver())->ScheduleCompValue(vector);
+        return;
+    }
+    std::vector<unsigned char> copy(values);
+    CSRTDriver::AddWaveZeroDelayByteVector(array->GetSignals(), copy.data(), array->GetSize(),
+                                           GetId(), vector->DoesSigNeedActivityInfo());
+}
+
 void Process::WaitFor(int64_t delay, int next)
 {
     SetWaitLabel("for");
@@ -368,6 +458,22 @@ void SensitiveProcess::AssignZero(CSRTSignal *signal, int value)
     DriverFor(signal, this)->AddWaveZeroDelay(value);
 }
 
+// ---- WireProcess
+
+WireProcess::WireProcess(std::string name, CSRTSignal *source, CSRTSignal *target)
+    : SensitiveProcess(std::move(name), {source},
+                       [source, target](SensitiveProcess &p) {
+                           p.AssignZero(target, source->GetType() == CSRTData_Byte
+                                                    ? source->GetCharValue()
+                                                    : source->GetIntValue());
+                       }),
+      m_source(source), m_target(target)
+{
+    NewDriverOf(target, this,
+                target->GetType() == CSRTData_Byte ? target->GetCharValue()
+                                                   : target->GetIntValue());
+}
+
 // ---- Monitor
 
 Monitor::~Monitor()
@@ -390,6 +496,26 @@ void Monitor::Watch(VhdlSignal *signal)
 {
     m_watched.push_back({signal, [signal] { return signal->Name() + '=' + signal->Text(); }});
     AddSensitivity(signal);
+}
+
+void Monitor::Watch(CSRTSignal *vector, const std::string &name)
+{
+    CSRTArray *array = vector->GetArrayValue();
+    m_watched.push_back({vector, [vector, name] {
+                             std::string text = name + '=';
+                             CSRTArray *value = vector->GetArrayValue();
+                             CSRTSignal *first = value->GetSignalAtNative(0);
+                             const auto *bytes =
+                                 static_cast<const unsigned char *>(value->GetData());
+                             for (int i = 0; i < value->GetSize(); ++i) {
+                                 const char *literal = CSRTDeclInfo::Get().GetEnumLiteral(
+                                     first->GetParseType(), bytes[i]);
+                                 text += literal ? literal[1] : '?';
+                             }
+                             return text;
+                         }});
+    for (int i = 0; i < array->GetSize(); ++i)
+        AddSensitivity(array->GetSignalAtNative(i));
 }
 
 void Monitor::WriteListFile(const std::string &path)
@@ -443,8 +569,7 @@ Design::~Design()
 
 void Design::Prepare()
 {
-    CSRTKernel::PrepareRun();
-    FinishSignals();
+    PrepareRun();
 }
 
 void Design::Start(int64_t stopTime)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -60,7 +61,12 @@ public:
     CSRTDriver *AddDriver(CSRTProcessBase *process);
     // Drivers call the helper when a transaction matures instead of scheduling the
     // kernel's driving-value pass.
-    void SetCanAvoidDrvScheduling() { m_canAvoidDrvScheduling = 1; }
+    void SetCanAvoidDrvScheduling() { m_canAvoidDrvScheduling = m_callHelperAtOnce = 1; }
+    // Around the net optimisation: the signal's drivers keep every transaction (activity
+    // observed while it runs), then the signal gets back its tracing helper, its
+    // scheduling choice and its activity mark.
+    void HoldTransactions();
+    void KeepTracing();
     void SetDeferEffective() { m_deferEffective = true; }
     // Every driving-value update is written to the trace, not only value changes.
     void TraceDriving() { m_traceDriving = true; }
@@ -73,6 +79,8 @@ public:
 
 private:
     std::string m_name;
+    uint8_t m_callHelperAtOnce = 0;
+    bool m_observed = false; // activity observed before the net optimisation
     bool m_deferEffective = false;
     bool m_traceDriving = false;
     std::function<void()> m_onEvent;
@@ -82,7 +90,7 @@ private:
 // source list, finalisation and update helpers (Design::Start finishes it).
 class VhdlSignal : private ValueCell, public CSRTSignal {
 public:
-    VhdlSignal(const DeclaredSignal *declared, const TestType *type, CSRTDataType dataType,
+    VhdlSignal(const CSName *declared, const TestType *type, CSRTDataType dataType,
                int64_t initial);
 
     std::string Name() const;
@@ -93,10 +101,54 @@ public:
     CSRTDriver *NewDriver(CSRTProcessBase *process);
 };
 
-// What PrepareRun leaves to the signal-net optimisation, for the signals that are not
-// tracing signals: finalisation with the initial values copied into the drivers, the
-// choice of the helpers, the initial values from the port sources.
-void FinishSignals();
+// A driver of the process (null: none) for any scalar signal, holding value.
+CSRTDriver *NewDriverOf(CSRTSignal *signal, CSRTProcessBase *process, int64_t value);
+
+// Code that the interpreter entry runs as a C++ function when no process runs it (a port
+// conversion function): one code word whose address the harness recognises.
+class FunctionCode {
+public:
+    explicit FunctionCode(std::function<void()> body);
+    ~FunctionCode();
+    FunctionCode(const FunctionCode &) = delete;
+    FunctionCode &operator=(const FunctionCode &) = delete;
+
+    CArray<short, short> *Code() { return &m_code; }
+    int Calls() const { return m_calls; }
+    // The function whose code starts at code, or null.
+    static FunctionCode *At(const short *code);
+    void Run();
+
+private:
+    CArray<short, short> m_code;
+    std::function<void()> m_body;
+    int m_calls = 0;
+};
+
+// Frame words that hold composite values as the frames of elaboration do; the values still
+// held there go with the frame.
+class ValueFrame {
+public:
+    ValueFrame() : m_words(std::make_unique<DWORD[]>(kWords)) {}
+    ~ValueFrame();
+    ValueFrame(const ValueFrame &) = delete;
+    ValueFrame &operator=(const ValueFrame &) = delete;
+
+    DWORD *NewSlot();
+
+private:
+    static constexpr int kWords = 256;
+    std::unique_ptr<DWORD[]> m_words; // zeroed
+    int m_used = 0;
+};
+
+// A signal of an array or record type as elaboration makes it: the value of its type in a
+// slot of frame, then the composite signal and its element signals.
+CSRTSignal *MakeCompositeSignal(ValueFrame &frame, const CSName *declared, const TestType *type);
+
+// CSRTKernel::PrepareRun with the harness's tracing signals kept as they are: their
+// helper, their scheduling choice and every transaction of their drivers.
+void PrepareRun();
 
 class Process;
 
@@ -126,6 +178,9 @@ public:
     void AssignRejecting(CSRTSignal *signal, int value, int64_t delay, int64_t reject);
     // signal <= null (a guarded signal's driver disconnects in the next delta).
     void AssignNull(CSRTSignal *signal);
+    // vector <= values (zero delay) for a vector of 8-bit elements: straight into the
+    // driving values of an accelerated vector, else through the elements' drivers.
+    void AssignVector(CSRTSignal *vector, const std::vector<unsigned char> &values);
     // WAIT FOR delay, going on at label next.
     void WaitFor(int64_t delay, int next);
     // WAIT ON signals [FOR timeout]; waitLabel names the WAIT statement.
@@ -159,6 +214,18 @@ private:
     std::function<void(SensitiveProcess &)> m_body;
 };
 
+// target <= source as a concurrent assignment: a process that only copies the value,
+// which the kernel replaces by an alias of source after the initialisation cycle.
+class WireProcess : public SensitiveProcess {
+public:
+    WireProcess(std::string name, CSRTSignal *source, CSRTSignal *target);
+    int CollapseWire() override { return m_source->AbsorbWire(m_target, GetId()); }
+
+private:
+    CSRTSignal *m_source;
+    CSRTSignal *m_target;
+};
+
 // Process 0: writes "monitor: a=.. b=.." whenever a watched signal had an event, to the
 // trace and, when asked, to a list file that only the kernel's output flush or the end of
 // the monitor writes out.
@@ -168,6 +235,9 @@ public:
 
     void Watch(Signal *signal);
     void Watch(VhdlSignal *signal);
+    // A vector of enumeration elements, written as their literals' characters; the
+    // monitor reads its elements.
+    void Watch(CSRTSignal *vector, const std::string &name);
     // Rows go to the file too; the kernel's output flush writes them out.
     void WriteListFile(const std::string &path);
     void Run() override;
@@ -194,8 +264,13 @@ public:
     Design &operator=(const Design &) = delete;
 
     Monitor *GetMonitor() const { return m_monitor; }
+    // A composite signal whose value lives as long as the design.
+    CSRTSignal *Composite(const CSName *declared, const TestType *type)
+    {
+        return MakeCompositeSignal(m_values, declared, type);
+    }
     CSCancelForceProcess *GetCancelForces() const { return m_cancelForces; }
-    // PrepareRun and FinishSignals.
+    // PrepareRun.
     void Prepare();
     // Prepare, then Run to the stop time (CSTimeHigh: no stop time).
     void Start(int64_t stopTime);
@@ -206,6 +281,7 @@ private:
     Monitor *m_monitor = nullptr;
     CSCancelForceProcess *m_cancelForces = nullptr;
     CSRTCodeRunner m_previous;
+    ValueFrame m_values; // released after the kernel's clean-up
 };
 
 } // namespace kerneltest

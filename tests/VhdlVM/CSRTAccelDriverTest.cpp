@@ -1,0 +1,266 @@
+// Accelerated drivers: the list of scheduled drivers, the queue of a composite driver, and
+// its three updates: the whole value at once, the changed elements, every queued element;
+// in the kernel, a scheduled driver keeps time and runs before the queue's transactions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KernelTestKit.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTAccelDriver.h"
+
+namespace {
+
+using namespace kerneltest;
+
+enum : int { Std0 = 2, Std1 = 3 };
+
+// A driver that notes when it runs and may schedule itself again.
+class NotingDriver : public CSRTAccelDriver {
+public:
+    NotingDriver(CSRTSignal *signal, std::vector<std::string> &log, std::string name)
+        : CSRTAccelDriver(signal, nullptr), m_log(log), m_name(std::move(name))
+    {
+    }
+    CSRTSource *DupElab() const override { return nullptr; }
+    void Update(CSRTWaveBase *) override
+    {
+        m_log.push_back(m_name);
+        if (again) {
+            again = false;
+            Schedule();
+        }
+    }
+    bool again = false;
+
+private:
+    std::vector<std::string> &m_log;
+    std::string m_name;
+};
+
+class CSRTAccelDriverTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        m_design = std::make_unique<Design>(false);
+        m_process = new Process("p", [](Process &, int) {});
+        TestType *natural = m_kit.Integer("natural", 0, 100);
+        m_vector = m_kit.Array("std_logic_vector", m_kit.StdLogic(), {natural}, {{7, -1, 0}});
+    }
+    void TearDown() override
+    {
+        m_design.reset();
+        KernelTest::TearDown();
+    }
+    // vec(7 downto 0) of std_logic with its accelerated driver.
+    CSRTSignal *Vector(const char *name, CSRTAccelDriverCompMode mode, unsigned usage = 0)
+    {
+        CSRTSignal *vector =
+            m_design->Composite(m_kit.Signal(name, CSMode_None, CSGuard_None, usage), m_vector);
+        auto *driver = new CSRTAccelDriverComp(vector, m_process, mode);
+        vector->AddDriver(driver);
+        return vector;
+    }
+    // vec(7 downto 0) whose elements the process drives: the net optimisation gives it
+    // its accelerated driver.
+    CSRTSignal *DrivenVector(const char *name, unsigned usage = 0)
+    {
+        CSRTSignal *vector =
+            m_design->Composite(m_kit.Signal(name, CSMode_None, CSGuard_None, usage), m_vector);
+        CSRTSignal **elements = vector->GetArrayValue()->GetSignals();
+        for (int i = 0; i < 8; ++i)
+            NewDriverOf(elements[i], m_process, 0);
+        return vector;
+    }
+    static CSRTAccelDriverComp *DriverOf(CSRTSignal *composite)
+    {
+        return static_cast<CSRTAccelDriverComp *>(composite->GetOnlyDriver());
+    }
+    static CSRTSignal *Element(CSRTSignal *composite, int position)
+    {
+        return composite->GetArrayValue()->GetSignalAtNative(position);
+    }
+    // What an accelerated assignment does: driving values written straight, the whole
+    // signal queued.
+    static void Assign(CSRTSignal *vector, const std::vector<unsigned char> &values)
+    {
+        std::memcpy(static_cast<CSRTArray *>(vector->GetCompositeDValue())->GetData(),
+                    values.data(), values.size());
+        DriverOf(vector)->ScheduleCompValue(vector);
+    }
+    static std::vector<int> Values(CSRTSignal *vector)
+    {
+        const auto *data = static_cast<const unsigned char *>(vector->GetArrayValue()->GetData());
+        return std::vector<int>(data, data + vector->GetArrayValue()->GetSize());
+    }
+
+    DeclKit m_kit;
+    std::unique_ptr<Design> m_design;
+    Process *m_process = nullptr;
+    TestType *m_vector = nullptr;
+};
+
+TEST_F(CSRTAccelDriverTest, QueueHoldsEachElementOnceAndTheWholeSignalReplacesThem)
+{
+    CSRTSignal *vector = Vector("v", CSAccel_Partial);
+    CSRTAccelDriverComp *driver = DriverOf(vector);
+    EXPECT_TRUE(vector->IsSigHasAccelDrv());
+    EXPECT_FALSE(driver->IsScheduled());
+
+    driver->ScheduleCompValue(Element(vector, 3));
+    driver->ScheduleCompValue(Element(vector, 3));
+    EXPECT_EQ(driver->GetNumQueued(), 1);
+    EXPECT_TRUE(driver->IsScheduled());
+    driver->ScheduleCompValue(Element(vector, 5));
+    EXPECT_EQ(driver->GetNumQueued(), 2);
+    driver->ScheduleCompValue(vector);
+    EXPECT_TRUE(driver->IsWholeArrayScheduled());
+    EXPECT_FALSE(Element(vector, 3)->IsSigIsAccelScheduled());
+    EXPECT_FALSE(Element(vector, 5)->IsSigIsAccelScheduled());
+    driver->ScheduleCompValue(Element(vector, 7));
+    EXPECT_TRUE(driver->IsWholeArrayScheduled()) << "nothing is added to the whole signal";
+    EXPECT_FALSE(Element(vector, 7)->IsSigIsAccelScheduled());
+
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(driver->GetNumQueued(), 0);
+    EXPECT_FALSE(driver->IsScheduled());
+    EXPECT_FALSE(vector->IsSigIsAccelScheduled());
+
+    // A slice: its elements at once on an empty queue, and added to a queue in use.
+    CSRTSignal **elements = vector->GetArrayValue()->GetSignals();
+    driver->ScheduleCompValueChildren(elements + 1, 1);
+    EXPECT_EQ(driver->GetNumQueued(), 1);
+    driver->ScheduleCompValueChildren(elements, 4);
+    EXPECT_EQ(driver->GetNumQueued(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(driver->GetQueued(i), elements[i == 0 ? 1 : i == 1 ? 0 : i]);
+    CSRTAccelDriver::DoUpdate();
+    driver->ScheduleCompValueChildren(elements + 2, 3);
+    EXPECT_EQ(driver->GetNumQueued(), 3);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(elements[i]->IsSigIsAccelScheduled(), i >= 2 && i < 5) << i;
+    CSRTAccelDriver::DoUpdate();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(elements[i]->IsSigIsAccelScheduled()) << i;
+}
+
+TEST_F(CSRTAccelDriverTest, LaterScheduledDriversRunFirstAndRescheduleForTheNextUpdate)
+{
+    std::vector<std::string> log;
+    auto *a = new NotingDriver(Vector("a", CSAccel_Whole), log, "A");
+    auto *b = new NotingDriver(Vector("b", CSAccel_Whole), log, "B");
+    a->Schedule();
+    b->Schedule();
+    a->Schedule();
+    a->again = true;
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(a->IsScheduled()) << "scheduled again during its update";
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(log, (std::vector<std::string>{"B", "A", "A"}));
+    b->Schedule();
+    delete b; // leaves the list
+    a->Schedule();
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(log, (std::vector<std::string>{"B", "A", "A", "A"}));
+    delete a;
+}
+
+TEST_F(CSRTAccelDriverTest, WholeUpdateTakesTheValueAtOnceAndPassesItToTheDependents)
+{
+    CSRTSignal *vector = Vector("v", CSAccel_Whole, CSSignal::CSSigLastValueAttr);
+    CSRTSignal *mirror = m_design->Composite(m_kit.Signal("m"), m_vector);
+    vector->GetEffDepArray().Add(mirror);
+    m_design->Prepare();
+    EXPECT_TRUE(vector->DoesSigNeedPrevValue());
+
+    Assign(vector, {Std0, Std0, Std0, Std0, Std0, Std0, Std0, Std1});
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(Values(vector), (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 3}));
+    EXPECT_EQ(Values(mirror), Values(vector));
+    EXPECT_TRUE(vector->IsSigEvent());
+    EXPECT_TRUE(mirror->IsSigEvent());
+    EXPECT_FALSE(Element(vector, 7)->IsSigEvent()) << "nobody reads the elements";
+    CSRTSignal::ClearAllSigActivity();
+
+    // The same value again: no event, nothing copied; the previous value is the current.
+    std::memset(mirror->GetArrayValue()->GetData(), 0, 8);
+    Assign(vector, {Std0, Std0, Std0, Std0, Std0, Std0, Std0, Std1});
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_FALSE(vector->IsSigEvent());
+    EXPECT_EQ(Values(mirror), std::vector<int>(8, 0));
+    const auto *previous = static_cast<const unsigned char *>(
+        static_cast<CSRTArray *>(vector->GetCompositePValue())->GetData());
+    EXPECT_EQ(previous[7], Std1);
+
+    // A flat record: its block as a whole.
+    TestType *integer = m_kit.Integer("integer", -100, 100);
+    TestType *pair = m_kit.Record("pair", {{"a", integer}, {"b", integer}});
+    CSRTSignal *record = m_design->Composite(
+        m_kit.Signal("r", CSMode_None, CSGuard_None, CSSignal::CSSigLastValueAttr), pair);
+    auto *recordDriver = new CSRTAccelDriverComp(record, m_process, CSAccel_Whole);
+    record->AddDriver(recordDriver);
+    auto *driving = static_cast<CSRTRecord *>(record->GetCompositeDValue());
+    *driving->GetField(1) = 9;
+    recordDriver->ScheduleCompValue(record);
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(*record->GetRecordValue()->GetField(1), 9u);
+    EXPECT_TRUE(record->IsSigEvent());
+    EXPECT_EQ(
+        CSFrameSlot::GetInt(static_cast<CSRTRecord *>(record->GetCompositePValue())->GetField(1)),
+        -100)
+        << "the left bound it started at";
+}
+
+TEST_F(CSRTAccelDriverTest, PartialUpdatesGiveElementEventsOnlyWhereTheValueChanged)
+{
+    CSRTSignal *changed = DrivenVector("c");
+    CSRTSignal *every = DrivenVector("e", 0x1); // its activity is observed
+    CSRTSignal **elements = changed->GetArrayValue()->GetSignals();
+    CSRTSignal **others = every->GetArrayValue()->GetSignals();
+    auto *reader = new Process("reader", [](Process &, int) {});
+    reader->AddSensitivity(elements[6]);
+    m_design->Prepare();
+    ASSERT_NE(DriverOf(changed), nullptr);
+    EXPECT_EQ(DriverOf(changed)->GetMode(), CSAccel_Partial) << "an element is read";
+    ASSERT_NE(DriverOf(every), nullptr);
+    EXPECT_EQ(DriverOf(every)->GetMode(), CSAccel_PartialIndividual);
+    CSRTKernel::SchProcs.Clear();
+    CSRTKernel::SchNormalProcs.SetSize(0);
+
+    Assign(changed, {0, 0, 0, 0, 0, 0, Std1, 0});
+    Assign(every, {0, 0, 0, 0, 0, 0, 0, 0});
+    CSRTAccelDriver::DoUpdate();
+    EXPECT_EQ(Values(changed), (std::vector<int>{0, 0, 0, 0, 0, 0, 3, 0}));
+    EXPECT_TRUE(elements[6]->IsSigEvent());
+    EXPECT_FALSE(elements[5]->IsSigActive()) << "an unchanged element is not asked";
+    EXPECT_TRUE(changed->IsSigEvent());
+    EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 1) << "the element's reader wakes";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(others[i]->IsSigActive()) << "every queued element is asked";
+    EXPECT_FALSE(every->IsSigEvent());
+}
+
+TEST_F(CSRTAccelDriverTest, ScheduledDriverKeepsTimeAndAReaderOfAnElementSwitchesToPartial)
+{
+    CSRTSignal *vector = DrivenVector("v");
+    m_design->Prepare();
+    ASSERT_NE(DriverOf(vector), nullptr);
+    EXPECT_EQ(DriverOf(vector)->GetMode(), CSAccel_Whole) << "nobody reads the elements";
+    CSRTKernel::CurrentTime = ns(5);
+    Assign(vector, {Std1, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(CSRTWaveBase::NextEventAt(), ns(5));
+    EXPECT_TRUE(CSRTWaveBase::HaveEventsForThisTime());
+    CSRTKernel::Update(0);
+    EXPECT_EQ(Values(vector)[0], Std1) << "the update ran the driver";
+    EXPECT_EQ(CSRTWaveBase::NextEventAt(), CSTimeHigh);
+
+    auto *reader = new Process("reader", [](Process &, int) {});
+    reader->AddSensitivity(vector->GetArrayValue()->GetSignalAtNative(0));
+    EXPECT_EQ(DriverOf(vector)->GetMode(), CSAccel_Partial);
+}
+
+} // namespace

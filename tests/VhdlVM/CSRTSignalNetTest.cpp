@@ -1,0 +1,316 @@
+// The signal-net optimisation: port chains collapsed into the signal that drives them,
+// the signals whose activity is observed, composite signals accelerated only when one
+// process drives every element through one driver, wires absorbed into their source, and
+// the sources that drop repeated values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ForceTestKit.h"
+#include "KernelTestKit.h"
+#include "VhdlVM/CSRTAccelDriver.h"
+#include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTImplicitSignalHandler.h"
+
+namespace {
+
+using namespace kerneltest;
+
+class CSRTSignalNetTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        m_design = std::make_unique<Design>(false);
+        m_driver = Idle("driver");
+        TestType *natural = m_kit.Integer("natural", 0, 100);
+        m_stdLogic = m_kit.StdLogic();
+        m_vector = m_kit.Array("std_logic_vector", m_stdLogic, {natural}, {{3, -1, 0}});
+    }
+    void TearDown() override
+    {
+        m_design.reset();
+        KernelTest::TearDown();
+    }
+    VhdlSignal *Make(const char *name, int mode = CSMode_None, unsigned usage = 0,
+                     int64_t initial = 0)
+    {
+        return new VhdlSignal(m_kit.Signal(name, mode, CSGuard_None, usage), nullptr, CSRTData_Int,
+                              initial);
+    }
+    static Process *Idle(const char *name)
+    {
+        return new Process(name, [](Process &, int) {});
+    }
+    static CSRTCompConn *Connect(CSRTSignal *port, CSRTSignal *actual)
+    {
+        auto *connection = new CSRTCompConn(port, actual, 0);
+        actual->AddSource(port, connection);
+        return connection;
+    }
+    // A std_logic_vector(3 downto 0) whose elements get a driver of the given processes,
+    // one after the other.
+    CSRTSignal *Vector(const char *name, std::vector<Process *> drivers, unsigned usage = 0,
+                       const TestType *type = nullptr)
+    {
+        CSRTSignal *vector = m_design->Composite(
+            m_kit.Signal(name, CSMode_None, CSGuard_None, usage), type ? type : m_vector);
+        CSRTSignal **elements = vector->GetArrayValue()->GetSignals();
+        for (int i = 0; i < 4; ++i)
+            NewDriverOf(elements[i], drivers[static_cast<size_t>(i) % drivers.size()], 0);
+        return vector;
+    }
+    static bool AnyElementAccelerated(CSRTSignal *composite)
+    {
+        CSRTSignal **elements = nullptr;
+        const int count = composite->GetCompositeValue()->GetNumSignals(elements);
+        for (int i = 0; i < count; ++i) {
+            if (elements[i]->IsAnAccelSignal())
+                return true;
+        }
+        return false;
+    }
+
+    DeclKit m_kit;
+    std::unique_ptr<Design> m_design;
+    Process *m_driver = nullptr;
+    TestType *m_stdLogic = nullptr;
+    TestType *m_vector = nullptr;
+};
+
+TEST_F(CSRTSignalNetTest, OutChainOfThreeLevelsDrivenByOneProcessBecomesOneSignal)
+{
+    VhdlSignal *top = Make("top");
+    VhdlSignal *middle = Make("middle", CSMode_Out);
+    VhdlSignal *bottom = Make("bottom", CSMode_Out);
+    bottom->NewDriver(m_driver);
+    Connect(bottom, middle);
+    Connect(middle, top);
+    Process *readsTop = Idle("readsTop");
+    readsTop->AddSensitivity(top);
+    Process *readsMiddle = Idle("readsMiddle");
+    readsMiddle->AddSensitivity(middle);
+    m_design->Prepare();
+
+    EXPECT_EQ(middle->GetMapping(), bottom);
+    EXPECT_EQ(top->GetMapping(), bottom);
+    CSLWArray<CSRTSignal *, 0> &dependents = bottom->GetEffDepArray();
+    ASSERT_EQ(dependents.GetSize(), 2);
+    EXPECT_EQ(dependents[0], middle);
+    EXPECT_EQ(dependents[1], top);
+    EXPECT_EQ(bottom->GetNumFanout(), 2) << "the upper signals' readers";
+    EXPECT_EQ(top->GetNumFanout(), 0);
+    EXPECT_EQ(bottom->GetUpperConn(), nullptr);
+    EXPECT_EQ(top->GetNumSources(), 0);
+    EXPECT_EQ(bottom->GetHelper(), CSRTGetUpdateHelper(CSHelper_CSDrvNormalIntQuick, 0, 0, 0));
+
+    CSRTKernel::SchProcs.Clear(); // nothing scheduled but what the update wakes
+    CSRTKernel::SchNormalProcs.SetSize(0);
+    bottom->GetDriver(m_driver->GetId())->AddWaveT(5, ns(1));
+    MatureAt(ns(1));
+    EXPECT_EQ(top->Value(), 5);
+    EXPECT_EQ(middle->Value(), 5);
+    EXPECT_TRUE(top->IsSigEvent());
+    EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 2) << "both readers wake";
+}
+
+TEST_F(CSRTSignalNetTest, ChainStaysWhereItIsResolvedOrConvertedOrTheSwitchIsOff)
+{
+    VhdlSignal *top = Make("top");
+    VhdlSignal *port = Make("port", CSMode_Out);
+    port->NewDriver(m_driver);
+    Connect(port, top);
+    top->NewDriver(Idle("other")); // two sources
+    VhdlSignal *converted = Make("converted");
+    VhdlSignal *formal = Make("formal", CSMode_Out);
+    formal->NewDriver(m_driver);
+    converted->AddSource(formal, new CSRTCompConnTypeConv(formal, converted, 0));
+    m_design->Prepare();
+    EXPECT_FALSE(top->IsMapped());
+    EXPECT_FALSE(converted->IsMapped());
+    EXPECT_EQ(port->GetUpperSignal(), top);
+}
+
+TEST_F(CSRTSignalNetTest, QuietNeedsActivityAlsoOfTheUpperSignalsAndOthersDropRepeatedValues)
+{
+    VhdlSignal *actual = Make("actual");
+    VhdlSignal *port = Make("port", CSMode_Out);
+    CSRTDriver *portDriver = port->NewDriver(m_driver);
+    Connect(port, actual);
+    auto *quiet = new VhdlSignal(m_kit.Signal("quiet"), nullptr, CSRTData_Byte, 1);
+    port->AttachImplicitSignal(CSRTImplicitSignalHandler::KindQuiet, quiet, 0);
+    VhdlSignal *plain = Make("plain");
+    CSRTDriver *plainDriver = plain->NewDriver(m_driver);
+    VhdlSignal *active = Make("active", CSMode_None, 0x800); // prefix of 'ACTIVE
+    CSRTDriver *activeDriver = active->NewDriver(m_driver);
+    m_design->Prepare();
+
+    EXPECT_TRUE(port->DoesSigNeedActivityInfo());
+    EXPECT_TRUE(actual->DoesSigNeedActivityInfo()) << "through the port";
+    EXPECT_TRUE(m_kit.GetUsageFlags(actual->GetParseName()) & 0x800);
+    EXPECT_FALSE(portDriver->IsIgnoreSameValue());
+    EXPECT_FALSE(plain->DoesSigNeedActivityInfo());
+    EXPECT_TRUE(plainDriver->IsIgnoreSameValue());
+    EXPECT_TRUE(active->DoesSigNeedActivityInfo());
+    EXPECT_FALSE(activeDriver->IsIgnoreSameValue());
+}
+
+TEST_F(CSRTSignalNetTest, VectorIsAcceleratedOnlyWhenOneProcessDrivesEveryElementOnce)
+{
+    Process *other = Idle("other");
+    TestType *unaccelerated =
+        m_kit.Array("tv", m_stdLogic, {m_kit.Integer("n", 0, 9)}, {{3, -1, 0}});
+    unaccelerated->SetKind(CSType::CSTypeUserResFunc);
+    CSRTSignal *one = Vector("one", {m_driver});
+    CSRTSignal *twoDrivers = Vector("two", {m_driver});
+    NewDriverOf(twoDrivers->GetArrayValue()->GetSignalAtNative(2), other, 0);
+    CSRTSignal *twoProcesses = Vector("processes", {m_driver, other});
+    CSRTSignal *parameter = Vector("parameter", {m_driver}, 0x100); // not acceleratable
+    CSRTSignal *typed = Vector("typed", {m_driver}, 0, unaccelerated);
+    m_design->Prepare();
+
+    auto *driver = dynamic_cast<CSRTAccelDriverComp *>(one->GetOnlyDriver());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->GetProcessId(), m_driver->GetId());
+    EXPECT_TRUE(one->IsSigHasAccelDrv());
+    EXPECT_TRUE(one->IsAnAccelSignal());
+    CSRTSignal *element = one->GetArrayValue()->GetSignalAtNative(0);
+    EXPECT_TRUE(element->IsAnAccelSignalWithParent());
+    EXPECT_EQ(element->GetAccelParent(), one);
+    EXPECT_EQ(element->GetHelper(),
+              CSRTGetUpdateHelper(CSHelper_CSDrvAccelSingleCharQuick, 0, 0, 1));
+    for (CSRTSignal *refused : {twoDrivers, twoProcesses, parameter, typed}) {
+        EXPECT_FALSE(refused->IsSigHasAccelDrv());
+        EXPECT_FALSE(AnyElementAccelerated(refused));
+    }
+    EXPECT_EQ(Output(), "") << "std_logic elements are resolved";
+}
+
+// Forcing an element ends the vector's acceleration: the other elements take their own
+// drivers' values again.
+TEST_F(CSRTSignalNetTest, ForcedElementLeavesTheOtherElementsToTheirDrivers)
+{
+    CSRTSignal *vector = Vector("v", {m_driver});
+    m_design->Prepare();
+    ASSERT_TRUE(vector->IsSigHasAccelDrv());
+    CSRTSignal **elements = vector->GetArrayValue()->GetSignals();
+    ForcingDriver forcing(elements[0], 3);
+    forcing.Apply(1, 3);
+    EXPECT_EQ(vector->GetOnlyDriver(), nullptr);
+    EXPECT_FALSE(elements[2]->IsAnAccelSignal());
+
+    elements[2]->GetDriver(m_driver->GetId())->AddWaveT(3, ns(1));
+    MatureAt(ns(1));
+    CSRTKernel::UpdateSignals();
+    EXPECT_EQ(elements[2]->GetCharValue(), 3);
+    elements[0]->UnSetForceHelper();
+}
+
+TEST_F(CSRTSignalNetTest, ElementsMirroredByWholeCompositesCollapseIntoThemAndUpdateWhole)
+{
+    CSRTSignal *source = Vector("source", {m_driver});
+    CSRTSignal *mirror = m_design->Composite(m_kit.Signal("mirror"), m_vector);
+    CSRTSignal *uneven = Vector("uneven", {m_driver});
+    CSRTSignal *other = m_design->Composite(m_kit.Signal("other"), m_vector);
+    for (int i = 0; i < 4; ++i) {
+        source->GetArrayValue()->GetSignalAtNative(i)->AddInputConnection(
+            mirror->GetArrayValue()->GetSignalAtNative(i));
+        if (i != 1) // element 1 mirrors nothing
+            uneven->GetArrayValue()->GetSignalAtNative(i)->AddInputConnection(
+                other->GetArrayValue()->GetSignalAtNative(i));
+    }
+    m_design->Prepare();
+
+    ASSERT_EQ(source->GetEffDepArray().GetSize(), 1);
+    EXPECT_EQ(source->GetEffDepArray()[0], mirror);
+    EXPECT_EQ(static_cast<CSRTAccelDriverComp *>(source->GetOnlyDriver())->GetMode(),
+              CSAccel_Whole);
+    EXPECT_EQ(uneven->GetEffDepArray().GetSize(), 0);
+    EXPECT_EQ(static_cast<CSRTAccelDriverComp *>(uneven->GetOnlyDriver())->GetMode(),
+              CSAccel_Partial);
+}
+
+TEST_F(CSRTSignalNetTest, RecordWithAnUnacceleratedFieldKeepsTheAcceleratedVectorField)
+{
+    TestType *integer = m_kit.Integer("integer", -9, 9);
+    TestType *pair = m_kit.Record("pair", {{"v", m_vector}, {"n", integer}});
+    CSRTSignal *record = m_design->Composite(m_kit.Signal("r"), pair);
+    CSRTSignal *field = record->GetRecordValue()->GetSignal(0);
+    CSRTSignal **bits = field->GetArrayValue()->GetSignals();
+    for (int i = 0; i < 4; ++i)
+        NewDriverOf(bits[i], m_driver, 0);
+    NewDriverOf(record->GetRecordValue()->GetSignal(1), Idle("other"), 0);
+    m_design->Prepare();
+
+    EXPECT_FALSE(record->IsSigHasAccelDrv()) << "n has a driver of another process";
+    EXPECT_FALSE(record->GetRecordValue()->GetSignal(1)->IsAnAccelSignal());
+    EXPECT_TRUE(field->IsSigHasAccelDrv()) << "the vector field has its own driver";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(bits[i]->IsAnAccelSignal()) << "its elements stay accelerated";
+}
+
+TEST_F(CSRTSignalNetTest, WireTargetBecomesAnAliasOfTheSourceUnlessItCannot)
+{
+    VhdlSignal *source = Make("source", CSMode_None, 0, 3);
+    source->NewDriver(m_driver);
+    VhdlSignal *target = Make("target", CSMode_None, 0, 3);
+    auto *wire = new WireProcess("wire", source, target);
+    Process *reader = Idle("reader");
+    reader->AddSensitivity(target);
+    VhdlSignal *differs = Make("differs", CSMode_None, 0, 4);
+    auto *differing = new WireProcess("differing", source, differs);
+    VhdlSignal *pending = Make("pending", CSMode_None, 0, 3);
+    auto *waiting = new WireProcess("waiting", source, pending);
+    m_design->Prepare();
+    const int drivers = CSRTDriver::AllDriversCount;
+
+    EXPECT_EQ(source->AbsorbWire(differs, differing->GetId()), 0) << "another current value";
+    pending->GetDriver(waiting->GetId())->AddWaveT(3, ns(2));
+    EXPECT_EQ(source->AbsorbWire(pending, waiting->GetId()), 0) << "a pending transaction";
+    EXPECT_FALSE(pending->IsMapped());
+    CSRTSignal::NetOptimization = 0;
+    EXPECT_EQ(source->AbsorbWire(target, wire->GetId()), 0) << "switched off";
+    CSRTSignal::NetOptimization = 1;
+
+    ASSERT_EQ(source->AbsorbWire(target, wire->GetId()), 1);
+    EXPECT_EQ(target->GetMapping(), source);
+    EXPECT_EQ(target->GetNumSources(), 0);
+    EXPECT_EQ(CSRTDriver::AllDriversCount, drivers - 1) << "the wire's driver is gone";
+    std::vector<int> readers;
+    for (int i = 0; i < source->GetNumFanout(); ++i)
+        readers.push_back(source->GetFanout(i));
+    EXPECT_EQ(readers, (std::vector<int>{differing->GetId(), waiting->GetId(), reader->GetId()}))
+        << "the wire no longer reads the source; the target's reader moved to it";
+    EXPECT_EQ(wire->GetSensitivityList().GetSize(), 0);
+
+    source->GetDriver(m_driver->GetId())->AddWaveT(8, ns(1));
+    MatureAt(ns(1));
+    EXPECT_EQ(target->Value(), 8);
+}
+
+TEST_F(CSRTSignalNetTest, AbsorbedWireTargetTakesItsUpperSignalAlong)
+{
+    VhdlSignal *source = Make("source");
+    source->NewDriver(m_driver);
+    VhdlSignal *target = Make("target", CSMode_Out);
+    auto *wire = new WireProcess("wire", source, target);
+    VhdlSignal *actual = Make("actual");
+    Connect(target, actual);
+    Idle("reader")->AddSensitivity(actual);
+    CSRTSignal::NetOptimization = 0; // the port chain as elaborated
+    m_design->Prepare();
+    CSRTSignal::NetOptimization = 1;
+    ASSERT_FALSE(actual->IsMapped());
+
+    ASSERT_EQ(source->AbsorbWire(target, wire->GetId()), 1);
+    EXPECT_EQ(actual->GetMapping(), source);
+    EXPECT_EQ(target->GetUpperConn(), nullptr);
+    EXPECT_EQ(actual->GetNumSources(), 0);
+    source->GetDriver(m_driver->GetId())->AddWaveT(6, ns(1));
+    MatureAt(ns(1));
+    EXPECT_EQ(actual->Value(), 6);
+    EXPECT_EQ(target->Value(), 6);
+}
+
+} // namespace
