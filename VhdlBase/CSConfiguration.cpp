@@ -48,6 +48,15 @@ void PrintMap(std::ostream &out, int indent, const char *keyword, const CSActual
     map->PrintVhdl(out, indent + 2, 1);
 }
 
+// The labels of a component configuration being copied. A block configuration belongs to
+// a configuration unit, which is never duplicated: refused before anything is copied.
+CStringArray *CopyLabels(const CSCompConf &other)
+{
+    if (other.GetBlockConf())
+        CSINTERR("Invalid dup");
+    return other.GetLabels() ? new CStringArray(*other.GetLabels()) : nullptr;
+}
+
 template <class List> void DeleteElements(List &list)
 {
     for (int i = list.GetUpperBound(); i >= 0; --i)
@@ -65,14 +74,11 @@ CSCompConf::CSCompConf(CSComponentName *component, CSDesignUnit *unit)
 }
 
 CSCompConf::CSCompConf(const CSCompConf &other)
-    : CSObject(other), m_labels(other.m_labels ? new CStringArray(*other.m_labels) : nullptr),
+    : CSObject(other), m_labels(CopyLabels(other)),
       m_component(CSMapWhileDuplicating(other.m_component)), m_unit(other.m_unit),
       m_generics(other.m_generics ? other.m_generics->Dup() : nullptr),
       m_ports(other.m_ports ? other.m_ports->Dup() : nullptr), m_archName(other.m_archName)
 {
-    // A block configuration belongs to a configuration unit, which is never duplicated.
-    if (other.m_blockConf)
-        CSINTERR("Invalid dup");
 }
 
 CSCompConf::~CSCompConf()
