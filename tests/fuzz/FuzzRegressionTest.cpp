@@ -110,6 +110,26 @@ TEST(FuzzRegressions, TheValidLibraryReadsWhole)
               "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n");
 }
 
+// Every seed of the unit target is a library whose units all read and print.
+TEST(FuzzRegressions, EveryUnitSeedReadsWhole)
+{
+    EXPECT_EQ(InFuzzChild([] {
+                  std::string refused;
+                  for (const auto &[name, bytes] : korvanfuzz::Seeds("unit")) {
+                      korvanfuzz::Verdict verdict = RunTarget("unit", bytes);
+                      std::istringstream lines(verdict.summary);
+                      for (std::string line; std::getline(lines, line);) {
+                          if (line.size() < 5 || line.substr(line.size() - 5) != " read")
+                              refused += name + ": " + line + "\n";
+                      }
+                      if (Outcome(verdict) != "read" || verdict.summary.empty())
+                          refused += name + ": " + Outcome(verdict) + "\n";
+                  }
+                  return refused;
+              }),
+              "");
+}
+
 TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)
 {
     const std::vector<Row> rows = ReadTable();
