@@ -553,6 +553,37 @@ TEST(CArchive, ObjectArraysHoldReferencesAndByteArraysTheirBytes)
                   });
 }
 
+TEST(CArchive, StringArraysHoldTheirStringsAndRefuseACountBeyondTheFile)
+{
+    CStringArray labels;
+    labels.Add("u1");
+    labels.Add("");
+    CStringArray copy(labels);
+    copy.Add("u3");
+    EXPECT_EQ(labels.GetSize(), 2);
+    std::string archived = StoreToBytes([&](CArchive& ar) { ar << &copy; });
+    EXPECT_EQ(ToHex(archived),
+              ToHex(FromHex("ff ff 00 00 0c 00 43 53 74 72 69 6e 67 41 72 72 61 79" // "CStringArray"
+                            "03 00 02 75 31 00 02 75 33")));                      // count, strings
+    LoadFromBytes(archived, [](CArchive& ar) {
+        CStringArray* read = nullptr;
+        ar >> read;
+        std::unique_ptr<CObject> owned(read);
+        ar.Close();
+        ASSERT_EQ(read->GetSize(), 3);
+        EXPECT_EQ(read->GetAt(0), CString("u1"));
+        EXPECT_TRUE(read->GetAt(1).IsEmpty());
+        EXPECT_EQ(read->GetAt(2), CString("u3"));
+    });
+    // A count of 0xFFFFFFFF strings with one present: the file ends first.
+    LoadFromBytes(FromHex("ff ff 00 00 0c 00 43 53 74 72 69 6e 67 41 72 72 61 79"
+                          "ff ff ff ff ff ff 01 61"),
+                  [](CArchive& ar) {
+                      EXPECT_EQ(CauseOf([&] { ar.ReadOwnedObject(nullptr); }),
+                                CArchiveException::endOfFile);
+                  });
+}
+
 TEST(CArchive, CloseHandsTheFileBackAtTheFirstUnreadByte)
 {
     korvantest::TempDir dir;
