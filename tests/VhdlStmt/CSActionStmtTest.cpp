@@ -8,10 +8,17 @@
 
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlStmt/CSProcedureCall.h"
 #include "VhdlStmt/CSReportStmt.h"
 #include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlStmt/CSWaitStmt.h"
+#include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSVariable.h"
 
@@ -193,6 +200,44 @@ TEST_F(ActionStmt, AStoredMechanismByteOfThreeReadsAsTransport)
     std::unique_ptr<CSSignalAssignment> owned(read);
     EXPECT_EQ(read->GetDelayMechanism(), CSDelayTransport);
     EXPECT_EQ(read->GetRejectExpr(), nullptr);
+}
+
+// "p(n => 3)", the call resolved among the one procedure p (n : integer).
+TEST_F(ActionStmt, AProcedureCallPrintsCopiesAndReadsBackItsBoundCall)
+{
+    auto *parameters = new CSSymTable(&m_region, nullptr);
+    m_region.AddChild(parameters);
+    auto *procedure = Declare(new CSProcedureName("p", parameters, 0));
+    auto *formals = new CSFormalParams;
+    formals->Add(new CSFormalParam(treekit::Declare(parameters, new CSConstantParam("n", std.integer))));
+    procedure->SetFormals(formals);
+    auto *candidates = new CSOverloadedSymbol(procedure);
+    candidates->Add(procedure);
+    auto *actuals = new CSActualParams(nullptr);
+    actuals->Add(new CSActualParamBase(nullptr, new KitInt(std.integer, 3)));
+    auto *call = new CSFunctionCall(candidates, actuals);
+    call->ResolveType();
+    ASSERT_EQ(call->GetSubprogramName(), procedure);
+    CSProcedureCall statement(call);
+    statement.SetLabel(Declare(new CSLabelName("c1")));
+    const std::string text = Text(statement, 1);
+    EXPECT_EQ(text.rfind("    c1:p(", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), ");\n") << text;
+
+    std::unique_ptr<CSExpr> copy(statement.Dup());
+    auto *copied = static_cast<CSProcedureCall *>(copy.get());
+    EXPECT_NE(copied->GetProc(), statement.GetProc());
+    EXPECT_EQ(copied->GetProc()->GetSubprogramName(), procedure);
+    EXPECT_EQ(Text(*copied, 1), text);
+
+    ReadBack read(m_region, statement);
+    auto *readCall = static_cast<CSProcedureCall *>(read.statement.get());
+    EXPECT_EQ(Text(*readCall, 1), text);
+    const CSProcedureName *callee = readCall->GetProc()->GetSubprogramName();
+    ASSERT_NE(callee, nullptr);
+    EXPECT_STREQ(callee->GetNameStr(), "p");
+    EXPECT_EQ(callee->GetSymOwner(), read.region.get());
+    EXPECT_EQ(readCall->GetLabel(), read.region->LookupHere("c1"));
 }
 
 } // namespace
