@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "SymbolTestKit.h"
-#include "TreeKit.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
+#include "SymbolTestKit.h"
+#include "TreeKit.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlStmt/CSProcedureCall.h"
 #include "VhdlStmt/CSReportStmt.h"
@@ -209,7 +209,8 @@ TEST_F(ActionStmt, AProcedureCallPrintsCopiesAndReadsBackItsBoundCall)
     m_region.AddChild(parameters);
     auto *procedure = Declare(new CSProcedureName("p", parameters, 0));
     auto *formals = new CSFormalParams;
-    formals->Add(new CSFormalParam(treekit::Declare(parameters, new CSConstantParam("n", std.integer))));
+    formals->Add(
+        new CSFormalParam(treekit::Declare(parameters, new CSConstantParam("n", std.integer))));
     procedure->SetFormals(formals);
     auto *candidates = new CSOverloadedSymbol(procedure);
     candidates->Add(procedure);
