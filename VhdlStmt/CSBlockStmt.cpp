@@ -5,7 +5,6 @@
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSFormalParams.h"
-#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSBlockStmt, CSStatement, VERSIONABLE_SCHEMA | 1)
 
@@ -110,14 +109,7 @@ void CSBlockStmt::PrintVhdl(std::ostream &out, int indent) const
     out << "IS" << std::endl;
     PrintHeaderPart(out, indent, "GENERIC", m_formalGenerics, m_generics);
     PrintHeaderPart(out, indent, "PORT", m_formalPorts, m_ports);
-    if (GetSymTable())
-        VhdlTypesPrintRegion(GetSymTable(), out, indent + 1);
-    CSSymbol::IndentVhdl(out, indent);
-    out << "BEGIN" << std::endl;
-    if (m_statements)
-        m_statements->PrintVhdl(out, indent + 1);
-    CSSymbol::IndentVhdl(out, indent);
-    out << "END BLOCK;" << std::endl;
+    VhdlStmtPrintBody(out, GetSymTable(), m_statements, indent, "END BLOCK;", true);
 }
 
 void CSBlockStmt::Serialize(CArchive &archive)

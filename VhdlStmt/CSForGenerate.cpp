@@ -5,7 +5,6 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSConstant.h"
-#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSIfGenerate, CSStatement, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSForGenerate, CSStatement, VERSIONABLE_SCHEMA | 1)
@@ -15,21 +14,6 @@ namespace {
 // Frame slots of the value that decides a generate: a condition, or a range's data.
 constexpr int kIfGenerateSlots = 1;
 constexpr int kForGenerateSlots = 3;
-
-// The region's declarations and BEGIN when it has any, the statements, END GENERATE.
-void PrintBody(std::ostream &out, const CSSymTable *scope, const CSStatementArray *statements,
-               int indent)
-{
-    if (scope && !scope->IsEmpty()) {
-        VhdlTypesPrintRegion(scope, out, indent + 1);
-        CSSymbol::IndentVhdl(out, indent);
-        out << "BEGIN" << std::endl;
-    }
-    if (statements)
-        statements->PrintVhdl(out, indent + 1);
-    CSSymbol::IndentVhdl(out, indent);
-    out << "END GENERATE;" << std::endl;
-}
 
 // Allocates the slots and emits the code that computes value into them.
 CSEId Prolog(CSElabInfo *info, CSExpr *value, int slots)
@@ -84,7 +68,7 @@ void CSIfGenerate::PrintVhdl(std::ostream &out, int indent) const
     if (m_condition)
         m_condition->PrintVhdl(out, indent);
     out << " GENERATE" << std::endl;
-    PrintBody(out, GetSymTable(), m_statements, indent);
+    VhdlStmtPrintBody(out, GetSymTable(), m_statements, indent, "END GENERATE;", false);
 }
 
 void CSIfGenerate::Serialize(CArchive &archive)
@@ -143,7 +127,7 @@ void CSForGenerate::PrintVhdl(std::ostream &out, int indent) const
     if (m_range)
         m_range->PrintVhdl(out, indent);
     out << " GENERATE" << std::endl;
-    PrintBody(out, GetSymTable(), m_statements, indent);
+    VhdlStmtPrintBody(out, GetSymTable(), m_statements, indent, "END GENERATE;", false);
 }
 
 void CSForGenerate::Serialize(CArchive &archive)

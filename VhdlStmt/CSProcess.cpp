@@ -3,7 +3,6 @@
 
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
-#include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSProcess, CSStatement, VERSIONABLE_SCHEMA | 1)
 
@@ -48,14 +47,7 @@ void CSProcess::PrintVhdl(std::ostream &out, int indent) const
     if (m_sensitivity)
         m_sensitivity->PrintVhdl(out, indent);
     out << std::endl;
-    if (GetSymTable())
-        VhdlTypesPrintRegion(GetSymTable(), out, indent + 1);
-    CSSymbol::IndentVhdl(out, indent);
-    out << "BEGIN" << std::endl;
-    if (m_statements)
-        m_statements->PrintVhdl(out, indent + 1);
-    CSSymbol::IndentVhdl(out, indent);
-    out << "END PROCESS;" << std::endl;
+    VhdlStmtPrintBody(out, GetSymTable(), m_statements, indent, "END PROCESS;", true);
 }
 
 void CSProcess::Serialize(CArchive &archive)

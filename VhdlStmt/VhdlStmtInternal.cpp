@@ -2,6 +2,7 @@
 #include "VhdlStmt/VhdlStmtInternal.h"
 
 #include "Expressions/CSLiteral.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/VhdlTypesInternal.h"
 
@@ -18,6 +19,23 @@ int EnumPosition(const CSExpr *condition)
 }
 
 } // namespace
+
+void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
+                       const CSStatementArray *statements, int indent, const char *endText,
+                       bool beginAlways)
+{
+    const bool declarations = scope && !scope->IsEmpty();
+    if (scope && (beginAlways || declarations))
+        VhdlTypesPrintRegion(scope, out, indent + 1);
+    if (beginAlways || declarations) {
+        CSSymbol::IndentVhdl(out, indent);
+        out << "BEGIN" << std::endl;
+    }
+    if (statements)
+        statements->PrintVhdl(out, indent + 1);
+    CSSymbol::IndentVhdl(out, indent);
+    out << endText << std::endl;
+}
 
 void VhdlStmtPrintList(std::ostream &out, const CSExprArray *list, const char *separator, int level)
 {

@@ -8,6 +8,7 @@
 #include "Expressions/CSExpr.h"
 
 class CSStatementArray;
+class CSSymTable;
 
 // Stores value in slot, deleting what the slot held unless it is the same object.
 template <class T> void VhdlStmtReplace(T *&slot, T *value)
@@ -20,6 +21,13 @@ template <class T> void VhdlStmtReplace(T *&slot, T *value)
 // The elements of list printed at level, separated by separator; nothing for a null list.
 void VhdlStmtPrintList(std::ostream &out, const CSExprArray *list, const char *separator,
                        int level);
+
+// The body of a region statement: the scope's declarations a level deeper, BEGIN, the
+// statements a level deeper, then endText. BEGIN is left out after a scope without
+// declarations unless beginAlways (a generate prints it only after declarations).
+void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
+                       const CSStatementArray *statements, int indent, const char *endText,
+                       bool beginAlways);
 
 // A folded condition that is an enumeration literal: TRUE at any position but 0, FALSE at 0.
 int VhdlStmtIsConstantTrue(const CSExpr *condition);
