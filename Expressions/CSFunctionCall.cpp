@@ -118,6 +118,22 @@ const CSType *BaseOf(const CSType *type)
     return type ? type->GetBaseType() : nullptr;
 }
 
+// A string literal takes its type from the context (LRM 93 7.3.1): a typed one matches its
+// own base type only; an untyped one the one-dimensional arrays whose element type has a
+// literal for each of its characters, as its FinalizeType decides.
+int MatchStringLiteral(const CSType *type, CSStringLit *text, int final)
+{
+    if (text->GetType())
+        return text->GetBaseType() == BaseOf(type) ? 1 : 0;
+    if (final) {
+        text->FinalizeType(type);
+        return text->GetType() ? 1 : 0;
+    }
+    CSStringLit trial(*text);
+    trial.FinalizeType(type);
+    return trial.GetType() ? 1 : 0;
+}
+
 // The designator of an operator is its symbol between double quotes ("+").
 bool IsOperatorDesignator(const char *name)
 {
@@ -842,6 +858,8 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
     const CSType *exprBase = expr->GetBaseType();
     if (!final && exprBase == base)
         return 1;
+    if (expr->IsStringLiteral())
+        return MatchStringLiteral(type, static_cast<CSStringLit *>(expr), final);
     if (expr->IsLiteral())
         return static_cast<CSLiteral *>(expr)->MatchType(type, final);
     if (expr->IsFunctionCall())

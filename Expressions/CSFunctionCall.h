@@ -109,6 +109,10 @@ private:
     void SetProcedureName(CSProcedureName *subprogram);
     // Binds the call to a candidate: a subprogram, or an enumeration literal.
     void Bind(CSSymbol *candidate);
+    // A logical operator with one literal operand folded to the other operand, its
+    // negation or a literal; the call itself otherwise.
+    CSExpr *FoldLogicalWithLiteral(int op);
+    CSExpr *NegationOf(const CSExpr *operand) const;
     // Marks the call erroneous and lists the candidates.
     void ReportAmbiguousCall();
     CSOverloadedSymbol *GetCandidates() const;

@@ -23,6 +23,7 @@
 namespace {
 
 using callkit::Actuals;
+using callkit::CapturedOutput;
 using callkit::Named;
 using callkit::Positional;
 using callkit::Printed;
@@ -41,18 +42,6 @@ public:
 
 private:
     int m_line;
-};
-
-// Standard output for the life of the object.
-class CapturedOutput {
-public:
-    CapturedOutput() : m_saved(std::cout.rdbuf(m_out.rdbuf())) {}
-    ~CapturedOutput() { std::cout.rdbuf(m_saved); }
-    std::string Text() const { return m_out.str(); }
-
-private:
-    std::ostringstream m_out;
-    std::streambuf *m_saved;
 };
 
 class Calls : public treekit::RegionTest {

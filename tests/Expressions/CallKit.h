@@ -3,6 +3,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "Expressions/CSActualParams.h"
@@ -48,6 +50,18 @@ CSOverloadedSymbol *Set(std::initializer_list<CSSymbol *> members);
 CSActualParams *Actuals(std::initializer_list<CSActualParamBase *> associations);
 CSActualParamBase *Positional(CSExpr *actual);
 CSActualParamBase *Named(CSSymTable *region, const char *formal, CSExpr *actual);
+
+// Standard output for the life of the object (the listings of ambiguous calls).
+class CapturedOutput {
+public:
+    CapturedOutput() : m_saved(std::cout.rdbuf(m_out.rdbuf())) {}
+    ~CapturedOutput() { std::cout.rdbuf(m_saved); }
+    std::string Text() const { return m_out.str(); }
+
+private:
+    std::ostringstream m_out;
+    std::streambuf *m_saved;
+};
 
 // The VHDL text of a node.
 std::string Printed(const CSExpr *expr);

@@ -322,33 +322,6 @@ TEST_F(TypeRules, ATypeListCopySharesItsTypesOutsideADuplication)
 
 namespace {
 
-TEST_F(TypeRules, WhatTheLaterTreeClassesSupplyIsNotSilentMeanwhile)
-{
-    korvantest::ScopedThrowingExit exitThrows;
-    symkit::CapturedReports reports;
-    KitScalarType *unit = Subtype("unit_interval", std.real, 0.0, 1.0, 1);
-    KitOtherType vector("vector", nullptr, CSType::CSTypeArray, "ARRAY (natural RANGE <>) OF bit");
-    CSSignature literalProfile(static_cast<CSTypeArray *>(nullptr), std.bit);
-    auto *alias = static_cast<CSEnumLiteral *>(m_region.Add(new CSEnumLiteral("low")));
-    alias->MakeAlias(std.bit0);
-
-    EXPECT_THROW(unit->NeedSubTypeCheck(Own(new KitText(std.real, "0.5"))), korvantest::ExitCalled);
-    EXPECT_THROW(CSType::MatchType(std.string, &vector), korvantest::ExitCalled);
-    EXPECT_THROW(literalProfile.Match(std.bit0), korvantest::ExitCalled);
-    std::ostringstream out;
-    EXPECT_THROW(alias->PrintVhdl(out, 0), korvantest::ExitCalled);
-
-    std::istringstream lines(reports.Text());
-    int reported = 0;
-    for (std::string line; std::getline(lines, line); ++reported)
-        EXPECT_NE(line.find("not yet"), std::string::npos) << line;
-    EXPECT_EQ(reported, 4);
-}
-
-} // namespace
-
-namespace {
-
 // The type record ends with its flag word.
 TEST(CSTypeArchive, ABaseTypeRecordWithKindBitsOrAParentCycleIsRefused)
 {
