@@ -2,9 +2,14 @@
 // archive records.
 #include "VhdlStmt/CSForGenerate.h"
 
+#include "Common/CSError.h"
+#include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSBlockStmt.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSType.h"
 
 IMPLEMENT_SERIAL(CSIfGenerate, CSStatement, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSForGenerate, CSStatement, VERSIONABLE_SCHEMA | 1)
@@ -118,6 +123,38 @@ void CSForGenerate::SetStatements(CSStatementArray *statements)
 void CSForGenerate::GenerateProlog(CSElabInfo *info)
 {
     m_dataLoc = Prolog(info, m_range, kForGenerateSlots);
+}
+
+CSBlockStmt *CSForGenerate::GenerateBlock(const char *label, int index) const
+{
+    CSSymTable *scope = GetSymTable();
+    const CSType *type = m_range ? m_range->GetType() : nullptr;
+    if (!type || !type->IsDiscreteType() || !scope || !m_parameter)
+        CSError::InternalError(this, __FILE__, __LINE__, "Bad Type for for-generate");
+    // The region's symbols are copied only while they count as its own.
+    scope->MakeInternal();
+    CSSymTable *copy = scope->Dup(nullptr, nullptr);
+    if (copy->GetParent())
+        copy->GetParent()->AddChild(copy);
+    auto *parameter = static_cast<CSGenerateParam *>(CSSymTable::SymbolMap(m_parameter));
+    parameter->SetElaborated();
+    CSLiteral *value = type->IsIntegerType()
+                           ? static_cast<CSLiteral *>(new CSIntegerLit(type, index))
+                           : new CSEnumLit(type, index);
+    value->SetSourceLine(m_range);
+    parameter->SetDefaultValue(value);
+    CSStatementArray *statements = m_statements ? m_statements->Dup() : nullptr;
+    scope->MakeExternal();
+    copy->MakeExternal();
+    CSSymTable::DupDone();
+
+    auto *name = new CSLabelName(label);
+    if (copy->GetParent())
+        copy->GetParent()->Add(name);
+    auto *block = new CSBlockStmt(copy, nullptr);
+    block->SetLabel(name);
+    block->SetStatements(statements);
+    return block;
 }
 
 void CSForGenerate::PrintVhdl(std::ostream &out, int indent) const

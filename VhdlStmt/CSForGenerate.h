@@ -4,6 +4,7 @@
 
 #include "VhdlStmt/CSStatement.h"
 
+class CSBlockStmt;
 class CSGenerateParam;
 
 class CSIfGenerate : public CSStatement {
@@ -66,6 +67,11 @@ public:
     CSEId GetGenerateDataLoc() const { return m_dataLoc; }
     // Allocates the slots of the range's data and emits the code that computes them.
     void GenerateProlog(CSElabInfo *info);
+    // The block of one iteration, labelled so in the parent region: a copy of the region
+    // (a child of the same parent) whose parameter holds the value at position index of
+    // the range's type and counts as locally static, with copies of the statements. The
+    // caller owns the block; the generate stays as it is.
+    CSBlockStmt *GenerateBlock(const char *label, int index) const;
 
 protected:
     CSForGenerate() = default; // dynamic creation

@@ -2,6 +2,7 @@
 // printing and the archive records.
 #include "VhdlStmt/CSLoopStmt.h"
 
+#include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSConstant.h"
@@ -199,6 +200,20 @@ CSForPart::~CSForPart()
 void CSForPart::SetRange(CSExpr *range)
 {
     VhdlStmtReplace(m_range, range);
+}
+
+CSStatementArray *CSForPart::Simplify()
+{
+    if (!m_range)
+        return nullptr;
+    CSExpr::EVALStatic(m_range);
+    if (!m_range->IsRangeExpr() || !m_range->IsLocallyStatic())
+        return nullptr;
+    const auto *range = static_cast<const CSRangeExpr *>(m_range);
+    // LRM 93 8.9: a loop over a null range executes its body no time.
+    const bool literals = range->GetLeft() && range->GetLeft()->IsLiteral() && range->GetRight() &&
+                          range->GetRight()->IsLiteral();
+    return literals && range->GetLength() == 0 ? new CSStatementArray : nullptr;
 }
 
 void CSForPart::PrintVhdl(std::ostream &out, int indent) const

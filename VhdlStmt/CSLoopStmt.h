@@ -89,6 +89,9 @@ public:
     CSExpr *Dup() const override { return new CSForPart(*this); }
     // "FOR parameter IN range ", without prefix or line end.
     void PrintVhdl(std::ostream &out, int indent) const override;
+    // Folds the range in place; an empty list when it is a locally static null range
+    // between literals, so that the loop goes.
+    CSStatementArray *Simplify() override;
 
     CSExpr *GetRange() const { return m_range; }
     // Deletes the old range.

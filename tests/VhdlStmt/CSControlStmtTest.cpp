@@ -6,12 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
 #include "VhdlStmt/CSCaseStmt.h"
 #include "VhdlStmt/CSIfStmt.h"
 #include "VhdlStmt/CSLoopStmt.h"
 #include "VhdlStmt/CSReturnStmt.h"
+#include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSSignal.h"
@@ -120,6 +123,71 @@ TEST_F(ControlStmt, LoopsAndJumpsPrintTheirSchemesLabelsAndConditions)
                              "END LOOP ;\n");
     CSLoopStmt plain(nullptr, nullptr);
     EXPECT_EQ(Text(plain), "LOOP\nEND LOOP ;\n");
+}
+
+// Each statement alone in a list, simplified: what stays in the list.
+TEST_F(ControlStmt, SimplifyingRemovesWhatIsStaticallyDead)
+{
+    auto branch = [](CSExpr *condition, CSStatementArray *statements) {
+        return new CSIfPart(condition, statements);
+    };
+    auto assign = [this](CSSignal *target) {
+        return new CSVariableAssignment(Ref(target), new KitEnum(std.True));
+    };
+    auto range = [this](int left, int right, CSRangeDir direction) {
+        return new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, left),
+                               new CSIntegerLit(std.integer, right), direction);
+    };
+    auto forLoop = [this](CSExpr *over, CSStatementArray *body) {
+        return new CSLoopStmt(new CSForPart(i, over), body);
+    };
+    struct Case {
+        const char *what;
+        CSStatement *statement;
+        const char *left;
+    };
+    const Case cases[] = {
+        {"IF a ELSIF FALSE ELSE: the FALSE branch goes",
+         new CSIfStmt(List(branch(Ref(a), List(assign(a))),
+                           branch(new KitEnum(std.False), List(assign(b))),
+                           branch(nullptr, List(assign(b))))),
+         "IF a THEN\n    a := true;\nELSE\n    b := true;\nEND IF ;\n"},
+        {"IF TRUE THEN a; b ELSE: the statements of the branch",
+         new CSIfStmt(
+             List(branch(True(), List(assign(a), assign(b))), branch(nullptr, List(assign(a))))),
+         "a := true;\nb := true;\n"},
+        {"IF FALSE: removed", new CSIfStmt(List(branch(new KitEnum(std.False), List(assign(a))))),
+         ""},
+        {"IF FALSE ELSE b: b",
+         new CSIfStmt(List(branch(new KitEnum(std.False), List(assign(a))),
+                           branch(nullptr, List(assign(b))))),
+         "b := true;\n"},
+        {"FOR i IN 3 TO 2: removed", forLoop(range(3, 2, CSRangeTo), List(assign(a))), ""},
+        {"FOR i IN 2 DOWNTO 3: removed", forLoop(range(2, 3, CSRangeDownTo), List(assign(a))), ""},
+        {"FOR i IN 1 TO 4 LOOP NULL: removed once the NULL goes",
+         forLoop(range(1, 4, CSRangeTo), List(new CSNullStmt)), ""},
+        {"FOR i IN 4 DOWNTO 1 with a statement: stays",
+         forLoop(range(4, 1, CSRangeDownTo), List(assign(a))),
+         "FOR i IN 4 DOWNTO 1 LOOP\n    a := true;\nEND LOOP ;\n"},
+        {"FOR over a range of a signal: stays",
+         forLoop(new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, 3), Ref(a), CSRangeTo),
+                 List(assign(a))),
+         "FOR i IN 3 TO a LOOP\n    a := true;\nEND LOOP ;\n"},
+        {"WHILE FALSE: removed",
+         new CSLoopStmt(new CSWhilePart(new KitEnum(std.False)), List(assign(a))), ""},
+        {"LOOP NULL: stays with an empty body", new CSLoopStmt(nullptr, List(new CSNullStmt)),
+         "LOOP\nEND LOOP ;\n"},
+        {"CASE of NULL alternatives: stays, each alternative empty",
+         new CSCaseStmt(Ref(a), List(new CSWhenPart(Exprs({True()}), List(new CSNullStmt)),
+                                     new CSWhenPart(nullptr, List(new CSNullStmt)))),
+         "CASE a IS\nWHEN true =>\nWHEN OTHERS =>\nEND CASE ;\n"},
+        {"NULL: removed", new CSNullStmt, ""},
+    };
+    for (const Case &test : cases) {
+        CSStatementArray list(test.statement);
+        list.Simplify();
+        EXPECT_EQ(Text(list), test.left) << test.what;
+    }
 }
 
 TEST_F(ControlStmt, ALoopIsReportedWhereItsSchemeWasWritten)
