@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
 #include "VhdlStmt/CSBlockStmt.h"
@@ -62,6 +65,11 @@ protected:
     {
         return treekit::Declare(region, new CSLabelName(name));
     }
+    CSExpr *Range(int left, int right)
+    {
+        return new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, left),
+                               new CSIntegerLit(std.integer, right), CSRangeTo);
+    }
     CSStatement *Assign(CSSymbol *target, const char *value)
     {
         return new CSSignalAssignment(new KitRef(target), Exprs({new KitText(std.bit, value)}));
@@ -69,8 +77,7 @@ protected:
 
     // p: IF TRUE / ELSIF FALSE, FOR 3 TO 2, an outer loop left and continued by label, the
     // three WAIT clauses, REPORT and ASSERT with severities, an inertial assignment with
-    // REJECT, then NULL. The FOR range is a text node standing for the range, not a range
-    // expression, so the loop is not known to be null and stays.
+    // REJECT, then NULL.
     CSProcess *Process()
     {
         CSSymTable *scope = Child();
@@ -80,8 +87,8 @@ protected:
         auto *statements = new CSStatementArray(new CSIfStmt(branches));
 
         auto *i = treekit::Declare(scope, new CSLoopParam("i", std.integer));
-        statements->Add(new CSLoopStmt(new CSForPart(i, new KitText(std.integer, "3 TO 2")),
-                                       new CSStatementArray(Assign(s, "'1'"))));
+        statements->Add(
+            new CSLoopStmt(new CSForPart(i, Range(3, 2)), new CSStatementArray(Assign(s, "'1'"))));
         auto *outer = new CSLoopStmt(nullptr, nullptr);
         outer->SetLabel(Label(scope, "outer"));
         auto *body = new CSStatementArray(new CSNextStmt(new KitRef(t), outer));
@@ -136,8 +143,7 @@ protected:
         CSSymTable *scope = Child();
         auto *k = treekit::Declare(scope, new CSGenerateParam("k", std.integer));
         treekit::Declare(scope, new CSSignal("local", std.bit, CSGuardNone));
-        auto *generate = new CSForGenerate(new KitText(std.integer, "0 TO 2"), k,
-                                           new CSStatementArray(Assign(s, "'0'")));
+        auto *generate = new CSForGenerate(Range(0, 2), k, new CSStatementArray(Assign(s, "'0'")));
         generate->SetSymTable(scope);
         generate->SetLabel(Label(&m_region, "g"));
         return generate;
@@ -200,6 +206,18 @@ TEST_F(ArchitectureRegion, PrintsSimplifiesDuplicatesAndReadsBackAsSimplified)
     auto *readBlock = static_cast<CSBlockStmt *>(read->GetAt(1));
     auto *readInstance = static_cast<CSCompInst *>(readBlock->GetStatements()->GetAt(0));
     EXPECT_EQ(readInstance->GetPorts()->GetFormals(), readInstance->GetFormalPorts());
+
+    // Elaboration expands the generate read back into a block of each index.
+    auto *readGenerate = static_cast<CSForGenerate *>(read->GetAt(2));
+    std::set<const CSSymTable *> scopes;
+    for (int index = 0; index < 3; ++index) {
+        std::unique_ptr<CSBlockStmt> block(
+            readGenerate->GenerateBlock(("g_" + std::to_string(index)).c_str(), index));
+        scopes.insert(block->GetSymTable());
+        EXPECT_EQ(block->GetSymTable()->GetParent(), readRegion);
+    }
+    EXPECT_EQ(scopes.size(), 3u);
+    EXPECT_EQ(scopes.count(readGenerate->GetSymTable()), 0u);
 }
 
 } // namespace
