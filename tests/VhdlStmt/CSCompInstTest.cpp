@@ -11,6 +11,7 @@
 #include "Expressions/CSActualParams.h"
 #include "LibraryTestKit.h"
 #include "SymbolTestKit.h"
+#include "TestSupport.h"
 #include "TreeKit.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSEntity.h"
@@ -146,6 +147,48 @@ TEST_F(Structure, InstanceMapsAreStoredCompactlyWhereTheFormalsAreKnown)
     const std::string compact =
         symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(instance.get()); });
     EXPECT_NE(bytes, compact);
+}
+
+// Version 1 stored the component first and the direct-instantiation byte last, with no
+// flag byte: an instance of a component without maps reads back the same.
+TEST_F(Structure, AnInstanceOfTheFirstVersionReadsBack)
+{
+    std::unique_ptr<CSCompInst> instance(Instance(false));
+    std::string bytes = symkit::StoredBytes([&](CSArchive &ar) {
+        ar.WriteObject(&m_region);
+        ar.WriteObject(instance.get());
+    });
+    // Version 2 ends: flags 0, the component (byte 0, a reference), two null maps.
+    constexpr size_t kTail = 8;
+    ASSERT_GT(bytes.size(), kTail);
+    const size_t flags = bytes.size() - kTail;
+    ASSERT_EQ(bytes[flags], '\0');
+    bytes.erase(flags, 1);
+    bytes.push_back('\0'); // not a direct instantiation
+    bytes = treekit::WithClassSchema(bytes, "CSCompInst", 1);
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("v1"), bytes));
+    CFile file(dir.File("v1").c_str(), CFile::modeRead);
+    CSArchive archive(&file, CArchive::load);
+    CSSymTable *region = nullptr;
+    CSCompInst *read = nullptr;
+    archive >> region >> read;
+    archive.Close();
+    std::unique_ptr<CSSymTable> ownedRegion(region);
+    std::unique_ptr<CSCompInst> owned(read);
+    EXPECT_EQ(read->GetComponent(), region->LookupHere("c"));
+    EXPECT_EQ(read->GetInstantiatedUnit(), nullptr);
+    EXPECT_EQ(Text(*read), Text(*instance));
+
+    // A version this system never wrote is damage.
+    const std::string v3 = treekit::WithClassSchema(bytes, "CSCompInst", 3);
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("v3"), v3));
+    CFile damaged(dir.File("v3").c_str(), CFile::modeRead);
+    CSArchive again(&damaged, CArchive::load);
+    CSSymTable *regionAgain = nullptr;
+    again >> regionAgain;
+    std::unique_ptr<CSSymTable> ownedAgain(regionAgain);
+    EXPECT_THROW(again.ReadOwnedObject(RUNTIME_CLASS(CSCompInst)), CArchiveException);
 }
 
 TEST_F(Structure, ACopiedInstanceUsesTheCopiedComponentsInterface)
