@@ -35,13 +35,7 @@ using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitText;
-
-std::string Text(const CSStatementArray &list)
-{
-    std::ostringstream out;
-    list.PrintVhdl(out, 1);
-    return out.str();
-}
+using treekit::Text;
 
 CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs)
 {
@@ -164,19 +158,19 @@ protected:
 
 TEST_F(ArchitectureRegion, PrintsSimplifiesDuplicatesAndReadsBackAsSimplified)
 {
-    treekit::ExpectGolden(Text(*m_statements), "VhdlStmt/architecture_region.vhd");
+    treekit::ExpectGolden(Text(*m_statements, 1), "VhdlStmt/architecture_region.vhd");
 
     // Elaboration simplifies each process; blocks and generates keep their contents.
     auto *process = static_cast<CSProcess *>(m_statements->GetAt(0));
     EXPECT_EQ(process->Simplify(), nullptr);
-    const std::string simplified = Text(*m_statements);
+    const std::string simplified = Text(*m_statements, 1);
     treekit::ExpectGolden(simplified, "VhdlStmt/architecture_region_simplified.vhd");
 
     // A copy in a duplication of the region: the NEXT and EXIT go to the copied loop.
     std::unique_ptr<CSSymTable> regionCopy(m_region.Dup(nullptr, nullptr));
     std::unique_ptr<CSStatementArray> copy(m_statements->Dup());
     CSSymTable::DupDone();
-    EXPECT_EQ(Text(*copy), simplified);
+    EXPECT_EQ(Text(*copy, 1), simplified);
     CSStatementArray *copiedBody = copy->GetAt(0)->GetStatements();
     CSStatementArray *body = process->GetStatements();
     for (int i = 0; i < body->GetSize(); ++i) {
@@ -192,17 +186,8 @@ TEST_F(ArchitectureRegion, PrintsSimplifiesDuplicatesAndReadsBackAsSimplified)
     }
     EXPECT_TRUE(treekit::UnmappedReferences(&m_region, regionCopy.get()).empty());
 
-    CSSymTable *readRegion = nullptr;
-    CSStatementArray *read = nullptr;
-    symkit::RoundTrip(
-        [&](CSArchive &ar) {
-            ar.WriteObject(&m_region);
-            ar.WriteObject(m_statements.get());
-        },
-        [&](CSArchive &ar) { ar >> readRegion >> read; });
-    std::unique_ptr<CSSymTable> ownedRegion(readRegion);
-    std::unique_ptr<CSStatementArray> owned(read);
-    EXPECT_EQ(Text(*read), simplified);
+    auto &&[readRegion, read] = treekit::ReadBack<CSStatementArray>(m_region, *m_statements);
+    EXPECT_EQ(Text(*read, 1), simplified);
     auto *readBlock = static_cast<CSBlockStmt *>(read->GetAt(1));
     auto *readInstance = static_cast<CSCompInst *>(readBlock->GetStatements()->GetAt(0));
     EXPECT_EQ(readInstance->GetPorts()->GetFormals(), readInstance->GetFormalPorts());
@@ -214,7 +199,7 @@ TEST_F(ArchitectureRegion, PrintsSimplifiesDuplicatesAndReadsBackAsSimplified)
         std::unique_ptr<CSBlockStmt> block(
             readGenerate->GenerateBlock(("g_" + std::to_string(index)).c_str(), index));
         scopes.insert(block->GetSymTable());
-        EXPECT_EQ(block->GetSymTable()->GetParent(), readRegion);
+        EXPECT_EQ(block->GetSymTable()->GetParent(), readRegion.get());
     }
     EXPECT_EQ(scopes.size(), 3u);
     EXPECT_EQ(scopes.count(readGenerate->GetSymTable()), 0u);

@@ -28,33 +28,7 @@ using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitText;
-
-std::string Text(const CSStatement &statement, int level = 0)
-{
-    std::ostringstream out;
-    statement.PrintVhdl(out, level);
-    return out.str();
-}
-
-// A statement written after the region that holds its symbols, read back with the region.
-struct ReadBack {
-    ReadBack(CSSymTable &region, const CSStatement &statement)
-    {
-        CSSymTable *readRegion = nullptr;
-        CSStatement *read = nullptr;
-        symkit::RoundTrip(
-            [&](CSArchive &ar) {
-                ar.WriteObject(&region);
-                ar.WriteObject(&statement);
-            },
-            [&](CSArchive &ar) { ar >> readRegion >> read; });
-        this->region.reset(readRegion);
-        this->statement.reset(read);
-    }
-
-    std::unique_ptr<CSSymTable> region;
-    std::unique_ptr<CSStatement> statement; // refers to the region's symbols
-};
+using treekit::Text;
 
 class ActionStmt : public treekit::RegionTest {
 protected:
@@ -168,10 +142,10 @@ TEST_F(ActionStmt, EveryKindReadsBackAndCopiesAsItPrints)
     CSAssertStmt assertion(Ref(s), new KitText(std.string, "\"m\""), nullptr);
     for (const CSStatement *statement : std::initializer_list<const CSStatement *>{
              &assignment, &transport, &variable, &wait, &assertion}) {
-        ReadBack read(m_region, *statement);
-        ASSERT_NE(read.statement, nullptr);
-        EXPECT_EQ(read.statement->GetRuntimeClass(), statement->GetRuntimeClass());
-        EXPECT_EQ(Text(*read.statement), Text(*statement));
+        treekit::ReadBack<CSStatement> read(m_region, *statement);
+        ASSERT_NE(read.read, nullptr);
+        EXPECT_EQ(read.read->GetRuntimeClass(), statement->GetRuntimeClass());
+        EXPECT_EQ(Text(*read.read), Text(*statement));
         std::unique_ptr<CSExpr> copy(static_cast<const CSExpr *>(statement)->Dup());
         EXPECT_EQ(Text(*static_cast<CSStatement *>(copy.get())), Text(*statement));
     }
@@ -231,8 +205,8 @@ TEST_F(ActionStmt, AProcedureCallPrintsCopiesAndReadsBackItsBoundCall)
     EXPECT_EQ(copied->GetProc()->GetSubprogramName(), procedure);
     EXPECT_EQ(Text(*copied, 1), text);
 
-    ReadBack read(m_region, statement);
-    auto *readCall = static_cast<CSProcedureCall *>(read.statement.get());
+    treekit::ReadBack<CSStatement> read(m_region, statement);
+    auto *readCall = static_cast<CSProcedureCall *>(read.read.get());
     EXPECT_EQ(Text(*readCall, 1), text);
     const CSProcedureName *callee = readCall->GetProc()->GetSubprogramName();
     ASSERT_NE(callee, nullptr);

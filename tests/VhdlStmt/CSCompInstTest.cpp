@@ -28,13 +28,7 @@ namespace {
 
 using treekit::KitInt;
 using treekit::KitRef;
-
-std::string Text(const CSStatement &statement, int level = 0)
-{
-    std::ostringstream out;
-    statement.PrintVhdl(out, level);
-    return out.str();
-}
+using treekit::Text;
 
 CSFormalParams *Formals(std::initializer_list<CSName *> names)
 {
@@ -81,22 +75,6 @@ protected:
         }
         return instance;
     }
-    // The statement written after the region, and both read back.
-    template <class Statement>
-    std::pair<std::unique_ptr<CSSymTable>, std::unique_ptr<Statement>>
-    ReadBack(const Statement &statement)
-    {
-        CSSymTable *region = nullptr;
-        Statement *read = nullptr;
-        symkit::RoundTrip(
-            [&](CSArchive &ar) {
-                ar.WriteObject(&m_region);
-                ar.WriteObject(&statement);
-            },
-            [&](CSArchive &ar) { ar >> region >> read; });
-        return {std::unique_ptr<CSSymTable>(region), std::unique_ptr<Statement>(read)};
-    }
-
     CSSignal *s = Declare(new CSSignal("s", std.bit, CSGuardNone));
     CSComponentName *c = MakeComponent(&m_region, "c");
 };
@@ -132,7 +110,7 @@ TEST_F(Structure, InstanceMapsAreStoredCompactlyWhereTheFormalsAreKnown)
         BYTE flags; // bit 1: generic map compact; bit 2: port map compact
     };
     for (const Case &test : {Case{instance.get(), 0x6}, Case{partly.get(), 0x4}}) {
-        auto [region, read] = ReadBack(*test.instance);
+        auto &&[region, read] = treekit::ReadBack<CSCompInst>(m_region, *test.instance);
         EXPECT_EQ(Text(*read), Text(*test.instance));
         EXPECT_EQ(read->GetComponent(), region->LookupHere(test.instance->GetName()));
         // Compact maps are bound to the formals of the component read.
@@ -240,7 +218,7 @@ TEST_F(Structure, AGuardedBlockPrintsItsHeaderRegionAndStatements)
     EXPECT_EQ(block->GetGenerics()->GetFormals(), block->GetFormalGenerics());
 
     CSStatementArray list(block);
-    auto [region, read] = ReadBack(list);
+    auto &&[region, read] = treekit::ReadBack<CSStatementArray>(m_region, list);
     auto *readBlock = static_cast<CSBlockStmt *>(read->GetAt(0));
     EXPECT_EQ(Text(*readBlock, 1), text);
     EXPECT_EQ(readBlock->GetSymTable(), region->GetChild(region->GetNumChildren() - 1));

@@ -29,13 +29,7 @@ namespace {
 using treekit::KitEnum;
 using treekit::KitRef;
 using treekit::KitText;
-
-std::string Text(const CSStatement &statement, int level = 0)
-{
-    std::ostringstream out;
-    statement.PrintVhdl(out, level);
-    return out.str();
-}
+using treekit::Text;
 
 class ConcurrentStmt : public treekit::RegionTest {
 protected:
@@ -128,20 +122,8 @@ TEST_F(ConcurrentStmt, ProcessesAndGeneratesReadBackAndCopyIntoTheCopiedRegion)
     CSStatementArray list(generate);
     list.Add(new CSIfGenerate(new KitEnum(std.False), nullptr));
 
-    CSSymTable *region = nullptr;
-    CSStatementArray *read = nullptr;
-    symkit::RoundTrip(
-        [&](CSArchive &ar) {
-            ar.WriteObject(&m_region);
-            ar.WriteObject(&list);
-        },
-        [&](CSArchive &ar) { ar >> region >> read; });
-    std::unique_ptr<CSSymTable> readRegion(region);
-    std::unique_ptr<CSStatementArray> owned(read);
-    std::ostringstream original, again;
-    list.PrintVhdl(original, 0);
-    read->PrintVhdl(again, 0);
-    EXPECT_EQ(again.str(), original.str());
+    auto &&[region, read] = treekit::ReadBack<CSStatementArray>(m_region, list);
+    EXPECT_EQ(Text(*read), Text(list));
     auto *readGenerate = static_cast<CSForGenerate *>(read->GetAt(0));
     EXPECT_EQ(readGenerate->GetSymTable(), region->GetChild(1));
     EXPECT_EQ(readGenerate->GetGenerateParam(), region->GetChild(1)->LookupHere("g"));

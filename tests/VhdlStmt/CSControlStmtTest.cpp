@@ -25,20 +25,7 @@ using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitText;
-
-std::string Text(const CSStatement &statement, int level = 0)
-{
-    std::ostringstream out;
-    statement.PrintVhdl(out, level);
-    return out.str();
-}
-
-std::string Text(const CSStatementArray &list, int level = 0)
-{
-    std::ostringstream out;
-    list.PrintVhdl(out, level);
-    return out.str();
-}
+using treekit::Text;
 
 template <class... Statements> CSStatementArray *List(Statements *...statements)
 {
@@ -234,16 +221,7 @@ protected:
 
 TEST_F(ControlList, ALabelledNextInsideItsLoopReadsBackAfterItsRegion)
 {
-    CSSymTable *region = nullptr;
-    CSStatementArray *read = nullptr;
-    symkit::RoundTrip(
-        [&](CSArchive &ar) {
-            ar.WriteObject(&m_region);
-            ar.WriteObject(&list);
-        },
-        [&](CSArchive &ar) { ar >> region >> read; });
-    std::unique_ptr<CSSymTable> ownedRegion(region);
-    std::unique_ptr<CSStatementArray> owned(read);
+    auto &&[region, read] = treekit::ReadBack<CSStatementArray>(m_region, list);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(Text(*read), Text(list));
     auto *readLoop = static_cast<CSLoopStmt *>(read->GetAt(0));

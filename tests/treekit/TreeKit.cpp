@@ -1005,6 +1005,20 @@ std::string PrintRegion(const CSSymTable &region)
     return out.str();
 }
 
+std::string Text(const CSStatement &statement, int level)
+{
+    std::ostringstream out;
+    statement.PrintVhdl(out, level);
+    return out.str();
+}
+
+std::string Text(const CSStatementArray &list, int level)
+{
+    std::ostringstream out;
+    list.PrintVhdl(out, level);
+    return out.str();
+}
+
 void ExpectGolden(const std::string &actual, const std::string &name)
 {
     const std::string path = std::string(KORVAN_FIXTURES) + "/" + name;

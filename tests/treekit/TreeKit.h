@@ -17,6 +17,7 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Platform/CString.h"
+#include "SymbolTestKit.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -304,6 +305,31 @@ std::vector<std::string> UnmappedReferences(const CSSymTable *original, const CS
 
 // The region's declarations as VHDL, at level 1.
 std::string PrintRegion(const CSSymTable &region);
+
+// The VHDL text of a statement or a statement list at the level.
+std::string Text(const CSStatement &statement, int level = 0);
+std::string Text(const CSStatementArray &list, int level = 0);
+
+// A region and an object of the tree written after it into one archive, both read back:
+// the object's references into the region find the region read.
+template <class T> struct ReadBack {
+    ReadBack(const CSSymTable &written, const T &object)
+    {
+        CSSymTable *readRegion = nullptr;
+        T *readObject = nullptr;
+        symkit::RoundTrip(
+            [&](CSArchive &ar) {
+                ar.WriteObject(&written);
+                ar.WriteObject(&object);
+            },
+            [&](CSArchive &ar) { ar >> readRegion >> readObject; });
+        region.reset(readRegion);
+        read.reset(readObject);
+    }
+
+    std::unique_ptr<CSSymTable> region;
+    std::unique_ptr<T> read; // refers to the region's symbols
+};
 
 // Compares with the golden file tests/fixtures/<name>; UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string &actual, const std::string &name);
