@@ -300,7 +300,8 @@ CSEntity *MakeEntity(const char *name, CSLibrary *library)
     return entity;
 }
 
-// Architecture struct of top: component c and the instances u1 and u2 of it.
+// Architecture struct of top: component c, the instances u1 and u2 of it, and the label of
+// a generate gen.
 CSArchitecture *MakeStructure(CSEntity *top)
 {
     auto *arch = new CSArchitecture("struct", top);
@@ -317,6 +318,7 @@ CSArchitecture *MakeStructure(CSEntity *top)
         instance->SetLabel(label);
         statements->Add(instance);
     }
+    own->Add(new CSLabelName("gen")); // a generate's label
     arch->SetStatements(statements);
     arch->SetTime(kTime + 1);
     return arch;
@@ -373,6 +375,21 @@ protected:
             CSSymTable *region = configuration->GetSymbolTable();
             region->AddCompConf(namedFirst ? named : others);
             region->AddCompConf(namedFirst ? others : named);
+            // FOR gen (index 1) with a configuration of its own region; FOR rtl inside the
+            // configuration of u1.
+            auto *genRegion = new CSSymTable(region, nullptr);
+            region->AddChild(genRegion);
+            genRegion->AddCompConf(new CSCompConf(component, nullptr));
+            auto *gen = new CSBlockConf(
+                static_cast<CSLabelName *>(structure->GetThisUnitSymTable()->LookupHere("gen")),
+                genRegion);
+            gen->SetRange(new symkit::TestIntExpr(1));
+            auto *subBlocks = new CSBlockConfArray;
+            subBlocks->Add(gen);
+            configuration->GetBlockConfig()->SetSubBlocks(subBlocks);
+            auto *rtlRegion = new CSSymTable(region, nullptr);
+            region->AddChild(rtlRegion);
+            named->SetBlockConf(new CSBlockConf(nullptr, rtlRegion));
             const std::string text = Text(*configuration) + Bindings(*configuration);
             // bare configures the structure without configuring any instance.
             auto *bare = new CSConfiguration("bare", top);
@@ -393,11 +410,17 @@ protected:
             if (!configuration || !configuration->GetArchitecture())
                 return std::string("not read");
             CSArchitecture *structure = configuration->GetArchitecture();
-            CSCompConf *first = configuration->GetBlockConfig()->GetCompConfs()->GetAt(0);
-            const bool shared =
-                first->GetComponent() == structure->GetThisUnitSymTable()->LookupHere("c");
-            return Text(*configuration) + Bindings(*configuration) +
-                   (shared ? "" : "component copied");
+            CSSymTable *own = structure->GetThisUnitSymTable();
+            CSBlockConf *top = configuration->GetBlockConfig();
+            CSCompConf *first = top->GetCompConfs()->GetAt(0);
+            std::string text = Text(*configuration) + Bindings(*configuration);
+            if (first->GetComponent() != own->LookupHere("c"))
+                text += "component copied ";
+            auto *gen = top->LookupBlock(static_cast<CSLabelName *>(own->LookupHere("gen")));
+            auto *index = gen ? dynamic_cast<symkit::TestIntExpr *>(gen->GetRange()) : nullptr;
+            if (!index || index->m_value != 1 || !gen->GetCompConfs())
+                text += "gen lost ";
+            return text;
         });
     }
 };
@@ -408,7 +431,13 @@ TEST_F(ConfiguredDesign, AnotherProcessReadsTheConfigurationAsSaved)
     EXPECT_EQ(saved, "CONFIGURATION cfg OF top IS \n"
                      "    FOR struct\n"
                      "\tFOR u1:c USE ENTITY work.leaf(rtl);\n"
+                     "\t    FOR rtl\n"
+                     "\t    END FOR;\n"
+                     "\tEND FOR;\n"
                      "\tFOR OTHERS:c USE OPEN;\n"
+                     "\tFOR gen\n"
+                     "\t    FOR ALL:c USE OPEN;\n"
+                     "\tEND FOR;\n"
                      "    END FOR;\n"
                      "END CONFIGURATION cfg;\n\n"
                      "u1->leaf(rtl) u2->open ");
