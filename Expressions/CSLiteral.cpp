@@ -692,6 +692,8 @@ public:
 
     // Decimal digits, an underscore only between two digits.
     bool Integer() { return IsDigit(*m_c) && DigitsOf(IsDigit); }
+    // The integer part of a based literal: at least one extended digit (LRM 93 13.4.2).
+    bool BasedInteger() { return IsExtendedDigit(*m_c) && DigitsOf(IsExtendedDigit); }
     bool Exponent()
     {
         if (*m_c != 'e')
@@ -738,7 +740,7 @@ bool IsIntegerText(const char *text, bool &based)
         return syntax.End();
     based = true;
     const char delimiter = syntax.Take();
-    return syntax.DigitsOf(IsExtendedDigit) && syntax.Take() == delimiter && syntax.End();
+    return syntax.BasedInteger() && syntax.Take() == delimiter && syntax.End();
 }
 
 // ParseReal's syntax: a point is required.
@@ -756,7 +758,7 @@ bool IsRealText(const char *text, bool &based)
         return false;
     based = true;
     const char delimiter = syntax.Take();
-    if (!syntax.DigitsOf(IsExtendedDigit) || syntax.Take() != '.')
+    if (!syntax.BasedInteger() || syntax.Take() != '.')
         return false;
     return syntax.DigitsOf(IsExtendedDigit) && syntax.Take() == delimiter && syntax.End();
 }
@@ -785,23 +787,31 @@ LONGLONG PhysicalOverflow(const CSExpr *where, const CSUnitName *unit, const cha
     return negative ? -kHighestPhysical : kHighestPhysical;
 }
 
-// A count of base units, truncated toward zero; beyond 64 bits it is reported.
-LONGLONG WholeCount(const CSExpr *where, const CSUnitName *unit, const char *text, double value)
+// A value that lies within 64 bits, truncated toward zero.
+bool FitsWholeCount(double value, LONGLONG &count)
 {
     constexpr double kTwoTo63 = 9223372036854775808.0;
     if (!(value > -kTwoTo63 && value < kTwoTo63))
-        return PhysicalOverflow(where, unit, text, value < 0);
-    return static_cast<LONGLONG>(value);
+        return false;
+    count = static_cast<LONGLONG>(value);
+    return true;
 }
 
-// The whole abstract value times the unit's multiplier.
+// A count of base units, truncated toward zero; beyond 64 bits it is reported.
+LONGLONG WholeCount(const CSExpr *where, const CSUnitName *unit, const char *text, double value)
+{
+    LONGLONG count;
+    return FitsWholeCount(value, count) ? count : PhysicalOverflow(where, unit, text, value < 0);
+}
+
+// The whole abstract value times the unit's multiplier; beyond 64 bits it is reported once.
 LONGLONG ScaledCount(const CSExpr *where, const CSUnitName *unit, const char *text, double value)
 {
-    const LONGLONG count = WholeCount(where, unit, text, value);
     const LONGLONG multiplier = unit->GetUnitMultiplier();
+    LONGLONG count;
     LONGLONG product;
-    if (__builtin_mul_overflow(count, multiplier, &product))
-        return PhysicalOverflow(where, unit, text, (count < 0) != (multiplier < 0));
+    if (!FitsWholeCount(value, count) || __builtin_mul_overflow(count, multiplier, &product))
+        return PhysicalOverflow(where, unit, text, (value < 0) != (multiplier < 0));
     return product;
 }
 

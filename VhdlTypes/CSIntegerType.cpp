@@ -162,25 +162,13 @@ void CSIntegerType::PrintVhdl(std::ostream &out, int indent) const
 
 int CSIntegerType::GetConstRange(int &left, int &right, int &direction, int dimension) const
 {
-    const CSRangeExpr *range = VhdlTypesStaticRange(this, m_range);
-    const auto *low = range ? dynamic_cast<const CSIntegerLit *>(range->GetLeft()) : nullptr;
-    const auto *high = range ? dynamic_cast<const CSIntegerLit *>(range->GetRight()) : nullptr;
-    if (!low || !high)
-        return 0;
-    left = low->GetValue();
-    right = high->GetValue();
-    direction = VhdlTypesDirection(left, right, range->IsAscending());
-    return 1;
+    return VhdlTypesLiteralBounds<CSIntegerLit>(this, m_range, left, right, direction);
 }
 
 void CSIntegerType::Serialize(CArchive &archive)
 {
     CSType::Serialize(archive);
-    if (archive.IsStoring()) {
-        archive.WriteObject(m_range);
-        return;
-    }
-    archive >> m_range;
+    VhdlTypesSerializeRange(archive, m_range);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -240,25 +228,13 @@ void CSRealType::PrintVhdl(std::ostream &out, int indent) const
 
 int CSRealType::GetConstRange(double &left, double &right, int &direction) const
 {
-    const CSRangeExpr *range = VhdlTypesStaticRange(this, m_range);
-    const auto *low = range ? dynamic_cast<const CSRealLit *>(range->GetLeft()) : nullptr;
-    const auto *high = range ? dynamic_cast<const CSRealLit *>(range->GetRight()) : nullptr;
-    if (!low || !high)
-        return 0;
-    left = low->GetValue();
-    right = high->GetValue();
-    direction = VhdlTypesDirection(left, right, range->IsAscending());
-    return 1;
+    return VhdlTypesLiteralBounds<CSRealLit>(this, m_range, left, right, direction);
 }
 
 void CSRealType::Serialize(CArchive &archive)
 {
     CSType::Serialize(archive);
-    if (archive.IsStoring()) {
-        archive.WriteObject(m_range);
-        return;
-    }
-    archive >> m_range;
+    VhdlTypesSerializeRange(archive, m_range);
 }
 
 // ---------------------------------------------------------------------------------------

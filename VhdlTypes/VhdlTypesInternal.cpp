@@ -136,6 +136,14 @@ const CSRangeExpr *VhdlTypesStaticRange(const CSType *type, const CSExpr *range)
     return folded;
 }
 
+void VhdlTypesSerializeRange(CArchive &archive, CSExpr *&range)
+{
+    if (archive.IsStoring())
+        archive.WriteObject(range);
+    else
+        archive >> range;
+}
+
 void VhdlTypesCheckMembers(const CSSymbolArray *list, const CRuntimeClass *cls)
 {
     for (int i = 0; list && i < list->GetSize(); ++i) {

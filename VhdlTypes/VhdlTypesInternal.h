@@ -2,6 +2,8 @@
 // printing, the predefined operations of new types and static ranges.
 #pragma once
 
+#include "Expressions/CSRangeExpr.h"
+
 #include <initializer_list>
 #include <ostream>
 #include <utility>
@@ -94,6 +96,26 @@ template <class T> int VhdlTypesDirection(T left, T right, bool ascending)
         return left <= right ? 1 : 0;
     return left >= right ? -1 : 0;
 }
+
+// The bounds of a static range whose two bounds are literals of the class (integer or
+// real literals), with the direction code; 0 when the type has no such range.
+template <class Literal, class T>
+int VhdlTypesLiteralBounds(const CSType *type, const CSExpr *rangeExpr, T &left, T &right,
+                           int &direction)
+{
+    const CSRangeExpr *range = VhdlTypesStaticRange(type, rangeExpr);
+    const auto *low = range ? dynamic_cast<const Literal *>(range->GetLeft()) : nullptr;
+    const auto *high = range ? dynamic_cast<const Literal *>(range->GetRight()) : nullptr;
+    if (!low || !high)
+        return 0;
+    left = low->GetValue();
+    right = high->GetValue();
+    direction = VhdlTypesDirection(left, right, range->IsAscending());
+    return 1;
+}
+
+// The range of a scalar type as an object of its archive record (null allowed).
+void VhdlTypesSerializeRange(CArchive &archive, CSExpr *&range);
 
 // Every member of a list read from an archive is there and of the class (enumeration
 // literals, units, record fields), else the record is refused.

@@ -88,6 +88,8 @@ public:
     CSExpr *Bit(int value) { return new CSEnumLit(CSSymTable::BitType, value); }
     CSExpr *Bits(const char *text) { return Text(CSSymTable::Bit_vectorType, text); }
     CSExpr *Str(const char *text) { return Text(CSSymTable::StringType, text); }
+    // A string literal before typing: the context chooses among the arrays of its characters.
+    CSExpr *Untyped(const char *text) { return Text(nullptr, text); }
     // A signal of the type: a name that is not static.
     CSExpr *SignalOf(const char *name, CSType *type)
     {
@@ -123,7 +125,7 @@ private:
         literal->SetUniversal(1);
         return literal;
     }
-    static CSExpr *Text(CSType *type, const char *text)
+    static CSExpr *Text(const CSType *type, const char *text)
     {
         return new CSStringLit(type, text, static_cast<int>(std::strlen(text)));
     }
@@ -338,6 +340,16 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
              return Op("\"and\"", {Bits("0011"), Bits("0101")});
          },
          "\"and\"(bit_vector, bit_vector) bit_vector", 0, "\"0001\" : bit_vector", ""},
+        {"untyped \"0011\" or \"0101\"",
+         [&] {
+             return Op("\"or\"", {Untyped("0011"), Untyped("0101")});
+         },
+         "\"or\"(bit_vector, bit_vector) bit_vector", 0, "\"0111\" : bit_vector", ""},
+        {"untyped \"ab\" < \"b\"",
+         [&] {
+             return Op("\"<\"", {Untyped("ab"), Untyped("b")});
+         },
+         "\"<\"(string, string) boolean", 0, "true : boolean", ""},
         {"\"0011\" xor \"011\"",
          [&] {
              return Op("\"xor\"", {Bits("0011"), Bits("011")});

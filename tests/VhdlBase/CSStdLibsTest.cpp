@@ -17,6 +17,8 @@
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSAttrName.h"
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -128,6 +130,137 @@ TEST_F(CSStdLibsTest, TimeHasTheResolutionUnitAsPrimaryUnit)
                           "min 6 60000000000000000 time\n"
                           "hr 7 3600000000000000000 time\n"
                           "list 8 primary fs\n");
+}
+
+// A region of a unit that says USE std.standard.ALL and USE std.textio.ALL.
+class StdUser {
+public:
+    StdUser()
+    {
+        for (const char *package : {"standard", "textio"})
+            m_region.AddUseClause(new CSUseLibUnitItem(StdUnit(package), nullptr));
+    }
+    CSSymTable &Region() { return m_region; }
+
+private:
+    CSSymTable m_region{nullptr, nullptr};
+};
+
+// The symbols a lookup gives: the symbol itself, or the members of a set of homographs.
+std::vector<CSSymbol *> Meanings(const CSLookupResult &result)
+{
+    std::vector<CSSymbol *> symbols;
+    if (const auto *set = dynamic_cast<const CSOverloadedSymbol *>(result.Get())) {
+        for (int i = 0; i < set->GetSize(); ++i)
+            symbols.push_back(set->GetAt(i));
+    } else if (result) {
+        symbols.push_back(result.Get());
+    }
+    return symbols;
+}
+
+TEST_F(CSStdLibsTest, NamesOfThePackagesAreFoundAsExternalSymbolsButNotTheUniversalProducts)
+{
+    const std::string found = Run([] {
+        BuildAt(kFs);
+        StdUser user;
+        std::ostringstream out;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string &name : {"now", "natural", "read_mode", "readline", "line"}) {
+                CSLookupResult result = user.Region().Lookup(name.c_str(), 1);
+                std::vector<CSSymbol *> meanings = Meanings(result);
+                out << name << " " << meanings.size();
+                for (const CSSymbol *symbol : meanings)
+                    out << " " << symbol->GetRuntimeClass()->m_lpszClassName << " external "
+                        << symbol->IsExternal();
+                out << "\n";
+            }
+        }
+        CSLookupResult now = user.Region().Lookup("now", 1);
+        const std::vector<CSSymbol *> nowMeanings = Meanings(now);
+        const auto *function = nowMeanings.size() == 1
+                                   ? dynamic_cast<const CSFunctionName *>(nowMeanings[0])
+                                   : nullptr;
+        out << "now returns " << CSSymbol::NameOf(function ? function->GetReturnType() : nullptr)
+            << "\n";
+        CSLookupResult times = user.Region().Lookup("\"*\"", 1);
+        int universal = 0;
+        std::vector<CSSymbol *> products = Meanings(times);
+        for (CSSymbol *symbol : products)
+            universal += symbol == CSSymTable::UMultIntReal || symbol == CSSymTable::UMultRealInt;
+        out << "products " << products.size() << " universal " << universal << "\n";
+        out << "statics " << (CSSymTable::UMultIntReal != nullptr)
+            << (CSSymTable::UMultRealInt != nullptr) << "\n";
+        delete CSLibraries::AllLibraries;
+        return out.str();
+    });
+    const std::string lookups = "now 1 CSFunctionName external 1\n"
+                                "natural 1 CSIntegerType external 1\n"
+                                "read_mode 1 CSEnumLiteral external 1\n"
+                                "readline 1 CSProcedureName external 1\n"
+                                "line 1 CSAccessType external 1\n";
+    // "*" of INTEGER, of REAL and the four of TIME.
+    EXPECT_EQ(found, lookups + lookups +
+                         "now returns delay_length\n"
+                         "products 6 universal 0\n"
+                         "statics 11\n");
+}
+
+TEST_F(CSStdLibsTest, TheWorkLibraryIsRenamedOnlyWhenAsked)
+{
+    const std::string names = Run([this] {
+        InitRwords(nullptr);
+        std::ostringstream out;
+        auto work = [&] {
+            CSLibrary *library = CSLibraries::GetWorkLibrary(1);
+            out << (library ? library->GetName().c_str() : "none") << "\n";
+        };
+        CSInitializeStdLibs(nullptr, nullptr);
+        work();
+        CSType *integer = CSSymTable::IntegerType;
+        const std::string directory = Path("mine");
+        CSInitializeStdLibs("mine", directory.c_str());
+        work();
+        out << "same STANDARD " << (CSSymTable::IntegerType == integer) << "\n";
+        CSInitializeStdLibs(nullptr, Path("other").c_str());
+        work();
+        delete CSLibraries::AllLibraries;
+        return out.str();
+    });
+    EXPECT_EQ(names, "work\nmine\nsame STANDARD 1\nwork\n");
+}
+
+// The built-in attribute of STANDARD marks subprograms with an acceleration number.
+TEST_F(CSStdLibsTest, FindSymbolByBuiltinTakesTheNewestSymbolWithThatNumber)
+{
+    const std::string found = Run([] {
+        BuildAt(kFs);
+        CSSymTable region(nullptr, nullptr);
+        auto mark = [&](const char *name, int number) {
+            auto *function = new CSFunctionName(name, nullptr, 1, 0);
+            region.Add(function);
+            auto *builtin = static_cast<CSAttrName *>(CSSymTable::Builtin);
+            region.AddAttr(new CSAttrStore(builtin, function,
+                                           new CSIntegerLit(CSSymTable::IntegerType, number),
+                                           CSTagFunction));
+            return function;
+        };
+        CSSymbol *first = mark("to_x", 7);
+        CSSymbol *second = mark("to_x", 7);
+        CSSymbol *other = mark("to_x", 8);
+        region.Add(new CSFunctionName("plain", nullptr, 1, 0));
+        std::ostringstream out;
+        out << (region.FindSymbolByBuiltin("to_x", 7) == second)
+            << (region.FindSymbolByBuiltin("to_x", 7) != first)
+            << (region.FindSymbolByBuiltin("to_x", 8) == other)
+            << (region.FindSymbolByBuiltin("to_x", 9) == nullptr)
+            << (region.FindSymbolByBuiltin("plain", 0) == nullptr)
+            << (region.FindSymbolByBuiltin("never_declared_anywhere", 7) == nullptr)
+            << (region.FindSymbolByBuiltin(nullptr, 7) == nullptr);
+        delete CSLibraries::AllLibraries;
+        return out.str();
+    });
+    EXPECT_EQ(found, "1111111");
 }
 
 TEST(CSGetCharName, NamesControlsQuotedCharactersDeleteAndTheUpperControls)

@@ -20,34 +20,6 @@ namespace {
 using korvantest::ReadFile;
 using korvantest::WriteFile;
 
-const std::string kSeparator = "==== structure\n";
-
-std::string TextAndStructure(const CSDesignUnit &unit)
-{
-    std::ostringstream text;
-    unit.PrintVhdl(text);
-    return text.str() + kSeparator + treekit::Describe(*unit.GetSymbolTable());
-}
-
-// A copy refers to its own symbols and prints as the unit does.
-std::string DuplicationFaults(CSDesignUnit &unit)
-{
-    unit.MakeInternal();
-    CSDesignUnit *copy = unit.Dup();
-    unit.MakeExternal();
-    std::string faults;
-    for (const std::string &fault :
-         treekit::UnmappedReferences(unit.GetSymbolTable(), copy->GetSymbolTable()))
-        faults += fault + "\n";
-    std::ostringstream original, copied;
-    unit.PrintVhdl(original);
-    copy->PrintVhdl(copied);
-    if (original.str() != copied.str())
-        faults += "the copy prints differently:\n" + copied.str();
-    delete copy;
-    return faults;
-}
-
 class EveryTypeUnit : public libkit::ScratchTest {
 protected:
     void SetUp() override
@@ -64,7 +36,7 @@ TEST_F(EveryTypeUnit, ReadByAnotherProcessItPrintsAndDuplicatesAsWritten)
         CSReadIni("mylib", nullptr);
         treekit::EnsureStdLibs();
         CSPackage *unit = treekit::MakeEveryTypePackage(CSLibraries::FindLibrary("mylib"));
-        std::string text = TextAndStructure(*unit);
+        std::string text = treekit::TextAndStructure(*unit);
         return unit->Save(0) ? text : "not saved\n" + text;
     });
     const std::string read = Run([] {
@@ -73,10 +45,11 @@ TEST_F(EveryTypeUnit, ReadByAnotherProcessItPrintsAndDuplicatesAsWritten)
         CSDesignUnit *unit = CSLibraries::FindUnit("mylib", "types");
         if (!unit)
             return std::string("not read\n");
-        return TextAndStructure(*unit) + DuplicationFaults(*unit);
+        return treekit::TextAndStructure(*unit) + treekit::DuplicationFaults(*unit, true);
     });
     EXPECT_EQ(read, saved);
-    treekit::ExpectGolden(read.substr(0, read.find(kSeparator)), "VhdlTypes/types.vhd");
+    treekit::ExpectGolden(read.substr(0, read.find(treekit::kStructureSeparator)),
+                          "VhdlTypes/types.vhd");
 }
 
 } // namespace

@@ -110,24 +110,23 @@ TEST(FuzzRegressions, TheValidLibraryReadsWhole)
               "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n");
 }
 
-// Every seed of the unit target is a library whose units all read and print.
-TEST(FuzzRegressions, EveryUnitSeedReadsWhole)
+// The seeds of the library target are valid libraries: the unit over STANDARD with a type
+// of every kind, and a design with every statement kind and a configuration, too.
+TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
 {
     EXPECT_EQ(InFuzzChild([] {
-                  std::string refused;
+                  std::string text;
                   for (const auto &[name, bytes] : korvanfuzz::Seeds("unit")) {
                       korvanfuzz::Verdict verdict = RunTarget("unit", bytes);
-                      std::istringstream lines(verdict.summary);
-                      for (std::string line; std::getline(lines, line);) {
-                          if (line.size() < 5 || line.substr(line.size() - 5) != " read")
-                              refused += name + ": " + line + "\n";
-                      }
-                      if (Outcome(verdict) != "read" || verdict.summary.empty())
-                          refused += name + ": " + Outcome(verdict) + "\n";
+                      text += name + ": " + Outcome(verdict) + "\n" + verdict.summary;
                   }
-                  return refused;
+                  return text;
               }),
-              "");
+              "library: read\n"
+              "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n"
+              "names: read\nn read\n"
+              "types: read\ntypes read\n"
+              "design: read\nleaf read\nleaf(rtl) read\ntop read\ntop(struct) read\ncfg read\n");
 }
 
 TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)

@@ -417,6 +417,13 @@ namespace {
 // The compile time of the every-type unit.
 constexpr LONG kEveryTypeTime = 1100000001;
 
+void Constant(CSSymTable *region, const char *name, CSType *type, CSExpr *value)
+{
+    Declare(region, new CSConstant(name, type))->SetDefaultValue(value);
+}
+
+} // namespace
+
 ::CSTypeArray *IndexTypes(std::initializer_list<CSType *> types)
 {
     auto *list = new ::CSTypeArray;
@@ -433,20 +440,13 @@ CSExprArray *Ranges(std::initializer_list<CSExpr *> ranges)
     return list;
 }
 
-CSSymbolArray *EnumLiterals(CSSymTable *region, std::initializer_list<const char *> names)
+CSSymbolArray *EnumLiterals(CSSymTable *region, const std::vector<std::string> &names)
 {
     auto *list = new CSSymbolArray;
-    for (const char *name : names)
-        list->Add(Declare(region, new CSEnumLiteral(name)));
+    for (const std::string &name : names)
+        list->Add(Declare(region, new CSEnumLiteral(name.c_str())));
     return list;
 }
-
-void Constant(CSSymTable *region, const char *name, CSType *type, CSExpr *value)
-{
-    Declare(region, new CSConstant(name, type))->SetDefaultValue(value);
-}
-
-} // namespace
 
 void BuildEveryTypeKind(CSSymTable *region)
 {
@@ -1027,6 +1027,33 @@ void ExpectGolden(const std::string &actual, const std::string &name)
         return;
     }
     EXPECT_EQ(actual, korvantest::ReadFile(path)) << name;
+}
+
+std::string TextAndStructure(const CSDesignUnit &unit)
+{
+    std::ostringstream text;
+    unit.PrintVhdl(text);
+    return text.str() + kStructureSeparator + Describe(*unit.GetSymbolTable());
+}
+
+std::string DuplicationFaults(CSDesignUnit &unit, bool external)
+{
+    if (external)
+        unit.MakeInternal();
+    CSDesignUnit *copy = unit.Dup();
+    if (external)
+        unit.MakeExternal();
+    std::string faults;
+    for (const std::string &fault :
+         UnmappedReferences(unit.GetSymbolTable(), copy->GetSymbolTable()))
+        faults += fault + "\n";
+    std::ostringstream original, copied;
+    unit.PrintVhdl(original);
+    copy->PrintVhdl(copied);
+    if (original.str() != copied.str())
+        faults += "the copy prints differently:\n" + copied.str();
+    delete copy;
+    return faults;
 }
 
 std::string WithClassSchema(std::string bytes, const std::string &className, int schema)

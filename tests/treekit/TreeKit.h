@@ -24,6 +24,7 @@
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSType.h"
 
+class CSDesignUnit;
 class CSLibrary;
 class CSPackage;
 
@@ -269,6 +270,12 @@ protected:
 CSRangeExpr *IntegerRange(const CSType *type, int left, int right,
                           CSRangeDir direction = CSRangeTo);
 
+// Lists of index types, of ranges, and of enumeration literals of these names each
+// declared in region, as the type constructors take them over.
+::CSTypeArray *IndexTypes(std::initializer_list<CSType *> types);
+CSExprArray *Ranges(std::initializer_list<CSExpr *> ranges);
+CSSymbolArray *EnumLiterals(CSSymTable *region, const std::vector<std::string> &names);
+
 // Fills region with one type of every kind over the real STANDARD, each with its
 // predefined operations: integer, enumeration, real and physical types with subtypes,
 // unconstrained and constrained arrays (a constrained subtype, a two-dimensional array), an
@@ -330,6 +337,16 @@ template <class T> struct ReadBack {
     std::unique_ptr<CSSymTable> region;
     std::unique_ptr<T> read; // refers to the region's symbols
 };
+
+// Between a unit's VHDL text and its structure in TextAndStructure.
+inline const std::string kStructureSeparator = "==== structure\n";
+// The unit's VHDL text, then its structure (Describe).
+std::string TextAndStructure(const CSDesignUnit &unit);
+
+// A copy of the unit refers to its own symbols, regions and statements only, and prints as
+// the unit does; the faults found, one a line. A unit read from a library is external
+// (elaboration copies it as its own): it is made internal around the copy.
+std::string DuplicationFaults(CSDesignUnit &unit, bool external);
 
 // Compares with the golden file tests/fixtures/<name>; UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string &actual, const std::string &name);
