@@ -31,19 +31,12 @@
 
 namespace {
 
+using treekit::Exprs;
 using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitText;
 using treekit::Text;
-
-CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs)
-{
-    auto *list = new CSExprArray;
-    for (CSExpr *expr : exprs)
-        list->Add(expr);
-    return list;
-}
 
 class ArchitectureRegion : public treekit::RegionTest {
 protected:

@@ -21,6 +21,7 @@
 
 namespace {
 
+using treekit::Exprs;
 using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
@@ -31,14 +32,6 @@ template <class... Statements> CSStatementArray *List(Statements *...statements)
 {
     auto *list = new CSStatementArray;
     (list->Add(statements), ...);
-    return list;
-}
-
-CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs)
-{
-    auto *list = new CSExprArray;
-    for (CSExpr *expr : exprs)
-        list->Add(expr);
     return list;
 }
 

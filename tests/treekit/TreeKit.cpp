@@ -1005,6 +1005,14 @@ std::string PrintRegion(const CSSymTable &region)
     return out.str();
 }
 
+CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs)
+{
+    auto *list = new CSExprArray;
+    for (CSExpr *expr : exprs)
+        list->Add(expr);
+    return list;
+}
+
 std::string Text(const CSStatement &statement, int level)
 {
     std::ostringstream out;

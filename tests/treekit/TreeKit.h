@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -312,6 +313,9 @@ std::vector<std::string> UnmappedReferences(const CSSymTable *original, const CS
 
 // The region's declarations as VHDL, at level 1.
 std::string PrintRegion(const CSSymTable &region);
+
+// An expression list of these expressions, in order.
+CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs);
 
 // The VHDL text of a statement or a statement list at the level.
 std::string Text(const CSStatement &statement, int level = 0);
