@@ -2,6 +2,7 @@
 // conditions, printing and the archive records.
 #include "VhdlStmt/CSIfStmt.h"
 
+#include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 
@@ -40,7 +41,7 @@ CSStatementArray *CSIfStmt::Simplify()
         auto *branch = static_cast<CSIfPart *>(m_branches->GetAt(i));
         branch->EvalCondition();
         const CSExpr *condition = branch->GetCondition();
-        if (!condition || VhdlStmtIsConstantTrue(condition)) {
+        if (!condition || CSEnumLit::IsConstantTrue(condition)) {
             // This branch always runs when it is reached: the later ones never do.
             for (int k = m_branches->GetUpperBound(); k > i; --k) {
                 delete m_branches->GetAt(k);
@@ -48,7 +49,7 @@ CSStatementArray *CSIfStmt::Simplify()
             }
             break;
         }
-        if (VhdlStmtIsConstantFalse(condition)) {
+        if (CSEnumLit::IsConstantFalse(condition)) {
             delete branch;
             m_branches->RemoveAt(i);
             continue;
@@ -62,9 +63,9 @@ CSStatementArray *CSIfStmt::Simplify()
         return nullptr;
     auto *only = static_cast<CSIfPart *>(m_branches->GetAt(0));
     const CSExpr *condition = only->GetCondition();
-    if (condition && VhdlStmtIsConstantFalse(condition))
+    if (condition && CSEnumLit::IsConstantFalse(condition))
         return new CSStatementArray;
-    if (condition && !VhdlStmtIsConstantTrue(condition))
+    if (condition && !CSEnumLit::IsConstantTrue(condition))
         return nullptr;
     CSStatementArray *statements = only->GetStatements();
     only->ClearStmts();

@@ -2,6 +2,7 @@
 // printing and the archive records.
 #include "VhdlStmt/CSLoopStmt.h"
 
+#include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
@@ -158,7 +159,7 @@ CSStatementArray *CSWhilePart::Simplify()
 {
     if (m_condition)
         CSExpr::EVALStatic(m_condition);
-    return VhdlStmtIsConstantFalse(m_condition) ? new CSStatementArray : nullptr;
+    return CSEnumLit::IsConstantFalse(m_condition) ? new CSStatementArray : nullptr;
 }
 
 void CSWhilePart::PrintVhdl(std::ostream &out, int indent) const

@@ -1,24 +1,9 @@
 // Helpers shared by the statement classes.
 #include "VhdlStmt/VhdlStmtInternal.h"
 
-#include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/VhdlTypesInternal.h"
-
-namespace {
-
-// The position of a condition that folded to an enumeration literal; -1 otherwise.
-int EnumPosition(const CSExpr *condition)
-{
-    auto *literal = dynamic_cast<const CSLiteral *>(condition);
-    int position = 0;
-    if (!literal || !literal->IsEnumLiteral() || !literal->GetDiscretePos(position))
-        return -1;
-    return position;
-}
-
-} // namespace
 
 void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
                        const CSStatementArray *statements, int indent, const char *endText,
@@ -44,16 +29,6 @@ void VhdlStmtPrintList(std::ostream &out, const CSExprArray *list, const char *s
             out << separator;
         list->GetAt(i)->PrintVhdl(out, level);
     }
-}
-
-int VhdlStmtIsConstantTrue(const CSExpr *condition)
-{
-    return EnumPosition(condition) > 0 ? 1 : 0;
-}
-
-int VhdlStmtIsConstantFalse(const CSExpr *condition)
-{
-    return EnumPosition(condition) == 0 ? 1 : 0;
 }
 
 void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *cls)

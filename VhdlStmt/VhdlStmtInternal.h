@@ -1,6 +1,6 @@
-// Helpers shared by the statement classes: printing expression lists and the static truth of
-// a folded condition. Regions print through VhdlTypesPrintRegion, damaged records are refused
-// through VhdlTypesRefuse (VhdlTypes/VhdlTypesInternal.h).
+// Helpers shared by the statement classes: printing expression lists and region bodies.
+// Regions print through VhdlTypesPrintRegion, damaged records are refused through
+// VhdlTypesRefuse (VhdlTypes/VhdlTypesInternal.h); CSEnumLit decides static conditions.
 #pragma once
 
 #include <ostream>
@@ -28,10 +28,6 @@ void VhdlStmtPrintList(std::ostream &out, const CSExprArray *list, const char *s
 void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
                        const CSStatementArray *statements, int indent, const char *endText,
                        bool beginAlways);
-
-// A folded condition that is an enumeration literal: TRUE at any position but 0, FALSE at 0.
-int VhdlStmtIsConstantTrue(const CSExpr *condition);
-int VhdlStmtIsConstantFalse(const CSExpr *condition);
 
 // Refuses a list just read whose statements are not all of class cls (an IF's branches, a
 // CASE's alternatives): their owner works on them as that class.

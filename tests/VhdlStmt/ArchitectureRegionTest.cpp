@@ -32,7 +32,6 @@
 namespace {
 
 using treekit::Exprs;
-using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitText;
@@ -68,9 +67,10 @@ protected:
     CSProcess *Process()
     {
         CSSymTable *scope = Child();
-        auto *branches = new CSStatementArray(
-            new CSIfPart(new KitEnum(std.True), new CSStatementArray(Assign(s, "'1'"))));
-        branches->Add(new CSIfPart(new KitEnum(std.False), new CSStatementArray(Assign(s, "'0'"))));
+        auto *branches = new CSStatementArray(new CSIfPart(new CSEnumLit(std.boolean, std.True),
+                                                           new CSStatementArray(Assign(s, "'1'"))));
+        branches->Add(new CSIfPart(new CSEnumLit(std.boolean, std.False),
+                                   new CSStatementArray(Assign(s, "'0'"))));
         auto *statements = new CSStatementArray(new CSIfStmt(branches));
 
         auto *i = treekit::Declare(scope, new CSLoopParam("i", std.integer));

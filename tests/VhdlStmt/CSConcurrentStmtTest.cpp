@@ -26,7 +26,6 @@
 
 namespace {
 
-using treekit::KitEnum;
 using treekit::KitRef;
 using treekit::KitText;
 using treekit::Text;
@@ -85,7 +84,8 @@ TEST_F(ConcurrentStmt, ASimplifiedProcessLosesItsNullStatementsAndStays)
 TEST_F(ConcurrentStmt, AGenerateWithoutDeclarationsPrintsNoBegin)
 {
     CSSymTable *empty = ChildRegion();
-    CSIfGenerate ifGenerate(new KitEnum(std.True), new CSStatementArray(Assign(s, "'1'")));
+    CSIfGenerate ifGenerate(new CSEnumLit(std.boolean, std.True),
+                            new CSStatementArray(Assign(s, "'1'")));
     ifGenerate.SetSymTable(empty);
     EXPECT_EQ(Text(ifGenerate), "IF true GENERATE\n    s <= '1';\nEND GENERATE;\n");
 
@@ -120,7 +120,7 @@ TEST_F(ConcurrentStmt, ProcessesAndGeneratesReadBackAndCopyIntoTheCopiedRegion)
     generate->SetSymTable(generateScope);
     generate->SetLabel(Declare(new CSLabelName("gen")));
     CSStatementArray list(generate);
-    list.Add(new CSIfGenerate(new KitEnum(std.False), nullptr));
+    list.Add(new CSIfGenerate(new CSEnumLit(std.boolean, std.False), nullptr));
 
     auto &&[region, read] = treekit::ReadBack<CSStatementArray>(m_region, list);
     EXPECT_EQ(Text(*read), Text(list));

@@ -22,7 +22,6 @@
 namespace {
 
 using treekit::Exprs;
-using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitText;
@@ -38,7 +37,7 @@ template <class... Statements> CSStatementArray *List(Statements *...statements)
 class ControlStmt : public treekit::RegionTest {
 protected:
     CSExpr *Ref(CSSymbol *symbol) { return new KitRef(symbol); }
-    CSExpr *True() { return new KitEnum(std.True); }
+    CSExpr *True() { return new CSEnumLit(std.boolean, std.True); }
     CSLabelName *Label(const char *name) { return Declare(new CSLabelName(name)); }
 
     CSSignal *a = Declare(new CSSignal("a", std.boolean, CSGuardNone));
@@ -71,7 +70,8 @@ TEST_F(ControlStmt, IfStatementsPrintTheirBranchesAndEndLine)
 TEST_F(ControlStmt, CaseStatementsPrintChoicesAndOthers)
 {
     CSWithSelectStmt selected(
-        Ref(a), List(new CSWhenPart(Exprs({True(), new KitEnum(std.False)}), List(new CSNullStmt)),
+        Ref(a), List(new CSWhenPart(Exprs({True(), new CSEnumLit(std.boolean, std.False)}),
+                                    List(new CSNullStmt)),
                      new CSWhenPart(nullptr, new CSStatementArray)));
     EXPECT_EQ(Text(selected), "-- Actually, a with/select statement\n"
                               "CASE a IS\n"
@@ -112,7 +112,7 @@ TEST_F(ControlStmt, SimplifyingRemovesWhatIsStaticallyDead)
         return new CSIfPart(condition, statements);
     };
     auto assign = [this](CSSignal *target) {
-        return new CSVariableAssignment(Ref(target), new KitEnum(std.True));
+        return new CSVariableAssignment(Ref(target), new CSEnumLit(std.boolean, std.True));
     };
     auto range = [this](int left, int right, CSRangeDir direction) {
         return new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, left),
@@ -129,17 +129,17 @@ TEST_F(ControlStmt, SimplifyingRemovesWhatIsStaticallyDead)
     const Case cases[] = {
         {"IF a ELSIF FALSE ELSE: the FALSE branch goes",
          new CSIfStmt(List(branch(Ref(a), List(assign(a))),
-                           branch(new KitEnum(std.False), List(assign(b))),
+                           branch(new CSEnumLit(std.boolean, std.False), List(assign(b))),
                            branch(nullptr, List(assign(b))))),
          "IF a THEN\n    a := true;\nELSE\n    b := true;\nEND IF ;\n"},
         {"IF TRUE THEN a; b ELSE: the statements of the branch",
          new CSIfStmt(
              List(branch(True(), List(assign(a), assign(b))), branch(nullptr, List(assign(a))))),
          "a := true;\nb := true;\n"},
-        {"IF FALSE: removed", new CSIfStmt(List(branch(new KitEnum(std.False), List(assign(a))))),
-         ""},
+        {"IF FALSE: removed",
+         new CSIfStmt(List(branch(new CSEnumLit(std.boolean, std.False), List(assign(a))))), ""},
         {"IF FALSE ELSE b: b",
-         new CSIfStmt(List(branch(new KitEnum(std.False), List(assign(a))),
+         new CSIfStmt(List(branch(new CSEnumLit(std.boolean, std.False), List(assign(a))),
                            branch(nullptr, List(assign(b))))),
          "b := true;\n"},
         {"FOR i IN 3 TO 2: removed", forLoop(range(3, 2, CSRangeTo), List(assign(a))), ""},
@@ -154,7 +154,8 @@ TEST_F(ControlStmt, SimplifyingRemovesWhatIsStaticallyDead)
                  List(assign(a))),
          "FOR i IN 3 TO a LOOP\n    a := true;\nEND LOOP ;\n"},
         {"WHILE FALSE: removed",
-         new CSLoopStmt(new CSWhilePart(new KitEnum(std.False)), List(assign(a))), ""},
+         new CSLoopStmt(new CSWhilePart(new CSEnumLit(std.boolean, std.False)), List(assign(a))),
+         ""},
         {"LOOP NULL: stays with an empty body", new CSLoopStmt(nullptr, List(new CSNullStmt)),
          "LOOP\nEND LOOP ;\n"},
         {"CASE of NULL alternatives: stays, each alternative empty",
