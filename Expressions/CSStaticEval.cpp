@@ -1,6 +1,5 @@
 // Static evaluation: folding expressions in place, and the folding of calls of the
 // predefined operators, whole or with one known operand of a logical operator.
-#include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSExpr.h"
