@@ -326,7 +326,7 @@ int CSPrefixedExpr::FinaliseOverCall(const CSType *t)
             keptFunction = function;
             ++i;
         } else {
-            call->RemoveFunctionName(i, 0);
+            RemovePossibleType(i); // the call's candidate and this name's entry together
         }
     }
     if (!kept)

@@ -316,6 +316,21 @@ TEST_F(Names, AContextThatAdmitsSeveralInterpretationsReportsTheAmbiguousCall)
     EXPECT_EQ(name.IsBad(), 1);
 }
 
+// Settling in context drops the other candidates from the call and the name together.
+TEST_F(Names, ContextSettlesTheNameAndBindsTheCall)
+{
+    CSSelectedExpr name(CallOf({gFlag, gOther, gPair}), Suffix("fld"));
+    name.ResolveType();
+    auto *call = static_cast<CSFunctionCall *>(name.GetPrefix());
+    ASSERT_EQ(name.GetNumPossibleTypes(), 2);
+    ASSERT_EQ(call->GetSize(), 2) << "the record without fld is gone";
+    EXPECT_EQ(name.Match(integer, 1), 1);
+    EXPECT_EQ(name.GetType(), integer);
+    EXPECT_EQ(name.GetNumPossibleTypes(), 0);
+    ASSERT_EQ(call->IsFinalized(), 1);
+    EXPECT_EQ(call->GetSubprogramName(), gPair);
+}
+
 TEST_F(Names, StaticnessFollowsPrefixAndSuffix)
 {
     struct Case {
