@@ -42,6 +42,10 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // levels at most) to standard output and throws a CSSimException of the kind. Never
 // returns.
 [[noreturn]] void CSRTRunTimeError(const CSError &message, int kind, ...);
+// Reports the message with the format's arguments at the current statement and returns.
+void CSRTReportAtStatement(const CSError *message, ...);
+// The levels of the call stack that a run-time error prints.
+constexpr int kCSRTReportLevels = 20;
 
 // A negative WAIT FOR delay: CSSIM0009 and the negative-delay CSSimException.
 [[noreturn]] void CSRTNegativeTimeoutError();

@@ -148,6 +148,11 @@ const char *CSRTDeclInfo::GetPrimaryUnitName(const CSType *) const
     return nullptr;
 }
 
+int CSRTDeclInfo::GetPhysicalUnit(const CSType *, const char *, int64_t &) const
+{
+    return 0;
+}
+
 CString CSRTDeclInfo::GetPathName(const CSName *declared, CSElabInfo *) const
 {
     return CString(declared && declared->GetNameStr() ? declared->GetNameStr() : "");

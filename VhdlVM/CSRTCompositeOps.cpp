@@ -1,0 +1,466 @@
+// The run-time routines of the composite instructions.
+#include "VhdlVM/CSRTCompositeOps.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Common/CSError.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSSimException.h"
+
+namespace {
+
+const CSError MsgBadIndex(CSErr_Error, "CSSIM0006",
+                          "Bad array index (%s) for dimension %d, allowed range is %s");
+const CSError MsgAggBadIndex(CSErr_Error, "CSSIM0013", "Bad index (%d) in aggregate of size %d");
+const CSError MsgAggMultiple(CSErr_Error, "CSSIM0014",
+                             "Index (%d) being assigned multiple times in aggregate");
+const CSError MsgAggCount(CSErr_Error, "CSSIM0015",
+                          "Aggregate expected to have %d elements but found %d elements");
+const CSError MsgAggLHS(CSErr_Error, "CSSIM0016", "Aggregate on LHS needs %d elements, got %d");
+
+// The value of a scalar element of a discrete kind: bytes unsigned, words signed.
+int64_t DiscreteAt(const CSRTArray *array, int position)
+{
+    const void *element = array->GetElementAt(position);
+    switch (array->GetElementType()) {
+    case CSRTData_Byte:
+        return *static_cast<const unsigned char *>(element);
+    case CSRTData_Physical:
+        return *static_cast<const int64_t *>(element);
+    case CSRTData_Float: {
+        // Ordered as reals; the value only decides the sign of a comparison.
+        const double value = *static_cast<const double *>(element);
+        return value < 0 ? -1 : value > 0 ? 1 : 0;
+    }
+    default:
+        return *static_cast<const int32_t *>(element);
+    }
+}
+
+// Stores a 0 or 1 result element of the kind of a byte or word array.
+void SetBitAt(CSRTArray *array, int position, bool value)
+{
+    void *element = array->GetElementAt(position);
+    if (array->GetElementType() == CSRTData_Byte)
+        *static_cast<unsigned char *>(element) = value ? 1 : 0;
+    else
+        *static_cast<int32_t *>(element) = value ? 1 : 0;
+}
+
+// The bytes an element of a scalar kind takes in an array.
+int ElementBytes(CSRTDataType kind)
+{
+    switch (kind) {
+    case CSRTData_Byte:
+        return 1;
+    case CSRTData_Physical:
+    case CSRTData_Float:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+std::string RangeText(const CSRTRange &range)
+{
+    if (range.GetDir() == 0)
+        return "NULL";
+    return "[" + std::to_string(range.GetLeft()) + ", " + std::to_string(range.GetRight()) + "]";
+}
+
+[[noreturn]] void ReportBadIndex(const std::string &indexes, int dimension, const CSRTRange &range)
+{
+    CSRTRunTimeError(MsgBadIndex, CSSimException::IndexOrDirection, indexes.c_str(), dimension,
+                     RangeText(range).c_str());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Whole array values
+
+CSRTArray *CSRTArrayLogic(int opcode, const CSRTArray *a, const CSRTArray *b)
+{
+    if (b && a->GetSize() != b->GetSize())
+        CSRTRange::SizeMismatchError(b->GetRange(), a->GetRange(), 1);
+    const int n = a->GetSize();
+    const int base = opcode & ~1;
+    if (base < CSOp_ArrayAnd || base > CSOp_ArrayNot)
+        CSINTERR("illegal op");
+    auto *range = new CSRTRange[1];
+    range->SetRange(0, 1, n - 1);
+    CSRTArray *result = CSRTArray::MakeNewComposite(1, range, 0, a->GetElementType());
+    for (int i = 0; i < n; ++i) {
+        const bool x = DiscreteAt(a, i) != 0;
+        const bool y = b && DiscreteAt(b, i) != 0;
+        bool value = false;
+        switch (base) {
+        case CSOp_ArrayAnd:
+            value = x && y;
+            break;
+        case CSOp_ArrayOr:
+            value = x || y;
+            break;
+        case CSOp_ArrayNand:
+            value = !(x && y);
+            break;
+        case CSOp_ArrayNor:
+            value = !(x || y);
+            break;
+        case CSOp_ArrayXor:
+            value = x != y;
+            break;
+        case CSOp_ArrayXnor:
+            value = x == y;
+            break;
+        default:
+            value = !x;
+            break;
+        }
+        SetBitAt(result, i, value);
+    }
+    return result;
+}
+
+int CSRTArrayOrder(const CSRTArray *a, const CSRTArray *b)
+{
+    const int m = std::min(a->GetSize(), b->GetSize());
+    for (int i = 0; i < m; ++i) {
+        const int64_t x = DiscreteAt(a, i);
+        const int64_t y = DiscreteAt(b, i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a->GetSize() < b->GetSize() ? -1 : a->GetSize() > b->GetSize() ? 1 : 0;
+}
+
+CSRTArray *CSRTConcatenate(CSRTArray *left, CSRTArray *right, const CSType *arrayType)
+{
+    if (left->GetSize() == 0) {
+        right->Ref();
+        return right;
+    }
+    if (right->GetSize() == 0) {
+        left->Ref();
+        return left;
+    }
+    // The index subtype's range: left bound and direction of the result. LRM 93 7.2.4
+    const DWORD *index = CSElabInfoBase::GetData(arrayType->GetEId());
+    const int32_t first = CSFrameSlot::GetInt(index);
+    int direction = CSFrameSlot::GetInt(index + 1);
+    if (direction == 0)
+        direction = first >= CSFrameSlot::GetInt(index + 2) ? 1 : -1;
+    const int64_t last = int64_t{left->GetSize()} + right->GetSize() - 1;
+    auto *range = new CSRTRange[1];
+    range->SetRange(first, direction,
+                    static_cast<int32_t>(direction == 1 ? first + last : first - last));
+    CSRTArray *result = left->MakeVarComposite();
+    result->Concatenate(right, range);
+    return result;
+}
+
+CSRTArray *CSRTMakeOneElementArray(CSRTDataType kind, const DWORD *element)
+{
+    auto *range = new CSRTRange[1];
+    range->SetRange(0, 1, 0);
+    if (CSRTIsCompositeKind(kind)) {
+        auto *array =
+            static_cast<CSRTCompositeArray *>(CSRTArray::MakeNewComposite(1, range, 0, kind));
+        CSRTComposite *value = CSFrameSlot::GetObject<CSRTComposite>(element);
+        if (!value)
+            CSRTMissingComposite();
+        array->SetComposite(0, value->MakeVarComposite());
+        return array;
+    }
+    const int32_t word = CSFrameSlot::GetInt(element);
+    const unsigned char byte = static_cast<unsigned char>(word);
+    const int64_t wide = CSFrameSlot::GetBigInt(element);
+    const void *fill = kind == CSRTData_Byte     ? static_cast<const void *>(&byte)
+                       : ElementBytes(kind) == 8 ? static_cast<const void *>(&wide)
+                                                 : static_cast<const void *>(&word);
+    return CSRTArray::MakeNewComposite(1, range, 0, kind, nullptr, fill);
+}
+
+CSRTArray *CSRTShiftArray(int opcode, CSRTArray *a, int n)
+{
+    const int length = a->GetSize();
+    const int base = opcode & ~1;
+    // srl, sra and ror are sll, sla and rol the other way.
+    int64_t count = n;
+    if (base == CSOp_Srl || base == CSOp_Sra || base == CSOp_Ror)
+        count = -count;
+    if (base == CSOp_Rol || base == CSOp_Ror)
+        count %= length ? length : 1;
+    if (count == 0 || length == 0) {
+        a->Ref();
+        return a;
+    }
+    if (a->GetElementType() != CSRTData_Byte)
+        CSINTERR("shift of an array that is not of bytes");
+    const auto *from = static_cast<const unsigned char *>(a->GetData());
+    CSRTArray *result = a->MakeVarComposite();
+    auto *to = static_cast<unsigned char *>(result->GetData());
+    if (base == CSOp_Rol || base == CSOp_Ror) {
+        for (int i = 0; i < length; ++i)
+            to[i] = from[(i + count + length) % length];
+        return result;
+    }
+    // Vacated positions: the value at position 0 (BIT '0', FALSE), or for sla and sra the
+    // element at the end the shift leaves. LRM 93 7.2.3
+    unsigned char fill = 0;
+    if (base == CSOp_Sla || base == CSOp_Sra)
+        fill = count > 0 ? from[length - 1] : from[0];
+    for (int i = 0; i < length; ++i) {
+        const int64_t source = i + count;
+        to[i] = source >= 0 && source < length ? from[source] : fill;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Elements, slices and views
+
+void CSRTBadIndexError(const CSRTArray *array, const int *indexes, int count)
+{
+    std::string values;
+    int dimension = 1;
+    for (int d = 0; d < count; ++d) {
+        if (d)
+            values += ',';
+        values += std::to_string(indexes[d]);
+        if (d < array->GetDimensions() && array->GetRange()[d].ZeroBasedPos(indexes[d]) < 0)
+            dimension = d + 1;
+    }
+    ReportBadIndex(values, dimension, array->GetRange()[dimension - 1]);
+}
+
+void CSRTBadIndexError(const CSRTArray *array, int index)
+{
+    CSRTBadIndexError(array, &index, 1);
+}
+
+void CSRTBadIndexError(const CSRTArray *array, int index0, int index1)
+{
+    const int indexes[] = {index0, index1};
+    CSRTBadIndexError(array, indexes, 2);
+}
+
+int CSRTCheckedPosition(const CSRTArray *array, int index)
+{
+    const int position = array->GetNativeIndex1Dim(index);
+    if (position < 0)
+        CSRTBadIndexError(array, index);
+    return position;
+}
+
+int CSRTCheckedPosition(const CSRTArray *array, int index0, int index1)
+{
+    const int position = array->GetNativeIndex2Dim(index0, index1);
+    if (position < 0)
+        CSRTBadIndexError(array, index0, index1);
+    return position;
+}
+
+CSRTArray *CSRTMakeArraySlice(CSRTArray *array, const DWORD *triple)
+{
+    const int32_t left = CSFrameSlot::GetInt(triple);
+    const int32_t direction = CSFrameSlot::GetInt(triple + 1);
+    const int32_t right = CSFrameSlot::GetInt(triple + 2);
+    const CSRTRange &range = array->GetRange()[0];
+    if (left == range.GetLeft() && right == range.GetRight() && direction == range.GetDir()) {
+        array->Ref();
+        return array;
+    }
+    if (CSRTRangeIsNull(triple))
+        return array->MakeSlice(left, 0, right);
+    // A non-null slice runs in the direction of its prefix (LRM 93 6.5): a reversed one
+    // is an error, not an empty array. Both bounds are named.
+    if (direction != range.GetDir())
+        ReportBadIndex(std::to_string(left) + "," + std::to_string(right), 1, range);
+    if (range.ZeroBasedPos(left) < 0)
+        CSRTBadIndexError(array, left);
+    if (range.ZeroBasedPos(right) < 0)
+        CSRTBadIndexError(array, right);
+    return array->MakeSlice(left, direction, right);
+}
+
+CSRTArray *CSRTMakeArrayAlias(CSRTArray *array, const DWORD *words)
+{
+    const int count = CSFrameSlot::GetInt(words);
+    const int dimensions = array->GetDimensions();
+    if (count != dimensions)
+        CSINTERR("alias of another number of dimensions");
+    std::unique_ptr<CSRTRange[]> ranges(new CSRTRange[static_cast<size_t>(dimensions)]);
+    for (int d = 0; d < dimensions; ++d) {
+        const DWORD *triple = words + 1 + 3 * d;
+        ranges[d].SetRange(CSFrameSlot::GetInt(triple), CSFrameSlot::GetInt(triple + 1),
+                           CSFrameSlot::GetInt(triple + 2));
+    }
+    if (!array->SizeMatch(ranges.get(), dimensions))
+        CSRTRange::SizeMismatchError(array->GetRange(), ranges.get(), dimensions);
+    return array->ConvertToRanges(ranges.release());
+}
+
+CSRTComposite *CSRTGetCompositeElement(const CSRTArray *array, int position)
+{
+    CSRTComposite *element = static_cast<const CSRTCompositeArray *>(array)->GetComposite(position);
+    if (!element)
+        CSRTMissingComposite();
+    element->Ref();
+    return element;
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+void CSRTFillArray(CSRTArray *array, const DWORD *value)
+{
+    const int n = array->GetSize();
+    if (n == 0)
+        return;
+    void *data = array->GetData();
+    switch (array->GetElementType()) {
+    case CSRTData_Byte:
+        std::memset(data, static_cast<unsigned char>(CSFrameSlot::GetInt(value)),
+                    static_cast<size_t>(n));
+        break;
+    case CSRTData_Physical:
+    case CSRTData_Float: {
+        const int64_t wide = CSFrameSlot::GetBigInt(value);
+        auto *elements = static_cast<int64_t *>(data);
+        std::fill(elements, elements + n, wide);
+        break;
+    }
+    case CSRTData_Array:
+    case CSRTData_Record:
+        CSINTERR("bad array assignment");
+        break;
+    default: {
+        auto *elements = static_cast<int32_t *>(data);
+        std::fill(elements, elements + n, CSFrameSlot::GetInt(value));
+        break;
+    }
+    }
+}
+
+namespace {
+
+const CSType *ObjectType(const CSSymbol *object)
+{
+    return object->IsType() ? static_cast<const CSType *>(object)
+                            : static_cast<const CSName *>(object)->GetType();
+}
+
+// A parameter with a value that does not fit it: the code generator is inconsistent.
+[[noreturn]] void InvalidParameterAssignment()
+{
+    CSINTERR("Invalid subprog. param assignment?");
+    std::abort(); // an exit function that returns must not let the run go on
+}
+
+// dst := a new variable value of the type, copied from source or filled. The values of
+// signal objects, with their signals, are made by elaboration: a frame slot cannot hold
+// a signal, which does not live on the run-time heap.
+void MakeObjectValue(DWORD *dst, const CSType *type, const CSRTArray *source,
+                     const CSSymbol *object, const void *fill)
+{
+    if (!object->IsType() && object->IsSignal()) {
+        CSINTERR("signal value made by an object instruction");
+        std::abort(); // an exit function that returns must not let the run go on
+    }
+    CSRTArray::MakeNewComposite(type, source, nullptr, dst, nullptr, fill);
+}
+
+} // namespace
+
+void CSRTInitCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object)
+{
+    if (object->IsType()) {
+        CSRTCreateArrayObject(dst, nullptr, object);
+        return;
+    }
+    CSRTArray *value = nullptr;
+    if (src == dst)
+        temporary = 0;
+    else
+        value = CSFrameSlot::GetObject<CSRTArray>(src);
+    const CSType *type = ObjectType(object);
+    int dimensions = -1;
+    std::unique_ptr<CSRTRange[]> declared(
+        CSRTRange::MakeRTRangeFromFrame(CSElabInfoBase::GetData(type->GetEId()), dimensions));
+    if (value && !value->SizeMatch(declared.get(), dimensions))
+        CSRTRange::SizeMismatchError(value->GetRange(), declared.get(), dimensions);
+    const bool parameter = object->IsSubprogParam();
+    if ((parameter && !value) || (parameter && object->IsSignal() && !value->IsSignal()))
+        InvalidParameterAssignment();
+    // A parameter shares its actual; so does a variable initialised from a result that
+    // nobody else holds. Sliding to the declared bounds makes a view, never a copy.
+    const bool share =
+        value && (parameter || (!object->IsSignal() && temporary && value->HasSingleRefs()));
+    if (share) {
+        if (value->BoundsMatch(declared.get(), dimensions)) {
+            if (!temporary)
+                value->Ref();
+            CSFrameSlot::SetObject(dst, value);
+            return;
+        }
+        CSRTArray *view = value->ConvertToRanges(declared.release());
+        if (temporary)
+            value->Deref();
+        CSFrameSlot::SetObject(dst, view);
+        return;
+    }
+    declared.reset();
+    MakeObjectValue(dst, type, value, object, nullptr);
+    if (temporary)
+        value->Deref();
+}
+
+void CSRTCreateArrayObject(DWORD *dst, const DWORD *element, const CSSymbol *object)
+{
+    const CSType *type = ObjectType(object);
+    // The element value with the width of its kind: the fill reads it from the slot.
+    unsigned char byte = 0;
+    const void *fill = element;
+    if (element) {
+        const CSType *elementType = CSRTDeclInfo::Get().GetElementType(type);
+        if (CSRTDeclInfo::Get().GetRTDataType(elementType, 1) == CSRTData_Byte) {
+            byte = static_cast<unsigned char>(CSFrameSlot::GetInt(element));
+            fill = &byte;
+        }
+    }
+    MakeObjectValue(dst, type, nullptr, object, fill);
+}
+
+// ---------------------------------------------------------------------------------------
+// Aggregate reports
+
+void CSAggBadIndexError(int index, const CSRTArray *array)
+{
+    CSRTRunTimeError(MsgAggBadIndex, CSSimException::IndexOrDirection, index,
+                     array->GetRange()[0].GetSize());
+}
+
+void CSAggMultipleAssignError(int index)
+{
+    CSRTRunTimeError(MsgAggMultiple, CSSimException::IndexOrDirection, index);
+}
+
+void CSAggCountError(int expected, int found)
+{
+    CSRTRunTimeError(MsgAggCount, CSSimException::IndexOrDirection, expected, found);
+}
+
+void CSRTAggLHSLengthError(int expected, int found)
+{
+    CSRTRunTimeError(MsgAggLHS, CSSimException::IndexOrDirection, expected, found);
+}
