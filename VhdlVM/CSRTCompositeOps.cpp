@@ -20,6 +20,8 @@ namespace {
 
 const CSError MsgBadIndex(CSErr_Error, "CSSIM0006",
                           "Bad array index (%s) for dimension %d, allowed range is %s");
+const CSError MsgSliceDirection(CSErr_Error, "CSSIM0028",
+                                "Slice (%d %s %d) is not in the direction of its array (%d %s %d)");
 const CSError MsgAggBadIndex(CSErr_Error, "CSSIM0013", "Bad index (%d) in aggregate of size %d");
 const CSError MsgAggMultiple(CSErr_Error, "CSSIM0014",
                              "Index (%d) being assigned multiple times in aggregate");
@@ -68,6 +70,11 @@ int ElementBytes(CSRTDataType kind)
     default:
         return 4;
     }
+}
+
+const char *DirectionWord(int direction)
+{
+    return direction > 0 ? "to" : direction < 0 ? "downto" : "null";
 }
 
 std::string RangeText(const CSRTRange &range)
@@ -283,9 +290,11 @@ CSRTArray *CSRTMakeArraySlice(CSRTArray *array, const DWORD *triple)
     if (CSRTRangeIsNull(triple))
         return array->MakeSlice(left, 0, right);
     // A non-null slice runs in the direction of its prefix (LRM 93 6.5): a reversed one
-    // is an error, not an empty array. Both bounds are named.
+    // is an error, not an empty array.
     if (direction != range.GetDir())
-        ReportBadIndex(std::to_string(left) + "," + std::to_string(right), 1, range);
+        CSRTRunTimeError(MsgSliceDirection, CSSimException::IndexOrDirection, left,
+                         DirectionWord(direction), right, range.GetLeft(),
+                         DirectionWord(range.GetDir()), range.GetRight());
     if (range.ZeroBasedPos(left) < 0)
         CSRTBadIndexError(array, left);
     if (range.ZeroBasedPos(right) < 0)

@@ -159,8 +159,10 @@ TEST_F(CSCompositeValueTest, ConcatenationTakesItsRangeFromTheIndexSubtype)
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << c.opcode << " " << c.a << " & " << c.b);
             const CSType *type = ConcatType(c.left, c.direction, c.direction > 0 ? 100 : 0);
-            const bool arrayA = c.opcode == CSOp_ConcatArrays || c.opcode == CSOp_ConcatArrayElement;
-            const bool arrayB = c.opcode == CSOp_ConcatArrays || c.opcode == CSOp_ConcatElementArray;
+            const bool arrayA =
+                c.opcode == CSOp_ConcatArrays || c.opcode == CSOp_ConcatArrayElement;
+            const bool arrayB =
+                c.opcode == CSOp_ConcatArrays || c.opcode == CSOp_ConcatElementArray;
             if (arrayA)
                 Put(H(1), Bits(c.a, {3, 1, 2 + static_cast<int>(std::string(c.a).size())}));
             else
@@ -300,20 +302,20 @@ TEST_F(CSCompositeValueTest, ReferenceCountsBalanceOverAProgram)
     const long before = rttest::LiveHeapObjects();
     kerneltest::TestType *bv8 = kit.Array("bit_vector", bit, {natural}, {{0, 1, 7}});
     const CSType *result = ConcatType(0, 1, 100);
-    SetInt(H(1), 0);               // the fill value '0'
-    SetRange(H(10), 2, 1, 5);      // the slice 2 to 5
-    SetInt(H(13), 3);              // the index written through the slice
-    SetInt(H(14), 1);              // '1'
-    SetInt(H(15), 1);              // the shift count
+    SetInt(H(1), 0);          // the fill value '0'
+    SetRange(H(10), 2, 1, 5); // the slice 2 to 5
+    SetInt(H(13), 3);         // the index written through the slice
+    SetInt(H(14), 1);         // '1'
+    SetInt(H(15), 1);         // the shift count
     Program p(*home);
     p.Add<CSCodeCreateCArray>(CSOp_CreateFilledArray, H(2), H(1), bv8); // v
-    p.Add<CSCodeBinaryOp>(CSOp_MakeSlice, H(3), H(2), H(10));          // s := v(2 to 5)
-    p.Add<CSCodeBinaryOp>(CSOp_IndexByteWrite1, H(14), H(3), H(13));   // s(3) := '1'
-    p.Add<CSCodeConcat>(CSOp_ConcatArrays, H(4), H(2), H(3), result);  // c := v & s
-    p.Add<CSCodeBinaryOp>(CSOp_ArrayLt, H(5), H(2), H(4));             // v < c
-    p.Add<CSCodeBinaryOp>(CSOp_ArrayEq, H(6), H(3), H(3));             // s = s
-    p.Add<CSCodeBinaryOp>(CSOp_Sll, H(7), H(4), H(15));                // c sll 1
-    p.Add<CSCodeUnaryOp>(CSOp_CompositeMove, H(8), H(7));              // a second holder
+    p.Add<CSCodeBinaryOp>(CSOp_MakeSlice, H(3), H(2), H(10));           // s := v(2 to 5)
+    p.Add<CSCodeBinaryOp>(CSOp_IndexByteWrite1, H(14), H(3), H(13));    // s(3) := '1'
+    p.Add<CSCodeConcat>(CSOp_ConcatArrays, H(4), H(2), H(3), result);   // c := v & s
+    p.Add<CSCodeBinaryOp>(CSOp_ArrayLt, H(5), H(2), H(4));              // v < c
+    p.Add<CSCodeBinaryOp>(CSOp_ArrayEq, H(6), H(3), H(3));              // s = s
+    p.Add<CSCodeBinaryOp>(CSOp_Sll, H(7), H(4), H(15));                 // c sll 1
+    p.Add<CSCodeUnaryOp>(CSOp_CompositeMove, H(8), H(7));               // a second holder
     p.Add<CSMiscCode>(CSOp_End);
     p.Run();
     EXPECT_EQ(BitsOf(ArrayAt(H(2))), "00010000") << "the write through the slice reaches v";
