@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "VhdlVM/CSCode.h"
 
@@ -91,6 +92,26 @@ public:
         : CSWordStorageCode(CSOp_ConstPosWord, {position}, {x, array})
     {
     }
+};
+
+// An element of an array of n dimensions: the count, x, the array, then the n indexes.
+class CSCodeIndexMDim : public CSCode {
+public:
+    CSCodeIndexMDim(int opcode, const CSEId &x, const CSEId &array, std::vector<CSEId> indexes)
+        : CSCode(opcode), m_operands{x, array}
+    {
+        m_operands.insert(m_operands.end(), indexes.begin(), indexes.end());
+    }
+    void Emit(CSElabInfo *info, POSITION) override
+    {
+        EmitOpcode(info, m_operands.data(), static_cast<int>(m_operands.size()));
+        EmitWord(info, static_cast<int>(m_operands.size()) - 2);
+        for (const CSEId &operand : m_operands)
+            EmitStorage(info, operand);
+    }
+
+private:
+    std::vector<CSEId> m_operands; // x, the array, the indexes
 };
 
 // A new empty aggregate of dimensions ranges at ranges, elements of the kind.

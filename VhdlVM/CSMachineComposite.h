@@ -256,14 +256,20 @@ CS_EXEC(CopySignalPair2)
     return ip + kLength;
 }
 
-CS_EXEC(CreateCArray)
-{
-    CS_OPERANDS;
-    DWORD *dst = op.S(0);
-    DWORD *src = op.S(1);
-    CSRTInitCArrayObject(dst, src, op.SlotWord(1) < 0, PointerAt<CSSymbol>(ip + 1 + 2 * W));
-    return ip + kLength;
-}
+// The object routines: dst, src (a temporary below the frame base, or dst itself for no
+// initial value), then the object or type.
+#define CS_OBJECT(Name, routine)                                                                   \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        routine(op.S(0), op.S(1), op.SlotWord(1) < 0, PointerAt<CSSymbol>(ip + 1 + 2 * W));        \
+        return ip + kLength;                                                                       \
+    }
+CS_OBJECT(CreateUCArray, CSRTInitUCArrayObject)
+CS_OBJECT(CreateUCPort, CSRTInitUCArrayPort)
+CS_OBJECT(CreateCArray, CSRTInitCArrayObject)
+CS_OBJECT(CreateRecord, CSRTInitRecordObject)
+#undef CS_OBJECT
 
 CS_EXEC(CreateFilledArray)
 {
@@ -361,6 +367,50 @@ CS_EXEC(IndexWrite2)
     CSRTArray *array = ArrayIn(op.S(1));
     WriteElement(op.S(0), array, CSRTCheckedPosition(array, op.Int(2), op.Int(3)));
     return ip + kLength;
+}
+
+// ---- checked elements of n dimensions: the count n, x, the array, n indexes
+
+// The checked position of the indexes that follow x and the array.
+template <int W>
+inline int CheckedPositionN(const short *ip, const Operands<W> &op, const CSRTArray *array)
+{
+    const int count = ip[1];
+    int indexes[kCSMaxIndexes];
+    if (count < 1 || count > kCSMaxIndexes || count != array->GetDimensions())
+        CSINTERR("index count that is not the array's number of dimensions");
+    for (int k = 0; k < count; ++k)
+        indexes[k] = op.Int(2 + k);
+    return CSRTCheckedPosition(array, indexes, count);
+}
+// The instruction after one of n indexes.
+template <int W> inline const short *AfterIndexesN(const short *ip)
+{
+    return ip + 2 + W * (2 + ip[1]);
+}
+
+CS_EXEC(IndexReadN)
+{
+    CS_OPERANDS_AFTER(1);
+    const CSRTArray *array = ArrayIn(op.S(1));
+    ReadElement(op.S(0), array, CheckedPositionN(ip, op, array));
+    return AfterIndexesN<W>(ip);
+}
+CS_EXEC(IndexReadClearN)
+{
+    CS_OPERANDS_AFTER(1);
+    const CSRTArray *array = ArrayIn(op.S(1));
+    const int position = CheckedPositionN(ip, op, array);
+    *(op.S(0) - 1) = 0;
+    ReadElement(op.S(0), array, position);
+    return AfterIndexesN<W>(ip);
+}
+CS_EXEC(IndexWriteN)
+{
+    CS_OPERANDS_AFTER(1);
+    CSRTArray *array = ArrayIn(op.S(1));
+    WriteElement(op.S(0), array, CheckedPositionN(ip, op, array));
+    return AfterIndexesN<W>(ip);
 }
 
 // ---- elements at positions the code generator checked

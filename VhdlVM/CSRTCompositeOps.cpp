@@ -14,6 +14,7 @@
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTRecord.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace {
@@ -277,6 +278,14 @@ int CSRTCheckedPosition(const CSRTArray *array, int index0, int index1)
     return position;
 }
 
+int CSRTCheckedPosition(const CSRTArray *array, const int *indexes, int count)
+{
+    const int position = CSRTRange::ZeroBasedIndex(array->GetRange(), indexes, count);
+    if (position < 0)
+        CSRTBadIndexError(array, indexes, count);
+    return position;
+}
+
 CSRTArray *CSRTMakeArraySlice(CSRTArray *array, const DWORD *triple)
 {
     const int32_t left = CSFrameSlot::GetInt(triple);
@@ -369,27 +378,93 @@ const CSType *ObjectType(const CSSymbol *object)
                             : static_cast<const CSName *>(object)->GetType();
 }
 
-// A parameter with a value that does not fit it: the code generator is inconsistent.
-[[noreturn]] void InvalidParameterAssignment()
+// A code generator inconsistency; never returns.
+[[noreturn]] void InconsistentCode(const char *text)
 {
-    CSINTERR("Invalid subprog. param assignment?");
+    CSINTERR(text);
     std::abort(); // an exit function that returns must not let the run go on
 }
 
-// dst := a new variable value of the type, copied from source or filled. The values of
-// signal objects, with their signals, are made by elaboration: a frame slot cannot hold
-// a signal, which does not live on the run-time heap.
-void MakeObjectValue(DWORD *dst, const CSType *type, const CSRTArray *source,
-                     const CSSymbol *object, const void *fill)
+// The values of signal objects, with their signals, are made by elaboration: a frame slot
+// cannot hold a signal, which does not live on the run-time heap.
+void RejectSignalObject(const CSSymbol *object)
 {
-    if (!object->IsType() && object->IsSignal()) {
-        CSINTERR("signal value made by an object instruction");
-        std::abort(); // an exit function that returns must not let the run go on
+    if (!object->IsType() && object->IsSignal())
+        InconsistentCode("signal value made by an object instruction");
+}
+
+// The initial value of an object: the value in src, or none when src names the
+// destination itself; temporary is cleared then.
+CSRTComposite *SourceValue(DWORD *dst, DWORD *src, int &temporary)
+{
+    if (src == dst) {
+        temporary = 0;
+        return nullptr;
     }
-    CSRTArray::MakeNewComposite(type, source, nullptr, dst, nullptr, fill);
+    CSRTComposite *value = CSFrameSlot::GetObject<CSRTComposite>(src);
+    if (!value)
+        CSRTMissingComposite();
+    return value;
+}
+
+// A parameter takes its actual as it is; a signal parameter needs a signal value.
+void CheckParameterValue(const CSSymbol *object, const CSRTComposite *value)
+{
+    if (object->IsSubprogParam() && (!value || (object->IsSignal() && !value->IsSignal())))
+        InconsistentCode("Invalid subprog. param assignment?");
+}
+
+// The value is shared rather than copied: a parameter shares its actual, and any other
+// object that is no signal a result that nobody else holds.
+bool SharesValue(const CSSymbol *object, const CSRTComposite *value, int temporary)
+{
+    return value && (object->IsSubprogParam() ||
+                     (!object->IsSignal() && temporary && value->HasSingleRefs()));
+}
+
+// dst := value itself: a source in the frame keeps its reference, a temporary hands its
+// own over.
+void ShareValue(DWORD *dst, CSRTComposite *value, int temporary)
+{
+    if (!temporary)
+        value->Ref();
+    CSFrameSlot::SetObject(dst, value);
+}
+
+// dst := a variable copy of value; a temporary's reference is dropped.
+void CopyValue(DWORD *dst, CSRTComposite *value, int temporary)
+{
+    CSFrameSlot::SetObject(dst, value->MakeVarComposite());
+    if (temporary)
+        value->Deref();
 }
 
 } // namespace
+
+void CSRTInitUCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object)
+{
+    CSRTComposite *value = SourceValue(dst, src, temporary);
+    if (SharesValue(object, value, temporary)) {
+        CheckParameterValue(object, value);
+        ShareValue(dst, value, temporary);
+        return;
+    }
+    RejectSignalObject(object);
+    CopyValue(dst, value, temporary);
+}
+
+void CSRTInitUCArrayPort(DWORD *dst, DWORD *src, int temporary, const CSSymbol *port)
+{
+    const CSType *type = ObjectType(port);
+    if (port->IsType() || !static_cast<const CSName *>(port)->IsPort() || port->IsSubprogParam() ||
+        !type || !type->IsArrayType() || !type->IsUnConstrained())
+        InconsistentCode("Invalid unconstr. array?");
+    CSRTComposite *value = SourceValue(dst, src, temporary);
+    if (temporary && value->HasSingleRefs())
+        CSFrameSlot::SetObject(dst, value);
+    else
+        CopyValue(dst, value, temporary);
+}
 
 void CSRTInitCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object)
 {
@@ -397,29 +472,18 @@ void CSRTInitCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol 
         CSRTCreateArrayObject(dst, nullptr, object);
         return;
     }
-    CSRTArray *value = nullptr;
-    if (src == dst)
-        temporary = 0;
-    else
-        value = CSFrameSlot::GetObject<CSRTArray>(src);
+    auto *value = static_cast<CSRTArray *>(SourceValue(dst, src, temporary));
     const CSType *type = ObjectType(object);
     int dimensions = -1;
     std::unique_ptr<CSRTRange[]> declared(
         CSRTRange::MakeRTRangeFromFrame(CSElabInfoBase::GetData(type->GetEId()), dimensions));
     if (value && !value->SizeMatch(declared.get(), dimensions))
         CSRTRange::SizeMismatchError(value->GetRange(), declared.get(), dimensions);
-    const bool parameter = object->IsSubprogParam();
-    if ((parameter && !value) || (parameter && object->IsSignal() && !value->IsSignal()))
-        InvalidParameterAssignment();
-    // A parameter shares its actual; so does a variable initialised from a result that
-    // nobody else holds. Sliding to the declared bounds makes a view, never a copy.
-    const bool share =
-        value && (parameter || (!object->IsSignal() && temporary && value->HasSingleRefs()));
-    if (share) {
+    CheckParameterValue(object, value);
+    // Sliding to the declared bounds makes a view, never a copy. LRM 93 7.3.5
+    if (SharesValue(object, value, temporary)) {
         if (value->BoundsMatch(declared.get(), dimensions)) {
-            if (!temporary)
-                value->Ref();
-            CSFrameSlot::SetObject(dst, value);
+            ShareValue(dst, value, temporary);
             return;
         }
         CSRTArray *view = value->ConvertToRanges(declared.release());
@@ -429,13 +493,15 @@ void CSRTInitCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol 
         return;
     }
     declared.reset();
-    MakeObjectValue(dst, type, value, object, nullptr);
+    RejectSignalObject(object);
+    CSRTArray::MakeNewComposite(type, value, nullptr, dst, nullptr, nullptr);
     if (temporary)
         value->Deref();
 }
 
 void CSRTCreateArrayObject(DWORD *dst, const DWORD *element, const CSSymbol *object)
 {
+    RejectSignalObject(object);
     const CSType *type = ObjectType(object);
     // The element value with the width of its kind: the fill reads it from the slot.
     unsigned char byte = 0;
@@ -447,7 +513,22 @@ void CSRTCreateArrayObject(DWORD *dst, const DWORD *element, const CSSymbol *obj
             fill = &byte;
         }
     }
-    MakeObjectValue(dst, type, nullptr, object, fill);
+    CSRTArray::MakeNewComposite(type, nullptr, nullptr, dst, nullptr, fill);
+}
+
+void CSRTInitRecordObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object)
+{
+    auto *value = static_cast<CSRTRecord *>(SourceValue(dst, src, temporary));
+    if (!object->IsType())
+        CheckParameterValue(object, value);
+    if (!object->IsType() && SharesValue(object, value, temporary)) {
+        ShareValue(dst, value, temporary);
+        return;
+    }
+    RejectSignalObject(object);
+    CSRTRecord::MakeNewComposite(ObjectType(object), value, nullptr, dst, nullptr);
+    if (temporary)
+        value->Deref();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -40,9 +40,13 @@ CSRTArray *CSRTShiftArray(int opcode, CSRTArray *a, int n);
 [[noreturn]] void CSRTBadIndexError(const CSRTArray *array, const int *indexes, int count);
 [[noreturn]] void CSRTBadIndexError(const CSRTArray *array, int index);
 [[noreturn]] void CSRTBadIndexError(const CSRTArray *array, int index0, int index1);
-// The zero-based position of a checked one- or two-index access; a bad index is reported.
+// The zero-based position of a checked access of one, two or count indexes (one per
+// dimension of the array); a bad index is reported.
 int CSRTCheckedPosition(const CSRTArray *array, int index);
 int CSRTCheckedPosition(const CSRTArray *array, int index0, int index1);
+int CSRTCheckedPosition(const CSRTArray *array, const int *indexes, int count);
+// The most indexes of one access (the interpreter's index buffer).
+constexpr int kCSMaxIndexes = 256;
 // array(left dir right) for the range record at triple: array itself for its own first
 // range, an empty view for a null range, else a view sharing its elements. A bound
 // outside the array, or a non-null range whose direction is not the array's (LRM 93
@@ -54,19 +58,30 @@ CSRTArray *CSRTMakeArrayAlias(CSRTArray *array, const DWORD *words);
 // A composite element read: the element with one reference added.
 CSRTComposite *CSRTGetCompositeElement(const CSRTArray *array, int position);
 
-// ---- objects
+// ---- objects. dst is the object's slot; src holds the initial value, or is dst itself
+// for none; temporary: src is a result slot whose reference may be taken over. object is
+// the declared object, or for the forms that allow it the type itself (its default
+// value). A parameter shares its actual, and so does an object that is no signal when the
+// value is a temporary that nobody else holds. The values of signal objects are made by
+// elaboration; here they are an internal error.
 
-// Every element := the scalar value at value (by the element kind); elements of
-// composite kinds are the internal error "bad array assignment".
-void CSRTFillArray(CSRTArray *array, const DWORD *value);
-// dst := a value of the constrained array type of object (a declared object, or the type
-// itself for its default value) from the value in src; temporary: src is a result slot
-// whose reference may be taken over. A value of other lengths is the size mismatch and
-// leaves dst alone.
+// An object of an unconstrained array type: the value itself, or a variable copy.
+void CSRTInitUCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object);
+// A port of an unconstrained array type: a temporary held nowhere else, or a copy.
+void CSRTInitUCArrayPort(DWORD *dst, DWORD *src, int temporary, const CSSymbol *port);
+// An object of a constrained array type: the value (a view when its bounds differ from the
+// declared ones), or a copy with the declared ranges; a value of other lengths is the size
+// mismatch and leaves dst alone.
 void CSRTInitCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object);
-// dst := a new value of the constrained array type of object (or of the type itself),
-// every element set from the scalar at element.
+// A new value of the constrained array type, every element set from the scalar at
+// element (each element's default without one).
 void CSRTCreateArrayObject(DWORD *dst, const DWORD *element, const CSSymbol *object);
+// A record object: the value, or a copy field by field (the type's default without one).
+void CSRTInitRecordObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object);
+
+// Every element of the array := the scalar value at value (by the element kind); elements
+// of composite kinds are the internal error "bad array assignment".
+void CSRTFillArray(CSRTArray *array, const DWORD *value);
 
 // ---- reports of malformed aggregates: an error at the current statement and the
 // index-or-direction exception; none returns.

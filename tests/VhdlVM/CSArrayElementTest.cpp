@@ -55,6 +55,40 @@ TEST_F(CSArrayElementTest, ElementsAreReadAndWrittenByTheirKind)
     }
 }
 
+TEST_F(CSArrayElementTest, ElementsOfThreeDimensions)
+{
+    // (1 to 2, 0 to 2, 5 downto 4): element (2, 1, 4) is at (1 * 3 + 1) * 2 + 1 = 9.
+    std::vector<int32_t> values(12);
+    for (int i = 0; i < 12; ++i)
+        values[static_cast<size_t>(i)] = 100 + i;
+    Put(H(1), rttest::Ints({{1, 1, 2}, {0, 1, 2}, {5, -1, 4}}, values));
+    SetInt(H(10), 2);
+    SetInt(H(11), 1);
+    SetInt(H(12), 4);
+    SetInt(H(13), -8);
+    for (bool longForm : {false, true}) {
+        Program p(*home);
+        p.Add<CSCodeIndexMDim>(CSOp_IndexWordN, In(longForm, 20), H(1),
+                               std::vector<CSEId>{H(10), H(11), H(12)});
+        p.Add<CSCodeIndexMDim>(CSOp_IndexWordWriteN, H(13), H(1),
+                               std::vector<CSEId>{H(10), H(10), H(12)});
+        p.Add<CSMiscCode>(CSOp_End);
+        p.Generate();
+        EXPECT_TRUE(WalkByTable(p.Code(), p.Words())) << p.Disassembly();
+        p.Run();
+        EXPECT_EQ(Int(In(longForm, 20)), 109);
+        EXPECT_EQ(rttest::IntsOf(ArrayAt(H(1)))[11], -8) << "element (2, 2, 4)";
+    }
+    SetInt(H(11), 3);
+    Program bad(*home);
+    bad.Add<CSCodeIndexMDim>(CSOp_IndexWordN, H(20), H(1), std::vector<CSEId>{H(10), H(11), H(12)});
+    bad.Add<CSMiscCode>(CSOp_End);
+    EXPECT_EQ(KindOfRun(bad), CSSimException::IndexOrDirection);
+    EXPECT_TRUE(rttest::Contains(
+        Output(), "Bad array index (2,3,4) for dimension 2, allowed range is [0, 2]"));
+    Release({H(1)});
+}
+
 TEST_F(CSArrayElementTest, BadIndexesNameTheIndexesTheDimensionAndTheRange)
 {
     struct Case {
@@ -333,6 +367,54 @@ TEST_F(CSArrayElementTest, ConstrainedObjectsShareSlideOrCopyTheirValue)
                   "of 3"));
     EXPECT_EQ(Int(H(6)), 0);
     Release({H(3), H(4), H(5), H(1), H(2)});
+}
+
+TEST_F(CSArrayElementTest, UnconstrainedObjectsPortsAndRecords)
+{
+    kerneltest::TestType *bv = kit.Type("bit_vector");
+    bv->SetKind(CSType::CSTypeArray | CSType::CSTypeUnConstrained);
+    bv->element = bit;
+    kerneltest::TestType *pair = kit.Record("pair", {{"a", integer}, {"b", bit}});
+    CSVariable variable("v", bv);
+    CSVariable parameter("p", bv);
+    parameter.MakeSubprogParam();
+    CSPort portObject("port", bv, static_cast<CSPortMode>(CSMode_In),
+                      static_cast<CSSignalGuardKind>(0));
+    CSPort *port = &portObject;
+    CSVariable record("r", pair);
+
+    CSRTByteArray *held = Bits("1100");
+    Put(H(1), held);
+    CSRTByteArray *temporary = Bits("0011");
+    CSFrameSlot::SetObject(home->GetVarData() - 1, temporary);
+    CSRTRecord *source = CSRTRecord::MakeNewComposite(pair, nullptr, nullptr, nullptr, nullptr);
+    CSFrameSlot::SetInt(source->GetField(0), 42);
+    Put(H(2), source);
+    Program p(*home);
+    p.Add<CSCodeCreateCArray>(CSOp_CreateUCArray, H(3), H(1), &variable);    // a copy
+    p.Add<CSCodeCreateCArray>(CSOp_CreateUCArray, H(4), H(1), &parameter);   // shared
+    p.Add<CSCodeCreateCArray>(CSOp_CreateUCPort, H(5), At(*home, -1), port); // taken over
+    p.Add<CSCodeCreateCArray>(CSOp_CreateRecord, H(6), H(2), &record);       // a copy
+    p.Add<CSCodeCreateCArray>(CSOp_CreateRecord, H(7), H(7), pair);          // the default
+    p.Add<CSMiscCode>(CSOp_End);
+    p.Run();
+    EXPECT_NE(ArrayAt(H(3)), held);
+    EXPECT_EQ(BitsOf(ArrayAt(H(3))), "1100");
+    EXPECT_EQ(ArrayAt(H(4)), held);
+    EXPECT_EQ(held->GetRefCnt(), 2);
+    EXPECT_EQ(ArrayAt(H(5)), temporary);
+    EXPECT_EQ(temporary->GetRefCnt(), 1);
+    EXPECT_NE(RecordAt(H(6)), source);
+    EXPECT_EQ(CSFrameSlot::GetInt(RecordAt(H(6))->GetField(0)), 42);
+    EXPECT_EQ(CSFrameSlot::GetInt(RecordAt(H(7))->GetField(0)), -2147483647 - 1)
+        << "the left bound of INTEGER";
+    // A variable is no port.
+    Program notPort(*home);
+    notPort.Add<CSCodeCreateCArray>(CSOp_CreateUCPort, H(8), H(1), &variable);
+    notPort.Add<CSMiscCode>(CSOp_End);
+    EXPECT_THROW(notPort.Run(), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "Invalid unconstr. array?"));
+    Release({H(3), H(4), H(5), H(6), H(7), H(1), H(2)});
 }
 
 TEST_F(CSArrayElementTest, FilledObjectsAndFills)

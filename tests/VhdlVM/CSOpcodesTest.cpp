@@ -56,7 +56,7 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         {951, true, false, false},  {963, true, false, false},  {975, true, false, true},
         {58, false, false, false},  {59, false, false, false},  {976, false, false, false},
         {-1, false, false, false},  {84, true, false, true},    {32767, false, false, false},
-        {85, true, true, true},     {600, false, false, false}, {218, true, false, true},
+        {85, true, true, true},     {276, false, false, false}, {218, true, false, true},
         {219, true, true, true},    {897, true, true, true},    {960, true, false, true},
         {458, true, false, false},  {459, true, true, false},   {729, true, true, true},
     };
