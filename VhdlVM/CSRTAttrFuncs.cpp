@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/CSError.h"
+#include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -48,6 +49,14 @@ std::string Upper(const char *text)
     for (char &c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper;
+}
+
+// REAL'IMAGE: the real literal of the value. LRM 93 14.1
+std::string RealImage(double value)
+{
+    char text[40];
+    CSRealLit::ConvToStr(value, text);
+    return text;
 }
 
 [[noreturn]] void AttrRangeError(const std::string &value, const CSType *type,
@@ -300,18 +309,6 @@ const DWORD *CSRTTypeRangeSlots(const CSType *type)
 // ---------------------------------------------------------------------------------------
 // 'IMAGE and 'VALUE
 
-std::string CSRTRealImage(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.16g", value);
-    std::string image(text);
-    if (image.find_first_of(".ni") != std::string::npos) // a point, or inf and nan
-        return image;
-    const size_t exponent = image.find('e');
-    image.insert(exponent == std::string::npos ? image.size() : exponent, ".0");
-    return image;
-}
-
 void CSRTCheckAttrRange(int32_t value, const CSType *type, const char *attribute)
 {
     if (!CSRTReadIntRange(CSRTTypeRangeSlots(type)).Holds(value))
@@ -343,7 +340,7 @@ CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type)
         break;
     case CSOp_ImageReal: {
         const double real = CSFrameSlot::GetReal(value);
-        image = CSRTRealImage(real);
+        image = RealImage(real);
         if (!CSRTReadRealRange(CSRTTypeRangeSlots(type)).Holds(real))
             AttrRangeError(image, type, "image");
         break;
@@ -404,7 +401,7 @@ double CSRTValueReal(const CSRTArray *text, const CSType *type)
         NotOfType(whole, type);
     const auto real = static_cast<double>(value);
     if (!CSRTReadRealRange(CSRTTypeRangeSlots(type)).Holds(real))
-        AttrRangeError(CSRTRealImage(real), type, "value");
+        AttrRangeError(RealImage(real), type, "value");
     return real;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "Platform/BaseTypes.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -35,11 +34,9 @@ CSRTScalarRange<double> CSRTReadRealRange(const DWORD *slots);
 // The frame slots of a scalar (sub)type's range.
 const DWORD *CSRTTypeRangeSlots(const CSType *type);
 
-// The text of REAL'IMAGE: "%.16g", with ".0" put in (before an exponent) when the text
-// has no decimal point.
-std::string CSRTRealImage(double value);
-// T'IMAGE(value) for the opcode's kind (376 enumeration, 378 integer, 380 real, 382
-// physical), after the range check: a new STRING over 1 to n.
+// T'IMAGE(value) for the opcode's kind (376 enumeration, 378 integer, 380 real as a real
+// literal, 382 physical with the primary unit), after the range check: a new STRING over
+// 1 to n.
 CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type);
 // The range checks of the type attributes: CSSIM0026 naming the attribute (upper case
 // in the message) and the range-check exception when the value lies outside the range.
