@@ -5,6 +5,7 @@
 
 #include "VhdlVM/CSMachineComposite.h"
 #include "VhdlVM/CSRTAttrFuncs.h"
+#include "VhdlVM/CSRTSignal.h"
 
 namespace csmachine {
 
@@ -266,6 +267,39 @@ CS_EXEC(CheckValuePhys)
     if (!c.Holds(v))
         CSRTValueRangeError(static_cast<double>(v), static_cast<double>(c.left),
                             static_cast<double>(c.right));
+    return ip + kLength;
+}
+
+// ---- attributes of composite signals, given by their value: dst, the value's slot
+
+CS_EXEC(EventComposite)
+{
+    CS_OPERANDS;
+    op.SetBool(0, CSRTSignal::IsSigEventComp(CompositeIn(op.S(1))) != 0);
+    return ip + kLength;
+}
+CS_EXEC(ActiveComposite)
+{
+    CS_OPERANDS;
+    op.SetBool(0, CSRTSignal::IsSigActiveComp(CompositeIn(op.S(1))) != 0);
+    return ip + kLength;
+}
+CS_EXEC(LastEventComposite)
+{
+    CS_OPERANDS;
+    op.SetBig(0, CSRTTimeSince(CSRTSignal::GetLastEventComp(CompositeIn(op.S(1)))));
+    return ip + kLength;
+}
+CS_EXEC(LastActiveComposite)
+{
+    CS_OPERANDS;
+    op.SetBig(0, CSRTTimeSince(CSRTSignal::GetLastActiveComp(CompositeIn(op.S(1)))));
+    return ip + kLength;
+}
+CS_EXEC(LastValueComposite)
+{
+    CS_OPERANDS;
+    PutComposite(op.S(0), CSRTLastValueComposite(CompositeIn(op.S(1))));
     return ip + kLength;
 }
 

@@ -19,6 +19,8 @@
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace {
@@ -428,6 +430,30 @@ int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type)
     const auto result = static_cast<int64_t>(product);
     CSRTCheckAttrRange(result, type, "value");
     return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Signal attributes
+
+int64_t CSRTTimeSince(int64_t time)
+{
+    return time < 0 ? std::numeric_limits<int64_t>::max() : CSRTKernel::CurrentTime - time;
+}
+
+CSRTComposite *CSRTLastValueComposite(CSRTComposite *value)
+{
+    auto *owner = dynamic_cast<CSRTSignal *>(value->GetSigOwner());
+    CSRTComposite *last = owner ? owner->GetCompositePValue() : nullptr;
+    if (!last)
+        return value->MakeVarComposite();
+    // A slice of an array signal: the same elements of the previous value.
+    if (value->IsArrayAlias()) {
+        const CSRTRange &range = static_cast<CSRTArray *>(value)->GetRange()[0];
+        return static_cast<CSRTArray *>(last)->MakeSlice(range.GetLeft(), range.GetDir(),
+                                                         range.GetRight());
+    }
+    last->Ref();
+    return last;
 }
 
 // ---------------------------------------------------------------------------------------

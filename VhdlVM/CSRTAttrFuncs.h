@@ -48,6 +48,16 @@ int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type);
 double CSRTValueReal(const CSRTArray *text, const CSType *type);
 int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type);
 
+// ---- signal attributes of composite signals (or of slices of array signals) given by
+// their value.
+
+// The time since a last event or activity: TIME'HIGH when there was none.
+int64_t CSRTTimeSince(int64_t time);
+// s'LAST_VALUE: the signal's previous value (the matching slice of it for a slice), or a
+// copy of the current value when the value has no signal or no previous value. One
+// reference for the caller.
+CSRTComposite *CSRTLastValueComposite(CSRTComposite *value);
+
 // ---- subtype checks. r and c are range records in frames; item is the slot of the
 // frame whose declaration owns the checked range.
 void CSRTCheckRangeInt(const DWORD *r, const DWORD *c, const CSEId &item);

@@ -1,0 +1,93 @@
+// Attributes of composite signals read through their values: 'EVENT, 'ACTIVE,
+// 'LAST_EVENT, 'LAST_ACTIVE and 'LAST_VALUE, of a whole signal and of a slice of it.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "CompositeVMKit.h"
+#include "VhdlVM/CSRTSignal.h"
+
+namespace {
+
+using namespace vmtest;
+
+class CSSignalAttrTest : public CompositeVMTest {
+protected:
+    void TearDown() override
+    {
+        CSRTKernel::Cleanup(); // the signals and the values they hold
+        CSRTKernel::CurrentTime = 0;
+        CompositeVMTest::TearDown();
+    }
+
+    // Every composite signal attribute of the value in slot into H(10) and on.
+    void RunAttributes(const CSEId &value)
+    {
+        Program p(*home);
+        p.Add<CSCodeUnaryOp>(CSOp_EventComposite, H(10), value);
+        p.Add<CSCodeUnaryOp>(CSOp_ActiveComposite, H(11), value);
+        p.Add<CSCodeUnaryOp>(CSOp_LastEventComposite, H(12), value);
+        p.Add<CSCodeUnaryOp>(CSOp_LastActiveComposite, H(14), value);
+        p.Add<CSCodeUnaryOp>(CSOp_LastValueComposite, H(16), value);
+        p.Add<CSMiscCode>(CSOp_End);
+        p.Run();
+    }
+};
+
+TEST_F(CSSignalAttrTest, CompositeSignalsAnswerThroughTheirValues)
+{
+    kerneltest::TestType *bv4 = kit.Array("bv4", bit, {natural}, {{3, -1, 0}});
+    CSRTSignal *signal = nullptr;
+    CSRTArray *value =
+        CSRTArray::MakeNewComposite(bv4, nullptr, kit.Signal("s"), SlotOf(H(1)), &signal, nullptr);
+    ASSERT_NE(signal, nullptr);
+    CSRTComposite *last = signal->GetCompositePValue();
+    ASSERT_NE(last, nullptr);
+    CSRTKernel::CurrentTime = 100;
+
+    RunAttributes(H(1));
+    EXPECT_EQ(Int(H(10)), 0);
+    EXPECT_EQ(Int(H(11)), 0);
+    EXPECT_EQ(BigInt(H(12)), std::numeric_limits<int64_t>::max()) << "no event yet: TIME'HIGH";
+    EXPECT_EQ(BigInt(H(14)), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(ArrayAt(H(16)), last);
+    EXPECT_EQ(last->GetRefCnt(), 2);
+    Release({H(16)});
+
+    signal->SetLastEvent(70);
+    signal->SetLastActive(100);
+    RunAttributes(H(1));
+    EXPECT_EQ(BigInt(H(12)), 30);
+    EXPECT_EQ(BigInt(H(14)), 0) << "active right now";
+    Release({H(16)});
+
+    // A slice: the same elements of the previous value.
+    *static_cast<unsigned char *>(static_cast<CSRTArray *>(last)->GetElementAt(1)) = 1;
+    SetRange(H(20), 2, -1, 1);
+    Program slice(*home);
+    slice.Add<CSTripleCode>(CSOp_MakeSlice, H(2), H(1), H(20));
+    slice.Add<CSMiscCode>(CSOp_End);
+    slice.Run();
+    RunAttributes(H(2));
+    const CSRTArray *previous = ArrayAt(H(16));
+    EXPECT_TRUE(rttest::Is(previous->GetRange()[0], 2, -1, 1));
+    EXPECT_EQ(BitsOf(previous), "10");
+    EXPECT_EQ(previous->GetData(), static_cast<CSRTArray *>(last)->GetElementAt(1));
+    Release({H(16), H(2)});
+    EXPECT_EQ(value->GetRefCnt(), 1);
+    Release({H(1)}); // the frame's reference, as an elaborated frame gives it back
+}
+
+TEST_F(CSSignalAttrTest, AValueWithoutSignalGivesACopyOfItself)
+{
+    CSRTByteArray *value = Bits("0110");
+    Put(H(1), value);
+    RunAttributes(H(1));
+    EXPECT_NE(ArrayAt(H(16)), value);
+    EXPECT_EQ(BitsOf(ArrayAt(H(16))), "0110");
+    EXPECT_EQ(Int(H(10)), 0);
+    EXPECT_EQ(BigInt(H(12)), std::numeric_limits<int64_t>::max());
+    Release({H(16), H(1)});
+}
+
+} // namespace
