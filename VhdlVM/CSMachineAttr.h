@@ -161,7 +161,7 @@ CS_EXEC(ArrayDimAttr)
     const CSRTArray *array = ArrayIn(op.S(1));
     const int dimension = op.Int(2);
     if (dimension < 1 || dimension > array->GetDimensions())
-        CSINTERR("array attribute of a dimension the array does not have");
+        CSRTInconsistentCode("array attribute of a dimension the array does not have");
     const CSRTRange &range = array->GetRange()[dimension - 1];
     const int left = range.GetLeft();
     const int right = range.GetRight();

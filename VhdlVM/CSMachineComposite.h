@@ -378,7 +378,7 @@ inline int CheckedPositionN(const short *ip, const Operands<W> &op, const CSRTAr
     const int count = ip[1];
     int indexes[kCSMaxIndexes];
     if (count < 1 || count > kCSMaxIndexes || count != array->GetDimensions())
-        CSINTERR("index count that is not the array's number of dimensions");
+        CSRTInconsistentCode("index count that is not the array's number of dimensions");
     for (int k = 0; k < count; ++k)
         indexes[k] = op.Int(2 + k);
     return CSRTCheckedPosition(array, indexes, count);
@@ -477,7 +477,10 @@ CS_EXEC(AggSet)
 CS_EXEC(AggSetPos)
 {
     CS_OPERANDS_AFTER(2);
-    const int position = static_cast<uint16_t>(ip[1]) * 65536 + static_cast<uint16_t>(ip[2]);
+    const int64_t wide =
+        int64_t{static_cast<uint16_t>(ip[1])} * 65536 + static_cast<uint16_t>(ip[2]);
+    // Past INTEGER'HIGH it is past every aggregate, and reported as that.
+    const int position = static_cast<int>(std::min<int64_t>(wide, INT32_MAX));
     CSRTArray *agg = ArrayIn(op.S(0));
     if (IsRowForm(ip))
         CSRTAggSetRow(agg, position, ArrayIn(op.S(1)), 1);

@@ -139,10 +139,15 @@ void CSRTNegativeTimeoutError()
     CSRTRunTimeError(MsgNegativeTimeout, CSSimException::NegativeDelay);
 }
 
+void CSRTInconsistentCode(const char *text)
+{
+    CSINTERR(text);
+    std::abort(); // an exit function that returns must not let the run go on
+}
+
 void CSRTMissingComposite()
 {
-    CSINTERR("Could not find composite");
-    std::abort(); // an exit function that returns must not let the run go on
+    CSRTInconsistentCode("Could not find composite");
 }
 
 void CSRTMissingReturnError(CSElabInfo *info)

@@ -60,6 +60,10 @@ constexpr int kCSRTReportLevels = 20;
 [[noreturn]] void CSRTDivisionOverflowError();
 [[noreturn]] void CSRTNegativeExponentError();
 
+// The internal error with the text for code that the code generator cannot have made (an
+// operand of the wrong kind, a count that does not fit); never returns.
+[[noreturn]] void CSRTInconsistentCode(const char *text);
+
 // The internal error "Could not find composite" for a composite operand that is null.
 [[noreturn]] void CSRTMissingComposite();
 

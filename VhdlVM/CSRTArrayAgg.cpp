@@ -21,8 +21,7 @@ CSRTArrayAggState &StateOf(CSRTArray *agg)
 {
     CSRTArrayAggState *state = CSRTGetAggState(agg);
     if (!state) {
-        CSINTERR("aggregate instruction on an array that is no aggregate");
-        std::abort(); // an exit function that returns must not let the run go on
+        CSRTInconsistentCode("aggregate instruction on an array that is no aggregate");
     }
     return *state;
 }
@@ -134,7 +133,7 @@ CSRTArrayAggState *CSRTGetAggState(CSRTArray *array)
 CSRTArray *CSRTCreateArrayAgg(int dimensions, const DWORD *ranges, CSRTDataType kind)
 {
     if (dimensions < 1)
-        CSINTERR("aggregate without dimensions");
+        CSRTInconsistentCode("aggregate without dimensions");
     auto *block = new CSRTRange[static_cast<size_t>(dimensions)];
     for (int d = 0; d < dimensions; ++d) {
         const DWORD *triple = ranges + 3 * d;

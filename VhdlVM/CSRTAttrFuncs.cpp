@@ -302,8 +302,7 @@ CSRTScalarRange<double> CSRTReadRealRange(const DWORD *slots)
 const DWORD *CSRTTypeRangeSlots(const CSType *type)
 {
     if (type->GetEId().IsNull()) {
-        CSINTERR("type without an elaborated range");
-        std::abort(); // an exit function that returns must not let the run go on
+        CSRTInconsistentCode("type without an elaborated range");
     }
     return CSElabInfoBase::GetData(type->GetEId());
 }

@@ -103,7 +103,7 @@ CSRTArray *CSRTArrayLogic(int opcode, const CSRTArray *a, const CSRTArray *b)
     const int n = a->GetSize();
     const int base = opcode & ~1;
     if (base < CSOp_ArrayAnd || base > CSOp_ArrayNot)
-        CSINTERR("illegal op");
+        CSRTInconsistentCode("illegal op");
     auto *range = new CSRTRange[1];
     range->SetRange(0, 1, n - 1);
     CSRTArray *result = CSRTArray::MakeNewComposite(1, range, 0, a->GetElementType());
@@ -213,7 +213,7 @@ CSRTArray *CSRTShiftArray(int opcode, CSRTArray *a, int n)
         return a;
     }
     if (a->GetElementType() != CSRTData_Byte)
-        CSINTERR("shift of an array that is not of bytes");
+        CSRTInconsistentCode("shift of an array that is not of bytes");
     const auto *from = static_cast<const unsigned char *>(a->GetData());
     CSRTArray *result = a->MakeVarComposite();
     auto *to = static_cast<unsigned char *>(result->GetData());
@@ -316,7 +316,7 @@ CSRTArray *CSRTMakeArrayAlias(CSRTArray *array, const DWORD *words)
     const int count = CSFrameSlot::GetInt(words);
     const int dimensions = array->GetDimensions();
     if (count != dimensions)
-        CSINTERR("alias of another number of dimensions");
+        CSRTInconsistentCode("alias of another number of dimensions");
     std::unique_ptr<CSRTRange[]> ranges(new CSRTRange[static_cast<size_t>(dimensions)]);
     for (int d = 0; d < dimensions; ++d) {
         const DWORD *triple = words + 1 + 3 * d;
@@ -360,7 +360,7 @@ void CSRTFillArray(CSRTArray *array, const DWORD *value)
     }
     case CSRTData_Array:
     case CSRTData_Record:
-        CSINTERR("bad array assignment");
+        CSRTInconsistentCode("bad array assignment");
         break;
     default: {
         auto *elements = static_cast<int32_t *>(data);
@@ -378,19 +378,12 @@ const CSType *ObjectType(const CSSymbol *object)
                             : static_cast<const CSName *>(object)->GetType();
 }
 
-// A code generator inconsistency; never returns.
-[[noreturn]] void InconsistentCode(const char *text)
-{
-    CSINTERR(text);
-    std::abort(); // an exit function that returns must not let the run go on
-}
-
 // The values of signal objects, with their signals, are made by elaboration: a frame slot
 // cannot hold a signal, which does not live on the run-time heap.
 void RejectSignalObject(const CSSymbol *object)
 {
     if (!object->IsType() && object->IsSignal())
-        InconsistentCode("signal value made by an object instruction");
+        CSRTInconsistentCode("signal value made by an object instruction");
 }
 
 // The initial value of an object: the value in src, or none when src names the
@@ -411,7 +404,7 @@ CSRTComposite *SourceValue(DWORD *dst, DWORD *src, int &temporary)
 void CheckParameterValue(const CSSymbol *object, const CSRTComposite *value)
 {
     if (object->IsSubprogParam() && (!value || (object->IsSignal() && !value->IsSignal())))
-        InconsistentCode("Invalid subprog. param assignment?");
+        CSRTInconsistentCode("Invalid subprog. param assignment?");
 }
 
 // The value is shared rather than copied: a parameter shares its actual, and any other
@@ -458,7 +451,7 @@ void CSRTInitUCArrayPort(DWORD *dst, DWORD *src, int temporary, const CSSymbol *
     const CSType *type = ObjectType(port);
     if (port->IsType() || !static_cast<const CSName *>(port)->IsPort() || port->IsSubprogParam() ||
         !type || !type->IsArrayType() || !type->IsUnConstrained())
-        InconsistentCode("Invalid unconstr. array?");
+        CSRTInconsistentCode("Invalid unconstr. array?");
     CSRTComposite *value = SourceValue(dst, src, temporary);
     if (temporary && value->HasSingleRefs())
         CSFrameSlot::SetObject(dst, value);

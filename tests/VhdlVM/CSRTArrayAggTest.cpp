@@ -103,6 +103,11 @@ TEST_F(CSRTArrayAggTest, MalformedAggregatesAreReported)
          {{Position, 65537, 1}},
          "CSSIM0013: Bad index (65537) in aggregate of size 3"},
         {"any index into a null range", {1, 1, 0}, {{Index, 1, 1}}, "CSSIM0013: Bad index (1)"},
+        // Both position words 0xFFFF: a position past INTEGER'HIGH, not a negative one.
+        {"position 2**32 - 1",
+         {1, 1, 3},
+         {{Position, -1, 1}},
+         "CSSIM0013: Bad index (2147483647) in aggregate of size 3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
