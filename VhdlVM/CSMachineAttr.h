@@ -236,20 +236,18 @@ CS_EXEC(CheckValue)
         CSRTValueRangeError(v, op.S(1));
     return ip + kLength;
 }
-CS_EXEC(CheckNatural)
-{
-    CS_OPERANDS;
-    if (op.Int(0) < 0)
-        CSRTValueRangeError(op.Int(0), op.S(1));
-    return ip + kLength;
-}
-CS_EXEC(CheckPositive)
-{
-    CS_OPERANDS;
-    if (op.Int(0) < 1)
-        CSRTValueRangeError(op.Int(0), op.S(1));
-    return ip + kLength;
-}
+// NATURAL and POSITIVE: only the lower limit is tested; the range names the bounds.
+#define CS_LOWER_LIMIT(Name, limit)                                                                \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        if (op.Int(0) < (limit))                                                                   \
+            CSRTValueRangeError(op.Int(0), op.S(1));                                               \
+        return ip + kLength;                                                                       \
+    }
+CS_LOWER_LIMIT(CheckNatural, 0)
+CS_LOWER_LIMIT(CheckPositive, 1)
+#undef CS_LOWER_LIMIT
 CS_EXEC(CheckValueReal)
 {
     CS_OPERANDS;

@@ -4,6 +4,7 @@
 // defined; the dispatch loop there binds them to their opcodes.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "VhdlVM/CSRTArrayAgg.h"
@@ -46,51 +47,21 @@ inline void PutComposite(DWORD *slot, CSRTComposite *composite)
 // reference added).
 inline void ReadElement(DWORD *x, const CSRTArray *array, int position)
 {
-    const void *element = array->GetElementAt(position);
-    switch (array->GetElementType()) {
-    case CSRTData_Byte:
-        CSFrameSlot::SetInt(x, *static_cast<const unsigned char *>(element));
-        break;
-    case CSRTData_Physical:
-    case CSRTData_Float: {
-        int64_t wide;
-        std::memcpy(&wide, element, sizeof wide);
-        CSFrameSlot::SetBigInt(x, wide);
-        break;
-    }
-    case CSRTData_Array:
-    case CSRTData_Record:
+    if (array->HasComposites())
         PutComposite(x, CSRTGetCompositeElement(array, position));
-        break;
-    default:
-        CSFrameSlot::SetInt(x, *static_cast<const int32_t *>(element));
-        break;
-    }
+    else
+        CSRTLoadScalar(x, array->GetElementAt(position), array->GetElementType());
 }
 
-// The element at a position := x (a byte element its low byte; a composite element
-// copies the composite in x in place).
+// The element at a position := x (a composite element copies the composite in x in
+// place).
 inline void WriteElement(const DWORD *x, CSRTArray *array, int position)
 {
     void *element = array->GetElementAt(position);
-    switch (array->GetElementType()) {
-    case CSRTData_Byte:
-        *static_cast<unsigned char *>(element) = static_cast<unsigned char>(CSFrameSlot::GetInt(x));
-        break;
-    case CSRTData_Physical:
-    case CSRTData_Float: {
-        const int64_t wide = CSFrameSlot::GetBigInt(x);
-        std::memcpy(element, &wide, sizeof wide);
-        break;
-    }
-    case CSRTData_Array:
-    case CSRTData_Record:
+    if (array->HasComposites())
         static_cast<CSRTRef<CSRTComposite> *>(element)->Get()->CopyValues(CompositeIn(x));
-        break;
-    default:
-        *static_cast<int32_t *>(element) = CSFrameSlot::GetInt(x);
-        break;
-    }
+    else
+        CSRTStoreScalar(element, array->GetElementType(), x);
 }
 
 // clang-format off
@@ -235,24 +206,24 @@ CS_EXEC(CopyComposite)
     return ip + kLength;
 }
 
-// A scalar signal parameter: the value slot and the signal slot below it.
+// A scalar signal parameter: the value slot (two for a 64-bit value) and the signal slot
+// below it.
+template <int W> inline void CopySignalPair(const Operands<W> &op, int valueSlots)
+{
+    DWORD *dst = op.S(0);
+    const DWORD *src = op.S(1);
+    std::copy(src - 1, src + valueSlots, dst - 1);
+}
 CS_EXEC(CopySignalPair)
 {
     CS_OPERANDS;
-    DWORD *dst = op.S(0);
-    const DWORD *src = op.S(1);
-    dst[-1] = src[-1];
-    dst[0] = src[0];
+    CopySignalPair(op, 1);
     return ip + kLength;
 }
 CS_EXEC(CopySignalPair2)
 {
     CS_OPERANDS;
-    DWORD *dst = op.S(0);
-    const DWORD *src = op.S(1);
-    dst[-1] = src[-1];
-    dst[0] = src[0];
-    dst[1] = src[1];
+    CopySignalPair(op, 2);
     return ip + kLength;
 }
 

@@ -47,33 +47,18 @@ int FreePosition(CSRTArray *agg, CSRTArrayAggState &state, int index, int byPosi
 // Stores one scalar or composite element value at an element position.
 void StoreElement(CSRTArray *agg, int element, const DWORD *value)
 {
-    void *at = agg->GetElementAt(element);
-    switch (agg->GetElementType()) {
-    case CSRTData_Byte:
-        *static_cast<unsigned char *>(at) = static_cast<unsigned char>(CSFrameSlot::GetInt(value));
-        break;
-    case CSRTData_Physical:
-    case CSRTData_Float: {
-        const int64_t wide = CSFrameSlot::GetBigInt(value);
-        std::memcpy(at, &wide, sizeof wide);
-        break;
+    if (!agg->HasComposites()) {
+        CSRTStoreScalar(agg->GetElementAt(element), agg->GetElementType(), value);
+        return;
     }
-    case CSRTData_Array:
-    case CSRTData_Record: {
-        CSRTComposite *composite = CSFrameSlot::GetObject<CSRTComposite>(value);
-        if (!composite)
-            CSRTMissingComposite();
-        composite->Ref();
-        auto *array = static_cast<CSRTCompositeArray *>(agg);
-        if (CSRTComposite *old = array->GetComposite(element))
-            old->Deref(); // a position filled again after a reset
-        array->SetComposite(element, composite);
-        break;
-    }
-    default:
-        *static_cast<int32_t *>(at) = CSFrameSlot::GetInt(value);
-        break;
-    }
+    CSRTComposite *composite = CSFrameSlot::GetObject<CSRTComposite>(value);
+    if (!composite)
+        CSRTMissingComposite();
+    composite->Ref();
+    auto *array = static_cast<CSRTCompositeArray *>(agg);
+    if (CSRTComposite *old = array->GetComposite(element))
+        old->Deref(); // a position filled again after a reset
+    array->SetComposite(element, composite);
 }
 
 // A row must have the row's number of elements, and a row that is itself an aggregate
@@ -95,26 +80,12 @@ void CopyRow(CSRTArray *agg, const CSRTArray *row, int position)
     const int first = position * RowSize(agg);
     for (int i = 0; i < row->GetSize(); ++i) {
         const void *from = row->GetElementAt(i);
-        switch (agg->GetElementType()) {
-        case CSRTData_Array:
-        case CSRTData_Record: {
-            const CSRTRef<CSRTComposite> &ref = *static_cast<const CSRTRef<CSRTComposite> *>(from);
-            const DWORD raw = ref.GetRaw();
-            StoreElement(agg, first + i, &raw);
-            break;
-        }
-        case CSRTData_Byte:
-            *static_cast<unsigned char *>(agg->GetElementAt(first + i)) =
-                *static_cast<const unsigned char *>(from);
-            break;
-        case CSRTData_Physical:
-        case CSRTData_Float:
-            std::memcpy(agg->GetElementAt(first + i), from, 8);
-            break;
-        default:
-            std::memcpy(agg->GetElementAt(first + i), from, 4);
-            break;
-        }
+        DWORD value[2];
+        if (agg->HasComposites())
+            value[0] = static_cast<const CSRTRef<CSRTComposite> *>(from)->GetRaw();
+        else
+            CSRTLoadScalar(value, from, agg->GetElementType());
+        StoreElement(agg, first + i, value);
     }
 }
 

@@ -94,6 +94,50 @@ std::string RangeText(const CSRTRange &range)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+// Scalar elements and slots
+
+void CSRTStoreScalar(void *element, CSRTDataType kind, const DWORD *value)
+{
+    switch (ElementBytes(kind)) {
+    case 1:
+        *static_cast<unsigned char *>(element) =
+            static_cast<unsigned char>(CSFrameSlot::GetInt(value));
+        break;
+    case 8: {
+        const int64_t wide = CSFrameSlot::GetBigInt(value);
+        std::memcpy(element, &wide, sizeof wide);
+        break;
+    }
+    default: {
+        const int32_t word = CSFrameSlot::GetInt(value);
+        std::memcpy(element, &word, sizeof word);
+        break;
+    }
+    }
+}
+
+void CSRTLoadScalar(DWORD *value, const void *element, CSRTDataType kind)
+{
+    switch (ElementBytes(kind)) {
+    case 1:
+        CSFrameSlot::SetInt(value, *static_cast<const unsigned char *>(element));
+        break;
+    case 8: {
+        int64_t wide;
+        std::memcpy(&wide, element, sizeof wide);
+        CSFrameSlot::SetBigInt(value, wide);
+        break;
+    }
+    default: {
+        int32_t word;
+        std::memcpy(&word, element, sizeof word);
+        CSFrameSlot::SetInt(value, word);
+        break;
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Whole array values
 
 CSRTArray *CSRTArrayLogic(int opcode, const CSRTArray *a, const CSRTArray *b)
@@ -189,13 +233,9 @@ CSRTArray *CSRTMakeOneElementArray(CSRTDataType kind, const DWORD *element)
         array->SetComposite(0, value->MakeVarComposite());
         return array;
     }
-    const int32_t word = CSFrameSlot::GetInt(element);
-    const unsigned char byte = static_cast<unsigned char>(word);
-    const int64_t wide = CSFrameSlot::GetBigInt(element);
-    const void *fill = kind == CSRTData_Byte     ? static_cast<const void *>(&byte)
-                       : ElementBytes(kind) == 8 ? static_cast<const void *>(&wide)
-                                                 : static_cast<const void *>(&word);
-    return CSRTArray::MakeNewComposite(1, range, 0, kind, nullptr, fill);
+    CSRTArray *array = CSRTArray::MakeNewComposite(1, range, 0, kind);
+    CSRTStoreScalar(array->GetElementAt(0), kind, element);
+    return array;
 }
 
 CSRTArray *CSRTShiftArray(int opcode, CSRTArray *a, int n)

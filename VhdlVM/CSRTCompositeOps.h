@@ -10,6 +10,14 @@
 class CSSymbol;
 class CSType;
 
+// ---- scalar elements and slots
+
+// A scalar element of the kind := the value in the slot (a byte element its low byte; a
+// 64-bit kind the two slots from value).
+void CSRTStoreScalar(void *element, CSRTDataType kind, const DWORD *value);
+// The slot (two slots for a 64-bit kind) := a scalar element of the kind.
+void CSRTLoadScalar(DWORD *value, const void *element, CSRTDataType kind);
+
 // ---- whole array values. Every routine that yields an array returns it with one
 // reference for the caller.
 
