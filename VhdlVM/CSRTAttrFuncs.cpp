@@ -413,7 +413,11 @@ int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type)
     if (words.empty() || words.size() > 2)
         NotOfType(whole, type);
     int64_t unit = 0;
-    if (!CSRTDeclInfo::Get().GetPhysicalUnit(type, words.back().c_str(), unit))
+    const CSRTDeclInfo &decl = CSRTDeclInfo::Get();
+    const char *unitName = words.back().c_str();
+    const CSType *base = type->GetBaseType();
+    if (!decl.GetPhysicalUnit(type, unitName, unit) &&
+        !(base && base != type && decl.GetPhysicalUnit(base, unitName, unit)))
         NotOfType(whole, type);
     long double count = 1;
     if (words.size() == 2) {

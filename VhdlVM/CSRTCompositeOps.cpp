@@ -13,6 +13,7 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTAttrFuncs.h"
 #include "VhdlVM/CSRTDeclInfo.h"
 #include "VhdlVM/CSRTRecord.h"
 #include "VhdlVM/CSSimException.h"
@@ -206,7 +207,7 @@ CSRTArray *CSRTConcatenate(CSRTArray *left, CSRTArray *right, const CSType *arra
         return left;
     }
     // The index subtype's range: left bound and direction of the result. LRM 93 7.2.4
-    const DWORD *index = CSElabInfoBase::GetData(arrayType->GetEId());
+    const DWORD *index = CSRTTypeRangeSlots(arrayType);
     const int32_t first = CSFrameSlot::GetInt(index);
     int direction = CSFrameSlot::GetInt(index + 1);
     if (direction == 0)

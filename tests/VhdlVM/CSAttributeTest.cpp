@@ -9,6 +9,8 @@
 
 #include "CompositeVMKit.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSUnitName.h"
 
 namespace {
 
@@ -147,6 +149,21 @@ TEST_F(CSAttributeTest, ValueOfTexts)
         else
             EXPECT_EQ(BigInt(H(3)), static_cast<int64_t>(c.expected));
     }
+}
+
+TEST_F(CSAttributeTest, DefaultDeclarationInfoReadsTheUnitsOfPhysicalTypes)
+{
+    CSPhysicalType type("time", nullptr, nullptr, nullptr);
+    CSUnitName fs("fs", 0, 1);
+    CSUnitName ns("ns", 1, 1000000);
+    type.AddUnit(&fs);
+    type.AddUnit(&ns);
+    const CSRTDeclInfo plain;
+    int64_t value = 0;
+    EXPECT_EQ(plain.GetPhysicalUnit(&type, "NS", value), 1);
+    EXPECT_EQ(value, 1000000);
+    EXPECT_EQ(plain.GetPhysicalUnit(&type, "ps", value), 0);
+    EXPECT_EQ(plain.GetPhysicalUnit(integer, "ns", value), 0) << "not a physical type";
 }
 
 TEST_F(CSAttributeTest, ValueAndRangeFailuresAreReportedWithTheirTexts)
