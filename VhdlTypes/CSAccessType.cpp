@@ -97,7 +97,9 @@ void CSFileType::MakeImplicitFunctions(CSSymTable *scope)
     VhdlTypesImplicitOps ops(scope);
     CSName *file = ops.Param(new CSFileNameParam("f", this));
     CSName *externalName = ops.Param(new CSConstantParam("external_name", CSSymTable::StringType));
-    CSName *status = ops.Param(new CSConstantParam("status", CSSymTable::FileOpenStatus));
+    // The status is returned to the caller: a variable of mode OUT (LRM 93 3.4.1).
+    CSName *status =
+        ops.Param(new CSVariableParam("status", CSSymTable::FileOpenStatus, CSModeOut));
     CSName *openKind = ops.Param(new CSConstantParam("open_kind", CSSymTable::FileOpenKind));
     if (CSSymTable::FileOpenKind)
         openKind->SetDefaultValue(new CSEnumLit(CSSymTable::FileOpenKind, 0));

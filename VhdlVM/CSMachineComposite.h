@@ -14,11 +14,6 @@
 
 namespace csmachine {
 
-// The pointer-table operand at word at.
-template <class T> const T *PointerAt(const short *at)
-{
-    return static_cast<const T *>(CSPtrTable::Get(static_cast<DWORD>(Read32(at))));
-}
 
 // The composite in a slot; an empty slot is broken code.
 inline CSRTComposite *CompositeIn(const DWORD *slot)
@@ -251,7 +246,7 @@ CS_EXEC(CreateFilledArray)
 
 // Drops the slot's reference. The slot is cleared: nothing may reach the value through
 // it once it may be gone.
-CS_EXEC(DerefComposite)
+CS_EXEC(ReleaseComposite)
 {
     CS_OPERANDS;
     if (CSRTComposite *composite = CSFrameSlot::GetObject<CSRTComposite>(op.S(0))) {

@@ -105,11 +105,11 @@ void CSRTRunTimeError(const CSError &message, int kind, ...)
     throw CSSimException(kind);
 }
 
-void CSRTReportAtStatement(const CSError *message, ...)
+void CSRTRunTimeWarning(const CSError &message, ...)
 {
     va_list args;
     va_start(args, message);
-    ReportAtCurrentStatement(*message, args);
+    ReportAtCurrentStatement(message, args);
     va_end(args);
 }
 

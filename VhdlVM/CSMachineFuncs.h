@@ -42,10 +42,12 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // levels at most) to standard output and throws a CSSimException of the kind. Never
 // returns.
 [[noreturn]] void CSRTRunTimeError(const CSError &message, int kind, ...);
-// Reports the message with the format's arguments at the current statement and returns.
-void CSRTReportAtStatement(const CSError *message, ...);
 // The levels of the call stack that a run-time error prints.
 constexpr int kCSRTReportLevels = 20;
+
+// Reports the message (a warning of VHDL code, or an error that a caller follows with
+// more) with the format's arguments at the current statement; the run goes on.
+void CSRTRunTimeWarning(const CSError &message, ...);
 
 // A negative WAIT FOR delay: CSSIM0009 and the negative-delay CSSimException.
 [[noreturn]] void CSRTNegativeTimeoutError();

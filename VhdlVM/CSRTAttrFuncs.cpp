@@ -262,7 +262,7 @@ template <class Report> [[noreturn]] void RangeCheckFailed(const CSEId &item, Re
     const CSSymbol *symbol = ItemOf(item);
     report(symbol);
     if (!symbol)
-        CSRTReportAtStatement(&MsgNoItem);
+        CSRTRunTimeWarning(MsgNoItem);
     CSRTPrintCallStack(std::cout, kCSRTReportLevels);
     throw CSSimException(CSSimException::RangeCheck);
 }
@@ -478,11 +478,11 @@ void CSRTCheckRangeInt(const DWORD *rSlots, const DWORD *cSlots, const CSEId &it
                 literals[i] = EnumLiteral(type, bounds[i]);
         }
         if (literals[0] && literals[1] && literals[2] && literals[3])
-            CSRTReportAtStatement(&MsgRangeEnum, NameOf(symbol), literals[0],
+            CSRTRunTimeWarning(MsgRangeEnum, NameOf(symbol), literals[0],
                                   DirectionWord(r.direction), literals[1], literals[2],
                                   DirectionWord(c.direction), literals[3]);
         else
-            CSRTReportAtStatement(&MsgRangeInt, NameOf(symbol), r.left, DirectionWord(r.direction),
+            CSRTRunTimeWarning(MsgRangeInt, NameOf(symbol), r.left, DirectionWord(r.direction),
                                   r.right, c.left, DirectionWord(c.direction), c.right);
     });
 }
@@ -493,7 +493,7 @@ namespace {
                                   const CSRTScalarRange<double> &c, const CSEId &item)
 {
     RangeCheckFailed(item, [&](const CSSymbol *symbol) {
-        CSRTReportAtStatement(&MsgRangeReal, NameOf(symbol), r.left, DirectionWord(r.direction),
+        CSRTRunTimeWarning(MsgRangeReal, NameOf(symbol), r.left, DirectionWord(r.direction),
                               r.right, c.left, DirectionWord(c.direction), c.right);
     });
 }

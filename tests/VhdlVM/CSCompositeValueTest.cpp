@@ -328,8 +328,8 @@ TEST_F(CSCompositeValueTest, ReferenceCountsBalanceOverAProgram)
 
     Program release(*home);
     for (int slot : {8, 7, 4, 3, 2})
-        release.Add<CSSingleCode>(CSOp_DerefComposite, H(slot));
-    release.Add<CSSingleCode>(CSOp_DerefComposite, H(2)); // a cleared slot: nothing
+        release.Add<CSSingleCode>(CSOp_ReleaseComposite, H(slot));
+    release.Add<CSSingleCode>(CSOp_ReleaseComposite, H(2)); // a cleared slot: nothing
     release.Add<CSMiscCode>(CSOp_End);
     release.Run();
     for (int slot : {8, 7, 4, 3, 2})
