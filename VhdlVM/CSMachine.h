@@ -753,6 +753,7 @@ CS_CONTROL(CountLine)
 
 #include "VhdlVM/CSMachineAttr.h"
 #include "VhdlVM/CSMachineComposite.h"
+#include "VhdlVM/CSMachineElementSignals.h"
 #include "VhdlVM/CSMachineSimOps.h"
 
 namespace csmachine {
