@@ -12,6 +12,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTAttrFuncs.h"
 #include "VhdlVM/CSRTDeclInfo.h"
@@ -419,12 +420,18 @@ const CSType *ObjectType(const CSSymbol *object)
                             : static_cast<const CSName *>(object)->GetType();
 }
 
-// The values of signal objects, with their signals, are made by elaboration: a frame slot
-// cannot hold a signal, which does not live on the run-time heap.
-void RejectSignalObject(const CSSymbol *object)
+// The declared signal that gets the new value, or null for a variable, a constant or a
+// type's default.
+const CSName *SignalObject(const CSSymbol *object)
 {
-    if (!object->IsType() && object->IsSignal())
-        CSRTInconsistentCode("signal value made by an object instruction");
+    return !object->IsType() && object->IsSignal() ? static_cast<const CSName *>(object) : nullptr;
+}
+
+// The composite signal that a new signal value made in the slot below dst.
+void StoreSignalBelow(DWORD *dst, const CSName *signal, const CSRTSignal *made)
+{
+    if (signal)
+        CSRTSetSignalInSlot(dst - 1, made);
 }
 
 // The initial value of an object: the value in src, or none when src names the
@@ -483,7 +490,14 @@ void CSRTInitUCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol
         ShareValue(dst, value, temporary);
         return;
     }
-    RejectSignalObject(object);
+    if (const CSName *signal = SignalObject(object)) {
+        CSRTSignal *made = nullptr;
+        value->MakeSigComposite(signal, ObjectType(object), dst, &made);
+        StoreSignalBelow(dst, signal, made);
+        if (temporary)
+            value->Deref();
+        return;
+    }
     CopyValue(dst, value, temporary);
 }
 
@@ -527,15 +541,16 @@ void CSRTInitCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol 
         return;
     }
     declared.reset();
-    RejectSignalObject(object);
-    CSRTArray::MakeNewComposite(type, value, nullptr, dst, nullptr, nullptr);
+    const CSName *signal = SignalObject(object);
+    CSRTSignal *made = nullptr;
+    CSRTArray::MakeNewComposite(type, value, signal, dst, signal ? &made : nullptr, nullptr);
+    StoreSignalBelow(dst, signal, made);
     if (temporary)
         value->Deref();
 }
 
 void CSRTCreateArrayObject(DWORD *dst, const DWORD *element, const CSSymbol *object)
 {
-    RejectSignalObject(object);
     const CSType *type = ObjectType(object);
     // The element value with the width of its kind: the fill reads it from the slot.
     unsigned char byte = 0;
@@ -547,7 +562,10 @@ void CSRTCreateArrayObject(DWORD *dst, const DWORD *element, const CSSymbol *obj
             fill = &byte;
         }
     }
-    CSRTArray::MakeNewComposite(type, nullptr, nullptr, dst, nullptr, fill);
+    const CSName *signal = SignalObject(object);
+    CSRTSignal *made = nullptr;
+    CSRTArray::MakeNewComposite(type, nullptr, signal, dst, signal ? &made : nullptr, fill);
+    StoreSignalBelow(dst, signal, made);
 }
 
 void CSRTInitRecordObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object)
@@ -559,8 +577,10 @@ void CSRTInitRecordObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol 
         ShareValue(dst, value, temporary);
         return;
     }
-    RejectSignalObject(object);
-    CSRTRecord::MakeNewComposite(ObjectType(object), value, nullptr, dst, nullptr);
+    const CSName *signal = SignalObject(object);
+    CSRTSignal *made = nullptr;
+    CSRTRecord::MakeNewComposite(ObjectType(object), value, signal, dst, signal ? &made : nullptr);
+    StoreSignalBelow(dst, signal, made);
     if (temporary)
         value->Deref();
 }

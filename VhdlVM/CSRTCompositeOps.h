@@ -70,8 +70,8 @@ CSRTComposite *CSRTGetCompositeElement(const CSRTArray *array, int position);
 // for none; temporary: src is a result slot whose reference may be taken over. object is
 // the declared object, or for the forms that allow it the type itself (its default
 // value). A parameter shares its actual, and so does an object that is no signal when the
-// value is a temporary that nobody else holds. The values of signal objects are made by
-// elaboration; here they are an internal error.
+// value is a temporary that nobody else holds. A new value of a signal object is a signal
+// value with its signals, and the composite signal goes into the slot below dst.
 
 // An object of an unconstrained array type: the value itself, or a variable copy.
 void CSRTInitUCArrayObject(DWORD *dst, DWORD *src, int temporary, const CSSymbol *object);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "CompositeVMKit.h"
+#include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTSignal.h"
 
 namespace {
@@ -88,6 +90,47 @@ TEST_F(CSSignalAttrTest, AValueWithoutSignalGivesACopyOfItself)
     EXPECT_EQ(Int(H(10)), 0);
     EXPECT_EQ(BigInt(H(12)), std::numeric_limits<int64_t>::max());
     Release({H(16), H(1)});
+}
+
+// Signal objects made by the object instructions: signal values whose composite signal
+// goes into the slot below the value, with one element signal per element.
+TEST_F(CSSignalAttrTest, SignalObjectsGetTheirSignals)
+{
+    kerneltest::TestType *bv4 = kit.Array("bv4", bit, {natural}, {{3, -1, 0}});
+    kerneltest::TestType *uc = kit.Type("bit_vector");
+    uc->SetKind(CSType::CSTypeArray | CSType::CSTypeUnConstrained);
+    uc->element = bit;
+    kerneltest::TestType *pair = kit.Record("pair", {{"a", integer}, {"b", bit}});
+    const std::pair<const char *, kerneltest::TestType *> declared[] = {
+        {"c", bv4}, {"f", bv4}, {"r", pair}, {"u", uc}};
+    kerneltest::DeclaredSignal *signals[4];
+    for (int i = 0; i < 4; ++i) {
+        signals[i] = kit.Signal(declared[i].first);
+        signals[i]->SetType(declared[i].second);
+    }
+    Put(H(1), Bits("1001", {3, -1, 0}));
+    SetInt(H(2), 1);
+    Program p(*home);
+    p.Add<CSCodeCreateCArray>(CSOp_CreateCArray, H(5), H(1), signals[0]);
+    p.Add<CSCodeCreateCArray>(CSOp_CreateFilledArray, H(7), H(2), signals[1]);
+    p.Add<CSCodeCreateCArray>(CSOp_CreateRecord, H(9), H(9), signals[2]);
+    p.Add<CSCodeCreateCArray>(CSOp_CreateUCArray, H(11), H(1), signals[3]);
+    p.Add<CSMiscCode>(CSOp_End);
+    p.Run();
+    for (int slot : {5, 7, 9, 11}) {
+        SCOPED_TRACE(slot);
+        CSRTComposite *value = CSFrameSlot::GetObject<CSRTComposite>(SlotOf(H(slot)));
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(value->IsSignal());
+        CSRTSignal *signal = CSRTSignalInSlot(SlotOf(H(slot - 1)));
+        ASSERT_NE(signal, nullptr);
+        EXPECT_EQ(signal->GetCompositeValue(), value);
+    }
+    EXPECT_EQ(BitsOf(ArrayAt(H(5))), "1001");
+    EXPECT_EQ(BitsOf(ArrayAt(H(7))), "1111");
+    EXPECT_EQ(BitsOf(ArrayAt(H(11))), "1001");
+    EXPECT_EQ(ArrayAt(H(5))->GetSignalAtNative(0)->GetParent(), CSRTSignalInSlot(SlotOf(H(4))));
+    Release({H(5), H(7), H(9), H(11), H(1)});
 }
 
 } // namespace
