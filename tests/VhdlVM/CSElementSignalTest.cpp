@@ -23,15 +23,7 @@ namespace {
 using vmtest::At;
 using vmtest::SlotOf;
 
-std::string LevelText(const CSRTArray *array)
-{
-    static const std::string kLiterals = "UX01ZWLH-";
-    std::string text;
-    const auto *data = static_cast<const unsigned char *>(array->GetData());
-    for (int i = 0; i < array->GetSize(); ++i)
-        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
-    return text;
-}
+using vmtest::LevelText;
 
 class CSElementSignalTest : public kerneltest::KernelTest {
 protected:

@@ -463,15 +463,7 @@ std::vector<unsigned char> Levels(const std::string &text)
     return levels;
 }
 
-std::string LevelText(const CSRTArray *array)
-{
-    static const std::string kLiterals = "UX01ZWLH-";
-    std::string text;
-    const auto *data = static_cast<const unsigned char *>(array->GetData());
-    for (int i = 0; i < array->GetSize(); ++i)
-        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
-    return text;
-}
+using vmtest::LevelText;
 
 enum class Form { Whole, Slice, ElementsWhole, ElementsSlice, Null };
 

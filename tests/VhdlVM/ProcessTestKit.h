@@ -1,10 +1,12 @@
-// The interpreter entry of designs that the VM tests run on the real kernel: a process
+// The interpreter entry of designs that the VM tests run on the real kernel (a process
 // with a program of the test starts at it; the harness's own processes run their C++
-// bodies.
+// bodies), and the levels of std_logic vectors as text.
 #pragma once
 
 #include <map>
+#include <string>
 
+#include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRunCode.h"
 
@@ -23,6 +25,17 @@ inline CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTPro
     if (!code && !stack)
         code = program->second;
     return CSRunCode(code, info, process, stack, statement);
+}
+
+// The std_logic levels of a vector by their literals' characters ('?' for no level).
+inline std::string LevelText(const CSRTArray *array)
+{
+    static const std::string kLiterals = "UX01ZWLH-";
+    std::string text;
+    const auto *data = static_cast<const unsigned char *>(array->GetData());
+    for (int i = 0; i < array->GetSize(); ++i)
+        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
+    return text;
 }
 
 } // namespace vmtest
