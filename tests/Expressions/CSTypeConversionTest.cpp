@@ -24,6 +24,7 @@
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 
@@ -95,7 +96,7 @@ TEST_F(Wrappers, ConversionsFoldOrReportWhyTheTypesAreNotCloselyRelated)
                                               treekit::IndexTypes({color})));
     auto *matrixValue = Declare(new CSConstant("m", matrix));
     auto *byColorValue = Declare(new CSConstant("c", byColor));
-    auto *red = dynamic_cast<CSSymbol *>(m_region.LookupHere("red"));
+    CSSymbol *red = static_cast<CSEnumType *>(color)->GetEnumLiteral(0);
     const std::string conversionTo = "Error: CSVHEX0055: Bad type conversion to ";
     const struct Case {
         const char *what;
@@ -254,8 +255,9 @@ TEST_F(Wrappers, WaveElementsTakeTheTypeOfTheirValue)
 TEST_F(Wrappers, RangesTakeTheTypeOfTheirBounds)
 {
     CSType *color = Type("color");
-    auto bare = [&](const char *name) {
-        return new CSEnumLit(dynamic_cast<CSSymbol *>(m_region.LookupHere(name)));
+    // Literals before typing: the bare symbols of color's literals.
+    auto bare = [&](int position) {
+        return new CSEnumLit(static_cast<CSEnumType *>(color)->GetEnumLiteral(position));
     };
     const struct Case {
         const char *what;
@@ -280,7 +282,7 @@ TEST_F(Wrappers, RangesTakeTheTypeOfTheirBounds)
          },
          "red TO blue : color", ""},
         {"untyped enumeration literals wait for the context",
-         [&] { return new CSRangeExpr(nullptr, bare("red"), bare("blue"), CSRangeTo); },
+         [&] { return new CSRangeExpr(nullptr, bare(0), bare(2), CSRangeTo); },
          "red TO blue : ", ""},
         {"an integer and a real",
          [&] { return new CSRangeExpr(nullptr, Int(1), Real(2.0), CSRangeTo); }, "bad",
