@@ -112,10 +112,11 @@ void CSRTSignal::OptimizeSignals()
     for (int id = 0; id < count; ++id)
         GetSignal(id)->ResetHelperFunc();
     // Nobody observes the activity of the other signals: a transaction that repeats its
-    // driver's value may be dropped.
+    // driver's value may be dropped. Not on an accelerated element: assignments without
+    // delay write its driving value past its driver, whose value is then stale.
     for (int id = 0; id < count; ++id) {
         CSRTSignal *signal = GetSignal(id);
-        if (signal->DoesSigNeedActivityInfo())
+        if (signal->DoesSigNeedActivityInfo() || signal->IsAnAccelSignalWithParent())
             continue;
         for (int i = 0; i < signal->GetNumSources(); ++i)
             signal->GetSource(i)->IgnoreSameValue();
