@@ -11,6 +11,7 @@
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
 
@@ -90,7 +91,7 @@ void CSRTSignal::OptimizeSignals()
     }
     for (int id = 0; id < count; ++id)
         GetSignal(id)->ResetHelperFunc();
-    if (CSError::ErrorCount != 0)
+    if (CSRTKernel::DesignHasErrors())
         return;
     TakingInitialValues = 1;
     for (int id = 0; id < count; ++id)
