@@ -15,6 +15,7 @@
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -80,12 +81,6 @@ bool ReadRange(const CSType *subject, int dimension, StaticRange &range)
     range.realLeft = static_cast<double>(range.left);
     range.realRight = static_cast<double>(range.right);
     return true;
-}
-
-bool IsTimeWhileCompiling(const CSType *type)
-{
-    return CSCompiling && type && CSSymTable::TimeType &&
-           type->GetBaseType() == CSSymTable::TimeType->GetBaseType();
 }
 
 // The number in a literal: a discrete position, or a physical literal's full value.
@@ -233,8 +228,11 @@ CSExpr *CSAttrExpr::EvalStatic()
     if (!EVALStatic(m_argument) || IsBad() || m_prefix || !m_target || m_userAttr ||
         m_kind >= CSAttrOther || !IsLocallyStatic())
         return this;
-    if (IsTimeWhileCompiling(GetType()) ||
-        (m_argument && IsTimeWhileCompiling(m_argument->GetType())))
+    if (ExpressionsIsTimeWhileCompiling(GetType()) ||
+        (m_argument && ExpressionsIsTimeWhileCompiling(m_argument->GetType())))
+        return this;
+    // The analyser reports a missing argument; nothing folds without it.
+    if ((m_kind == CSAttrImage || m_kind == CSAttrValue) && !m_argument)
         return this;
     switch (m_kind) {
     case CSAttrImage:

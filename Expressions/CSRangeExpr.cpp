@@ -177,11 +177,9 @@ bool CSRangeExpr::LiteralBoundsNotNull(const CSType *type)
 {
     auto *left = static_cast<CSLiteral *>(m_left);
     auto *right = static_cast<CSLiteral *>(m_right);
-    if (!left->GetType())
-        left->MatchType(type, 0);
-    if (!right->GetType())
-        right->MatchType(type, 0);
-    if (!left->GetType() || !right->GetType())
+    // Whether each bound can be of the type, without typing it yet.
+    if ((!left->GetType() && !left->MatchType(type, 0)) ||
+        (!right->GetType() && !right->MatchType(type, 0)))
         return false;
     bool ascendingOrEqual;
     if (type->IsDiscreteType()) {

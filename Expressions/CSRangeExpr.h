@@ -64,7 +64,7 @@ protected:
 private:
     // The discrete positions of both bounds; false when either has none.
     bool BoundPositions(int &left, int &right) const;
-    // Both literal bounds typed by type: whether the range they form is not null.
+    // Both literal bounds can be of type and form a range that is not null.
     bool LiteralBoundsNotNull(const CSType *type);
 
     CSExpr *m_left = nullptr;  // owned

@@ -80,7 +80,6 @@ CSRTFile::CSRTFile(const char *name, CSRTFileMode mode) : m_tag(kMark), m_mode(m
 {
     Registry().insert(this);
     FileOpen(this, name, mode);
-    m_tag |= kOpenedByDeclaration;
 }
 
 CSRTFile::CSRTFile(CSRTFileMode mode) : m_tag(kMark), m_mode(mode)
@@ -277,7 +276,8 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
         }
     }
 
-    if (file->m_status == CSRTFile_OpenOk || (file->m_tag & kOpenedByDeclaration))
+    // Only an opened file is associated: a failed FILE_OPEN leaves it free. LRM 93 3.4.1
+    if (file->m_status == CSRTFile_OpenOk)
         file->m_fileName = CopyOf(name);
     return file->m_status;
 }
@@ -289,10 +289,9 @@ void CSRTFile::Close(CSRTFile *file)
     if ((!file->m_input && !file->m_output) || !file->m_fileName)
         return;
     file->ReleaseStream();
-    // A file opened by its declaration stays associated: a later FILE_OPEN gives
-    // STATUS_ERROR.
-    if (!(file->m_tag & kOpenedByDeclaration))
-        file->m_fileName.reset();
+    // Closed, the file is no longer associated, whether its declaration or a FILE_OPEN
+    // opened it: FILE_OPEN may open it again. LRM 93 3.4.1
+    file->m_fileName.reset();
 }
 
 int CSRTFile::EndOfFile(CSRTFile *file)
