@@ -4,6 +4,8 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSTypeConversion.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
@@ -22,14 +24,16 @@ namespace {
 // The schema of CSActualParam from which the plain association's record comes first.
 constexpr unsigned kBaseRecordVersion = 2;
 
-// Name expressions, and with them the compact name form of mode 2, come with the names
-// of expressions: until then no list is stored in that form, and none is read.
+// Mode 2 holds name references whose type is their name's own, so that the type can be
+// left out and taken from the name on reading.
 bool IsStoredAsCompactName(const CSExpr *actual)
 {
-    if (!actual || !actual->IsNameExpr())
+    if (!actual || !actual->IsNameExpr() || actual->IsBad())
         return false;
-    CSError::InternalError(actual, __FILE__, __LINE__, "not yet: name expressions");
-    return false;
+    if (actual->GetRuntimeClass() != RUNTIME_CLASS(CSNameExpr))
+        return false;
+    const CSName *name = static_cast<const CSNameExpr *>(actual)->GetValue();
+    return name && !name->IsUnknown() && actual->GetType() == name->GetType();
 }
 
 } // namespace
@@ -126,8 +130,11 @@ CSName *CSActualParamBase::GetActualBaseNameWithin(CSExpr **out) const
     CSExpr *named = GetActualNameWithin();
     if (!named || !(named->IsNameExpr() || named->IsPrefixedExpr()))
         return nullptr;
-    CSError::InternalError(named, __FILE__, __LINE__, "not yet: names as expressions");
-    return nullptr;
+    if (out)
+        *out = named;
+    if (named->IsNameExpr())
+        return static_cast<CSNameExpr *>(named)->GetValue();
+    return static_cast<CSPrefixedExpr *>(named)->GetPrefixName();
 }
 
 void CSActualParamBase::PrintVhdl(std::ostream &out, int indent) const
@@ -400,8 +407,13 @@ void CSActualParams::SerializeCompact(CArchive &archive)
             return;
         }
         archive << static_cast<WORD>(GetSize());
-        for (int i = 0; i < GetSize(); ++i)
-            archive.WriteObject(GetAt(i)->GetActual());
+        for (int i = 0; i < GetSize(); ++i) {
+            CSExpr *actual = GetAt(i)->GetActual();
+            if (mode == kNamesInOrder)
+                CSNameExpr::SerializeNoType(static_cast<CSNameExpr *>(actual), archive);
+            else
+                archive.WriteObject(actual);
+        }
         return;
     }
     BYTE mode;
@@ -413,12 +425,12 @@ void CSActualParams::SerializeCompact(CArchive &archive)
         m_formals = bound;
         return;
     }
-    if (mode != kActualsInOrder)
+    if (mode != kActualsInOrder && mode != kNamesInOrder)
         ExpressionsRefuse();
-    ReadActualsInOrder(archive);
+    ReadActualsInOrder(archive, mode == kNamesInOrder);
 }
 
-void CSActualParams::ReadActualsInOrder(CArchive &archive)
+void CSActualParams::ReadActualsInOrder(CArchive &archive, bool names)
 {
     WORD count;
     archive >> count;
@@ -429,6 +441,9 @@ void CSActualParams::ReadActualsInOrder(CArchive &archive)
     for (int i = 0; i < count; ++i) {
         auto *assoc = new CSActualParamBase(m_formals->GetName(i), nullptr);
         Add(assoc);
-        archive >> assoc->GetActualRef();
+        if (names)
+            assoc->GetActualRef() = CSNameExpr::SerializeNoType(nullptr, archive);
+        else
+            archive >> assoc->GetActualRef();
     }
 }

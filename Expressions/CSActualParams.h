@@ -203,8 +203,9 @@ private:
 
     CompactMode ChooseCompactMode() const;
     void DeleteAssociations();
-    // Mode 1: one plain association a formal of the bound interface list.
-    void ReadActualsInOrder(CArchive &archive);
+    // Modes 1 and 2: one plain association a formal of the bound interface list; with names
+    // each actual in the compact form of a name reference.
+    void ReadActualsInOrder(CArchive &archive, bool names);
 
     const CSFormalParams *m_formals = nullptr; // the interface list; not owned, not archived
 };

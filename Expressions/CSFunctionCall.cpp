@@ -13,7 +13,10 @@
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/CSSignalAttrScanner.h"
 #include "Expressions/CSWaveExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "Platform/CMap.h"
@@ -168,7 +171,11 @@ public:
     {
         if (!expr->IsNameExpr() || expr->IsBad())
             return;
-        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: names as expressions");
+        auto *reference = static_cast<CSNameExpr *>(expr);
+        if (!reference->IsUnknown())
+            return;
+        MsgUnknownIdentifier.PrintExpr(expr, NameOf(reference->GetValue()));
+        expr->MakeBad();
     }
 };
 
@@ -178,7 +185,30 @@ bool ActualIsName(const CSExpr *actual)
 }
 
 // LRM 93 2.1.1.2, 4.3.2: the object class of an actual of a SIGNAL, FILE or VARIABLE formal.
-void CheckSignalActual(CSActualParamBase *assoc, const CSName *formal)
+// The usage marks of the signals an actual of a signal formal names: an accelerated callee
+// reads scalars itself; an interpreted one reads what is not OUT; whatever is not IN is
+// written.
+void MarkSignalActual(CSActualParamBase *assoc, const CSName *formal,
+                      const CSProcedureName *subprogram)
+{
+    CSExpr *actual = assoc->GetActual();
+    const bool accelerated = subprogram && subprogram->IsAccelerated();
+    const CSType *type = formal->GetType();
+    const CSPortMode mode = formal->GetMode();
+    auto scan = [actual](CSSignalAttrScannerMode scanMode) {
+        CSSignalAttrScanner scanner(scanMode, nullptr);
+        actual->Iterate(&scanner);
+    };
+    if (accelerated && type && type->IsScalarType())
+        scan(CSScanSimAttr);
+    if (!accelerated && mode != CSModeOut)
+        scan(CSScanInParam);
+    if (mode != CSModeIn)
+        scan(CSScanOutParam);
+}
+
+void CheckSignalActual(CSActualParamBase *assoc, const CSName *formal,
+                       const CSProcedureName *subprogram)
 {
     const CSExpr *actual = assoc->GetActual();
     CSName *base = assoc->GetActualBaseNameWithin(nullptr);
@@ -201,7 +231,7 @@ void CheckSignalActual(CSActualParamBase *assoc, const CSName *formal)
     if (!compatible)
         MsgModeConflict.PrintExpr(actual, NameOf(formal), CSPortModeString(formalMode),
                                   NameOf(base), CSPortModeString(actualMode));
-    CSError::InternalError(actual, __FILE__, __LINE__, "not yet: signal usage marks");
+    MarkSignalActual(assoc, formal, subprogram);
 }
 
 void CheckObjectActual(CSActualParamBase *assoc, const CSName *formal, const char *what,
@@ -529,7 +559,7 @@ int CSFunctionCall::FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *for
     if (!final || !fits)
         return fits;
     if (declared->IsSignal())
-        CheckSignalActual(assoc, declared);
+        CheckSignalActual(assoc, declared, subprogram);
     else if (declared->IsFileName())
         CheckObjectActual(assoc, declared, "FILE", &CSName::IsFileName);
     else if (declared->IsVariable())
@@ -867,6 +897,8 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
         return static_cast<CSLiteral *>(expr)->MatchType(type, final);
     if (expr->IsFunctionCall())
         return static_cast<CSFunctionCall *>(expr)->Match(type, final);
+    if (expr->IsPrefixedExpr())
+        return static_cast<CSPrefixedExpr *>(expr)->Match(type, final);
     if (expr->IsAttrExpr())
         return static_cast<CSAttrExpr *>(expr)->MatchType(type, final);
     if (expr->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr))
@@ -878,8 +910,8 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
             element->SetType(element->GetWave()->GetType());
         return matched;
     }
-    if (expr->IsPrefixedExpr() || expr->IsAggregate()) {
-        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: names and aggregates");
+    if (expr->IsAggregate()) {
+        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: aggregates");
         return 0;
     }
     if (exprBase == base)
@@ -1062,4 +1094,9 @@ void CSFunctionCall::ForgetAccelId(const CSSymbol *subprogram)
 {
     if (AccelIds)
         AccelIds->RemoveKey(const_cast<CSSymbol *>(subprogram));
+}
+
+CSProcedureName *ExpressionsSubprogramOf(CSSymbol *symbol)
+{
+    return AsSubprogram(symbol);
 }

@@ -74,6 +74,8 @@ public:
     // Binds towards keep by dropping the last other candidate. Nothing for a bound call.
     void RemoveFunctionNames(CSFunctionName *keep);
 
+    // Marks the call erroneous and lists the candidates.
+    void ReportAmbiguousCall();
     // Whether the call can be of the expected type; final binds it (or reports that it is
     // ambiguous).
     int Match(const CSType *expected, int final);
@@ -113,8 +115,6 @@ private:
     // negation or a literal; the call itself otherwise.
     CSExpr *FoldLogicalWithLiteral(int op);
     CSExpr *NegationOf(const CSExpr *operand) const;
-    // Marks the call erroneous and lists the candidates.
-    void ReportAmbiguousCall();
     CSOverloadedSymbol *GetCandidates() const;
     void DeleteCandidates();
 

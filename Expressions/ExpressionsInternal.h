@@ -4,6 +4,8 @@
 #include "Expressions/CSExpr.h"
 
 class CSFunctionCall;
+class CSProcedureName;
+class CSSymbol;
 class CSType;
 
 // CSVHEX0004: no subprogram of the call's designator fits its operands.
@@ -28,3 +30,7 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
 
 // Refuses a damaged record of an archive.
 [[noreturn]] void ExpressionsRefuse();
+
+// The subprogram a call's candidate or callee stands for (through an alias); null for sets
+// and literals.
+CSProcedureName *ExpressionsSubprogramOf(CSSymbol *symbol);

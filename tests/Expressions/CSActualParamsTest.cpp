@@ -3,12 +3,15 @@
 // with the choice of its mode and a reader that trusts no count.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "ArchiveSupport.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
 #include "TreeKit.h"
@@ -145,6 +148,18 @@ TEST_F(Associations, TheNameWithinAnActual)
     CSActualParamBase literal(Formal(0), value);
     EXPECT_EQ(literal.GetActualNameWithin(), value);
     EXPECT_EQ(literal.GetActualBaseNameWithin(nullptr), nullptr) << "a literal names nothing";
+
+    auto *reference = new CSNameExpr(Formal(1));
+    CSActualParamBase named(Formal(0), reference);
+    EXPECT_EQ(named.GetActualBaseNameWithin(&out), Formal(1));
+    EXPECT_EQ(out, reference);
+
+    auto *indices = new CSExprArray;
+    indices->Add(new KitInt(std.integer, 1));
+    auto *element = new CSIndexedExpr(new CSNameExpr(Formal(2)), indices);
+    CSActualParamBase indexed(Formal(0), new CSSelectedExpr(element, CSSymTable::All));
+    EXPECT_EQ(indexed.GetActualBaseNameWithin(&out), Formal(2)) << "the base of the chain";
+    EXPECT_EQ(out, indexed.GetActual());
 }
 
 TEST_F(Associations, ACopyDuringADuplicationNamesTheCopiedFormals)
@@ -394,6 +409,59 @@ TEST_F(AssociationArchives, TheCompactFormRebuildsTheAssociationsOfTheBoundForma
     }
 }
 
+// Mode 2 holds plain name references of their name's own type and leaves the type out; a
+// name with a narrowed type, a library-prefixed name or OPEN needs mode 1.
+TEST_F(AssociationArchives, NameActualsOfTheirNamesOwnTypeAreStoredAsNames)
+{
+    struct Case {
+        const char *what;
+        std::function<CSExpr *(int)> actual;
+        int mode;
+    } cases[] = {
+        {"plain names", [&](int i) { return new CSNameExpr(Formal(2 - i)); }, 2},
+        {"a narrowed type",
+         [&](int i) {
+             auto *name = new CSNameExpr(Formal(2 - i));
+             if (i == 1)
+                 name->SetType(std.integer);
+             return name;
+         },
+         1},
+        {"a library-prefixed name",
+         [&](int i) -> CSExpr * {
+             if (i == 1)
+                 return new CSPrefixedNameExpr(Formal(0));
+             return new CSNameExpr(Formal(2 - i));
+         },
+         1},
+        {"OPEN", [&](int i) { return i == 1 ? nullptr : new CSNameExpr(Formal(2 - i)); }, 1},
+    };
+    for (const Case &c : cases) {
+        CSActualParams list(&m_formals);
+        for (int i = 0; i < 3; ++i)
+            list.Add(new CSActualParamBase(nullptr, c.actual(i)));
+        EXPECT_EQ(CompactMode(list), c.mode) << c.what;
+    }
+
+    CSActualParams list(&m_formals);
+    for (int i = 0; i < 3; ++i)
+        list.Add(new CSActualParamBase(nullptr, new CSNameExpr(Formal(2 - i))));
+    ReadBack back =
+        RoundTrip([](CSArchive &ar, CSActualParams &l) { l.SerializeCompact(ar); }, list,
+                  [](CSArchive &ar, ReadBack &b) {
+                      b.list.reset(new CSActualParams(b.formals.get()));
+                      b.list->SerializeCompact(ar);
+                  });
+    ASSERT_EQ(back.list->GetSize(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const CSExpr *actual = back.list->GetAt(i)->GetActual();
+        ASSERT_TRUE(actual && actual->IsNameExpr()) << i;
+        EXPECT_EQ(static_cast<const CSNameExpr *>(actual)->GetValue(), back.names[2 - i].get());
+        EXPECT_EQ(back.list->GetAt(i)->GetName(), back.names[i].get()) << i;
+    }
+    EXPECT_EQ(Printed(*back.list), "(a=>c, b=>b, c=>a)");
+}
+
 TEST_F(AssociationArchives, TheCompactReaderTrustsNoModeOrCount)
 {
     CSActualParams list(&m_formals);
@@ -416,7 +484,7 @@ TEST_F(AssociationArchives, TheCompactReaderTrustsNoModeOrCount)
         int formals;
     } cases[] = {
         {"an unknown mode", names.size(), 3, 3},
-        {"mode 2 before name expressions exist", names.size(), 2, 3},
+        {"mode 2 over actuals that are no names", names.size(), 2, 3},
         {"more actuals than formals", names.size() + 1, 4, 3},
         {"fewer actuals than formals", names.size() + 1, 2, 3},
         {"no interface list bound", names.size() + 1, 3, -1},

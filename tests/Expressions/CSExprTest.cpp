@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ArchiveSupport.h"
+#include "CallKit.h"
 #include "Common/CSNumUtil.h"
 #include "LibraryTestKit.h"
 #include "SymbolTestKit.h"
@@ -19,19 +20,10 @@
 
 namespace {
 
+using callkit::ScannerAt;
 using treekit::KitInt;
 using treekit::KitOtherType;
 using treekit::KitRef;
-
-// The scanner's line for the life of the object.
-class ScannerAt {
-public:
-    explicit ScannerAt(int line) : m_line(line) { CSSymTable::CSLexerLineNum = &m_line; }
-    ~ScannerAt() { CSSymTable::CSLexerLineNum = nullptr; }
-
-private:
-    int m_line;
-};
 
 class Expressions : public treekit::RegionTest {};
 

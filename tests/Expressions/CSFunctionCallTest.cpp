@@ -27,22 +27,13 @@ using callkit::CapturedOutput;
 using callkit::Named;
 using callkit::Positional;
 using callkit::Printed;
+using callkit::ScannerAt;
 using callkit::Set;
 using treekit::KitEnum;
 using treekit::KitInt;
 using treekit::KitRef;
 using treekit::KitScalarType;
 using treekit::KitText;
-
-// The scanner's line for the life of the object.
-class ScannerAt {
-public:
-    explicit ScannerAt(int line) : m_line(line) { CSSymTable::CSLexerLineNum = &m_line; }
-    ~ScannerAt() { CSSymTable::CSLexerLineNum = nullptr; }
-
-private:
-    int m_line;
-};
 
 class Calls : public treekit::RegionTest {
 protected:

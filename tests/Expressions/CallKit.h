@@ -63,6 +63,16 @@ private:
     std::streambuf *m_saved;
 };
 
+// The scanner's line for the life of the object.
+class ScannerAt {
+public:
+    explicit ScannerAt(int line) : m_line(line) { CSSymTable::CSLexerLineNum = &m_line; }
+    ~ScannerAt() { CSSymTable::CSLexerLineNum = nullptr; }
+
+private:
+    int m_line;
+};
+
 // The VHDL text of a node.
 std::string Printed(const CSExpr *expr);
 

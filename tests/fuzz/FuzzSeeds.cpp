@@ -17,6 +17,8 @@
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Expressions/CSTypeConversion.h"
@@ -154,7 +156,7 @@ CSSymTable *MakeNamesRegion()
     Declare(region, new CSAttrName("at", type));
     Declare(region, new CSEnumLiteral("lit"))->SetPos(0);
     Declare(region, new CSUnitName("u", 1, 1000));
-    Declare(region, new CSRecordField("field", type));
+    auto *field = Declare(region, new CSRecordField("field", type));
     Declare(region, new CSUnknownName("unknown"));
 
     CSSymTable *componentRegion = ChildOf(region);
@@ -197,6 +199,24 @@ CSSymTable *MakeNamesRegion()
     full->Add(new CSActualParamBase(function->GetFormal(2), nullptr));
     Declare(region, new CSConstant("full_call", type))
         ->SetDefaultValue(new CSFunctionCall(function, full));
+
+    // Names with suffixes over a signal, a library-prefixed name, and a call whose actuals
+    // are all names of their own type (stored in the names form).
+    auto *indices = new CSExprArray;
+    indices->Add(new CSNameExpr(constant));
+    auto *element = new CSIndexedExpr(new CSNameExpr(signal), indices);
+    auto *slice =
+        new CSSliceExpr(element, new CSRangeExpr(nullptr, Value(), Value(), CSRangeDownTo));
+    Declare(region, new CSConstant("suffixes", type))
+        ->SetDefaultValue(new CSSelectedExpr(slice, field));
+    Declare(region, new CSConstant("expanded", type))
+        ->SetDefaultValue(new CSPrefixedNameExpr(constant));
+    auto *names = new CSActualParams(nullptr);
+    names->Add(new CSActualParamBase(nullptr, new CSNameExpr(constant)));
+    names->Add(new CSActualParamBase(nullptr, new CSNameExpr(signal)));
+    names->Add(new CSActualParamBase(nullptr, new CSNameExpr(file)));
+    Declare(region, new CSConstant("names_call", type))
+        ->SetDefaultValue(new CSFunctionCall(function, names));
     return region;
 }
 
