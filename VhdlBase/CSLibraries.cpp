@@ -394,7 +394,7 @@ void CSLibraries::ElaboratePackages()
         if (package->IsElaborated())
             continue;
         state.packageScope->AddDummyChild(package->GetSymbolTable());
-        state.packageElab->ClearPhase();
+        state.packageElab->ResetPhase();
         do
             package->Elaborate(state.packageElab);
         while (state.packageElab->NextPhase());

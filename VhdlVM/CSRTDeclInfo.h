@@ -3,10 +3,9 @@
 // interface: port modes, guard kinds, usage marks, enumeration literals, path names, the
 // element, index and field types of composite types with their run-time kinds and record
 // layouts, and the frame layout of a resolution function. The default instance answers
-// what the declared signals and the types' kind bits tell; literals, the types inside
-// composite types, record layouts, path names and resolution frames wait for the
-// enumeration and composite types and for elaboration, which install an instance that
-// answers them.
+// from the declared signals and the syntax tree's types (literals, units, element,
+// index and field types); record layouts, path names and resolution frames wait for
+// elaboration, which installs an instance that answers them.
 #pragma once
 
 #include "Platform/CArray.h"

@@ -35,7 +35,7 @@ TEST(CSElabInfo, NextPhaseAllowsExactlyTwoPasses)
         ++passes;
     } while (info.NextPhase());
     EXPECT_EQ(passes, 2);
-    info.ClearPhase();
+    info.ResetPhase();
     EXPECT_EQ(info.NextPhase(), 1);
 }
 
@@ -96,7 +96,7 @@ TEST(CSElabInfo, CodeSectionsCollectWordsAndJumpOffsets)
     EXPECT_EQ(info.ReserveForJump(), 1);
     EXPECT_EQ(info.GetCodePos(), 3);
     info.SetCode(2, -1);
-    const CArray<short> &body = *info.GetCodeForCurSection();
+    const auto &body = *info.GetCodeForCurSection();
     EXPECT_EQ(std::vector<short>(body.begin(), body.end()), (std::vector<short>{975, 0, -1}));
     EXPECT_EQ(info.SetCurCodeSection(2), 1);
     EXPECT_EQ(info.GetCodePos(), 0);
