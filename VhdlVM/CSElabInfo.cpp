@@ -170,6 +170,13 @@ CSElabInfo::CSElabInfo(const CSElabInfo &source, int share)
     m_pFrameBlock = new DWORD[static_cast<size_t>(words)]();
     std::copy(source.m_pFrameBlock, source.m_pFrameBlock + words, m_pFrameBlock);
     m_pVarData = m_pFrameBlock + m_pData->m_nStackSize;
+    // The copied composite slots hold references of their own: each record releases its
+    // frame's composites when it goes.
+    const CSBitSet &composites = source.m_pData->m_CompositeSlots;
+    for (int a = composites.First(); a >= 0; a = composites.Next(a)) {
+        if (auto *value = CSFrameSlot::GetObject<CSRTComposite>(m_pVarData + a))
+            value->Ref();
+    }
     m_aAllEInfos.push_back(this);
     for (int u = 1; u <= m_pData->m_nLastUnitIndex; ++u)
         m_aAllEInfos.push_back(new CSElabInfoBase(this, u));

@@ -205,27 +205,27 @@ public:
     void SetSymTable(CSSymTable *table) { m_pSymTable = table; }
     const char *GetSimpleName() const { return m_pSimpleName; }
 
-    CSSymTable *m_pSymTable;            // the region elaborated into the record; not owned
-    CString m_pSimpleName;              // unit, subprogram or "*global*" name
-    int m_nStackDepth = 0;              // slots reserved below the frame pointer
-    int m_nUsedSlots = 0;               // next free absolute variable slot
-    int m_nStackSize = 0;               // stack words below the frame pointer in the block
-    int m_nMaxStackDepth = 0;           // the peak depth: a re-entered subprogram's stack
-    int m_nMaxStackDepth2 = 0;          // the peak depth again: the trimmed frame's stack
-    int m_nVarCapacity = 0;             // variable slots in the block
-    int m_nFrameSize = 0;               // words of the block
-    CSBitSet m_ConstSlots;              // slots of pooled constant words
-    CSBitSet m_SignalSlots;             // slots holding a signal (its value follows)
-    CSBitSet m_CompositeSlots;          // slots holding a composite the frame owns
-    CSBitSet m_FileSlots;               // slots holding file objects
-    CSBitSet m_AccessSlots;             // slots holding access values
+    CSSymTable *m_pSymTable;                // the region elaborated into the record; not owned
+    CString m_pSimpleName;                  // unit, subprogram or "*global*" name
+    int m_nStackDepth = 0;                  // slots reserved below the frame pointer
+    int m_nUsedSlots = 0;                   // next free absolute variable slot
+    int m_nStackSize = 0;                   // stack words below the frame pointer in the block
+    int m_nMaxStackDepth = 0;               // the peak depth: a re-entered subprogram's stack
+    int m_nMaxStackDepth2 = 0;              // the peak depth again: the trimmed frame's stack
+    int m_nVarCapacity = 0;                 // variable slots in the block
+    int m_nFrameSize = 0;                   // words of the block
+    CSBitSet m_ConstSlots;                  // slots of pooled constant words
+    CSBitSet m_SignalSlots;                 // slots holding a signal (its value follows)
+    CSBitSet m_CompositeSlots;              // slots holding a composite the frame owns
+    CSBitSet m_FileSlots;                   // slots holding file objects
+    CSBitSet m_AccessSlots;                 // slots holding access values
     std::vector<uint8_t> m_aStackItemSizes; // item size by stack position
-    CSBitSet m_FreeStackItems;          // released positions below the top
+    CSBitSet m_FreeStackItems;              // released positions below the top
     int m_nPhase = CSElabPhase_First;
-    std::vector<int16_t> m_aUnits;         // unit numbers by unit index
+    std::vector<int16_t> m_aUnits;          // unit numbers by unit index
     std::vector<int16_t> m_aScalarSigSlots; // slots mirroring a scalar signal's value
-    void *m_pUnitOrSubprogram = nullptr;   // CSArchitecture or CSProcedureName; not owned
-    int16_t m_nKind = 0;                   // 1 subprogram, 2 architecture, 0 neither
+    void *m_pUnitOrSubprogram = nullptr;    // CSArchitecture or CSProcedureName; not owned
+    int16_t m_nKind = 0;                    // 1 subprogram, 2 architecture, 0 neither
     int16_t m_bNoLineMarkers = 0;
     CArray<short, short> m_aCode[kSections];            // generated words per section
     std::unique_ptr<CSCodeStream> m_aStream[kSections]; // instructions not yet generated
@@ -233,8 +233,8 @@ public:
     const short *m_pCombinedCode = nullptr; // where a call of the subprogram enters
     CSProcess *m_pEnclosingProcess = nullptr;
     int m_nRefCount = 1;
-    int16_t m_nOwnUnit = -1;       // unit number of unit index 0
-    int16_t m_nLastUnitIndex = 0;  // highest unit index of the frame
+    int16_t m_nOwnUnit = -1;      // unit number of unit index 0
+    int16_t m_nLastUnitIndex = 0; // highest unit index of the frame
 };
 
 // The run-time objects made for an instance: its processes (owned by the kernel, listed
@@ -528,7 +528,7 @@ private:
     std::vector<CSElabInfoBase *> OwnersOfUnits() const;
     void ReinstallOwners(const std::vector<CSElabInfoBase *> &owners) const;
 
-    CSElabInfoData *m_pData;                  // shared with duplicates
+    CSElabInfoData *m_pData;                    // shared with duplicates
     std::vector<CSElabInfoBase *> m_aAllEInfos; // [0] this, [i] the entry of unit index i
     int m_nFirstUnit = -1;
     CSElabInfo *m_pHierParent = nullptr;

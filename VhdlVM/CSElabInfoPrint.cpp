@@ -70,9 +70,9 @@ CSRTDataType CSTypeToRTDataType(const CSType *type, int byteEnum)
 
 void CSElabInfo::PrintEnumValue(unsigned position, const CSEnumType *type, std::ostream &out)
 {
-    const CSEnumLiteral *literal =
-        type && position < static_cast<unsigned>(type->GetSize()) ? type->GetEnumLiteral(position)
-                                                                 : nullptr;
+    const CSEnumLiteral *literal = type && position < static_cast<unsigned>(type->GetSize())
+                                       ? type->GetEnumLiteral(position)
+                                       : nullptr;
     if (!literal) {
         CSINTERR("bad enum value");
         return;

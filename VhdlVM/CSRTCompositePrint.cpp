@@ -78,7 +78,8 @@ void CSRTArray::PrintDimension(std::ostream &out, const CSType *elementBase, boo
     if (characters) {
         for (int i = 0; i < length; ++i) {
             const unsigned position = *static_cast<const uint8_t *>(GetElementAt(first + i));
-            CSElabInfo::PrintEnumValue(position, dynamic_cast<const CSEnumType *>(elementBase), out);
+            CSElabInfo::PrintEnumValue(position, dynamic_cast<const CSEnumType *>(elementBase),
+                                       out);
         }
         return;
     }

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "Common/CSError.h"
-#include "VhdlTypes/CSName.h"
-#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSRecordType.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
@@ -74,8 +74,9 @@ int CSRTDeclInfo::IsByteEnumType(const CSType *type) const
 const char *CSRTDeclInfo::GetEnumLiteral(const CSType *type, int position) const
 {
     auto *enumType = dynamic_cast<const CSEnumType *>(type);
-    const CSEnumLiteral *literal =
-        enumType && position >= 0 ? enumType->GetEnumLiteral(static_cast<unsigned>(position)) : nullptr;
+    const CSEnumLiteral *literal = enumType && position >= 0
+                                       ? enumType->GetEnumLiteral(static_cast<unsigned>(position))
+                                       : nullptr;
     return literal ? literal->GetNameStr() : nullptr;
 }
 
