@@ -150,8 +150,11 @@ const CSType *CSRTDeclInfo::GetFieldType(const CSType *recordType, int field) co
     return type;
 }
 
-int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *) const
+int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *value) const
 {
+    // A composite type measures the value it is given.
+    if (type && type->IsCompositeType())
+        return std::max(type->GetPrintWidth(const_cast<CSRTComposite *>(value)), 1);
     int widest = 1;
     for (int position = 0;; ++position) {
         const char *literal = GetEnumLiteral(type, position);

@@ -12,11 +12,14 @@
 #include "TreeKit.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumType.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSUCArrayType.h"
+#include "VhdlTypes/CSUnitName.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTDeclInfo.h"
 
 namespace {
 
@@ -102,11 +105,16 @@ TEST_F(CSValuePrintTest, ScalarsPrintTheSameUnderAnyLocale)
         {CSSymTable::RealType, Real(0.1), "0.1"},
         {CSSymTable::RealType, Real(1.0 / 3.0), "0.333333"},
         {CSSymTable::RealType, Real(-2.5e10), "-2.5e+10"},
-        {CSSymTable::TimeType, Wide(10000000), "10000000 fs"},
-        {CSSymTable::TimeType, Wide(int64_t{1} << 40), "1099511627776 fs"},
+        {CSSymTable::TimeType, Wide(10000000), "10000000 "},
+        {CSSymTable::TimeType, Wide(int64_t{1} << 40), "1099511627776 "},
         {&file, Int(42), "FILE:0x0000002a"},
         {&access, Int(0x12345678), "ACCESS:0x12345678"},
     };
+    // TIME counts in its primary unit, the resolution STANDARD was built with.
+    auto *time = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType);
+    ASSERT_NE(time, nullptr);
+    const std::string unit = time->GetPrimaryUnitName()->GetNameStr();
+    EXPECT_TRUE(unit == "fs" || unit == "ps") << unit;
     const std::locale comma(std::locale::classic(), new CommaDecimal);
     for (const std::locale &locale : {std::locale::classic(), comma}) {
         const std::locale previous = std::locale::global(locale);
@@ -114,7 +122,8 @@ TEST_F(CSValuePrintTest, ScalarsPrintTheSameUnderAnyLocale)
             std::ostringstream out;
             out.imbue(locale);
             CSElabInfo::PrintScalarValue(c.type, out, c.value.w);
-            EXPECT_EQ(out.str(), c.text) << locale.name();
+            const std::string text = c.text;
+            EXPECT_EQ(out.str(), text.back() == ' ' ? text + unit : text) << locale.name();
         }
         std::locale::global(previous);
     }
@@ -197,10 +206,17 @@ TEST_F(CSValuePrintTest, ArraysPrintByDimensionAndCharacterArraysAsText)
         {reals, rttest::Reals({0, 1, 1}, {0.5, 0.1}), "(0.5,0.1)"},
         {times,
          Filled<CSRTPhysicalArray>({{0, 1, 1}}, std::vector<int64_t>{1000, -1}, CSRTData_Physical),
-         "(1000 fs,-1 fs)"},
+         "(1000 u,-1 u)"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(Printed(c.type, c.value), c.text) << c.type->GetNameStr();
+    const std::string unit = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType)
+                                 ->GetPrimaryUnitName()
+                                 ->GetNameStr();
+    for (const Case &c : cases) {
+        std::string text = c.text;
+        for (size_t u = text.find(" u"); u != std::string::npos; u = text.find(" u", u + 1))
+            text.replace(u + 1, 1, unit);
+        EXPECT_EQ(Printed(c.type, c.value), text) << c.type->GetNameStr();
+    }
 
     // An array of strings: each element prints as text.
     auto *nested = CSRTArray::MakeNewComposite(1, rttest::Ranges({{0, 1, 1}}), 0, CSRTData_Array);
@@ -238,10 +254,27 @@ TEST_F(CSValuePrintTest, RecordsPrintTheirFieldsInOrder)
     // With no type given a record prints by its descriptor's type.
     std::ostringstream out;
     outer->Print(out, nullptr);
-    EXPECT_EQ(out.str(), "(true,0.25,3 fs,(-1,NULL))");
+    const std::string unit = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType)
+                                 ->GetPrimaryUnitName()
+                                 ->GetNameStr();
+    EXPECT_EQ(out.str(), "(true,0.25,3 " + unit + ",(-1,NULL))");
     EXPECT_EQ(Printed(mixed, outer), out.str());
     delete pairDesc;
     delete mixedDesc;
+}
+
+TEST_F(CSValuePrintTest, ListColumnsOfCompositeTypesMeasureTheValue)
+{
+    using Bytes = std::vector<uint8_t>;
+    CSRTArray *bits = Filled<CSRTByteArray>({{3, -1, 0}}, Bytes{0, 1, 1, 0}, CSRTData_Byte);
+    CSRTArray *text = rttest::Bytes("abc");
+    const CSRTDeclInfo &info = CSRTDeclInfo::Get();
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::Bit_vectorType, bits), 4);
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::StringType, text), 3);
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::BooleanType, nullptr), 5);
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::BitType, nullptr), 1);
+    bits->Deref();
+    text->Deref();
 }
 
 } // namespace
