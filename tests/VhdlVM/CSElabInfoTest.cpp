@@ -151,7 +151,8 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     CSError::InstallStream(&reports);
     CSElabInfo info(nullptr, 0, "top", 0);
 
-    // The code-generation operations of the syntax tree, before elaboration supplies them.
+    // The code-generation operations of the syntax tree, before elaboration supplies them;
+    // a statement kind without code generation of its own is an unhandled statement.
     struct Statement : CSStatement {};
     Statement statement;
     EXPECT_THROW(statement.StmtCodeGen(&info, nullptr), korvantest::ExitCalled);
@@ -164,9 +165,13 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     CSError::UnInstallStream();
 
     std::istringstream lines(reports.str());
+    const int statementReport = 0;
     int reported = 0;
-    for (std::string line; std::getline(lines, line); ++reported)
-        EXPECT_NE(line.find("not yet elaborated"), std::string::npos) << line;
+    for (std::string line; std::getline(lines, line); ++reported) {
+        const char *expected =
+            reported == statementReport ? "Unhandled stmt" : "not yet elaborated";
+        EXPECT_NE(line.find(expected), std::string::npos) << line;
+    }
     EXPECT_EQ(reported, 3);
 }
 
