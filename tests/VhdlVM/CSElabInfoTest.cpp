@@ -472,7 +472,15 @@ TEST_F(CSElabInfoRecordTest, ComponentsVitalObjectsAndGlobalConnections)
     auto *inst2 = reinterpret_cast<CSCompInst *>(&u2);
     top.AddComponent(new CSRTComponent(inst1, &u1));
     top.AddComponent(new CSRTComponent(inst2, &u2));
+    u1.SetHierParent(&top, "u1");
+    auto *arch = reinterpret_cast<CSArchitecture *>(&u2);
+    u1.SetArch(arch);
     EXPECT_EQ(top.GetNumComponents(), 2);
+    EXPECT_EQ(top.GetComponentAt(0)->GetUpperInfo(), &top);
+    EXPECT_EQ(top.GetComponentAt(0)->GetArch(), arch);
+    EXPECT_TRUE(u1.IsArch());
+    EXPECT_FALSE(u1.IsSubprogram());
+    EXPECT_EQ(top.GetComponentAt(1)->GetArch(), nullptr);
     EXPECT_EQ(top.GetComponentInfo(1), &u2);
     EXPECT_EQ(top.FindComponent(inst1)->GetElabInfo(), &u1);
     EXPECT_EQ(top.FindComponent(nullptr), nullptr);
