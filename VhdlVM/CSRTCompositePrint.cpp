@@ -17,8 +17,7 @@ namespace {
 
 const CSType *BaseOf(const CSType *type)
 {
-    const CSType *base = type ? type->GetBaseType() : nullptr;
-    return base ? base : type;
+    return type ? type->GetBaseType() : nullptr;
 }
 
 // One scalar element or field: a byte is widened to a word first.

@@ -95,23 +95,17 @@ CSRTDataType CSRTDeclInfo::GetRTDataType(const CSType *type, int byteAllowed) co
 
 namespace {
 
-const CSUCArrayType *ArrayTypeOf(const CSType *type)
+// The base type of a subtype holds the element, index and field types.
+template <class Base> const Base *BaseTypeOf(const CSType *type)
 {
-    const CSType *base = type ? type->GetBaseType() : nullptr;
-    return dynamic_cast<const CSUCArrayType *>(base ? base : type);
-}
-
-const CSRecordType *RecordTypeOf(const CSType *type)
-{
-    const CSType *base = type ? type->GetBaseType() : nullptr;
-    return dynamic_cast<const CSRecordType *>(base ? base : type);
+    return dynamic_cast<const Base *>(type ? type->GetBaseType() : nullptr);
 }
 
 } // namespace
 
 const CSType *CSRTDeclInfo::GetElementType(const CSType *arrayType) const
 {
-    const CSUCArrayType *array = ArrayTypeOf(arrayType);
+    const CSUCArrayType *array = BaseTypeOf<CSUCArrayType>(arrayType);
     if (!array || !array->GetElementType())
         CSINTERR("array type without elaborated element type");
     return array ? array->GetElementType() : nullptr;
@@ -119,7 +113,7 @@ const CSType *CSRTDeclInfo::GetElementType(const CSType *arrayType) const
 
 const CSType *CSRTDeclInfo::GetIndexType(const CSType *arrayType, int dimension) const
 {
-    const CSUCArrayType *array = ArrayTypeOf(arrayType);
+    const CSUCArrayType *array = BaseTypeOf<CSUCArrayType>(arrayType);
     const CSType *index = array ? array->GetRangeBaseType(dimension) : nullptr;
     if (!index)
         CSINTERR("array type without elaborated index types");
@@ -134,7 +128,7 @@ CSRTRecDesc *CSRTDeclInfo::GetRecordDesc(const CSType *) const
 
 const char *CSRTDeclInfo::GetFieldName(const CSType *recordType, int field) const
 {
-    const CSRecordType *record = RecordTypeOf(recordType);
+    const CSRecordType *record = BaseTypeOf<CSRecordType>(recordType);
     const CSRecordField *declared = record ? record->GetField(field) : nullptr;
     if (!declared)
         CSINTERR("record type without elaborated layout");
@@ -143,7 +137,7 @@ const char *CSRTDeclInfo::GetFieldName(const CSType *recordType, int field) cons
 
 const CSType *CSRTDeclInfo::GetFieldType(const CSType *recordType, int field) const
 {
-    const CSRecordType *record = RecordTypeOf(recordType);
+    const CSRecordType *record = BaseTypeOf<CSRecordType>(recordType);
     const CSType *type = record ? record->GetFieldType(field) : nullptr;
     if (!type)
         CSINTERR("record type without elaborated layout");

@@ -3,6 +3,7 @@
 // time window, a column name longer than the header, and the wave monitor's hand-over.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -236,6 +237,11 @@ TEST_F(CSRTMonitorTest, CompositeSignalsPrintWholeValues)
         CSRTSignal *pair = design.Composite(m_kit.Signal("pair"), pairType);
         CSRTSignal **fields = nullptr;
         ASSERT_EQ(pair->GetCompositeValue()->GetNumSignals(fields), 2);
+        // The initial values ('0' and 0: no elaborated subtype gives a left bound here).
+        std::memset(bus->GetArrayValue()->GetData(), 0, 4);
+        CSRTRecord *pairValue = pair->GetRecordValue();
+        std::memset(pairValue->GetField(0), 0, sizeof(DWORD));
+        std::memset(pairValue->GetField(1), 0, sizeof(DWORD));
         const std::vector<std::vector<unsigned char>> patterns = {{0, 1, 1, 0}, {1, 0, 0, 1}};
         auto *writer = new Process("writer", [&, fields](Process &p, int step) {
             if (step > 0) {

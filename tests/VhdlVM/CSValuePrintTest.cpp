@@ -63,7 +63,16 @@ protected:
         return out.str();
     }
 
+    // TIME counts in its primary unit, the resolution STANDARD was built with.
+    static std::string TimeUnit()
+    {
+        auto *time = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType);
+        return time && time->GetPrimaryUnitName() ? time->GetPrimaryUnitName()->GetNameStr() : "";
+    }
+
     CSSymTable m_region{nullptr, nullptr};
+    treekit::KitOtherType m_file{"text", nullptr, CSType::CSTypeFile, "FILE OF string"};
+    treekit::KitOtherType m_access{"line", nullptr, CSType::CSTypeAccess, "ACCESS string"};
 };
 
 struct Words {
@@ -88,8 +97,6 @@ Words Real(double value)
 
 TEST_F(CSValuePrintTest, ScalarsPrintTheSameUnderAnyLocale)
 {
-    treekit::KitOtherType file("text", nullptr, CSType::CSTypeFile, "FILE OF string");
-    treekit::KitOtherType access("line", nullptr, CSType::CSTypeAccess, "ACCESS string");
     struct Case {
         const CSType *type;
         Words value;
@@ -107,13 +114,10 @@ TEST_F(CSValuePrintTest, ScalarsPrintTheSameUnderAnyLocale)
         {CSSymTable::RealType, Real(-2.5e10), "-2.5e+10"},
         {CSSymTable::TimeType, Wide(10000000), "10000000 "},
         {CSSymTable::TimeType, Wide(int64_t{1} << 40), "1099511627776 "},
-        {&file, Int(42), "FILE:0x0000002a"},
-        {&access, Int(0x12345678), "ACCESS:0x12345678"},
+        {&m_file, Int(42), "FILE:0x0000002a"},
+        {&m_access, Int(0x12345678), "ACCESS:0x12345678"},
     };
-    // TIME counts in its primary unit, the resolution STANDARD was built with.
-    auto *time = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType);
-    ASSERT_NE(time, nullptr);
-    const std::string unit = time->GetPrimaryUnitName()->GetNameStr();
+    const std::string unit = TimeUnit();
     EXPECT_TRUE(unit == "fs" || unit == "ps") << unit;
     const std::locale comma(std::locale::classic(), new CommaDecimal);
     for (const std::locale &locale : {std::locale::classic(), comma}) {
@@ -146,8 +150,6 @@ TEST_F(CSValuePrintTest, ABadEnumerationPositionIsAnInternalError)
 
 TEST_F(CSValuePrintTest, RunTimeKindsOfTypes)
 {
-    treekit::KitOtherType file("text", nullptr, CSType::CSTypeFile, "FILE OF string");
-    treekit::KitOtherType access("line", nullptr, CSType::CSTypeAccess, "ACCESS string");
     struct Case {
         const CSType *type;
         int byteEnum;
@@ -165,8 +167,8 @@ TEST_F(CSValuePrintTest, RunTimeKindsOfTypes)
         {CSSymTable::Bit_vectorType, 1, CSRTData_Array},
         {CSSymTable::StringType, 0, CSRTData_Array},
         {RecordOf("pair", {{"a", CSSymTable::IntegerType}}), 0, CSRTData_Record},
-        {&file, 0, CSRTData_File},
-        {&access, 0, CSRTData_Access},
+        {&m_file, 0, CSRTData_File},
+        {&m_access, 0, CSRTData_Access},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CSTypeToRTDataType(c.type, c.byteEnum), c.kind) << c.type->GetNameStr();
@@ -208,9 +210,7 @@ TEST_F(CSValuePrintTest, ArraysPrintByDimensionAndCharacterArraysAsText)
          Filled<CSRTPhysicalArray>({{0, 1, 1}}, std::vector<int64_t>{1000, -1}, CSRTData_Physical),
          "(1000 u,-1 u)"},
     };
-    const std::string unit = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType)
-                                 ->GetPrimaryUnitName()
-                                 ->GetNameStr();
+    const std::string unit = TimeUnit();
     for (const Case &c : cases) {
         std::string text = c.text;
         for (size_t u = text.find(" u"); u != std::string::npos; u = text.find(" u", u + 1))
@@ -254,9 +254,7 @@ TEST_F(CSValuePrintTest, RecordsPrintTheirFieldsInOrder)
     // With no type given a record prints by its descriptor's type.
     std::ostringstream out;
     outer->Print(out, nullptr);
-    const std::string unit = dynamic_cast<const CSPhysicalType *>(CSSymTable::TimeType)
-                                 ->GetPrimaryUnitName()
-                                 ->GetNameStr();
+    const std::string unit = TimeUnit();
     EXPECT_EQ(out.str(), "(true,0.25,3 " + unit + ",(-1,NULL))");
     EXPECT_EQ(Printed(mixed, outer), out.str());
     delete pairDesc;
