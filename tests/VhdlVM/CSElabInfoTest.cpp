@@ -10,6 +10,7 @@
 #include "KernelTestKit.h"
 #include "TestSupport.h"
 #include "VMTestKit.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -505,6 +506,60 @@ TEST_F(CSElabInfoRecordTest, ComponentsVitalObjectsAndGlobalConnections)
     EXPECT_EQ(CSElabInfo::GetGlobalConnElabInfo(never), nullptr);
     CSElabInfoBase::DeleteAllEInfos(); // the end of a run forgets the connections
     EXPECT_EQ(CSElabInfo::GetGlobalConnElabInfo(first), nullptr);
+}
+
+TEST_F(CSElabInfoRecordTest, ForwardReferencesAreElaboratedInTheRecordOfTheirRegion)
+{
+    // A declaration elaborated on demand: a slot in the record it is found in.
+    struct Declared : CSName {
+        explicit Declared(const char *name) : CSName(name, nullptr) {}
+        void Elaborate(CSElabInfo *info) override
+        {
+            ++elaborations;
+            SetEId(info->GetNextVarId(1, nullptr));
+        }
+        int elaborations = 0;
+    };
+    CSSymTable outer(nullptr, nullptr);
+    auto *inner = new CSSymTable(nullptr, nullptr);
+    outer.AddChild(inner);
+    CSSymTable elsewhere(nullptr, nullptr);
+    CSElabInfo record(&outer, 0, "arch", 2);
+    EXPECT_EQ(CSElabInfo::FindElabInfo(inner), &record);
+    EXPECT_EQ(CSElabInfo::FindElabInfo(&elsewhere), nullptr);
+
+    Declared used("used");
+    used.SetSymOwner(inner);
+    EXPECT_EQ(CSElabInfo::HandleForwardReference(&used), 1);
+    EXPECT_EQ(CSElabInfo::HandleForwardReference(&used), 1);
+    EXPECT_EQ(used.elaborations, 1);
+    EXPECT_EQ(used.GetEId().GetUnit(), record.GetCurrentUnit());
+
+    Declared lost("lost");
+    lost.SetSymOwner(&elsewhere);
+    EXPECT_THROW(CSElabInfo::HandleForwardReference(&lost), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "Failed to elaborate 'lost'"));
+    EXPECT_EQ(lost.elaborations, 0);
+}
+
+TEST_F(CSElabInfoRecordTest, FreeCompositesReleasesEveryCompositeSlotInOrder)
+{
+    CSElabInfo record(nullptr, 0, "composites", 2);
+    const CSEId first = record.GetNextVarId(1, nullptr);
+    record.GetNextVarId(1, nullptr);
+    const CSEId second = record.GetNextVarId(1, nullptr);
+    record.MarkComposite(second);
+    record.MarkComposite(first);
+    record.FreeComposites();
+    std::vector<CSEId> released;
+    CSCodeStream *stream = record.GetCodeStream();
+    for (POSITION at = stream->GetHeadPosition(); at;) {
+        auto *code = dynamic_cast<CSSingleCode *>(stream->GetNext(at));
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(code->GetOpcode(), CSOp_DerefComposite);
+        released.push_back(code->GetOperand(0));
+    }
+    EXPECT_EQ(released, (std::vector<CSEId>{first, second}));
 }
 
 } // namespace
