@@ -32,7 +32,7 @@ void CSEId::Done(CSElabInfo *record, const CSExpr *expr, int oneMore) const
 void CSEId::_Done(CSElabInfo *record, int freeComposite, int oneMore) const
 {
     if (freeComposite)
-        record->AddCode(new CSSingleCode(CSOp_DerefComposite, *this));
+        record->AddCode(new CSSingleCode(CSOp_ReleaseComposite, *this));
     record->PopId(oneMore ? GetSlot() - 1 : GetSlot());
 }
 
@@ -189,7 +189,7 @@ void CSElabInfo::FreeComposites()
 {
     const CSBitSet &composites = m_pData->m_CompositeSlots;
     for (int a = composites.First(); a >= 0; a = composites.Next(a))
-        AddCode(new CSSingleCode(CSOp_DerefComposite, AbsToEId(a)));
+        AddCode(new CSSingleCode(CSOp_ReleaseComposite, AbsToEId(a)));
 }
 
 // ---------------------------------------------------------------------------------------

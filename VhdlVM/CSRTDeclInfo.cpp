@@ -3,7 +3,9 @@
 #include "VhdlVM/CSRTDeclInfo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "Common/CSError.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -165,6 +167,22 @@ const char *CSRTDeclInfo::GetPrimaryUnitName(const CSType *type) const
     auto *physical = dynamic_cast<const CSPhysicalType *>(type);
     const CSUnitName *unit = physical ? physical->GetPrimaryUnitName() : nullptr;
     return unit ? unit->GetNameStr() : nullptr;
+}
+
+int CSRTDeclInfo::GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const
+{
+    const auto *physical = dynamic_cast<const CSPhysicalType *>(type);
+    if (!physical || !name)
+        return 0;
+    // Unit names are identifiers, held in lower case. LRM 93 13.3
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const CSUnitName *unit = physical->GetUnit(lower.c_str());
+    if (!unit)
+        return 0;
+    value = unit->GetUnitMultiplier();
+    return 1;
 }
 
 CString CSRTDeclInfo::GetPathName(const CSName *declared, CSElabInfo *) const

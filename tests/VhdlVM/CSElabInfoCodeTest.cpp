@@ -180,8 +180,32 @@ TEST_F(CSElabInfoCodeTest, TemporariesEndTheirLife)
     ASSERT_EQ(record.GetCodeStream()->GetCount(), 1);
     auto *release = dynamic_cast<CSSingleCode *>(record.GetCodeStream()->GetTail());
     ASSERT_NE(release, nullptr);
-    EXPECT_EQ(release->GetOpcode(), CSOp_DerefComposite);
+    EXPECT_EQ(release->GetOpcode(), CSOp_ReleaseComposite);
     EXPECT_EQ(release->GetOperand(0), one);
+}
+
+TEST_F(CSElabInfoCodeTest, ReleasedCompositesGoWhenTheCodeRuns)
+{
+    CSElabInfo record(nullptr, 0, "frees", 2);
+    const CSEId kept = record.GetNextVarId(1, nullptr);
+    const CSEId dropped = record.GetNextVarId(1, nullptr);
+    record.MarkComposite(kept);
+    record.MarkComposite(dropped);
+    CSRTArray *shared = rttest::Ints({{0, 1, 1}}, {1, 2});
+    shared->Ref(); // the test's own reference
+    CSFrameSlot::SetObject(SlotOf(kept), static_cast<CSRTComposite *>(shared));
+    CSFrameSlot::SetObject(SlotOf(dropped), static_cast<CSRTComposite *>(rttest::Bytes("xy")));
+    const CSEId temporary = record.GetNextStackId(1);
+    CSFrameSlot::SetObject(SlotOf(temporary), static_cast<CSRTComposite *>(rttest::Bytes("t")));
+
+    temporary.Done(&record, 1, 0);
+    record.FreeComposites();
+    record.ConsumePrologCode();
+    EXPECT_EQ(*SlotOf(kept), 0u);
+    EXPECT_EQ(*SlotOf(dropped), 0u);
+    EXPECT_EQ(*SlotOf(temporary), 0u);
+    EXPECT_EQ(shared->GetRefCnt(), 1);
+    shared->Deref(); // the heap check finds the other two released
 }
 
 TEST_F(CSElabInfoCodeTest, ElaborationTimeValuesOfSignalsAndComposites)

@@ -556,7 +556,7 @@ TEST_F(CSElabInfoRecordTest, FreeCompositesReleasesEveryCompositeSlotInOrder)
     for (POSITION at = stream->GetHeadPosition(); at;) {
         auto *code = dynamic_cast<CSSingleCode *>(stream->GetNext(at));
         ASSERT_NE(code, nullptr);
-        EXPECT_EQ(code->GetOpcode(), CSOp_DerefComposite);
+        EXPECT_EQ(code->GetOpcode(), CSOp_ReleaseComposite);
         released.push_back(code->GetOperand(0));
     }
     EXPECT_EQ(released, (std::vector<CSEId>{first, second}));

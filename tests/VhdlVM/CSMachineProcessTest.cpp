@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "KernelTestKit.h"
+#include "ProcessTestKit.h"
 #include "VMTestKit.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlVM/CSCodeSim.h"
@@ -237,21 +238,9 @@ TEST_F(CSMachineDelayTest, ReportsPrintAndFailuresAbort)
 
 // ---- a design on the real kernel
 
-std::map<const CSRTProcessBase *, const short *> g_processCode;
-CSRTCodeRunner g_harnessRunner = nullptr; // runs the harness's C++ processes
-
-// The interpreter entry of the design: a process with a program starts at it; the
-// harness's own processes run their C++ bodies.
-CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTProcessBase *process,
-                             CSRTStack *stack, const short *statement)
-{
-    const auto program = g_processCode.find(process);
-    if (program == g_processCode.end())
-        return g_harnessRunner(code, info, process, stack, statement);
-    if (!code && !stack)
-        code = program->second;
-    return CSRunCode(code, info, process, stack, statement);
-}
+using vmtest::g_harnessRunner;
+using vmtest::g_processCode;
+using vmtest::RunProcessProgram;
 
 class CSMachineDesignTest : public kerneltest::KernelTest {
 protected:
@@ -474,15 +463,7 @@ std::vector<unsigned char> Levels(const std::string &text)
     return levels;
 }
 
-std::string LevelText(const CSRTArray *array)
-{
-    static const std::string kLiterals = "UX01ZWLH-";
-    std::string text;
-    const auto *data = static_cast<const unsigned char *>(array->GetData());
-    for (int i = 0; i < array->GetSize(); ++i)
-        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
-    return text;
-}
+using vmtest::LevelText;
 
 enum class Form { Whole, Slice, ElementsWhole, ElementsSlice, Null };
 
