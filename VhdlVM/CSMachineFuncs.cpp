@@ -105,11 +105,11 @@ void CSRTRunTimeError(const CSError &message, int kind, ...)
     throw CSSimException(kind);
 }
 
-void CSRTRunTimeWarning(const CSError &message, ...)
+void CSRTRunTimeWarningOf(const CSError *message, ...)
 {
     va_list args;
     va_start(args, message);
-    ReportAtCurrentStatement(message, args);
+    ReportAtCurrentStatement(*message, args);
     va_end(args);
 }
 

@@ -46,8 +46,13 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 constexpr int kCSRTReportLevels = 20;
 
 // Reports the message (a warning of VHDL code, or an error that a caller follows with
-// more) with the format's arguments at the current statement; the run goes on.
-void CSRTRunTimeWarning(const CSError &message, ...);
+// more) with the format's arguments at the current statement; the run goes on. The
+// variadic part takes the message by pointer: va_start on a reference is undefined.
+void CSRTRunTimeWarningOf(const CSError *message, ...);
+template <typename... Args> void CSRTRunTimeWarning(const CSError &message, Args... args)
+{
+    CSRTRunTimeWarningOf(&message, args...);
+}
 
 // A negative WAIT FOR delay: CSSIM0009 and the negative-delay CSSimException.
 [[noreturn]] void CSRTNegativeTimeoutError();

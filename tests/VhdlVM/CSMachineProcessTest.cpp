@@ -565,8 +565,6 @@ protected:
         value->Deref();
         if (target != whole)
             target->Deref();
-        vmtest::ForgetFailedRun();
-        CSPendingDelay = {};
         g_processCode.clear();
     }
 };
@@ -576,22 +574,25 @@ TEST_F(CSMachineCompositeAssignTest, VectorAssignmentsReachTheSignalAtTheirTime)
     const AssignCase cases[] = {
         {"whole, at once", true, Form::Whole, "01010011", 0, "01010011", "01010011"},
         {"whole, interpreted", false, Form::Whole, "01010011", 0, "01010011", "01010011"},
+        {"whole, delayed", true, Form::Whole, "11110000", 5000, "UUUUUUUU", "11110000"},
         {"whole, delayed, interpreted", false, Form::Whole, "11110000", 5000, "UUUUUUUU",
          "11110000"},
+        // The length is checked before anything is written. The failed run leaves the next
+        // design to the kernel's clean-up: the error count must not reach it.
+        {"slice given the whole length, delayed", true, Form::Slice, "11111111", 5000, "", ""},
         {"slice", true, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
         {"slice, interpreted", false, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
+        {"slice, delayed", true, Form::Slice, "1001", 5000, "UUUUUUUU", "UU1001UU"},
         {"every element", true, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
         {"every element, interpreted", false, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
         {"every element of a slice", true, Form::ElementsSlice, "1", 0, "UU1111UU", "UU1111UU"},
         {"every element of a slice, interpreted", false, Form::ElementsSlice, "1", 0, "UU1111UU",
          "UU1111UU"},
+        {"every element, delayed", true, Form::ElementsWhole, "0", 5000, "UUUUUUUU", "00000000"},
         {"every element, delayed, interpreted", false, Form::ElementsWhole, "0", 5000, "UUUUUUUU",
          "00000000"},
         // A disconnected sole driver of a std_logic element leaves it 'Z'.
         {"null transactions", false, Form::Null, "", 0, "ZZZZZZZZ", "ZZZZZZZZ"},
-        // The length is checked before anything is written: last, as the failed run ends
-        // the simulation.
-        {"slice given the whole length", true, Form::Slice, "11111111", 0, "", ""},
     };
     for (const AssignCase &c : cases) {
         SCOPED_TRACE(c.name);
