@@ -58,6 +58,7 @@ public:
         return first;
     }
     void Copy(const CArray& other) { m_data = other.m_data; }
+    void Swap(CArray& other) noexcept { m_data.swap(other.m_data); }
 
     // Inserts count copies of element before index; an index past the end grows the array.
     void InsertAt(int index, ARG_TYPE element, int count = 1)

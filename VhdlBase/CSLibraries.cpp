@@ -396,13 +396,14 @@ void CSLibraries::ElaboratePackages()
     if (!state.packageScope) {
         state.packageScope = new CSSymTable(nullptr, nullptr);
         state.packageElab = new CSElabInfo(state.packageScope, 0, "*global*", symbols);
+        state.packageElab->ClearAutoDelete(); // the library set deletes it
     }
     for (int i = 0; i < packages.GetSize(); ++i) {
         auto *package = static_cast<CSPackage *>(packages[i]);
         if (package->IsElaborated())
             continue;
         state.packageScope->AddDummyChild(package->GetSymbolTable());
-        state.packageElab->ClearPhase();
+        state.packageElab->ResetPhase();
         do
             package->Elaborate(state.packageElab);
         while (state.packageElab->NextPhase());

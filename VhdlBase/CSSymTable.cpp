@@ -664,7 +664,7 @@ void CSSymTable::Elaborate(CSElabInfo *info, int twoPhases)
     m_symbols->Elaborate(info);
     if (twoPhases && info->NextPhase()) {
         m_symbols->Elaborate(info);
-        info->ClearPhase();
+        info->ResetPhase();
     }
 }
 

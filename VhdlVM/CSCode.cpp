@@ -246,6 +246,18 @@ CSCodeLineMarker::CSCodeLineMarker(const CSSymbol *symbol) : CSCode(CSOp_Marker)
         m_symbol = symbol;
 }
 
+void CSCodeLineMarker::Retarget(const CSStatement *statement)
+{
+    m_symbol = nullptr;
+    m_statement = statement && LineOf(statement) > 0 ? statement : nullptr;
+}
+
+void CSCodeLineMarker::Retarget(const CSSymbol *symbol)
+{
+    m_statement = nullptr;
+    m_symbol = symbol && symbol->GetLineNo() > 0 ? symbol : nullptr;
+}
+
 bool CSCodeLineMarker::IsSameLine(const CSCodeLineMarker &other) const
 {
     if (m_statement && other.m_statement)
@@ -377,7 +389,7 @@ void CheckAgainstTable(const CSElabInfo *info, int start, const std::string &emi
     const int end = info->GetCodePos();
     if (end == start && emitted.empty())
         return;
-    const CArray<short> &code = *info->GetCodeForCurSection();
+    const auto &code = *info->GetCodeForCurSection();
     std::string expected;
     int at = start;
     while (at < end) {

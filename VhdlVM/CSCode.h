@@ -369,6 +369,9 @@ public:
     bool IsSameLine(const CSCodeLineMarker &other) const;
     // From now on it emits nothing (a repeated marker of one line).
     void Empty();
+    // Marks another statement or declaration instead (two with no code between them).
+    void Retarget(const CSStatement *statement);
+    void Retarget(const CSSymbol *symbol);
 
 private:
     const CSStatement *m_statement = nullptr; // not owned

@@ -1,26 +1,43 @@
-// The elaboration interfaces that symbols, units and tree nodes carry: the elaboration id
-// of a symbol or storage location, the unit table of frames that the intermediate code
-// addresses, and the elaboration state of one instance or subprogram.
+// Elaboration records: the element id of a storage location, the unit table through which
+// the intermediate code reaches frames, the record of one instance, package set or
+// subprogram with its frame of 32-bit slots and its code sections, and the run-time
+// objects made for an instance.
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
+#include "Common/CSBitSet.h"
 #include "Platform/BaseTypes.h"
 #include "Platform/CArray.h"
 #include "Platform/CList.h"
 #include "Platform/CString.h"
+#include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSVitalObjects.h"
 
+class CSArchitecture;
 class CSCode;
 class CSCodeStream;
+class CSCompInst;
 class CSElabInfo;
+class CSEnumType;
+class CSExpr;
 class CSName;
 class CSProcedureName;
+class CSProcess;
+class CSRTComponent;
+class CSRTProcessBase;
+class CSRTSignal;
+class CSRTSource;
+class CSStatement;
+class CSSymbol;
 class CSSymTable;
+class CSType;
 
-// A 32-bit elaboration id: a 16-bit unit (frame) id in the high half and a signed 16-bit
-// slot index in the low half. All 32 bits set means no id.
+// A 32-bit element id: a 16-bit unit number in the high half and a signed 16-bit slot in
+// the low half; a negative slot is a stack item. All 32 bits set is the id of something
+// not elaborated. The absence of a target is said by passing the object NullId itself.
 class CSEId {
 public:
     static constexpr DWORD kNone = 0xFFFFFFFFu;
@@ -40,12 +57,30 @@ public:
     constexpr DWORD GetValue() const { return m_value; }
     constexpr int GetUnit() const { return static_cast<int>(m_value >> 16); }
     constexpr int GetSlot() const { return static_cast<int16_t>(m_value & 0xFFFF); }
+    constexpr int GetId() const { return GetSlot(); }
+    void SetUnit(int unit) { *this = CSEId(unit, GetSlot()); }
+    void SetId(int slot) { *this = CSEId(GetUnit(), slot); }
     constexpr bool IsNull() const { return m_value == kNone; }
+    constexpr bool IsElaborated() const { return m_value != kNone; }
+    constexpr bool IsStackId() const { return GetSlot() < 0; }
+    // By identity: only NullId itself, never an equal id built elsewhere.
+    bool IsNullId() const { return this == &NullId; }
+    static bool IsNullId(const CSEId &id) { return &id == &NullId; }
+    static const CSEId &GetNullId() { return NullId; }
 
     friend constexpr bool operator==(const CSEId &a, const CSEId &b)
     {
         return a.m_value == b.m_value;
     }
+
+    // The end of a temporary's life: nothing for a variable id; for a stack id, _Done.
+    void Done(CSElabInfo *record, int freeComposite, int oneMore) const;
+    // The composite is freed when the expression's type is an array or record type.
+    void Done(CSElabInfo *record, const CSExpr *expr, int oneMore) const;
+    // With freeComposite, adds the release of the composite in the id's slot to the
+    // record's current section; then releases the stack item at the id's slot, or at the
+    // slot before it with oneMore (items that start with a signal slot).
+    void _Done(CSElabInfo *record, int freeComposite, int oneMore) const;
 
     static const CSEId NullId; // all bits set
 
@@ -53,34 +88,52 @@ private:
     DWORD m_value = kNone;
 };
 
-// One entry of the unit table: the 32,768 frame slots that a one-word slot operand reaches
-// from the entry's slot 0. Intermediate code names a slot of another frame by its unit
-// number, an index into the process-wide table m_pAllElabs.
+// One entry of the unit table: the 32,768 frame slots that a one-word slot operand
+// reaches from the entry's slot 0. A record is the entry of its frame's first unit; each
+// further unit of the frame has an entry of this class, owned by its record.
 class CSElabInfoBase {
 public:
     // Slots of one unit: a signed 16-bit slot word reaches 0 .. 32,767 from slot 0.
     static constexpr int kUnitSlots = 32768;
+    static constexpr int kUnitShift = 15;
     // Unit numbers are 16-bit words of the code, and the table holds at most this many.
     static constexpr int kMaxUnits = 32768;
 
-    CSElabInfoBase() = default;
+    // The entry of unit index unitIndex of owner's frame.
+    CSElabInfoBase(CSElabInfo *owner, int unitIndex);
     CSElabInfoBase(const CSElabInfoBase &) = delete;
     CSElabInfoBase &operator=(const CSElabInfoBase &) = delete;
 
-    // Releases the composite values of a state that owns its frame, then deletes it.
-    // Elaboration supplies the body; until then it is an internal error.
+    // A record first releases the composites of its frame; then the object is deleted.
     void DeleteEInfo();
+    // Deletes every record that deletes itself (auto-delete), the last made first,
+    // releasing their composites; empties the unit table and the global connections.
+    static void DeleteAllEInfos();
 
     // Address of slot 0 of this unit; negative slots below it form the stack area.
     DWORD *GetVarData() const { return m_pVarData; }
-    // The record that owns this unit: the entry itself, as every entry is a record.
+    // The block holding the frame (records only).
+    DWORD *GetFrameStart() const { return m_pFrameBlock; }
+    // The record this unit belongs to.
     CSElabInfo *GetParent();
+    // The unit number of this entry.
+    int GetUnitId() const;
+    int GetUnitIndex() const { return m_nUnitIndex; }
+    // Re-points the entry at unit index index of the frame whose slot 0 is frame.
+    void ResetVarPtr(DWORD *frame, int index);
+    bool IsMultiUnit() const { return m_bMultiUnit != 0; }
 
     // A subprogram's frame block is free for the next call: set when a call's result has
     // been copied and no other activation is saved, cleared by the call that takes it.
     bool IsFrameFree() const { return (m_nFlags & kFrameFree) != 0; }
     void SetFrameFree() { m_nFlags |= kFrameFree; }
     void ClearFrameFree() { m_nFlags &= ~kFrameFree; }
+    bool IsAutoDelete() const { return (m_nFlags & kAutoDelete) != 0; }
+    // The record's owner (an architecture) deletes it, not DeleteAllEInfos.
+    void ClearAutoDelete() { m_nFlags &= ~kAutoDelete; }
+    bool HasGlobalConns() const { return (m_nFlags & kHasGlobalConns) != 0; }
+    void SetHasGlobalConns() { m_nFlags |= kHasGlobalConns; }
+    bool IsOwnerOfData() const { return (m_nFlags & kOwnsData) != 0; }
 
     // The entry that owns unit number unit now, or null for a unit nobody owns.
     static CSElabInfoBase *GetElabInfo(int unit);
@@ -93,124 +146,213 @@ public:
     static DWORD *GetData(int unit, int slot) { return GetElabInfo(unit)->m_pVarData + slot; }
     static DWORD *GetData(const CSEId &id) { return GetData(id.GetUnit(), id.GetSlot()); }
 
+    virtual ~CSElabInfoBase();
+
 protected:
-    virtual ~CSElabInfoBase() = default;
+    static constexpr DWORD kAutoDelete = 0x1;
+    static constexpr DWORD kHasGlobalConns = 0x4;
+    static constexpr DWORD kOwnsData = 0x8;
+    static constexpr DWORD kFrameFree = 0x10;
+
+    CSElabInfoBase() = default;
 
     // A fresh unit number, never handed out before in this process. More than kMaxUnits
     // is the internal error "Overflow of design-units/subprograms storage area.".
     static int GetNextUnit();
     // Makes entry the owner of the unit (null: nobody).
     static void SetElabInfo(int unit, CSElabInfoBase *entry);
+    // Forgets every owner (the end of a run).
+    static void ClearAllElabs() { m_pAllElabs.RemoveAll(); }
 
-    static constexpr DWORD kFrameFree = 0x10;
-
-    DWORD *m_pVarData = nullptr; // slot 0 of this unit, inside its record's frame block
-    DWORD m_nFlags = kFrameFree; // kFrameFree
+    DWORD *m_pVarData = nullptr;    // slot 0 of this unit, inside its record's frame block
+    DWORD *m_pFrameBlock = nullptr; // the frame's block; records only
+    CSElabInfo *m_pOwner = nullptr; // the record of a further unit; null in a record
+    int16_t m_nUnitIndex = 0;       // index of this unit in its frame
+    uint8_t m_bMultiUnit = 0;       // the frame spans several units
+    DWORD m_nFlags = kAutoDelete | kOwnsData | kFrameFree;
 
 private:
     static CArray<CSElabInfoBase *, CSElabInfoBase *> m_pAllElabs; // owner of each unit
     static int m_nNextUnit; // next unit number to hand out; never reset
 };
 
-// What the states of one instance share: the elaboration pass, the unit number of the
-// frame, the pending instructions and the generated code of each code section, and the
-// subprogram it was made for.
+// The elaboration pass over a region's declarations.
+enum CSElabPhase : int { CSElabPhase_First = 0, CSElabPhase_Second = 1 };
+
+// The code sections of a record.
+enum CSCodeSection : int { CSSection_Prolog = 0, CSSection_Body = 1, CSSection_Epilog = 2 };
+
+// What the records of one instance share: its region, name, frame bookkeeping, code
+// sections and the unit or subprogram it was made for. Reference-counted.
 class CSElabInfoData {
 public:
     enum { kSections = 3 }; // 0 prolog, 1 body, 2 epilog
 
-    explicit CSElabInfoData(int ownUnit);
-    ~CSElabInfoData();
-    CSElabInfoData(const CSElabInfoData &) = delete;
+    CSElabInfoData(CSSymTable *symTable, const char *name);
+    // The copy of an unshared duplicate: the frame bookkeeping, not the code.
+    CSElabInfoData(const CSElabInfoData &other);
     CSElabInfoData &operator=(const CSElabInfoData &) = delete;
+    ~CSElabInfoData();
 
-    int m_nPhase = 0;                 // 0 during the first pass over a region, 1 during the second
-    CArray<short> m_aCode[kSections]; // code words generated for each section
+    void Ref() { ++m_nRefCount; }
+    // Deletes the data when the last sharer lets go.
+    void Deref()
+    {
+        if (--m_nRefCount == 0)
+            delete this;
+    }
+    CSSymTable *GetSymTable() const { return m_pSymTable; }
+    void SetSymTable(CSSymTable *table) { m_pSymTable = table; }
+    const char *GetSimpleName() const { return m_pSimpleName; }
+
+    CSSymTable *m_pSymTable;                // the region elaborated into the record; not owned
+    CString m_pSimpleName;                  // unit, subprogram or "*global*" name
+    int m_nStackDepth = 0;                  // slots reserved below the frame pointer
+    int m_nUsedSlots = 0;                   // next free absolute variable slot
+    int m_nStackSize = 0;                   // stack words below the frame pointer in the block
+    int m_nMaxStackDepth = 0;               // the peak depth: a re-entered subprogram's stack
+    int m_nMaxStackDepth2 = 0;              // the peak depth again: the trimmed frame's stack
+    int m_nVarCapacity = 0;                 // variable slots in the block
+    int m_nFrameSize = 0;                   // words of the block
+    CSBitSet m_ConstSlots;                  // slots of pooled constant words
+    CSBitSet m_SignalSlots;                 // slots holding a signal (its value follows)
+    CSBitSet m_CompositeSlots;              // slots holding a composite the frame owns
+    CSBitSet m_FileSlots;                   // slots holding file objects
+    CSBitSet m_AccessSlots;                 // slots holding access values
+    std::vector<uint8_t> m_aStackItemSizes; // item size by stack position
+    CSBitSet m_FreeStackItems;              // released positions below the top
+    int m_nPhase = CSElabPhase_First;
+    std::vector<int16_t> m_aUnits;          // unit numbers by unit index
+    std::vector<int16_t> m_aScalarSigSlots; // slots mirroring a scalar signal's value
+    void *m_pUnitOrSubprogram = nullptr;    // CSArchitecture or CSProcedureName; not owned
+    int16_t m_nKind = 0;                    // 1 subprogram, 2 architecture, 0 neither
+    int16_t m_bNoLineMarkers = 0;
+    CArray<short, short> m_aCode[kSections];            // generated words per section
     std::unique_ptr<CSCodeStream> m_aStream[kSections]; // instructions not yet generated
-    int m_nCurSection = 0;                              // section that code is generated into
-    const short *m_pCombinedCode = nullptr;             // where a call of the subprogram enters
-    CSProcedureName *m_pSubprogram = nullptr;           // the subprogram of its record; not owned
-    int16_t m_nOwnUnit;                                 // unit number of the frame's slot 0
+    int m_nCurSection = CSSection_Prolog;
+    const short *m_pCombinedCode = nullptr; // where a call of the subprogram enters
+    CSProcess *m_pEnclosingProcess = nullptr;
+    int m_nRefCount = 1;
+    int16_t m_nOwnUnit = -1;      // unit number of unit index 0
+    int16_t m_nLastUnitIndex = 0; // highest unit index of the frame
 };
 
-// The elaboration state of one instance: scope, name, its frame of 32-bit slots (one unit,
-// with a stack area below slot 0) and the data shared between the states of one instance.
+// The run-time objects made for an instance: its processes (owned by the kernel, listed
+// here for duplication and the hierarchy), its component records and VITAL objects (both
+// owned), and the map from instance labels to records that SDF annotation builds.
+class CSArchElabData {
+public:
+    CSArchElabData() = default;
+    CSArchElabData(const CSArchElabData &) = delete;
+    CSArchElabData &operator=(const CSArchElabData &) = delete;
+    virtual ~CSArchElabData();
+
+    std::vector<CSRTProcessBase *> m_aProcesses;
+    std::vector<CSRTComponent *> m_aComponents;
+    std::unique_ptr<CSVitalObjects> m_pVitalObjects;
+    void *m_pCompMap = nullptr; // left to its builder
+};
+
+// The elaboration record of one instance, the packages ("*global*") or one subprogram:
+// its frame of 32-bit slots (a stack area below slot 0), the data shared with its
+// duplicates, its place in the hierarchy and its run-time objects.
 class CSElabInfo : public CSElabInfoBase {
 public:
-    // A state over the scope with fresh shared data (phase flag clear, prolog section
-    // current), a unit number of its own, installed as that unit's owner, and a frame of
-    // the given number of zeroed slots.
-    CSElabInfo(CSSymTable *scope, int, const char *name, int slots);
-    // Leaves the unit table without an owner for its unit when it is still the owner.
+    // A record with fresh shared data, a unit number of its own (installed) and a frame
+    // of slots variable slots (16 when 0 or less) and 4 stack slots.
+    CSElabInfo(CSSymTable *symTable, int, const char *name, int slots);
+    // A duplicate: with share set it shares the source's data, else it gets a copy of it.
+    // It has a copy of the source's block under the same unit numbers and is installed.
+    CSElabInfo(const CSElabInfo &source, int share);
     ~CSElabInfo() override;
 
-    // 0 when the phase flag is set already; otherwise sets it and returns 1, so that a
+    // Every live record in creation order.
+    static const std::vector<CSElabInfo *> &GetAllElabs() { return AllElabs; }
+
+    // -------------------------------------------------------------------------------
+    // Shared data, hierarchy and state
+    CSElabInfoData *GetData() const { return m_pData; }
+    CSSymTable *GetSymTable() const { return m_pData->m_pSymTable; }
+    CSSymTable *GetScope() const { return GetSymTable(); }
+    const char *GetName() const { return m_pData->GetSimpleName(); }
+    void SetHierParent(CSElabInfo *parent, const char *label);
+    CSElabInfo *GetHierParent() const { return m_pHierParent; }
+    const char *GetLabel() const { return m_pLabel.IsEmpty() ? nullptr : m_pLabel.c_str(); }
+    void SetArch(CSArchitecture *arch);
+    bool IsArch() const { return m_pData->m_nKind == 2 && m_pData->m_pUnitOrSubprogram; }
+    CSArchitecture *GetArch() const;
+    void SetSubprogram(CSProcedureName *subprogram);
+    bool IsSubprogram() const { return m_pData->m_nKind == 1 && m_pData->m_pUnitOrSubprogram; }
+    CSProcedureName *GetSubprogram() const;
+    void SetEnclosingProcess(CSProcess *process) { m_pData->m_pEnclosingProcess = process; }
+    CSProcess *GetEnclosingProcess() const { return m_pData->m_pEnclosingProcess; }
+    int GetPhase() const { return m_pData->m_nPhase; }
+    void ResetPhase() { m_pData->m_nPhase = CSElabPhase_First; }
+    // 0 when in the second pass already; otherwise enters it and returns 1, so that a
     // loop "elaborate, then again while NextPhase()" runs exactly two passes.
     int NextPhase();
-    // 0 during the first pass over a region, 1 during the second.
-    int GetPhase() const { return m_pData->m_nPhase; }
-    // Clears the phase flag after the second pass of a region.
-    void ClearPhase();
-
-    // Runs the prolog code gathered so far; elaboration supplies the body.
-    void ConsumePrologCode();
-    // Allocates count consecutive frame slots; elaboration supplies the body.
-    CSEId GetNextVarId(int count, const CSName *name);
-
-    CSSymTable *GetScope() const { return m_scope; }
-    const char *GetName() const { return m_name; }
-    // Variable slots of the frame.
-    int GetFrameSize() const { return m_nVarCapacity; }
-    // Slots of the stack area below slot 0.
-    int GetStackSize() const { return m_nStackSize; }
-    // Grows the frame to at least varSlots variable slots and stackSlots stack slots,
-    // keeping the values of both parts; new slots are 0. The frame may move. More than
-    // one unit of variable slots is the internal error "Bad unit index".
-    void GrowFrameData(int varSlots, int stackSlots);
-    // Makes this state the owner of its unit, so that code naming the unit reaches this
-    // frame (a copy that shares the unit installs itself before its code runs).
-    void InstallFrame();
+    void SuppressLineMarkers() { m_pData->m_bNoLineMarkers = 1; }
+    void EnableLineMarkers() { m_pData->m_bNoLineMarkers = 0; }
+    bool AreLineMarkersEnabled() const { return !m_pData->m_bNoLineMarkers; }
     // The unit number of the frame's slot 0: operands there are written in the short form.
     int GetCurrentUnit() const { return m_pData->m_nOwnUnit; }
+    const std::vector<CSElabInfoBase *> &GetAllEInfos() const { return m_aAllEInfos; }
 
-    // Code sections: 0 prolog, 1 body, 2 epilog. Returns the previous section.
-    int GetCurCodeSection() const { return m_pData->m_nCurSection; }
-    int SetCurCodeSection(int section);
-    // The current section's code words.
-    CArray<short> *GetCodeForCurSection() { return &m_pData->m_aCode[m_pData->m_nCurSection]; }
-    const CArray<short> *GetCodeForCurSection() const
-    {
-        return &m_pData->m_aCode[m_pData->m_nCurSection];
-    }
-    // Appends one word to the current section's code; instruction objects emit through it.
-    void AddCode(short word) { GetCodeForCurSection()->Add(word); }
-    // Overwrites word index of the current section's code.
-    void SetCode(int index, short word) { GetCodeForCurSection()->SetAt(index, word); }
-    // The number of words of the current section's code so far.
-    int GetCodePos() const { return GetCodeForCurSection()->GetSize(); }
-    // Appends the two words of a 32-bit jump offset, zero until patched; returns the index
-    // of the first.
-    int ReserveForJump();
+    // -------------------------------------------------------------------------------
+    // The unit table
+    //
+    // Makes this record the owner of its unit numbers, so that code naming them reaches
+    // this frame (a duplicate installs itself before its code runs).
+    void InstallFrame();
+    // The record owning the id's unit and the id's absolute slot in its frame.
+    static CSElabInfo *GetElabInfo(const CSEId &id, int &absolute);
+    int AbsIdToUnit(int absolute) const { return m_pData->m_aUnits[absolute >> kUnitShift]; }
+    static int AbsIdToId(int absolute) { return absolute & (kUnitSlots - 1); }
+    CSEId AbsToEId(int absolute) const { return CSEId(AbsIdToUnit(absolute), AbsIdToId(absolute)); }
 
-    // The current section's pending instructions, made empty when there are none.
-    CSCodeStream *GetCodeStream();
-    // Inserts the instruction after the insertion point of the current section's stream
-    // (at its head when there is none) and makes it the insertion point; returns its
-    // position. The stream owns it from now on.
-    POSITION AddCode(CSCode *code);
-    // Generates the current section into its emptied code array, registering statement
-    // markers for the body section and for subprograms, and drops the stream.
-    void GenCode();
-    // Ends the current section's stream with 975 after its insertion point, generates it
-    // and makes its code the entry of calls (a subprogram's body and declarations).
-    void CombineCode();
-    const short *GetCombinedCode() const { return m_pData->m_pCombinedCode; }
+    // -------------------------------------------------------------------------------
+    // Ids and storage, all in this record's frame
+    //
+    // n slots of a variable or constant; a variable outside a subprogram gets one slot
+    // more in front for its monitor object. The first slot taken is 0.
+    CSEId GetNextVarId(int n, const CSName *name);
+    // A signal object slot and n value slots; the id names the first value slot.
+    CSEId GetNextSignalId(int n);
+    // n pooled constant words: equal words already pooled share their slots.
+    CSEId GetNextConstId(int n, const DWORD *words);
+    // A stack item of n slots (fewer than 128), a released item of that size reused.
+    CSEId GetNextStackId(int n);
+    // Releases the stack item at slot; nothing for a variable slot.
+    void PopId(int slot);
+    // Advances an id by n slots, into the neighbouring unit of the same frame.
+    static void IncrementId(CSEId &id, int n);
+    // The current stack depth, negated.
+    int GetMaxStackId() const { return -m_pData->m_nStackDepth; }
+    int GetUsedSlots() const { return m_pData->m_nUsedSlots; }
+    void MarkComposite(const CSEId &id);
+    void MarkFileVar(const CSEId &id);
+    void MarkAccessVar(const CSEId &id);
+    static int IsConstant(const CSEId &id);
+    static int IsSignal(const CSEId &id);
+    int IsComposite(const CSEId &id) const;
+    int IsFileVar(const CSEId &id) const;
+    int IsAccessVar(const CSEId &id) const;
+    // Records a slot that mirrors the value of the scalar signal in the slot before it.
+    void AddScalarSigObject(int slot);
+    DWORD *GetFrameData(int i) const { return m_pVarData + i; }
+    DWORD *GetFrameVarData(int i) const { return m_pVarData + i; }
+    DWORD *GetFrameStackData(int i) const { return m_pVarData + i; }
+    // Variable slots of the frame.
+    int GetFrameSize() const { return m_pData->m_nVarCapacity; }
+    // Slots of the stack area below slot 0.
+    int GetStackSize() const { return m_pData->m_nStackSize; }
+    // Adds varSlots variable and stackSlots stack slots and room to grow; the frame may
+    // move (only while code is generated, never while it runs).
+    void GrowFrameData(int varSlots, int stackSlots);
+    // Trims the block to the used slots and the peak stack depth.
+    void FreeExtraSpace();
 
-    // The subprogram this record was made for; null for instances and packages.
-    void SetSubprogram(CSProcedureName *subprogram) { m_pData->m_pSubprogram = subprogram; }
-    bool IsSubprogram() const { return m_pData->m_pSubprogram != nullptr; }
-    CSProcedureName *GetSubprogram() const { return m_pData->m_pSubprogram; }
-
+    // -------------------------------------------------------------------------------
     // Frames of re-entered subprograms. A subprogram's record serves every call; while
     // one activation is suspended (a process waits inside it) or recursing, each further
     // activation gets a block of its own and the others are saved.
@@ -239,37 +381,170 @@ public:
     // frame must be the current frame ("corrupted stack"); a saved frame that is not
     // there is the internal error "Could not find frame ptr".
     void _DeleteFrame(DWORD *frame, DWORD *savedFrame);
-    // Makes frame current again (an activation resumes): exchanged with the current one
-    // when another activation installed its own block since.
+    // Makes frame current again (an activation resumes), then reloads the slots that
+    // mirror scalar signals from their signals.
     void RestoreFrame(DWORD *frame);
     bool HasSavedFrames() const { return !m_aSavedFrames.empty(); }
-    // The VITAL objects of the instance.
-    CSVitalObjects &GetVitalObjects() { return m_vitalObjects; }
+
+    // -------------------------------------------------------------------------------
+    // Composites and search
+    //
+    // Adds the release of every composite slot, in ascending order, to the current section.
+    void FreeComposites();
+    // Releases the composites of the frame now (not for a subprogram's record).
+    void FreeCompositesNow();
+    // The record elaborated for the table or an enclosing one; null when none.
+    static CSElabInfo *FindElabInfo(const CSSymTable *table);
+    static CSElabInfo *FindElabInfo(const CSSymbol *symbol);
+    // Elaborates a symbol used before its declaration was elaborated; 1 when it is
+    // elaborated afterwards, else the internal error "Failed to elaborate '%s'" and 0.
+    static int HandleForwardReference(CSSymbol *symbol);
+
+    // -------------------------------------------------------------------------------
+    // Code sections (0 prolog, 1 body, 2 epilog)
+    int GetCurCodeSection() const { return m_pData->m_nCurSection; }
+    // Returns the previous section.
+    int SetCurCodeSection(int section);
+    // The current section's code words.
+    CArray<short, short> *GetCodeForCurSection()
+    {
+        return &m_pData->m_aCode[m_pData->m_nCurSection];
+    }
+    const CArray<short, short> *GetCodeForCurSection() const
+    {
+        return &m_pData->m_aCode[m_pData->m_nCurSection];
+    }
+    // True when the section has no pending instruction.
+    bool IsSectionEmpty(int section) const;
+    // Appends one word to the current section's code; instruction objects emit through it.
+    void AddCode(short word) { GetCodeForCurSection()->Add(word); }
+    // Overwrites word index of the current section's code.
+    void SetCode(int index, short word) { GetCodeForCurSection()->SetAt(index, word); }
+    // The number of words of the current section's code so far.
+    int GetCodePos() const { return GetCodeForCurSection()->GetSize(); }
+    // Appends the two words of a 32-bit jump offset, zero until patched; returns the index
+    // of the first.
+    int ReserveForJump();
+    // The current section's pending instructions, made empty when there are none.
+    CSCodeStream *GetCodeStream();
+    // Inserts the instruction after the insertion point of the current section's stream
+    // (at its head when there is none) and makes it the insertion point; returns its
+    // position. The stream owns it from now on.
+    POSITION AddCode(CSCode *code);
+    // Generates the current section into its emptied code array, registering statement
+    // markers for the body section and for subprograms, and drops the stream.
+    void GenCode();
+    // Empties the current section's code and gives it an empty stream.
+    CSCodeStream *RestartCodeStream();
+    // Ends the current section with 975, generates it and hands its code array to the
+    // caller; the section starts again empty.
+    CArray<short, short> *RestartCode();
+    // Ends the current section's stream with 975 after its insertion point, generates it
+    // and makes its code the entry of calls (a subprogram's body and declarations).
+    void CombineCode();
+    const short *GetCombinedCode() const { return m_pData->m_pCombinedCode; }
+    // Generates and runs the prolog instructions gathered so far in this frame, then
+    // empties the prolog section.
+    void ConsumePrologCode();
+    // Runs the current section's code in this frame, installed for the run; the previous
+    // owner of the units is installed again afterwards, after an exception too.
+    void ExecuteCode();
+    // Runs the epilog code of every record, the last made first, each installed.
+    static void ConsumeEpilogCode();
+
+    // Markers: nothing while markers are suppressed or CSGlobalOptionNoMarkers is set.
+    void AddMarker(const CSStatement *statement);
+    void AddMarker(const CSSymbol *symbol);
+    void ForceMarker(const CSStatement *statement);
+
+    // After a variable assignment: the monitor instruction 946 for a variable whose
+    // frame is not a subprogram's.
+    static void DoVariableAssignMonitor(const CSExpr *target, CSElabInfo *record);
+
+    // Elaboration-time values of expressions (port connection).
+    static CSRTSignal *GetSignalScalar(const CSEId &id);
+    static CSRTComposite *GetCompositeValueById(const CSEId &id);
+
+    // -------------------------------------------------------------------------------
+    // Value printing
+    static void PrintEnumValue(unsigned position, const CSEnumType *type, std::ostream &out);
+    // The value in 32-bit words (two for reals and physical values).
+    static void PrintScalarValue(const CSType *type, std::ostream &out, const DWORD *value);
+    static void PrintCompositeValue(const CSType *type, std::ostream &out,
+                                    const CSRTComposite *value);
+
+    // -------------------------------------------------------------------------------
+    // Run-time objects of the instance
+    void AddProcess(CSRTProcessBase *process) { m_ArchData.m_aProcesses.push_back(process); }
+    int GetNumProcesses() const { return static_cast<int>(m_ArchData.m_aProcesses.size()); }
+    void AddComponent(CSRTComponent *component) { m_ArchData.m_aComponents.push_back(component); }
+    int GetNumComponents() const { return static_cast<int>(m_ArchData.m_aComponents.size()); }
+    CSRTComponent *GetComponentAt(int i) const { return m_ArchData.m_aComponents[i]; }
+    CSRTComponent *FindComponent(const CSCompInst *instantiation) const;
+    // The record of the i-th component.
+    CSElabInfo *GetComponentInfo(int i) const;
+    // The index of the component whose record is child; "bad child einfo" and -1 if none.
+    int GetComponentIndex(const CSElabInfo *child) const;
+    int AddVitalObject(CSVitalObject *object) { return GetVitalObjects().Add(object); }
+    CSVitalObject *GetVitalObject(int i) const
+    {
+        return m_ArchData.m_pVitalObjects ? m_ArchData.m_pVitalObjects->GetAt(i) : nullptr;
+    }
+    // The VITAL objects of the instance, the list made on first use.
+    CSVitalObjects &GetVitalObjects();
+    // Registers a connection onto a package signal; the first registration of a source
+    // stays.
+    static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
+    static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
 
 private:
     // A block set aside while another activation uses the record.
     struct CSFrInfo {
-        std::unique_ptr<DWORD[]> block;
+        DWORD *block;
         DWORD *varData; // slot 0 inside block
     };
 
-    // The saved frame whose slot 0 is frame, searched from the last saved; the internal
-    // error "Could not find frame ptr" when there is none.
+    // Takes the record's own unit number and enters it in the unit table.
+    void TakeFirstUnit();
+    // n absolute slots that do not straddle a unit boundary.
+    int GetNextId(int n);
+    // Adds the entry of unit index u.
+    void AddUnit(int u);
+    // The id of an absolute slot of this frame.
+    CSEId ToEId(int absolute) const { return AbsToEId(absolute); }
+    // The record's absolute slot of a variable id, or -1 for a stack id.
+    static int AbsoluteOf(const CSEId &id, CSElabInfo *&owner);
+    // A block of words: the used variable slots and the stack area as far as both
+    // blocks hold it are copied; the frame's signals follow their value slots.
+    void Reallocate(int oldStack, int words);
+    // Points the further-unit entries at the current frame.
+    void ResetFramePointers();
+    // Points the value storage of the frame's signals at their value slots.
+    void RepointSignals();
     std::vector<CSFrInfo>::iterator FindSavedFrame(DWORD *frame);
-    // Exchanges the current block with the saved one found for frame.
     void SelectFrame(DWORD *frame);
+    void ReloadScalarSignals();
+    // The entries owning the frame's unit numbers now, by unit index, and their return.
+    std::vector<CSElabInfoBase *> OwnersOfUnits() const;
+    void ReinstallOwners(const std::vector<CSElabInfoBase *> &owners) const;
 
-    CSSymTable *m_scope; // not owned
-    CString m_name;
-    std::shared_ptr<CSElabInfoData> m_pData; // shared with the states of the same instance
-    std::unique_ptr<DWORD[]> m_pFrameBlock;  // stack area, then the variable slots
-    int m_nStackSize = 0;                    // slots of the stack area
-    int m_nVarCapacity = 0;                  // variable slots
-    std::vector<CSFrInfo> m_aSavedFrames;    // blocks of suspended activations, oldest first
-    CSVitalObjects m_vitalObjects;           // of the instance's accelerated VITAL calls
+    CSElabInfoData *m_pData;                    // shared with duplicates
+    std::vector<CSElabInfoBase *> m_aAllEInfos; // [0] this, [i] the entry of unit index i
+    int m_nFirstUnit = -1;
+    CSElabInfo *m_pHierParent = nullptr;
+    CString m_pLabel;
+    CSArchElabData m_ArchData;
+    std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
+
+    static std::vector<CSElabInfo *> AllElabs;
 };
 
 inline CSElabInfo *CSElabInfoBase::GetParent()
 {
-    return static_cast<CSElabInfo *>(this);
+    return m_pOwner ? m_pOwner : static_cast<CSElabInfo *>(this);
 }
+
+// The run-time data kind under which a value of the type is stored; byteEnum asks for
+// the byte form of character enumerations. A type of no run-time kind is the internal
+// error "Illegal type".
+CSRTDataType CSTypeToRTDataType(const CSType *type, int byteEnum);

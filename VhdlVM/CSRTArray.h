@@ -110,8 +110,14 @@ public:
     // is copied, a signal array installed as the owner's value with duplicates of its
     // element signals, composite elements duplicated.
     CSRTArray *DupComposite(CSRTSignal *owner) const override = 0;
+    // "NULL", the characters of a character array, else the elements in parentheses,
+    // one level per dimension.
+    void Print(std::ostream &out, const CSType *type) const override;
 
 protected:
+    // The elements of dimension and the ones after it from position first.
+    void PrintDimension(std::ostream &out, const CSType *elementBase, bool characters,
+                        int dimension, int first) const;
     // An empty array; ranges, length, dimensions, parent, data and signals are the
     // creator's to set.
     CSRTArray(int isSignal, CSRTDataType kind);

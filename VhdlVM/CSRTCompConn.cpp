@@ -506,6 +506,16 @@ CSRTComponent::CSRTComponent(CSCompInst *instantiation, CSElabInfo *instance)
     ++m_nCompCount;
 }
 
+CSElabInfo *CSRTComponent::GetUpperInfo() const
+{
+    return m_instance ? m_instance->GetHierParent() : nullptr;
+}
+
+CSArchitecture *CSRTComponent::GetArch() const
+{
+    return m_instance ? m_instance->GetArch() : nullptr;
+}
+
 CSRTComponent::~CSRTComponent()
 {
     for (int i = 0; i < m_converters.GetSize(); ++i)

@@ -15,6 +15,7 @@
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTDriver.h"
 
+class CSArchitecture;
 class CSCompInst;
 class CSRTArray;
 class CSRTRecord;
@@ -226,6 +227,10 @@ public:
     int GetNumConverters() const { return m_converters.GetSize(); }
     CSCompInst *GetCompInst() const { return m_instantiation; }
     CSElabInfo *GetElabInfo() const { return m_instance; }
+    // The record of the region that holds the instance statement.
+    CSElabInfo *GetUpperInfo() const;
+    // The architecture the instance elaborates, or null.
+    CSArchitecture *GetArch() const;
 
     // Instances made so far; a design's clean-up starts the count again.
     static int GetNumComponents() { return m_nCompCount; }

@@ -145,6 +145,9 @@ public:
     // The binary dump; 1 when the stream is still good afterwards. With limit >= 0 a
     // value holding a composite of more than limit elements or fields writes nothing.
     virtual int WriteToStream(std::ostream &out, int limit) const = 0;
+    // The value as text: an array of the given array type, a record of its descriptor's
+    // record type.
+    virtual void Print(std::ostream &out, const CSType *type) const = 0;
     // Deep copy as a variable value: one reference, not a signal value.
     virtual CSRTComposite *MakeVarComposite() const = 0;
     // Copies the element or field values of source into this composite in place.

@@ -8,10 +8,15 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
 
 namespace {
@@ -68,52 +73,53 @@ int CSRTDeclInfo::IsByteEnumType(const CSType *type) const
     return type && type->IsEnumType() && type->IsCharEnum();
 }
 
-const char *CSRTDeclInfo::GetEnumLiteral(const CSType *, int) const
+const char *CSRTDeclInfo::GetEnumLiteral(const CSType *type, int position) const
 {
-    return nullptr;
+    auto *enumType = dynamic_cast<const CSEnumType *>(type);
+    const CSEnumLiteral *literal = enumType && position >= 0
+                                       ? enumType->GetEnumLiteral(static_cast<unsigned>(position))
+                                       : nullptr;
+    return literal ? literal->GetNameStr() : nullptr;
 }
 
-int CSRTDeclInfo::GetNumEnumLiterals(const CSType *) const
+int CSRTDeclInfo::GetNumEnumLiterals(const CSType *type) const
 {
-    return 0;
+    auto *enumType = dynamic_cast<const CSEnumType *>(type);
+    return enumType ? enumType->GetSize() : 0;
 }
 
 CSRTDataType CSRTDeclInfo::GetRTDataType(const CSType *type, int byteAllowed) const
 {
-    if (!type) {
-        CSINTERR("Illegal type");
-        return CSRTData_Int;
-    }
-    if (byteAllowed && IsByteEnumType(type))
+    if (byteAllowed && type && IsByteEnumType(type))
         return CSRTData_Byte;
-    if (type->IsDiscreteType())
-        return CSRTData_Int;
-    if (type->IsPhysicalType())
-        return CSRTData_Physical;
-    if (type->IsRealType())
-        return CSRTData_Float;
-    if (type->IsArrayType())
-        return CSRTData_Array;
-    if (type->IsRecordType())
-        return CSRTData_Record;
-    if (type->IsFileType())
-        return CSRTData_File;
-    if (type->IsAccessType())
-        return CSRTData_Access;
-    CSINTERR("Illegal type");
-    return CSRTData_Int;
+    return CSTypeToRTDataType(type, 0);
 }
 
-const CSType *CSRTDeclInfo::GetElementType(const CSType *) const
+namespace {
+
+// The base type of a subtype holds the element, index and field types.
+template <class Base> const Base *BaseTypeOf(const CSType *type)
 {
-    CSINTERR("array type without elaborated element type");
-    return nullptr;
+    return dynamic_cast<const Base *>(type ? type->GetBaseType() : nullptr);
 }
 
-const CSType *CSRTDeclInfo::GetIndexType(const CSType *, int) const
+} // namespace
+
+const CSType *CSRTDeclInfo::GetElementType(const CSType *arrayType) const
 {
-    CSINTERR("array type without elaborated index types");
-    return nullptr;
+    const CSUCArrayType *array = BaseTypeOf<CSUCArrayType>(arrayType);
+    if (!array || !array->GetElementType())
+        CSINTERR("array type without elaborated element type");
+    return array ? array->GetElementType() : nullptr;
+}
+
+const CSType *CSRTDeclInfo::GetIndexType(const CSType *arrayType, int dimension) const
+{
+    const CSUCArrayType *array = BaseTypeOf<CSUCArrayType>(arrayType);
+    const CSType *index = array ? array->GetRangeBaseType(dimension) : nullptr;
+    if (!index)
+        CSINTERR("array type without elaborated index types");
+    return index;
 }
 
 CSRTRecDesc *CSRTDeclInfo::GetRecordDesc(const CSType *) const
@@ -122,20 +128,29 @@ CSRTRecDesc *CSRTDeclInfo::GetRecordDesc(const CSType *) const
     return nullptr;
 }
 
-const char *CSRTDeclInfo::GetFieldName(const CSType *, int) const
+const char *CSRTDeclInfo::GetFieldName(const CSType *recordType, int field) const
 {
-    CSINTERR("record type without elaborated layout");
-    return nullptr;
+    const CSRecordType *record = BaseTypeOf<CSRecordType>(recordType);
+    const CSRecordField *declared = record ? record->GetField(field) : nullptr;
+    if (!declared)
+        CSINTERR("record type without elaborated layout");
+    return declared ? declared->GetNameStr() : nullptr;
 }
 
-const CSType *CSRTDeclInfo::GetFieldType(const CSType *, int) const
+const CSType *CSRTDeclInfo::GetFieldType(const CSType *recordType, int field) const
 {
-    CSINTERR("record type without elaborated layout");
-    return nullptr;
+    const CSRecordType *record = BaseTypeOf<CSRecordType>(recordType);
+    const CSType *type = record ? record->GetFieldType(field) : nullptr;
+    if (!type)
+        CSINTERR("record type without elaborated layout");
+    return type;
 }
 
-int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *) const
+int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *value) const
 {
+    // A composite type measures the value it is given.
+    if (type && type->IsCompositeType())
+        return std::max(type->GetPrintWidth(const_cast<CSRTComposite *>(value)), 1);
     int widest = 1;
     for (int position = 0;; ++position) {
         const char *literal = GetEnumLiteral(type, position);
@@ -147,9 +162,11 @@ int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *) const
     }
 }
 
-const char *CSRTDeclInfo::GetPrimaryUnitName(const CSType *) const
+const char *CSRTDeclInfo::GetPrimaryUnitName(const CSType *type) const
 {
-    return nullptr;
+    auto *physical = dynamic_cast<const CSPhysicalType *>(type);
+    const CSUnitName *unit = physical ? physical->GetPrimaryUnitName() : nullptr;
+    return unit ? unit->GetNameStr() : nullptr;
 }
 
 int CSRTDeclInfo::GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const

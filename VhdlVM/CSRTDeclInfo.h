@@ -3,10 +3,9 @@
 // interface: port modes, guard kinds, usage marks, enumeration literals, path names, the
 // element, index and field types of composite types with their run-time kinds and record
 // layouts, and the frame layout of a resolution function. The default instance answers
-// what the declared signals and the types' kind bits tell; literals, the types inside
-// composite types, record layouts, path names and resolution frames wait for the
-// enumeration and composite types and for elaboration, which install an instance that
-// answers them.
+// from the declared signals and the syntax tree's types (literals, units, element,
+// index and field types); record layouts, path names and resolution frames wait for
+// elaboration, which installs an instance that answers them.
 #pragma once
 
 #include "Platform/CArray.h"
@@ -89,8 +88,8 @@ public:
     virtual const CSType *GetFieldType(const CSType *recordType, int field) const;
     // The characters a value of the type needs in a column of the list file: for an array
     // or record type those of the value given, for an enumeration type its widest literal
-    // (a character literal counting 1). The default knows enumeration literals only and
-    // gives 1 for anything else.
+    // (a character literal counting 1). The default asks a composite type for the value's
+    // width and gives 1 for a type of neither kind.
     virtual int GetPrintWidth(const CSType *type, const CSRTComposite *value) const;
     // The name of a physical type's primary unit; null when unknown.
     virtual const char *GetPrimaryUnitName(const CSType *type) const;

@@ -107,6 +107,8 @@ public:
     int GetNumBasicElements() const override;
     void GetHashValues(unsigned int &h1, unsigned int &h2) const override;
     int WriteToStream(std::ostream &out, int limit) const override;
+    // The fields in parentheses.
+    void Print(std::ostream &out, const CSType *type) const override;
     CSRTRecord *MakeVarComposite() const override;
     void CopyValues(const CSRTComposite *source) override;
     // The type must be the one of the descriptor, else the internal error "record type

@@ -166,7 +166,7 @@ void CSRTResFunc::Call()
 {
     m_inputArray->Ref();
     CSFrameSlot::SetObject(CSElabInfoBase::GetData(m_parameter), m_inputArray);
-    CSRTProcess::CodeRunner(m_code->GetData(), static_cast<CSElabInfo *>(m_unit), nullptr, nullptr,
+    CSRTProcess::CodeRunner(m_code->GetData(), m_unit->GetParent(), nullptr, nullptr,
                             nullptr);
 }
 

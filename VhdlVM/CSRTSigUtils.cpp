@@ -128,9 +128,7 @@ CSRTSignal *CSRTSignal::MatchName(const char *text)
 void CSRTSignal::PrintValue(const CSType *type, std::ostream &out) const
 {
     if (IsComposite()) {
-        // Composite values print themselves once their text form exists; a composite of a
-        // type that is no array or record cannot be printed at all.
-        CSINTERR("bad type");
+        GetCompositeValue()->Print(out, type);
         return;
     }
     const CSRTDeclInfo &info = CSRTDeclInfo::Get();

@@ -68,6 +68,12 @@ CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *proce
         m.info = info;
         m.frame = info->GetVarData();
     }
+#ifndef NDEBUG
+    // Short operands reach the unit's owner in the table: it must be the running record
+    // (a duplicate installs itself before its code runs).
+    if (m.info && CSElabInfoBase::GetElabInfo(m.info->GetCurrentUnit()) != m.info)
+        CSINTERR("the running record does not own its unit");
+#endif
     CSCurrentElabInfo = m.info;
     CSCurrentStack = m.stack;
     m.units = CSElabInfoBase::GetAllElabInfos();

@@ -50,7 +50,8 @@ void FunctionCall(benchmark::State &state)
 {
     Records records;
     auto f = std::make_unique<CSElabInfo>(nullptr, 0, "f", 4);
-    f->GrowFrameData(4, 4);
+    f->GetNextVarId(4, nullptr);
+    f->GetNextStackId(4);
     f->SetCurCodeSection(1);
     const int fUnit = f->GetCurrentUnit();
     f->AddCode(new CSCodeBinaryOp(CSOp_Add, CSEId(fUnit, -1), CSEId(fUnit, 0), CSEId(fUnit, 0)));

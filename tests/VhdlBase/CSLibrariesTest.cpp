@@ -161,7 +161,7 @@ TEST_F(CSLibrariesTest, TheSetRenamesMovesAndRemovesLibraries)
 }
 
 // Package p with a body: elaboration passes both phases, labels the regions with the
-// instance path and then runs the prolog code, which elaboration has yet to supply.
+// instance path and then runs the (empty) prolog code.
 TEST_F(CSLibrariesTest, LoadedPackagesAreElaboratedInBothPhasesOnce)
 {
     std::string text = Run([] {
@@ -185,10 +185,7 @@ TEST_F(CSLibrariesTest, LoadedPackagesAreElaboratedInBothPhasesOnce)
         CSLibraries::ElaboratePackages(); // nothing left to do
         return text;
     });
-    EXPECT_EQ(text.rfind("3 stopped 1 :work:p: shared\nInternal Error: ", 0), 0u) << text;
-    EXPECT_NE(text.find("not yet elaborated"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Internal Error", text.find("Internal Error") + 1), std::string::npos)
-        << "the second call elaborated again: " << text;
+    EXPECT_EQ(text, "3 1 :work:p: shared\n");
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(CSCodeTest, OperandsOutsideTheOwnUnitSelectTheLongForm)
     other->SetCurCodeSection(1);
     otherOnly->Emit(other.get(), nullptr);
     EXPECT_EQ(otherOnly->GetOpcode(), CSOp_Inc + 1);
-    const CArray<short> &words = *other->GetCodeForCurSection();
+    const auto &words = *other->GetCodeForCurSection();
     EXPECT_EQ(words.GetSize(), CSFixedLength(CSOp_Inc + 1));
 }
 

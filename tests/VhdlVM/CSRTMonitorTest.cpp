@@ -3,12 +3,15 @@
 // time window, a column name longer than the header, and the wave monitor's hand-over.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "Common/CSGlobals.h"
 #include "ForceTestKit.h"
 #include "KernelTestKit.h"
+#include "TreeKit.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSRTForceDriverHelper.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -213,6 +216,67 @@ public:
 
 // Connected to the IDE, the monitor is a wave monitor that hands every run to the front
 // end's helper; the cancel-force process is process 1 either way.
+// signal bus : bit_vector(3 downto 0);      -- 0000, then 0110 at 10 ns, 1001 at 20 ns
+// signal pair : record n : integer; b : bit; end record;   -- (7 * step, step mod 2)
+// Composite columns print their whole values.
+TEST_F(CSRTMonitorTest, CompositeSignalsPrintWholeValues)
+{
+    treekit::EnsureStdLibs();
+    TestType *busType =
+        m_kit.Array("bus_t", CSSymTable::BitType, {CSSymTable::NaturalType}, {{3, -1, 0}});
+    busType->printWidth = 4;
+    TestType *pairType =
+        m_kit.Record("pair_t", {{"n", CSSymTable::IntegerType}, {"b", CSSymTable::BitType}});
+    pairType->printWidth = 6;
+    const std::string path = m_dir.File("velmar.lst");
+    CSRTListMonitor::SetFileName(path.c_str());
+    {
+        Design design(false);
+        CSRTKernel::CreateMonitorProcess();
+        CSRTSignal *bus = design.Composite(m_kit.Signal("bus"), busType);
+        CSRTSignal *pair = design.Composite(m_kit.Signal("pair"), pairType);
+        CSRTSignal **fields = nullptr;
+        ASSERT_EQ(pair->GetCompositeValue()->GetNumSignals(fields), 2);
+        // The initial values ('0' and 0: no elaborated subtype gives a left bound here).
+        std::memset(bus->GetArrayValue()->GetData(), 0, 4);
+        CSRTRecord *pairValue = pair->GetRecordValue();
+        std::memset(pairValue->GetField(0), 0, sizeof(DWORD));
+        std::memset(pairValue->GetField(1), 0, sizeof(DWORD));
+        const std::vector<std::vector<unsigned char>> patterns = {{0, 1, 1, 0}, {1, 0, 0, 1}};
+        auto *writer = new Process("writer", [&, fields](Process &p, int step) {
+            if (step > 0) {
+                p.AssignVector(bus, patterns[static_cast<size_t>(step - 1)]);
+                p.AssignZero(fields[0], 7 * step);
+            }
+            if (step < 2)
+                p.WaitFor(ns(10), step + 1);
+            else
+                p.WaitForever();
+        });
+        CSRTSignal **elements = nullptr;
+        for (int i = bus->GetCompositeValue()->GetNumSignals(elements) - 1; i >= 0; --i)
+            NewDriverOf(elements[i], writer, 0);
+        // b from a process of its own: the fields are not driven as one (no accelerated
+        // driver of the record).
+        auto *toggler = new Process("toggler", [fields](Process &p, int step) {
+            if (step > 0)
+                p.AssignZero(fields[1], step % 2);
+            if (step < 2)
+                p.WaitFor(ns(10), step + 1);
+            else
+                p.WaitForever();
+        });
+        NewDriverOf(fields[0], writer, 0);
+        NewDriverOf(fields[1], toggler, 0);
+        CSRTMonitor *monitor = CSRTKernel::Monitor;
+        monitor->Add(new CSRTListMonitorItem(bus, "bus"));
+        monitor->Add(new CSRTListMonitorItem(pair, "pair"));
+        design.Start(ns(30));
+    }
+    korvantest::ExpectGolden(korvantest::ReadFile(path), Golden("list_composite.lst"));
+    EXPECT_EQ(Output(), "");
+}
+
 TEST_F(CSRTMonitorTest, AConnectedMonitorHandsOverToTheFrontEnd)
 {
     CSIsConnected = 1;

@@ -23,12 +23,14 @@
 
 namespace vmtest {
 
-// A record with a frame of slots variable slots and stack slots below slot 0, owning a
-// unit of its own and installed as its owner.
+// A record with slots variable slots taken and a stack item of stack slots below slot 0,
+// owning a unit of its own and installed as its owner.
 inline std::unique_ptr<CSElabInfo> MakeRecord(const char *name, int slots, int stack = 8)
 {
     auto record = std::make_unique<CSElabInfo>(nullptr, 0, name, slots);
-    record->GrowFrameData(slots, stack);
+    record->GetNextVarId(slots, nullptr);
+    if (stack > 0)
+        record->GetNextStackId(stack);
     return record;
 }
 

@@ -1,0 +1,263 @@
+// The code sections of an elaboration record: emission, generation, the prolog run at
+// once in the record's frame, the epilog run when the run is prepared, statement markers
+// and the end of temporaries.
+#include <cstring>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Expressions/CSExpr.h"
+#include "VhdlBase/CSSymbol.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSMachineProcess.h"
+#include "VhdlVM/CSRunCode.h"
+
+// ---------------------------------------------------------------------------------------
+// Temporaries
+
+void CSEId::Done(CSElabInfo *record, int freeComposite, int oneMore) const
+{
+    if (IsStackId())
+        _Done(record, freeComposite, oneMore);
+}
+
+void CSEId::Done(CSElabInfo *record, const CSExpr *expr, int oneMore) const
+{
+    const CSType *type = expr ? expr->GetType() : nullptr;
+    Done(record, type && type->IsCompositeType(), oneMore);
+}
+
+void CSEId::_Done(CSElabInfo *record, int freeComposite, int oneMore) const
+{
+    if (freeComposite)
+        record->AddCode(new CSSingleCode(CSOp_ReleaseComposite, *this));
+    record->PopId(oneMore ? GetSlot() - 1 : GetSlot());
+}
+
+// ---------------------------------------------------------------------------------------
+// Sections and generation
+
+int CSElabInfo::SetCurCodeSection(int section)
+{
+    const int previous = m_pData->m_nCurSection;
+    if (section < 0 || section >= CSElabInfoData::kSections) {
+        CSINTERR("Bad code section");
+        return previous;
+    }
+    m_pData->m_nCurSection = section;
+    return previous;
+}
+
+bool CSElabInfo::IsSectionEmpty(int section) const
+{
+    const std::unique_ptr<CSCodeStream> &stream = m_pData->m_aStream[section];
+    return !stream || stream->IsEmpty();
+}
+
+int CSElabInfo::ReserveForJump()
+{
+    const int first = GetCodePos();
+    AddCode(short{0});
+    AddCode(short{0});
+    return first;
+}
+
+CSCodeStream *CSElabInfo::GetCodeStream()
+{
+    std::unique_ptr<CSCodeStream> &stream = m_pData->m_aStream[m_pData->m_nCurSection];
+    if (!stream)
+        stream = std::make_unique<CSCodeStream>();
+    return stream.get();
+}
+
+POSITION CSElabInfo::AddCode(CSCode *code)
+{
+    return GetCodeStream()->InsertCode(code);
+}
+
+void CSElabInfo::GenCode()
+{
+    const int section = m_pData->m_nCurSection;
+    GetCodeForCurSection()->RemoveAll();
+    const int registerMarkers = section == CSSection_Body || IsSubprogram();
+    GetCodeStream()->Generate(this, registerMarkers);
+    m_pData->m_aStream[section].reset();
+}
+
+CSCodeStream *CSElabInfo::RestartCodeStream()
+{
+    GetCodeForCurSection()->RemoveAll();
+    return GetCodeStream();
+}
+
+CArray<short, short> *CSElabInfo::RestartCode()
+{
+    AddCode(new CSMiscCode(CSOp_End));
+    GenCode();
+    auto *taken = new CArray<short, short>;
+    taken->Swap(*GetCodeForCurSection());
+    RestartCodeStream();
+    return taken;
+}
+
+void CSElabInfo::CombineCode()
+{
+    GetCodeStream()->InsertCode(new CSMiscCode(CSOp_End));
+    GenCode();
+    m_pData->m_pCombinedCode = GetCodeForCurSection()->GetData();
+}
+
+// ---------------------------------------------------------------------------------------
+// Running code at elaboration time
+
+namespace {
+
+// Selects a section for a scope and restores the previous one at its end, an exception
+// included.
+class SectionScope {
+public:
+    SectionScope(CSElabInfo &record, int section)
+        : m_record(record), m_previous(record.SetCurCodeSection(section))
+    {
+    }
+    ~SectionScope() { m_record.SetCurCodeSection(m_previous); }
+    SectionScope(const SectionScope &) = delete;
+    SectionScope &operator=(const SectionScope &) = delete;
+
+private:
+    CSElabInfo &m_record;
+    int m_previous;
+};
+
+} // namespace
+
+void CSElabInfo::ConsumePrologCode()
+{
+    SectionScope prolog(*this, CSSection_Prolog);
+    if (!IsSectionEmpty(CSSection_Prolog)) {
+        AddCode(new CSMiscCode(CSOp_End));
+        GenCode();
+        ExecuteCode();
+    }
+    RestartCodeStream();
+}
+
+std::vector<CSElabInfoBase *> CSElabInfo::OwnersOfUnits() const
+{
+    std::vector<CSElabInfoBase *> owners;
+    for (size_t u = 0; u < m_aAllEInfos.size(); ++u)
+        owners.push_back(CSElabInfoBase::GetElabInfo(m_pData->m_aUnits[u]));
+    return owners;
+}
+
+void CSElabInfo::ReinstallOwners(const std::vector<CSElabInfoBase *> &owners) const
+{
+    for (size_t u = 0; u < owners.size(); ++u)
+        SetElabInfo(m_pData->m_aUnits[u], owners[u]);
+}
+
+void CSElabInfo::ExecuteCode()
+{
+    // The units' previous owners come back on every exit, so that a duplicate's failed
+    // prolog leaves the instance it was copied from installed.
+    const std::vector<CSElabInfoBase *> previous = OwnersOfUnits();
+    InstallFrame();
+    try {
+        CSRunCode(GetCodeForCurSection()->GetData(), this, nullptr, nullptr, nullptr);
+    } catch (...) {
+        ReinstallOwners(previous);
+        throw;
+    }
+    ReinstallOwners(previous);
+}
+
+void CSElabInfo::ConsumeEpilogCode()
+{
+    const std::vector<CSElabInfo *> records = AllElabs;
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        const CArray<short, short> &epilog = (*record)->m_pData->m_aCode[CSSection_Epilog];
+        if (epilog.IsEmpty())
+            continue;
+        (*record)->InstallFrame(); // stays installed for the run
+        CSRunCode(epilog.GetData(), *record, nullptr, nullptr, nullptr);
+    }
+}
+
+void CSElabInfo::FreeComposites()
+{
+    const CSBitSet &composites = m_pData->m_CompositeSlots;
+    for (int a = composites.First(); a >= 0; a = composites.Next(a))
+        AddCode(new CSSingleCode(CSOp_ReleaseComposite, AbsToEId(a)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Statement markers
+
+namespace {
+
+// The marker at the insertion point of the stream, or null.
+CSCodeLineMarker *MarkerAtInsertPoint(CSCodeStream *stream)
+{
+    POSITION at = stream->GetInsertPos();
+    if (!at)
+        return nullptr;
+    CSCode *code = stream->GetAt(at);
+    return code->GetOpcode() == CSOp_Marker ? dynamic_cast<CSCodeLineMarker *>(code) : nullptr;
+}
+
+bool MarkersWanted(const CSElabInfo &record)
+{
+    return record.AreLineMarkersEnabled() && !CSGlobalOptionNoMarkers;
+}
+
+} // namespace
+
+void CSElabInfo::AddMarker(const CSStatement *statement)
+{
+    if (!MarkersWanted(*this))
+        return;
+    // Two statements with no code between them share one marker, the later one's.
+    if (CSCodeLineMarker *marker = MarkerAtInsertPoint(GetCodeStream()))
+        marker->Retarget(statement);
+    else
+        AddCode(new CSCodeLineMarker(statement));
+}
+
+void CSElabInfo::AddMarker(const CSSymbol *symbol)
+{
+    if (!MarkersWanted(*this) || !symbol || !symbol->GetSymOwner())
+        return;
+    if (CSCodeLineMarker *marker = MarkerAtInsertPoint(GetCodeStream()))
+        marker->Retarget(symbol);
+    else
+        AddCode(new CSCodeLineMarker(symbol));
+}
+
+void CSElabInfo::ForceMarker(const CSStatement *statement)
+{
+    if (MarkersWanted(*this))
+        AddCode(new CSCodeLineMarker(statement));
+}
+
+// ---------------------------------------------------------------------------------------
+// Elaboration-time values
+
+CSRTSignal *CSElabInfo::GetSignalScalar(const CSEId &id)
+{
+    CSEId before = id;
+    IncrementId(before, -1);
+    CSRTSignal *signal = CSRTSignalInSlot(CSElabInfoBase::GetData(before));
+    if (!signal)
+        CSINTERR("Could not find signal for actual");
+    return signal;
+}
+
+CSRTComposite *CSElabInfo::GetCompositeValueById(const CSEId &id)
+{
+    auto *value = CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(id));
+    if (!value)
+        CSINTERR("Could not find composite");
+    return value;
+}

@@ -1,0 +1,243 @@
+// The code sections of elaboration records run by the interpreter: prolog code run at
+// once in the record's frame (a duplicate's in its own), code handed to its user, the
+// epilog run at run preparation, statement markers and the end of temporaries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Common/CSGlobals.h"
+#include "VMTestKit.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSSymbol.h"
+#include "VhdlVM/CSMachineProcess.h"
+#include "VhdlVM/CSPtrTable.h"
+#include "VhdlVM/CSSimException.h"
+
+namespace {
+
+using namespace vmtest;
+
+constexpr int kUnit = CSElabInfoBase::kUnitSlots;
+
+class CSElabInfoCodeTest : public VMTest {};
+
+TEST_F(CSElabInfoCodeTest, PrologCodeRunsAtOnceInTheRecordsFrame)
+{
+    auto other = MakeRecord("other", 4);
+    SetInt(At(*other, 1), 9);
+    CSElabInfo record(nullptr, 0, "inst", 4);
+    record.SetCurCodeSection(1);
+    const CSEId a = record.GetNextVarId(1, nullptr);
+    const DWORD five[] = {5};
+    const CSEId five_ = record.GetNextConstId(1, five);
+    record.GetNextVarId(kUnit - record.GetUsedSlots(), nullptr); // the rest of unit 0
+    const CSEId far = record.GetNextVarId(2, nullptr);
+    ASSERT_NE(far.GetUnit(), record.GetCurrentUnit());
+
+    const int prolog = record.SetCurCodeSection(0);
+    record.AddCode(new CSCodeUnaryOp(CSOp_Move, a, five_));           // short form
+    record.AddCode(new CSCodeUnaryOp(CSOp_Move, far, At(*other, 1))); // long: both elsewhere
+    record.AddCode(new CSCodeBinaryOp(CSOp_Add, CSEId(far.GetUnit(), 1), far, a));
+    record.SetCurCodeSection(prolog);
+    record.ConsumePrologCode();
+
+    EXPECT_EQ(record.GetCurCodeSection(), 1) << "the section is restored";
+    EXPECT_EQ(Int(a), 5);
+    EXPECT_EQ(Int(far), 9);
+    EXPECT_EQ(Int(CSEId(far.GetUnit(), 1)), 14);
+    EXPECT_EQ(record.GetVarData()[kUnit + 1], 14u) << "unit 1 lies in the same frame";
+    EXPECT_TRUE(record.IsSectionEmpty(0));
+    record.SetCurCodeSection(0);
+    EXPECT_EQ(record.GetCodePos(), 0) << "the prolog array is emptied after the run";
+}
+
+TEST_F(CSElabInfoCodeTest, ConsumingAnEmptyPrologRunsNothingButEmptiesTheArray)
+{
+    CSElabInfo record(nullptr, 0, "empty", 2);
+    record.AddCode(short{CSOp_Sentinel}); // a stale word in the prolog array
+    record.SetCurCodeSection(2);
+    record.ConsumePrologCode();
+    EXPECT_EQ(record.GetCurCodeSection(), 2);
+    record.SetCurCodeSection(0);
+    EXPECT_EQ(record.GetCodePos(), 0);
+}
+
+TEST_F(CSElabInfoCodeTest, ASharingCopyRunsTheSameCodeInItsOwnFrame)
+{
+    CSElabInfo original(nullptr, 0, "u1", 4);
+    const CSEId a = original.GetNextVarId(1, nullptr);
+    const CSEId zero = original.GetNextVarId(1, nullptr);
+    SetInt(a, 1);
+    CSElabInfo copy(original, 1);
+    original.InstallFrame(); // the instance copied from owns the unit meanwhile
+    const int unit = original.GetCurrentUnit();
+
+    copy.AddCode(new CSCodeUnaryOp(CSOp_Inc, a, a));
+    copy.ConsumePrologCode();
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(unit), &original) << "the previous owner is back";
+    EXPECT_EQ(copy.GetVarData()[0], 2u);
+    EXPECT_EQ(original.GetVarData()[0], 1u);
+
+    // A run-time error in the copy's prolog: the previous owner is installed again too.
+    copy.AddCode(new CSCodeBinaryOp(CSOp_Div, a, a, zero));
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(copy.ConsumePrologCode(), CSSimException);
+    testing::internal::GetCapturedStderr();
+    ForgetFailedRun();
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(unit), &original);
+    EXPECT_TRUE(rttest::Contains(Output(), "Divide by zero")) << Output();
+}
+
+TEST_F(CSElabInfoCodeTest, RestartCodeHandsOverTheSectionEndedBy975)
+{
+    CSElabInfo record(nullptr, 0, "process", 4);
+    record.SetCurCodeSection(1);
+    record.AddCode(new CSCodeUnaryOp(CSOp_Inc, At(record, 0), At(record, 0)));
+    std::unique_ptr<CArray<short, short>> code(record.RestartCode());
+    ASSERT_GE(code->GetSize(), 2);
+    EXPECT_EQ((*code)[code->GetSize() - 2], CSOp_End);
+    EXPECT_EQ((*code)[code->GetSize() - 1], CSOp_Sentinel);
+    EXPECT_EQ(record.GetCodePos(), 0);
+    EXPECT_TRUE(record.IsSectionEmpty(1));
+    // The code runs in the record's frame wherever it went.
+    CSRunCode(code->GetData(), &record, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Int(At(record, 0)), 1);
+}
+
+TEST_F(CSElabInfoCodeTest, EpilogsRunLastRecordFirstAndLeaveTheirRecordsInstalled)
+{
+    auto log = MakeRecord("log", 2);
+    CSElabInfo first(nullptr, 0, "first", 2);
+    CSElabInfo second(nullptr, 0, "second", 2);
+    CSElabInfo quiet(nullptr, 0, "quiet", 2); // no epilog: not run
+    for (auto [record, value] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
+        const DWORD word[] = {static_cast<DWORD>(value)};
+        const CSEId constant = record->GetNextConstId(1, word);
+        record->SetCurCodeSection(2);
+        record->AddCode(new CSCodeUnaryOp(CSOp_Move, At(*log, 0), constant));
+        record->AddCode(new CSMiscCode(CSOp_End));
+        record->GenCode();
+    }
+    CSElabInfo copyOfFirst(first, 0); // its own data: no epilog of its own
+    CSElabInfo::ConsumeEpilogCode();
+    EXPECT_EQ(Int(At(*log, 0)), 1) << "first ran last";
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(first.GetCurrentUnit()), &first);
+}
+
+TEST_F(CSElabInfoCodeTest, MarkersFollowTheStatementsUnlessSuppressed)
+{
+    CSSymTable region(nullptr, nullptr);
+    std::unique_ptr<CSSymbol> x(CSSymbol::MakeSpecialSymbol("x"));
+    std::unique_ptr<CSSymbol> y(CSSymbol::MakeSpecialSymbol("y"));
+    std::unique_ptr<CSSymbol> loose(CSSymbol::MakeSpecialSymbol("loose"));
+    for (CSSymbol *symbol : {x.get(), y.get()}) {
+        symbol->SetLineNo(3);
+        symbol->SetSymOwner(&region);
+    }
+    CSElabInfo record(nullptr, 0, "markers", 2);
+    record.AddMarker(x.get());
+    record.AddMarker(y.get());     // no code between: the marker moves to y
+    record.AddMarker(loose.get()); // belongs to no region: nothing
+    record.AddMarker(static_cast<const CSSymbol *>(nullptr));
+    EXPECT_EQ(record.GetCodeStream()->GetCount(), 1);
+    record.ForceMarker(nullptr);
+    record.ForceMarker(nullptr);
+    EXPECT_EQ(record.GetCodeStream()->GetCount(), 3);
+    record.SuppressLineMarkers();
+    record.ForceMarker(nullptr);
+    record.EnableLineMarkers();
+    const int noMarkers = std::exchange(CSGlobalOptionNoMarkers, 1);
+    record.AddMarker(x.get());
+    record.ForceMarker(nullptr);
+    CSGlobalOptionNoMarkers = noMarkers;
+    EXPECT_EQ(record.GetCodeStream()->GetCount(), 3);
+
+    record.GenCode();
+    const CArray<short, short> &words = *record.GetCodeForCurSection();
+    ASSERT_EQ(words.GetSize(), 6); // y's marker; the null ones emit nothing
+    EXPECT_EQ(words[0], CSOp_Marker);
+    const DWORD index =
+        static_cast<uint16_t>(words[1]) | (DWORD{static_cast<uint16_t>(words[2])} << 16);
+    EXPECT_EQ(CSPtrTable::Get(index), static_cast<CSObject *>(y.get()));
+}
+
+TEST_F(CSElabInfoCodeTest, TemporariesEndTheirLife)
+{
+    CSElabInfo record(nullptr, 0, "temporaries", 2);
+    const CSEId variable = record.GetNextVarId(1, nullptr);
+    const CSEId one = record.GetNextStackId(1);
+    const CSEId pair = record.GetNextStackId(2);
+    const CSEId signalValue(record.GetCurrentUnit(), pair.GetSlot() + 1);
+    variable.Done(&record, 1, 0); // a variable: nothing
+    EXPECT_EQ(record.GetMaxStackId(), -3);
+    EXPECT_TRUE(record.IsSectionEmpty(0));
+    signalValue.Done(&record, 0, 1); // the item starts with the slot before
+    EXPECT_EQ(record.GetMaxStackId(), -1);
+    one.Done(&record, 1, 0); // its composite released first
+    EXPECT_EQ(record.GetMaxStackId(), 0);
+    ASSERT_EQ(record.GetCodeStream()->GetCount(), 1);
+    auto *release = dynamic_cast<CSSingleCode *>(record.GetCodeStream()->GetTail());
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->GetOpcode(), CSOp_ReleaseComposite);
+    EXPECT_EQ(release->GetOperand(0), one);
+}
+
+TEST_F(CSElabInfoCodeTest, ReleasedCompositesGoWhenTheCodeRuns)
+{
+    CSElabInfo record(nullptr, 0, "frees", 2);
+    const CSEId kept = record.GetNextVarId(1, nullptr);
+    const CSEId dropped = record.GetNextVarId(1, nullptr);
+    record.MarkComposite(kept);
+    record.MarkComposite(dropped);
+    CSRTArray *shared = rttest::Ints({{0, 1, 1}}, {1, 2});
+    shared->Ref(); // the test's own reference
+    CSFrameSlot::SetObject(SlotOf(kept), static_cast<CSRTComposite *>(shared));
+    CSFrameSlot::SetObject(SlotOf(dropped), static_cast<CSRTComposite *>(rttest::Bytes("xy")));
+    const CSEId temporary = record.GetNextStackId(1);
+    CSFrameSlot::SetObject(SlotOf(temporary), static_cast<CSRTComposite *>(rttest::Bytes("t")));
+
+    temporary.Done(&record, 1, 0);
+    record.FreeComposites();
+    record.ConsumePrologCode();
+    EXPECT_EQ(*SlotOf(kept), 0u);
+    EXPECT_EQ(*SlotOf(dropped), 0u);
+    EXPECT_EQ(*SlotOf(temporary), 0u);
+    EXPECT_EQ(shared->GetRefCnt(), 1);
+    shared->Deref(); // the heap check finds the other two released
+}
+
+TEST_F(CSElabInfoCodeTest, ElaborationTimeValuesOfSignalsAndComposites)
+{
+    CSElabInfo record(nullptr, 0, "values", 4);
+    const CSEId value = record.GetNextSignalId(1);
+    const CSEId composite = record.GetNextVarId(1, nullptr);
+    EXPECT_THROW(CSElabInfo::GetSignalScalar(value), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "Could not find signal for actual"));
+    EXPECT_THROW(CSElabInfo::GetCompositeValueById(composite), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "Could not find composite"));
+
+    CSRTArray *array = rttest::Ints({{1, 1, 2}}, {4, 5});
+    CSFrameSlot::SetObject(SlotOf(composite), static_cast<CSRTComposite *>(array));
+    EXPECT_EQ(CSElabInfo::GetCompositeValueById(composite), array);
+    record.MarkComposite(composite); // the frame owns it from now on: cleared
+    EXPECT_EQ(*SlotOf(composite), 0u);
+    array->Deref();
+}
+
+TEST_F(CSElabInfoCodeTest, ADebugBuildRefusesToRunARecordThatDoesNotOwnItsUnit)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#endif
+    auto original = MakeRecord("original", 2);
+    CSElabInfo copy(*original, 1); // installed instead of the original
+    Program p(*original);
+    p.Add<CSMiscCode>(CSOp_End);
+    EXPECT_THROW(p.Run(), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "the running record does not own its unit"));
+    ForgetFailedRun();
+}
+
+} // namespace
