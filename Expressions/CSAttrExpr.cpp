@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Common/CSError.h"
+#include "Expressions/CSNameExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSSymbol.h"
@@ -196,19 +198,47 @@ int CSAttrExpr::IsVitalStatic() const
     return IsGloballyStatic();
 }
 
+// A named prefix that is a declared name, as a name expression at the attribute's place
+// (typed with the name's type); null for a type or other symbol. The caller owns it.
+CSNameExpr *CSAttrExpr::NamedPrefixExpr() const
+{
+    auto *name = dynamic_cast<CSName *>(m_target);
+    if (m_prefix || !name)
+        return nullptr;
+    auto *expr = new CSNameExpr(name);
+    expr->SetSourceLine(this);
+    return expr;
+}
+
 void CSAttrExpr::Iterate(CSExprIterHelper *helper)
 {
     if (m_argument)
         m_argument->Iterate(helper);
-    if (m_prefix && (!DoModeCheck || CSAttr::IsReadingAttr(m_kind)))
-        m_prefix->Iterate(helper);
+    if (!DoModeCheck) {
+        if (m_prefix)
+            m_prefix->Iterate(helper);
+    } else if (CSAttr::IsReadingAttr(m_kind)) {
+        // The mode check sees a named prefix as a read of the name.
+        if (m_prefix)
+            m_prefix->Iterate(helper);
+        else if (std::unique_ptr<CSNameExpr> named{NamedPrefixExpr()})
+            named->Iterate(helper);
+    }
     helper->ActOn(this);
 }
 
 void CSAttrExpr::ExtractSensitivity(CSExprArray *out) const
 {
-    if (CSAttr::IsSimulationAttr(m_kind) && m_prefix)
+    if (!CSAttr::IsSimulationAttr(m_kind))
+        return;
+    if (m_prefix) {
         m_prefix->ExtractSensitivity(out);
+        return;
+    }
+    // s'EVENT written with a named prefix is sensitive to s. LRM 93 9.2
+    std::unique_ptr<CSNameExpr> named{NamedPrefixExpr()};
+    if (named && named->GetValue()->IsSignal())
+        out->Add(named.release());
 }
 
 void CSAttrExpr::PrintVhdl(std::ostream &out, int indent) const

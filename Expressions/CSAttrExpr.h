@@ -6,6 +6,7 @@
 #include "Expressions/CSExpr.h"
 
 class CSLiteral;
+class CSNameExpr;
 class CSSymbol;
 
 // The predefined attributes in table order; CSAttrOther for a user-defined or unknown one.
@@ -143,6 +144,7 @@ private:
     // A literal of the attribute's type at the attribute's line.
     CSLiteral *MakeLiteralExpr(int discrete, double real, LONGLONG wide) const;
     CSLiteral *MakeLiteralOf(const CSType *type, int discrete, double real, LONGLONG wide) const;
+    CSNameExpr *NamedPrefixExpr() const;
 
     CSSymbol *m_target = nullptr;   // the named prefix; not owned
     CSExpr *m_prefix = nullptr;     // the prefix expression; owned

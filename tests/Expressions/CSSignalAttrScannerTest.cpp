@@ -121,6 +121,37 @@ TEST_F(UsageMarks, AttributesOfASignalMarkTheirPrefix)
     }
 }
 
+// clk'EVENT written with a named prefix: the sensitivity list gets the signal, a variable
+// adds nothing, and the mode check walks the name as a read of it.
+TEST_F(UsageMarks, ANamedPrefixIsSensitiveAndReadUnderTheModeCheck)
+{
+    CSAttrExpr onSignal(CSSymTable::BooleanType, static_cast<CSSymbol *>(s), CSAttrEvent, nullptr);
+    CSExprArray sensitivity;
+    onSignal.ExtractSensitivity(&sensitivity);
+    ASSERT_EQ(sensitivity.GetSize(), 1);
+    auto *named = static_cast<CSExpr *>(sensitivity.GetAt(0));
+    ASSERT_TRUE(named->IsNameExpr());
+    EXPECT_EQ(static_cast<CSNameExpr *>(named)->GetValue(), s);
+    EXPECT_EQ(named->GetLineNo(), onSignal.GetLineNo());
+    CSSignalAttrScanner scanner;
+    scanner.ScanExprArray(&sensitivity);
+    EXPECT_EQ(Marks(s), "0400");
+
+    CSAttrExpr onVariable(CSSymTable::BooleanType, static_cast<CSSymbol *>(v), CSAttrEvent,
+                          nullptr);
+    CSExprArray none;
+    onVariable.ExtractSensitivity(&none);
+    EXPECT_EQ(none.GetSize(), 0);
+
+    CSAttrExpr onA(CSSymTable::BooleanType, static_cast<CSSymbol *>(a), CSAttrEvent, nullptr);
+    Scan(&onA, CSScanSimAttr);
+    EXPECT_EQ(Marks(a), "0000") << "without the mode check a named prefix is not walked";
+    CSAttrExpr::SetModeCheckInIter(1);
+    Scan(&onA, CSScanSimAttr);
+    CSAttrExpr::SetModeCheckInIter(0);
+    EXPECT_EQ(Marks(a), "0004");
+}
+
 // A concurrent assignment y <= a and b(v) is sensitive to what its value reads.
 TEST_F(UsageMarks, AnImplicitSensitivityListMarksWhatTheValueReads)
 {
