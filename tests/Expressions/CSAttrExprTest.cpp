@@ -453,7 +453,9 @@ TEST_F(Attributes, WalkingShowsThePrefixOfReadingAttributesUnderTheModeCheck)
     } cases[] = {
         {0, &reading, "1; clk'DELAYED(1); clk'DELAYED(1)'STABLE; "},
         {0, &notReading, "1; clk'DELAYED(1); clk'DELAYED(1)'DRIVING; "},
-        {1, &reading, "1; clk'DELAYED(1); clk'DELAYED(1)'STABLE; "},
+        // Under the mode check the named prefix clk of the reading 'DELAYED is walked as a
+        // name expression on clk.
+        {1, &reading, "1; clk; clk'DELAYED(1); clk'DELAYED(1)'STABLE; "},
         {1, &notReading, "clk'DELAYED(1)'DRIVING; "},
     };
     for (const auto &c : cases) {
