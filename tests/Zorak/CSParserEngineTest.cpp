@@ -174,7 +174,7 @@ struct BrokenFragment {
 
 const BrokenFragment kBrokenFragments[] = {
     {"one expected token", "entity e is end entity e", 1, SYNTAX_ERROR "$end, expecting ';'\n"},
-    {"two expected tokens", "library ieee", 1, SYNTAX_ERROR "$end, expecting ',' or ';'\n"},
+    {"two expected tokens", "library work", 1, SYNTAX_ERROR "$end, expecting ',' or ';'\n"},
     {"three expected tokens", "package p is attribute a : 5; end;", 0,
      SYNTAX_ERROR "DECIMAL_INTEGER, expecting TYPE_NAME or LIBRARY_NAME or PACKAGE_NAME\n"},
     {"four expected tokens", "configuration c of e is end;", 0,
@@ -210,7 +210,7 @@ TEST_F(SyntaxErrors, BrokenFragmentsAndTheirMessages)
 
 TEST_F(SyntaxErrors, FilesWithoutUnitsAreAccepted)
 {
-    for (const char *text : {"", "  -- nothing\n", "library a, b; library c;"}) {
+    for (const char *text : {"", "  -- nothing\n", "library std, work; library work;"}) {
         const ParseOutcome outcome = Parse(text);
         EXPECT_EQ(outcome.result, 0) << text;
         EXPECT_EQ(outcome.reports, "") << text;
