@@ -30,21 +30,31 @@ namespace {
 
 constexpr const char *kRoundPrefix = "round_";
 
-// The round of a unit: n of its declaration round_<n>; -1 when it has none.
+// n of the first round_<n> in text; -1 when there is none.
+int RoundIn(const std::string &text)
+{
+    const std::string::size_type at = text.find(kRoundPrefix);
+    if (at == std::string::npos)
+        return -1;
+    int round = -1;
+    const char *digits = text.c_str() + at + std::char_traits<char>::length(kRoundPrefix);
+    std::from_chars(digits, text.c_str() + text.size(), round);
+    return round;
+}
+
+// The round of a unit: n of its declaration round_<n>, else of the round_<n> folder or file
+// of its source (units that the analyser saved, which declare nothing yet); -1 when it has
+// neither.
 int RoundOf(const CSDesignUnit &unit)
 {
     const CSSymTable *region = unit.GetThisUnitSymTable();
     for (int i = 0; region && i < region->GetLocalSymbolCount(); ++i) {
         const char *name = region->GetLocalSymbols()->GetAt(i)->GetNameStr();
-        std::string text = name ? name : "";
-        if (text.rfind(kRoundPrefix, 0) != 0)
-            continue;
-        int round = -1;
-        const char *digits = text.c_str() + std::char_traits<char>::length(kRoundPrefix);
-        std::from_chars(digits, text.c_str() + text.size(), round);
-        return round;
+        const std::string text = name ? name : "";
+        if (text.rfind(kRoundPrefix, 0) == 0)
+            return RoundIn(text);
     }
-    return -1;
+    return RoundIn(static_cast<const char *>(unit.GetSource()));
 }
 
 // One line a unit: "unit <full name> <round>" or "refused <full name>" followed by its

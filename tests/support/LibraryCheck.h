@@ -20,7 +20,8 @@ std::string InLibraryChild(const std::string &directory, const std::function<std
                            int timeoutSeconds = 30);
 
 // The versions of the units of a library. The writers of the tests mark each version of a
-// unit with a declaration named round_<n> in the unit's own region: n is its round.
+// unit with a declaration named round_<n> in the unit's own region, or analyse it from a
+// source in a folder named round_<n>: n is its round.
 struct LibraryState {
     std::map<std::string, int> rounds;          // full name -> round of each unit read
     std::map<std::string, std::string> refused; // full name -> the reports of its read
