@@ -2,6 +2,7 @@
 // library it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -168,6 +169,100 @@ TEST_F(ZorakProgram, CommandLines)
         EXPECT_EQ(usage ? run.output.substr(0, line.output.size()) : run.output, line.output);
         EXPECT_EQ(Exists("work.kvl/p/prim.var"), line.analysed);
     }
+}
+
+// Design files and what analysing one of them reports, silent, with its status and the units
+// it leaves in work.
+struct DesignFile {
+    const char *what;
+    const char *text;
+    int status;
+    std::string output;
+    std::string units; // the unit folders in work afterwards, in order
+};
+
+const std::string kSkipped = "Error: CSVHDL0265: t.vhd: Skipping compilation of 0 file(s) due "
+                             "to errors compiling file 't.vhd'\n";
+
+const DesignFile kDesignFiles[] = {
+    {"a package and its body", "package p is\nend package p;\npackage body p is\nend;\n", 0, "",
+     "p "},
+    {"another name after END", "package p is\nend package q;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 2): Package label 'q' at the end does not match. "
+     "Expecting (p).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     ""},
+    {"another name after the body's END",
+     "package p is\nend package;\npackage body p is\nend package body p2;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 4): Package label 'p2' at the end does not match. "
+     "Expecting (p).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     "p "},
+    {"an unknown library", "library nosuch;\npackage p is end;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 1): Invalid library name 'nosuch'\n" + kSkipped +
+         "Errors: 2, Warnings: 0\n",
+     ""},
+    {"known libraries named again", "library work, std;\nlibrary work;\npackage p is end;\n", 0, "",
+     "p "},
+    {"a body without its package ends the run", "package body nope is\nend;\npackage p is end;\n",
+     1, "Abort: CSVHDL0060: t.vhd: (line 1): Package 'nope' not found. can't continue\n", ""},
+    {"after an error no unit is saved, so a later body does not find its package",
+     "package e1 is\nend e2;\npackage e3 is\nend;\npackage body e3 is\nend;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 2): Package label 'e2' at the end does not match. "
+     "Expecting (e1).\nAbort: CSVHDL0060: t.vhd: (line 5): Package 'e3' not found. can't "
+     "continue\n",
+     ""},
+    {"a unit named twice in a file is saved twice",
+     "package d is\nend;\npackage body d is\nend;\npackage d is\nend;\n", 0,
+     "Warning: CSVHDL0124: t.vhd: (line 5): Design unit 'd' declared more than once in the "
+     "same file\nErrors: 0, Warnings: 1\n",
+     "d "},
+};
+
+// The unit folders of work, sorted.
+std::string WorkUnits(const std::string &library)
+{
+    std::vector<std::string> names;
+    if (fs::exists(library)) {
+        for (const auto &entry : fs::directory_iterator(library)) {
+            if (entry.is_directory())
+                names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string &name : names)
+        text += name + " ";
+    return text;
+}
+
+TEST_F(ZorakProgram, DesignFilesAndTheirDiagnostics)
+{
+    for (const DesignFile &file : kDesignFiles) {
+        SCOPED_TRACE(file.what);
+        fs::remove_all(m_dir.File("work.kvl"));
+        ASSERT_TRUE(korvantest::WriteFile(m_dir.File("t.vhd"), file.text));
+        const ZorakRun run = Zorak({"-s", "t.vhd"});
+        EXPECT_EQ(run.status, file.status);
+        EXPECT_EQ(run.output, file.output);
+        EXPECT_EQ(WorkUnits(m_dir.File("work.kvl")), file.units);
+    }
+}
+
+// A unit's name is checked against the names of its own file only; a package that uses its
+// previous version does not depend on itself, while a use of another package is a dependency.
+TEST_F(ZorakProgram, UnitNamesAndUseClausesAcrossFiles)
+{
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("again.vhd"), "package p is\nend;\n"));
+    EXPECT_EQ(Zorak({"-s", "good.vhd", "again.vhd"}).output, "");
+    ASSERT_TRUE(
+        korvantest::WriteFile(m_dir.File("self.vhd"), "use work.p.all;\npackage p is\nend;\n"));
+    ASSERT_EQ(Zorak({"-s", "self.vhd"}).status, 0);
+    const std::string dependencies = korvantest::ReadFile(m_dir.File("work.kvl/p/prim.dep"));
+    EXPECT_EQ(dependencies, ".\x01var\x01p\x01work.kvl/p/prim.var\n.\x01src\x01p\x01self.vhd\n");
+    ASSERT_EQ(Zorak({"-s", "user.vhd"}).status, 0);
+    EXPECT_NE(korvantest::ReadFile(m_dir.File("work.kvl/q/prim.dep")).find("work.kvl/p/prim.var"),
+              std::string::npos);
 }
 
 // Two files into a named library: the catalogue, each unit's archive and dependency list;
