@@ -1,5 +1,6 @@
-// The analyser's parser with its scanner and token classifier over a 20,000-line VHDL text
-// (the semantic actions not yet built).
+// The analyser over a 20,000-line VHDL text as one design file: scanner, token classifier,
+// parser and the semantic actions built so far (its packages and bodies are made and saved
+// into a scratch library), each pass in a child process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
