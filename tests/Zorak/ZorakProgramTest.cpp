@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "Common/CSOemConfig.h"
@@ -263,6 +265,25 @@ TEST_F(ZorakProgram, UnitNamesAndUseClausesAcrossFiles)
     ASSERT_EQ(Zorak({"-s", "user.vhd"}).status, 0);
     EXPECT_NE(korvantest::ReadFile(m_dir.File("work.kvl/q/prim.dep")).find("work.kvl/p/prim.var"),
               std::string::npos);
+}
+
+// A run ended by a fatal signal reports the abnormal termination, then ends by that signal.
+TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
+{
+    // The run waits in the open of a pipe that nobody writes.
+    ASSERT_EQ(mkfifo(m_dir.File("pipe.vhd").c_str(), 0600), 0);
+    korvantest::StartedProgram zorak({KORVAN_ZORAK, "-s", "pipe.vhd"}, m_dir.Path());
+    const std::string waitChannel = "/proc/" + std::to_string(zorak.Pid()) + "/wchan";
+    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
+         ++tries)
+        EXPECT_FALSE(zorak.WaitForEnd(10));
+    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_EQ(kill(zorak.Pid(), SIGSEGV), 0);
+    EXPECT_EQ(zorak.Wait(30), -SIGSEGV);
+    const std::string report = "\nFatal Error: Compiler terminated abnormally. Unknown reason.\n"
+                               "Please report this problem to ";
+    EXPECT_EQ(zorak.Output().substr(0, report.size()), report) << zorak.Output();
+    EXPECT_EQ(zorak.Output().find('\n', report.size()) + 1, zorak.Output().size());
 }
 
 // Two files into a named library: the catalogue, each unit's archive and dependency list;

@@ -64,6 +64,7 @@ public:
     // timeoutSeconds; the status as RunInChild gives it (-signal for a signal).
     int Wait(int timeoutSeconds);
     const std::string &Output() const { return m_output; }
+    pid_t Pid() const { return m_pid; }
 
 private:
     enum class Read { kSome, kNothing, kEnd };
