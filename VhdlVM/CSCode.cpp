@@ -5,18 +5,25 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "VhdlBase/CSSymbol.h"
+#include "VhdlStmt/CSStatement.h"
+#include "VhdlVM/CSJumpOpt.h"
 #include "VhdlVM/CSPtrTable.h"
+#include "VhdlVM/CSRTDebugFile.h"
 
 namespace {
 
 // What the stream being generated records while its instructions emit: the stream (for
 // labels that look at the following instructions), the letters of the words each
-// instruction appends (checked against the opcode table) and the labels that still wait
-// for their placement.
+// instruction appends (checked against the opcode table), the labels that still wait
+// for their placement, and the statement markers to register.
 struct GenerationContext {
     const CSCodeStream *stream = nullptr;
     std::string letters;
     std::vector<CSCodeLabel *> waitingLabels;
+    bool registerMarkers = false;
+    std::vector<int> markers; // code indices of the markers to register
 };
 
 thread_local GenerationContext *g_generation = nullptr; // only while Generate runs
@@ -140,12 +147,136 @@ void CSCodeSCOp::Emit(CSElabInfo *info, POSITION)
     EmitJump(info, m_end, EmitHead(info, operands, 2));
 }
 
+void CSCodeMulDivPow2::Emit(CSElabInfo *info, POSITION)
+{
+    EmitHead(info, m_operands.data(), 2);
+    EmitWord(info, m_k);
+}
+
+void CSCodeUnitWord::Emit(CSElabInfo *info, POSITION)
+{
+    EmitHead(info, nullptr, 0);
+    EmitWord(info, m_unit);
+}
+
+void CSCodeCallProcRecursive::Emit(CSElabInfo *info, POSITION)
+{
+    EmitHead(info, nullptr, 0);
+    EmitWord(info, m_unit);
+    EmitWord(info, static_cast<int>(m_parameters.size()));
+    for (size_t i = 0; i < m_parameters.size(); ++i) {
+        EmitWord(info, m_parameters[i]);
+        EmitWord(info, m_arguments[i]);
+    }
+}
+
+void CSCodeDoneProc::Emit(CSElabInfo *info, POSITION)
+{
+    std::vector<CSEId> destinations;
+    for (const CopyBack &copy : m_copies)
+        destinations.push_back(copy.dst);
+    EmitOpcode(info, destinations.data(), static_cast<int>(destinations.size()));
+    EmitWord(info, static_cast<int>(m_copies.size()));
+    for (const CopyBack &copy : m_copies) {
+        EmitStorage(info, copy.dst);
+        EmitWord(info, copy.src);
+    }
+}
+
 void CSCodeCaseJump::Emit(CSElabInfo *info, POSITION)
 {
     const int opcodeIndex = EmitHead(info, m_operands.data(), 1);
     EmitWord(info, static_cast<int>(m_targets.size()) - 1);
     for (CSCodeLabel *target : m_targets)
         EmitJump(info, target, opcodeIndex);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statement markers
+
+namespace {
+
+// Source-file numbers of this value and above name no file.
+constexpr unsigned kNoSourceFile = 65535;
+
+int LineOf(const CSStatement *statement)
+{
+    return statement->GetLineNo();
+}
+
+unsigned SourceFileOf(const CSStatement *statement)
+{
+    return statement->GetSourceFileNo();
+}
+
+// Enters every collected marker of the final code array into the debug line table of its
+// statement's source file and points the marker at its line's record.
+void RegisterMarkers(CSElabInfo *info, const std::vector<int> &markers)
+{
+    short *code = info->GetCodeForCurSection()->GetData();
+    for (int index : markers) {
+        short *marker = code + index;
+        const DWORD pointer = static_cast<uint16_t>(marker[1]) |
+                              (static_cast<DWORD>(static_cast<uint16_t>(marker[2])) << 16);
+        const auto *statement =
+            static_cast<const CSStatement *>(static_cast<CSObject *>(CSPtrTable::Get(pointer)));
+        const unsigned file = SourceFileOf(statement);
+        const int line = LineOf(statement);
+        if (file >= kNoSourceFile || line < 0)
+            continue;
+        const CSRTDbgLineInfo entry(marker, line);
+        const DWORD record =
+            CSPtrTable::Add(CSRTDebugFile::InsertCode(static_cast<int>(file), entry));
+        marker[3] = AsWord(static_cast<int>(record & 0xFFFF));
+        marker[4] = AsWord(static_cast<int>(record >> 16));
+    }
+}
+
+} // namespace
+
+CSCodeLineMarker::CSCodeLineMarker(const CSStatement *statement) : CSCode(CSOp_Marker)
+{
+    if (statement && LineOf(statement) > 0)
+        m_statement = statement;
+}
+
+CSCodeLineMarker::CSCodeLineMarker(const CSSymbol *symbol) : CSCode(CSOp_Marker)
+{
+    if (symbol && symbol->GetLineNo() > 0)
+        m_symbol = symbol;
+}
+
+bool CSCodeLineMarker::IsSameLine(const CSCodeLineMarker &other) const
+{
+    if (m_statement && other.m_statement)
+        return LineOf(m_statement) == LineOf(other.m_statement);
+    if (m_symbol && other.m_symbol)
+        return m_symbol->GetLineNo() == other.m_symbol->GetLineNo();
+    return false;
+}
+
+void CSCodeLineMarker::Empty()
+{
+    m_statement = nullptr;
+    m_symbol = nullptr;
+}
+
+void CSCodeLineMarker::Emit(CSElabInfo *info, POSITION)
+{
+    // The marked object goes into the code as a CSObject, which the run-time reports
+    // test for its kind.
+    const CSObject *marked = m_statement ? static_cast<const CSObject *>(m_statement)
+                                         : static_cast<const CSObject *>(m_symbol);
+    if (!marked)
+        return;
+    const bool registered = m_statement && g_generation && g_generation->registerMarkers;
+    if (registered)
+        g_generation->markers.push_back(info->GetCodePos());
+    EmitHead(info, nullptr, 0);
+    EmitPointer(info, marked);
+    EmitPointer(info, nullptr); // the line record, written once the array is final
+    if (registered && CSGlobalOptionCoverage)
+        info->AddCode(static_cast<short>(CSOp_CountLine));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -231,19 +362,33 @@ CSCodeStream::~CSCodeStream()
         delete GetNext(pos);
 }
 
+POSITION CSCodeStream::InsertCode(CSCode *code)
+{
+    m_insertPos = m_insertPos ? InsertAfter(m_insertPos, code) : AddHead(code);
+    return m_insertPos;
+}
+
 namespace {
 
-// Internal error unless the words that one instruction appended at start are laid out as
-// the opcode table says.
+// Internal error unless the words that one instruction object appended at start (one
+// instruction, or a marker and its count) are laid out as the opcode table says.
 void CheckAgainstTable(const CSElabInfo *info, int start, const std::string &emitted)
 {
-    const int appended = info->GetCodePos() - start;
-    if (appended == 0 && emitted.empty())
+    const int end = info->GetCodePos();
+    if (end == start && emitted.empty())
         return;
     const CArray<short> &code = *info->GetCodeForCurSection();
     std::string expected;
-    const int length = appended > 0 ? CSInstructionLength(&code[start], &expected, appended) : -1;
-    if (length != appended || expected != emitted)
+    int at = start;
+    while (at < end) {
+        std::string letters;
+        const int length = CSInstructionLength(&code[at], &letters, end - at);
+        if (length <= 0 || at + length > end)
+            break;
+        expected += letters;
+        at += length;
+    }
+    if (at != end || end == start || expected != emitted)
         CSINTERR("instruction does not match its opcode table entry");
 }
 
@@ -259,9 +404,10 @@ struct GenerationScope {
 
 } // namespace
 
-void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers)
+void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers, int optimize)
 {
     GenerationScope scope(this);
+    scope.context.registerMarkers = registerMarkers != 0;
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION here = pos;
         CSCode *code = GetNext(pos);
@@ -269,6 +415,10 @@ void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers)
             if (auto *label = dynamic_cast<CSCodeLabel *>(code))
                 label->m_node = here;
     }
+    // The optimiser replaces and removes instructions, never labels, so the nodes of the
+    // labels stay valid.
+    if (optimize)
+        CSJumpOptimize(*this);
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION here = pos;
         CSCode *code = GetNext(pos);
@@ -279,6 +429,7 @@ void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers)
     }
     info->AddCode(static_cast<short>(CSOp_Sentinel));
     info->GetCodeForCurSection()->FreeExtra();
+    RegisterMarkers(info, scope.context.markers);
     for (CSCodeLabel *label : scope.context.waitingLabels) {
         if (!label->m_references.empty()) {
             label->m_references.clear();

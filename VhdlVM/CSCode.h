@@ -11,6 +11,8 @@
 #include "VhdlVM/CSOpcodes.h"
 
 class CSCodeLabel;
+class CSStatement;
+class CSSymbol;
 
 class CSCodeOperand {
 public:
@@ -38,6 +40,8 @@ public:
 
     // The opcode; after an emission in the long form, the odd member of the pair.
     int GetOpcode() const { return m_opcode; }
+    // Another operation of the same layout (the jump optimiser's merges).
+    void SetOpcode(int opcode) { m_opcode = static_cast<WORD>(opcode); }
     // A word written right after the opcode word (a routine number, a signal kind); -1
     // means none.
     void SetExtra(int extra) { m_extra = static_cast<short>(extra); }
@@ -160,9 +164,30 @@ public:
     {
     }
     void Emit(CSElabInfo *info, POSITION) override;
+    CSCodeLabel *GetTarget() const { return m_end; }
+    void SetTarget(CSCodeLabel *end) { m_end = end; }
 
 private:
     CSCodeLabel *m_end; // past the chain; not owned
+};
+
+// dst := a * 2, a / 2, a mod 2 or a rem 2.
+class CSCodeMulDivMod2 : public CSDoubleCode {
+public:
+    CSCodeMulDivMod2(int opcode, const CSEId &dst, const CSEId &a) : CSDoubleCode(opcode, dst, a) {}
+};
+
+// dst := a * 2 ** k or a / 2 ** k; k follows the operands.
+class CSCodeMulDivPow2 : public CSDoubleCode {
+public:
+    CSCodeMulDivPow2(int opcode, const CSEId &dst, const CSEId &a, int k)
+        : CSDoubleCode(opcode, dst, a), m_k(k)
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION) override;
+
+private:
+    int m_k; // 0 .. 31
 };
 
 // Instructions whose N storage operands are followed by one jump.
@@ -170,6 +195,7 @@ template <int N> class CSJumpCode : public CSStorageCode<N> {
 public:
     void Emit(CSElabInfo *info, POSITION) override { EmitWithJump(info); }
     CSCodeLabel *GetTarget() const { return m_target; }
+    void SetTarget(CSCodeLabel *target) { m_target = target; }
 
 protected:
     CSJumpCode(int opcode, const std::array<CSEId, N> &operands, CSCodeLabel *target)
@@ -304,6 +330,8 @@ public:
     void Emit(CSElabInfo *info, POSITION at) override;
     // The code index of the first word after the label; -1 until placed.
     int GetPosition() const { return m_position; }
+    // Its node in the stream being generated; null for a label the stream does not hold.
+    POSITION GetNode() const { return m_node; }
     // Patches the 32-bit offset at offsetIndex with (target - opcodeIndex) once the
     // label this one stands for is placed; now when it is placed already.
     void AddReference(CSElabInfo *info, int opcodeIndex, int offsetIndex);
@@ -325,16 +353,144 @@ private:
     POSITION m_node = nullptr;           // its node in the stream being generated
 };
 
+// The marker in front of the code of a statement (or of a declaration that runs code):
+// five words, 972, the marked object and its debug line record. A statement's marker is
+// registered in the debug line table of its source file when the stream is generated
+// with registration (the line record is written then), and with coverage on it is
+// followed by 974, the line's execution count. A statement or declaration without a
+// line (line 0 or less) gets no marker words at all.
+class CSCodeLineMarker : public CSCode {
+public:
+    explicit CSCodeLineMarker(const CSStatement *statement);
+    explicit CSCodeLineMarker(const CSSymbol *symbol);
+    void Emit(CSElabInfo *info, POSITION) override;
+
+    // Both mark something of one kind on the same line.
+    bool IsSameLine(const CSCodeLineMarker &other) const;
+    // From now on it emits nothing (a repeated marker of one line).
+    void Empty();
+
+private:
+    const CSStatement *m_statement = nullptr; // not owned
+    const CSSymbol *m_symbol = nullptr;       // not owned
+};
+
+// The start of a waveform: clears the pending delay (the optimiser may make it 951, which
+// also ends the run, in front of a process end).
+class CSCodeClearSimFlags : public CSMiscCode {
+public:
+    CSCodeClearSimFlags() : CSMiscCode(CSOp_ClearSimFlags) {}
+};
+
+// RETURN, and the end of a procedure body.
+class CSCodeProcReturn : public CSMiscCode {
+public:
+    CSCodeProcReturn() : CSMiscCode(CSOp_Return) {}
+};
+
+// The end of a function body, reached without RETURN.
+class CSCodeBadReturn : public CSMiscCode {
+public:
+    CSCodeBadReturn() : CSMiscCode(CSOp_BadReturn) {}
+};
+
+// An instruction whose only operand is the unit number of a called subprogram's record.
+class CSCodeUnitWord : public CSCode {
+public:
+    void Emit(CSElabInfo *info, POSITION) override;
+
+protected:
+    CSCodeUnitWord(int opcode, int unit) : CSCode(opcode), m_unit(unit) {}
+
+private:
+    int m_unit;
+};
+
+// Prepares the callee's frame before the actual parameters are stored into it.
+class CSCodeNewProc : public CSCodeUnitWord {
+public:
+    explicit CSCodeNewProc(int unit) : CSCodeUnitWord(CSOp_NewProc, unit) {}
+};
+
+// Calls the subprogram of the unit.
+class CSCodeCallProc : public CSCodeUnitWord {
+public:
+    explicit CSCodeCallProc(int unit) : CSCodeUnitWord(CSOp_CallProc, unit) {}
+};
+
+// A subprogram's call of itself: a frame of its own, then each argument slot (computed in
+// the caller's copy of the frame) copied to its parameter slot.
+class CSCodeCallProcRecursive : public CSCode {
+public:
+    CSCodeCallProcRecursive(int unit, std::vector<short> parameters, std::vector<short> arguments)
+        : CSCode(CSOp_CallRecursive), m_unit(unit), m_parameters(std::move(parameters)),
+          m_arguments(std::move(arguments))
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION) override;
+
+private:
+    int m_unit;
+    std::vector<short> m_parameters; // slots of the new frame
+    std::vector<short> m_arguments;  // copied into them, pair by pair
+};
+
+// After a function call: dst := the 32-bit result (slot -1 of the returned frame).
+class CSCodeDoneFunc1 : public CSSingleCode {
+public:
+    explicit CSCodeDoneFunc1(const CSEId &dst) : CSSingleCode(CSOp_DoneFunc1, dst) {}
+
+protected:
+    CSCodeDoneFunc1(int opcode, const CSEId &dst) : CSSingleCode(opcode, dst) {}
+};
+
+// After a function call with a 64-bit result (slots -2 and -1).
+class CSCodeDoneFunc2 : public CSCodeDoneFunc1 {
+public:
+    explicit CSCodeDoneFunc2(const CSEId &dst) : CSCodeDoneFunc1(CSOp_DoneFunc2, dst) {}
+};
+
+// After a procedure call: the copy-back pairs of a recursive call (destination, slot of
+// the returned frame); none for an ordinary call, whose OUT parameters are stored before.
+class CSCodeDoneProc : public CSCode {
+public:
+    struct CopyBack {
+        CSEId dst;
+        short src;
+    };
+    explicit CSCodeDoneProc(std::vector<CopyBack> copies = {})
+        : CSCode(CSOp_DoneProc), m_copies(std::move(copies))
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION) override;
+
+private:
+    std::vector<CopyBack> m_copies;
+};
+
 // The instruction stream of one code section. It owns its instruction objects.
 class CSCodeStream : public CList<CSCode *> {
 public:
     CSCodeStream() = default;
     ~CSCodeStream() override;
 
+    // The position after which InsertCode inserts; null: at the head. Code generators
+    // move it to emit code out of order (a forward label is inserted, then the point is
+    // set back in front of it).
+    POSITION GetInsertPos() const { return m_insertPos; }
+    void SetInsertPos(POSITION pos) { m_insertPos = pos; }
+    // Inserts after the insertion point and makes the new node the insertion point.
+    POSITION InsertCode(CSCode *code);
+
     // Emits every instruction in list order into the record's current code section
     // (which the caller has emptied), appends the sentinel 976 and trims the array to its
-    // length; from then on the array does not move. Each instruction is checked against
-    // the opcode table: a layout or length that differs is an internal error, as is a
-    // jump to a label that the stream never places ("Unresolved jumps?").
-    void Generate(CSElabInfo *info, int registerMarkers);
+    // length; from then on the array does not move. The jump optimiser runs first unless
+    // optimize is 0 (the code is correct either way, only longer). With registerMarkers
+    // the statement markers are then entered into the debug line tables. Each instruction
+    // is checked against the opcode table: a layout or length that differs is an internal
+    // error, as is a jump to a label that the stream never places ("Unresolved jumps?").
+    void Generate(CSElabInfo *info, int registerMarkers, int optimize = 1);
+
+private:
+    POSITION m_insertPos = nullptr; // the last inserted node, unless moved
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Common/CSError.h"
+#include "VhdlVM/CSCode.h"
 
 const CSEId CSEId::NullId;
 
@@ -40,6 +41,10 @@ void CSElabInfoBase::SetElabInfo(int unit, CSElabInfoBase *entry)
     if (unit >= 0 && unit < m_pAllElabs.GetSize())
         m_pAllElabs[unit] = entry;
 }
+
+CSElabInfoData::CSElabInfoData(int ownUnit) : m_nOwnUnit(static_cast<int16_t>(ownUnit)) {}
+
+CSElabInfoData::~CSElabInfoData() = default;
 
 CSElabInfo::CSElabInfo(CSSymTable *scope, int, const char *name, int slots)
     : m_scope(scope), m_name(name), m_pData(std::make_shared<CSElabInfoData>(GetNextUnit()))
@@ -121,7 +126,96 @@ int CSElabInfo::SetCurCodeSection(int section)
 int CSElabInfo::ReserveForJump()
 {
     int first = GetCodePos();
-    AddCode(0);
-    AddCode(0);
+    AddCode(short{0});
+    AddCode(short{0});
     return first;
+}
+
+// ---------------------------------------------------------------------------------------
+// Code streams
+
+CSCodeStream *CSElabInfo::GetCodeStream()
+{
+    std::unique_ptr<CSCodeStream> &stream = m_pData->m_aStream[m_pData->m_nCurSection];
+    if (!stream)
+        stream = std::make_unique<CSCodeStream>();
+    return stream.get();
+}
+
+POSITION CSElabInfo::AddCode(CSCode *code)
+{
+    return GetCodeStream()->InsertCode(code);
+}
+
+void CSElabInfo::GenCode()
+{
+    const int section = m_pData->m_nCurSection;
+    GetCodeForCurSection()->RemoveAll();
+    const int registerMarkers = section == 1 || IsSubprogram();
+    GetCodeStream()->Generate(this, registerMarkers);
+    m_pData->m_aStream[section].reset();
+}
+
+void CSElabInfo::CombineCode()
+{
+    GetCodeStream()->InsertCode(new CSMiscCode(CSOp_End));
+    GenCode();
+    m_pData->m_pCombinedCode = GetCodeForCurSection()->GetData();
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames of re-entered subprograms
+
+void CSElabInfo::_PushNewFrame(int copyStack)
+{
+    std::unique_ptr<DWORD[]> block(new DWORD[static_cast<size_t>(m_nStackSize + m_nVarCapacity)]);
+    DWORD *varData = block.get() + m_nStackSize;
+    if (copyStack)
+        std::memcpy(varData - m_nStackSize, m_pVarData - m_nStackSize,
+                    sizeof(DWORD) * static_cast<size_t>(m_nStackSize + m_nVarCapacity));
+    else
+        std::memcpy(varData, m_pVarData, sizeof(DWORD) * static_cast<size_t>(m_nVarCapacity));
+    m_aSavedFrames.push_back({std::move(m_pFrameBlock), m_pVarData});
+    m_pFrameBlock = std::move(block);
+    m_pVarData = varData;
+}
+
+std::vector<CSElabInfo::CSFrInfo>::iterator CSElabInfo::FindSavedFrame(DWORD *frame)
+{
+    for (auto saved = m_aSavedFrames.end(); saved != m_aSavedFrames.begin();) {
+        --saved;
+        if (saved->varData == frame)
+            return saved;
+    }
+    CSINTERR("Could not find frame ptr");
+    return m_aSavedFrames.end();
+}
+
+void CSElabInfo::_DeleteFrame(DWORD *frame, DWORD *savedFrame)
+{
+    if (frame != m_pVarData) {
+        CSINTERR("corrupted stack");
+        return;
+    }
+    auto saved = savedFrame ? FindSavedFrame(savedFrame) : m_aSavedFrames.end() - 1;
+    if (saved == m_aSavedFrames.end())
+        return;
+    m_pFrameBlock = std::move(saved->block);
+    m_pVarData = saved->varData;
+    m_aSavedFrames.erase(saved);
+}
+
+void CSElabInfo::SelectFrame(DWORD *frame)
+{
+    auto saved = FindSavedFrame(frame);
+    if (saved == m_aSavedFrames.end())
+        return;
+    std::swap(saved->block, m_pFrameBlock);
+    std::swap(saved->varData, m_pVarData);
+}
+
+void CSElabInfo::RestoreFrame(DWORD *frame)
+{
+    if (frame != m_pVarData)
+        SelectFrame(frame);
 }

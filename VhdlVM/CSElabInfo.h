@@ -1,17 +1,22 @@
 // The elaboration interfaces that symbols, units and tree nodes carry: the elaboration id
 // of a symbol or storage location, the unit table of frames that the intermediate code
-// addresses, and the elaboration state of one instance.
+// addresses, and the elaboration state of one instance or subprogram.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Platform/BaseTypes.h"
 #include "Platform/CArray.h"
+#include "Platform/CList.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSVitalObjects.h"
 
+class CSCode;
+class CSCodeStream;
 class CSElabInfo;
 class CSName;
+class CSProcedureName;
 class CSSymTable;
 
 // A 32-bit elaboration id: a 16-bit unit (frame) id in the high half and a signed 16-bit
@@ -68,6 +73,14 @@ public:
 
     // Address of slot 0 of this unit; negative slots below it form the stack area.
     DWORD *GetVarData() const { return m_pVarData; }
+    // The record that owns this unit: the entry itself, as every entry is a record.
+    CSElabInfo *GetParent();
+
+    // A subprogram's frame block is free for the next call: set when a call's result has
+    // been copied and no other activation is saved, cleared by the call that takes it.
+    bool IsFrameFree() const { return (m_nFlags & kFrameFree) != 0; }
+    void SetFrameFree() { m_nFlags |= kFrameFree; }
+    void ClearFrameFree() { m_nFlags &= ~kFrameFree; }
 
     // The entry that owns unit number unit now, or null for a unit nobody owns.
     static CSElabInfoBase *GetElabInfo(int unit);
@@ -89,7 +102,10 @@ protected:
     // Makes entry the owner of the unit (null: nobody).
     static void SetElabInfo(int unit, CSElabInfoBase *entry);
 
+    static constexpr DWORD kFrameFree = 0x10;
+
     DWORD *m_pVarData = nullptr; // slot 0 of this unit, inside its record's frame block
+    DWORD m_nFlags = kFrameFree; // kFrameFree
 
 private:
     static CArray<CSElabInfoBase *, CSElabInfoBase *> m_pAllElabs; // owner of each unit
@@ -97,17 +113,24 @@ private:
 };
 
 // What the states of one instance share: the elaboration pass, the unit number of the
-// frame and the generated code of each code section.
+// frame, the pending instructions and the generated code of each code section, and the
+// subprogram it was made for.
 class CSElabInfoData {
 public:
     enum { kSections = 3 }; // 0 prolog, 1 body, 2 epilog
 
-    explicit CSElabInfoData(int ownUnit) : m_nOwnUnit(static_cast<int16_t>(ownUnit)) {}
+    explicit CSElabInfoData(int ownUnit);
+    ~CSElabInfoData();
+    CSElabInfoData(const CSElabInfoData &) = delete;
+    CSElabInfoData &operator=(const CSElabInfoData &) = delete;
 
     int m_nPhase = 0;                 // 0 during the first pass over a region, 1 during the second
     CArray<short> m_aCode[kSections]; // code words generated for each section
-    int m_nCurSection = 0;            // section that code is generated into
-    int16_t m_nOwnUnit;               // unit number of the frame's slot 0
+    std::unique_ptr<CSCodeStream> m_aStream[kSections]; // instructions not yet generated
+    int m_nCurSection = 0;                              // section that code is generated into
+    const short *m_pCombinedCode = nullptr;             // where a call of the subprogram enters
+    CSProcedureName *m_pSubprogram = nullptr;           // the subprogram of its record; not owned
+    int16_t m_nOwnUnit;                                 // unit number of the frame's slot 0
 };
 
 // The elaboration state of one instance: scope, name, its frame of 32-bit slots (one unit,
@@ -169,15 +192,84 @@ public:
     // of the first.
     int ReserveForJump();
 
+    // The current section's pending instructions, made empty when there are none.
+    CSCodeStream *GetCodeStream();
+    // Inserts the instruction after the insertion point of the current section's stream
+    // (at its head when there is none) and makes it the insertion point; returns its
+    // position. The stream owns it from now on.
+    POSITION AddCode(CSCode *code);
+    // Generates the current section into its emptied code array, registering statement
+    // markers for the body section and for subprograms, and drops the stream.
+    void GenCode();
+    // Ends the current section's stream with 975 after its insertion point, generates it
+    // and makes its code the entry of calls (a subprogram's body and declarations).
+    void CombineCode();
+    const short *GetCombinedCode() const { return m_pData->m_pCombinedCode; }
+
+    // The subprogram this record was made for; null for instances and packages.
+    void SetSubprogram(CSProcedureName *subprogram) { m_pData->m_pSubprogram = subprogram; }
+    bool IsSubprogram() const { return m_pData->m_pSubprogram != nullptr; }
+    CSProcedureName *GetSubprogram() const { return m_pData->m_pSubprogram; }
+
+    // Frames of re-entered subprograms. A subprogram's record serves every call; while
+    // one activation is suspended (a process waits inside it) or recursing, each further
+    // activation gets a block of its own and the others are saved.
+    //
+    // Before a call: uses the installed block when it is free, else _PushNewFrame.
+    void PushNewFrame(int copyStack)
+    {
+        if (IsFrameFree())
+            ClearFrameFree();
+        else
+            _PushNewFrame(copyStack);
+    }
+    // A fresh block initialised from the one in use (its variable slots, with copyStack
+    // its stack area too), which is saved.
+    void _PushNewFrame(int copyStack);
+    // After a call: frees the activation's block frame and reinstalls the saved frame
+    // savedFrame (null: the last saved); with nothing saved the block stays installed,
+    // free for the next call.
+    void DeleteFrame(DWORD *frame, DWORD *savedFrame)
+    {
+        if (!HasSavedFrames())
+            SetFrameFree();
+        else
+            _DeleteFrame(frame, savedFrame);
+    }
+    // frame must be the current frame ("corrupted stack"); a saved frame that is not
+    // there is the internal error "Could not find frame ptr".
+    void _DeleteFrame(DWORD *frame, DWORD *savedFrame);
+    // Makes frame current again (an activation resumes): exchanged with the current one
+    // when another activation installed its own block since.
+    void RestoreFrame(DWORD *frame);
+    bool HasSavedFrames() const { return !m_aSavedFrames.empty(); }
     // The VITAL objects of the instance.
     CSVitalObjects &GetVitalObjects() { return m_vitalObjects; }
 
 private:
+    // A block set aside while another activation uses the record.
+    struct CSFrInfo {
+        std::unique_ptr<DWORD[]> block;
+        DWORD *varData; // slot 0 inside block
+    };
+
+    // The saved frame whose slot 0 is frame, searched from the last saved; the internal
+    // error "Could not find frame ptr" when there is none.
+    std::vector<CSFrInfo>::iterator FindSavedFrame(DWORD *frame);
+    // Exchanges the current block with the saved one found for frame.
+    void SelectFrame(DWORD *frame);
+
     CSSymTable *m_scope; // not owned
     CString m_name;
     std::shared_ptr<CSElabInfoData> m_pData; // shared with the states of the same instance
     std::unique_ptr<DWORD[]> m_pFrameBlock;  // stack area, then the variable slots
     int m_nStackSize = 0;                    // slots of the stack area
     int m_nVarCapacity = 0;                  // variable slots
+    std::vector<CSFrInfo> m_aSavedFrames;    // blocks of suspended activations, oldest first
     CSVitalObjects m_vitalObjects;           // of the instance's accelerated VITAL calls
 };
+
+inline CSElabInfo *CSElabInfoBase::GetParent()
+{
+    return static_cast<CSElabInfo *>(this);
+}

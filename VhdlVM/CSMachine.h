@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -14,7 +15,14 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSPtrTable.h"
 #include "VhdlVM/CSRTComposite.h"
+#include "VhdlVM/CSRTDebugFile.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTStack.h"
+#include "VhdlVM/CSRunCode.h"
+#include "VhdlVM/CSTTable.h"
 
 // The internal error "Illegal instruction %d" for the opcode word; never returns.
 [[noreturn]] void CSIllegalInstruction(int opcode);
@@ -49,6 +57,11 @@ template <int W> struct Operands {
     int32_t Int(int i) const { return CSFrameSlot::GetInt(S(i)); }
     void SetInt(int i, int32_t value) const { CSFrameSlot::SetInt(S(i), value); }
     void SetBool(int i, bool value) const { SetInt(i, value ? 1 : 0); }
+    // 64-bit operands: reals and physical values in two slots of one unit.
+    double Real(int i) const { return CSFrameSlot::GetReal(S(i)); }
+    void SetReal(int i, double value) const { CSFrameSlot::SetReal(S(i), value); }
+    int64_t Big(int i) const { return CSFrameSlot::GetBigInt(S(i)); }
+    void SetBig(int i, int64_t value) const { CSFrameSlot::SetBigInt(S(i), value); }
     // The slot word of storage operand i (its slot number, without the unit).
     int SlotWord(int i) const { return ip[1 + W * i + (W - 1)]; }
     // The target of jump k (from 0) that follows `storage` storage operands.
@@ -58,11 +71,98 @@ template <int W> struct Operands {
     }
 };
 
-// Wrapping 32-bit arithmetic: INTEGER never detects overflow, and the wrap is done in
-// unsigned arithmetic so that it is defined.
+// The run state of one activation of the interpreter. Plain instructions see only the
+// instruction pointer, the frame and the unit table; control instructions (calls,
+// returns, markers, waits) the whole state.
+struct Machine {
+    const short *ip = nullptr;
+    DWORD *frame = nullptr;             // base of the short operands: the current record's frame
+    Units units = nullptr;              // the unit table, read once at entry
+    CSElabInfo *info = nullptr;         // the record (or subprogram activation) being run
+    CSRTProcessBase *process = nullptr; // the process the code runs for, or null
+    CSRTStack *stack = nullptr;         // the call stack; null until the first call
+    DWORD *returnedFrame = nullptr;     // frame of the subprogram that has just returned
+    CSElabInfo *returnedInfo = nullptr; // its record; null when no result copy is pending
+    int stepInto = 0;                   // 1: a pause request stays armed across calls
+    const char *breakMessage = nullptr; // from the breakpoint test, for the next stop report
+};
+
+// Wrapping 32-bit and 64-bit arithmetic: INTEGER and physical types never detect
+// overflow, and the wrap is done in unsigned arithmetic so that it is defined.
 inline int32_t Wrap(uint32_t value)
 {
     return static_cast<int32_t>(value);
+}
+inline int64_t Wrap64(uint64_t value)
+{
+    return static_cast<int64_t>(value);
+}
+
+// Quotients truncate toward zero (LRM 93 7.2.6). INTEGER'LOW / -1 has no INTEGER
+// quotient: it is a run-time error rather than the processor's trap. Physical quotients
+// wrap like the rest of physical arithmetic. The divisor is not 0.
+inline int32_t IntQuotient(int32_t a, int32_t b)
+{
+    if (b == -1 && a == std::numeric_limits<int32_t>::min())
+        CSRTDivisionOverflowError();
+    return a / b;
+}
+inline int64_t BigQuotient(int64_t a, int64_t b)
+{
+    return b == -1 ? Wrap64(0 - static_cast<uint64_t>(a)) : a / b;
+}
+// REM takes the sign of a, MOD the sign of b (LRM 93 7.2.6).
+inline int32_t IntRem(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(int64_t{a} % b);
+}
+inline int32_t IntMod(int32_t a, int32_t b)
+{
+    int64_t r = int64_t{a} % b;
+    if (r != 0 && (r < 0) != (b < 0))
+        r += b;
+    return static_cast<int32_t>(r);
+}
+// base ** exponent for exponent >= 0 by squaring, with the wrapped result that repeated
+// multiplication gives.
+inline int32_t IntPower(int32_t base, int32_t exponent)
+{
+    if (exponent == 0 || base == 1)
+        return 1;
+    if (base == 0)
+        return 0;
+    uint32_t result = 1;
+    uint32_t factor = static_cast<uint32_t>(base);
+    for (auto e = static_cast<uint32_t>(exponent); e; e >>= 1) {
+        if (e & 1)
+            result *= factor;
+        factor *= factor;
+    }
+    return Wrap(result);
+}
+// a * 2 ** k and a / 2 ** k (truncated toward zero); shifts of 32 or more leave 0.
+inline int32_t ShiftLeft(int32_t a, unsigned k)
+{
+    return k < 32 ? Wrap(static_cast<uint32_t>(a) << k) : 0;
+}
+inline int32_t ShiftRightTruncated(int32_t a, unsigned k)
+{
+    if (k >= 32)
+        return 0;
+    if (a >= 0)
+        return a >> k;
+    return Wrap(0 - ((0 - static_cast<uint32_t>(a)) >> k));
+}
+// A real result of physical arithmetic, rounded to the nearest count, halves away from
+// zero; a value outside the 64-bit range is a range-check error, not a wrapped count.
+inline int64_t RoundedBig(double value)
+{
+    constexpr int64_t kLow = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kHigh = std::numeric_limits<int64_t>::max();
+    int64_t rounded;
+    if (!CSRoundRealToInteger(value, kLow, kHigh, rounded))
+        CSRTConversionRangeError(value, static_cast<double>(kLow), static_cast<double>(kHigh));
+    return rounded;
 }
 
 // clang-format off
@@ -105,58 +205,73 @@ CS_STEP(NandStep, a == 0, 1)
 CS_STEP(NorStep, a != 0, 0)
 #undef CS_STEP
 
-// Comparisons of 32-bit slots (signed) into a Boolean.
-#define CS_COMPARE(Name, test)                                                                     \
+// One operation into the destination: getA and getB read the operands a and b, set writes
+// the result of expr.
+#define CS_OP2(Name, getA, getB, set, expr)                                                        \
     CS_EXEC(Name)                                                                                  \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
-        const int32_t a = op.Int(1);                                                               \
-        const int32_t b = op.Int(2);                                                               \
-        op.SetBool(0, test);                                                                       \
+        const auto a = op.getA(1);                                                                 \
+        const auto b = op.getB(2);                                                                 \
+        op.set(0, expr);                                                                           \
         return ip + kLength;                                                                       \
     }
-CS_COMPARE(Eq, a == b)
-CS_COMPARE(Ne, a != b)
-CS_COMPARE(Lt, a < b)
-CS_COMPARE(Le, a <= b)
-CS_COMPARE(Gt, a > b)
-CS_COMPARE(Ge, a >= b)
-#undef CS_COMPARE
-
-// Comparisons with the enumeration positions 0 to 3.
-#define CS_COMPARE_CONST(Name, test)                                                               \
+#define CS_OP1(Name, getA, set, expr)                                                              \
     CS_EXEC(Name)                                                                                  \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
-        const int32_t a = op.Int(1);                                                               \
-        op.SetBool(0, test);                                                                       \
+        const auto a = op.getA(1);                                                                 \
+        op.set(0, expr);                                                                           \
         return ip + kLength;                                                                       \
     }
-CS_COMPARE_CONST(Eq1, a == 1)
-CS_COMPARE_CONST(Eq2, a == 2)
-CS_COMPARE_CONST(Eq3, a == 3)
-CS_COMPARE_CONST(Ne0, a != 0)
-CS_COMPARE_CONST(Ne1, a != 1)
-CS_COMPARE_CONST(Ne2, a != 2)
-CS_COMPARE_CONST(Ne3, a != 3)
-#undef CS_COMPARE_CONST
-
-// Fused compare-and-branch on two slots.
-#define CS_BRANCH2(Name, test)                                                                     \
+// A division whose divisor b may be zero.
+#define CS_DIVIDE(Name, getA, getB, set, expr)                                                     \
     CS_EXEC(Name)                                                                                  \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
-        const int32_t a = op.Int(0);                                                               \
-        const int32_t b = op.Int(1);                                                               \
+        const auto a = op.getA(1);                                                                 \
+        const auto b = op.getB(2);                                                                 \
+        if (b == 0)                                                                                \
+            CSRTDivideByZeroError();                                                               \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+// Compare-and-branch on two operands.
+#define CS_BRANCH(Name, get, test)                                                                 \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto a = op.get(0);                                                                  \
+        const auto b = op.get(1);                                                                  \
         return (test) ? op.Target(2) : ip + kLength;                                               \
     }
-CS_BRANCH2(JumpEq, a == b)
-CS_BRANCH2(JumpNe, a != b)
-CS_BRANCH2(JumpLt, a < b)
-CS_BRANCH2(JumpLe, a <= b)
-CS_BRANCH2(JumpGt, a > b)
-CS_BRANCH2(JumpGe, a >= b)
-#undef CS_BRANCH2
+
+// The six comparisons of one representation into a Boolean, and their fused branches.
+#define CS_COMPARISONS(Kind, get)                                                                  \
+    CS_OP2(Kind##Eq, get, get, SetBool, a == b)                                                    \
+    CS_OP2(Kind##Ne, get, get, SetBool, a != b)                                                    \
+    CS_OP2(Kind##Lt, get, get, SetBool, a < b)                                                     \
+    CS_OP2(Kind##Le, get, get, SetBool, a <= b)                                                    \
+    CS_OP2(Kind##Gt, get, get, SetBool, a > b)                                                     \
+    CS_OP2(Kind##Ge, get, get, SetBool, a >= b)                                                    \
+    CS_BRANCH(Jump##Kind##Eq, get, a == b)                                                         \
+    CS_BRANCH(Jump##Kind##Ne, get, a != b)                                                         \
+    CS_BRANCH(Jump##Kind##Lt, get, a < b)                                                          \
+    CS_BRANCH(Jump##Kind##Le, get, a <= b)                                                         \
+    CS_BRANCH(Jump##Kind##Gt, get, a > b)                                                          \
+    CS_BRANCH(Jump##Kind##Ge, get, a >= b)
+
+// Comparisons of 32-bit slots (signed).
+CS_COMPARISONS(, Int)
+
+// Comparisons with the enumeration positions 0 to 3.
+CS_OP1(Eq1, Int, SetBool, a == 1)
+CS_OP1(Eq2, Int, SetBool, a == 2)
+CS_OP1(Eq3, Int, SetBool, a == 3)
+CS_OP1(Ne0, Int, SetBool, a != 0)
+CS_OP1(Ne1, Int, SetBool, a != 1)
+CS_OP1(Ne2, Int, SetBool, a != 2)
+CS_OP1(Ne3, Int, SetBool, a != 3)
 
 // Fused compare-and-branch on one slot, and the conditional jumps.
 #define CS_BRANCH1(Name, test)                                                                     \
@@ -203,6 +318,86 @@ CS_EXEC(Dec)
     op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) - 1u));
     return ip + kLength;
 }
+
+// Integer division, remainders and powers.
+CS_DIVIDE(Div, Int, Int, SetInt, IntQuotient(a, b))
+CS_DIVIDE(Mod, Int, Int, SetInt, IntMod(a, b))
+CS_DIVIDE(Rem, Int, Int, SetInt, IntRem(a, b))
+CS_EXEC(Pow)
+{
+    CS_OPERANDS;
+    const int32_t exponent = op.Int(2);
+    if (exponent < 0)
+        CSRTNegativeExponentError();
+    op.SetInt(0, IntPower(op.Int(1), exponent));
+    return ip + kLength;
+}
+CS_EXEC(Pow2)
+{
+    CS_OPERANDS;
+    const int32_t exponent = op.Int(1);
+    if (exponent < 0)
+        CSRTNegativeExponentError();
+    op.SetInt(0, ShiftLeft(1, static_cast<unsigned>(exponent)));
+    return ip + kLength;
+}
+
+// Scaling by powers of two; k is the plain word after the two operands.
+CS_OP1(Mul2, Int, SetInt, Wrap(static_cast<uint32_t>(a) << 1))
+CS_OP1(Div2, Int, SetInt, a / 2)
+CS_OP1(Mod2, Int, SetInt, a & 1)
+CS_OP1(Rem2, Int, SetInt, a % 2)
+CS_EXEC(MulPow2)
+{
+    CS_OPERANDS;
+    op.SetInt(0, ShiftLeft(op.Int(1), static_cast<uint16_t>(ip[1 + 2 * W])));
+    return ip + kLength;
+}
+CS_EXEC(DivPow2)
+{
+    CS_OPERANDS;
+    op.SetInt(0, ShiftRightTruncated(op.Int(1), static_cast<uint16_t>(ip[1 + 2 * W])));
+    return ip + kLength;
+}
+CS_OP1(Abs, Int, SetInt, a < 0 ? Wrap(0 - static_cast<uint32_t>(a)) : a)
+CS_OP1(Neg, Int, SetInt, Wrap(0 - static_cast<uint32_t>(a)))
+
+// Reals (IEEE doubles: overflow gives the infinities).
+CS_OP2(RealPow, Real, Int, SetReal, std::pow(a, static_cast<double>(b)))
+CS_COMPARISONS(Real, Real)
+CS_OP2(RealAdd, Real, Real, SetReal, a + b)
+CS_OP2(RealSub, Real, Real, SetReal, a - b)
+CS_OP2(RealMul, Real, Real, SetReal, a *b)
+CS_OP2(IntMulReal, Int, Real, SetReal, static_cast<double>(a) * b)
+CS_OP2(RealMulInt, Real, Int, SetReal, a *static_cast<double>(b))
+CS_DIVIDE(RealDiv, Real, Real, SetReal, a / b)
+CS_DIVIDE(RealDivInt, Real, Int, SetReal, a / static_cast<double>(b))
+CS_OP1(RealAbs, Real, SetReal, a < 0.0 ? -a : a)
+CS_OP1(RealNeg, Real, SetReal, -a)
+
+// Physical values: 64-bit counts, wrapping.
+CS_DIVIDE(PhysDiv, Big, Big, SetInt, Wrap(static_cast<uint32_t>(BigQuotient(a, b))))
+CS_DIVIDE(PhysDivReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) / b))
+CS_DIVIDE(PhysDivInt, Big, Int, SetBig, BigQuotient(a, b))
+CS_OP2(PhysMul, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)))
+CS_OP2(IntMulPhys, Int, Big, SetBig,
+       Wrap64(static_cast<uint64_t>(int64_t{a}) * static_cast<uint64_t>(b)))
+CS_OP2(PhysMulInt, Big, Int, SetBig,
+       Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(int64_t{b})))
+CS_OP2(RealMulPhys, Real, Big, SetBig, RoundedBig(a *static_cast<double>(b)))
+CS_OP2(PhysMulReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) * b))
+CS_OP1(RoundToResolution, Big, SetBig, CSRoundToResolution(a))
+CS_COMPARISONS(Phys, Big) // signed 64-bit
+CS_OP2(PhysAdd, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)))
+CS_OP2(PhysSub, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)))
+CS_OP1(PhysAbs, Big, SetBig, a < 0 ? Wrap64(0 - static_cast<uint64_t>(a)) : a)
+CS_OP1(PhysNeg, Big, SetBig, Wrap64(0 - static_cast<uint64_t>(a)))
+
+#undef CS_COMPARISONS
+#undef CS_OP2
+#undef CS_OP1
+#undef CS_DIVIDE
+#undef CS_BRANCH
 
 // Loop entry: skip the loop for a null range, else start at the left bound.
 CS_EXEC(ForRange)
@@ -341,12 +536,222 @@ CS_EXEC(Nop)
 #undef CS_OPERANDS
 #undef CS_EXEC
 
+// ---------------------------------------------------------------------------------------
+// Control instructions: calls, returns, result copies, waits and statement markers. Each
+// works on the machine state; it returns the next instruction, or kLeave to end the run.
+
+// clang-format off
+#define CS_CONTROL(Name) \
+    template <int W, int kLength> \
+    inline const short *Name(const short *ip, Machine &m)
+// clang-format on
+
+// An end instruction: the address a control instruction returns to leave the run.
+inline constexpr short kLeave[] = {CSOp_End};
+
+// The record of the subprogram named by a call's unit word.
+inline CSElabInfo *Callee(const Machine &m, short unit)
+{
+    return m.units[static_cast<uint16_t>(unit)]->GetParent();
+}
+
+// A call: pushes the caller's return record (next is where it goes on) and makes the
+// callee current at its first statement. Unless stepping into calls, the callee runs
+// without pausing: a pause request moves into the record and comes back at the return.
+// It is taken with an exchange, so one the controller makes meanwhile is not lost.
+inline void EnterCallee(Machine &m, CSElabInfo *callee, const short *next)
+{
+    if (!m.stack) {
+        m.stack = new CSRTStack;
+        CSCurrentStack = m.stack;
+    }
+    std::atomic<int> &request = CSRTKernel::UserBreakInitiated;
+    int pending = request.load(std::memory_order_acquire);
+    if (pending && !m.stepInto)
+        pending = request.exchange(0, std::memory_order_acq_rel);
+    m.stack->Push(next, m.frame, CSCurrentStatement, m.info, pending);
+    m.info = callee;
+    CSCurrentElabInfo = callee;
+    m.frame = callee->GetVarData();
+    CSCurrentStatement = nullptr;
+}
+
+// The callee's frame before the actual parameters are stored into it.
+CS_CONTROL(NewProc)
+{
+    Callee(m, ip[1])->PushNewFrame(0);
+    return ip + kLength;
+}
+
+CS_CONTROL(CallProc)
+{
+    CSElabInfo *callee = Callee(m, ip[1]);
+    EnterCallee(m, callee, ip + kLength);
+    return callee->GetCombinedCode();
+}
+
+// A subprogram calling itself: a frame of its own (a copy of the caller's, stack area
+// included, so that the arguments computed there are in it too), then the arguments
+// copied into the parameter slots.
+CS_CONTROL(CallRecursive)
+{
+    CSElabInfo *callee = Callee(m, ip[1]);
+    const int pairs = ip[2];
+    const short *copies = ip + 3;
+    callee->PushNewFrame(1);
+    EnterCallee(m, callee, copies + 2 * pairs);
+    for (int i = 0; i < pairs; ++i)
+        m.frame[copies[2 * i]] = m.frame[copies[2 * i + 1]];
+    return callee->GetCombinedCode();
+}
+
+// A return while the result of the last one was never copied: the code or the stack is
+// broken. Never returns.
+[[noreturn]] inline void SubprogramStackCorrupted()
+{
+    CSRTReportStackCorrupted();
+    CSINTERR("subprogram return error");
+    std::abort(); // an exit function that returns must not let the run go on
+}
+
+// Back to the caller, whose result copy then reads the returned frame; with no call
+// active the run ends. The caller's pause request comes back.
+CS_CONTROL(Return)
+{
+    if (m.returnedInfo)
+        SubprogramStackCorrupted();
+    if (!m.stack)
+        return kLeave;
+    m.returnedInfo = m.info;
+    m.returnedFrame = m.frame;
+    const short *next;
+    int pending;
+    m.stack->Pop(next, m.frame, CSCurrentStatement, m.info, pending);
+    CSCurrentElabInfo = m.info;
+    if (m.stack->IsEmpty()) {
+        m.stack->QuickDelete();
+        m.stack = nullptr;
+        CSCurrentStack = nullptr;
+    }
+    if (pending)
+        CSRTKernel::UserBreakInitiated.fetch_or(pending, std::memory_order_acq_rel);
+    return next;
+}
+
+CS_CONTROL(BadReturn)
+{
+    CSRTMissingReturnError(m.info);
+}
+
+// The end of a result copy: the returned frame is released. With no other activation
+// saved, its block stays installed for the next call; else the activation it interrupted
+// gets its own back (the current frame when a recursive call returns to itself).
+inline void ReleaseReturnedFrame(Machine &m)
+{
+    CSElabInfo *returned = m.returnedInfo;
+    returned->DeleteFrame(m.returnedFrame, returned == m.info ? m.frame : nullptr);
+    m.returnedFrame = nullptr;
+    m.returnedInfo = nullptr;
+}
+
+// The frame a result is copied from; a copy without a return before it is broken code.
+inline const DWORD *ReturnedFrame(const Machine &m)
+{
+    if (!m.returnedInfo)
+        SubprogramStackCorrupted();
+    return m.returnedFrame;
+}
+
+// A function's 32-bit result is in slot -1 of its frame, a 64-bit one in slots -2, -1.
+CS_CONTROL(DoneFunc1)
+{
+    const Operands<W> op{ip, m.frame, m.units};
+    op.SetInt(0, CSFrameSlot::GetInt(ReturnedFrame(m) - 1));
+    ReleaseReturnedFrame(m);
+    return ip + kLength;
+}
+
+CS_CONTROL(DoneFunc2)
+{
+    const Operands<W> op{ip, m.frame, m.units};
+    op.SetBig(0, CSFrameSlot::GetBigInt(ReturnedFrame(m) - 2));
+    ReleaseReturnedFrame(m);
+    return ip + kLength;
+}
+
+// The copy-back pairs (destination, slot of the returned frame) after a procedure call.
+CS_CONTROL(DoneProc)
+{
+    const DWORD *returned = ReturnedFrame(m);
+    const int pairs = ip[1];
+    const short *at = ip + 2;
+    for (int i = 0; i < pairs; ++i) {
+        const Operands<W> op{at - 1, m.frame, m.units};
+        *op.S(0) = returned[at[W]];
+        at += W + 1;
+    }
+    ReleaseReturnedFrame(m);
+    return at;
+}
+
+// WAIT: the process goes on after this word at its next run. Inside a subprogram the
+// waiting activation is pushed too, and the run hands the stack back.
+CS_CONTROL(Wait)
+{
+    const short *resume = ip + kLength;
+    if (m.stack)
+        m.stack->Push(resume, m.frame, CSCurrentStatement, m.info, 0);
+    if (auto *process = dynamic_cast<CSRTDynProcess *>(m.process))
+        process->Suspend(resume, CSCurrentStatement);
+    return kLeave;
+}
+
+// The debug line record of the marker at marker (null when it was not registered).
+inline CSRTDbgLineInfo *LineRecordOf(const short *marker)
+{
+    return static_cast<CSRTDbgLineInfo *>(CSPtrTable::Get(static_cast<DWORD>(Read32(marker + 3))));
+}
+
+// A statement begins: it is the one run-time messages name, and where a requested pause
+// (a break, a step, a breakpoint) takes effect. With nothing requested this is one store
+// and one test.
+CS_CONTROL(Marker)
+{
+    CSCurrentStatement = ip;
+    if (CSRTKernel::UserBreakInitiated.load(std::memory_order_acquire) != 0)
+        CSRTPauseAtMarker(m.breakMessage, m.stepInto);
+    return ip + kLength;
+}
+
+// A marker with a breakpoint: the front end decides whether it stops now.
+CS_CONTROL(BreakMarker)
+{
+    if (CSGuiFeedBack *gui = CSRTKernel::GuiInteract) {
+        if (gui->CheckBreakPoint(LineRecordOf(ip), &m.breakMessage))
+            CSRTKernel::UserBreakInitiated.store(1, std::memory_order_release);
+    }
+    return Marker<W, kLength>(ip, m);
+}
+
+// The coverage count of the registered marker in front.
+CS_CONTROL(CountLine)
+{
+    if (CSRTDbgLineInfo *line = LineRecordOf(ip - 5))
+        line->IncExecCount();
+    return ip + kLength;
+}
+
+#undef CS_CONTROL
+
 // How the loop reaches an instruction's case: a switch on the opcode, or a jump through
 // a table of case addresses replicated at the end of every case.
 enum class Dispatch { Switch, Table };
 
-// Runs instructions from ip until an end instruction and returns its address.
-template <Dispatch kDispatch> const short *Run(const short *ip, DWORD *frame, Units units)
+// Runs instructions from m.ip in the frame m.frame until an end instruction; returns its
+// address with the machine state at that point. Plain instructions work on the locals
+// ip and frame; control instructions on the whole state, which is synchronised around
+// them.
+template <Dispatch kDispatch> const short *Run(Machine &m)
 {
     // Case addresses by opcode; label addresses exist only inside this function, so the
     // table is filled on the first run of the table form.
@@ -363,17 +768,20 @@ template <Dispatch kDispatch> const short *Run(const short *ip, DWORD *frame, Un
     targets[code] = &&op_##Name;                                                                   \
     targets[code + 1] = &&op_##Name##_long;
 #define CSOP_SINGLE(code, Name, Exec, operands) targets[code] = &&op_##Name;
+#define CSOP_CONTROL_PAIR CSOP_PAIR
+#define CSOP_CONTROL CSOP_SINGLE
 #define CSOP_END(code, Name) targets[code] = &&end;
+#define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_END
-#undef CSOP_LATER
                 filled.store(true, std::memory_order_release);
             }
         }
     }
+
+    const short *ip = m.ip;
+    DWORD *frame = m.frame;
+    const Units units = m.units;
 
 // Words are signed; as an unsigned number every word above 975 is illegal.
 #define CS_NEXT                                                                                    \
@@ -402,21 +810,21 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_SINGLE(code, Name, Exec, operands)                                                    \
     case code:                                                                                     \
         goto op_##Name;
+#define CSOP_CONTROL_PAIR CSOP_PAIR
+#define CSOP_CONTROL CSOP_SINGLE
 #define CSOP_END(code, Name)                                                                       \
     case code:                                                                                     \
         goto end;
+#define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_END
-#undef CSOP_LATER
         default:
             goto illegal;
         }
     }
 
-    // The cases; the length each advances by is the opcode table's.
+    // The cases; the length each advances by is the opcode table's (0 for a length that
+    // depends on a count in the code, which the routine reads itself).
 #define CS_LEN(operands, W) (CSOperandWords(operands, W) + 1)
 #define CSOP_PAIR(code, Name, Exec, operands)                                                      \
     op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
@@ -426,17 +834,27 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_SINGLE(code, Name, Exec, operands)                                                    \
     op_##Name : ip = Exec<1, CS_LEN(operands, 1)>(ip, frame, units);                               \
     CS_NEXT;
+#define CS_CONTROL_CASE(label, Exec, W, operands)                                                  \
+    label:                                                                                         \
+    m.frame = frame;                                                                               \
+    ip = Exec<W, CS_LEN(operands, W)>(ip, m);                                                      \
+    frame = m.frame;                                                                               \
+    CS_NEXT;
+#define CSOP_CONTROL_PAIR(code, Name, Exec, operands)                                              \
+    CS_CONTROL_CASE(op_##Name, Exec, 1, operands)                                                  \
+    CS_CONTROL_CASE(op_##Name##_long, Exec, 2, operands)
+#define CSOP_CONTROL(code, Name, Exec, operands) CS_CONTROL_CASE(op_##Name, Exec, 1, operands)
 #define CSOP_END(code, Name)
+#define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_END
-#undef CSOP_LATER
+#undef CS_CONTROL_CASE
 #undef CS_LEN
 #undef CS_NEXT
 
 end:
+    m.ip = ip;
+    m.frame = frame;
     return ip;
 illegal:
     CSIllegalInstruction(*ip);

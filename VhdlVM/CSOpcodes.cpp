@@ -2,6 +2,7 @@
 #include "VhdlVM/CSOpcodes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iomanip>
 
@@ -58,6 +59,15 @@ int CSInstructionLength(const short *code, std::string *letters, int available)
         if (letters)
             letters->push_back(letter);
     });
+}
+
+const char *GetOpcodeText(int opcode)
+{
+    if (opcode < 0 || opcode > CSOp_Sentinel)
+        return "BadInstr";
+    thread_local char text[8];
+    std::snprintf(text, sizeof text, "%d", opcode);
+    return text;
 }
 
 void CSDisassemble(std::ostream &out, const short *code, int count)

@@ -1,5 +1,6 @@
 // The opcodes of the intermediate code, their descriptors (name, operand letters, long
-// form), instruction lengths and the text disassembly, all read from CSOpcodes.def.
+// form), instruction lengths, the fused branches of the jump optimiser and the text
+// disassembly, all read from CSOpcodes.def.
 #pragma once
 
 #include <array>
@@ -10,13 +11,12 @@
 enum CSOpcode : int {
 #define CSOP_PAIR(code, Name, Exec, operands) CSOp_##Name = code,
 #define CSOP_SINGLE(code, Name, Exec, operands) CSOp_##Name = code,
+#define CSOP_CONTROL_PAIR(code, Name, Exec, operands) CSOp_##Name = code,
+#define CSOP_CONTROL(code, Name, Exec, operands) CSOp_##Name = code,
 #define CSOP_END(code, Name) CSOp_##Name = code,
+#define CSOP_LATER_PAIR(code, Name, operands) CSOp_##Name = code,
 #define CSOP_LATER(code, Name, operands) CSOp_##Name = code,
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_END
-#undef CSOP_LATER
     CSOp_Sentinel = 976, // after the last instruction of every code array; never valid
 };
 
@@ -38,22 +38,21 @@ namespace csopcodes {
 constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> MakeTable()
 {
     std::array<CSOpcodeInfo, kCSOpcodeCount> table{};
-    auto pair = [&table](int code, const char *name, const char *operands) {
-        table[code] = {true, name, operands, true, true};
+    auto pair = [&table](int code, const char *name, const char *operands, bool runs) {
+        table[code] = {true, name, operands, true, runs};
         table[code + 1] = table[code];
     };
     auto single = [&table](int code, const char *name, const char *operands, bool runs) {
         table[code] = {true, name, operands, false, runs};
     };
-#define CSOP_PAIR(code, Name, Exec, operands) pair(code, #Name, operands);
+#define CSOP_PAIR(code, Name, Exec, operands) pair(code, #Name, operands, true);
 #define CSOP_SINGLE(code, Name, Exec, operands) single(code, #Name, operands, true);
+#define CSOP_CONTROL_PAIR(code, Name, Exec, operands) pair(code, #Name, operands, true);
+#define CSOP_CONTROL(code, Name, Exec, operands) single(code, #Name, operands, true);
 #define CSOP_END(code, Name) single(code, #Name, "", true);
+#define CSOP_LATER_PAIR(code, Name, operands) pair(code, #Name, operands, false);
 #define CSOP_LATER(code, Name, operands) single(code, #Name, operands, false);
 #include "VhdlVM/CSOpcodes.def"
-#undef CSOP_PAIR
-#undef CSOP_SINGLE
-#undef CSOP_END
-#undef CSOP_LATER
     return table;
 }
 
@@ -77,7 +76,68 @@ constexpr int LetterWords(char letter, int storageWords)
     }
 }
 
+// One row of the fused-branch table.
+struct CSFusedBranch {
+    int compare;   // a comparison (or move, or negation) into a temporary
+    int ifZero;    // what it and a following 802 on the temporary become
+    int ifNonZero; // what it and a following 804 become
+};
+
+constexpr auto kFusedBranches = std::to_array<CSFusedBranch>({
+#define CSOP_FUSE(compare, ifZero, ifNonZero) {compare, ifZero, ifNonZero},
+#define CSOP_PAIR(code, Name, Exec, operands)
+#define CSOP_SINGLE(code, Name, Exec, operands)
+#define CSOP_CONTROL_PAIR(code, Name, Exec, operands)
+#define CSOP_CONTROL(code, Name, Exec, operands)
+#define CSOP_END(code, Name)
+#define CSOP_LATER_PAIR(code, Name, operands)
+#define CSOP_LATER(code, Name, operands)
+#include "VhdlVM/CSOpcodes.def"
+});
+
+constexpr bool SameText(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// A fused branch tests the comparison's sources (its operands after the destination)
+// and then jumps: its layout is theirs followed by J.
+constexpr bool FusedLayoutsAgree()
+{
+    for (const CSFusedBranch &row : kFusedBranches) {
+        const CSOpcodeInfo &compare = kTable[row.compare];
+        if (!compare.assigned || compare.operands[0] != 'S')
+            return false;
+        char expected[8] = {};
+        int length = 0;
+        for (const char *letter = compare.operands + 1; *letter && length < 6; ++letter)
+            expected[length++] = *letter;
+        expected[length] = 'J';
+        for (int branch : {row.ifZero, row.ifNonZero}) {
+            if (!kTable[branch].assigned || !SameText(kTable[branch].operands, expected))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(FusedLayoutsAgree(), "a fused branch takes its comparison's sources and a jump");
+
 } // namespace csopcodes
+
+// The fused compare-and-branch that a comparison (or a move or negation) followed by the
+// conditional jump jumpOpcode (802 or 804) on its result becomes; 976 when there is none.
+constexpr int CSGetFusedBranch(int jumpOpcode, int compareOpcode)
+{
+    for (const csopcodes::CSFusedBranch &row : csopcodes::kFusedBranches) {
+        if (row.compare == compareOpcode)
+            return jumpOpcode == CSOp_JumpZ ? row.ifZero : row.ifNonZero;
+    }
+    return CSOp_Sentinel;
+}
 
 // Whether the word is an assigned opcode (either member of a pair).
 constexpr bool CSIsAssigned(int opcode)
@@ -133,6 +193,10 @@ constexpr int CSFixedLength(int opcode)
 // repeated group written out (N becomes W).
 int CSInstructionLength(const short *code, std::string *letters = nullptr,
                         int available = std::numeric_limits<int>::max());
+
+// An opcode from 0 to 976 as decimal text, in a buffer of the calling thread that the
+// next call overwrites; "BadInstr" for any other value.
+const char *GetOpcodeText(int opcode);
 
 // Writes one line per instruction of words code[0 .. count-1], with its index, name (".L"
 // after a long form) and operands: s<slot>, u<unit>:<slot>, #<word>, =<value>, p<index>

@@ -180,3 +180,10 @@ CSRTDebugFile *CSRTDebugFile::FindMarker(const short *marker, CSRTDbgLineInfo *&
     entry = nullptr;
     return nullptr;
 }
+
+void CSRTDebugFile::DeleteAll()
+{
+    CSRTDebugTables &tables = CSRTDebugTables::Get();
+    tables.files.clear();
+    tables.store.RemoveAll();
+}

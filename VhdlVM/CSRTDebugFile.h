@@ -75,6 +75,10 @@ public:
     static int GetNumDbgFiles();
     // The table and the entry that hold a marker instruction; null when no table does.
     static CSRTDebugFile *FindMarker(const short *marker, CSRTDbgLineInfo *&entry);
+    // Forgets every table and entry with the design whose code their markers lie in (the
+    // kernel's clean-up, after the coverage update and the leak report have read them): a
+    // breakpoint set later must not write into freed code.
+    static void DeleteAll();
 
 private:
     friend struct CSRTDebugTables;

@@ -17,6 +17,7 @@
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -733,6 +734,7 @@ void CSRTKernel::Cleanup()
     CSRTProcessBase::DeleteAllProcesses();
     Monitor = nullptr;
     TheCancelForceProcess = nullptr;
+    CSRTDebugFile::DeleteAll(); // its markers lay in the code of the processes
     ArrayHash.RemoveAll();
     CSRTSignal::DestroyAllSignals();
     CSRTCompConn::ResetCompConns();

@@ -8,6 +8,7 @@
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTStack.h"
 #include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSTTable.h"
 
@@ -171,19 +172,28 @@ void CSRTDynProcess::Initialize()
 
 CSRTDynProcess::~CSRTDynProcess()
 {
-    // A call stack is kept only by a process that waits inside a procedure, which needs
-    // the interpreter's stack; it is freed with it.
-    CSASSERT(m_pSavedStack == nullptr);
+    // A process deleted while it waits inside a procedure never resumes its stack.
+    if (m_pSavedStack)
+        m_pSavedStack->DeleteAll();
 }
 
 void CSRTDynProcess::Run()
 {
-    CSASSERT(m_pSavedStack == nullptr);
     const short *start = m_pResumePoint ? m_pResumePoint : GetCodeStart();
     const short *statement = m_pResumeStatement;
     m_pResumePoint = nullptr;
     m_pResumeStatement = nullptr;
-    m_pSavedStack = RunCode(start, m_pSavedStack, statement);
+    // A process that waited inside a procedure goes on through its call stack: the
+    // innermost activation resumes at the resume point (after the WAIT, or the timeout
+    // target), which the interpreter then reads from the stack instead of its code
+    // argument.
+    CSRTStack *stack = m_pSavedStack;
+    m_pSavedStack = nullptr;
+    if (stack) {
+        stack->SetNextInstruction(start);
+        start = nullptr;
+    }
+    m_pSavedStack = RunCode(start, stack, statement);
 }
 
 void CSRTDynProcess::ResetWait()

@@ -42,21 +42,34 @@ CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *proce
                      CSRTStack *savedStack, const short *statement)
 {
     CSCurrentStatement = statement;
+    csmachine::Machine m;
+    m.process = process;
     if (savedStack) {
-        // Only a run that stopped inside a subprogram hands a stack back, and no code
-        // run here calls one.
-        CSINTERR("corrupted stack");
-        std::abort();
+        // The innermost activation goes on where it waited, in its own frame; the items of
+        // the calls below it stay for its returns.
+        savedStack->RestoreFrames();
+        int pending;
+        savedStack->Pop(m.ip, m.frame, CSCurrentStatement, m.info, pending);
+        if (savedStack->IsEmpty())
+            savedStack->QuickDelete();
+        else
+            m.stack = savedStack;
+    } else {
+        m.ip = code;
+        m.info = info;
+        m.frame = info->GetVarData();
     }
-    CSCurrentElabInfo = info;
-    CSCurrentStack = nullptr;
+    CSCurrentElabInfo = m.info;
+    CSCurrentStack = m.stack;
+    m.units = CSElabInfoBase::GetAllElabInfos();
     try {
-        csmachine::Run<kDispatch>(code, info->GetVarData(), CSElabInfoBase::GetAllElabInfos());
+        csmachine::Run<kDispatch>(m);
     } catch (const CException &) {
+        // The globals keep the failing statement and stack for the reports of the catchers.
         std::cerr << "Exception occurred. Cannot continue simulation" << std::endl;
-        CSRTKernel::SimulationStarted = -1;
+        CSRTKernel::SetSimulationEnded();
         throw;
     }
     ClearCurrent();
-    return nullptr;
+    return m.stack;
 }

@@ -19,13 +19,17 @@ extern CSRTProcessBase *CSCurrentProcess;
 // Runs code from the instruction at code in the frame of info until an end instruction,
 // and returns the call stack to keep (null: the run did not stop inside a subprogram).
 // process is the process the code runs for (null for elaboration code, resolution and
-// conversion functions); savedStack, the stack a process kept from its last run, resumes
-// it (code and info are then ignored); statement is the marker to make current at the
-// start. Before the call, the units that the code names are installed in the unit table.
+// conversion functions); savedStack, the stack a process kept from its last run when it
+// waited inside a subprogram, resumes it (code and info are then ignored): every
+// activation on it gets its frame back and the innermost goes on at its top item's next
+// instruction, which the process has set to its resume address. statement is the marker
+// to make current at the start. Before the call, the units that the code names are
+// installed in the unit table.
 //
 // A CException (a CSSimException of a run-time error included) leaves the run: the
-// interpreter writes "Exception occurred. Cannot continue simulation" to the error stream
-// and lets the same exception pass. An illegal instruction (an unassigned opcode, the
-// sentinel 976 or any word above 975) is the internal error "Illegal instruction %d".
+// interpreter writes "Exception occurred. Cannot continue simulation" to the error stream,
+// marks the simulation ended and lets the same exception pass; the call stack is left to
+// the catchers' reports (CSRTStack::DeleteAll frees it). An illegal instruction (an unassigned
+// opcode, the sentinel 976 or any word above 975) is the internal error "Illegal instruction %d".
 CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *process,
                      CSRTStack *savedStack, const short *statement);

@@ -49,8 +49,12 @@ template <csmachine::Dispatch kDispatch> void Dispatch(benchmark::State &state)
     for (auto _ : state) {
         CSFrameSlot::SetInt(loop.slots, 0);
         CSFrameSlot::SetInt(loop.slots + 1, 0);
-        benchmark::DoNotOptimize(csmachine::Run<kDispatch>(code, loop.home->GetVarData(),
-                                                           CSElabInfoBase::GetAllElabInfos()));
+        csmachine::Machine machine;
+        machine.ip = code;
+        machine.frame = loop.home->GetVarData();
+        machine.units = CSElabInfoBase::GetAllElabInfos();
+        machine.info = loop.home.get();
+        benchmark::DoNotOptimize(csmachine::Run<kDispatch>(machine));
     }
     state.SetItemsProcessed(state.iterations() * (int64_t{kTrips} * kInstructionsPerTrip + 1));
     state.SetLabel(state.range(0) ? "long form" : "short form");

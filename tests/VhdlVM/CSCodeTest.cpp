@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "Common/CSGlobals.h"
 #include "VMTestKit.h"
+#include "VhdlBase/CSSymbol.h"
 #include "VhdlVM/CSPtrTable.h"
 
 namespace {
@@ -108,6 +110,35 @@ TEST_F(CSCodeTest, PointerOperandsAreIndicesOfThePointerTable)
         rttest::Contains(program.Disassembly(), "Marker p" + std::to_string(index) + ", p0\n"));
 }
 
+TEST_F(CSCodeTest, DeclarationMarkersAreNeverRegisteredOrCounted)
+{
+    std::unique_ptr<CSSymbol> declared(CSSymbol::MakeSpecialSymbol("v"));
+    declared->SetLineNo(12);
+    std::unique_ptr<CSSymbol> lineless(CSSymbol::MakeSpecialSymbol("w"));
+    const int coverage = std::exchange(CSGlobalOptionCoverage, 1);
+    auto record = MakeRecord("subprogram", 4);
+    Program p(*record, true); // a subprogram's code registers its markers
+    p.Add<CSCodeLineMarker>(declared.get());
+    p.Add<CSCodeLineMarker>(lineless.get()); // no line: no words
+    p.Add<CSCodeLineMarker>(static_cast<const CSSymbol *>(nullptr));
+    p.Generate();
+    CSGlobalOptionCoverage = coverage;
+    const std::vector<short> words = p.CodeWords();
+    ASSERT_EQ(words.size(), 7u) << p.Disassembly(); // marker, end, sentinel
+    EXPECT_EQ(words[0], CSOp_Marker);
+    const DWORD index =
+        static_cast<uint16_t>(words[1]) | (DWORD{static_cast<uint16_t>(words[2])} << 16);
+    EXPECT_EQ(CSPtrTable::Get(index), static_cast<CSObject *>(declared.get()));
+    EXPECT_EQ(words[3], 0);
+    EXPECT_EQ(words[4], 0);
+    EXPECT_EQ(words[5], CSOp_End);
+
+    // Its count instruction, were there one, finds no line record and counts nothing.
+    std::vector<short> counted(words.begin(), words.begin() + 5);
+    counted.insert(counted.end(), {CSOp_CountLine, CSOp_End, CSOp_Sentinel});
+    CSRunCode(counted.data(), record.get(), nullptr, nullptr, nullptr);
+}
+
 TEST_F(CSCodeTest, EmissionThatDisagreesWithTheTableIsAnInternalError)
 {
     const char *mismatch = "instruction does not match its opcode table entry";
@@ -199,6 +230,36 @@ TEST_F(CSCodeTest, AJumpChainIsFollowedToItsEnd)
     program.Generate();
     EXPECT_EQ(OffsetAt(program, 2), 11) << program.Disassembly();
     EXPECT_EQ(OffsetAt(program, 6), 6);
+}
+
+TEST_F(CSCodeTest, TheInsertionPointLetsAConstructEmitInFrontOfItsEndLabel)
+{
+    // if x then x := x + 1 end if; x := x + 2: the end label goes in first and the
+    // insertion point back in front of it; the construct ends by moving it onto the label.
+    CSCodeStream stream;
+    EXPECT_EQ(stream.GetInsertPos(), nullptr);
+    stream.InsertCode(new CSCodeUnaryOp(CSOp_Move, At(*home, 1), At(*home, 0)));
+    POSITION head = stream.InsertCode(new CSMiscCode(CSOp_Nop));
+    auto *end = new CSCodeLabel;
+    POSITION endPos = stream.InsertCode(end);
+    stream.SetInsertPos(head);
+    stream.InsertCode(new CSCodeCondJumpZ(At(*home, 1), end));
+    stream.InsertCode(new CSCodeUnaryOp(CSOp_Inc, At(*home, 1), At(*home, 1)));
+    stream.SetInsertPos(endPos);
+    stream.InsertCode(new CSCodeBinaryOp(CSOp_Add, At(*home, 1), At(*home, 1), At(*home, 2)));
+    stream.InsertCode(new CSMiscCode(CSOp_End));
+    stream.SetInsertPos(nullptr);
+    stream.InsertCode(new CSMiscCode(CSOp_Nop)); // no insertion point: at the head
+    home->SetCurCodeSection(1);
+    stream.Generate(home.get(), 0);
+    std::vector<Walked> walked;
+    ASSERT_TRUE(WalkByTable(home->GetCodeForCurSection()->GetData(),
+                            home->GetCodeForCurSection()->GetSize(), &walked));
+    std::vector<int> opcodes;
+    for (const Walked &w : walked)
+        opcodes.push_back(w.opcode);
+    EXPECT_EQ(opcodes, (std::vector<int>{CSOp_Nop, CSOp_Move, CSOp_Nop, CSOp_JumpZ, CSOp_Inc,
+                                         CSOp_Add, CSOp_End}));
 }
 
 TEST_F(CSCodeTest, BrokenJumpsAreInternalErrors)

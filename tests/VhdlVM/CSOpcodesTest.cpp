@@ -26,6 +26,23 @@ static_assert(CSFixedLength(975) == 1 && CSFixedLength(954) == 1 && CSFixedLengt
 static_assert(CSFixedLength(953) == 1 && CSFixedLength(961) == 1 && CSFixedLength(963) == 2);
 static_assert(CSFixedLength(972) == 5 && CSFixedLength(973) == 5 && CSFixedLength(974) == 1);
 static_assert(CSFixedLength(850) == -1, "the case table's length depends on its count");
+static_assert(CSFixedLength(84) == 4 && CSFixedLength(85) == 7 && CSFixedLength(92) == 3);
+static_assert(CSFixedLength(96) == 4 && CSFixedLength(97) == 6 && CSFixedLength(101) == 6);
+static_assert(CSFixedLength(124) == 5 && CSFixedLength(195) == 7 && CSFixedLength(203) == 5);
+static_assert(CSFixedLength(896) == 2 && CSFixedLength(897) == 3 && CSFixedLength(958) == 2);
+static_assert(CSFixedLength(959) == 2 && CSFixedLength(962) == 1);
+static_assert(CSFixedLength(900) == -1 && CSFixedLength(960) == -1, "copy pairs by count");
+
+// The fused-branch table: a jump-if-zero takes the opposite comparison.
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_Eq) == CSOp_JumpNe);
+static_assert(CSGetFusedBranch(CSOp_JumpNZ, CSOp_Eq) == CSOp_JumpEq);
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_Lt) == CSOp_JumpGe);
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_Eq1) == CSOp_JumpNe1);
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_NotNand) == CSOp_JumpNZ);
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_RealLt) == CSOp_JumpRealGe);
+static_assert(CSGetFusedBranch(CSOp_JumpNZ, CSOp_PhysGe) == CSOp_JumpPhysGe);
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_RecordEq) == CSOp_JumpRecordNe);
+static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_Add) == CSOp_Sentinel, "no fused form");
 
 TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
 {
@@ -34,11 +51,13 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         bool assigned, longForm, runs;
     };
     const Case cases[] = {
-        {0, true, false, true},     {1, true, true, true},     {855, true, true, true},
-        {947, false, false, false}, {948, true, false, true},  {949, false, false, false},
-        {951, true, false, false},  {963, true, false, false}, {975, true, false, true},
-        {58, false, false, false},  {59, false, false, false}, {976, false, false, false},
-        {-1, false, false, false},  {84, false, false, false}, {32767, false, false, false},
+        {0, true, false, true},     {1, true, true, true},      {855, true, true, true},
+        {947, false, false, false}, {948, true, false, true},   {949, false, false, false},
+        {951, true, false, false},  {963, true, false, false},  {975, true, false, true},
+        {58, false, false, false},  {59, false, false, false},  {976, false, false, false},
+        {-1, false, false, false},  {84, true, false, true},    {32767, false, false, false},
+        {85, true, true, true},     {204, false, false, false}, {218, true, false, false},
+        {219, true, true, false},   {897, true, true, true},    {960, true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);

@@ -9,6 +9,7 @@
 #include "SourceFileTestKit.h"
 #include "TestSupport.h"
 #include "VhdlVM/CSRTDebugFile.h"
+#include "VhdlVM/CSRTKernel.h"
 
 namespace {
 
@@ -117,6 +118,22 @@ TEST(CSRTDebugFile, AMarkerIsFoundWithItsFileAndLine)
                   return text;
               }),
               "b.vhd:7 a.vhd:4 none");
+}
+
+TEST(CSRTDebugFile, TheDesignsCleanUpForgetsItsMarkers)
+{
+    // The code the markers lie in goes with the design; a breakpoint set on a line of the
+    // next design must not reach it.
+    EXPECT_EQ(RunInChildForText([] {
+                  const int number = SourceNumber("cleaned.vhd");
+                  CSRTDebugFile::InsertCode(number, {Marker(5), 9});
+                  CSRTKernel::Cleanup();
+                  CSRTDbgLineInfo *entry = nullptr;
+                  const CSRTDebugFile *file = CSRTDebugFile::GetDbgFileInfoById(number);
+                  return std::to_string(file->GetNumLines()) + " " +
+                         std::to_string(CSRTDebugFile::FindMarker(Marker(5), entry) == nullptr);
+              }),
+              "0 1");
 }
 
 } // namespace

@@ -401,8 +401,7 @@ TEST_F(CSRunCodeTest, IllegalInstructionsAreInternalErrors)
 {
     // Unassigned words, the sentinel, words above 975 (negative ones too), and the
     // listed instructions that this machine does not run yet.
-    const int words[] = {58,  59,  976, 977, -1,  -32768, 84,  203, 274,
-                         951, 953, 961, 963, 972, 973,    974, 949};
+    const int words[] = {58, 59, 976, 977, -1, -32768, 204, 219, 274, 539, 949, 950, 951, 963};
     for (int word : words) {
         SCOPED_TRACE(word);
         const short code[] = {CSOp_Nop, static_cast<short>(word), 0, 0, 0, 0, CSOp_End};
@@ -534,8 +533,12 @@ TEST_F(CSRunCodeTest, ProgramOverTwoUnitsSumsSelectsAndShortCircuits)
     // The other dispatch form of the loop gives the same slots.
     SetInt(acceptance.V(0), -1);
     SetInt(acceptance.V(5), -1);
-    csmachine::Run<csmachine::Dispatch::Switch>(p.Code(), home->GetVarData(),
-                                                CSElabInfoBase::GetAllElabInfos());
+    csmachine::Machine machine;
+    machine.ip = p.Code();
+    machine.frame = home->GetVarData();
+    machine.units = CSElabInfoBase::GetAllElabInfos();
+    machine.info = home.get();
+    csmachine::Run<csmachine::Dispatch::Switch>(machine);
     acceptance.ExpectSlotsRight();
 }
 

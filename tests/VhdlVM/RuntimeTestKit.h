@@ -47,14 +47,17 @@ protected:
     void SetUp() override
     {
         CSError::InstallStream(&m_out);
-        m_liveAtStart = LiveHeapObjects();
+        m_liveAtStart = LiveHeapObjects() - CachedHeapBlocks();
     }
     void TearDown() override
     {
-        EXPECT_EQ(LiveHeapObjects(), m_liveAtStart) << "run-time heap blocks leaked or freed twice";
+        EXPECT_EQ(LiveHeapObjects() - CachedHeapBlocks(), m_liveAtStart)
+            << "run-time heap blocks leaked or freed twice";
         CSError::UnInstallStream();
         CSError::ClearErrors();
     }
+    // Blocks that allocators keep on free lists for reuse: live for the heap, not leaked.
+    virtual long CachedHeapBlocks() const { return 0; }
     std::string Output() const { return m_out.str(); }
     void ClearOutput() { m_out.str(""); }
 

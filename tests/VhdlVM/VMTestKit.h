@@ -16,6 +16,8 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTStack.h"
 #include "VhdlVM/CSRunCode.h"
 
 namespace vmtest {
@@ -73,16 +75,24 @@ inline void SetRange(const CSEId &id, int32_t left, int32_t direction, int32_t r
 }
 
 // A code stream generated into the body section of its home record: instructions are
-// the real classes, added in order; labels are made first and placed later.
+// the real classes, added in order; labels are made first and placed later. With
+// ownStream the instructions go into the record's own body stream, which Generate
+// combines as a subprogram's code (the entry of its calls), registering its statement
+// markers in the debug line table.
 class Program {
 public:
-    explicit Program(CSElabInfo &home) : m_home(home) {}
+    explicit Program(CSElabInfo &home, bool ownStream = false)
+        : m_home(home), m_ownStream(ownStream)
+    {
+        m_home.SetCurCodeSection(1);
+        m_target = ownStream ? m_home.GetCodeStream() : &m_stream;
+    }
     CSElabInfo &Home() { return m_home; }
 
     template <class T, class... Args> T *Add(Args &&...args)
     {
         T *code = new T(std::forward<Args>(args)...);
-        m_stream.AddTail(code);
+        m_target->InsertCode(code);
         return code;
     }
     // A label that the program owns until it is placed.
@@ -95,7 +105,7 @@ public:
     {
         for (auto &owned : m_labels) {
             if (owned.get() == label)
-                m_stream.AddTail(owned.release());
+                m_target->InsertCode(owned.release());
         }
     }
     CSCodeLabel *PlaceNew()
@@ -105,12 +115,17 @@ public:
         return label;
     }
 
-    // Generates the code; the words (the sentinel included) stay in the home record.
-    void Generate()
+    // Generates the code, optimised unless optimize is 0; the words (the sentinel
+    // included) stay in the home record.
+    void Generate(int optimize = 1)
     {
         m_home.SetCurCodeSection(1);
-        m_home.GetCodeForCurSection()->RemoveAll();
-        m_stream.Generate(&m_home, 0);
+        if (m_ownStream) {
+            m_home.CombineCode();
+        } else {
+            m_home.GetCodeForCurSection()->RemoveAll();
+            m_stream.Generate(&m_home, 0, optimize);
+        }
         m_generated = true;
     }
     const short *Code() { return m_home.GetCodeForCurSection()->GetData(); }
@@ -132,7 +147,9 @@ public:
 
 private:
     CSElabInfo &m_home;
+    bool m_ownStream;
     CSCodeStream m_stream;
+    CSCodeStream *m_target;                             // m_stream, or the record's own
     std::vector<std::unique_ptr<CSCodeLabel>> m_labels; // made, not yet placed
     bool m_generated = false;
 };
@@ -159,8 +176,24 @@ inline ::testing::AssertionResult WalkByTable(const short *code, int words,
     return ::testing::AssertionSuccess();
 }
 
+// What the catcher of a failed run does: the call stack the interpreter left goes, with
+// the globals that named the failing code, and the simulation counts as not started.
+inline void ForgetFailedRun()
+{
+    if (CSCurrentStack)
+        CSCurrentStack->DeleteAll();
+    CSCurrentStack = nullptr;
+    CSCurrentStatement = nullptr;
+    CSCurrentElabInfo = nullptr;
+    CSRTKernel::SimulationStarted = 0;
+}
+
 // Reports go to Output(); an internal error throws korvantest::ExitCalled; the run-time
-// heap's live count is back at its start after every test.
-class VMTest : public rttest::RuntimeTest {};
+// heap's live count, less the call stacks kept for reuse, is back at its start after
+// every test.
+class VMTest : public rttest::RuntimeTest {
+protected:
+    long CachedHeapBlocks() const override { return CSRTStack::GetFreeBlocks(); }
+};
 
 } // namespace vmtest

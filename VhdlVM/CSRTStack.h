@@ -1,0 +1,158 @@
+// CSRTStack: the interpreter's call stack of subprogram activations with its return
+// records CSRTStackItem, and CSRTCustomMM, the free-list allocator that keeps both off the
+// run-time heap once a simulation has warmed up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+
+#include "Common/CSMemoryHeap.h"
+#include "Platform/BaseTypes.h"
+
+class CSElabInfo;
+
+// Blocks of one class on the run-time heap with a free list in front: a freed block goes
+// on the list while it holds fewer than the limit, and allocation takes the list's head
+// first. The list is not locked: only the thread that runs the interpreter uses it.
+template <class T> class CSRTCustomMM final : public CSRTMMClient {
+public:
+    explicit CSRTCustomMM(int limit) : m_limit(limit) { CSRTMemoryManager::AddClient(this); }
+    ~CSRTCustomMM() { CSRTMemoryManager::RemoveClient(this); }
+    CSRTCustomMM(const CSRTCustomMM &) = delete;
+    CSRTCustomMM &operator=(const CSRTCustomMM &) = delete;
+
+    void *Allocate()
+    {
+        FreeBlock *block = m_head;
+        if (!block)
+            return CSRTMemoryManager::AllocOne(sizeof(T));
+        m_head = block->next;
+        --m_freeCount;
+        return block;
+    }
+    // A null block goes to the heap, which ignores it.
+    void Release(void *block)
+    {
+        if (!block || m_freeCount >= m_limit) {
+            CSRTMemoryManager::FreeOne(block);
+            return;
+        }
+        auto *freed = static_cast<FreeBlock *>(block);
+        freed->next = m_head;
+        m_head = freed;
+        ++m_freeCount;
+    }
+    int GetFreeCount() const { return m_freeCount; }
+
+    // Every block of the heap becomes invalid, those on the list too: the list is
+    // forgotten, so that no later allocation hands out a block of the emptied heap.
+    void OnCleanHeap() override
+    {
+        m_head = nullptr;
+        m_freeCount = 0;
+    }
+    void PrintStats() override
+    {
+        std::cout << reinterpret_cast<uintptr_t>(this) << ", size = " << sizeof(T)
+                  << ", Free List = " << m_freeCount << std::endl;
+    }
+
+private:
+    // A free block's first pointer-sized field links it to the next one.
+    struct FreeBlock {
+        FreeBlock *next;
+    };
+    static_assert(sizeof(T) >= sizeof(FreeBlock), "a free block holds its link");
+
+    FreeBlock *m_head = nullptr; // first free block
+    int m_freeCount = 0;         // blocks on the list, at most m_limit
+    const int m_limit;
+};
+
+// One return record: where the caller goes on and with which frame, statement and
+// record, and the pause request to restore when the callee returns. A wait inside a
+// subprogram pushes one for the waiting activation as well.
+class CSRTStackItem {
+public:
+    CSRTStackItem &operator=(const CSRTStackItem &) = default;
+
+    const short *GetNextInstr() const { return m_nextInstr; }
+    DWORD *GetVars() const { return m_frame; }
+    const short *GetLastLine() const { return m_lastLine; }
+    CSElabInfo *GetElabInfo() const { return m_info; }
+    CSRTStackItem *GetPrev() const { return m_prev; }
+    int GetBreak() const { return m_break; }
+    // A step out of the callee: pause at the caller's next marker once it returns.
+    void SetBreak() { m_break = 1; }
+
+    // Back to the free list.
+    void QuickDelete();
+    static void *operator new(size_t size);
+    static void operator delete(void *item);
+    // Items are made one at a time: the array forms are the internal errors "Bad Alloc?"
+    // and "Bad Delete?".
+    static void *operator new[](size_t size);
+    static void operator delete[](void *items);
+
+protected:
+    friend class CSRTStack;
+    CSRTStackItem(CSElabInfo *info, const short *nextInstr, DWORD *frame, const short *lastLine,
+                  int breakRequest, CSRTStackItem *prev)
+        : m_nextInstr(nextInstr), m_frame(frame), m_lastLine(lastLine), m_info(info), m_prev(prev),
+          m_break(breakRequest)
+    {
+    }
+
+private:
+    const short *m_nextInstr; // the word after the call (or the wait)
+    DWORD *m_frame;           // the caller's frame (the waiting activation's)
+    const short *m_lastLine;  // the marker of the calling (waiting) statement
+    CSElabInfo *m_info;       // the caller's record
+    CSRTStackItem *m_prev;    // the item below, null for the bottom one
+    int m_break;              // pause request at the call, or 1 after a step out; 0 for waits
+};
+
+// The call stack of one interpreter run. It outlives the run when the code waits inside
+// a subprogram: the process keeps it and hands it back to resume.
+class CSRTStack {
+public:
+    CSRTStack() = default;
+    CSRTStack &operator=(const CSRTStack &) = default;
+
+    bool IsEmpty() const { return m_top == nullptr; }
+    CSRTStackItem *GetTop() const { return m_top; }
+    CSRTStackItem *GetBottom() const { return m_bottom; }
+
+    void Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
+              int breakRequest);
+    // Unlinks and frees the top item.
+    void Pop();
+    // Copies the top item's fields out, then pops it.
+    void Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine, CSElabInfo *&info,
+             int &breakRequest);
+    // Where the innermost activation goes on: the process sets its resume address here
+    // before it hands the stack back.
+    void SetNextInstruction(const short *nextInstr) { m_top->m_nextInstr = nextInstr; }
+    // Gives every activation on the stack its own frame back (others may have called the
+    // same subprograms since), from the top to the bottom.
+    void RestoreFrames();
+
+    // Back to the free list.
+    void QuickDelete();
+    // Frees every item, then the stack: for a stack that will never run again (an
+    // exception left it, or its process is deleted while it waits in a subprogram).
+    void DeleteAll();
+
+    static void *operator new(size_t size);
+    static void operator delete(void *stack);
+    static void *operator new[](size_t size);
+    static void operator delete[](void *stacks);
+
+    // Blocks on the two free lists, for the heap accounting of the tests.
+    static int GetFreeBlocks();
+
+private:
+    CSRTStackItem *m_top = nullptr;    // the most recent item
+    CSRTStackItem *m_bottom = nullptr; // the first item pushed
+};
