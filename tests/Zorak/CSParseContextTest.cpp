@@ -61,7 +61,7 @@ TEST(ParseContext, NamesAfterEndAndIdentifiers)
     const std::pair<const char *, const char *> identifiers[] = {
         {"\"and\"", "Invalid identifier '\"and\"'"},
         {"'a'", "Invalid identifier ''a''"},
-        {nullptr, "Invalid identifier '???'"},
+        {nullptr, "Invalid identifier '?\?\?'"},
     };
     for (const auto &[text, message] : identifiers) {
         Source source("");
@@ -263,8 +263,9 @@ TEST(ParseContext, HomographsOfSubprograms)
         CSProcedureName *completed = TheParseContext.CheckHomographs(later);
         EXPECT_EQ(completed, c.completes ? earlier : nullptr);
         EXPECT_EQ(source.Reports(), c.reports);
-        if (earlier->IsImplicit())
+        if (earlier->IsImplicit()) {
             EXPECT_TRUE(earlier->IsInvisible());
+        }
         delete later;
     }
 }

@@ -29,12 +29,6 @@ using korvantest::StartedProgram;
 
 constexpr int kUnits = 4; // packages in a run's chain
 
-int Setting(const char *name, int fallback)
-{
-    const char *text = std::getenv(name);
-    return text ? std::atoi(text) : fallback;
-}
-
 std::string UnitName(const std::string &prefix, int index)
 {
     return prefix + std::to_string(index);
@@ -85,41 +79,11 @@ std::vector<std::string> SavedUnits(const std::string &prefix, const std::string
     return units;
 }
 
-// A run saves its chain in order: no unit may be new after one that is still old.
-std::string ChainProblems(const LibraryState &state, const std::string &prefix, int round,
-                          int &newUnits)
-{
-    bool older = false;
-    newUnits = 0;
-    for (int i = 0; i < kUnits; ++i) {
-        auto found = state.rounds.find(UnitName(prefix, i));
-        const bool isNew = found != state.rounds.end() && found->second == round;
-        if (isNew && older)
-            return UnitName(prefix, i) + " is new after an old unit\n";
-        older = older || !isNew;
-        newUnits += isNew ? 1 : 0;
-    }
-    return "";
-}
-
-// Files of the library that are no unit file, catalogue or lock: what saves left behind.
-std::string Leftovers(const std::string &library)
-{
-    std::string names;
-    for (const auto &entry : fs::recursive_directory_iterator(library)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_directory() && name != "catalog.vlb" && name != "prim.var" &&
-            name != "prim.dep")
-            names += entry.path().string() + "\n";
-    }
-    return names;
-}
-
 TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
 {
-    const int kills = Setting("KORVAN_STRESS_KILLS", 100);
-    const unsigned seed = static_cast<unsigned>(
-        Setting("KORVAN_STRESS_SEED", static_cast<int>(std::random_device()() & 0x7fffffff)));
+    const int kills = korvantest::StressSetting("KORVAN_STRESS_KILLS", 100);
+    const unsigned seed = static_cast<unsigned>(korvantest::StressSetting(
+        "KORVAN_STRESS_SEED", static_cast<int>(std::random_device()() & 0x7fffffff)));
     std::mt19937 random(seed);
     korvantest::TempDir dir;
     // Runs zorak over the round's chain and kills it killAfterMs after its start (not when
@@ -156,7 +120,7 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         LibraryState after = ReadLibraryState(dir.Path(), "work", false);
         int newUnits = 0;
         ASSERT_EQ(korvantest::OldOrNewProblems(before, after, round) +
-                      ChainProblems(after, "p", round, newUnits),
+                      korvantest::ChainProblems(after, "p", kUnits, round, newUnits),
                   "")
             << "round " << round << ", seed " << seed;
         if (status == -SIGKILL) {
@@ -189,13 +153,13 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
     // A last round that completes settles whatever the killed ones left.
     double lastMs = 0;
     ASSERT_EQ(runZorak(3 * kills, -1, lastMs), 0);
-    EXPECT_EQ(Leftovers(dir.File("work.kvl")), "");
+    EXPECT_EQ(korvantest::Leftovers(dir.File("work.kvl")), "");
 }
 
 TEST(ZorakReliability, EightRunsAtOnceLoseNoUnitReportedSaved)
 {
     constexpr int kRuns = 8;
-    const int rounds = Setting("KORVAN_STRESS_ROUNDS", 50);
+    const int rounds = korvantest::StressSetting("KORVAN_STRESS_ROUNDS", 50);
     korvantest::TempDir dir;
     std::map<std::string, int> lastSaved;
     int saves = 0, failedRuns = 0;
@@ -230,7 +194,7 @@ TEST(ZorakReliability, EightRunsAtOnceLoseNoUnitReportedSaved)
     EXPECT_EQ(lost, "");
     EXPECT_EQ(lastSaved.size(), static_cast<size_t>(kRuns * kUnits));
     EXPECT_EQ(korvantest::CorruptionProblems(ReadLibraryState(dir.Path(), "work", true)), "");
-    EXPECT_EQ(Leftovers(dir.File("work.kvl")), "");
+    EXPECT_EQ(korvantest::Leftovers(dir.File("work.kvl")), "");
     std::ostringstream figures;
     figures << kRuns << " zorak runs x " << rounds << " rounds: " << saves << " of "
             << kRuns * rounds * kUnits << " saves reported, " << failedRuns

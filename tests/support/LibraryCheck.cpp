@@ -194,6 +194,41 @@ std::string OldOrNewProblems(const LibraryState &before, const LibraryState &aft
     return problems;
 }
 
+std::string ChainProblems(const LibraryState &state, const std::string &prefix, int units,
+                          int round, int &newUnits)
+{
+    bool older = false;
+    newUnits = 0;
+    for (int i = 0; i < units; ++i) {
+        const std::string unit = prefix + std::to_string(i);
+        auto found = state.rounds.find(unit);
+        const bool isNew = found != state.rounds.end() && found->second == round;
+        if (isNew && older)
+            return unit + " is new after an old unit\n";
+        older = older || !isNew;
+        newUnits += isNew ? 1 : 0;
+    }
+    return "";
+}
+
+std::string Leftovers(const std::string &library)
+{
+    std::string names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(library)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() && name != "catalog.vlb" && name != "prim.var" &&
+            name != "prim.dep")
+            names += entry.path().string() + "\n";
+    }
+    return names;
+}
+
+int StressSetting(const char *name, int fallback)
+{
+    const char *text = std::getenv(name);
+    return text ? std::atoi(text) : fallback;
+}
+
 std::string CorruptionProblems(const LibraryState &state)
 {
     std::string problems = state.failure;

@@ -44,6 +44,19 @@ std::string OldOrNewProblems(const LibraryState &before, const LibraryState &aft
 // CSLIB0000): one a line; empty when none.
 std::string CorruptionProblems(const LibraryState &state);
 
+// A chain of units <prefix>0 .. <prefix><units-1> saved in order by one run: "" when no unit
+// is new (at round) after one that is still old, else the first such unit. newUnits: how
+// many of the chain are new.
+std::string ChainProblems(const LibraryState &state, const std::string &prefix, int units,
+                          int round, int &newUnits);
+
+// Files of a library directory that are no unit file, catalogue or lock: what saves left
+// behind, one a line.
+std::string Leftovers(const std::string &library);
+
+// The number in the environment variable name; fallback when it is not set.
+int StressSetting(const char *name, int fallback);
+
 // A program started in its own process in a directory, its standard output and error on
 // a pipe.
 // The destructor kills it when it still runs.
