@@ -92,7 +92,8 @@ public:
 
     // The checks of a complete region: attribute specifications of labels that never came
     // (CSVHDL0210), configuration-specification labels that are no instances (CSVHDL0211,
-    // with checkLabels), incomplete types (CSVHDL0212), subprograms without body
+    // with checkLabels, once regions hold component configurations), incomplete types
+    // (CSVHDL0212), subprograms without body
     // (CSVHDL0213, with checkBodies) and deferred constants never given a value (CSVHDL0278,
     // with checkDeferred).
     void CheckEndOfRegion(CSSymTable *scope, int checkBodies, int checkLabels, int checkDeferred);

@@ -162,6 +162,8 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
                 delete label;
         }
     }
+    // The labels of configuration specifications (CSVHDL0211, with checkLabels) are checked
+    // here once regions hold their component configurations; none are built yet.
     (void)checkLabels;
 
     CSSymHash *symbols = scope->GetLocalSymbols();

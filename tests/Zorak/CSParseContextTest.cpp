@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Common/CSGlobals.h"
+#include "VhdlBase/CSAttrStore.h"
+#include "VhdlTypes/CSAttrName.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -313,6 +315,27 @@ TEST(ParseContext, ChecksOfACompleteRegion)
         TheParseContext.CheckEndOfRegion(scope.Region(), c.checkBodies, 1, c.checkDeferred);
         EXPECT_EQ(source.Reports(), c.reports) << c.checkBodies << c.checkDeferred;
     }
+}
+
+// An attribute specification of a label that no statement of the region declared is reported
+// at the line of the label, once, and dropped with the placeholder of the label.
+TEST(ParseContext, AttributesOfLabelsThatNeverCame)
+{
+    TestScope scope;
+    auto *keep = static_cast<CSAttrName *>(scope.Add(new CSAttrName("keep", nullptr)));
+    auto *label = new CSUnknownName("l");
+    label->SetLineNo(5);
+    scope.Region()->AddAttr(new CSAttrStore(keep, label, nullptr, CSTagLabel));
+    scope.Region()->AddAttr(new CSAttrStore(keep, label, nullptr, CSTagLabel));
+    Source source("");
+    TheParseContext.CheckEndOfRegion(scope.Region(), 0, 1, 0);
+    const std::string undefined =
+        "Error: CSVHDL0210: t.vhd: (line 5): Undefined label 'l' referenced in attribute "
+        "specification\n";
+    EXPECT_EQ(source.Reports(), undefined + undefined);
+    EXPECT_EQ(scope.Region()->GetAttrs()->GetSize(), 0);
+    TheParseContext.CheckEndOfRegion(scope.Region(), 0, 1, 0);
+    EXPECT_EQ(source.Reports(), undefined + undefined);
 }
 
 // A library clause naming vital2000 turns the VITAL 2000 names on for the rest of its unit.
