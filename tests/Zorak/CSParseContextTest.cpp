@@ -99,6 +99,14 @@ CSFunctionName *Function(const char *name, std::vector<CSName *> formals, CSType
     return function;
 }
 
+// The formals' names belong to the subprogram's region, which these tests do not make.
+void DeleteFormalNames(const CSProcedureName *subprogram)
+{
+    const CSFormalParams *formals = subprogram->GetFormals();
+    for (int i = 0; formals && i < formals->GetSize(); ++i)
+        delete formals->GetName(i);
+}
+
 CSProcedureName *Procedure(const char *name, std::vector<CSName *> formals)
 {
     auto *procedure = new CSProcedureName(name, nullptr, 0);
@@ -268,6 +276,8 @@ TEST(ParseContext, HomographsOfSubprograms)
         if (earlier->IsImplicit()) {
             EXPECT_TRUE(earlier->IsInvisible());
         }
+        DeleteFormalNames(earlier);
+        DeleteFormalNames(later);
         delete later;
     }
 }
@@ -286,6 +296,7 @@ TEST(ParseContext, ADeclarationRepeatedAfterItsCompletion)
     EXPECT_EQ(source.Reports(),
               AtLine1("CSVHDL0048", "Identifier 'p' creates a homograph. Previous definition "
                                     "seen at line 3, file <unknown>"));
+    DeleteFormalNames(p);
 }
 
 TEST(ParseContext, ChecksOfACompleteRegion)
@@ -293,8 +304,10 @@ TEST(ParseContext, ChecksOfACompleteRegion)
     TestScope scope;
     CSType *integer = scope.AddType("integer");
     scope.Add(new IncompleteType("cell"));
-    scope.Add(Function("g", {new CSConstantParam("x", integer)}, integer));
-    scope.Add(Function("\"=\"", {new CSConstantParam("l", integer)}, integer, 1));
+    CSProcedureName *g = Function("g", {new CSConstantParam("x", integer)}, integer);
+    scope.Add(g);
+    CSProcedureName *equal = Function("\"=\"", {new CSConstantParam("l", integer)}, integer, 1);
+    scope.Add(equal);
     scope.Add(new CSConstant("k", integer));
     const std::string incomplete =
         AtLine1("CSVHDL0212", "No type definition for incomplete type 'cell' given");
@@ -315,6 +328,8 @@ TEST(ParseContext, ChecksOfACompleteRegion)
         TheParseContext.CheckEndOfRegion(scope.Region(), c.checkBodies, 1, c.checkDeferred);
         EXPECT_EQ(source.Reports(), c.reports) << c.checkBodies << c.checkDeferred;
     }
+    DeleteFormalNames(g);
+    DeleteFormalNames(equal);
 }
 
 // An attribute specification of a label that no statement of the region declared is reported
