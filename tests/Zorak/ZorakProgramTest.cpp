@@ -290,12 +290,17 @@ TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
 // the units read back in a fresh process.
 TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
 {
-    const ZorakRun run = Zorak({"-s", "-work", "lib1", "good.vhd", "user.vhd"});
+    fs::create_directory(m_dir.File("sub"));
+    const ZorakRun run = Zorak({"-s", "-work", "lib1", "./sub/../good.vhd", "user.vhd"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
     for (const char *file : {"catalog.vlb", "p/prim.var", "p/prim.dep", "p/_body.var",
                              "p/_body.dep", "q/prim.var", "q/prim.dep"})
         EXPECT_TRUE(Exists(std::string("lib1.kvl/") + file)) << file;
+    // A unit keeps the path of its source as cleaned.
+    EXPECT_NE(
+        korvantest::ReadFile(m_dir.File("lib1.kvl/p/prim.dep")).find("src\x01p\x01good.vhd\n"),
+        std::string::npos);
     // q uses p: its dependency list names p's archive.
     EXPECT_NE(korvantest::ReadFile(m_dir.File("lib1.kvl/q/prim.dep")).find("lib1.kvl/p/prim.var"),
               std::string::npos);
