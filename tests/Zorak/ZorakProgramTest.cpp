@@ -14,6 +14,7 @@
 #include "LibraryCheck.h"
 #include "Platform/CString.h"
 #include "TestSupport.h"
+#include "ZorakProgramPath.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
 
     ZorakRun Zorak(std::vector<std::string> args)
     {
-        args.insert(args.begin(), KORVAN_ZORAK);
+        args.insert(args.begin(), zorakkit::ZorakProgramPath());
         korvantest::StartedProgram program(args, m_dir.Path());
         const int status = program.Wait(60);
         return {status, Normalised(program.Output())};
@@ -272,7 +273,8 @@ TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
 {
     // The run waits in the open of a pipe that nobody writes.
     ASSERT_EQ(mkfifo(m_dir.File("pipe.vhd").c_str(), 0600), 0);
-    korvantest::StartedProgram zorak({KORVAN_ZORAK, "-s", "pipe.vhd"}, m_dir.Path());
+    korvantest::StartedProgram zorak({zorakkit::ZorakProgramPath(), "-s", "pipe.vhd"},
+                                     m_dir.Path());
     const std::string waitChannel = "/proc/" + std::to_string(zorak.Pid()) + "/wchan";
     for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
          ++tries)

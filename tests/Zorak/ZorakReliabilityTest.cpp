@@ -19,6 +19,7 @@
 
 #include "LibraryCheck.h"
 #include "TestSupport.h"
+#include "ZorakProgramPath.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string WriteChain(const korvantest::TempDir &dir, const std::string &prefix
 
 std::vector<std::string> ZorakCommand(const std::string &source, bool silent)
 {
-    std::vector<std::string> command{KORVAN_ZORAK};
+    std::vector<std::string> command{zorakkit::ZorakProgramPath()};
     if (silent)
         command.push_back("-s");
     command.push_back(source);
