@@ -268,6 +268,24 @@ TEST_F(ZorakProgram, UnitNamesAndUseClausesAcrossFiles)
               std::string::npos);
 }
 
+// Reports go to the error stream, or with -nostderr where standard output goes.
+TEST_F(ZorakProgram, NoStderrSendsReportsToStandardOutput)
+{
+    const std::string bad = "Error: CSVHDL0002: bad.vhd: (line 2): syntax error, unexpected "
+                            "IDENTIFIER\n";
+    for (const bool joined : {false, true}) {
+        const std::string command = "'" + zorakkit::ZorakProgramPath() + "' -s " +
+                                    (joined ? "-nostderr " : "") + "bad.vhd >out.txt 2>err.txt";
+        korvantest::StartedProgram shell({"/bin/sh", "-c", command}, m_dir.Path());
+        EXPECT_EQ(shell.Wait(60), 1) << shell.Output();
+        const std::string out = korvantest::ReadFile(m_dir.File("out.txt"));
+        const std::string err = korvantest::ReadFile(m_dir.File("err.txt"));
+        EXPECT_NE((joined ? out : err).find(bad), std::string::npos) << out << err;
+        EXPECT_EQ((joined ? err : out).find("CSVHDL0002"), std::string::npos) << out << err;
+        EXPECT_NE(out.find("Errors: 2, Warnings: 0\n"), std::string::npos) << out;
+    }
+}
+
 // A run ended by a fatal signal reports the abnormal termination, then ends by that signal.
 TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
 {
