@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
 
 #include "Common/CSError.h"
 
@@ -16,9 +17,22 @@ const CSError MsgDivisionByZero(CSErr_Error, "CSMATH0000", "Division by zero");
 const CSError MsgNegativeExponent(CSErr_Error, "CSMATH0001",
                                   "Negative exponent not allowed on integer");
 
-// Truncates toward zero; values beyond the 64-bit range give its limits instead of the
-// undefined result of the plain conversion.
-int64_t SaturatingToInt64(double value)
+// The C locale, made once and kept for the life of the process.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+} // namespace
+
+double CSAtof(const char* text)
+{
+    const locale_t locale = CLocale();
+    return locale ? strtod_l(text, nullptr, locale) : std::strtod(text, nullptr);
+}
+
+int64_t CSSaturatingToInt64(double value)
 {
     constexpr double kTwoTo63 = 9223372036854775808.0;
     if (!(value < kTwoTo63))
@@ -27,8 +41,6 @@ int64_t SaturatingToInt64(double value)
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(value);
 }
-
-} // namespace
 
 void DivideByZero(const CSExpr* expr)
 {
@@ -46,7 +58,7 @@ int CSMathDoPow(const CSExpr* expr, int base, int power)
         NegativeExponent(expr);
         return 1;
     }
-    int64_t wide = SaturatingToInt64(std::pow(static_cast<double>(base), power));
+    int64_t wide = CSSaturatingToInt64(std::pow(static_cast<double>(base), power));
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 

@@ -1,5 +1,6 @@
-// Number helpers: the integer power of static evaluation with its messages, and the compact
-// decimal text of 64-bit integers used by the simulator's pipe protocol and waveform files.
+// Number helpers: the integer power of static evaluation with its messages, numbers read in
+// the C locale, and the compact decimal text of 64-bit integers used by the simulator's pipe
+// protocol and waveform files.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,13 @@ int CSMathDoPow(const CSExpr* expr, int base, int power);
 // LRM 93 7.3.5 leaves the halfway case open). False, with result untouched, when value is
 // not a number or the rounded value lies outside low .. high.
 bool CSRoundRealToInteger(double value, int64_t low, int64_t high, int64_t& result);
+
+// The C library's atof in the C locale, whatever locale the process runs in: the longest
+// prefix of text that is a number, 0 without one, an infinity beyond the double range.
+double CSAtof(const char* text);
+// Truncated toward zero; values beyond the 64-bit range, and NaN, give its limits (NaN the
+// largest) instead of the undefined result of the plain conversion.
+int64_t CSSaturatingToInt64(double value);
 
 // Buffer size that CSConvBigIntToStr needs: 20 characters and the terminator.
 constexpr int kCSBigIntTextSize = 21;

@@ -122,18 +122,6 @@ CSEId CSExpr::ExprCodeGen(CSExpr *&expr, CSElabInfo *info, const CSEId *target, 
     return expr ? expr->CodeGen(info, target, flags) : CSEId::NullId;
 }
 
-int CSExpr::EVALStatic(CSExpr *&expr)
-{
-    CSError::InternalError(expr, __FILE__, __LINE__, "not yet: static evaluation");
-    return 0;
-}
-
-int CSExpr::EVALStatic(CSExprArray *list)
-{
-    CSINTERR("not yet: static evaluation");
-    return 0;
-}
-
 void CSExpr::Serialize(CArchive &archive)
 {
     CSObject::Serialize(archive);

@@ -1,9 +1,32 @@
 // The source files of workspace libraries: option overrides, misc options, object command.
 #include "Gui/CSWsFile.h"
 
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+
+#include "Common/CSPathUtil.h"
+#include "Gui/CSConsole.h"
 #include "Gui/CSWorkSpace.h"
 #include "Gui/CSWsLib.h"
 #include "Gui/CSWsParser.h"
+
+namespace {
+
+// The modification time in nanoseconds; -1 when the file's status cannot be read.
+long ModificationTimeNs(const char *path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0)
+        return -1;
+    return static_cast<long>(status.st_mtim.tv_sec) * 1000000000L + status.st_mtim.tv_nsec;
+}
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
+} // namespace
 
 CSTclObjClass &CSWsFileClass()
 {
@@ -25,6 +48,30 @@ CSWsFile::~CSWsFile()
 CSWorkSpace *CSWsFile::GetWorkSpace() const
 {
     return m_library ? m_library->GetWorkSpace() : nullptr;
+}
+
+CString CSWsFile::GetFullPath() const
+{
+    CSWorkSpace *workspace = GetWorkSpace();
+    return CSPathString(
+        CSGetFullPathName(m_path, workspace ? workspace->GetPathName().c_str() : ""));
+}
+
+int CSWsFile::ReinitUnitInfo()
+{
+    CString path = GetFullPath();
+    long time = ModificationTimeNs(path);
+    if (time == m_scanTime)
+        return 0;
+    m_scanTime = time;
+    ClearUnitInfo();
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file)
+        return 0;
+    CSReplaceStatus("Scanning file " + m_path);
+    CSVhdlWordStream words(file.get());
+    ScanUnits(words);
+    return 1;
 }
 
 const CSWsOptions *CSWsFile::GetParentOptions() const
@@ -88,6 +135,26 @@ int GetName(CSWsFile &file, Tcl_Interp *interp, int, Tcl_Obj *const[])
     return CSTclResult(interp, file.GetFileName());
 }
 
+int ReinitUnitInfo(CSWsFile &file, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+    file.ReinitUnitInfo();
+    return TCL_OK;
+}
+
+// {line kind-letter name} of each unit, in order of appearance, after a scan.
+int GetModules(CSWsFile &file, Tcl_Interp *interp, int, Tcl_Obj *const[])
+{
+    file.ReinitUnitInfo();
+    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+    for (const auto &unit : file.GetUnits()) {
+        Tcl_Obj *fields[] = {Tcl_NewIntObj(unit->GetLine()),
+                             Tcl_NewStringObj(unit->GetKindLetter(), -1),
+                             Tcl_NewStringObj(unit->GetName(), -1)};
+        Tcl_ListObjAppendElement(nullptr, list, Tcl_NewListObj(3, fields));
+    }
+    return CSTclResult(interp, list);
+}
+
 int GetOptions(CSWsFile &file, const CSWsOptions &, Tcl_Interp *interp, Tcl_Obj *const[])
 {
     CStringArray words;
@@ -121,6 +188,8 @@ int SetMiscOptions(CSWsFile &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[
 
 constexpr Operation kOperations[] = {
     {"GetName", -1, kOwn, "", GetName},
+    {"ReinitUnitInfo", -1, kOwn, "", ReinitUnitInfo},
+    {"GetModules", -1, kOwn, "", GetModules},
     {"GetOptions", -1, kOwn, "", WithLibrary<GetOptions>},
     {"GetOption", 3, kOwn, "GetOption optionname", WithLibrary<GetOption>},
     {"SetOption", 4, kOwn, "SetOption optionname value", WithLibrary<SetOption>},

@@ -6,6 +6,7 @@
 #include <tcl.h>
 
 #include "Gui/CSTclObj.h"
+#include "Gui/CSWsFileUnit.h"
 #include "Gui/CSWsOption.h"
 #include "Platform/CArray.h"
 #include "Platform/CString.h"
@@ -16,7 +17,7 @@ class CSWsParser;
 
 // A file made by NewCSWsFileCmd belongs to no library: the operations on options, which need
 // the library's, fail on it.
-class CSWsFile : public CSHeldTclObj {
+class CSWsFile : public CSHeldTclObj, public CSWsFileUnit {
 public:
     CSWsFile(CSWsLib *library, const char *path);
     // A file of no library.
@@ -29,6 +30,14 @@ public:
     CSWsLib *GetLibrary() const { return m_library; }
     CSWorkSpace *GetWorkSpace() const;
     void LeaveLibrary() { m_library = nullptr; }
+    // The path resolved against the workspace directory (the current directory for a file
+    // of no workspace).
+    CString GetFullPath() const;
+
+    // Scans the file again when its modification time changed since the last scan: the
+    // units and used names are replaced. 1 when it was scanned; 0 when it was unchanged or
+    // cannot be opened.
+    int ReinitUnitInfo();
 
     // Overrides of the library's options.
     CSWsOptions &GetOptions() { return m_options; }
@@ -48,6 +57,9 @@ private:
     CSWsOptions m_options;        // overrides only
     CStringArray m_miscOptions;   // used in place of the library's when not empty
     CString m_path;
+    // The file's modification time at the last scan, in nanoseconds, so that an edit within
+    // the second of a scan is seen; -1 before the first scan.
+    long m_scanTime = -1;
 };
 
 int NewCSWsFileCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);

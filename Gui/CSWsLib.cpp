@@ -2,7 +2,13 @@
 #include "Gui/CSWsLib.h"
 
 #include <algorithm>
+#include <iostream>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "Common/CSError.h"
+#include "Common/CSPathUtil.h"
+#include "Gui/CSConsole.h"
 #include "Gui/CSWorkSpace.h"
 #include "Gui/CSWsFile.h"
 #include "Gui/CSWsParser.h"
@@ -11,6 +17,9 @@
 namespace {
 
 const CString kNoText;
+
+const CSError MsgUnitRedefined(CSErr_Warning, "CSWS0014",
+                               "Design unit '%s' already defined in file '%s' @ line %d");
 
 constexpr char kAutoOrder[] = "-autoorder";
 
@@ -99,6 +108,7 @@ CSWsFile *CSWsLib::AddFile(const char *path)
         return m_files[index];
     auto *file = new CSWsFile(this, path);
     m_files.push_back(file);
+    ReorderCacheDirty();
     return file;
 }
 
@@ -106,6 +116,7 @@ void CSWsLib::RemoveFile(int index)
 {
     CSWsFile *file = m_files.at(index);
     m_files.erase(m_files.begin() + index);
+    ReorderCacheDirty();
     file->LeaveLibrary();
     CSHeldTclObj::Drop(file);
 }
@@ -125,11 +136,230 @@ void CSWsLib::MoveFile(int from, int to)
     m_files.erase(m_files.begin() + from);
     m_files.insert(m_files.begin() + std::min<size_t>(to, m_files.size()), moved);
     SetWorkSpaceModified();
+    ReorderCacheDirty();
 }
 
 void CSWsLib::ForgetFile(CSWsFile *file)
 {
-    std::erase(m_files, file);
+    if (std::erase(m_files, file) == 0)
+        return;
+    ReorderCacheDirty();
+    // The others' dependency lists may hold it until the next ordering ends.
+    for (CSWsFile *other : m_files)
+        std::erase(other->GetDependencies(), file);
+}
+
+// ---------------------------------------------------------------- compile order
+
+int CSWsLib::ReinitUnitInfo()
+{
+    CSPushStatus("Reordering files in library " + GetName());
+    int scanned = 0;
+    // By index: the status line runs the scripts' event loop, which may take files away.
+    for (size_t i = 0; i < m_files.size(); ++i)
+        scanned |= m_files[i]->ReinitUnitInfo();
+    CSPopStatus();
+    return scanned;
+}
+
+CSWsFile *CSWsLib::FindFileUnit(const char *name, const CSWsFile *file) const
+{
+    if (file->IsDefined(name))
+        return nullptr;
+    for (CSWsFile *other : m_files) {
+        if (other != file && other->IsDefined(name))
+            return other;
+    }
+    return nullptr;
+}
+
+void CSWsLib::MarkVisited(bool value)
+{
+    for (CSWsFile *file : m_files)
+        file->m_visited = value;
+}
+
+void CSWsLib::MarkVisiting(bool value)
+{
+    for (CSWsFile *file : m_files)
+        file->m_onStack = value;
+}
+
+void CSWsLib::Walk(CSWsFile *start, bool noteCycles, CSWsFiles *order)
+{
+    // An explicit stack: a chain of thousands of files must not exhaust the thread's.
+    struct Frame {
+        CSWsFile *file;
+        size_t next; // the next dependency to look at
+    };
+    std::vector<Frame> stack{{start, 0}};
+    start->m_onStack = true;
+    while (!stack.empty()) {
+        CSWsFile *file = stack.back().file;
+        std::vector<CSWsFile *> &dependencies = file->GetDependencies();
+        size_t &next = stack.back().next;
+        if (next == dependencies.size()) {
+            file->m_visited = true;
+            file->m_onStack = false;
+            if (order)
+                order->push_back(file);
+            stack.pop_back();
+            continue;
+        }
+        CSWsFile *dependency = dependencies[next];
+        if (dependency->m_onStack) {
+            if (noteCycles)
+                std::cout << "Note: Files '" << file->GetFileName() << "' and '"
+                          << dependency->GetFileName()
+                          << "' appear to be involved in a circular relationship" << std::endl;
+            dependencies.erase(dependencies.begin() + static_cast<long>(next));
+            continue;
+        }
+        ++next;
+        if (!dependency->m_visited) {
+            dependency->m_onStack = true;
+            stack.push_back({dependency, 0});
+        }
+    }
+}
+
+void CSWsLib::TraverseDfsAndBreakLoops(CSWsFile *file)
+{
+    Walk(file, true, nullptr);
+}
+
+void CSWsLib::TraverseDfsAndTSort(CSWsFile *file, CSWsFiles &order)
+{
+    Walk(file, false, &order);
+}
+
+void CSWsLib::FindDependencies()
+{
+    // The first file in array order that defines each name: FindFileUnit's answer for every
+    // file that does not define the name itself, without a walk over the files per name.
+    std::unordered_map<CString, CSWsFile *> firstDefining;
+    for (CSWsFile *file : m_files) {
+        for (const auto &unit : file->GetUnits())
+            firstDefining.try_emplace(unit->GetName(), file);
+    }
+    for (CSWsFile *file : m_files) {
+        std::vector<CSWsFile *> &dependencies = file->GetDependencies();
+        dependencies.clear();
+        for (const CString &name : file->GetUsedNames()) {
+            auto defining = firstDefining.find(name);
+            if (defining == firstDefining.end() || file->IsDefined(name))
+                continue;
+            if (std::find(dependencies.begin(), dependencies.end(), defining->second) ==
+                dependencies.end())
+                dependencies.push_back(defining->second);
+        }
+    }
+}
+
+void CSWsLib::ReorderFiles()
+{
+    if (m_files.size() < 2)
+        return;
+    if (!ReinitUnitInfo() && !m_reorderDirty)
+        return;
+    m_reorderDirty = false;
+    const CSWsFiles previous = m_files;
+    // Files that do not depend on each other come out in the order of their paths.
+    std::stable_sort(m_files.begin(), m_files.end(), [](const CSWsFile *a, const CSWsFile *b) {
+        return a->GetFileName().CompareNoCase(b->GetFileName()) < 0;
+    });
+    FindDependencies();
+
+    MarkVisited(false);
+    for (CSWsFile *file : m_files) {
+        if (file->m_visited)
+            continue;
+        MarkVisiting(false);
+        TraverseDfsAndBreakLoops(file);
+    }
+    MarkVisited(false);
+    CSWsFiles order;
+    order.reserve(m_files.size());
+    for (CSWsFile *file : m_files) {
+        if (file->m_visited)
+            continue;
+        MarkVisiting(false);
+        TraverseDfsAndTSort(file, order);
+    }
+    if (order != previous)
+        SetWorkSpaceModified();
+    m_files = std::move(order);
+    ReportDuplicateUnits();
+}
+
+void CSWsLib::ReportDuplicateUnits() const
+{
+    struct Declaration {
+        const CSWsFile *file;
+        const CSUnitAndType *unit;
+    };
+    std::unordered_map<CString, Declaration> declared;
+    for (CSWsFile *file : m_files) {
+        for (const auto &unit : file->GetUnits()) {
+            auto [entry, added] =
+                declared.try_emplace(unit->GetName(), Declaration{file, unit.get()});
+            if (added)
+                continue;
+            // A third declaration names the second.
+            MsgUnitRedefined.PrintSourceL(
+                file->GetFileName(), unit->GetLine(), static_cast<const char *>(unit->GetName()),
+                static_cast<const char *>(entry->second.file->GetFileName()),
+                entry->second.unit->GetLine());
+            entry->second = {file, unit.get()};
+        }
+        file->GetDependencies().clear();
+    }
+}
+
+void CSWsLib::GetOutOfDateFiles(CSWsFiles &files)
+{
+    files.clear();
+    ReinitUnitInfo();
+    m_library->RefreshCatalog();
+    CSUnitAndType::DirectoryCache directories;
+    for (CSWsFile *file : m_files) {
+        for (const auto &unit : file->GetUnits())
+            unit->ReadDependencies(m_library, directories);
+    }
+    // Staleness travels forward along the compile order: a unit compiled against a unit of
+    // an out-of-date file is out of date too.
+    std::unordered_set<CString> staleUnits;
+    std::unordered_map<CString, long> archiveTimes; // each archive's time, once
+    auto newerArchive = [&](const CString &path, long than) {
+        auto [entry, added] = archiveTimes.try_emplace(path, 0L);
+        if (added)
+            entry->second = CSGetFileModTime(path);
+        return entry->second > than;
+    };
+    auto isOutOfDate = [&](const CSWsFile &file) {
+        long sourceTime = CSGetFileModTime(file.GetFullPath());
+        if (sourceTime < 0)
+            return true;
+        for (const auto &unit : file.GetUnits()) {
+            long compiled = unit->GetDependencyTime();
+            if (compiled < 0 || compiled < sourceTime)
+                return true;
+            const std::vector<CString> &names = unit->GetDependencyNames();
+            const std::vector<CString> &paths = unit->GetDependencyPaths();
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (staleUnits.count(names[i]) || newerArchive(paths[i], compiled))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (CSWsFile *file : m_files) {
+        if (!isOutOfDate(*file))
+            continue;
+        for (const auto &unit : file->GetUnits())
+            staleUnits.insert(unit->GetName());
+        files.push_back(file);
+    }
 }
 
 // ---------------------------------------------------------------- settings
@@ -220,6 +450,7 @@ void CSWsLib::ReadFileBlock(CSWsParser &parser)
     }
     // A second block of one file keeps the first one's place and the second one's options.
     int index = FindFile(file->GetFileName());
+    ReorderCacheDirty();
     if (index < 0) {
         m_files.push_back(file);
         return;
@@ -351,6 +582,28 @@ int SetWorkLib(CSWsLib &library, CSLibrary &registry, Tcl_Interp *, Tcl_Obj *con
     return TCL_OK;
 }
 
+int ReorderFiles(CSWsLib &library, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+    library.ReorderFiles();
+    return TCL_OK;
+}
+
+int ReinitUnitInfo(CSWsLib &library, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+    library.ReinitUnitInfo();
+    return TCL_OK;
+}
+
+int GetOutOfDateFiles(CSWsLib &library, CSLibrary &, Tcl_Interp *interp, Tcl_Obj *const[])
+{
+    CSWsFiles files;
+    library.GetOutOfDateFiles(files);
+    CStringArray names;
+    for (const CSWsFile *file : files)
+        names.Add(file->GetCmdName());
+    return CSTclResult(interp, CSNewTclStringList(names));
+}
+
 int IsStdLib(CSWsLib &, CSLibrary &registry, Tcl_Interp *interp, Tcl_Obj *const[])
 {
     return CSTclResult(interp, Tcl_NewBooleanObj(registry.IsStdLib()));
@@ -449,9 +702,12 @@ constexpr Operation kOperations[] = {
     {"GetFile", 3, kOwn, "GetFile index", GetFile},
     {"GetFileName", 3, kOwn, "GetFileName index", GetFileName},
     {"SetWorkLib", -1, kOwn, "", WithLibrary<SetWorkLib>},
+    {"ReorderFiles", -1, kOwn, "", ReorderFiles},
     {"IsStdLib", -1, kOwn, "", WithLibrary<IsStdLib>},
     {"Clean", -1, kOwn, "", WithLibrary<Clean>},
     {"GetOptions", -1, kOwn, "", GetOptions},
+    {"ReinitUnitInfo", -1, kOwn, "", ReinitUnitInfo},
+    {"GetOutOfDateFiles", -1, kOwn, "", WithLibrary<GetOutOfDateFiles>},
     {"GetTimeStamp", -1, kOwn, "", WithLibrary<GetTimeStamp>},
     {"GetOption", 3, kOwn, "GetOption optionname", GetOption},
     {"SetOption", 4, kOwn, "SetOption optionname value", SetOption},

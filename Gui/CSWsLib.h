@@ -58,6 +58,31 @@ public:
     void MoveFile(int from, int to);
     // A file destroyed while the library holds it leaves it through here.
     void ForgetFile(CSWsFile *file);
+    // The file set changed: the next ReorderFiles orders it even when no file changed.
+    void ReorderCacheDirty() { m_reorderDirty = true; }
+
+    // Compile order. Scans every file whose modification time changed (the status line
+    // shows the library); 1 when at least one was scanned again.
+    int ReinitUnitInfo();
+    // Puts every file after the files that define the units it uses, as far as dependency
+    // cycles allow: each cycle is broken at one edge with a note on standard output.
+    // Duplicate units are reported (CSWS0014). Nothing happens for fewer than two files, or
+    // when no file changed since the last ordering and the file set is the same.
+    void ReorderFiles();
+    // The files that need analysing again, in library order: the file is missing, one of
+    // its units was never compiled, or the file, or an archive or unit that the unit was
+    // compiled against, is newer than the compiled unit. The library must stand for a
+    // registry library.
+    void GetOutOfDateFiles(CSWsFiles &files);
+    // Parts of the ordering. The first file in array order other than file that defines the
+    // unit; null when file defines it itself or no file does.
+    CSWsFile *FindFileUnit(const char *name, const CSWsFile *file) const;
+    void MarkVisited(bool value);
+    void MarkVisiting(bool value);
+    // The walk that drops one edge of each dependency cycle it meets.
+    void TraverseDfsAndBreakLoops(CSWsFile *file);
+    // The walk that appends each file it reaches to order after the files it depends on.
+    void TraverseDfsAndTSort(CSWsFile *file, CSWsFiles &order);
 
     const CString &GetTopLevel() const { return m_topLevel; }
     // The trimmed text; the workspace is marked modified when that changes the unit.
@@ -90,6 +115,15 @@ private:
     void ReadFileBlock(CSWsParser &parser);
     // An override equal to the library's option changes nothing; a saved file holds none.
     void CleanFileOverrides();
+    // The depth-first walk of both ordering passes from file: a dependency found on the
+    // walk's stack closes a cycle and leaves the list (with a note when noteCycles is set);
+    // with order, each file is appended after the files it depends on.
+    void Walk(CSWsFile *file, bool noteCycles, CSWsFiles *order);
+    // Each file's dependencies: the files that define a unit it uses (FindFileUnit), in the
+    // order of its used names.
+    void FindDependencies();
+    // CSWS0014 for every unit declared again in a later file.
+    void ReportDuplicateUnits() const;
 
     CSWsOptions m_options;
     CStringArray m_miscOptions;
@@ -97,7 +131,8 @@ private:
     CSWorkSpace *m_workspace = nullptr; // the holder; null for none
     CSWsFiles m_files;                  // in compile order; owned through their commands
     CSWsModules m_modules;
-    CString m_topLevel; // empty when none
+    CString m_topLevel;         // empty when none
+    bool m_reorderDirty = true; // the file set changed since the last ReorderFiles
 };
 
 // The class procedure "CSWsLib" of the IDE scripts: a library object that stands for no

@@ -19,3 +19,22 @@ CSKorvanProcess &CSTheKorvanProcess();
 
 // Tcl's wrong-arguments message showing the command word and the usage text; TCL_ERROR.
 int CSWrongArgs(Tcl_Interp *interp, Tcl_Obj *const objv[], const char *usage);
+
+// Character classes of the C locale for VHDL text: bytes of 0x80 and above belong to none.
+inline bool CSIsAsciiSpace(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline bool CSIsAsciiDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+inline bool CSIsAsciiLetter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+// A character that continues an identifier (LRM 93 13.3.1).
+inline bool CSIsWordChar(int c)
+{
+    return CSIsAsciiLetter(c) || CSIsAsciiDigit(c) || c == '_';
+}

@@ -16,15 +16,17 @@
 #include "Gui/CSStdChannel.h"
 #include "Gui/CSTranscript.h"
 #include "Gui/CSUtilityCmds.h"
+#include "Gui/CSVhdlKeywordTable.h"
 #include "Gui/CSWorkSpace.h"
 #include "Gui/CSWsLib.h"
 #include "Gui/GuiInternal.h"
 
 namespace {
 
-// When Velmar_Init creates a command: with the project commands, as a C procedure of the
-// scripts' [incr Tcl] classes (the first call only), or after the simulator interface.
-enum class Stage { kProject, kScriptClass, kAfterSimulator };
+// When Velmar_Init creates a command: with the project commands, with the keyword table as
+// its client data, as a C procedure of the scripts' [incr Tcl] classes (the first call only),
+// or after the simulator interface.
+enum class Stage { kProject, kKeywordTable, kScriptClass, kAfterSimulator };
 
 struct CommandRow {
     const char *name; // under ::Korvan::; a script class's symbolic name ("@name" in a body)
@@ -52,8 +54,10 @@ constexpr CommandRow kCommands[] = {
     {"GetHostName", CSGetHostNameCmd, Stage::kProject},
     {"GetConfigValue", CSGetConfigValueCmd, Stage::kProject},
     {"Source", CSSourceCmd, Stage::kProject},
+    {"IsVhdlKeyword", CSIsVhdlKeywordCmd, Stage::kProject},
     {"ConvertToHtmlString", CSConvertToHtmlStringCmd, Stage::kProject},
     {"ConvertToRgb", CSConvertToRgbCmd, Stage::kProject},
+    {"GetVhdlTag", CSGetVhdlTagCmd, Stage::kKeywordTable},
     {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
     {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},
     {"Break", IgnoreCmd, Stage::kAfterSimulator},
@@ -106,11 +110,11 @@ std::string KorvanName(const char *name)
     return std::string(kKorvanNamespace) + name;
 }
 
-void CreateCommands(Tcl_Interp *interp, Stage stage)
+void CreateCommands(Tcl_Interp *interp, Stage stage, ClientData data = nullptr)
 {
     for (const CommandRow &row : kCommands) {
         if (row.stage == stage)
-            Tcl_CreateObjCommand(interp, KorvanName(row.name).c_str(), row.procedure, nullptr,
+            Tcl_CreateObjCommand(interp, KorvanName(row.name).c_str(), row.procedure, data,
                                  nullptr);
     }
 }
@@ -196,6 +200,9 @@ int Velmar_Init(Tcl_Interp *interp)
     CreateCommands(interp, Stage::kProject);
     Tcl_LinkVar(interp, KorvanName("WaveDefaultHeight").c_str(),
                 reinterpret_cast<char *>(&g_waveDefaultHeight), TCL_LINK_INT);
+    // Every call registers the handler; the first to run finds the table and frees it.
+    CreateCommands(interp, Stage::kKeywordTable, CSVhdlKeywordTable::Get());
+    Tcl_CreateExitHandler(CSVhdlKeywordTable::ExitHandler, nullptr);
     if (firstCall && RegisterScriptClasses(interp) != TCL_OK)
         return TCL_ERROR;
     CreateCommands(interp, Stage::kAfterSimulator);

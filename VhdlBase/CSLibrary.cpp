@@ -21,6 +21,7 @@
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSExternUnit.h"
 #include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 
 IMPLEMENT_SERIAL(CSLibCatItem, CSObject, VERSIONABLE_SCHEMA | 4)
@@ -463,6 +464,9 @@ CSLibrary::~CSLibrary()
 {
     if (IsWorkLib())
         m_bWorkDeclared = 0;
+    // STANDARD goes with its library: no static may point into it afterwards.
+    if (IsStdLib() && FindCatalogUnit("standard") >= 0)
+        CSForgetStdLibs();
     // The units detach themselves as they go; the array is out of reach by then.
     CSDesignUnitArray *units = m_pUnits;
     m_pUnits = nullptr;

@@ -9,6 +9,7 @@
 #include "Common/CSBitSet.h"
 #include "Common/CSError.h"
 #include "Common/CSStringHash.h"
+#include "Expressions/CSLiteral.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSLibrary.h"
@@ -26,11 +27,31 @@ IMPLEMENT_SERIAL(CSSymTable, CSObject, VERSIONABLE_SCHEMA | 2)
 int *CSSymTable::CSLexerLineNum = nullptr;
 const char *CSSymTable::CSLexerFileName = nullptr;
 CSSymTable *CSSymTable::m_pTemporaryOverride = nullptr;
-CSSymbol *CSSymTable::Others = nullptr;
-CSSymbol *CSSymTable::All = nullptr;
 CSType *CSSymTable::IntegerType = nullptr;
+CSType *CSSymTable::NaturalType = nullptr;
+CSType *CSSymTable::PositiveType = nullptr;
 CSType *CSSymTable::RealType = nullptr;
+CSType *CSSymTable::BooleanType = nullptr;
+CSEnumLiteral *CSSymTable::True = nullptr;
+CSEnumLiteral *CSSymTable::False = nullptr;
+CSType *CSSymTable::CharType = nullptr;
+CSType *CSSymTable::StringType = nullptr;
+CSType *CSSymTable::BitType = nullptr;
+CSType *CSSymTable::Bit_vectorType = nullptr;
 CSType *CSSymTable::TimeType = nullptr;
+CSType *CSSymTable::DelayLengthType = nullptr;
+CSType *CSSymTable::SeverityLevelType = nullptr;
+CSType *CSSymTable::FileOpenKind = nullptr;
+CSType *CSSymTable::FileOpenStatus = nullptr;
+CSSymbol *CSSymTable::Others = nullptr;
+CSSymbol *CSSymTable::Open = nullptr;
+CSSymbol *CSSymTable::All = nullptr;
+CSSymbol *CSSymTable::Null = nullptr;
+CSFunctionName *CSSymTable::BitNot = nullptr;
+CSFunctionName *CSSymTable::BoolNot = nullptr;
+CSAttrName *CSSymTable::Builtin = nullptr;
+CSFunctionName *CSSymTable::UMultRealInt = nullptr;
+CSFunctionName *CSSymTable::UMultIntReal = nullptr;
 
 namespace {
 
@@ -1000,6 +1021,23 @@ CSSymbol *CSSymTable::FindSymbolByEId(const CSEId &eid) const
     for (int i = GetNumChildren() - 1; i >= 0; --i) {
         if (CSSymbol *found = m_children->GetAt(i)->FindSymbolByEId(eid))
             return found;
+    }
+    return nullptr;
+}
+
+CSSymbol *CSSymTable::FindSymbolByBuiltin(const char *name, int number) const
+{
+    const char *interned = Builtin && name ? CSStringHash::Lookup(name) : nullptr;
+    if (!interned)
+        return nullptr;
+    for (int i = GetLocalSymbolCount() - 1; i >= 0; --i) {
+        CSSymbol *symbol = m_symbols->GetAt(i);
+        if (symbol->GetNameStr() != interned)
+            continue;
+        const CSAttrStore *store = GetAttr(Builtin, symbol, CSTagFunction);
+        const auto *value = store ? dynamic_cast<const CSIntegerLit *>(store->GetValue()) : nullptr;
+        if (value && value->GetValue() == number)
+            return symbol;
     }
     return nullptr;
 }

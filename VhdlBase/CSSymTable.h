@@ -16,6 +16,8 @@ class CSAttrStore;
 class CSAttrValues;
 class CSBitSet;
 class CSDesignUnit;
+class CSEnumLiteral;
+class CSFunctionName;
 class CSStatement;
 class CSType;
 class CSUseContext;
@@ -206,6 +208,9 @@ public:
     int Iterate(CSSymIterLookup *visitor, int recurse);
     CSSymbol *FindSymbolById(DWORD id) const;
     CSSymbol *FindSymbolByEId(const CSEId &eid) const;
+    // The newest symbol of this region with that name whose specification of the built-in
+    // attribute has the integer value number (an acceleration number); null when none.
+    CSSymbol *FindSymbolByBuiltin(const char *name, int number) const;
     CSSymbol *SymbolInTable(const CSSymbol *symbol, int intoChildren, int intoParents,
                             const CSSymTable **where) const;
     // The unit of that name in the library of a USE lib.ALL clause of this region or an
@@ -241,13 +246,34 @@ public:
     static CSSymTable *m_pTemporaryOverride; // the override region, or null
     static int SymbolMapAvailable;           // 1 while a duplication is open
 
-    // Predefined symbols of package STANDARD that the regions themselves use.
-    static CSSymbol *Others;
-    static CSSymbol *All;
-    // Predefined types of package STANDARD that the type rules name.
+    // The predefined types and symbols of package STANDARD, set while CSInitializeStdLibs
+    // builds it and cleared when the std library goes.
     static CSType *IntegerType;
+    static CSType *NaturalType;
+    static CSType *PositiveType;
     static CSType *RealType;
+    static CSType *BooleanType;
+    static CSEnumLiteral *True;
+    static CSEnumLiteral *False;
+    static CSType *CharType;
+    static CSType *StringType;
+    static CSType *BitType;
+    static CSType *Bit_vectorType;
     static CSType *TimeType;
+    static CSType *DelayLengthType;
+    static CSType *SeverityLevelType;
+    static CSType *FileOpenKind;
+    static CSType *FileOpenStatus;
+    static CSSymbol *Others;
+    static CSSymbol *Open;
+    static CSSymbol *All;
+    static CSSymbol *Null;
+    static CSFunctionName *BitNot;  // the implicit "not" of BIT
+    static CSFunctionName *BoolNot; // the implicit "not" of BOOLEAN
+    static CSAttrName *Builtin;     // the attribute that marks built-in subprograms
+    // The universal "*" (LRM 93 7.5): reached only through these, never by a lookup.
+    static CSFunctionName *UMultRealInt;
+    static CSFunctionName *UMultIntReal;
 
 protected:
     CSSymTable(); // dynamic creation

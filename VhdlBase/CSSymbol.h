@@ -79,6 +79,11 @@ public:
     virtual void PrintVhdl(std::ostream &out, int indent) const;
 
     const char *GetNameStr() const { return m_name; }
+    // The symbol's name, or "" for none (a symbol read from an archive may have none).
+    static const char *NameOf(const CSSymbol *symbol)
+    {
+        return symbol && symbol->m_name ? symbol->m_name : "";
+    }
     void SetName(const char *name);
     DWORD GetId() const { return m_id; }
     void SetId(DWORD id) { m_id = id; }

@@ -2,8 +2,7 @@
 // record.
 #include "VhdlTypes/CSEnumLiteral.h"
 
-#include "Common/CSError.h"
-#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSEnumType.h"
 
 IMPLEMENT_SERIAL(CSEnumLiteral, CSName, VERSIONABLE_SCHEMA | 1)
 
@@ -36,11 +35,15 @@ const CSSignature *CSEnumLiteral::GetSignature() const
 void CSEnumLiteral::PrintVhdl(std::ostream &out, int indent) const
 {
     // An alias takes the base type of its literal, an enumeration type; an alias with
-    // another type comes from a damaged archive and has no literal to name.
-    const CSType *type = GetType();
-    if (!IsAlias() || !type || !type->IsEnumType())
+    // another type comes from a damaged archive and names no literal.
+    const auto *type = dynamic_cast<const CSEnumType *>(GetType());
+    if (!IsAlias() || !type)
         return;
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet: enumeration types");
+    const CSEnumLiteral *literal =
+        m_pos >= 0 ? type->GetEnumLiteral(static_cast<unsigned>(m_pos)) : nullptr;
+    IndentVhdl(out, indent);
+    out << "ALIAS " << NameOf(this) << " IS " << NameOf(literal) << "[RETURN " << NameOf(type)
+        << "];" << std::endl;
 }
 
 void CSEnumLiteral::Serialize(CArchive &archive)

@@ -3,21 +3,31 @@
 #include "VhdlTypes/CSType.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
+#include <strings.h>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSNumUtil.h"
 #include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/VhdlTypesInternal.h"
+#include "VhdlVM/CSTTable.h"
 
 IMPLEMENT_SERIAL(CSType, CSSymbol, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSTypeArray, CSSymbolArray, 1)
 
-int CSType::m_pDoingStdPackage = 0;
+// Set from load until CSInitializeStdLibs has built STANDARD.
+int CSType::m_pDoingStdPackage = 1;
 
 namespace {
 
@@ -29,11 +39,6 @@ constexpr uint32_t kAccelStdLogic1164 = 0x1;
 const CSType *BaseOf(const CSType *type)
 {
     return type ? type->GetBaseType() : nullptr;
-}
-
-const char *NameOf(const CSSymbol *symbol)
-{
-    return symbol && symbol->GetNameStr() ? symbol->GetNameStr() : "";
 }
 
 // A value range [low, high] whatever the direction; empty for a null range.
@@ -95,6 +100,23 @@ int IsUnconstrainedValue(const CSExpr *expr)
     return 0;
 }
 
+// The value of a real or physical literal; false for a literal of another kind.
+bool LiteralValue(const CSExpr *expr, double &value)
+{
+    const auto *real = dynamic_cast<const CSRealLit *>(expr);
+    if (real)
+        value = real->GetValue();
+    return real != nullptr;
+}
+
+bool LiteralValue(const CSExpr *expr, LONGLONG &value)
+{
+    const auto *physical = dynamic_cast<const CSPhysicalLit *>(expr);
+    if (physical)
+        value = physical->GetValue();
+    return physical != nullptr;
+}
+
 int CheckDiscrete(const CSType *target, const CSType *source, const CSExpr *expr, int literal)
 {
     int left, right, direction;
@@ -121,9 +143,10 @@ int CheckWide(const CSType *target, const CSType *source, const CSExpr *expr, in
         return 1;
     const Interval<T> range = ToInterval(left, right, direction);
     if (literal) {
-        CSError::InternalError(expr, __FILE__, __LINE__,
-                               "not yet: the value of a real or physical literal");
-        return 1;
+        T value;
+        if (!LiteralValue(expr, value))
+            return 1;
+        return ValueOutsideRange(value, range);
     }
     if (!source->GetConstRange(left, right, direction))
         return 1;
@@ -163,9 +186,9 @@ void CSType::PrintVhdl(std::ostream &out, int indent) const
         out << "-- ";
     out << (m_parent ? "SUBTYPE " : "TYPE ") << name << " IS ";
     if (m_resolution)
-        out << NameOf(m_resolution) << " ";
+        out << CSSymbol::NameOf(m_resolution) << " ";
     if (m_parent)
-        out << NameOf(m_parent) << " ";
+        out << CSSymbol::NameOf(m_parent) << " ";
 }
 
 void CSType::SetTypeHaveUserResFunc()
@@ -311,10 +334,18 @@ int CSType::MatchType(const CSType *a, const CSType *b)
 {
     if (a == b)
         return 1;
-    if (!a || !b || !a->IsArrayType() || !b->IsArrayType())
+    const auto *left = dynamic_cast<const CSUCArrayType *>(a);
+    const auto *right = dynamic_cast<const CSUCArrayType *>(b);
+    if (!left || !right || left->GetNumDimensions() != right->GetNumDimensions())
         return 0;
-    CSError::InternalError(a, __FILE__, __LINE__, "not yet: array types");
-    return 0;
+    VhdlTypesNesting nesting;
+    if (nesting.TooDeep() || !MatchType(left->GetElementBaseType(), right->GetElementBaseType()))
+        return 0;
+    for (int i = left->GetNumDimensions() - 1; i >= 0; --i) {
+        if (!MatchType(left->GetRangeBaseType(i), right->GetRangeBaseType(i)))
+            return 0;
+    }
+    return 1;
 }
 
 void CSType::Serialize(CArchive &archive)
@@ -331,13 +362,96 @@ void CSType::Serialize(CArchive &archive)
     archive >> m_typeFlags;
     // The kind bits belong to the class: each kind checks its own, and the base carries
     // none.
-    if (GetRuntimeClass() == RUNTIME_CLASS(CSType) && (m_typeFlags & kAllKinds))
+    if ((m_typeFlags & (kAllKinds | CSTypeUnConstrained)) != GetKindBits())
         VhdlTypesRefuse();
     // A parent chain that runs in a cycle never reaches a base type.
     bool cyclic;
     WalkParents([](const CSType *) { return false; }, cyclic);
     if (cyclic)
         VhdlTypesRefuse();
+}
+
+// ---------------------------------------------------------------------------------------
+// Time texts
+
+namespace {
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The delta count behind the '+': its leading integer, held to the int range.
+int DeltaCount(const char *text)
+{
+    const long long count = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(count, INT_MIN, INT_MAX));
+}
+
+// Rounds a time toward zero after a tenth is added away from zero, so that a product
+// that lies a little below a whole count (1.1 * 1000) is not cut short.
+LONGLONG TimeFromDouble(double time)
+{
+    return CSSaturatingToInt64(time < 0 ? time - 0.1 : time + 0.1);
+}
+
+} // namespace
+
+int CSType::GetTimeMultiplier(const char *unit, LONGLONG &mult)
+{
+    for (const _CSTTable &entry : CSTTable) {
+        if (unit && strcasecmp(unit, entry.name) == 0) {
+            mult = entry.count;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+LONGLONG CSType::UnitToMult(const char *unit)
+{
+    LONGLONG mult = 0;
+    if (GetTimeMultiplier(unit, mult))
+        return mult;
+    std::cerr << "Error: Invalid time unit. '" << (unit ? unit : "") << "'. Valid units are (";
+    for (int i = 0; i < CSTTableSize; ++i)
+        std::cerr << (i ? ", " : "") << CSTTable[i].name;
+    std::cerr << ")" << std::endl;
+    return 0;
+}
+
+LONGLONG CSType::ParseTime(const char *text, int *delta)
+{
+    if (delta)
+        *delta = INT_MAX;
+    if (!text || !*text)
+        return 0;
+    std::string time(text);
+    // A '+' right after an exponent mark belongs to the number.
+    size_t plus = time.find('+');
+    if (plus != std::string::npos && plus > 0 && (time[plus - 1] == 'e' || time[plus - 1] == 'E'))
+        plus = time.find('+', plus + 1);
+    if (plus != std::string::npos && plus > 0) {
+        if (delta)
+            *delta = DeltaCount(time.c_str() + plus + 1);
+        time.erase(plus);
+    }
+    size_t unitStart = time.size();
+    while (unitStart > 0 && IsAsciiLetter(time[unitStart - 1]))
+        --unitStart;
+    if (unitStart == 0 && !time.empty())
+        return UnitToMult(time.c_str());
+    const double number = CSAtof(time.c_str());
+    // A bare number counts whole resolution units.
+    if (unitStart == time.size()) {
+        const LONGLONG count = TimeFromDouble(number);
+        LONGLONG femtoseconds;
+        if (__builtin_mul_overflow(count, static_cast<LONGLONG>(CSResolutionUnit), &femtoseconds))
+            return count < 0 ? LLONG_MIN : LLONG_MAX;
+        return femtoseconds;
+    }
+    const LONGLONG mult = UnitToMult(time.c_str() + unitStart);
+    return TimeFromDouble(number * static_cast<double>(mult));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -446,10 +560,11 @@ int CSSignature::Match(const CSProcedureName *procedure) const
 
 int CSSignature::Match(const CSEnumLiteral *literal) const
 {
-    if (m_argTypes || !m_returnType || !m_returnType->IsEnumType())
+    const auto *type = dynamic_cast<const CSEnumType *>(m_returnType);
+    if (m_argTypes || !type)
         return 0;
-    CSError::InternalError(literal, __FILE__, __LINE__, "not yet: enumeration types");
-    return 0;
+    int pos;
+    return type->FindEnumLiteral(literal, pos) ? 1 : 0;
 }
 
 void CSSignature::PrintVhdl(std::ostream &out, int indent) const
@@ -459,10 +574,10 @@ void CSSignature::PrintVhdl(std::ostream &out, int indent) const
     out << "[";
     const int count = m_argTypes ? m_argTypes->GetSize() : 0;
     for (int i = 0; i < count; ++i)
-        out << (i ? ", " : "") << NameOf(m_argTypes->GetAt(i));
+        out << (i ? ", " : "") << CSSymbol::NameOf(m_argTypes->GetAt(i));
     if (count && m_returnType)
         out << " ";
     if (m_returnType)
-        out << "RETURN " << NameOf(m_returnType);
+        out << "RETURN " << CSSymbol::NameOf(m_returnType);
     out << "]";
 }

@@ -131,6 +131,15 @@ public:
     // types match dimension by dimension.
     static int MatchType(const CSType *a, const CSType *b);
 
+    // Time texts (LRM 93 14.2 units, compared without case) of the simulator front end and
+    // the IDE. The multiplier of a unit in femtoseconds: 1 and the multiplier, or 0.
+    static int GetTimeMultiplier(const char *unit, LONGLONG &mult);
+    // The same, or 0 after the invalid-unit message on standard error.
+    static LONGLONG UnitToMult(const char *unit);
+    // "10 ns", "ns", "1.5us", "10 ns+3" (a delta count), "7" (resolution units): the time in
+    // femtoseconds; the delta count, INT_MAX without one, through delta when given.
+    static LONGLONG ParseTime(const char *text, int *delta);
+
     static int m_pDoingStdPackage; // nonzero while STANDARD is built: scalars finalize at once
 
 protected:
@@ -147,6 +156,9 @@ protected:
     void ClearTypeFlag(WORD mask) { m_typeFlags &= static_cast<WORD>(~mask); }
     int GetTypeFlag(WORD mask) const { return (m_typeFlags & mask) ? 1 : 0; }
     void SetFinalized() { SetTypeFlag(CSTypeFinalized); }
+    // The kind bits (with the unconstrained mark) that a record of the class carries; a
+    // record with others is refused.
+    virtual WORD GetKindBits() const { return 0; }
     void SetUnConstrained() { SetTypeFlag(CSTypeUnConstrained); }
 
 private:

@@ -5,7 +5,7 @@
 
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
-#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSIntegerType.h"
 
 IMPLEMENT_SERIAL(CSUnitName, CSName, VERSIONABLE_SCHEMA | 2)
 

@@ -7,7 +7,6 @@
 
 class CSPhysicalType;
 
-// The physical type is held as its CSType root until the physical type class exists.
 class CSUnitName : public CSName {
     DECLARE_SERIAL(CSUnitName)
 
@@ -33,16 +32,16 @@ public:
     // The unit's index in its type; -1 for a unit of a schema-1 archive until its type
     // numbers the units.
     int GetUnitPos() const { return m_position; }
-    CSType *GetPhysicalType() const { return m_physicalType; }
+    CSPhysicalType *GetPhysicalType() const { return m_physicalType; }
 
 protected:
     friend class CSPhysicalType;
     CSUnitName() = default; // dynamic creation
     void SetUnitPos(int position) { m_position = position; }
-    void SetPhysicalType(CSType *type) { m_physicalType = type; }
+    void SetPhysicalType(CSPhysicalType *type) { m_physicalType = type; }
 
 private:
-    LONGLONG m_multiplier = 0;        // the unit's value in primary units
-    CSType *m_physicalType = nullptr; // the physical type whose unit it is; not owned
+    LONGLONG m_multiplier = 0;                // the unit's value in primary units
+    CSPhysicalType *m_physicalType = nullptr; // the physical type whose unit it is; not owned
     LONG m_position = -1;
 };

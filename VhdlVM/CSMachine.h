@@ -743,6 +743,12 @@ CS_CONTROL(CountLine)
 
 #undef CS_CONTROL
 
+} // namespace csmachine
+
+#include "VhdlVM/CSMachineSimOps.h"
+
+namespace csmachine {
+
 // How the loop reaches an instruction's case: a switch on the opcode, or a jump through
 // a table of case addresses replicated at the end of every case.
 enum class Dispatch { Switch, Table };

@@ -108,6 +108,14 @@ void CSRTRunTimeError(const CSError &message, int kind, ...)
     throw CSSimException(kind);
 }
 
+void CSRTRunTimeWarning(const CSError &message, ...)
+{
+    va_list args;
+    va_start(args, message);
+    ReportAtCurrentStatement(message, args);
+    va_end(args);
+}
+
 void CSRTConversionRangeError(double value, double low, double high)
 {
     CSRTRunTimeError(MsgRealOutOfRange, CSSimException::RangeCheck, value, low, high);

@@ -43,6 +43,10 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // returns.
 [[noreturn]] void CSRTRunTimeError(const CSError &message, int kind, ...);
 
+// A warning of VHDL code: reports the message with the format's arguments at the current
+// statement; the run goes on.
+void CSRTRunTimeWarning(const CSError &message, ...);
+
 // A negative WAIT FOR delay: CSSIM0009 and the negative-delay CSSimException.
 [[noreturn]] void CSRTNegativeTimeoutError();
 

@@ -148,12 +148,12 @@ TEST(CSWsLib, WrongArgumentsOfTheLibraryFileAndModuleCommands)
         {"$lib SetMiscOptions",
          "ERROR: wrong # args: should be \"CSWsLib0 SetMiscOptions optionlist\""},
         {"$lib GetNumFiles extra words", "0"},
-        {"$lib ReorderFiles",
-         "ERROR: bad option \"ReorderFiles\": must be GetName, GetPath, GetPathEnv, IsWorkLib, "
+        {"$lib Bogus",
+         "ERROR: bad option \"Bogus\": must be GetName, GetPath, GetPathEnv, IsWorkLib, "
          "GetModules, IsReadonly, AddFile, RemoveFile, FindFile, GetNumFiles, GetFile, "
-         "GetFileName, SetWorkLib, IsStdLib, Clean, GetOptions, GetTimeStamp, GetOption, "
-         "SetOption, GetTopLevel, SetTopLevel, MoveFile, IsAutoOrderingOkay, "
-         "SetAutoOrderingOkay, GetMiscOptions, or SetMiscOptions"},
+         "GetFileName, SetWorkLib, ReorderFiles, IsStdLib, Clean, GetOptions, ReinitUnitInfo, "
+         "GetOutOfDateFiles, GetTimeStamp, GetOption, SetOption, GetTopLevel, SetTopLevel, "
+         "MoveFile, IsAutoOrderingOkay, SetAutoOrderingOkay, GetMiscOptions, or SetMiscOptions"},
         {"set f [$lib AddFile a.vhd]; $f",
          "ERROR: wrong # args: should be \"CSWsFile0 option ?arg ...?\""},
         {"$f GetOption", "ERROR: wrong # args: should be \"CSWsFile0 GetOption optionname\""},

@@ -15,6 +15,10 @@ if(KORVAN_SANITIZE)
                     OUTPUT_VARIABLE KORVAN_PRELOAD OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 target_link_libraries(test_gui PRIVATE korvan)
+# The compile-order tests save real units with the library tests' kits.
+target_sources(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/LibraryTestKit.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/SymbolTestKit.cpp)
+target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase)
 add_dependencies(test_gui pelorin korvanscramble korvan_scripts lorrin)
 target_compile_definitions(test_gui PRIVATE
     KORVAN_TEST_ROOT="${KORVAN_BUILD_ROOT}"

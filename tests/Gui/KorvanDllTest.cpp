@@ -26,7 +26,8 @@ TEST(KorvanDll, TheFirstInterpreterGetsTheCommandsAndVariables)
     EXPECT_EQ("::Korvan::AddTextToConsole ::Korvan::BindToThread ::Korvan::Break "
               "::Korvan::ConvertToHtmlString ::Korvan::ConvertToRgb ::Korvan::GetConfigValue "
               "::Korvan::GetHostName ::Korvan::GetOriginalArgs ::Korvan::GetPlatform "
-              "::Korvan::HandleNLInText ::Korvan::InitTranscriptFile ::Korvan::Pipe "
+              "::Korvan::GetVhdlTag ::Korvan::HandleNLInText ::Korvan::InitTranscriptFile "
+              "::Korvan::IsVhdlKeyword ::Korvan::Pipe "
               "::Korvan::PrintMemStats ::Korvan::ReadTranscriptFile "
               "::Korvan::SetConsoleAvailable ::Korvan::Source ::Korvan::Spawn\n"
               "18 3.1 13 1.0 {}\n" KORVAN_TEST_ROOT "\n|Linux",
@@ -59,7 +60,7 @@ TEST(KorvanDll, LaterInterpretersShareTheConsoleAndTheWaveHeight)
         return later + " " + height + " " +
                tcl.Eval("interp create -safe sandbox; load {} Korvan sandbox");
     });
-    EXPECT_EQ("17 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
+    EXPECT_EQ("19 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
               "Korvan_SafeInit procedure",
               text);
 }

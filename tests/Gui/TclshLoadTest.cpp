@@ -70,6 +70,9 @@ TEST(TclshLoad, AWorkerThreadSharesTheConsoleAndTheWaveHeight)
                        "thread::send $worker {load {} Korvan}\n"
                        "report [thread::send $worker {llength [info commands ::Korvan::*]}]\n"
                        "report [thread::send $worker {set ::tcl_rcFileName}]\n"
+                       "report [thread::send $worker {list [::Korvan::GetVhdlTag {'event x}] "
+                       "[::Korvan::IsVhdlKeyword entity]}]\n"
+                       "report [::Korvan::GetVhdlTag {Signal x}]\n"
                        "set ::Korvan::WaveDefaultHeight 24\n"
                        "report [thread::send $worker {set ::Korvan::WaveDefaultHeight}]\n"
                        "thread::send $worker {set ::Korvan::WaveDefaultHeight 40}\n"
@@ -79,7 +82,12 @@ TEST(TclshLoad, AWorkerThreadSharesTheConsoleAndTheWaveHeight)
                        "report [string map [list \\n |] $calls]\n"
                        "thread::release $worker\n");
     ASSERT_EQ(0, run.status) << run.output;
-    std::vector<std::string> expected = {"17", "~/korvanrc.tcl", "24", "40",
+    std::vector<std::string> expected = {"19",
+                                         "~/korvanrc.tcl",
+                                         "{6 TextKeywordColor} 1",
+                                         "6 TextKeywordColor",
+                                         "24",
+                                         "40",
                                          "{{Note: from the worker|} TextNoteColor 0}"};
     EXPECT_EQ(expected, run.reports);
 }

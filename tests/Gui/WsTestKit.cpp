@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <unistd.h>
+#include <utime.h>
 
 #include "Common/CSError.h"
 #include "Gui/CSWorkSpace.h"
@@ -48,6 +49,12 @@ std::string WsBench::TakeOutput()
     std::string text = m_output.str();
     m_output.str("");
     return text;
+}
+
+bool SetModificationTime(const std::string &path, long seconds)
+{
+    utimbuf times{seconds, seconds};
+    return utime(path.c_str(), &times) == 0;
 }
 
 std::string WsFixture(const std::string &name)

@@ -35,6 +35,9 @@ private:
     std::streambuf *m_savedError;
 };
 
+// Sets the file's modification (and access) time, seconds since 1970; false when it cannot.
+bool SetModificationTime(const std::string &path, long seconds);
+
 // The fixture file of the workspace tests.
 std::string WsFixture(const std::string &name);
 

@@ -322,45 +322,6 @@ TEST_F(TypeRules, ATypeListCopySharesItsTypesOutsideADuplication)
 
 namespace {
 
-// A function call: whether its subprogram is predefined is known once calls exist.
-class Call : public CSExpr {
-public:
-    explicit Call(const CSType *type) : CSExpr(type) {}
-    int IsFunctionCall() const override { return 1; }
-};
-
-TEST_F(TypeRules, WhatTheLaterTreeClassesSupplyIsNotSilentMeanwhile)
-{
-    korvantest::ScopedThrowingExit exitThrows;
-    symkit::CapturedReports reports;
-    KitScalarType *unit = Subtype("unit_interval", std.real, 0.0, 1.0, 1);
-    KitScalarType *count = Subtype("count", std.integer, 0, 9, 1);
-    count->SetBaseType(nullptr, nullptr);
-    KitOtherType vector("vector", nullptr, CSType::CSTypeArray, "ARRAY (natural RANGE <>) OF bit");
-    CSSignature literalProfile(static_cast<CSTypeArray *>(nullptr), std.bit);
-    auto *alias = static_cast<CSEnumLiteral *>(m_region.Add(new CSEnumLiteral("low")));
-    alias->MakeAlias(std.bit0);
-    CSExpr *folded = Own(new KitInt(std.integer, 1));
-
-    EXPECT_THROW(unit->NeedSubTypeCheck(Own(new KitText(std.real, "0.5"))), korvantest::ExitCalled);
-    EXPECT_THROW(count->NeedSubTypeCheck(Own(new Call(count))), korvantest::ExitCalled);
-    EXPECT_THROW(CSType::MatchType(std.string, &vector), korvantest::ExitCalled);
-    EXPECT_THROW(literalProfile.Match(std.bit0), korvantest::ExitCalled);
-    std::ostringstream out;
-    EXPECT_THROW(alias->PrintVhdl(out, 0), korvantest::ExitCalled);
-    EXPECT_THROW(CSExpr::EVALStatic(folded), korvantest::ExitCalled);
-
-    std::istringstream lines(reports.Text());
-    int reported = 0;
-    for (std::string line; std::getline(lines, line); ++reported)
-        EXPECT_NE(line.find("not yet"), std::string::npos) << line;
-    EXPECT_EQ(reported, 6);
-}
-
-} // namespace
-
-namespace {
-
 // The type record ends with its flag word.
 TEST(CSTypeArchive, ABaseTypeRecordWithKindBitsOrAParentCycleIsRefused)
 {

@@ -19,38 +19,6 @@ namespace {
 using korvantest::ReadFile;
 using korvantest::WriteFile;
 
-const std::string kSeparator = "==== structure\n";
-
-// The unit's VHDL text, then its structure.
-std::string TextAndStructure(const CSDesignUnit &unit)
-{
-    std::ostringstream text;
-    unit.PrintVhdl(text);
-    return text.str() + kSeparator + treekit::Describe(*unit.GetSymbolTable());
-}
-
-// A copy of the unit refers to its own symbols, regions and statements only, and prints as
-// the unit does. A unit read from a library is external: elaboration copies it as its own.
-std::string DuplicationFaults(CSDesignUnit &unit, bool external)
-{
-    if (external)
-        unit.MakeInternal();
-    CSDesignUnit *copy = unit.Dup();
-    if (external)
-        unit.MakeExternal();
-    std::string faults;
-    for (const std::string &fault :
-         treekit::UnmappedReferences(unit.GetSymbolTable(), copy->GetSymbolTable()))
-        faults += fault + "\n";
-    std::ostringstream original, copied;
-    unit.PrintVhdl(original);
-    copy->PrintVhdl(copied);
-    if (original.str() != copied.str())
-        faults += "the copy prints differently:\n" + copied.str();
-    delete copy;
-    return faults;
-}
-
 class EveryNameUnit : public libkit::ScratchTest {
 protected:
     void SetUp() override
@@ -66,7 +34,8 @@ TEST_F(EveryNameUnit, ReadByAnotherProcessItPrintsAndDuplicatesAsWritten)
         CSCompiling = 1;
         CSReadIni("mylib", nullptr);
         CSPackage *unit = treekit::MakeEveryNamePackage(CSLibraries::FindLibrary("mylib"));
-        std::string text = TextAndStructure(*unit) + DuplicationFaults(*unit, false);
+        std::string text =
+            treekit::TextAndStructure(*unit) + treekit::DuplicationFaults(*unit, false);
         return unit->Save(0) ? text : "not saved\n" + text;
     });
     const std::string read = Run([] {
@@ -74,10 +43,11 @@ TEST_F(EveryNameUnit, ReadByAnotherProcessItPrintsAndDuplicatesAsWritten)
         CSDesignUnit *unit = CSLibraries::FindUnit("mylib", "every");
         if (!unit)
             return std::string("not read\n");
-        return TextAndStructure(*unit) + DuplicationFaults(*unit, true);
+        return treekit::TextAndStructure(*unit) + treekit::DuplicationFaults(*unit, true);
     });
     EXPECT_EQ(read, saved);
-    treekit::ExpectGolden(read.substr(0, read.find(kSeparator)), "VhdlTypes/every.vhd");
+    treekit::ExpectGolden(read.substr(0, read.find(treekit::kStructureSeparator)),
+                          "VhdlTypes/every.vhd");
 }
 
 // The first interface object of the archive, the formal l of "+", is stored with a class

@@ -52,8 +52,9 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
     };
     const Case cases[] = {
         {0, true, false, true},     {1, true, true, true},      {855, true, true, true},
-        {947, false, false, false}, {948, true, false, true},   {949, false, false, false},
-        {951, true, false, false},  {963, true, false, false},  {975, true, false, true},
+        {947, true, true, true},    {948, true, false, true},   {949, true, false, true},
+        {951, true, false, true},   {963, true, false, false},  {975, true, false, true},
+        {967, true, false, false},  {945, false, false, false}, {343, true, true, true},
         {58, false, false, false},  {59, false, false, false},  {976, false, false, false},
         {-1, false, false, false},  {84, true, false, true},    {32767, false, false, false},
         {85, true, true, true},     {204, false, false, false}, {218, true, false, false},

@@ -110,6 +110,24 @@ TEST(FuzzRegressions, TheValidLibraryReadsWhole)
               "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n");
 }
 
+// The seeds of the library target are valid libraries: the unit over STANDARD with a type
+// of every kind too.
+TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
+{
+    EXPECT_EQ(InFuzzChild([] {
+                  std::string text;
+                  for (const auto &[name, bytes] : korvanfuzz::Seeds("unit")) {
+                      korvanfuzz::Verdict verdict = RunTarget("unit", bytes);
+                      text += name + ": " + Outcome(verdict) + "\n" + verdict.summary;
+                  }
+                  return text;
+              }),
+              "library: read\n"
+              "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n"
+              "names: read\nn read\n"
+              "types: read\ntypes read\n");
+}
+
 TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)
 {
     const std::vector<Row> rows = ReadTable();

@@ -12,6 +12,8 @@
 #include "Common/CSBitSet.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSSrcCoverage.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "FuzzTargets.h"
 #include "Platform/CFile.h"
 #include "RunTimeFuzzTargets.h"
@@ -19,23 +21,29 @@
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
-#include "Expressions/CSLiteral.h"
 #include "VhdlStmt/CSStatement.h"
+#include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSAttrName.h"
 #include "VhdlTypes/CSComponentName.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
 #include "VhdlTypes/CSVariable.h"
 
@@ -115,8 +123,8 @@ CSSymTable *MakeNamesRegion()
     Declare(region, constant->MakeObjectAlias("ka", type, Value()));
     auto *signal = Declare(region, new CSSignal("s", type, CSGuardBus));
     signal->SetSignalFlag(CSSignal::CSSigSensitive);
-    Declare(region, new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(),
-                                         Value()));
+    Declare(region,
+            new CSImplicitSignal("s'stable", type, static_cast<CSAttrEnum>(18), Value(), Value()));
     Declare(region, new CSSharedVariable("v", type))->SetDefaultValue(Value());
     auto *file = Declare(region, new CSFileName("f", type));
     file->SetOpenKind(Value());
@@ -287,6 +295,73 @@ void SaveNames(CSLibrary *work)
     MakePackage("n", work, MakeNamesRegion(), kFirstTime)->Save(0);
 }
 
+// A range of two integer literals of the type.
+CSRangeExpr *IntRange(CSType *type, int left, int right, CSRangeDir direction = CSRangeTo)
+{
+    return new CSRangeExpr(type, new CSIntegerLit(type, left), new CSIntegerLit(type, right),
+                           direction);
+}
+
+// Over the real STANDARD, a type of every kind with its predefined operations and a
+// constant of every literal class: an integer type and subtype, an enumeration, a real
+// type, a physical type with units, unconstrained and constrained arrays, a record that an
+// access type reaches through an incomplete type, and a file type.
+void SaveTypes(CSLibrary *work)
+{
+    InitRwords(nullptr);
+    CSInitializeStdLibs(nullptr, nullptr);
+    auto *region = new CSSymTable(nullptr, nullptr);
+    CSPackage *package = MakePackage("types", work, region, kFirstTime);
+    package->AddExternUnit(CSLibraries::FindUnit("std", "standard"));
+
+    auto *digit = new CSIntegerType("digit", region, nullptr, IntRange(nullptr, 0, 9));
+    new CSIntegerType("low", region, digit, IntRange(digit, 0, 4, CSRangeTo));
+    auto *literals = new CSSymbolArray;
+    for (const char *name : {"off", "on", "'z'"})
+        literals->Add(Declare(region, new CSEnumLiteral(name)));
+    auto *mode = new CSEnumType("mode", region, literals);
+    auto *level = new CSRealType("level", region, nullptr,
+                                 new CSRangeExpr(nullptr, new CSRealLit(nullptr, -1.0),
+                                                 new CSRealLit(nullptr, 1.0), CSRangeTo));
+    auto *length = new CSPhysicalType("length", region, nullptr, IntRange(nullptr, 0, 1000000));
+    length->AddUnit(Declare(region, new CSUnitName("mm", 0, 1)));
+    length->AddUnit(Declare(region, new CSUnitName("m", 1, 1000)));
+
+    auto *indexes = new CSTypeArray;
+    indexes->Add(digit);
+    auto *modes = new CSUCArrayType("modes", region, nullptr, mode, indexes);
+    auto *ranges = new CSExprArray;
+    ranges->Add(IntRange(digit, 3, 0, CSRangeDownTo));
+    new CSCArrayType("quad", region, modes, mode, indexes->Dup(), ranges);
+
+    auto *incomplete = new CSIncompleteType("item", region);
+    auto *pointer = new CSAccessType("item_ptr", region, nullptr, incomplete);
+    incomplete->AddRef(pointer->GetAccessTypeRef());
+    incomplete->Invalidate();
+    auto *item = new CSRecordType("item", region, nullptr);
+    auto *fields = ChildOf(region);
+    item->AddField(Declare(fields, new CSRecordField("value", level)));
+    item->AddField(Declare(fields, new CSRecordField("next", pointer)));
+    incomplete->SetFinalType(item);
+    new CSFileType("log", region, nullptr, CSSymTable::StringType);
+
+    auto constant = [&](const char *name, CSType *type, CSExpr *value) {
+        Declare(region, new CSConstant(name, type))->SetDefaultValue(value);
+    };
+    constant("d", digit, new CSIntegerLit(digit, 7));
+    constant("md", mode, new CSEnumLit(mode, 2));
+    constant("lv", level, new CSRealLit(level, 0.25));
+    constant("ln", length, new CSPhysicalLit(length, 2000));
+    auto *delay = new CSPhysicalLit(CSSymTable::TimeType, 1000);
+    delay->SetParseInfo(1, 1);
+    constant("dl", CSSymTable::TimeType, delay);
+    constant("text", CSSymTable::StringType, new CSStringLit(CSSymTable::StringType, "a\"b", 3));
+    auto *none = new CSNullExpr;
+    none->FinalizeType(pointer);
+    constant("none", pointer, none);
+    package->Save(0);
+}
+
 // The "unit" input of the units that save writes into the work library.
 std::string LibraryInput(void (*save)(CSLibrary *))
 {
@@ -323,7 +398,9 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
         return ObjectSeeds();
     }
     if (target == "unit")
-        return {{"library", ValidLibrary()}, {"names", LibraryInput(&SaveNames)}};
+        return {{"library", ValidLibrary()},
+                {"names", LibraryInput(&SaveNames)},
+                {"types", LibraryInput(&SaveTypes)}};
     if (target == "catalog")
         return {{"catalogue", SplitParts(ValidLibrary())[0]}};
     if (target == "coverage")

@@ -24,6 +24,8 @@
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSReadIni.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
 
 namespace korvanfuzz {
@@ -261,6 +263,9 @@ Verdict ReadLibrary(const uint8_t *data, size_t size)
     return Guarded([&](Verdict &verdict) {
         RemoveScratchContents();
         LayOutLibrary(parts);
+        // Units refer into STANDARD, which every reading process builds in memory.
+        InitRwords(nullptr);
+        CSInitializeStdLibs(nullptr, nullptr);
         CSLibrary *library = CSLibraries::FindLibrary("work");
         const CSLibCatalog &catalogue = library->GetLibCatalog();
         // Unit by unit, as the IDE's commands would ask: a failed read unwinds to the

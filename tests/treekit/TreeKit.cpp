@@ -8,19 +8,27 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Expressions/CSRangeExpr.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
+#include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSAttrName.h"
 #include "VhdlTypes/CSComponentName.h"
 #include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
 #include "VhdlTypes/CSVariable.h"
 
@@ -46,12 +54,6 @@ constexpr auto kAttrStable = static_cast<CSAttrEnum>(18);
 // through member pointers named in derived classes.
 struct NameAccess : CSName {
     static void SetTypeOf(CSName *name, CSType *type) { (name->*(&NameAccess::SetType))(type); }
-};
-struct UnitAccess : CSUnitName {
-    static void SetPhysicalTypeOf(CSUnitName *unit, CSType *type)
-    {
-        (unit->*(&UnitAccess::SetPhysicalType))(type);
-    }
 };
 
 std::string Number(double value, WORD kind)
@@ -353,13 +355,16 @@ Standard::Standard(CSSymTable *region)
     bit = MakeEnumType(region, "bit", {"'0'", "'1'"});
     real = Declare(region, new KitScalarType("real", nullptr, CSType::CSTypeReal));
     real->SetRange(-1.0e308, 1.0e308, 1);
-    time = Declare(region, new KitScalarType("time", nullptr, CSType::CSTypePhysical));
-    time->SetRange(-1.0e18, 1.0e18, 1);
+    // Declared without its predefined operators, which the fixture's units do not need.
+    constexpr LONGLONG kTimeBound = 1000000000000000000;
+    time = Declare(region, new CSPhysicalType(
+                               "time", nullptr, nullptr,
+                               new CSRangeExpr(nullptr, new CSPhysicalLit(nullptr, -kTimeBound),
+                                               new CSPhysicalLit(nullptr, kTimeBound), CSRangeTo)));
     LONGLONG multiplier = 1;
     int position = 0;
     for (const char *unitName : {"fs", "ps", "ns"}) {
-        auto *unit = Declare(region, new CSUnitName(unitName, position++, multiplier));
-        UnitAccess::SetPhysicalTypeOf(unit, time);
+        time->AddUnit(Declare(region, new CSUnitName(unitName, position++, multiplier)));
         multiplier *= 1000;
     }
     openKind = MakeEnumType(region, "file_open_kind", {"read_mode", "write_mode", "append_mode"});
@@ -388,6 +393,135 @@ Standard::~Standard()
     CSSymTable::IntegerType = m_savedInteger;
     CSSymTable::RealType = m_savedReal;
     CSSymTable::TimeType = m_savedTime;
+}
+
+// ---------------------------------------------------------------------------------------
+// The real STANDARD and the every-type unit
+
+void EnsureStdLibs()
+{
+    if (CSLibraries::GetStdLibrary()->FindCatalogUnit("standard") >= 0)
+        return;
+    InitRwords(nullptr);
+    CSInitializeStdLibs(nullptr, nullptr);
+}
+
+CSRangeExpr *IntegerRange(const CSType *type, int left, int right, CSRangeDir direction)
+{
+    return new CSRangeExpr(type, new CSIntegerLit(type, left), new CSIntegerLit(type, right),
+                           direction);
+}
+
+namespace {
+
+// The compile time of the every-type unit.
+constexpr LONG kEveryTypeTime = 1100000001;
+
+void Constant(CSSymTable *region, const char *name, CSType *type, CSExpr *value)
+{
+    Declare(region, new CSConstant(name, type))->SetDefaultValue(value);
+}
+
+} // namespace
+
+::CSTypeArray *IndexTypes(std::initializer_list<CSType *> types)
+{
+    auto *list = new ::CSTypeArray;
+    for (CSType *type : types)
+        list->Add(type);
+    return list;
+}
+
+CSExprArray *Ranges(std::initializer_list<CSExpr *> ranges)
+{
+    auto *list = new CSExprArray;
+    for (CSExpr *range : ranges)
+        list->Add(range);
+    return list;
+}
+
+CSSymbolArray *EnumLiterals(CSSymTable *region, const std::vector<std::string> &names)
+{
+    auto *list = new CSSymbolArray;
+    for (const std::string &name : names)
+        list->Add(Declare(region, new CSEnumLiteral(name.c_str())));
+    return list;
+}
+
+void BuildEveryTypeKind(CSSymTable *region)
+{
+    auto *small = new CSIntegerType("small", region, nullptr, IntegerRange(nullptr, 0, 15));
+    new CSIntegerType("tiny", region, small, IntegerRange(small, 0, 3));
+    auto *color = new CSEnumType("color", region, EnumLiterals(region, {"red", "green", "blue"}));
+    new CSEnumType(
+        "warm", region, color,
+        new CSRangeExpr(color, new CSEnumLit(color, 0), new CSEnumLit(color, 1), CSRangeTo));
+    auto *ratio = new CSRealType("ratio", region, nullptr,
+                                 new CSRangeExpr(nullptr, new CSRealLit(nullptr, 0.0),
+                                                 new CSRealLit(nullptr, 1.0), CSRangeTo));
+    auto *distance =
+        new CSPhysicalType("distance", region, nullptr, IntegerRange(nullptr, 0, 1000000000));
+    CSUnitName *millimetre = nullptr;
+    const std::pair<const char *, LONGLONG> units[] = {{"um", 1}, {"mm", 1000}, {"m", 1000000}};
+    for (const auto &[name, multiplier] : units) {
+        auto *unit = Declare(region, new CSUnitName(name, distance->GetSize(), multiplier));
+        distance->AddUnit(unit);
+        if (multiplier == 1000)
+            millimetre = unit;
+    }
+
+    CSType *bit = CSSymTable::BitType;
+    auto *word = new CSUCArrayType("word", region, nullptr, bit, IndexTypes({small}));
+    new CSCArrayType("byte", region, nullptr, bit, IndexTypes({small}),
+                     Ranges({IntegerRange(small, 7, 0, CSRangeDownTo)}));
+    new CSCArrayType("nibble", region, word, bit, IndexTypes({small}),
+                     Ranges({IntegerRange(small, 3, 0, CSRangeDownTo)}));
+    new CSUCArrayType("matrix", region, nullptr, CSSymTable::IntegerType,
+                      IndexTypes({small, color}));
+
+    // LRM 93 3.3.1: an access type to a type declared later, through its incomplete type.
+    auto *incomplete = new CSIncompleteType("cell", region);
+    auto *cellPtr = new CSAccessType("cell_ptr", region, nullptr, incomplete);
+    incomplete->AddRef(cellPtr->GetAccessTypeRef());
+    incomplete->Invalidate();
+    auto *cell = new CSRecordType("cell", region, nullptr);
+    auto *fields = new CSSymTable(nullptr, nullptr);
+    region->AddChild(fields);
+    cell->AddField(Declare(fields, new CSRecordField("value", CSSymTable::IntegerType)));
+    cell->AddField(Declare(fields, new CSRecordField("next", cellPtr)));
+    incomplete->SetFinalType(cell);
+    new CSFileType("numbers", region, nullptr, CSSymTable::IntegerType);
+    new CSFileType("texts", region, nullptr, CSSymTable::StringType);
+
+    Constant(region, "limit", small, new CSIntegerLit(small, 15));
+    Constant(region, "first", color, new CSEnumLit(color, 0));
+    Constant(region, "half", ratio, new CSRealLit(ratio, 0.5));
+    Constant(region, "span", distance,
+             new CSPhysicalLit(distance, 5 * millimetre->GetUnitMultiplier()));
+    auto *delay = new CSPhysicalLit(CSSymTable::TimeType, 1000000);
+    delay->SetParseInfo(2, 1);
+    Constant(region, "delay", CSSymTable::TimeType, delay);
+    const char greeting[] = "say \"hi\"";
+    Constant(region, "greeting", CSSymTable::StringType,
+             new CSStringLit(CSSymTable::StringType, greeting, sizeof greeting - 1));
+    auto *pattern = new CSStringLit(nullptr, "0101", 4);
+    pattern->FinalizeType(word);
+    Constant(region, "pattern", word, pattern);
+    auto *nothing = new CSNullExpr;
+    nothing->FinalizeType(cellPtr);
+    Constant(region, "nothing", cellPtr, nothing);
+}
+
+CSPackage *MakeEveryTypePackage(CSLibrary *library)
+{
+    auto *package = new CSPackage("types", library);
+    auto *region = new CSSymTable(nullptr, nullptr);
+    package->SetSymbolTable(region);
+    package->AddExternUnit(CSLibraries::FindUnit("std", "standard"));
+    BuildEveryTypeKind(region);
+    package->SetSource("types.vhd");
+    package->SetTime(kEveryTypeTime);
+    return package;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -701,6 +835,8 @@ void VisitExpr(const CSExpr *expr, const Visit &visit)
             visit(literal->GetLiteral());
         if (auto *ref = dynamic_cast<const KitRef *>(node))
             visit(ref->GetSymbol());
+        if (auto *literal = dynamic_cast<const CSEnumLit *>(node))
+            visit(literal->GetSymbol());
         if (auto *statement = dynamic_cast<const CSStatement *>(node))
             VisitStatement(statement, visit);
     }
@@ -783,18 +919,50 @@ template <class F> void ForEachSymbol(const CSSymTable *root, const F &act)
     });
 }
 
+// What the kinds of types refer to: their literals, units, element, index and field
+// types, designated and full types, and what their ranges name.
+void VisitType(const CSType *type, const Visit &visit)
+{
+    visit(type->GetImmediateBaseType());
+    visit(type->GetResolutionFunc());
+    if (auto *scalar = dynamic_cast<const KitScalarType *>(type)) {
+        for (int i = 0; scalar->GetLiterals() && i < scalar->GetLiterals()->GetSize(); ++i)
+            visit(scalar->GetLiterals()->GetAt(i));
+    }
+    const auto *array = dynamic_cast<const CSUCArrayType *>(type);
+    for (int d = 1; d <= (array ? array->GetNumDimensions() : 1); ++d)
+        VisitExpr(type->GetRangeConstraint(d), visit);
+    if (auto *enumeration = dynamic_cast<const CSEnumType *>(type)) {
+        for (int i = 0; !type->IsSubType() && i < enumeration->GetSize(); ++i)
+            visit(enumeration->GetEnumLiteral(i));
+    }
+    if (auto *physical = dynamic_cast<const CSPhysicalType *>(type)) {
+        for (int i = 0; !type->IsSubType() && i < physical->GetSize(); ++i)
+            visit(physical->GetUnit(i));
+    }
+    if (array) {
+        visit(array->GetElementType());
+        for (int i = 0; i < array->GetNumDimensions(); ++i)
+            visit(array->GetRangeType(i));
+    }
+    if (auto *record = dynamic_cast<const CSRecordType *>(type)) {
+        for (int i = 0; i < record->GetSize(); ++i)
+            visit(record->GetField(i));
+    }
+    if (auto *access = dynamic_cast<const CSAccessType *>(type))
+        visit(access->GetAccessType());
+    if (auto *file = dynamic_cast<const CSFileType *>(type))
+        visit(file->GetFileType());
+    if (auto *incomplete = dynamic_cast<const CSIncompleteType *>(type))
+        visit(incomplete->GetFinalType());
+}
+
 } // namespace
 
 void ForEachReference(const CSSymbol *symbol, const std::function<void(const void *)> &visit)
 {
-    if (auto *type = dynamic_cast<const CSType *>(symbol)) {
-        visit(type->GetImmediateBaseType());
-        visit(type->GetResolutionFunc());
-        if (auto *scalar = dynamic_cast<const KitScalarType *>(type)) {
-            for (int i = 0; scalar->GetLiterals() && i < scalar->GetLiterals()->GetSize(); ++i)
-                visit(scalar->GetLiterals()->GetAt(i));
-        }
-    }
+    if (auto *type = dynamic_cast<const CSType *>(symbol))
+        VisitType(type, visit);
     if (auto *name = dynamic_cast<const CSName *>(symbol))
         VisitName(name, visit);
 }
@@ -845,6 +1013,33 @@ void ExpectGolden(const std::string &actual, const std::string &name)
         return;
     }
     EXPECT_EQ(actual, korvantest::ReadFile(path)) << name;
+}
+
+std::string TextAndStructure(const CSDesignUnit &unit)
+{
+    std::ostringstream text;
+    unit.PrintVhdl(text);
+    return text.str() + kStructureSeparator + Describe(*unit.GetSymbolTable());
+}
+
+std::string DuplicationFaults(CSDesignUnit &unit, bool external)
+{
+    if (external)
+        unit.MakeInternal();
+    CSDesignUnit *copy = unit.Dup();
+    if (external)
+        unit.MakeExternal();
+    std::string faults;
+    for (const std::string &fault :
+         UnmappedReferences(unit.GetSymbolTable(), copy->GetSymbolTable()))
+        faults += fault + "\n";
+    std::ostringstream original, copied;
+    unit.PrintVhdl(original);
+    copy->PrintVhdl(copied);
+    if (original.str() != copied.str())
+        faults += "the copy prints differently:\n" + copied.str();
+    delete copy;
+    return faults;
 }
 
 std::string WithClassSchema(std::string bytes, const std::string &className, int schema)

@@ -1,7 +1,8 @@
 // The syntax-tree test kit: a minimal STANDARD-like fixture of scalar and composite types,
-// small expression and statement nodes, a package-like unit with every declared-name kind,
-// a structural dump of region trees, a walk over the references of every symbol, golden
-// files, and unit archives saved and read back through a library in child processes.
+// the real STANDARD, small expression and statement nodes, package-like units with every
+// declared-name kind and every type kind, a structural dump of region trees, a walk over
+// the references of every symbol, golden files, and unit archives saved and read back
+// through a library in child processes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,16 +15,22 @@
 #include <vector>
 
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "Platform/CString.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSType.h"
 
+class CSDesignUnit;
 class CSLibrary;
 class CSPackage;
 
 namespace treekit {
+
+// The kind bits and the unconstrained mark of the stand-in types.
+constexpr WORD kStandInKinds = 0x09FF;
 
 // A scalar type with a static range: integer, enumeration, real or physical. An
 // enumeration type lists its literals (not owned: they are symbols of its region).
@@ -53,6 +60,8 @@ public:
 
 protected:
     KitScalarType() = default;
+    // A stand-in carries whatever kind it was made with.
+    WORD GetKindBits() const override { return GetTypeFlags() & kStandInKinds; }
 
 private:
     double m_left = 0;
@@ -76,6 +85,7 @@ public:
 
 protected:
     KitOtherType() = default;
+    WORD GetKindBits() const override { return GetTypeFlags() & kStandInKinds; }
 
 private:
     CString m_definition;
@@ -199,7 +209,7 @@ public:
     KitScalarType *boolean = nullptr;  // (false, true)
     KitScalarType *bit = nullptr;      // ('0', '1')
     KitScalarType *real = nullptr;     // -1.0e308 TO 1.0e308
-    KitScalarType *time = nullptr;     // physical, -1e18 TO 1e18, with units fs, ps, ns
+    CSPhysicalType *time = nullptr;    // -1e18 TO 1e18, with units fs, ps, ns
     KitScalarType *openKind = nullptr; // file_open_kind: (read_mode, write_mode, append_mode)
     KitOtherType *string = nullptr;    // array
     KitOtherType *text = nullptr;      // file of string
@@ -241,6 +251,39 @@ KitScalarType *MakeEnumType(CSSymTable *region, const char *name,
 KitScalarType *MakeIntegerSubtype(CSSymTable *region, const char *name, CSType *parent, int left,
                                   int right, int direction);
 
+// The real packages STANDARD and TEXTIO of this process (InitRwords, then
+// CSInitializeStdLibs), built on first use and again once the library set that held them
+// is gone.
+void EnsureStdLibs();
+
+// A test over a region of its own, with the real STANDARD built.
+class StdRegionTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureStdLibs(); }
+    template <class T> T *Declare(T *symbol) { return treekit::Declare(&m_region, symbol); }
+
+    CSSymTable m_region{nullptr, nullptr};
+};
+
+// A range of two integer literals of the type (null: untyped bounds, as STANDARD's).
+CSRangeExpr *IntegerRange(const CSType *type, int left, int right,
+                          CSRangeDir direction = CSRangeTo);
+
+// Lists of index types, of ranges, and of enumeration literals of these names each
+// declared in region, as the type constructors take them over.
+::CSTypeArray *IndexTypes(std::initializer_list<CSType *> types);
+CSExprArray *Ranges(std::initializer_list<CSExpr *> ranges);
+CSSymbolArray *EnumLiterals(CSSymTable *region, const std::vector<std::string> &names);
+
+// Fills region with one type of every kind over the real STANDARD, each with its
+// predefined operations: integer, enumeration, real and physical types with subtypes,
+// unconstrained and constrained arrays (a constrained subtype, a two-dimensional array), an
+// incomplete type completed by a record that an access type designates, file types, and
+// constants whose values are literals of every class.
+void BuildEveryTypeKind(CSSymTable *region);
+// A package of library with BuildEveryTypeKind's region, depending on STANDARD.
+CSPackage *MakeEveryTypePackage(CSLibrary *library);
+
 // Fills region (a unit's root region) with the fixture and one declaration of every
 // declared-name kind: constants (one deferred), an object alias, signals (ordinary,
 // REGISTER, BUS with a default), a shared variable, files, an attribute, a component with
@@ -268,6 +311,16 @@ std::vector<std::string> UnmappedReferences(const CSSymTable *original, const CS
 
 // The region's declarations as VHDL, at level 1.
 std::string PrintRegion(const CSSymTable &region);
+
+// Between a unit's VHDL text and its structure in TextAndStructure.
+inline const std::string kStructureSeparator = "==== structure\n";
+// The unit's VHDL text, then its structure (Describe).
+std::string TextAndStructure(const CSDesignUnit &unit);
+
+// A copy of the unit refers to its own symbols, regions and statements only, and prints as
+// the unit does; the faults found, one a line. A unit read from a library is external
+// (elaboration copies it as its own): it is made internal around the copy.
+std::string DuplicationFaults(CSDesignUnit &unit, bool external);
 
 // Compares with the golden file tests/fixtures/<name>; UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string &actual, const std::string &name);

@@ -1,0 +1,344 @@
+// The access, FILE and TEXTIO instructions: WRITE texts as a table, a TEXTIO round trip
+// through a temporary file against a golden file, FILE_OPEN of a missing file, and
+// access values.
+#include "VMTestKit.h"
+#include "VhdlVM/CSCodeSim.h"
+#include "VhdlVM/CSRTAccess.h"
+#include "VhdlVM/CSRTFile.h"
+#include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSTTable.h"
+
+namespace {
+
+using vmtest::At;
+using vmtest::SlotOf;
+
+class CSMachineFilesTest : public vmtest::VMTest {
+protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        CSSetResolution(1, 1); // ps
+        home = vmtest::MakeRecord("files", 40);
+    }
+    void TearDown() override
+    {
+        vmtest::ForgetFailedRun();
+        CSRTFile::CloseAll();
+        CSSetResolution(0, 1);
+        VMTest::TearDown();
+    }
+    CSEId S(int slot) const { return At(*home, slot); }
+    void SetString(int slot, const std::string &text)
+    {
+        CSFrameSlot::SetObject(SlotOf(S(slot)), rttest::Bytes(text));
+    }
+    void Release(int slot)
+    {
+        CSFrameSlot::GetObject<CSRTComposite>(SlotOf(S(slot)))->Deref();
+        vmtest::SetInt(S(slot), 0);
+    }
+    // The text of the LINE in the slot.
+    std::string LineText(int slot)
+    {
+        const CSRTAccess *line = CSRTAccess::FromWord(static_cast<DWORD>(vmtest::Int(S(slot))));
+        return line ? rttest::TextOf(static_cast<const CSRTArray *>(line->GetCompositeUnsafe()))
+                    : "<null>";
+    }
+    void DeallocateLine(int slot)
+    {
+        auto word = static_cast<DWORD>(vmtest::Int(S(slot)));
+        CSRTAccess::Deallocate(word);
+        vmtest::SetInt(S(slot), 0);
+    }
+    static int64_t TimeOf(int64_t count, int unitIx)
+    {
+        return count * CSTTable[unitIx].count / CSResolutionFull;
+    }
+    std::unique_ptr<CSElabInfo> home;
+};
+
+constexpr int kRight = 0, kLeft = 1;
+constexpr int kNs = 2, kPs = 1;
+
+// Slots: 0 L, 2-3 value, 4 justified, 5 field, 6-7 digits or unit.
+TEST_F(CSMachineFilesTest, WriteTextsWithJustificationAndField)
+{
+    struct Case {
+        int opcode;
+        int64_t value; // a real's bits are set from real
+        double real;
+        int justified, field;
+        int64_t extra; // digits, or the unit in resolution units
+        std::string text;
+    };
+    const Case cases[] = {
+        {CSOp_WriteInteger, 42, 0, kRight, 5, 0, "   42"},
+        {CSOp_WriteInteger, 42, 0, kLeft, 5, 0, "42   "},
+        {CSOp_WriteInteger, -12345, 0, kRight, 2, 0, "-12345"},
+        {CSOp_WriteBit, 1, 0, kRight, 0, 0, "1"},
+        {CSOp_WriteBoolean, 0, 0, kLeft, 7, 0, "false  "},
+        {CSOp_WriteCharacter, 'x', 0, kRight, 3, 0, "  x"},
+        {CSOp_WriteReal, 0, 3.5, kLeft, 8, 2, "3.50    "},
+        {CSOp_WriteReal, 0, 3.5, kRight, 8, 2, "    3.50"},
+        {CSOp_WriteReal, 0, 1.0, kRight, 0, 0, "1.000000e+00"},
+        {CSOp_WriteReal, 0, -2.5e-7, kLeft, 14, 0, "-2.500000e-07 "},
+        {CSOp_WriteTime, TimeOf(5, kNs), 0, kRight, 0, TimeOf(1, kNs), "5 ns"},
+        {CSOp_WriteTime, TimeOf(1500, kPs), 0, kLeft, 8, TimeOf(1, kNs), "1.5 ns  "},
+        {CSOp_WriteTime, TimeOf(1500, kPs), 0, kRight, 0, TimeOf(1, kPs), "1500 ps"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.opcode == CSOp_WriteReal)
+            vmtest::SetReal(S(2), c.real);
+        else
+            vmtest::SetBigInt(S(2), c.value);
+        vmtest::SetInt(S(4), c.justified);
+        vmtest::SetInt(S(5), c.field);
+        vmtest::SetBigInt(S(6), c.extra);
+        vmtest::Program program(*home);
+        if (c.opcode == CSOp_WriteReal || c.opcode == CSOp_WriteTime)
+            program.Add<CSQuintCode>(c.opcode, S(0), S(2), S(4), S(5), S(6));
+        else
+            program.Add<CSQuadCode>(c.opcode, S(0), S(2), S(4), S(5));
+        program.Add<CSMiscCode>(CSOp_End);
+        program.Run();
+        EXPECT_EQ(LineText(0), c.text);
+        DeallocateLine(0);
+    }
+    EXPECT_EQ(Output(), "");
+}
+
+TEST_F(CSMachineFilesTest, UnknownTimeUnitWarnsAndWritesTheResolutionUnit)
+{
+    CSSetResolution(2, 1); // ns: 1 ps counts 0 resolution units
+    vmtest::SetBigInt(S(2), 5);
+    vmtest::SetBigInt(S(6), 0);
+    vmtest::Program program(*home);
+    program.Add<CSQuintCode>(CSOp_WriteTime, S(0), S(2), S(4), S(5), S(6));
+    program.Add<CSMiscCode>(CSOp_End);
+    program.Run();
+    EXPECT_EQ(LineText(0), "5 ns");
+    EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0031"));
+    EXPECT_TRUE(rttest::Contains(Output(), "Defaulting to 'ns'"));
+    DeallocateLine(0);
+}
+
+// A LINE whose string another LINE shares is copied before it grows.
+TEST_F(CSMachineFilesTest, WriteToASharedLineLeavesTheOtherLineAlone)
+{
+    CSRTByteArray *text = rttest::Bytes("ab");
+    auto *first = new CSRTAccess(text);
+    auto *second = new CSRTAccess(text);
+    text->Deref();
+    vmtest::SetInt(S(0), static_cast<int32_t>(first->GetWord()));
+    vmtest::SetInt(S(1), static_cast<int32_t>(second->GetWord()));
+    SetString(2, "cd");
+    vmtest::Program program(*home);
+    program.Add<CSQuadCode>(CSOp_WriteString, S(0), S(2), S(4), S(5));
+    program.Add<CSMiscCode>(CSOp_End);
+    program.Run();
+    EXPECT_EQ(LineText(0), "abcd");
+    EXPECT_EQ(LineText(1), "ab");
+    DeallocateLine(0);
+    DeallocateLine(1);
+    Release(2);
+}
+
+// Slots: 0 f, 1 name, 2 kind, 3 status.
+TEST_F(CSMachineFilesTest, OpeningAMissingFileGivesNameError)
+{
+    korvantest::TempDir dir;
+    SetString(1, dir.File("missing.txt"));
+    vmtest::SetInt(S(2), CSRTFile_Read);
+    vmtest::SetInt(S(3), -1);
+    vmtest::Program withStatus(*home);
+    withStatus.Add<CSSingleCode>(CSOp_FileNew, S(0));
+    withStatus.Add<CSQuadCode>(CSOp_FileOpenStatus, S(0), S(1), S(2), S(3));
+    withStatus.Add<CSMiscCode>(CSOp_End);
+    withStatus.Run();
+    EXPECT_EQ(vmtest::Int(S(3)), CSRTFile_NameError);
+    EXPECT_EQ(Output(), "") << "the status is the whole answer";
+
+    vmtest::Program reported(*home);
+    reported.Add<CSTripleCode>(CSOp_FileOpen, S(0), S(1), S(2));
+    reported.Add<CSMiscCode>(CSOp_End);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(reported.Run(), CSSimException);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0022"));
+    EXPECT_TRUE(rttest::Contains(Output(), "FILE_OPEN"));
+
+    vmtest::Program deleted(*home);
+    deleted.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+    deleted.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+    deleted.Add<CSMiscCode>(CSOp_End);
+    deleted.Run();
+    EXPECT_EQ(vmtest::Int(S(0)), 0);
+    Release(1);
+}
+
+// Writes four lines through WRITE and WRITELINE, compares the file with the golden
+// file, then reads every value back with READLINE and READ.
+// Slots: 0 f, 1 name, 2 kind, 3 L, 4-5 value, 6 justified, 7 field, 8-9 digits/unit,
+// 10 good, 11-12 read value, 13 string target.
+TEST_F(CSMachineFilesTest, TextioRoundTripMatchesTheGoldenFile)
+{
+    korvantest::TempDir dir;
+    const std::string path = dir.File("round.txt");
+    SetString(1, path);
+    vmtest::SetInt(S(2), CSRTFile_Write);
+
+    struct Write {
+        int opcode; // 0: WRITELINE
+        int64_t value;
+        double real;
+        const char *text;
+        int justified, field;
+        int64_t extra;
+    };
+    const Write writes[] = {
+        {CSOp_WriteInteger, 42, 0, nullptr, kRight, 5, 0},
+        {CSOp_WriteInteger, -7, 0, nullptr, kRight, 4, 0},
+        {0, 0, 0, nullptr, 0, 0, 0},
+        {CSOp_WriteReal, 0, 3.5, nullptr, kLeft, 8, 2},
+        {CSOp_WriteReal, 0, 1.0, nullptr, kRight, 0, 0},
+        {0, 0, 0, nullptr, 0, 0, 0},
+        {CSOp_WriteTime, TimeOf(5, kNs), 0, nullptr, kRight, 8, TimeOf(1, kNs)},
+        {CSOp_WriteTime, TimeOf(1500, kPs), 0, nullptr, kRight, 7, TimeOf(1, kNs)},
+        {0, 0, 0, nullptr, 0, 0, 0},
+        {CSOp_WriteString, 0, 0, "left", kLeft, 6, 0},
+        {CSOp_WriteString, 0, 0, "right", kRight, 7, 0},
+        {0, 0, 0, nullptr, 0, 0, 0},
+    };
+    vmtest::Program create(*home);
+    create.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+    create.Add<CSMiscCode>(CSOp_End);
+    create.Run();
+    for (const Write &w : writes) {
+        vmtest::Program program(*home);
+        if (w.opcode == 0) {
+            program.Add<CSDoubleCode>(CSOp_WriteLine, S(0), S(3));
+        } else {
+            if (w.text)
+                SetString(4, w.text);
+            else if (w.opcode == CSOp_WriteReal)
+                vmtest::SetReal(S(4), w.real);
+            else
+                vmtest::SetBigInt(S(4), w.value);
+            vmtest::SetInt(S(6), w.justified);
+            vmtest::SetInt(S(7), w.field);
+            vmtest::SetBigInt(S(8), w.extra);
+            if (w.opcode == CSOp_WriteReal || w.opcode == CSOp_WriteTime)
+                program.Add<CSQuintCode>(w.opcode, S(3), S(4), S(6), S(7), S(8));
+            else
+                program.Add<CSQuadCode>(w.opcode, S(3), S(4), S(6), S(7));
+        }
+        program.Add<CSMiscCode>(CSOp_End);
+        program.Run();
+        if (w.text)
+            Release(4);
+        if (w.opcode == 0)
+            EXPECT_EQ(vmtest::Int(S(3)), 0) << "WRITELINE leaves L null";
+    }
+    vmtest::Program close(*home);
+    close.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+    close.Add<CSMiscCode>(CSOp_End);
+    close.Run();
+    korvantest::ExpectGolden(korvantest::ReadFile(path),
+                             std::string(KORVAN_FIXTURES) + "/VhdlVM/textio_round_trip.txt");
+
+    // Back: READLINE, then READ with GOOD of each value.
+    vmtest::SetInt(S(2), CSRTFile_Read);
+    vmtest::Program open(*home);
+    open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+    open.Add<CSMiscCode>(CSOp_End);
+    open.Run();
+    auto readLine = [&] {
+        vmtest::Program program(*home);
+        program.Add<CSDoubleCode>(CSOp_ReadLine, S(0), S(3));
+        program.Add<CSMiscCode>(CSOp_End);
+        program.Run();
+    };
+    auto read = [&](int opcode) {
+        vmtest::SetInt(S(10), 0);
+        vmtest::Program program(*home);
+        program.Add<CSCodeReadFromLine>(opcode, S(3), S(opcode == CSOp_ReadString ? 13 : 11), S(10),
+                                        true);
+        program.Add<CSMiscCode>(CSOp_End);
+        program.Run();
+        EXPECT_EQ(vmtest::Int(S(10)), 1) << "GOOD of " << opcode;
+    };
+    readLine();
+    read(CSOp_ReadInteger);
+    EXPECT_EQ(vmtest::Int(S(11)), 42);
+    read(CSOp_ReadInteger);
+    EXPECT_EQ(vmtest::Int(S(11)), -7);
+    readLine();
+    read(CSOp_ReadReal);
+    EXPECT_EQ(vmtest::Real(S(11)), 3.5);
+    read(CSOp_ReadReal);
+    EXPECT_EQ(vmtest::Real(S(11)), 1.0);
+    readLine();
+    read(CSOp_ReadTime);
+    EXPECT_EQ(vmtest::BigInt(S(11)), TimeOf(5, kNs));
+    read(CSOp_ReadTime);
+    EXPECT_EQ(vmtest::BigInt(S(11)), TimeOf(1500, kPs));
+    readLine();
+    SetString(13, "....");
+    read(CSOp_ReadString);
+    EXPECT_EQ(rttest::TextOf(CSFrameSlot::GetObject<CSRTArray>(SlotOf(S(13)))), "left");
+    Release(13);
+
+    // The line is used up: READ with GOOD only says so, READ without it reports.
+    vmtest::Program empty(*home);
+    empty.Add<CSCodeReadFromLine>(CSOp_ReadInteger, S(3), S(11), S(10), true);
+    empty.Add<CSMiscCode>(CSOp_End);
+    vmtest::SetInt(S(10), 1);
+    empty.Run(); // "    right" holds no integer
+    EXPECT_EQ(vmtest::Int(S(10)), 0);
+    EXPECT_EQ(Output(), "");
+    DeallocateLine(3);
+    vmtest::Program nullLine(*home);
+    nullLine.Add<CSCodeReadFromLine>(CSOp_ReadInteger, S(3), S(11), S(10), false);
+    nullLine.Add<CSMiscCode>(CSOp_End);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(nullLine.Run(), CSSimException);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0034"));
+    Release(1);
+}
+
+// Slots: 0 p, 1 q, 2-3 value, 4-5 read back.
+TEST_F(CSMachineFilesTest, AccessValuesAllocateDereferenceAndDeallocate)
+{
+    vmtest::SetReal(S(2), 0.1);
+    vmtest::Program program(*home);
+    program.Add<CSCodeUnaryOp>(CSOp_NewReal, S(0), S(2));
+    program.Add<CSCodeUnaryOp>(CSOp_DerefReal, S(4), S(0));
+    program.Add<CSSingleCode>(CSOp_Deallocate, S(0));
+    program.Add<CSSingleCode>(CSOp_Deallocate, S(0)); // null: nothing
+    program.Add<CSMiscCode>(CSOp_End);
+    const int live = CSRTAccess::GetNumLive();
+    program.Run();
+    EXPECT_EQ(vmtest::Real(S(4)), 0.1) << "all 64 bits kept";
+    EXPECT_EQ(vmtest::Int(S(0)), 0);
+    EXPECT_EQ(CSRTAccess::GetNumLive(), live);
+
+    vmtest::Program nullDeref(*home);
+    nullDeref.Add<CSCodeUnaryOp>(CSOp_DerefInt, S(4), S(0));
+    nullDeref.Add<CSMiscCode>(CSOp_End);
+    vmtest::SetInt(S(4), 77);
+    testing::internal::CaptureStdout();
+    try {
+        nullDeref.Run();
+        ADD_FAILURE() << "a null dereference ran on";
+    } catch (const CSSimException &failure) {
+        EXPECT_EQ(failure.GetKind(), CSSimException::BadAccess);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0049"));
+    EXPECT_EQ(vmtest::Int(S(4)), 77) << "the destination keeps its value";
+}
+
+} // namespace
