@@ -9,6 +9,11 @@
 
 #include "Common/CSError.h"
 #include "Common/CSNumUtil.h"
+#include "Expressions/CSLiteral.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSUnitName.h"
 #include "Zorak/CSParserEngine.h"
 
 namespace {
@@ -19,6 +24,9 @@ const CSError MsgIntegerOverflow(CSErr_Error, "CSMATH0010",
 const CSError MsgPhysicalOverflow(CSErr_Error, "CSMATH0011",
                                   "Physical literal overflows the range -9223372036854775808 to "
                                   "9223372036854775807 of its primary unit");
+const CSError MsgRealUnitValue(CSErr_Error, "CSVHDL0011",
+                               "Constant preceding a unit name in a type declaration must be an "
+                               "integer");
 const CSError MsgNoOperator(CSErr_Error, "CSVHDL0047", "\"%s\" is not a valid operator string");
 
 constexpr int64_t kIntegerLow = std::numeric_limits<int32_t>::min();
@@ -235,4 +243,80 @@ std::string OperatorDesignator(const char *text)
     for (const char *c = text; *c; ++c)
         designator += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     return designator + "\"";
+}
+
+namespace {
+
+// The numeric value of a node that is exactly an integer or a real literal.
+std::optional<CSNumericValue> NumericValueOf(const CSExpr *expr)
+{
+    if (!expr)
+        return std::nullopt;
+    if (expr->GetRuntimeClass() == RUNTIME_CLASS(CSIntegerLit))
+        return CSNumericValue::Integer(static_cast<const CSIntegerLit *>(expr)->GetValue());
+    if (expr->GetRuntimeClass() == RUNTIME_CLASS(CSRealLit))
+        return CSNumericValue::Real(static_cast<const CSRealLit *>(expr)->GetValue());
+    return std::nullopt;
+}
+
+CSLiteral *LiteralOf(const CSFoldedValue &folded, int universal)
+{
+    CSLiteral *literal = nullptr;
+    switch (folded.kind) {
+    case CSFoldedValue::kNotFolded:
+        return nullptr;
+    case CSFoldedValue::kBoolean:
+        return new CSEnumLit(CSSymTable::BooleanType,
+                             folded.integer ? CSSymTable::True : CSSymTable::False);
+    case CSFoldedValue::kInteger:
+        literal = new CSIntegerLit(CSSymTable::IntegerType, folded.integer);
+        break;
+    case CSFoldedValue::kReal:
+        literal = new CSRealLit(CSSymTable::RealType, folded.real);
+        break;
+    }
+    literal->SetUniversal(universal);
+    return literal;
+}
+
+} // namespace
+
+CSLiteral *FoldBinaryLiterals(const CSExpr *left, CSBinaryOp op, const CSExpr *right)
+{
+    const std::optional<CSNumericValue> a = NumericValueOf(left), b = NumericValueOf(right);
+    if (!a || !b)
+        return nullptr;
+    int universal = left->IsUniversal() && right->IsUniversal();
+    if (op == CSOpPow)
+        universal = left->IsUniversal();
+    else if (op == CSOpMult && !a->isReal && b->isReal)
+        universal = 0;
+    return LiteralOf(FoldNumericValues(*a, op, *b, right), universal);
+}
+
+CSExpr *FoldUnaryLiteral(CSUnaryOp op, CSExpr *operand)
+{
+    const std::optional<CSNumericValue> value = NumericValueOf(operand);
+    if (!value)
+        return nullptr;
+    if (op == CSUOpPlus)
+        return operand;
+    return LiteralOf(FoldNumericValue(op, *value), operand->IsUniversal());
+}
+
+CSPhysicalLit *MakePhysicalLiteral(CSLiteral *literal, const CSUnitName *unit, int realAllowed)
+{
+    int64_t value = unit->GetUnitMultiplier();
+    if (const std::optional<CSNumericValue> number = NumericValueOf(literal)) {
+        if (number->isReal && !realAllowed)
+            ReportAtScanner(MsgRealUnitValue);
+        else
+            value = PhysicalLiteralValue(value, *number);
+    } else if (literal && !realAllowed) {
+        ReportAtScanner(MsgRealUnitValue);
+    }
+    delete literal;
+    auto *physical = new CSPhysicalLit(unit->GetPhysicalType(), value);
+    physical->SetParseInfo(static_cast<unsigned>(unit->GetUnitPos()), 1);
+    return physical;
 }

@@ -11,6 +11,9 @@
 #include "VhdlBase/CSRwords.h"
 
 class CSExpr;
+class CSLiteral;
+class CSPhysicalLit;
+class CSUnitName;
 
 // A numeric literal's value: an INTEGER or a REAL.
 struct CSNumericValue {
@@ -57,3 +60,19 @@ int64_t PhysicalLiteralValue(int64_t unitValue, const CSNumericValue &literal);
 // that names no operator reports CSVHDL0047 at the scanner's line and gives the text between
 // two question marks, which the redeclaration checks skip.
 std::string OperatorDesignator(const char *text);
+
+// Folding of an operator applied to two literal nodes, each exactly a CSIntegerLit or a
+// CSRealLit (physical and other literals are never folded): a new literal of INTEGER, REAL or
+// BOOLEAN as FoldNumericValues gives it, or null. The result is universal when both operands
+// are, except integer * real (never) and ** (as its left operand). The operands stay the
+// caller's.
+CSLiteral *FoldBinaryLiterals(const CSExpr *left, CSBinaryOp op, const CSExpr *right);
+// +, - and ABS of an integer or real literal: the operand itself for +, else a new literal of
+// INTEGER or REAL with the operand's universal mark; null for anything else.
+CSExpr *FoldUnaryLiteral(CSUnaryOp op, CSExpr *operand);
+
+// A physical literal of the unit's type: the unit alone (literal null), or an abstract
+// literal times the unit. A real literal where only an integer may stand (realAllowed 0, the
+// value of a secondary unit declaration) is CSVHDL0011 and gives the unit's value. The literal
+// is deleted.
+CSPhysicalLit *MakePhysicalLiteral(CSLiteral *literal, const CSUnitName *unit, int realAllowed);

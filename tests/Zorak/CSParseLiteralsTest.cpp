@@ -8,6 +8,13 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "Expressions/CSLiteral.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSStdLibs.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUnitName.h"
 #include "Zorak/CSParseLiterals.h"
 #include "ZorakTestKit.h"
 
@@ -216,6 +223,142 @@ TEST(LiteralValues, OperatorSymbols)
     EXPECT_EQ(OperatorDesignator("foo"), "?foo?");
     EXPECT_EQ(reports.Text(),
               "Error: CSVHDL0047: (line 0): \"foo\" is not a valid operator string\n");
+}
+
+// A folded node: "null", the BOOLEAN literal's name, or the class, value, type and universal
+// mark of a numeric literal.
+std::string Describe(const CSExpr *expr)
+{
+    if (!expr)
+        return "null";
+    std::ostringstream text;
+    if (const auto *boolean = dynamic_cast<const CSEnumLit *>(expr))
+        return boolean->GetSymbol()->GetNameStr() + std::string(" ") +
+               expr->GetType()->GetNameStr();
+    if (const auto *integer = dynamic_cast<const CSIntegerLit *>(expr))
+        text << "integer " << integer->GetValue();
+    else if (const auto *real = dynamic_cast<const CSRealLit *>(expr))
+        text << "real " << real->GetValue();
+    else if (const auto *physical = dynamic_cast<const CSPhysicalLit *>(expr))
+        text << "physical " << physical->GetValue() << " unit " << physical->GetOriginalUnit();
+    text << " " << expr->GetType()->GetNameStr() << (expr->IsUniversal() ? " universal" : "");
+    return text.str();
+}
+
+CSExpr *Int(int value, bool universal = true)
+{
+    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
+    literal->SetUniversal(universal);
+    return literal;
+}
+
+CSExpr *Real(double value, bool universal = true)
+{
+    auto *literal = new CSRealLit(CSSymTable::RealType, value);
+    literal->SetUniversal(universal);
+    return literal;
+}
+
+// The literal nodes of the real STANDARD folded, one line a case, with the reports.
+TEST(LiteralNodes, FoldingMakesLiteralsOfTheStandardTypes)
+{
+    const std::string folded = zorakkit::InLibraryChild([](zorakkit::TestScope &) {
+        CSInitializeStdLibs(nullptr, nullptr);
+        zorakkit::Source source("");
+        struct Case {
+            CSExpr *left;
+            CSBinaryOp op;
+            CSExpr *right;
+        };
+        const Case cases[] = {
+            {Int(7), CSOpMod, Int(-3)},
+            {Int(3), CSOpEq, Int(3)},
+            {Real(1.0), CSOpGe, Real(2.0)},
+            {Int(7), CSOpPlus, Int(1, false)},
+            {Int(2, false), CSOpPow, Int(10)},
+            {Int(2), CSOpMult, Real(1.5)},
+            {Real(1.5), CSOpMult, Int(2)},
+            {Real(2.0), CSOpPow, Int(3, false)},
+            {Int(3), CSOpEq, Real(3.0)},
+            {new CSPhysicalLit(CSSymTable::TimeType, 5), CSOpPlus, Int(1)},
+            {Int(7), CSOpDiv, Int(0)},
+        };
+        std::string text;
+        for (const Case &c : cases) {
+            CSLiteral *result = FoldBinaryLiterals(c.left, c.op, c.right);
+            text += Describe(result) + "\n";
+            delete result;
+            delete c.left;
+            delete c.right;
+        }
+        CSExpr *five = Int(5);
+        text += std::string(FoldUnaryLiteral(CSUOpPlus, five) == five ? "the operand" : "?") + "\n";
+        for (const CSUnaryOp op : {CSUOpMinus, CSUOpAbs, CSUOpNot}) {
+            CSExpr *result = FoldUnaryLiteral(op, five);
+            text += Describe(result) + "\n";
+            delete result;
+        }
+        delete five;
+        CSExpr *low = Real(-2.5, false);
+        CSExpr *result = FoldUnaryLiteral(CSUOpAbs, low);
+        text += Describe(result) + "\n";
+        delete result;
+        delete low;
+        return text + source.Reports();
+    });
+    EXPECT_EQ(folded, "integer -2 integer universal\n"
+                      "true boolean\n"
+                      "false boolean\n"
+                      "integer 8 integer\n"
+                      "integer 1024 integer\n"
+                      "real 3 real\n"
+                      "real 3 real universal\n"
+                      "real 8 real universal\n"
+                      "null\n"
+                      "null\n"
+                      "integer 2147483647 integer universal\n"
+                      "the operand\n"
+                      "integer -5 integer universal\n"
+                      "integer 5 integer universal\n"
+                      "null\n"
+                      "real 2.5 real\n"
+                      "Error: CSMATH0000: (line 1): Division by zero\n");
+}
+
+// TIME's units from STANDARD: its primary unit is fs.
+TEST(LiteralNodes, PhysicalLiteralsOfTime)
+{
+    const std::string made = zorakkit::InLibraryChild([](zorakkit::TestScope &) {
+        CSInitializeStdLibs(nullptr, nullptr);
+        zorakkit::Source source("");
+        CSSymTable *standard = CSLibraries::FindUnit("std", "standard")->GetThisUnitSymTable();
+        const auto *ns = static_cast<CSUnitName *>(standard->LookupHere("ns"));
+        const auto *fs = static_cast<CSUnitName *>(standard->LookupHere("fs"));
+        struct Case {
+            CSExpr *literal;
+            const CSUnitName *unit;
+            int realAllowed;
+        };
+        const Case cases[] = {
+            {Real(1.5), ns, 1}, {Real(2.5), fs, 1}, {Int(3), ns, 0},
+            {nullptr, ns, 1},   {Real(2.5), ns, 0},
+        };
+        std::string text;
+        for (const Case &c : cases) {
+            CSPhysicalLit *physical =
+                MakePhysicalLiteral(static_cast<CSLiteral *>(c.literal), c.unit, c.realAllowed);
+            text += Describe(physical) + (physical->IsParsedLiteral() ? " written\n" : "\n");
+            delete physical;
+        }
+        return text + source.Reports();
+    });
+    EXPECT_EQ(made, "physical 1500000 unit 2 time written\n"
+                    "physical 3 unit 0 time written\n"
+                    "physical 3000000 unit 2 time written\n"
+                    "physical 1000000 unit 2 time written\n"
+                    "physical 1000000 unit 2 time written\n"
+                    "Error: CSVHDL0011: t.vhd: (line 1): Constant preceding a unit name in a type "
+                    "declaration must be an integer\n");
 }
 
 } // namespace
