@@ -22,6 +22,7 @@
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSReadIni.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "Zorak/CSConsoleEntry.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
@@ -372,6 +373,9 @@ int CompilerMain(int argc, char **argv)
     if (CSError::ErrorCount > 0)
         return 1;
     InitTokenNames();
+    // Packages STANDARD and TEXTIO of library std, which the implicit context of every unit
+    // uses.
+    CSInitializeStdLibs(nullptr, nullptr);
     if (CSError::ErrorCount == 0) {
         if (options.refresh) {
             if (const int status = Refresh(argc, argv); status != 0)

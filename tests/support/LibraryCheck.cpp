@@ -22,6 +22,8 @@
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
 
 namespace korvantest {
@@ -61,6 +63,9 @@ int RoundOf(const CSDesignUnit &unit)
 // reports, each line indented by a tab.
 std::string ReadEveryUnit(const std::string &libraryName, bool checkTimes)
 {
+    // As the simulator does: units that the analyser saved depend on STANDARD.
+    InitRwords(nullptr);
+    CSInitializeStdLibs(nullptr, nullptr);
     CSDisableTimeStampCheck = checkTimes ? 0 : 1;
     CSLibrary *library = CSLibraries::FindLibrary(libraryName.c_str());
     if (!library)
