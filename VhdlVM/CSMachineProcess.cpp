@@ -2,6 +2,7 @@
 // sensitivity, implicit signals, WAIT checks, REPORT and ASSERT, and signal assignments.
 #include "VhdlVM/CSMachineProcess.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -396,7 +397,9 @@ void SetAccelCompositeValue(CSRTArray *target, const CSRTArray *value, CSRTSigna
             std::memcpy(whole->GetData(), value->GetData(), bytes);
         return;
     }
-    const int offset = target->GetSignalAtNative(0)->GetId() - whole->GetSignalAtNative(0)->GetId();
+    // The slice's place in the signal: its element signals are a run of the signal's own
+    // table (the driving value has no signal table of its own).
+    const ptrdiff_t offset = target->GetSignals() - owner->GetArrayValue()->GetSignals();
     driver->ScheduleCompValueChildren(target->GetSignals(),
                                       static_cast<unsigned>(target->GetSize()));
     std::memcpy(static_cast<char *>(whole->GetData()) + width * static_cast<size_t>(offset),

@@ -179,8 +179,12 @@ CSRTDynProcess::~CSRTDynProcess()
 
 void CSRTDynProcess::Run()
 {
-    const short *start = m_pResumePoint ? m_pResumePoint : GetCodeStart();
-    const short *statement = m_pResumeStatement;
+    // A timeout that has come wins over an event of the same cycle (LRM 93 8.1: the
+    // process resumes when the timeout interval expires, whatever the condition).
+    const bool timedOut = m_pTimeoutPoint && m_timeout <= CSRTKernel::CurrentTime;
+    const short *resume = timedOut ? m_pTimeoutPoint : m_pResumePoint;
+    const short *start = resume ? resume : GetCodeStart();
+    const short *statement = timedOut ? m_pTimeoutStatement : m_pResumeStatement;
     m_pResumePoint = nullptr;
     m_pResumeStatement = nullptr;
     // A process that waited inside a procedure goes on through its call stack: the
@@ -203,6 +207,8 @@ void CSRTDynProcess::ResetWait()
     m_timeout = CSTimeHigh;
     m_pResumePoint = nullptr;
     m_pResumeStatement = nullptr;
+    m_pTimeoutPoint = nullptr;
+    m_pTimeoutStatement = nullptr;
 }
 
 void CSRTDynProcess::SetTimeout(int64_t delay, const short *resumePoint,
@@ -211,8 +217,8 @@ void CSRTDynProcess::SetTimeout(int64_t delay, const short *resumePoint,
     if (delay < 0)
         CSRTNegativeTimeoutError(); // LRM 93 8.1
     m_timeout = CSAddTime(CSRTKernel::CurrentTime, delay);
-    m_pResumePoint = resumePoint;
-    m_pResumeStatement = resumeStatement;
+    m_pResumePoint = m_pTimeoutPoint = resumePoint;
+    m_pResumeStatement = m_pTimeoutStatement = resumeStatement;
     if (m_timeout < CSTimeHigh)
         Insert();
 }

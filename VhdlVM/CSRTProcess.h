@@ -130,7 +130,8 @@ public:
     CSRTDynProcess(CSElabInfo *info, const CSRTDynProcess *copied);
     ~CSRTDynProcess() override;
 
-    // Goes on at its resume point (or its saved call stack), else at the start.
+    // Goes on at its resume point (or its saved call stack), else at the start; when its
+    // timeout has come, at the place the timeout resumes instead.
     void Run() override;
     // Leaves the ring; no timeout, no resume point.
     void ResetWait() override;
@@ -140,12 +141,17 @@ public:
     // Stores the timeout without touching the ring.
     void SetTimeout(int64_t timeout) { m_timeout = timeout; }
     // WAIT FOR: the timeout is now + delay (held at TIME'HIGH, which means none); a
-    // negative delay is a run-time error.
+    // negative delay is a run-time error. resumePoint is where the process goes on when
+    // the timeout comes; it is also the resume point of an event until a Suspend names
+    // another one. The timeout's place is kept until ResetWait, so that a WAIT that
+    // suspends again after an event (a false UNTIL condition) keeps its deadline and
+    // where it leads.
     void SetTimeout(int64_t delay, const short *resumePoint, const short *resumeStatement);
     // At a WAIT statement other than the last one: the process stops reading the signals
     // of its sensitivity list, which becomes empty (its buffer kept).
     void SetWaitLabel(const char *label);
     const char *GetWaitLabel() const { return m_pWaitLabel; }
+    // Where an event wakes the process: it goes on there unless its timeout has come.
     void Suspend(const short *resumePoint, const short *resumeStatement)
     {
         m_pResumePoint = resumePoint;
@@ -183,9 +189,11 @@ private:
     int64_t m_timeout;                         // CSTimeHigh: none
     const short *m_pResumePoint = nullptr;     // null: the start of the code
     const short *m_pResumeStatement = nullptr; // statement marker handed back with it
-    CSRTStack *m_pSavedStack = nullptr;        // the call stack of a WAIT inside a procedure
-    const char *m_pWaitLabel = nullptr;        // the WAIT statement of the sensitivity list
-    CSRTDynProcess *m_pNext = nullptr;         // timeout ring
+    const short *m_pTimeoutPoint = nullptr;    // where the timeout resumes; null: none armed
+    const short *m_pTimeoutStatement = nullptr;
+    CSRTStack *m_pSavedStack = nullptr; // the call stack of a WAIT inside a procedure
+    const char *m_pWaitLabel = nullptr; // the WAIT statement of the sensitivity list
+    CSRTDynProcess *m_pNext = nullptr;  // timeout ring
     CSRTDynProcess *m_pPrev = nullptr;
 };
 

@@ -341,4 +341,71 @@ TEST_F(CSMachineFilesTest, AccessValuesAllocateDereferenceAndDeallocate)
     EXPECT_EQ(vmtest::Int(S(4)), 77) << "the destination keeps its value";
 }
 
+// Every binary WRITE form into a file of its own, then READ back in the same order: the
+// values come back whole, and ENDFILE holds after the last.
+// Slots: 0 f, 1 name, 2 kind, 3 byte, 4 integer, 6-7 real, 8-9 time, 10 integer array,
+// 11 record; the values read: 13 byte, 14 integer, 16-17 real, 18-19 time, 20 array,
+// 21 record, 22 ENDFILE.
+TEST_F(CSMachineFilesTest, BinaryWritesReadBackInOrder)
+{
+    korvantest::TempDir dir;
+    SetString(1, dir.File("values.bin"));
+    vmtest::SetInt(S(2), CSRTFile_Write);
+    vmtest::SetInt(S(3), 0xA5);
+    vmtest::SetInt(S(4), -123456);
+    vmtest::SetReal(S(6), -2.5e-7);
+    vmtest::SetBigInt(S(8), INT64_C(-9000000000123));
+    CSRTIntArray *array = rttest::Ints({{0, 1, 2}}, {7, -8, 2147483647});
+    CSFrameSlot::SetObject(SlotOf(S(10)), array);
+    CSRTRecDesc *descriptor = rttest::Descriptor({CSRTData_Int, CSRTData_Float, CSRTData_Byte});
+    auto *record = new CSRTRecord(descriptor, 0);
+    rttest::SetWord(record, 0, 31);
+    rttest::SetWide(record, 1, 0.125);
+    *static_cast<unsigned char *>(static_cast<void *>(record->GetField(2))) = 'q';
+    CSFrameSlot::SetObject(SlotOf(S(11)), record);
+    CSFrameSlot::SetObject(SlotOf(S(20)), rttest::Ints({{0, 1, 2}}, {0, 0, 0}));
+    auto *readRecord = new CSRTRecord(descriptor, 0);
+    CSFrameSlot::SetObject(SlotOf(S(21)), readRecord);
+
+    vmtest::Program write(*home);
+    write.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+    write.Add<CSDoubleCode>(CSOp_FileWriteByte, S(0), S(3));
+    write.Add<CSDoubleCode>(CSOp_FileWriteInt, S(0), S(4));
+    write.Add<CSDoubleCode>(CSOp_FileWriteReal, S(0), S(6));
+    write.Add<CSDoubleCode>(CSOp_FileWritePhys, S(0), S(8));
+    write.Add<CSDoubleCode>(CSOp_FileWriteArray, S(0), S(10));
+    write.Add<CSDoubleCode>(CSOp_FileWriteRecord, S(0), S(11));
+    write.Add<CSSingleCode>(CSOp_FileClose, S(0));
+    write.Add<CSMiscCode>(CSOp_End);
+    write.Run();
+
+    vmtest::SetInt(S(2), CSRTFile_Read);
+    vmtest::Program read(*home);
+    read.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+    read.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+    read.Add<CSDoubleCode>(CSOp_FileReadByte, S(0), S(13));
+    read.Add<CSDoubleCode>(CSOp_FileReadInt, S(0), S(14));
+    read.Add<CSDoubleCode>(CSOp_FileReadReal, S(0), S(16));
+    read.Add<CSDoubleCode>(CSOp_FileReadPhys, S(0), S(18));
+    read.Add<CSDoubleCode>(CSOp_FileReadArray, S(0), S(20));
+    read.Add<CSDoubleCode>(CSOp_FileReadRecord, S(0), S(21));
+    read.Add<CSDoubleCode>(CSOp_EndFile, S(22), S(0));
+    read.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+    read.Add<CSMiscCode>(CSOp_End);
+    read.Run();
+    EXPECT_EQ(Output(), "");
+
+    EXPECT_EQ(vmtest::Int(S(13)), 0xA5);
+    EXPECT_EQ(vmtest::Int(S(14)), -123456);
+    EXPECT_EQ(vmtest::Real(S(16)), -2.5e-7);
+    EXPECT_EQ(vmtest::BigInt(S(18)), INT64_C(-9000000000123));
+    EXPECT_EQ(rttest::IntsOf(CSFrameSlot::GetObject<CSRTArray>(SlotOf(S(20)))),
+              (std::vector<int32_t>{7, -8, 2147483647}));
+    EXPECT_EQ(rttest::DumpOf(readRecord), rttest::DumpOf(record));
+    EXPECT_EQ(vmtest::Int(S(22)), 1);
+    for (int slot : {1, 10, 11, 20, 21})
+        Release(slot);
+    delete descriptor;
+}
+
 } // namespace

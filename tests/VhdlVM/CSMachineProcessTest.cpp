@@ -3,9 +3,11 @@
 // conditional forms.
 #include <climits>
 #include <map>
+#include <utility>
 
 #include "KernelTestKit.h"
 #include "VMTestKit.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTSignal.h"
@@ -236,13 +238,18 @@ TEST_F(CSMachineDelayTest, ReportsPrintAndFailuresAbort)
 // ---- a design on the real kernel
 
 std::map<const CSRTProcessBase *, const short *> g_processCode;
+CSRTCodeRunner g_harnessRunner = nullptr; // runs the harness's C++ processes
 
-// The interpreter entry of the design's processes: their code starts at their program.
+// The interpreter entry of the design: a process with a program starts at it; the
+// harness's own processes run their C++ bodies.
 CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTProcessBase *process,
                              CSRTStack *stack, const short *statement)
 {
+    const auto program = g_processCode.find(process);
+    if (program == g_processCode.end())
+        return g_harnessRunner(code, info, process, stack, statement);
     if (!code && !stack)
-        code = g_processCode.at(process);
+        code = program->second;
     return CSRunCode(code, info, process, stack, statement);
 }
 
@@ -269,7 +276,7 @@ TEST_F(CSMachineDesignTest, TwoProcessesRunTo30nsWithTheirEventTimes)
     auto doubleHome = vmtest::MakeRecord("double", 4);
     auto prologHome = vmtest::MakeRecord("prolog", 4);
     kerneltest::Design design;
-    CSRTProcess::CodeRunner = &RunProcessProgram;
+    g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
 
     // top: 0 a, 1 a's value, 2 b, 3 b's value, 4-5 10 ns, 6 one, 7 two, 8-9 2 ns.
     auto *a = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 1)), nullptr, kit.Signal("a"), integer,
@@ -349,6 +356,267 @@ TEST_F(CSMachineDesignTest, TwoProcessesRunTo30nsWithTheirEventTimes)
         EXPECT_EQ(b->GetLastEvent(), e.bEvent);
     }
     EXPECT_EQ(CSPendingDelay.rejectLimit, 0) << "every assignment clears the reject limit";
+}
+
+// process waiter: loop  wait on s until c /= 0 for 10 ns;  wakes := wakes + 1;
+//                         woke := now;  end loop
+// with the layout the WAIT statement generates:
+//   L: 957 key,A  874 s  A: 890 t,Z  R: 953  [checks += 1; guard]  802 c,R  Z: 955 ...
+// s changes at 3 ns (c still 0) and again at 14 ns together with c. A timeout resumes
+// at Z, past the condition; an event with a false condition waits again for the same
+// deadline; a true one leaves the WAIT, whose next round does not register s again.
+TEST_F(CSMachineDesignTest, TimeoutAndEventResumeAWaitWhereEachShould)
+{
+    kerneltest::DeclKit kit;
+    const kerneltest::TestType *integer = kit.Integer("integer", INT_MIN, INT_MAX);
+    auto top = vmtest::MakeRecord("top", 16);
+    auto waiterHome = vmtest::MakeRecord("waiter", 4);
+    kerneltest::Design design;
+    g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
+
+    // top: 0 s, 1 s's value, 2 c, 3 c's value, 4-5 10 ns, 6 wakes, 7 one, 8-9 woke,
+    // 10 checks of the condition, 11 the most a run may make.
+    auto *s = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 1)), nullptr, kit.Signal("s"), integer,
+                             nullptr, -1);
+    auto *c = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 3)), nullptr, kit.Signal("c"), integer,
+                             nullptr, -1);
+    CSRTSetSignalInSlot(SlotOf(At(*top, 0)), s);
+    CSRTSetSignalInSlot(SlotOf(At(*top, 2)), c);
+    vmtest::SetBigInt(At(*top, 4), kerneltest::ns(10));
+    vmtest::SetInt(At(*top, 7), 1);
+    vmtest::SetInt(At(*top, 11), 8);
+
+    auto *waiter = new CSRTDynProcess(waiterHome.get(), static_cast<CSStatement *>(nullptr));
+    static const char kWaitKey[] = "0x1s";
+    vmtest::Program code(*waiterHome);
+    CSCodeLabel *loop = code.PlaceNew();
+    CSCodeLabel *registered = code.NewLabel();
+    CSCodeLabel *timedOut = code.NewLabel();
+    code.Add<CSCodeWaitSensStart>(kWaitKey, registered);
+    code.Add<CSSingleCode>(CSOp_AddSens, At(*top, 1));
+    code.Place(registered);
+    code.Add<CSCodeWaitTimeout>(At(*top, 4), timedOut);
+    CSCodeLabel *suspend = code.PlaceNew();
+    code.Add<CSMiscCode>(CSOp_Wait);
+    // A condition evaluated more often than the design can ask for it ends the run
+    // instead of letting a wrong resume loop at one time.
+    code.Add<CSCodeUnaryOp>(CSOp_Inc, At(*top, 10), At(*top, 10));
+    CSCodeLabel *sane = code.NewLabel();
+    code.Add<CSCodeCondJumpBinary>(CSOp_JumpLt, At(*top, 10), At(*top, 11), sane);
+    vmtest::SetInt(At(*top, 12), 3);
+    code.Add<CSDoubleCode>(CSOp_Report, At(*top, 14), At(*top, 12));
+    code.Place(sane);
+    code.Add<CSCodeCondJumpZ>(At(*top, 3), suspend);
+    code.Place(timedOut);
+    code.Add<CSMiscCode>(CSOp_ResetWait);
+    code.Add<CSCodeBinaryOp>(CSOp_Add, At(*top, 6), At(*top, 6), At(*top, 7));
+    code.Add<CSSingleCode>(CSOp_Now, At(*top, 8));
+    code.Add<CSUncondJump>(loop);
+    code.Generate();
+    g_processCode[waiter] = code.Code();
+
+    auto *stimulus = new kerneltest::Process("stimulus", [&](kerneltest::Process &p, int label) {
+        switch (label) {
+        case 0:
+            p.WaitFor(kerneltest::ns(3), 1);
+            break;
+        case 1:
+            p.AssignZero(s, 1);
+            p.WaitFor(kerneltest::ns(11), 2);
+            break;
+        default:
+            p.AssignZero(c, 1);
+            p.AssignZero(s, 2);
+            p.WaitForever();
+        }
+    });
+    kerneltest::NewDriverOf(s, stimulus, 0);
+    kerneltest::NewDriverOf(c, stimulus, 0);
+
+    struct Expected {
+        int64_t stop;
+        int wakes;
+        int64_t woke;
+        int checks;
+    };
+    const Expected expected[] = {
+        {kerneltest::ns(5), 0, 0, 1},                   // the 3-ns event, c false
+        {kerneltest::ns(12), 1, kerneltest::ns(10), 1}, // the timeout skips the condition
+        {kerneltest::ns(20), 2, kerneltest::ns(14), 2}, // the event with c true
+        {kerneltest::ns(30), 3, kerneltest::ns(24), 2}, // the deadline armed at 14 ns
+    };
+    bool started = false;
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.stop);
+        testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(started ? design.Continue(e.stop) : design.Start(e.stop));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, "");
+        started = true;
+        EXPECT_EQ(vmtest::Int(At(*top, 6)), e.wakes);
+        EXPECT_EQ(vmtest::BigInt(At(*top, 8)), e.woke);
+        EXPECT_EQ(vmtest::Int(At(*top, 10)), e.checks);
+    }
+    EXPECT_EQ(s->GetNumFanout(), 1) << "the WAIT registers s once";
+    EXPECT_EQ(waiter->GetSensitivityList().GetSize(), 1);
+    EXPECT_STREQ(waiter->GetWaitLabel(), kWaitKey);
+}
+
+// ---- composite signal assignments on the kernel
+
+// std_logic levels by their literal's character, as the values of a vector are stored.
+std::vector<unsigned char> Levels(const std::string &text)
+{
+    static const std::string kLiterals = "UX01ZWLH-";
+    std::vector<unsigned char> levels;
+    for (char c : text)
+        levels.push_back(static_cast<unsigned char>(kLiterals.find(c)));
+    return levels;
+}
+
+std::string LevelText(const CSRTArray *array)
+{
+    static const std::string kLiterals = "UX01ZWLH-";
+    std::string text;
+    const auto *data = static_cast<const unsigned char *>(array->GetData());
+    for (int i = 0; i < array->GetSize(); ++i)
+        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
+    return text;
+}
+
+enum class Form { Whole, Slice, ElementsWhole, ElementsSlice, Null };
+
+struct AssignCase {
+    const char *name;
+    bool accelerated;
+    Form form;
+    std::string value; // of the assigned vector; one level for the element forms
+    int64_t delay;
+    std::string at1ns, at10ns; // v(7 downto 0) after 1 and 10 ns; "" at 1 ns: the error
+};
+
+// A process of one waveform on v(7 downto 0) (or on the slice v(5 downto 2)), then WAIT;
+// runs on the kernel to 1 and 10 ns. Without the usage that keeps it interpreted, the
+// net optimisation gives v its accelerated driver.
+class CSMachineCompositeAssignTest : public CSMachineDesignTest {
+protected:
+    void Run(const AssignCase &c)
+    {
+        kerneltest::DeclKit kit;
+        kerneltest::TestType *natural = kit.Integer("natural", 0, 100);
+        kerneltest::TestType *vectorType =
+            kit.Array("std_logic_vector", kit.StdLogic(), {natural}, {{7, -1, 0}});
+        auto top = vmtest::MakeRecord("top", 12);
+        auto home = vmtest::MakeRecord("assigner", 4);
+        kerneltest::Design design(false);
+        g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
+        const unsigned usage = c.accelerated ? 0 : CSSignal::CSSigOutParam;
+        CSRTSignal *v =
+            design.Composite(kit.Signal("v", CSMode_None, CSGuard_None, usage), vectorType);
+        CSRTArray *whole = v->GetArrayValue();
+        const bool onSlice = c.form == Form::Slice || c.form == Form::ElementsSlice;
+        CSRTArray *target = onSlice ? whole->MakeSlice(5, -1, 2) : whole;
+        // top: 0 the target, 1 the value, 2-3 the delay, 4 one level, 5 the whole signal.
+        CSFrameSlot::SetObject(SlotOf(At(*top, 0)), target);
+        CSFrameSlot::SetObject(SlotOf(At(*top, 5)), whole);
+        const std::vector<unsigned char> levels = Levels(c.value);
+        CSRTByteArray *value = rttest::Bytes(std::string(levels.begin(), levels.end()));
+        CSFrameSlot::SetObject(SlotOf(At(*top, 1)), value);
+        vmtest::SetBigInt(At(*top, 2), c.delay);
+        vmtest::SetInt(At(*top, 4), levels.empty() ? 0 : levels[0]);
+
+        auto *process = new CSRTDynProcess(home.get(), static_cast<CSStatement *>(nullptr));
+        vmtest::Program prolog(*home);
+        prolog.Add<CSCodeNewProcess>(process);
+        prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, At(*top, 5));
+        prolog.Add<CSMiscCode>(CSOp_End);
+        prolog.Run();
+
+        vmtest::Program code(*home);
+        code.Add<CSCodeClearSimFlags>();
+        if (c.delay)
+            code.Add<CSSingleCode>(CSOp_Delay, At(*top, 2));
+        switch (c.form) {
+        case Form::Whole:
+        case Form::Slice:
+            code.Add<CSDoubleCode>(CSOp_AssignComposite, At(*top, 0), At(*top, 1));
+            break;
+        case Form::ElementsWhole:
+        case Form::ElementsSlice:
+            code.Add<CSDoubleCode>(CSOp_DriveArrayElements, At(*top, 0), At(*top, 4));
+            break;
+        case Form::Null:
+            code.Add<CSDoubleCode>(CSOp_NullComposite, At(*top, 0), At(*top, 0));
+            break;
+        }
+        code.Add<CSMiscCode>(CSOp_Wait);
+        code.Generate();
+        g_processCode[process] = code.Code();
+
+        testing::internal::CaptureStdout();
+        bool failed = false;
+        try {
+            design.Start(kerneltest::ns(1));
+        } catch (const CSSimException &) {
+            failed = true;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(v->IsSigHasAccelDrv() != 0, c.accelerated);
+        if (c.at1ns.empty()) {
+            EXPECT_TRUE(failed);
+            EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0005"));
+            EXPECT_EQ(LevelText(whole), "UUUUUUUU") << "nothing assigned";
+        } else {
+            EXPECT_FALSE(failed) << Output();
+            EXPECT_EQ(LevelText(whole), c.at1ns);
+            if (!failed)
+                design.Continue(kerneltest::ns(10));
+            EXPECT_EQ(LevelText(whole), c.at10ns);
+        }
+        EXPECT_EQ(CSPendingDelay.rejectLimit, 0);
+        if (c.form == Form::Null) {
+            for (int i = 0; i < whole->GetSize(); ++i)
+                EXPECT_TRUE(whole->GetSignalAtNative(i)->GetDriver(process->GetId())->IsNull())
+                    << i;
+        }
+        for (int slot : {0, 1, 5})
+            vmtest::SetInt(At(*top, slot), 0);
+        value->Deref();
+        if (target != whole)
+            target->Deref();
+        vmtest::ForgetFailedRun();
+        CSPendingDelay = {};
+        g_processCode.clear();
+    }
+};
+
+TEST_F(CSMachineCompositeAssignTest, VectorAssignmentsReachTheSignalAtTheirTime)
+{
+    const AssignCase cases[] = {
+        {"whole, at once", true, Form::Whole, "01010011", 0, "01010011", "01010011"},
+        {"whole, interpreted", false, Form::Whole, "01010011", 0, "01010011", "01010011"},
+        {"whole, delayed, interpreted", false, Form::Whole, "11110000", 5000, "UUUUUUUU",
+         "11110000"},
+        {"slice", true, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
+        {"slice, interpreted", false, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
+        {"every element", true, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
+        {"every element, interpreted", false, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
+        {"every element of a slice", true, Form::ElementsSlice, "1", 0, "UU1111UU", "UU1111UU"},
+        {"every element of a slice, interpreted", false, Form::ElementsSlice, "1", 0, "UU1111UU",
+         "UU1111UU"},
+        {"every element, delayed, interpreted", false, Form::ElementsWhole, "0", 5000, "UUUUUUUU",
+         "00000000"},
+        // A disconnected sole driver of a std_logic element leaves it 'Z'.
+        {"null transactions", false, Form::Null, "", 0, "ZZZZZZZZ", "ZZZZZZZZ"},
+        // The length is checked before anything is written: last, as the failed run ends
+        // the simulation.
+        {"slice given the whole length", true, Form::Slice, "11111111", 0, "", ""},
+    };
+    for (const AssignCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearOutput();
+        Run(c);
+    }
 }
 
 } // namespace
