@@ -186,13 +186,7 @@ TEST(ZorakReliability, EightRunsAtOnceLoseNoUnitReportedSaved)
     const LibraryState state = ReadLibraryState(dir.Path(), "work", false);
     EXPECT_EQ(state.failure, "");
     EXPECT_TRUE(state.refused.empty());
-    std::string lost;
-    for (const auto &[unit, round] : lastSaved) {
-        auto found = state.rounds.find(unit);
-        if (found == state.rounds.end() || found->second != round)
-            lost += " " + unit;
-    }
-    EXPECT_EQ(lost, "");
+    EXPECT_EQ(korvantest::LostUnits(state, lastSaved), "");
     EXPECT_EQ(lastSaved.size(), static_cast<size_t>(kRuns * kUnits));
     EXPECT_EQ(korvantest::CorruptionProblems(ReadLibraryState(dir.Path(), "work", true)), "");
     EXPECT_EQ(korvantest::Leftovers(dir.File("work.kvl")), "");

@@ -216,6 +216,17 @@ std::string ChainProblems(const LibraryState &state, const std::string &prefix, 
     return "";
 }
 
+std::string LostUnits(const LibraryState &state, const std::map<std::string, int> &lastSaved)
+{
+    std::string lost;
+    for (const auto &[unit, round] : lastSaved) {
+        auto found = state.rounds.find(unit);
+        if (found == state.rounds.end() || found->second != round)
+            lost += " " + unit;
+    }
+    return lost;
+}
+
 std::string Leftovers(const std::string &library)
 {
     std::string names;

@@ -50,6 +50,10 @@ std::string CorruptionProblems(const LibraryState &state);
 std::string ChainProblems(const LibraryState &state, const std::string &prefix, int units,
                           int round, int &newUnits);
 
+// The units of lastSaved (full name -> the round a run last reported it saved) that the state
+// does not hold at that round, each after a blank; empty when none.
+std::string LostUnits(const LibraryState &state, const std::map<std::string, int> &lastSaved);
+
 // Files of a library directory that are no unit file, catalogue or lock: what saves left
 // behind, one a line.
 std::string Leftovers(const std::string &library);
