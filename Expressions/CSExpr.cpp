@@ -38,10 +38,18 @@ CSExpr::CSExpr() = default;
 
 CSExpr::CSExpr(const CSType *type) : m_type(type)
 {
+    SetScannerPosition();
+}
+
+void CSExpr::SetScannerPosition()
+{
     if (CSSymTable::CSLexerLineNum) {
         m_line = *CSSymTable::CSLexerLineNum;
         SetSourceFileNo(static_cast<unsigned>(CSDesignUnit::GetCurrentSource()));
+        return;
     }
+    m_line = 0;
+    SetSourceFileNo(kSourceMask);
 }
 
 CSExpr::CSExpr(const CSExpr &other)

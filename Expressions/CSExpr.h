@@ -83,6 +83,9 @@ public:
     void MakeBad() { m_flags |= kBad; }
     // Takes line and source file of other; the flags stay.
     void SetSourceLine(const CSExpr *other);
+    // Takes the scanner's current line and source file (line 0 and none while no scanner
+    // runs), as a new node does; the flags stay.
+    void SetScannerPosition();
 
     // The node as PrintVhdl writes it at level 0, in a new string the caller frees
     // with delete[].

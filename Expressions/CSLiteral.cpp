@@ -16,6 +16,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSNumUtil.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -377,6 +378,18 @@ int CSPhysicalLit::MatchType(const CSType *type, int commit)
         MakeBad();
     }
     return 1;
+}
+
+void ExpressionsReportValueOutside(const CSExpr *where, const CSType *type, const char *value)
+{
+    LONGLONG left = 0, right = 0;
+    int first, last, direction;
+    if (type && type->GetConstRange(first, last, direction, 1)) {
+        left = first;
+        right = last;
+    }
+    MsgPhysicalRange.PrintExpr(where, CSSymbol::NameOf(type), value, Decimal(left).c_str(),
+                               Decimal(right).c_str());
 }
 
 void CSPhysicalLit::PrintVhdl(std::ostream &out, int indent) const

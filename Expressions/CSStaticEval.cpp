@@ -1,8 +1,26 @@
-// Static evaluation: folding expressions in place.
+// Static evaluation: folding expressions in place, and the folding of calls of the
+// predefined operators, whole or with one known operand of a logical operator.
+#include "Common/CSGlobals.h"
+#include "Expressions/CSActualParams.h"
 #include "Expressions/CSExpr.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/ExpressionsInternal.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+
+namespace {
+
+// TIME arithmetic waits for the simulator's resolution while the analyser runs.
+bool IsTimeWhileCompiling(const CSExpr *expr)
+{
+    return CSCompiling && expr->GetBaseType() == CSSymTable::TimeType && CSSymTable::TimeType;
+}
+
+} // namespace
 
 int CSExpr::EVALStatic(CSExpr *&expr)
 {
@@ -14,8 +32,9 @@ int CSExpr::EVALStatic(CSExpr *&expr)
         return 1;
     CSExpr *folded = expr->EvalStatic();
     if (folded != expr) {
-        // The folded value takes the type of the expression it replaces.
-        if (folded->IsLiteral() && expr->GetBaseType())
+        // The folded value takes the type of the expression it replaces; a folded array
+        // value already has the call's type.
+        if (folded->IsLiteral() && !folded->IsStringLiteral() && expr->GetBaseType())
             static_cast<CSLiteral *>(folded)->MatchType(expr->GetBaseType(), 1);
         delete expr;
         expr = folded;
@@ -39,4 +58,83 @@ int CSExpr::EVALStatic(CSExprArray *list)
             allStatic = 0;
     }
     return allStatic;
+}
+
+CSExpr *CSFunctionCall::EvalStatic()
+{
+    auto *callee = dynamic_cast<CSProcedureName *>(GetSubprogramName());
+    if (IsBad() || !IsFinalized() || !callee)
+        return this;
+    int allStatic = 1;
+    for (int i = GetNumParams() - 1; i >= 0; --i) {
+        CSExpr *&actual = m_actuals->GetAt(i)->GetActualRef();
+        if (actual && IsTimeWhileCompiling(actual))
+            return this;
+        if (!EVALStatic(actual))
+            allStatic = 0;
+    }
+    const int op = callee->GetOperator();
+    if (!GetType() || GetNumParams() == 0 || !callee->IsImplicit() || callee->IsImpure() || op < 0)
+        return this;
+    if (!allStatic)
+        return FoldLogicalWithLiteral(op);
+    if (IsTimeWhileCompiling(this))
+        return this;
+    CSExpr *left = GetParam(0)->GetActual();
+    CSExpr *right = GetNumParams() > 1 ? GetParam(1)->GetActual() : nullptr;
+    return ExpressionsEvalOperator(op, left, right, left ? left->GetBaseType() : nullptr, this);
+}
+
+// LRM 93 7.2.1: with one operand known, and, or, xor, nand, nor and xnor give that operand
+// or its negation, or a literal, whatever the other operand is.
+CSExpr *CSFunctionCall::FoldLogicalWithLiteral(int op)
+{
+    const int last = GetNumParams() - 1;
+    if (op > CSOpXnor || last != 1 || !GetParam(last)->GetActual() ||
+        !GetParam(last)->GetActual()->IsLiteral() || !GetType()->IsEnumType())
+        return this;
+    CSExpr *first = GetParam(0)->GetActual();
+    const bool firstIsLiteral = first && first->IsLiteral();
+    const auto *literal =
+        static_cast<const CSLiteral *>(firstIsLiteral ? first : GetParam(last)->GetActual());
+    const CSExpr *other = firstIsLiteral ? GetParam(last)->GetActual() : first;
+    int known;
+    if (!other || !literal->GetDiscretePos(known))
+        return this;
+    // What the result is for the known operand: the other one, its negation, or a value.
+    enum Outcome { Other, NotOther, Zero, One };
+    static constexpr Outcome kWhenOne[] = {Other, One, NotOther, NotOther, Zero, Other};
+    static constexpr Outcome kWhenZero[] = {Zero, Other, Other, One, NotOther, NotOther};
+    static_assert(sizeof(kWhenOne) / sizeof(kWhenOne[0]) == CSOpXnor + 1);
+    const Outcome outcome = (known ? kWhenOne : kWhenZero)[op];
+    switch (outcome) {
+    case Other:
+        return other->Dup();
+    case Zero:
+    case One: {
+        auto *value = new CSEnumLit(GetType(), outcome == One ? 1 : 0);
+        value->SetSourceLine(this);
+        return value;
+    }
+    default: {
+        CSExpr *negation = NegationOf(other);
+        return negation ? negation : this;
+    }
+    }
+}
+
+// A new call of the predefined not of BOOLEAN or BIT on a copy of operand; null while
+// STANDARD is not built.
+CSExpr *CSFunctionCall::NegationOf(const CSExpr *operand) const
+{
+    CSFunctionName *negation = operand->GetBaseType() == CSSymTable::BooleanType
+                                   ? CSSymTable::BoolNot
+                                   : CSSymTable::BitNot;
+    if (!negation)
+        return nullptr;
+    auto *actuals = new CSActualParams(nullptr);
+    actuals->Add(new CSActualParamBase(nullptr, operand->Dup()));
+    auto *call = new CSFunctionCall(negation, actuals);
+    call->SetSourceLine(this);
+    return call;
 }

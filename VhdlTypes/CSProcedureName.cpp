@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "Expressions/CSFunctionCall.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
@@ -77,6 +78,8 @@ CSProcedureName::CSProcedureName(const CSProcedureName &other)
 
 CSProcedureName::~CSProcedureName()
 {
+    // A later subprogram at this address must not inherit the cached id.
+    CSFunctionCall::ForgetAccelId(this);
     delete m_body;
     delete m_signature;
     delete m_formals;

@@ -13,6 +13,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSNumUtil.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -92,12 +93,10 @@ int IsUnconstrainedValue(const CSExpr *expr)
 {
     if (expr->IsTypeConversion())
         return 1;
-    if (expr->IsFunctionCall()) {
-        CSError::InternalError(expr, __FILE__, __LINE__,
-                               "not yet: the subprogram of a function call");
-        return 1;
-    }
-    return 0;
+    if (!expr->IsFunctionCall())
+        return 0;
+    const CSProcedureName *callee = static_cast<const CSFunctionCall *>(expr)->GetSubprogramName();
+    return callee && callee->IsImplicit() ? 1 : 0;
 }
 
 // The value of a real or physical literal; false for a literal of another kind.

@@ -12,6 +12,8 @@
 #include "Common/CSBitSet.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSSrcCoverage.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "FuzzTargets.h"
@@ -158,6 +160,23 @@ CSSymTable *MakeNamesRegion()
     function->AddStatements(new CSStatementArray(statement));
     Declare(region, new CSAliasedName("alias", nullptr, function));
     Declare(region, new CSProcedureName("proc", nullptr, 1));
+
+    // Calls of the function: one with its actuals in formal order (stored compactly), one
+    // with a formal part and an individual association (stored in full).
+    auto *inOrder = new CSActualParams(nullptr);
+    inOrder->Add(new CSActualParamBase(nullptr, Value()));
+    inOrder->Add(new CSActualParamBase(nullptr, Value()));
+    inOrder->Add(new CSActualParamBase(nullptr, nullptr));
+    Declare(region, new CSConstant("call", type))
+        ->SetDefaultValue(new CSFunctionCall(function, inOrder));
+    auto *sources = new CSActualParams(nullptr);
+    sources->Add(new CSActualParamBase(function->GetFormal(1), Value()));
+    auto *full = new CSActualParams(nullptr);
+    full->Add(new CSActualParam(function->GetFormal(0), Value(), Value()));
+    full->Add(new CSActualIParam(function->GetFormal(1), Value(), sources));
+    full->Add(new CSActualParamBase(function->GetFormal(2), nullptr));
+    Declare(region, new CSConstant("full_call", type))
+        ->SetDefaultValue(new CSFunctionCall(function, full));
     return region;
 }
 

@@ -1,0 +1,1053 @@
+// Subprogram calls: construction and access, overload resolution with and without context,
+// binding of the association list, staticness, walking, printing, copying, the archive
+// record and the acceleration ids of library subprograms.
+#include "Expressions/CSFunctionCall.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/ExpressionsInternal.h"
+#include "Platform/CMap.h"
+#include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/VhdlBaseInternal.h"
+#include "VhdlTypes/CSAliasedName.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSType.h"
+
+IMPLEMENT_SERIAL(CSFunctionCall, CSExpr, VERSIONABLE_SCHEMA | 2)
+
+namespace {
+
+const CSError MsgNoProfileMatch(CSErr_Error, "CSVHEX0004",
+                                "Overloaded %s '%s' does not match its parameter profile");
+const CSError MsgArgCount(CSErr_Error, "CSVHEX0005",
+                          "Subprogram '%s'. Expecting %d args, got %d args");
+const CSError MsgArgType(CSErr_Error, "CSVHEX0006", "Subprogram '%s'. Arg. %d is not of type '%s'");
+const CSError MsgNamedImplicit(CSErr_Error, "CSVHEX0007",
+                               "Subprogram '%s': Named associations not allowed for implicit "
+                               "subprograms");
+const CSError MsgFormalType(CSErr_Error, "CSVHEX0008",
+                            "Subprogram '%s'. Type mismatch for formal '%s'");
+const CSError MsgFormalName(CSErr_Error, "CSVHEX0009",
+                            "Subprogram '%s'. Invalid formal parameter name '%s'");
+const CSError MsgTooFewArgs(CSErr_Error, "CSVHEX0010",
+                            "Subprogram '%s'. Insufficient number of params");
+const CSError MsgAmbiguousFunction(CSErr_Error, "CSVHEX0011",
+                                   "Function '%s': Cannot resolve overloading because it is "
+                                   "ambiguous");
+const CSError MsgAmbiguousProcedure(CSErr_Error, "CSVHEX0018",
+                                    "Procedure '%s': Multiple matches with same argument profile");
+const CSError MsgFormalTwice(CSErr_Error, "CSVHEX0040",
+                             "Subprogram '%s'. Formal parameter '%s' is being assigned multiple "
+                             "times");
+const CSError MsgClassOpen(CSErr_Error, "CSVHEX0063",
+                           "%s class parameter '%s' cannot be left OPEN");
+const CSError MsgClassActual(CSErr_Error, "CSVHEX0064",
+                             "%s class parameter '%s' must be associated with a %s");
+const CSError MsgClassConversion(CSErr_Error, "CSVHEX0065",
+                                 "Function calls and type conversions on %s class parameters not "
+                                 "supported");
+const CSError MsgOpenOut(CSErr_Error, "CSVHEX0066",
+                         "Limitation: Non-Composite parameter '%s' of mode OUT/INOUT cannot be "
+                         "left OPEN");
+const CSError MsgOpenNoDefault(CSErr_Error, "CSVHEX0067",
+                               "Parameter '%s' with no default value cannot be left OPEN");
+const CSError MsgUnknownIdentifier(CSErr_Error, "CSVHEX0071", "Unknown identifier '%s'");
+const CSError MsgModeConflict(CSErr_Error, "CSVHEX0073",
+                              "Formal parameneter '%s' mode '%s' is not compatible with actual "
+                              "signal '%s' of mode '%s'");
+
+// The schema from which the association list follows in its compact form.
+constexpr unsigned kCompactListVersion = 2;
+// Buckets of the acceleration-id cache.
+constexpr UINT kAccelBuckets = 509;
+
+using AccelMap = CMap<void *, void *, int, int>;
+AccelMap *AccelIds = nullptr; // subprogram -> acceleration id; made on first use
+
+const char *NameOf(const CSSymbol *symbol)
+{
+    return symbol && symbol->GetNameStr() ? symbol->GetNameStr() : "";
+}
+
+// The subprogram a candidate or callee stands for; an alias of a subprogram stands for
+// the subprogram it names (LRM 93 4.3.3.2). Null for sets and literals.
+CSProcedureName *AsSubprogram(CSSymbol *symbol)
+{
+    if (!symbol || !symbol->IsSubprogram() || symbol->IsOverloadedSymbol())
+        return nullptr;
+    if (auto *alias = dynamic_cast<CSAliasedName *>(symbol))
+        symbol = alias->GetAliasedName();
+    return dynamic_cast<CSProcedureName *>(symbol);
+}
+
+// A function declared by the language itself (a predefined operator).
+bool IsImplicitFunction(const CSSymbol *symbol)
+{
+    auto *subprogram = AsSubprogram(const_cast<CSSymbol *>(symbol));
+    return subprogram && subprogram->IsFunctionName() && subprogram->IsImplicit();
+}
+
+// Exactly a procedure, not a function.
+bool IsProcedureOnly(const CSSymbol *symbol)
+{
+    auto *subprogram = AsSubprogram(const_cast<CSSymbol *>(symbol));
+    return subprogram && !subprogram->IsFunctionName();
+}
+
+// The type a candidate gives the call: a function's result, a literal's enumeration type.
+const CSType *CandidateType(const CSSymbol *symbol)
+{
+    if (symbol->IsEnumLiteral() || symbol->IsSubprogram())
+        return static_cast<const CSName *>(symbol)->GetType();
+    return nullptr;
+}
+
+const CSType *BaseOf(const CSType *type)
+{
+    return type ? type->GetBaseType() : nullptr;
+}
+
+// A string literal takes its type from the context (LRM 93 7.3.1): a typed one matches its
+// own base type only; an untyped one the one-dimensional arrays whose element type has a
+// literal for each of its characters, as its FinalizeType decides.
+int MatchStringLiteral(const CSType *type, CSStringLit *text, int final)
+{
+    if (text->GetType())
+        return text->GetBaseType() == BaseOf(type) ? 1 : 0;
+    if (final) {
+        text->FinalizeType(type);
+        return text->GetType() ? 1 : 0;
+    }
+    CSStringLit trial(*text);
+    trial.FinalizeType(type);
+    return trial.GetType() ? 1 : 0;
+}
+
+// The designator of an operator is its symbol between double quotes ("+").
+bool IsOperatorDesignator(const char *name)
+{
+    return name && name[0] == '"';
+}
+
+// The character after the opening quote of an operator designator.
+char OperatorFirstChar(const char *name)
+{
+    return IsOperatorDesignator(name) ? name[1] : '\0';
+}
+
+bool IsDesignator(const char *name, const char *text)
+{
+    return name && std::strcmp(name, text) == 0;
+}
+
+// Reports at the scanner's position: OPEN is checked while the call is being analysed.
+template <class... Args> void ReportAtScanner(const CSError &message, Args... args)
+{
+    message.PrintSourceL(CSSymTable::CSLexerFileName,
+                         CSSymTable::CSLexerLineNum ? *CSSymTable::CSLexerLineNum : 0, args...);
+}
+
+// Reports every reference to an undeclared identifier in a tree, once.
+class CSUnknownScanner : public CSExprIterHelper {
+public:
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr() || expr->IsBad())
+            return;
+        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: names as expressions");
+    }
+};
+
+bool ActualIsName(const CSExpr *actual)
+{
+    return actual->IsNameExpr() || actual->IsPrefixedExpr();
+}
+
+// LRM 93 2.1.1.2, 4.3.2: the object class of an actual of a SIGNAL, FILE or VARIABLE formal.
+void CheckSignalActual(CSActualParamBase *assoc, const CSName *formal)
+{
+    const CSExpr *actual = assoc->GetActual();
+    CSName *base = assoc->GetActualBaseNameWithin(nullptr);
+    if (!base || !base->IsSignal())
+        MsgClassActual.PrintExpr(actual, "SIGNAL", NameOf(formal), "SIGNAL");
+    else if (!ActualIsName(actual))
+        MsgClassConversion.PrintExpr(actual, "SIGNAL");
+    else if (!actual->IsGloballyStaticName())
+        MsgClassActual.PrintExpr(actual, "SIGNAL", NameOf(formal), "static SIGNAL name");
+    if (!base || !base->IsSignal())
+        return;
+    const CSPortMode formalMode = formal->GetMode();
+    const CSPortMode actualMode = base->GetMode();
+    // LRM 93 1.1.1.2: a formal may read a port that is also written, and write one that
+    // is also read.
+    const bool compatible =
+        !base->IsPort() || actualMode == formalMode ||
+        (formalMode == CSModeIn && (actualMode == CSModeInout || actualMode == CSModeBuffer)) ||
+        (formalMode == CSModeOut && actualMode == CSModeInout);
+    if (!compatible)
+        MsgModeConflict.PrintExpr(actual, NameOf(formal), CSPortModeString(formalMode),
+                                  NameOf(base), CSPortModeString(actualMode));
+    CSError::InternalError(actual, __FILE__, __LINE__, "not yet: signal usage marks");
+}
+
+void CheckObjectActual(CSActualParamBase *assoc, const CSName *formal, const char *what,
+                       int (CSName::*isOfClass)() const)
+{
+    const CSExpr *actual = assoc->GetActual();
+    CSName *base = assoc->GetActualBaseNameWithin(nullptr);
+    if (!base || !(base->*isOfClass)())
+        MsgClassActual.PrintExpr(actual, what, NameOf(formal), what);
+    else if (!ActualIsName(actual))
+        MsgClassConversion.PrintExpr(actual, what);
+}
+
+// OPEN in place of an actual (LRM 93 4.3.2.2): an IN formal takes its default.
+void CheckOpenActual(CSActualParamBase *assoc, const CSName *formal)
+{
+    if (formal->IsSignal()) {
+        ReportAtScanner(MsgClassOpen, "SIGNAL", NameOf(formal));
+        return;
+    }
+    if (formal->IsFileName()) {
+        ReportAtScanner(MsgClassOpen, "FILE", NameOf(formal));
+        return;
+    }
+    if (formal->GetMode() != CSModeIn) {
+        // A composite OUT or INOUT formal has no object to take its value; a scalar one
+        // stays OPEN and elaboration gives it a scratch object.
+        const CSType *type = formal->GetType();
+        if (type && type->IsCompositeType())
+            ReportAtScanner(MsgOpenOut, NameOf(formal));
+        return;
+    }
+    if (!formal->HasDefaultValue()) {
+        ReportAtScanner(MsgOpenNoDefault, NameOf(formal));
+        return;
+    }
+    CSExpr *value = formal->GetDefaultValue()->Dup();
+    value->SetScannerPosition();
+    assoc->ReplaceActual(value);
+}
+
+// "    At file: (line n):\n\t", or four blanks for a symbol without line.
+void FormatCandidateLocation(std::ostream &out, const CSSymbol *candidate)
+{
+    if (candidate->GetLineNo() <= 0) {
+        out << "    ";
+        return;
+    }
+    const char *file = candidate->GetSourceFile();
+    out << "    At " << (file ? file : "") << ": (line " << candidate->GetLineNo() << "):\n\t";
+}
+
+} // namespace
+
+void ExpressionsReportNoProfileMatch(const CSFunctionCall *call)
+{
+    const char *name = call->GetName();
+    MsgNoProfileMatch.PrintExpr(call, IsOperatorDesignator(name) ? "Operator" : "Subprogram", name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction and access
+
+CSFunctionCall::CSFunctionCall(CSOverloadedSymbol *candidates, CSActualParams *actuals)
+    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals)
+{
+}
+
+CSFunctionCall::CSFunctionCall(CSFunctionName *function, CSActualParams *actuals)
+    : CSExpr(function->GetType()), m_callee(function), m_actuals(actuals)
+{
+    FitsProfile(function, 0, 1);
+    if (m_actuals)
+        m_actuals->SetFormals(function->GetFormals());
+}
+
+CSFunctionCall::CSFunctionCall(const CSFunctionCall &other)
+    : CSExpr(other), m_actuals(other.m_actuals ? other.m_actuals->Dup() : nullptr)
+{
+    if (!other.m_callee)
+        return;
+    if (other.m_callee->IsOverloadedSymbol()) {
+        m_callee = other.m_callee->Dup();
+        return;
+    }
+    m_callee = CSMapWhileDuplicating(other.m_callee);
+    // The copied list belongs to the copied callee's interface list.
+    if (CSProcedureName *subprogram = AsSubprogram(m_callee); subprogram && m_actuals)
+        m_actuals->SetFormals(subprogram->GetFormals());
+}
+
+CSFunctionCall::~CSFunctionCall()
+{
+    delete m_actuals;
+    DeleteCandidates();
+}
+
+CSOverloadedSymbol *CSFunctionCall::GetCandidates() const
+{
+    return m_callee && m_callee->IsOverloadedSymbol() ? static_cast<CSOverloadedSymbol *>(m_callee)
+                                                      : nullptr;
+}
+
+void CSFunctionCall::DeleteCandidates()
+{
+    delete GetCandidates();
+}
+
+CSProcedureName *CSFunctionCall::GetSubprogramName() const
+{
+    return AsSubprogram(m_callee);
+}
+
+CSSymbol *CSFunctionCall::GetEnumLiteralName() const
+{
+    return m_callee && m_callee->IsEnumLiteral() && !m_callee->IsOverloadedSymbol() ? m_callee
+                                                                                    : nullptr;
+}
+
+int CSFunctionCall::IsFinalized() const
+{
+    return AsSubprogram(m_callee) ? 1 : 0;
+}
+
+const char *CSFunctionCall::GetName() const
+{
+    return NameOf(m_callee);
+}
+
+int CSFunctionCall::GetSize() const
+{
+    const CSOverloadedSymbol *set = GetCandidates();
+    return set ? set->GetSize() : 0;
+}
+
+CSActualParamBase *CSFunctionCall::GetParam(int i) const
+{
+    return m_actuals && i >= 0 && i < m_actuals->GetSize() ? m_actuals->GetAt(i) : nullptr;
+}
+
+int CSFunctionCall::GetNumParams() const
+{
+    return m_actuals ? m_actuals->GetSize() : 0;
+}
+
+CSSymbol *CSFunctionCall::GetOverloadedSymbol(int i) const
+{
+    const CSOverloadedSymbol *set = GetCandidates();
+    return set ? set->GetAt(i) : m_callee;
+}
+
+CSExpr *CSFunctionCall::HasSingleNonOpenParam() const
+{
+    const CSProcedureName *subprogram = AsSubprogram(m_callee);
+    if (!subprogram || IsBad() || GetNumParams() != 1)
+        return nullptr;
+    const CSFormalParams *formals = subprogram->GetFormals();
+    return formals && formals->GetSize() == 1 ? m_actuals->GetAt(0)->GetActual() : nullptr;
+}
+
+void CSFunctionCall::RemoveFunctionName(int i, int bind)
+{
+    CSOverloadedSymbol *set = GetCandidates();
+    if (!set)
+        return;
+    if (bind && set->GetSize() == 1 && AsSubprogram(set->GetAt(0))) {
+        SetProcedureName(AsSubprogram(set->GetAt(0)));
+        return;
+    }
+    if (i >= 0 && i < set->GetSize())
+        set->RemoveAt(i);
+}
+
+void CSFunctionCall::RemoveFunctionNames(CSFunctionName *keep)
+{
+    const CSOverloadedSymbol *set = GetCandidates();
+    if (!set)
+        return;
+    for (int i = set->GetSize() - 1; i >= 0; --i) {
+        if (set->GetAt(i) != keep) {
+            RemoveFunctionName(i, 1);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Profile fit and binding
+
+int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int final)
+{
+    const char *name = NameOf(subprogram);
+    CSFormalParams *formals = subprogram->GetFormals();
+    const int m = formals ? formals->GetSize() : 0;
+    const int n = GetNumParams();
+    if (m == 0 && n == 0)
+        return 1;
+    if (n > m) {
+        if (report)
+            MsgArgCount.PrintExpr(this, name, m, n);
+        return 0;
+    }
+    std::vector<char> used(static_cast<size_t>(m), 0);
+    bool reorder = false;
+    // LRM 93 4.3.2.2: positional associations come first and fill the formals in order.
+    int positional = 0;
+    for (; positional < n && !m_actuals->GetAt(positional)->GetName(); ++positional) {
+        CSActualParamBase *assoc = m_actuals->GetAt(positional);
+        if (!FinalTypesMatch(assoc, formals->GetAt(positional), final, subprogram)) {
+            if (report)
+                MsgArgType.PrintExpr(this, name, positional + 1,
+                                     formals->GetAt(positional)->GetTypeName());
+            return 0;
+        }
+        if (final)
+            assoc->SetName(formals->GetName(positional));
+        used[static_cast<size_t>(positional)] = 1;
+    }
+    for (int k = positional; k < n; ++k) {
+        CSActualParamBase *assoc = m_actuals->GetAt(k);
+        const char *text = NameOf(assoc->GetName());
+        int found = -1;
+        for (int j = 0; j < m && found < 0; ++j) {
+            const char *formalName = NameOf(formals->GetName(j));
+            if (!*formalName) {
+                if (report)
+                    MsgNamedImplicit.PrintExpr(this, name);
+                return 0;
+            }
+            if (std::strcmp(formalName, text) == 0)
+                found = j;
+        }
+        if (found < 0) {
+            if (report)
+                MsgFormalName.PrintExpr(this, name, text);
+            return 0;
+        }
+        if (used[static_cast<size_t>(found)]) {
+            if (report)
+                MsgFormalTwice.PrintExpr(this, name, text);
+            return 0;
+        }
+        if (!FinalTypesMatch(assoc, formals->GetAt(found), final, subprogram)) {
+            if (report) {
+                CSUnknownScanner unknown;
+                Iterate(&unknown);
+                MsgFormalType.PrintExpr(this, name, text);
+            }
+            return 0;
+        }
+        if (final) {
+            assoc->SetName(formals->GetName(found));
+            reorder = reorder || found != k;
+        }
+        used[static_cast<size_t>(found)] = 1;
+    }
+    // Formals without association take their defaults (LRM 93 2.1.1).
+    for (int j = positional; j < m; ++j) {
+        if (used[static_cast<size_t>(j)])
+            continue;
+        CSName *formal = formals->GetName(j);
+        if (!formal->GetDefaultValue()) {
+            if (report)
+                MsgTooFewArgs.PrintExpr(this, name);
+            return 0;
+        }
+        if (!final)
+            continue;
+        CSExpr *value = formal->GetDefaultValue()->Dup();
+        value->SetSourceLine(this);
+        auto *assoc = new CSActualParamBase(formal, value);
+        if (!m_actuals)
+            m_actuals = new CSActualParams(formals);
+        const int length = m_actuals->GetSize();
+        if (reorder || j == length) {
+            m_actuals->Add(assoc);
+        } else if (j < length) {
+            m_actuals->InsertAt(j, assoc);
+        } else {
+            m_actuals->Add(assoc);
+            reorder = true;
+        }
+    }
+    if (!final || !reorder)
+        return 1;
+    // The list in formal order: positional associations keep their places, the others go
+    // to the place of the formal they recorded.
+    auto *sorted = new CSActualParams(formals);
+    sorted->SetSize(m);
+    for (int k = 0; k < m_actuals->GetSize(); ++k) {
+        CSActualParamBase *assoc = m_actuals->GetAt(k);
+        int slot = k < positional ? k : -1;
+        for (int j = positional; j < m && slot < 0; ++j) {
+            if (formals->GetName(j) == assoc->GetName() && !sorted->GetAt(j))
+                slot = j;
+        }
+        if (slot < 0) {
+            sorted->RemoveAll();
+            delete sorted;
+            CSError::InternalError(this, __FILE__, __LINE__, "Could not sort parameters?");
+            return 1;
+        }
+        sorted->SetAt(slot, assoc);
+    }
+    m_actuals->RemoveAll();
+    delete m_actuals;
+    m_actuals = sorted;
+    return 1;
+}
+
+int CSFunctionCall::FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *formal, int final,
+                                    CSProcedureName *subprogram)
+{
+    // An individually associated sub-element of the formal fits no profile here.
+    if (assoc->GetFormal() && assoc->GetFormal()->IsPrefixedExpr())
+        return 0;
+    CSName *declared = formal->GetName();
+    CSExpr *actual = assoc->GetActual();
+    if (!actual) {
+        if (final)
+            CheckOpenActual(assoc, declared);
+        return 1;
+    }
+    const int fits = MatchType(declared->GetType(), actual, final);
+    if (!final || !fits)
+        return fits;
+    if (declared->IsSignal())
+        CheckSignalActual(assoc, declared);
+    else if (declared->IsFileName())
+        CheckObjectActual(assoc, declared, "FILE", &CSName::IsFileName);
+    else if (declared->IsVariable())
+        CheckObjectActual(assoc, declared, "VARIABLE", &CSName::IsVariable);
+    return fits;
+}
+
+void CSFunctionCall::SetProcedureName(CSProcedureName *subprogram)
+{
+    DeleteCandidates();
+    m_callee = subprogram;
+    SetType(subprogram->GetType());
+    FitsProfile(subprogram, 0, 1);
+    CSFormalParams *formals = subprogram->GetFormals();
+    if (m_actuals)
+        m_actuals->SetFormals(formals);
+    // LRM 93 7.2.4: a physical value divided by one of the same type is universal_integer.
+    const CSType *result = subprogram->GetType();
+    if (subprogram->IsImplicit() && subprogram->GetOperator() == CSOpDiv && result &&
+        result->IsIntegerType() && GetNumParams() == 2 && !IsUniversal() && formals &&
+        formals->GetSize() == 2) {
+        const CSType *left = formals->GetBaseType(0);
+        if (left && left->IsPhysicalType() && left == formals->GetBaseType(1))
+            SetUniversal(1);
+    }
+}
+
+void CSFunctionCall::Bind(CSSymbol *candidate)
+{
+    if (CSProcedureName *subprogram = AsSubprogram(candidate)) {
+        SetProcedureName(subprogram);
+        return;
+    }
+    DeleteCandidates();
+    m_callee = candidate;
+    SetType(CandidateType(candidate));
+}
+
+void CSFunctionCall::ReportAmbiguousCall()
+{
+    const CSOverloadedSymbol *set = GetCandidates();
+    if (!set || set->GetSize() == 0)
+        return;
+    MakeBad();
+    const CSSymbol *first = set->GetAt(0);
+    if (IsProcedureOnly(first))
+        MsgAmbiguousProcedure.PrintExpr(this, NameOf(first));
+    else
+        MsgAmbiguousFunction.PrintExpr(this, NameOf(first));
+    for (int i = 0; i < set->GetSize(); ++i) {
+        const CSSymbol *candidate = set->GetAt(i);
+        if (const CSProcedureName *subprogram = AsSubprogram(const_cast<CSSymbol *>(candidate))) {
+            FormatCandidateLocation(std::cout, candidate);
+            subprogram->PrintHeader(std::cout, 0);
+            std::cout << std::endl;
+        } else {
+            candidate->PrintVhdl(std::cout, 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Resolution
+
+// The steps of resolution without context over one call's candidate set.
+class CSCallResolver {
+public:
+    explicit CSCallResolver(CSFunctionCall *call)
+        : m_call(call), m_set(call->GetCandidates()), m_actuals(call->m_actuals)
+    {
+    }
+
+    // The profile fit of one candidate; an enumeration literal has no formals.
+    bool Fits(CSSymbol *candidate, int report)
+    {
+        if (CSProcedureName *subprogram = AsSubprogram(candidate))
+            return m_call->FitsProfile(subprogram, report, 0) != 0;
+        const int n = m_call->GetNumParams();
+        if (n > 0 && report)
+            MsgArgCount.PrintExpr(m_call, NameOf(candidate), 0, n);
+        return n == 0;
+    }
+
+    // Drops the candidates that do not fit; while explicit declarations hide implicit
+    // ones, a predefined operator gives way to a user declaration of its profile.
+    void Prune()
+    {
+        const int count = m_set->GetSize();
+        for (int x = count - 1; x >= 0; --x) {
+            if (!Fits(m_set->GetAt(x), count == 1)) {
+                m_set->RemoveAt(x);
+                continue;
+            }
+            if (CSGlobalOptionDashExplicit)
+                HideImplicitHomographs(x);
+        }
+    }
+
+    // The rules for operands of universal types (LRM 93 7.3.5): the predefined operator
+    // is chosen. Answers whether the result is universal.
+    int ApplyUniversalRules()
+    {
+        const int n = m_call->GetNumParams();
+        for (int i = 0; i < n; ++i) {
+            if (m_actuals->GetAt(i)->GetName())
+                return 0;
+        }
+        const char *name = m_call->GetName();
+        const char first = OperatorFirstChar(name);
+        if (n == 1) {
+            const CSExpr *operand = m_actuals->GetAt(0)->GetActual();
+            const bool sign = IsDesignator(name, "\"abs\"") || first == '+' || first == '-';
+            return sign && operand && operand->IsUniversal() ? ChooseImplicitOperator() : 0;
+        }
+        if (n != 2 || !PositionalActual(0) || !PositionalActual(1) ||
+            !m_actuals->GetAt(0)->GetActual()->IsUniversal())
+            return 0;
+        const bool secondUniversal = m_actuals->GetAt(1)->GetActual()->IsUniversal();
+        if (first == '=' || first == '<' || first == '>' || IsDesignator(name, "\"/=\"")) {
+            if (!secondUniversal || !KeepImplicitBooleanFunctions())
+                return 0;
+            return ChooseImplicitOperator();
+        }
+        if (IsDesignator(name, "\"**\""))
+            return ChooseImplicitOperator();
+        if (first && std::strchr("+-/*mr", first) && secondUniversal)
+            return ChooseImplicitOperator();
+        return 0;
+    }
+
+    // LRM 93 7.5: universal_integer * universal_real and its mirror, declared by STANDARD
+    // but visible to no lookup.
+    CSFunctionName *FindUniversalMultiplication() const
+    {
+        if (OperatorFirstChar(m_call->GetName()) != '*' || m_call->GetNumParams() != 2 ||
+            !PositionalActual(0) || !PositionalActual(1))
+            return nullptr;
+        const CSExpr *left = m_actuals->GetAt(0)->GetActual();
+        const CSExpr *right = m_actuals->GetAt(1)->GetActual();
+        if (!left->IsUniversal() || !right->IsUniversal() || !left->GetType() || !right->GetType())
+            return nullptr;
+        if (left->GetType()->IsIntegerType() && right->GetType()->IsRealType())
+            return CSSymTable::UMultIntReal;
+        if (left->GetType()->IsRealType() && right->GetType()->IsIntegerType())
+            return CSSymTable::UMultRealInt;
+        return nullptr;
+    }
+
+private:
+    bool PositionalActual(int i) const
+    {
+        const CSActualParamBase *assoc = m_actuals->GetAt(i);
+        return !assoc->GetName() && assoc->GetActual();
+    }
+
+    void HideImplicitHomographs(int x)
+    {
+        for (int y = m_set->GetSize() - 1; y > x; --y) {
+            const CSProcedureName *mine = AsSubprogram(m_set->GetAt(x));
+            const CSProcedureName *other = AsSubprogram(m_set->GetAt(y));
+            if (!mine || !other || mine->IsImplicit() == other->IsImplicit() ||
+                !VhdlBaseSameProfile(mine, other))
+                continue;
+            if (mine->IsImplicit()) {
+                m_set->RemoveAt(x);
+                return;
+            }
+            m_set->RemoveAt(y);
+        }
+    }
+
+    // Keeps the predefined relational operators; false when there is none.
+    bool KeepImplicitBooleanFunctions()
+    {
+        auto isBooleanOperator = [](const CSSymbol *candidate) {
+            return IsImplicitFunction(candidate) &&
+                   CandidateType(candidate) == CSSymTable::BooleanType;
+        };
+        if (!AnyCandidate(isBooleanOperator))
+            return false;
+        RemoveCandidatesUnless(isBooleanOperator);
+        return true;
+    }
+
+    // Of several predefined operators the last one stays; the result is universal when it
+    // is an integer or real operator.
+    int ChooseImplicitOperator()
+    {
+        if (!AnyCandidate(IsImplicitFunction))
+            return 0;
+        RemoveCandidatesUnless(IsImplicitFunction);
+        while (m_set->GetSize() > 1)
+            m_set->RemoveAt(0);
+        const CSType *result = CandidateType(m_set->GetAt(0));
+        return result && (result->IsIntegerType() || result->IsRealType()) ? 1 : 0;
+    }
+
+    template <class Test> bool AnyCandidate(Test test) const
+    {
+        for (int i = 0; i < m_set->GetSize(); ++i) {
+            if (test(m_set->GetAt(i)))
+                return true;
+        }
+        return false;
+    }
+
+    template <class Test> void RemoveCandidatesUnless(Test test)
+    {
+        for (int i = m_set->GetSize() - 1; i >= 0; --i) {
+            if (!test(m_set->GetAt(i)))
+                m_set->RemoveAt(i);
+        }
+    }
+
+    CSFunctionCall *m_call;
+    CSOverloadedSymbol *m_set;
+    CSActualParams *m_actuals;
+};
+
+void CSFunctionCall::ResolveType()
+{
+    CSOverloadedSymbol *set = GetCandidates();
+    if (IsBad() || !set)
+        return;
+    for (int i = GetNumParams() - 1; i >= 0; --i) {
+        const CSActualParamBase *assoc = m_actuals->GetAt(i);
+        const bool bad = (assoc->GetActual() && assoc->GetActual()->IsBad()) ||
+                         (assoc->GetFormal() && assoc->GetFormal()->IsBad());
+        if (bad) {
+            MakeBad();
+            return;
+        }
+    }
+    CSCallResolver resolver(this);
+    const int count = set->GetSize();
+    resolver.Prune();
+    if (set->GetSize() > 1 && IsOperatorDesignator(GetName())) {
+        const int universal = resolver.ApplyUniversalRules();
+        if (set->GetSize() == 1)
+            SetUniversal(universal);
+    }
+    if (set->GetSize() == 0) {
+        if (CSFunctionName *multiplication = resolver.FindUniversalMultiplication()) {
+            SetUniversal(1);
+            SetProcedureName(multiplication);
+            return;
+        }
+        if (count > 1)
+            ExpressionsReportNoProfileMatch(this);
+        // With one candidate the profile fit has reported why it does not fit.
+        if (count > 0)
+            MakeBad();
+        return;
+    }
+    if (set->GetSize() == 1) {
+        Bind(set->GetAt(0));
+        return;
+    }
+    if (IsProcedureOnly(set->GetAt(0)))
+        ReportAmbiguousCall();
+}
+
+int CSFunctionCall::Match(const CSType *expected, int final)
+{
+    if (IsBad() || !expected)
+        return 0;
+    const CSType *expectedBase = expected->GetBaseType();
+    if (GetType()) {
+        const CSType *type = GetType();
+        // LRM 93 7.3.5: a universal value converts implicitly to any type of its class.
+        if (IsUniversal() && ((expectedBase->IsIntegerType() && type->IsIntegerType()) ||
+                              (expectedBase->IsRealType() && type->IsRealType()))) {
+            if (final)
+                SetType(expected);
+            return 1;
+        }
+        return GetBaseType() == expectedBase ? 1 : 0;
+    }
+    if (CSProcedureName *subprogram = AsSubprogram(m_callee)) {
+        SetType(subprogram->GetType());
+        if (!GetType() || GetBaseType() != expectedBase)
+            return 0;
+        const CSFormalParams *formals = subprogram->GetFormals();
+        for (int i = 0; i < GetNumParams(); ++i) {
+            CSExpr *actual = m_actuals->GetAt(i)->GetActual();
+            if (!actual)
+                continue;
+            if (!formals || i >= formals->GetSize())
+                return 0;
+            const CSType *formalType = formals->GetType(i);
+            const int fits = actual->GetType() ? actual->GetBaseType() == BaseOf(formalType)
+                                               : MatchType(formalType, actual, final);
+            if (!fits)
+                return 0;
+        }
+        return 1;
+    }
+    const CSOverloadedSymbol *set = GetCandidates();
+    if (!set)
+        return 0;
+    CSSymbol *found = nullptr;
+    int matches = 0;
+    for (int i = set->GetSize() - 1; i >= 0; --i) {
+        if (BaseOf(CandidateType(set->GetAt(i))) == expectedBase) {
+            found = set->GetAt(i);
+            ++matches;
+        }
+    }
+    if (matches == 1) {
+        if (final)
+            Bind(found);
+        return 1;
+    }
+    if (matches > 1 && final)
+        ReportAmbiguousCall();
+    return 0;
+}
+
+void CSFunctionCall::FinalizeType(const CSType *context)
+{
+    Match(context, 1);
+}
+
+int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
+{
+    if (expr->GetType() == type)
+        return 1;
+    const CSType *base = BaseOf(type);
+    const CSType *exprBase = expr->GetBaseType();
+    if (!final && exprBase == base)
+        return 1;
+    if (expr->IsStringLiteral())
+        return MatchStringLiteral(type, static_cast<CSStringLit *>(expr), final);
+    if (expr->IsLiteral())
+        return static_cast<CSLiteral *>(expr)->MatchType(type, final);
+    if (expr->IsFunctionCall())
+        return static_cast<CSFunctionCall *>(expr)->Match(type, final);
+    if (expr->IsPrefixedExpr() || expr->IsAggregate() || expr->IsAttrExpr() || expr->IsWaveExpr() ||
+        expr->IsRangeExpr()) {
+        CSError::InternalError(expr, __FILE__, __LINE__,
+                               "not yet: names, aggregates, attributes and ranges");
+        return 0;
+    }
+    if (exprBase == base)
+        return 1;
+    if (!expr->GetType() && !expr->IsNameExpr() && !expr->IsBad())
+        CSError::InternalError(expr, __FILE__, __LINE__,
+                               "Could not do type resolution for function call");
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Walking, staticness, printing
+
+void CSFunctionCall::ExtractSensitivity(CSExprArray *out) const
+{
+    for (int i = GetNumParams() - 1; i >= 0; --i) {
+        const CSActualParamBase *assoc = m_actuals->GetAt(i);
+        // LRM 93 9.2: the actuals of OUT formals are written, not read.
+        if (assoc->GetActual() && (!assoc->GetName() || assoc->GetName()->GetMode() != CSModeOut))
+            assoc->GetActual()->ExtractSensitivity(out);
+    }
+}
+
+void CSFunctionCall::Iterate(CSExprIterHelper *helper)
+{
+    if (m_actuals)
+        m_actuals->Iterate(helper);
+    CSExpr::Iterate(helper);
+}
+
+int CSFunctionCall::IsGloballyStatic() const
+{
+    const CSProcedureName *subprogram = AsSubprogram(m_callee);
+    if (!subprogram || subprogram->IsImpure())
+        return 0;
+    return m_actuals ? m_actuals->IsGloballyStatic() : 1;
+}
+
+int CSFunctionCall::IsLocallyStatic() const
+{
+    const CSProcedureName *subprogram = AsSubprogram(m_callee);
+    if (!subprogram || subprogram->IsImpure() || !subprogram->IsImplicit())
+        return 0;
+    return m_actuals ? m_actuals->IsLocallyStatic() : 1;
+}
+
+int CSFunctionCall::IsVitalStatic() const
+{
+    const CSProcedureName *subprogram = AsSubprogram(m_callee);
+    if (!subprogram || subprogram->IsImpure())
+        return 0;
+    return m_actuals ? m_actuals->IsVitalStatic() : 1;
+}
+
+void CSFunctionCall::PrintVhdl(std::ostream &out, int indent) const
+{
+    const CSProcedureName *subprogram = AsSubprogram(m_callee);
+    if (subprogram && subprogram->GetOperator() >= 0 &&
+        (subprogram->IsImplicit() || subprogram->IsAccelerated())) {
+        // The designator without its quotes.
+        std::string op(NameOf(subprogram));
+        if (op.size() >= 2 && op.front() == '"' && op.back() == '"')
+            op = op.substr(1, op.size() - 2);
+        out << "(";
+        if (GetNumParams() == 1) {
+            out << op << " ";
+            m_actuals->GetAt(0)->PrintVhdl(out, indent);
+        } else if (GetNumParams() == 2) {
+            m_actuals->GetAt(0)->PrintVhdl(out, indent);
+            out << " " << op << " ";
+            m_actuals->GetAt(1)->PrintVhdl(out, indent);
+        }
+        out << ")";
+        return;
+    }
+    if (!(m_callee && m_callee->IsSubprogram()) && GetNumParams() == 0)
+        return;
+    out << GetName();
+    if (m_actuals)
+        m_actuals->PrintVhdl(out, indent);
+}
+
+// ---------------------------------------------------------------------------------------
+// Archive
+
+void CSFunctionCall::Serialize(CArchive &archive)
+{
+    CSExpr::Serialize(archive);
+    if (archive.IsStoring()) {
+        CSProcedureName *subprogram = AsSubprogram(m_callee);
+        if (!subprogram) {
+            CSError::InternalError(this, __FILE__, __LINE__,
+                                   "Serious bug in subprogram overloading");
+            return;
+        }
+        CSWriteSymbolRef(archive, subprogram);
+        const CSFormalParams *formals = subprogram->GetFormals();
+        if (!formals || formals->GetSize() == 0)
+            return;
+        CSActualParams empty(formals);
+        CSActualParams *list = m_actuals ? m_actuals : &empty;
+        list->SetFormals(formals);
+        list->SerializeCompact(archive);
+        return;
+    }
+    delete m_actuals;
+    m_actuals = nullptr;
+    DeleteCandidates();
+    m_callee = nullptr;
+    const unsigned version = VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSFunctionCall));
+    // A version this reader does not know comes from a damaged file: refused, as every
+    // fault of a file is, rather than ending the run.
+    if (version != 1 && version != kCompactListVersion)
+        ExpressionsRefuse();
+    CSProcedureName *subprogram = nullptr;
+    CSReadSymbolRefOf(archive, subprogram, RUNTIME_CLASS(CSProcedureName), CSRefRule::required);
+    // Whether a list follows depends on the callee's formals: a callee still waiting for its
+    // unit cannot tell.
+    if (!subprogram)
+        ExpressionsRefuse();
+    m_callee = subprogram;
+    const CSFormalParams *formals = subprogram->GetFormals();
+    const int formalCount = formals ? formals->GetSize() : 0;
+    if (version == kCompactListVersion) {
+        if (formalCount == 0)
+            return;
+        m_actuals = new CSActualParams(formals);
+        m_actuals->SerializeCompact(archive);
+        return;
+    }
+    WORD count;
+    archive >> count;
+    if (count == 0) {
+        archive >> m_actuals;
+        if (m_actuals)
+            m_actuals->SetFormals(formals);
+        return;
+    }
+    if (count > formalCount)
+        ExpressionsRefuse();
+    m_actuals = new CSActualParams(formals);
+    for (int i = 0; i < count; ++i) {
+        auto *assoc = new CSActualParamBase(formals->GetName(i), nullptr);
+        m_actuals->Add(assoc);
+        archive >> assoc->GetActualRef();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Acceleration ids
+
+int CSFunctionCall::GetAccelMap(const CSSymbol *subprogram, int entityClass)
+{
+    if (!AccelIds) {
+        AccelIds = new AccelMap;
+        AccelIds->InitHashTable(kAccelBuckets);
+    }
+    void *key = const_cast<CSSymbol *>(subprogram);
+    int id;
+    if (AccelIds->Lookup(key, id))
+        return id;
+    const CSSymTable *scope = subprogram->GetSymOwner();
+    const CSAttrStore *spec = scope && CSSymTable::Builtin
+                                  ? scope->GetAttr(CSSymTable::Builtin, subprogram, entityClass)
+                                  : nullptr;
+    const CSExpr *value = spec ? spec->GetValue() : nullptr;
+    if (!value || !value->IsLiteral() || !static_cast<const CSLiteral *>(value)->GetDiscretePos(id))
+        return -1;
+    AccelIds->SetAt(key, id);
+    return id;
+}
+
+void CSFunctionCall::ClearAccelMap()
+{
+    delete AccelIds;
+    AccelIds = nullptr;
+}
+
+void CSFunctionCall::ForgetAccelId(const CSSymbol *subprogram)
+{
+    if (AccelIds)
+        AccelIds->RemoveKey(const_cast<CSSymbol *>(subprogram));
+}

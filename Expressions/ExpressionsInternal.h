@@ -1,0 +1,21 @@
+// Reports that several files of the expression classes share.
+#pragma once
+
+class CSExpr;
+class CSFunctionCall;
+class CSType;
+
+// CSVHEX0004: no subprogram of the call's designator fits its operands.
+void ExpressionsReportNoProfileMatch(const CSFunctionCall *call);
+
+// CSVHEX0053: a value (as decimal text) that the integer type cannot hold, with its bounds.
+void ExpressionsReportValueOutside(const CSExpr *where, const CSType *type, const char *value);
+
+// The folding of a call of the predefined operator op over static operands (right null for
+// a unary operator), leftBase the base type of the left operand's type: a new literal
+// carrying the call's line, or the call itself when it does not fold.
+CSExpr *ExpressionsEvalOperator(int op, CSExpr *left, CSExpr *right, const CSType *leftBase,
+                                CSFunctionCall *call);
+
+// Refuses a damaged record of an archive.
+[[noreturn]] void ExpressionsRefuse();

@@ -1,0 +1,632 @@
+// Calls over the test kit's types: the profile fit with each of its reports, pruning of
+// the candidates and the hiding of predefined operators, resolution by context, binding
+// (formals recorded, defaults, formal order, OPEN, object classes), the universal rules,
+// staticness, printing, copies and the acceleration-id cache.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "CallKit.h"
+#include "Common/CSGlobals.h"
+#include "Expressions/CSFunctionCall.h"
+#include "SymbolTestKit.h"
+#include "TestSupport.h"
+#include "TreeKit.h"
+#include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlTypes/CSAttrName.h"
+#include "VhdlTypes/CSFormalParams.h"
+
+namespace {
+
+using callkit::Actuals;
+using callkit::CapturedOutput;
+using callkit::Named;
+using callkit::Positional;
+using callkit::Printed;
+using callkit::Set;
+using treekit::KitEnum;
+using treekit::KitInt;
+using treekit::KitRef;
+using treekit::KitScalarType;
+using treekit::KitText;
+
+// The scanner's line for the life of the object.
+class ScannerAt {
+public:
+    explicit ScannerAt(int line) : m_line(line) { CSSymTable::CSLexerLineNum = &m_line; }
+    ~ScannerAt() { CSSymTable::CSLexerLineNum = nullptr; }
+
+private:
+    int m_line;
+};
+
+class Calls : public treekit::RegionTest {
+protected:
+    Calls()
+        : m_savedBoolean(CSSymTable::BooleanType), m_savedIntReal(CSSymTable::UMultIntReal),
+          m_savedRealInt(CSSymTable::UMultRealInt), m_savedExplicit(CSGlobalOptionDashExplicit)
+    {
+        CSSymTable::BooleanType = std.boolean;
+    }
+    ~Calls() override
+    {
+        CSSymTable::BooleanType = m_savedBoolean;
+        CSSymTable::UMultIntReal = m_savedIntReal;
+        CSSymTable::UMultRealInt = m_savedRealInt;
+        CSGlobalOptionDashExplicit = m_savedExplicit;
+    }
+
+    // A call owned by the test.
+    CSFunctionCall *Call(CSOverloadedSymbol *set, CSActualParams *actuals)
+    {
+        m_calls.emplace_back(new CSFunctionCall(set, actuals));
+        return m_calls.back().get();
+    }
+    CSActualParamBase *NamedAs(const char *formal, CSExpr *actual)
+    {
+        return Named(&m_region, formal, actual);
+    }
+    KitInt *Int(int value) { return new KitInt(std.integer, value); }
+
+    callkit::Declarations decl{&m_region};
+    std::vector<std::unique_ptr<CSFunctionCall>> m_calls;
+
+private:
+    CSType *m_savedBoolean;
+    CSFunctionName *m_savedIntReal;
+    CSFunctionName *m_savedRealInt;
+    int m_savedExplicit;
+};
+
+// ---------------------------------------------------------------------------------------
+// The profile fit of a single candidate, with its reports
+
+TEST_F(Calls, ASingleCandidateReportsWhyItsProfileDoesNotFit)
+{
+    CSFunctionName *f =
+        decl.Function("f", std.integer, {decl.In("a", std.integer), decl.In("b", std.boolean)});
+    CSFunctionName *g = decl.Function("g", std.integer, {decl.In("a", std.integer)});
+    CSFunctionName *plus = decl.Operator("\"+\"", std.integer, std.integer);
+    struct Case {
+        const char *what;
+        CSFunctionName *callee;
+        std::function<CSActualParams *()> actuals;
+        const char *report;
+    } cases[] = {
+        {"too many", g,
+         [&] {
+             return Actuals({Positional(Int(1)), Positional(Int(2))});
+         },
+         "CSVHEX0005: Subprogram 'g'. Expecting 1 args, got 2 args"},
+        {"positional of another type", f,
+         [&] {
+             return Actuals({Positional(Int(1)), Positional(Int(2))});
+         },
+         "CSVHEX0006: Subprogram 'f'. Arg. 2 is not of type 'boolean'"},
+        {"named for a predefined operator", plus,
+         [&] {
+             return Actuals({Positional(Int(1)), NamedAs("r", Int(2))});
+         },
+         "CSVHEX0007: Subprogram '\"+\"': Named associations not allowed for implicit "
+         "subprograms"},
+        {"named of another type", f,
+         [&] {
+             return Actuals({Positional(Int(1)), NamedAs("b", Int(2))});
+         },
+         "CSVHEX0008: Subprogram 'f'. Type mismatch for formal 'b'"},
+        {"no such formal", f,
+         [&] {
+             return Actuals({Positional(Int(1)), NamedAs("c", Int(2))});
+         },
+         "CSVHEX0009: Subprogram 'f'. Invalid formal parameter name 'c'"},
+        {"a formal left out", f, [&] { return Actuals({Positional(Int(1))}); },
+         "CSVHEX0010: Subprogram 'f'. Insufficient number of params"},
+        {"a formal twice", f,
+         [&] {
+             return Actuals({Positional(Int(1)), NamedAs("a", Int(2))});
+         },
+         "CSVHEX0040: Subprogram 'f'. Formal parameter 'a' is being assigned multiple times"},
+    };
+    for (const Case &c : cases) {
+        symkit::CapturedReports reports;
+        CSFunctionCall *call = Call(Set({c.callee}), c.actuals());
+        call->ResolveType();
+        EXPECT_EQ(reports.Text(), std::string("Error: ") + c.report + "\n") << c.what;
+        EXPECT_EQ(call->IsBad(), 1) << c.what;
+        EXPECT_EQ(call->IsFinalized(), 0) << c.what;
+    }
+}
+
+TEST_F(Calls, SeveralCandidatesThatDoNotFitReportTheDesignatorOnce)
+{
+    CSFunctionName *f1 = decl.Function("f", std.integer, {decl.In("a", std.boolean)});
+    CSFunctionName *f2 = decl.Function("f", std.integer, {decl.In("a", std.bit)});
+    CSFunctionName *p1 = decl.Operator("\"+\"", std.boolean, std.boolean);
+    CSFunctionName *p2 = decl.Operator("\"+\"", std.bit, std.bit);
+    symkit::CapturedReports reports;
+    CSFunctionCall *call = Call(Set({f1, f2}), Actuals({Positional(Int(1))}));
+    call->ResolveType();
+    CSFunctionCall *sum = Call(Set({p1, p2}), Actuals({Positional(Int(1)), Positional(Int(2))}));
+    sum->ResolveType();
+    EXPECT_EQ(reports.Text(),
+              "Error: CSVHEX0004: Overloaded Subprogram 'f' does not match its parameter profile\n"
+              "Error: CSVHEX0004: Overloaded Operator '\"+\"' does not match its parameter "
+              "profile\n");
+    EXPECT_EQ(call->IsBad(), 1);
+    EXPECT_EQ(call->GetSize(), 0);
+    // Reported once: a later resolution of the erroneous call says nothing.
+    call->ResolveType();
+    call->FinalizeType(std.integer);
+    EXPECT_EQ(reports.Text().find("CSVHEX0004", 100), std::string::npos);
+}
+
+TEST_F(Calls, AnErroneousActualMakesTheCallErroneousWithoutReport)
+{
+    CSFunctionName *f = decl.Function("f", std.integer, {decl.In("a", std.integer)});
+    KitInt *bad = Int(1);
+    bad->MakeBad();
+    symkit::CapturedReports reports;
+    CSFunctionCall *call = Call(Set({f}), Actuals({Positional(bad)}));
+    call->ResolveType();
+    EXPECT_EQ(call->IsBad(), 1);
+    EXPECT_EQ(reports.Text(), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// Pruning, hiding and context
+
+TEST_F(Calls, TheCandidateWhoseProfileFitsIsBound)
+{
+    CSFunctionName *onInteger = decl.Function("f", std.boolean, {decl.In("a", std.integer)});
+    CSFunctionName *onBoolean = decl.Function("f", std.integer, {decl.In("a", std.boolean)});
+    symkit::CapturedReports reports;
+    CSFunctionCall *call =
+        Call(Set({onInteger, onBoolean}), Actuals({Positional(new KitEnum(std.True))}));
+    EXPECT_EQ(call->GetSize(), 2);
+    call->ResolveType();
+    EXPECT_EQ(reports.Text(), "");
+    EXPECT_EQ(call->IsFinalized(), 1);
+    EXPECT_EQ(call->GetSubprogramName(), onBoolean);
+    EXPECT_EQ(call->GetOverloadedSymbol(0), onBoolean);
+    EXPECT_EQ(call->GetSize(), 0);
+    EXPECT_EQ(call->GetType(), std.integer);
+    EXPECT_EQ(call->GetParam(0)->GetName(), onBoolean->GetFormal(0)) << "the formal is recorded";
+    EXPECT_EQ(Printed(call), "f(a=>true)");
+    // Binding is final.
+    call->ResolveType();
+    call->RemoveFunctionName(0, 1);
+    EXPECT_EQ(call->GetSubprogramName(), onBoolean);
+}
+
+// LRM 93 10.3: a user "=" of a type hides the predefined one of the same profile, unless
+// strict rules are asked for.
+TEST_F(Calls, AUserOperatorHidesThePredefinedOneUnlessStrict)
+{
+    CSFunctionName *predefined = decl.Operator("\"=\"", std.bit, std.boolean);
+    CSFunctionName *user =
+        decl.Function("\"=\"", std.boolean, {decl.In("l", std.bit), decl.In("r", std.bit)});
+    for (int dashExplicit : {1, 0}) {
+        CSGlobalOptionDashExplicit = dashExplicit;
+        // Either order of the set.
+        for (bool userFirst : {false, true}) {
+            symkit::CapturedReports reports;
+            CapturedOutput listing;
+            CSFunctionCall *call = Call(
+                userFirst ? Set({user, predefined}) : Set({predefined, user}),
+                Actuals({Positional(new KitEnum(std.bit0)), Positional(new KitEnum(std.bit1))}));
+            call->ResolveType();
+            if (dashExplicit) {
+                EXPECT_EQ(call->GetSubprogramName(), user) << userFirst;
+                EXPECT_EQ(Printed(call), "\"=\"(l=>'0', r=>'1')")
+                    << "a user operator prints by name";
+                EXPECT_EQ(reports.Text(), "");
+                continue;
+            }
+            EXPECT_EQ(call->IsFinalized(), 0) << "two functions wait for the context";
+            EXPECT_EQ(call->GetSize(), 2);
+            EXPECT_EQ(call->Match(std.boolean, 0), 0) << "ambiguous in trial";
+            EXPECT_EQ(call->IsBad(), 0) << "a trial reports nothing";
+            EXPECT_EQ(reports.Text(), "");
+            call->FinalizeType(std.boolean);
+            EXPECT_EQ(call->IsBad(), 1);
+            EXPECT_EQ(reports.Text(), "Error: CSVHEX0011: Function '\"=\"': Cannot resolve "
+                                      "overloading because it is ambiguous\n");
+            // Both candidates are named, the predefined one as a comment.
+            const std::string listed = listing.Text();
+            EXPECT_NE(listed.find("-- PURE FUNCTION \"=\"(anonymous:IN bit; anonymous:IN bit) "
+                                  "RETURN boolean"),
+                      std::string::npos)
+                << listed;
+            EXPECT_NE(listed.find("    PURE FUNCTION \"=\"(l:IN bit; r:IN bit) RETURN boolean"),
+                      std::string::npos)
+                << listed;
+        }
+    }
+}
+
+TEST_F(Calls, TheContextChoosesAmongFunctionsOfDifferentResults)
+{
+    CSFunctionName *toInteger = decl.Function("f", std.integer, {decl.In("a", std.bit)});
+    CSFunctionName *toBoolean = decl.Function("f", std.boolean, {decl.In("a", std.bit)});
+    CSFunctionCall *call =
+        Call(Set({toInteger, toBoolean}), Actuals({Positional(new KitEnum(std.bit1))}));
+    call->ResolveType();
+    EXPECT_EQ(call->GetSize(), 2);
+    EXPECT_EQ(call->Match(std.real, 0), 0);
+    EXPECT_EQ(call->Match(std.natural, 0), 1) << "a subtype of a candidate's result";
+    EXPECT_EQ(call->IsFinalized(), 0) << "a trial does not bind";
+    call->FinalizeType(std.boolean);
+    EXPECT_EQ(call->GetSubprogramName(), toBoolean);
+    EXPECT_EQ(call->GetType(), std.boolean);
+    EXPECT_EQ(call->Match(std.boolean, 1), 1) << "a typed call matches its base type";
+    EXPECT_EQ(call->Match(std.integer, 1), 0);
+}
+
+TEST_F(Calls, TwoProceduresOfOneProfileAreReportedAtOnce)
+{
+    CSProcedureName *p1 = decl.Procedure("p", {decl.In("a", std.integer)});
+    CSProcedureName *p2 = decl.Procedure("p", {decl.In("b", std.integer)});
+    symkit::CapturedReports reports;
+    CapturedOutput listing;
+    CSFunctionCall *call;
+    {
+        ScannerAt scanner(12);
+        call = Call(Set({p1, p2}), Actuals({Positional(Int(1))}));
+    }
+    call->ResolveType();
+    EXPECT_EQ(call->IsBad(), 1);
+    EXPECT_EQ(reports.Text(),
+              "Error: CSVHEX0018: (line 12): Procedure 'p': Multiple matches with same argument "
+              "profile\n");
+    EXPECT_EQ(listing.Text(), "    PROCEDURE p(a:IN integer)\n    PROCEDURE p(b:IN integer)\n");
+}
+
+TEST_F(Calls, RemovingCandidatesBindsTheLastOne)
+{
+    CSFunctionName *f1 = decl.Function("f", std.integer, {decl.In("a", std.integer)});
+    CSFunctionName *f2 = decl.Function("f", std.boolean, {decl.In("a", std.integer)});
+    CSFunctionName *f3 = decl.Function("f", std.bit, {decl.In("a", std.integer)});
+    CSFunctionCall *call = Call(Set({f1, f2, f3}), Actuals({Positional(Int(4))}));
+    call->RemoveFunctionName(1, 0);
+    EXPECT_EQ(call->GetSize(), 2);
+    call->RemoveFunctionNames(f1);
+    EXPECT_EQ(call->GetSize(), 1);
+    EXPECT_EQ(call->IsFinalized(), 0);
+    call->RemoveFunctionNames(f1);
+    EXPECT_EQ(call->GetSize(), 1) << "nothing else to remove";
+    call->RemoveFunctionName(0, 1);
+    EXPECT_EQ(call->GetSubprogramName(), f1);
+    EXPECT_EQ(call->GetParam(0)->GetName(), f1->GetFormal(0));
+    EXPECT_EQ(call->HasSingleNonOpenParam(), call->GetParam(0)->GetActual());
+}
+
+// ---------------------------------------------------------------------------------------
+// Binding
+
+TEST_F(Calls, NamedAssociationsEndInFormalOrderAndDefaultsFillTheRest)
+{
+    CSName *a = decl.In("a", std.integer);
+    CSName *b = decl.In("b", std.integer, Int(20));
+    CSName *c = decl.In("c", std.integer);
+    CSName *d = decl.In("d", std.integer, Int(40));
+    CSFunctionName *f = decl.Function("f", std.integer, {a, b, c, d});
+    CSFunctionCall *call;
+    {
+        ScannerAt scanner(7);
+        call = Call(Set({f}), Actuals({NamedAs("c", Int(3)), NamedAs("a", Int(1))}));
+    }
+    call->ResolveType();
+    ASSERT_EQ(call->GetSubprogramName(), f);
+    ASSERT_EQ(call->GetNumParams(), 4);
+    EXPECT_EQ(Printed(call), "f(a=>1, b=>20, c=>3, d=>40)");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(call->GetParam(i)->GetName(), f->GetFormal(i)) << i;
+    // A default is a copy, placed at the call.
+    EXPECT_NE(call->GetParam(1)->GetActual(), b->GetDefaultValue());
+    EXPECT_EQ(call->GetParam(1)->GetActual()->GetLineNo(), 7);
+
+    // Positional, then named in order, then a default at the end.
+    CSFunctionCall *inOrder =
+        Call(Set({f}), Actuals({Positional(Int(1)), Positional(Int(2)), NamedAs("c", Int(3))}));
+    inOrder->ResolveType();
+    EXPECT_EQ(Printed(inOrder), "f(a=>1, b=>2, c=>3, d=>40)");
+}
+
+TEST_F(Calls, ACallWithoutAssociationsGetsAListOfDefaults)
+{
+    CSFunctionName *f = decl.Function("f", std.integer, {decl.In("a", std.integer, Int(5))});
+    CSFunctionName *none = decl.Function("g", std.integer, {});
+    CSFunctionCall *call = Call(Set({f}), nullptr);
+    call->ResolveType();
+    EXPECT_EQ(Printed(call), "f(a=>5)");
+    CSFunctionCall *plain = Call(Set({none}), nullptr);
+    plain->ResolveType();
+    EXPECT_EQ(plain->GetSubprogramName(), none);
+    EXPECT_EQ(plain->GetNumParams(), 0);
+    EXPECT_EQ(Printed(plain), "g");
+}
+
+TEST_F(Calls, OpenTakesTheDefaultOrIsReportedAtTheScannersLine)
+{
+    CSName *withDefault = decl.In("d", std.integer, Int(9));
+    CSName *noDefault = decl.In("n", std.integer);
+    CSName *signal = decl.Signal("s", std.bit);
+    CSName *file = decl.File("f", std.text);
+    CSName *scalarOut = decl.Variable("v", std.integer, CSModeOut);
+    CSName *compositeOut = decl.Variable("w", std.string, CSModeInout);
+    CSProcedureName *p =
+        decl.Procedure("p", {withDefault, noDefault, signal, file, scalarOut, compositeOut});
+    CSSymTable::CSLexerFileName = "t.vhd";
+    symkit::CapturedReports reports;
+    CSFunctionCall *call =
+        Call(Set({p}), Actuals({Positional(nullptr), Positional(nullptr), Positional(nullptr),
+                                Positional(nullptr), Positional(nullptr), Positional(nullptr)}));
+    {
+        ScannerAt scanner(31);
+        call->ResolveType();
+    }
+    CSSymTable::CSLexerFileName = nullptr;
+    EXPECT_EQ(call->GetSubprogramName(), p) << "the call still binds";
+    EXPECT_EQ(reports.Text(),
+              "Error: CSVHEX0067: t.vhd: (line 31): Parameter 'n' with no default value cannot "
+              "be left OPEN\n"
+              "Error: CSVHEX0063: t.vhd: (line 31): SIGNAL class parameter 's' cannot be left "
+              "OPEN\n"
+              "Error: CSVHEX0063: t.vhd: (line 31): FILE class parameter 'f' cannot be left "
+              "OPEN\n"
+              "Error: CSVHEX0066: t.vhd: (line 31): Limitation: Non-Composite parameter 'w' of "
+              "mode OUT/INOUT cannot be left OPEN\n");
+    ASSERT_NE(call->GetParam(0)->GetActual(), nullptr);
+    EXPECT_EQ(call->GetParam(0)->GetActual()->GetLineNo(), 31) << "the default at the scanner";
+    EXPECT_EQ(call->GetParam(4)->GetActual(), nullptr) << "a scalar OUT formal stays OPEN";
+    EXPECT_EQ(Printed(call), "p(d=>9, n=>OPEN, s=>OPEN, f=>OPEN, v=>OPEN, w=>OPEN)");
+}
+
+// LRM 93 2.1.1.2: an actual of a SIGNAL, FILE or VARIABLE formal is an object of that class.
+TEST_F(Calls, AnActualOfAnotherObjectClassIsReportedAndTheCallStillBinds)
+{
+    CSName *signal = decl.Signal("s", std.bit);
+    CSName *file = decl.File("f", std.text);
+    CSName *variable = decl.Variable("v", std.integer, CSModeInout);
+    CSProcedureName *p = decl.Procedure("p", {signal, file, variable});
+    symkit::CapturedReports reports;
+    CSFunctionCall *call =
+        Call(Set({p}), Actuals({Positional(new KitEnum(std.bit1)),
+                                Positional(new KitText(std.text, "\"log\"")), Positional(Int(3))}));
+    call->ResolveType();
+    EXPECT_EQ(call->GetSubprogramName(), p);
+    EXPECT_EQ(reports.Text(),
+              "Error: CSVHEX0064: SIGNAL class parameter 's' must be associated with a SIGNAL\n"
+              "Error: CSVHEX0064: FILE class parameter 'f' must be associated with a FILE\n"
+              "Error: CSVHEX0064: VARIABLE class parameter 'v' must be associated with a "
+              "VARIABLE\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Universal operands (LRM 93 7.3.5)
+
+TEST_F(Calls, PredefinedOperatorsOfUniversalOperandsAreChosen)
+{
+    KitScalarType *small = treekit::MakeIntegerSubtype(&m_region, "small", std.integer, 0, 9, 1);
+    CSFunctionName *plusSmall = decl.Operator("\"+\"", small, small);
+    CSFunctionName *plusInteger = decl.Operator("\"+\"", std.integer, std.integer);
+    CSFunctionName *userPlus =
+        decl.Function("\"+\"", std.integer, {decl.In("l", std.integer), decl.In("r", std.boolean)});
+    CSFunctionName *equalInteger = decl.Operator("\"=\"", std.integer, std.boolean);
+    CSFunctionName *userEqual =
+        decl.Function("\"=\"", std.bit, {decl.In("l", std.integer), decl.In("r", std.integer)});
+    auto universal = [&](int value) {
+        KitInt *literal = Int(value);
+        literal->SetUniversal(1);
+        return literal;
+    };
+    // Two predefined "+" fit (one of them only by its base type): the last of them stays
+    // and the result is universal.
+    CSFunctionCall *sum = Call(Set({plusSmall, plusInteger, userPlus}),
+                               Actuals({Positional(universal(1)), Positional(universal(2))}));
+    sum->ResolveType();
+    EXPECT_EQ(sum->GetSubprogramName(), plusInteger);
+    EXPECT_EQ(sum->IsUniversal(), 1);
+    EXPECT_EQ(sum->Match(small, 1), 1) << "a universal integer takes any integer type";
+    EXPECT_EQ(sum->GetType(), small);
+    EXPECT_EQ(Printed(sum), "(1 + 2)");
+
+    // Of relational operators only the predefined ones returning BOOLEAN stay.
+    CSFunctionCall *equal = Call(Set({userEqual, equalInteger}),
+                                 Actuals({Positional(universal(1)), Positional(universal(1))}));
+    equal->ResolveType();
+    EXPECT_EQ(equal->GetSubprogramName(), equalInteger);
+    EXPECT_EQ(equal->IsUniversal(), 0);
+
+    // A typed first operand is no case for the rules: both stay for the context.
+    CSFunctionCall *typed = Call(Set({plusInteger, plusSmall}),
+                                 Actuals({Positional(Int(1)), Positional(universal(2))}));
+    typed->ResolveType();
+    EXPECT_EQ(typed->GetSize(), 2);
+    EXPECT_EQ(typed->IsUniversal(), 0);
+}
+
+TEST_F(Calls, UniversalIntegerTimesUniversalRealUsesStandardsHiddenOperators)
+{
+    CSFunctionName *intReal =
+        decl.Function("\"*\"", std.real, {decl.In("", std.integer), decl.In("", std.real)}, true);
+    CSFunctionName *realInt =
+        decl.Function("\"*\"", std.real, {decl.In("", std.real), decl.In("", std.integer)}, true);
+    CSSymTable::UMultIntReal = intReal;
+    CSSymTable::UMultRealInt = realInt;
+    CSFunctionName *timesInteger = decl.Operator("\"*\"", std.integer, std.integer);
+    CSFunctionName *timesReal = decl.Operator("\"*\"", std.real, std.real);
+    auto universal = [](CSExpr *literal) {
+        literal->SetUniversal(1);
+        return literal;
+    };
+    CSFunctionCall *product = Call(Set({timesInteger, timesReal}),
+                                   Actuals({Positional(universal(Int(2))),
+                                            Positional(universal(new KitText(std.real, "2.5")))}));
+    product->ResolveType();
+    EXPECT_EQ(product->GetSubprogramName(), intReal);
+    EXPECT_EQ(product->IsUniversal(), 1);
+    CSFunctionCall *mirrored = Call(Set({timesInteger, timesReal}),
+                                    Actuals({Positional(universal(new KitText(std.real, "2.5"))),
+                                             Positional(universal(Int(2)))}));
+    mirrored->ResolveType();
+    EXPECT_EQ(mirrored->GetSubprogramName(), realInt);
+}
+
+TEST_F(Calls, APhysicalQuotientOfOneTypeIsAUniversalInteger)
+{
+    CSFunctionName *divide = decl.Operator("\"/\"", std.time, std.integer);
+    CSFunctionName *scale =
+        decl.Function("\"/\"", std.time, {decl.In("", std.time), decl.In("", std.integer)}, true);
+    KitText *t1 = new KitText(std.time, "10 ns");
+    KitText *t2 = new KitText(std.time, "2 ns");
+    CSFunctionCall *ratio = Call(Set({divide, scale}), Actuals({Positional(t1), Positional(t2)}));
+    ratio->ResolveType();
+    EXPECT_EQ(ratio->GetSubprogramName(), divide);
+    EXPECT_EQ(ratio->IsUniversal(), 1);
+    EXPECT_EQ(Printed(ratio), "(10 ns / 2 ns)");
+}
+
+// ---------------------------------------------------------------------------------------
+// Staticness, walking, copies
+
+TEST_F(Calls, StaticnessFollowsTheCalleeAndTheActuals)
+{
+    CSFunctionName *predefined = decl.Operator("\"-\"", std.integer, std.integer, 1);
+    CSFunctionName *pure = decl.Function("f", std.integer, {decl.In("a", std.integer)});
+    CSFunctionName *impure =
+        decl.Function("g", std.integer, {decl.In("a", std.integer)}, false, false);
+    struct Case {
+        CSFunctionName *callee;
+        bool literal;
+        int globally;
+        int locally;
+    } cases[] = {
+        {predefined, true, 1, 1},
+        {pure, true, 1, 0},
+        {impure, true, 0, 0},
+        {predefined, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        CSExpr *actual = c.literal ? static_cast<CSExpr *>(Int(3)) : new KitRef(pure);
+        CSFunctionCall *call = Call(Set({c.callee}), Actuals({Positional(actual)}));
+        if (!c.literal)
+            call->GetParam(0)->GetActual()->SetType(std.integer);
+        call->ResolveType();
+        ASSERT_EQ(call->IsFinalized(), 1);
+        EXPECT_EQ(call->IsGloballyStatic(), c.globally) << Printed(call);
+        EXPECT_EQ(call->IsLocallyStatic(), c.locally) << Printed(call);
+    }
+    CSFunctionCall *unresolved = Call(Set({pure, impure}), nullptr);
+    EXPECT_EQ(unresolved->IsGloballyStatic(), 0);
+    EXPECT_EQ(Printed(unresolved), "f") << "a set prints its name";
+}
+
+TEST_F(Calls, APredefinedOperatorsValueIsRangeCheckedAsItsClass)
+{
+    // A call of a predefined operator ranges over its class: stored into a subtype of a
+    // user integer type it needs a check; a user function's value has its declared type.
+    KitScalarType *count = treekit::MakeIntegerSubtype(&m_region, "count", nullptr, 0, 9, 1);
+    KitScalarType *digit = treekit::MakeIntegerSubtype(&m_region, "digit", count, 0, 9, 1);
+    CSFunctionName *plus = decl.Operator("\"+\"", count, count);
+    CSFunctionName *user = decl.Function("next", digit, {decl.In("a", count)});
+    CSFunctionCall *sum = Call(
+        Set({plus}), Actuals({Positional(new KitInt(count, 1)), Positional(new KitInt(count, 2))}));
+    sum->ResolveType();
+    CSFunctionCall *next = Call(Set({user}), Actuals({Positional(new KitInt(count, 1))}));
+    next->ResolveType();
+    EXPECT_EQ(digit->NeedSubTypeCheck(sum), 1);
+    EXPECT_EQ(digit->NeedSubTypeCheck(next), 0);
+}
+
+TEST_F(Calls, ACopyKeepsTheCandidatesOrMapsTheCalleeDuringADuplication)
+{
+    CSFunctionName *f1 = decl.Function("f", std.integer, {decl.In("a", std.integer)});
+    CSFunctionName *f2 = decl.Function("f", std.boolean, {decl.In("a", std.integer)});
+    CSFunctionCall *unresolved = Call(Set({f1, f2}), Actuals({Positional(Int(1))}));
+    std::unique_ptr<CSExpr> copy(unresolved->Dup());
+    auto *copied = static_cast<CSFunctionCall *>(copy.get());
+    EXPECT_EQ(copied->GetSize(), 2);
+    EXPECT_NE(copied->GetOverloadedSymbol(0), nullptr);
+    unresolved->FinalizeType(std.integer);
+    EXPECT_EQ(copied->GetSize(), 2) << "the copy has a set of its own";
+
+    std::unique_ptr<CSSymTable> table(m_region.Dup(nullptr, nullptr));
+    std::unique_ptr<CSExpr> mapped(unresolved->Dup());
+    CSSymTable::DupDone();
+    auto *bound = static_cast<CSFunctionCall *>(mapped.get());
+    ASSERT_NE(bound->GetSubprogramName(), nullptr);
+    EXPECT_NE(bound->GetSubprogramName(), f1);
+    EXPECT_EQ(bound->GetSubprogramName()->GetFormal(0), bound->GetParam(0)->GetName());
+    EXPECT_EQ(bound->GetType(), table->LookupHere("integer"));
+}
+
+// A name node that reads a signal: it contributes itself to a sensitivity list.
+class ReadsSignal : public KitRef {
+public:
+    explicit ReadsSignal(CSSymbol *symbol) : KitRef(symbol) {}
+    void ExtractSensitivity(CSExprArray *out) const override { out->Add(Dup()); }
+};
+
+TEST_F(Calls, TheActualsOfOutFormalsAreNotRead)
+{
+    CSProcedureName *p = decl.Procedure(
+        "p", {decl.In("a", std.integer), decl.Variable("b", std.integer, CSModeOut)});
+    auto *read = new ReadsSignal(p);
+    auto *written = new ReadsSignal(p);
+    read->SetType(std.integer);
+    written->SetType(std.integer);
+    CSFunctionCall *call = Call(Set({p}), Actuals({Positional(read), Positional(written)}));
+    CSExprArray sensitivity;
+    call->ExtractSensitivity(&sensitivity);
+    EXPECT_EQ(sensitivity.GetSize(), 2) << "before binding no formal is known";
+    CSExprArray bound;
+    symkit::CapturedReports reports; // the node is no variable
+    call->ResolveType();
+    call->ExtractSensitivity(&bound);
+    EXPECT_EQ(bound.GetSize(), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Acceleration ids
+
+TEST_F(Calls, AccelerationIdsComeFromTheBuiltinAttributeAndAreCachedPerSubprogram)
+{
+    auto *builtin = Declare(new CSAttrName("builtin_attr", std.integer));
+    CSAttrName *saved = CSSymTable::Builtin;
+    CSSymTable::Builtin = builtin;
+    CSFunctionName *accelerated = decl.Function("and_table", std.bit, {decl.In("a", std.bit)});
+    CSFunctionName *plain = decl.Function("or_table", std.bit, {decl.In("a", std.bit)});
+    auto *spec =
+        new CSAttrStore(builtin, accelerated, new KitInt(std.integer, 0x30005), CSTagFunction);
+    m_region.AddAttr(spec);
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(accelerated, CSTagFunction), 0x30005);
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(plain, CSTagFunction), -1);
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(plain, CSTagFunction), -1) << "-1 is not cached";
+    spec->SetTarget(plain);
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(accelerated, CSTagFunction), 0x30005) << "cached";
+    CSFunctionCall::ClearAccelMap();
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(accelerated, CSTagFunction), -1) << "asked again";
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(plain, CSTagFunction), 0x30005);
+
+    // A subprogram made later at the address of a freed one does not inherit its id.
+    alignas(CSFunctionName) unsigned char storage[sizeof(CSFunctionName)];
+    auto *freed = new (storage) CSFunctionName("freed", nullptr, 1, 0);
+    freed->SetSymOwner(&m_region);
+    spec->SetTarget(freed);
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(freed, CSTagFunction), 0x30005);
+    spec->SetTarget(plain);
+    freed->~CSFunctionName();
+    auto *successor = new (storage) CSFunctionName("successor", nullptr, 1, 0);
+    successor->SetSymOwner(&m_region);
+    EXPECT_EQ(CSFunctionCall::GetAccelMap(successor, CSTagFunction), -1);
+    successor->~CSFunctionName();
+    CSFunctionCall::ClearAccelMap();
+    CSSymTable::Builtin = saved;
+}
+
+} // namespace
