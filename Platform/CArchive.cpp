@@ -410,6 +410,16 @@ bool CArchive::IsClaimable(const CObject* object) const
     return index != 0 && m_loadArray[index].state == ItemState::unowned;
 }
 
+bool CArchive::HasWritten(const CObject* object) const
+{
+    return object && m_storeMap.count(object) != 0;
+}
+
+bool CArchive::HasRead(const CObject* object) const
+{
+    return object && LoadIndexOf(object) != 0;
+}
+
 void CArchive::Claim(const CObject* object)
 {
     if (!object)

@@ -113,6 +113,11 @@ public:
     // CArchiveException(badIndex). Null is nothing to take.
     void Claim(const CObject* object);
     bool IsClaimable(const CObject* object) const;
+    // Storing: whether the object has been written to this archive already, so that writing
+    // it again is a back reference. Loading: whether the object was read from this archive
+    // (and lives).
+    bool HasWritten(const CObject* object) const;
+    bool HasRead(const CObject* object) const;
 
     void WriteClass(const CRuntimeClass* cls);
     // Reads a class reference; the class must be requested or a descendant (null: any).

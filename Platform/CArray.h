@@ -95,7 +95,6 @@ using CPtrArray = CArray<void*, void*>;
 using CDWordArray = CArray<DWORD, DWORD>;
 using CWordArray = CArray<WORD, WORD>;
 using CUIntArray = CArray<UINT, UINT>;
-using CStringArray = CArray<CString, const char*>;
 
 // The class library's object array: a persistent list of objects that it holds without
 // owning them. Lists that own their elements derive from it, read the elements as owned
@@ -132,6 +131,20 @@ public:
     CByteArray(const CByteArray&) = delete;
     CByteArray& operator=(const CByteArray&) = delete;
     ~CByteArray() override = default;
+
+    void Serialize(CArchive& ar) override;
+};
+
+// The class library's string array, a persistent value: the count (WriteCount), then each
+// string.
+class CStringArray : public CObject, public CArray<CString, const char*> {
+    DECLARE_SERIAL(CStringArray)
+
+public:
+    CStringArray() = default;
+    CStringArray(const CStringArray&) = default;
+    CStringArray& operator=(const CStringArray&) = default;
+    ~CStringArray() override = default;
 
     void Serialize(CArchive& ar) override;
 };

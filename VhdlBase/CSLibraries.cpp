@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSPathUtil.h"
 #include "VhdlBase/CSDesignUnit.h"
@@ -18,6 +19,8 @@
 CSLibraries *CSLibraries::AllLibraries = nullptr;
 
 namespace {
+
+const CSError MsgNoUnit(CSErr_Error, "CSLIB0005", "Could not find unit '%s.%s'");
 
 constexpr int kMapLineBufferSize = 1024; // lines of up to 1023 characters
 
@@ -235,6 +238,11 @@ CSDesignUnit *CSLibraries::FindUnit(const char *library, const char *unit)
     }
     CSLibrary *found = FindLibrary(library);
     return found ? found->GetUnit(unit) : nullptr;
+}
+
+void CSLibraries::ReportMissingUnit(const char *library, const char *unit, const CSExpr *where)
+{
+    MsgNoUnit.PrintExpr(where, library, unit);
 }
 
 void CSLibraries::RenameWorkLibrary(const char *name, const char *directory)

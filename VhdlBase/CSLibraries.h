@@ -9,6 +9,7 @@
 class CSDesignUnit;
 class CSDesignUnitArrayRef;
 class CSElabInfo;
+class CSExpr;
 class CSSymTable;
 
 // The set owns its libraries; the position is the search order, newest last.
@@ -35,6 +36,9 @@ public:
     // A unit by library name and full name: a null library asks every library in
     // order; else a unit still being read, else the library's own lookup.
     static CSDesignUnit *FindUnit(const char *library, const char *unit);
+    // CSLIB0005 "Could not find unit" with the library and unit names, at the node's
+    // position (none without node).
+    static void ReportMissingUnit(const char *library, const char *unit, const CSExpr *where);
 
     // The newest library of exactly that logical name; null when none.
     CSLibrary *Lookup(const char *name) const;

@@ -7,6 +7,7 @@
 #include "Common/CSError.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
 #include "VhdlStmt/CSStatement.h"
@@ -156,6 +157,8 @@ void CSSymTable::DuplicateSymbols(const CSSymTable *from, int renumber)
     }
     for (int i = 0; i < GetNumChildren(); ++i)
         m_children->GetAt(i)->DuplicateSymbols(from->m_children->GetAt(i), renumber);
+    if (from->m_compConfs)
+        m_compConfs = from->m_compConfs->Dup();
     if (from->m_attrs)
         m_attrs = from->m_attrs->Dup();
 }

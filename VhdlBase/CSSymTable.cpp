@@ -12,6 +12,7 @@
 #include "Expressions/CSLiteral.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSUnitServices.h"
@@ -386,6 +387,7 @@ CSSymTable::~CSSymTable()
     delete m_symbols;
     delete m_children;
     delete m_context;
+    delete m_compConfs;
     delete m_attrs;
     delete m_signature;
     // Cached meanings may be symbols of this region.
@@ -517,7 +519,8 @@ int CSSymTable::IsEmpty() const
 {
     const bool hasAttrs = m_attrs && m_attrs->GetSize() > 0;
     const bool hasUse = m_context && m_context->GetSize() > 0;
-    return !GetLocalSymbolCount() && !hasUse && !hasAttrs && m_parent ? 1 : 0;
+    const bool hasConfs = m_compConfs && m_compConfs->GetSize() > 0;
+    return !GetLocalSymbolCount() && !hasUse && !hasConfs && !hasAttrs && m_parent ? 1 : 0;
 }
 
 void CSSymTable::SetSymTableLabel(CSSymTable *table, const CSSymbol *label, int blank)
@@ -571,6 +574,13 @@ void CSSymTable::SetExternalFlags(bool external)
 
 // ---------------------------------------------------------------------------------------
 // Attribute specifications
+
+void CSSymTable::AddCompConf(CSCompConf *conf)
+{
+    if (!m_compConfs)
+        m_compConfs = new CSCompConfArray;
+    m_compConfs->Add(conf);
+}
 
 void CSSymTable::AddAttr(CSAttrStore *store)
 {
@@ -641,6 +651,8 @@ void CSSymTable::PrintVhdl(std::ostream &out, int indent) const
         m_context->PrintVhdl(out, indent);
     if (m_symbols)
         m_symbols->PrintVhdl(out, indent);
+    if (m_compConfs)
+        m_compConfs->PrintVhdl(out, indent);
     if (m_attrs)
         m_attrs->PrintVhdl(out, indent);
 }
@@ -1130,8 +1142,7 @@ void CSSymTable::Serialize(CArchive &archive)
         archive.WriteObject(m_children);
         archive.WriteObject(m_context);
         archive.WriteObject(m_parent);
-        // Component configurations are held by the configuration classes' regions.
-        archive.WriteObject(nullptr);
+        archive.WriteObject(m_compConfs);
         archive.WriteObject(m_attrs);
         archive << m_nextId;
         SerializeSource(archive);
@@ -1148,10 +1159,7 @@ void CSSymTable::Serialize(CArchive &archive)
         if (up == this)
             throw CArchiveException(CArchiveException::genericException);
     }
-    // Component configurations are held by the configuration classes' regions.
-    if (archive.ReadObject(nullptr))
-        throw CArchiveException(CArchiveException::badClass);
-    archive >> m_attrs;
+    archive >> m_compConfs >> m_attrs;
     archive >> m_nextId;
     SerializeSource(archive);
 

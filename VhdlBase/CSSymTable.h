@@ -14,6 +14,8 @@
 class CSAttrName;
 class CSAttrStore;
 class CSAttrValues;
+class CSCompConf;
+class CSCompConfArray;
 class CSBitSet;
 class CSDesignUnit;
 class CSEnumLiteral;
@@ -154,6 +156,7 @@ public:
     int GetLocalSymbolCount() const;
     CSUseContext *GetContext() const { return m_context; }
     CSAttrValues *GetAttrs() const { return m_attrs; }
+    CSCompConfArray *GetCompConfs() const { return m_compConfs; }
     const char *GetLabel() const { return m_label; }
     void SetLabel(const char *label);
     void MakeSubprog() { m_flags |= kSubprogFlag; }
@@ -171,7 +174,8 @@ public:
     void Remove(CSSymTable *child);
     // Closes the region being analysed; returns the parent.
     CSSymTable *PopChild();
-    // No declarations, use clauses or attribute specifications; a root is never empty.
+    // No declarations, use clauses, component configurations or attribute specifications;
+    // a root is never empty.
     int IsEmpty() const;
     // The table's label becomes the label symbol's name (a CSLabelName), or "" with blank.
     static void SetSymTableLabel(CSSymTable *table, const CSSymbol *label, int blank);
@@ -183,6 +187,8 @@ public:
     void MakeExternal() { SetExternalFlags(true); }
     void MakeInternal() { SetExternalFlags(false); }
 
+    // Append, making the list on first use.
+    void AddCompConf(CSCompConf *conf);
     void AddAttr(CSAttrStore *store);
     // The specification of attr that applies to the symbol, or, for a design-unit name or
     // without a symbol, the class-wide one of entityClass (0: any unit class).
@@ -310,11 +316,12 @@ private:
     const char *m_label = nullptr;  // interned statement label; not owned
     CSSymHash *m_symbols = nullptr; // owns the symbols
     CSSymTableArray *m_children = nullptr;
-    CSUseContext *m_context = nullptr; // use-clause items, owned
-    CSAttrValues *m_attrs = nullptr;   // attribute specifications, owned
-    CSSymTable *m_parent = nullptr;    // not owned; null for a root
-    CSBitSet *m_signature = nullptr;   // bit h: a symbol whose name hashes to h is here
-    DWORD m_nextId = 2;                // only the root's counter is used
+    CSUseContext *m_context = nullptr;      // use-clause items, owned
+    CSAttrValues *m_attrs = nullptr;        // attribute specifications, owned
+    CSCompConfArray *m_compConfs = nullptr; // component configurations, owned
+    CSSymTable *m_parent = nullptr;         // not owned; null for a root
+    CSBitSet *m_signature = nullptr;        // bit h: a symbol whose name hashes to h is here
+    DWORD m_nextId = 2;                     // only the root's counter is used
     LONG m_startLine = 0;
     LONG m_lineSpan = 0;                         // last line minus start line
     DWORD m_flags = kSourceMask << kSourceShift; // subprogram, extended, source number

@@ -17,7 +17,6 @@ IMPLEMENT_SERIAL(CSUseContext, CSSymbolArray, 1)
 namespace {
 
 const CSError MsgNoLibrary(CSErr_Error, "CSLIB0004", "Could not find library '%s'");
-const CSError MsgNoUnit(CSErr_Error, "CSLIB0005", "Could not find unit '%s.%s'");
 
 // The unit kind byte of the archive: 0 for USE lib.ALL, else the kind plus one.
 constexpr BYTE kNoUnitKind = 0;
@@ -123,8 +122,7 @@ void CSUseLibUnit::Serialize(CArchive &archive)
     if (!m_pUnit)
         m_pUnit = FindUnitOfKind(library, fullName, kind - 1);
     if (!m_pUnit) {
-        MsgNoUnit.PrintSource(nullptr, static_cast<const char *>(library),
-                              static_cast<const char *>(fullName));
+        CSLibraries::ReportMissingUnit(library, fullName, nullptr);
         throw CArchiveException(CArchiveException::genericException);
     }
 }

@@ -41,7 +41,7 @@ CSStatement *CSStatement::DupStmt() const
 
 void CSStatement::StmtCodeGen(CSElabInfo *info, POSITION at)
 {
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
+    CSError::InternalError(this, __FILE__, __LINE__, "Unhandled stmt");
 }
 
 void CSStatement::PrintVhdl(std::ostream &out, int indent) const
@@ -63,6 +63,10 @@ void CSStatement::Serialize(CArchive &archive)
         return;
     }
     CSReadSymbolRef(archive, m_label);
+    // A label of this unit stores its statement only when the statement came first
+    // (CSLabelName::Serialize); one of another unit is never changed.
+    if (archive.HasRead(m_label))
+        m_label->SetStatement(this);
     // The scope belongs to the region tree, which takes it when it reads its children.
     m_scope = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
     archive >> m_flags;

@@ -41,7 +41,7 @@ public:
     virtual int IsReturnStmt() const { return 0; }
     // Emits the statement's intermediate code at the position of the elaboration state's
     // current code stream; the process and the sequential statements supply their own,
-    // elaboration owns the bodies.
+    // elaboration owns the bodies. The base reports the internal error "Unhandled stmt".
     virtual void StmtCodeGen(CSElabInfo *info, POSITION at);
     // Null when the statement stays; otherwise the statements that replace it (an empty
     // list removes it), detached from it.

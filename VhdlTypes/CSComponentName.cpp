@@ -18,17 +18,6 @@ void AppendFormal(CSFormalParams *&list, CSName *name)
     list->Add(new CSFormalParam(name));
 }
 
-// "<keyword> (" on its own line, the elements one a line one level deeper, ");".
-void PrintClause(std::ostream &out, int indent, const char *keyword, const CSFormalParams *list)
-{
-    if (!list)
-        return;
-    CSSymbol::IndentVhdl(out, indent + 1);
-    out << keyword << " (" << std::endl;
-    list->PrintVhdl(out, indent + 2, 1);
-    out << ";" << std::endl;
-}
-
 } // namespace
 
 CSComponentName::CSComponentName(const CSComponentName &other)
@@ -74,8 +63,10 @@ void CSComponentName::PrintVhdl(std::ostream &out, int indent) const
 {
     IndentVhdl(out, indent);
     out << "COMPONENT " << GetNameStr() << " IS" << std::endl;
-    PrintClause(out, indent, "GENERIC", m_generics);
-    PrintClause(out, indent, "PORT", m_ports);
+    if (m_generics)
+        m_generics->PrintClause(out, indent + 1, "GENERIC");
+    if (m_ports)
+        m_ports->PrintClause(out, indent + 1, "PORT");
     if (m_symTable)
         VhdlTypesPrintRegion(m_symTable, out, indent + 1);
     IndentVhdl(out, indent);

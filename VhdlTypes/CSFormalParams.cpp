@@ -128,6 +128,16 @@ void CSFormalParams::PrintVhdl(std::ostream &out, int indent, int onePerLine) co
     out << ")";
 }
 
+void CSFormalParams::PrintClause(std::ostream &out, int indent, const char *keyword) const
+{
+    if (GetSize() == 0)
+        return;
+    CSSymbol::IndentVhdl(out, indent);
+    out << keyword << " (" << std::endl;
+    PrintVhdl(out, indent + 1, 1);
+    out << ";" << std::endl;
+}
+
 void CSFormalParams::Serialize(CArchive &archive)
 {
     SerializeElements(archive, RUNTIME_CLASS(CSFormalParam), Elements::owned, false);

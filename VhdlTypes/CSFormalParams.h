@@ -85,5 +85,8 @@ public:
     CSFormalParams *Dup() const;
     // One element a line ("...;\n<indent>...)") or "(a; b)"; nothing for an empty list.
     void PrintVhdl(std::ostream &out, int indent, int onePerLine) const;
+    // An interface clause: "<keyword> (" on a line of its own at indent, the elements one a
+    // line a level deeper, ");"; nothing for an empty list.
+    void PrintClause(std::ostream &out, int indent, const char *keyword) const;
     virtual void PrintVhdl(std::ostream &out, int indent) const { PrintVhdl(out, indent, 0); }
 };

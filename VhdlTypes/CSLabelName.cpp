@@ -18,8 +18,13 @@ CSLabelName::CSLabelName(const CSLabelName &other)
 void CSLabelName::Serialize(CArchive &archive)
 {
     CSName::Serialize(archive);
-    if (archive.IsStoring())
-        archive.WriteObject(m_statement);
-    else // the statement belongs to its list, which takes it when it reads it
-        m_statement = static_cast<CSStatement *>(archive.ReadObject(RUNTIME_CLASS(CSStatement)));
+    if (archive.IsStoring()) {
+        // Only as a back reference: regions, and their labels, come before the lists that
+        // own the statements. Written from here, a NEXT would be read before the loop that
+        // owns it, inside its own reading. A statement binds its label when it is read.
+        archive.WriteObject(archive.HasWritten(m_statement) ? m_statement : nullptr);
+        return;
+    }
+    // The statement belongs to its list, which takes it when it reads it.
+    m_statement = static_cast<CSStatement *>(archive.ReadObject(RUNTIME_CLASS(CSStatement)));
 }

@@ -494,6 +494,26 @@ TEST(CArchive, OnlyUnownedObjectsOfThisArchiveCanBeClaimed)
     });
 }
 
+TEST(CArchive, ArchivesKnowTheObjectsTheyWroteAndRead)
+{
+    Cell first(1);
+    Cell second(2);
+    std::string bytes = StoreToBytes([&](CArchive& ar) {
+        EXPECT_FALSE(ar.HasWritten(&first));
+        ar << &first;
+        EXPECT_TRUE(ar.HasWritten(&first));
+        EXPECT_FALSE(ar.HasWritten(&second));
+        EXPECT_FALSE(ar.HasWritten(nullptr));
+    });
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        std::unique_ptr<CObject> read(ar.ReadOwnedObject(RUNTIME_CLASS(Cell)));
+        EXPECT_TRUE(ar.HasRead(read.get()));
+        EXPECT_FALSE(ar.HasRead(&first));
+        EXPECT_FALSE(ar.HasRead(nullptr));
+        ar.Close();
+    });
+}
+
 TEST(CArchive, ObjectArraysHoldReferencesAndByteArraysTheirBytes)
 {
     Cell cell(0x11);
@@ -527,6 +547,37 @@ TEST(CArchive, ObjectArraysHoldReferencesAndByteArraysTheirBytes)
     });
     // A byte count beyond the file.
     LoadFromBytes(FromHex("ff ff 00 00 0a 00 43 42 79 74 65 41 72 72 61 79 05 00 ab"),
+                  [](CArchive& ar) {
+                      EXPECT_EQ(CauseOf([&] { ar.ReadOwnedObject(nullptr); }),
+                                CArchiveException::endOfFile);
+                  });
+}
+
+TEST(CArchive, StringArraysHoldTheirStringsAndRefuseACountBeyondTheFile)
+{
+    CStringArray labels;
+    labels.Add("u1");
+    labels.Add("");
+    CStringArray copy(labels);
+    copy.Add("u3");
+    EXPECT_EQ(labels.GetSize(), 2);
+    std::string archived = StoreToBytes([&](CArchive& ar) { ar << &copy; });
+    EXPECT_EQ(ToHex(archived),
+              ToHex(FromHex("ff ff 00 00 0c 00 43 53 74 72 69 6e 67 41 72 72 61 79" // "CStringArray"
+                            "03 00 02 75 31 00 02 75 33")));                      // count, strings
+    LoadFromBytes(archived, [](CArchive& ar) {
+        CStringArray* read = nullptr;
+        ar >> read;
+        std::unique_ptr<CObject> owned(read);
+        ar.Close();
+        ASSERT_EQ(read->GetSize(), 3);
+        EXPECT_EQ(read->GetAt(0), CString("u1"));
+        EXPECT_TRUE(read->GetAt(1).IsEmpty());
+        EXPECT_EQ(read->GetAt(2), CString("u3"));
+    });
+    // A count of 0xFFFFFFFF strings with one present: the file ends first.
+    LoadFromBytes(FromHex("ff ff 00 00 0c 00 43 53 74 72 69 6e 67 41 72 72 61 79"
+                          "ff ff ff ff ff ff 01 61"),
                   [](CArchive& ar) {
                       EXPECT_EQ(CauseOf([&] { ar.ReadOwnedObject(nullptr); }),
                                 CArchiveException::endOfFile);

@@ -117,7 +117,8 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     EXPECT_THROW(info.GetNextVarId(1, nullptr), korvantest::ExitCalled);
     EXPECT_THROW(info.ConsumePrologCode(), korvantest::ExitCalled);
 
-    // The code-generation operations of the syntax tree, before elaboration supplies them.
+    // The code-generation operations of the syntax tree, before elaboration supplies them;
+    // a statement kind without code generation of its own is an unhandled statement.
     struct Statement : CSStatement {};
     Statement statement;
     EXPECT_THROW(statement.StmtCodeGen(&info, nullptr), korvantest::ExitCalled);
@@ -130,9 +131,13 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     CSError::UnInstallStream();
 
     std::istringstream lines(reports.str());
+    const int statementReport = 2;
     int reported = 0;
-    for (std::string line; std::getline(lines, line); ++reported)
-        EXPECT_NE(line.find("not yet elaborated"), std::string::npos) << line;
+    for (std::string line; std::getline(lines, line); ++reported) {
+        const char *expected =
+            reported == statementReport ? "Unhandled stmt" : "not yet elaborated";
+        EXPECT_NE(line.find(expected), std::string::npos) << line;
+    }
     EXPECT_EQ(reported, 5);
 }
 

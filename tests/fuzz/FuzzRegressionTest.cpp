@@ -111,7 +111,7 @@ TEST(FuzzRegressions, TheValidLibraryReadsWhole)
 }
 
 // The seeds of the library target are valid libraries: the unit over STANDARD with a type
-// of every kind too.
+// of every kind, and a design with every statement kind and a configuration, too.
 TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
 {
     EXPECT_EQ(InFuzzChild([] {
@@ -125,7 +125,8 @@ TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
               "library: read\n"
               "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n"
               "names: read\nn read\n"
-              "types: read\ntypes read\n");
+              "types: read\ntypes read\n"
+              "design: read\nleaf read\nleaf(rtl) read\ntop read\ntop(struct) read\ncfg read\n");
 }
 
 TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)

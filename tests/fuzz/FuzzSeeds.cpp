@@ -20,14 +20,29 @@
 #include "Platform/CFile.h"
 #include "RunTimeFuzzTargets.h"
 #include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSConfiguration.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
+#include "VhdlStmt/CSBlockStmt.h"
+#include "VhdlStmt/CSCaseStmt.h"
+#include "VhdlStmt/CSCompInst.h"
+#include "VhdlStmt/CSForGenerate.h"
+#include "VhdlStmt/CSIfStmt.h"
+#include "VhdlStmt/CSLoopStmt.h"
+#include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcess.h"
+#include "VhdlStmt/CSReportStmt.h"
+#include "VhdlStmt/CSReturnStmt.h"
+#include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlStmt/CSStatement.h"
+#include "VhdlStmt/CSWaitStmt.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSAttrName.h"
@@ -309,6 +324,168 @@ std::string CoverageSeed()
     return out.str();
 }
 
+CSExprArray *Values(int count)
+{
+    auto *list = new CSExprArray;
+    for (int i = 0; i < count; ++i)
+        list->Add(Value());
+    return list;
+}
+
+CSActualParams *OneActual(CSName *formal)
+{
+    auto *map = new CSActualParams(nullptr);
+    map->Add(new CSActualParamBase(formal, Value()));
+    return map;
+}
+
+// Every statement kind of a process body: IF with ELSIF and ELSE, CASE with OTHERS, loops
+// with their schemes, NEXT and EXIT of a labelled loop, assignments, WAIT, REPORT, ASSERT,
+// RETURN, NULL, a procedure call, and the concurrent assignment forms.
+CSStatementArray *SequentialStatements(CSSymTable *scope, CSType *type)
+{
+    auto *branches =
+        new CSStatementArray(new CSIfPart(Value(), new CSStatementArray(new CSNullStmt)));
+    branches->Add(new CSIfPart(Value(), nullptr));
+    branches->Add(new CSIfPart(nullptr, new CSStatementArray(new CSReturnStmt(nullptr))));
+    auto *statements = new CSStatementArray(new CSIfStmt(branches));
+    auto *alternatives = new CSStatementArray(new CSWhenPart(Values(2), nullptr));
+    alternatives->Add(new CSWhenPart(nullptr, new CSStatementArray(new CSNullStmt)));
+    statements->Add(new CSCaseStmt(Value(), alternatives));
+
+    auto *loop = new CSLoopStmt(new CSWhilePart(Value()), nullptr);
+    loop->SetLabel(Declare(scope, new CSLabelName("outer")));
+    auto *body = new CSStatementArray(new CSNextStmt(Value(), loop));
+    body->Add(new CSExitStmt(nullptr, loop));
+    body->Add(new CSLoopStmt(new CSForPart(Declare(scope, new CSLoopParam("i", type)), Value()),
+                             new CSStatementArray(new CSExitStmt(Value(), loop))));
+    loop->SetStatements(body);
+    statements->Add(loop);
+
+    auto *assignment = new CSSignalAssignment(Value(), Values(2));
+    assignment->SetRejectExpr(Value());
+    statements->Add(assignment);
+    auto *transport = new CSSignalAssignment(Value(), nullptr);
+    transport->SetDelayMechanism(CSDelayTransport);
+    statements->Add(transport);
+    statements->Add(new CSVariableAssignment(Value(), Value()));
+    auto *wait = new CSWaitStmt(nullptr);
+    wait->SetSensitivity(Values(1));
+    wait->SetCondition(Value());
+    wait->SetTimeout(Value());
+    statements->Add(wait);
+    statements->Add(new CSReportStmt(Value(), Value()));
+    statements->Add(new CSAssertStmt(Value(), Value(), nullptr));
+    auto *procedure = Declare(scope, new CSProcedureName("proc", nullptr, 1));
+    auto *candidates = new CSOverloadedSymbol(procedure);
+    candidates->Add(procedure);
+    auto *call = new CSFunctionCall(candidates, nullptr);
+    call->ResolveType();
+    statements->Add(new CSProcedureCall(call));
+    statements->Add(new CSWhenElseStmt(new CSStatementArray(
+        new CSIfPart(Value(), new CSStatementArray(new CSSignalAssignment(Value(), Values(1)))))));
+    statements->Add(new CSWithSelectStmt(
+        Value(), new CSStatementArray(new CSWhenPart(
+                     nullptr, new CSStatementArray(new CSSignalAssignment(Value(), Values(1)))))));
+    return statements;
+}
+
+// Entity leaf (a generic and a port) with architecture rtl; entity top whose architecture
+// struct holds a component, a process of every sequential statement, a guarded block with
+// a header, instances of the component and of leaf(rtl), and both generates; a
+// configuration of top(struct) binding one instance and leaving the others OPEN.
+void SaveDesign(CSLibrary *work)
+{
+    LONG time = kFirstTime;
+    auto *leaf = new CSEntity("leaf", work);
+    auto *leafRegion = new CSSymTable(nullptr, nullptr);
+    leaf->SetSymbolTable(leafRegion);
+    auto *type = Declare(leafRegion, new SeedType("t", nullptr));
+    leaf->SetGenerics(new CSFormalParams);
+    leaf->GetGenerics()->Add(new CSFormalParam(Declare(leafRegion, new CSGeneric("g", type))));
+    leaf->SetPorts(new CSFormalParams);
+    leaf->GetPorts()->Add(
+        new CSFormalParam(Declare(leafRegion, new CSPort("p", type, CSModeIn, CSGuardNone))));
+    leaf->SetSource("leaf.vhd");
+    leaf->SetTime(time++);
+    leaf->Save(0);
+    auto *rtl = new CSArchitecture("rtl", leaf);
+    rtl->AddExternUnit(leaf);
+    rtl->SetTime(time++);
+    rtl->Save(0);
+
+    auto *top = new CSEntity("top", work);
+    top->SetSymbolTable(new CSSymTable(nullptr, nullptr));
+    top->AddExternUnit(leaf);
+    top->SetSource("top.vhd");
+    top->SetTime(time++);
+    top->Save(0);
+    auto *structure = new CSArchitecture("struct", top);
+    structure->AddExternUnit(top);
+    structure->AddExternUnit(rtl); // the direct instance's formals
+    auto *own = new CSSymTable(nullptr, nullptr);
+    structure->GetSymbolTable()->AddSpecialChild(own);
+    auto *component = Declare(own, new CSComponentName("comp"));
+    CSSymTable *componentRegion = ChildOf(own);
+    component->SetSymTable(componentRegion);
+    component->AddPort(Declare(componentRegion, new CSPort("cp", type, CSModeIn, CSGuardNone)));
+
+    CSSymTable *processScope = ChildOf(own);
+    auto *process = new CSProcess(Values(1), SequentialStatements(processScope, type));
+    process->SetSymTable(processScope);
+    process->SetLabel(Declare(own, new CSLabelName("proc")));
+    process->MakePostponed();
+    auto *statements = new CSStatementArray(process);
+
+    CSSymTable *blockScope = ChildOf(own);
+    auto *block = new CSBlockStmt(blockScope, Value());
+    block->SetLabel(Declare(own, new CSLabelName("blk")));
+    auto *blockPort = Declare(blockScope, new CSPort("bp", type, CSModeIn, CSGuardNone));
+    block->SetFormalPorts(new CSFormalParams);
+    block->GetFormalPorts()->Add(new CSFormalParam(blockPort));
+    block->SetPorts(OneActual(blockPort));
+    auto *instances = new CSStatementArray;
+    for (const char *name : {"u1", "u2"}) {
+        auto *instance = new CSCompInst(blockScope, component);
+        instance->SetLabel(Declare(blockScope, new CSLabelName(name)));
+        instance->SetPorts(OneActual(component->GetPorts()->GetName(0)));
+        instances->Add(instance);
+    }
+    block->SetStatements(instances);
+    statements->Add(block);
+    auto *direct = new CSCompInst(own, rtl);
+    direct->SetLabel(Declare(own, new CSLabelName("u3")));
+    direct->SetGenerics(OneActual(rtl->GetGenerics()->GetName(0)));
+    direct->SetPorts(OneActual(rtl->GetPorts()->GetName(0)));
+    statements->Add(direct);
+    CSSymTable *generateScope = ChildOf(own);
+    auto *generate =
+        new CSForGenerate(Value(), Declare(generateScope, new CSGenerateParam("j", type)),
+                          new CSStatementArray(new CSIfGenerate(Value(), nullptr)));
+    generate->SetSymTable(generateScope);
+    generate->SetLabel(Declare(own, new CSLabelName("gen")));
+    statements->Add(generate);
+    structure->SetStatements(statements);
+    structure->SetTime(time++);
+    structure->Save(0);
+
+    auto *configuration = new CSConfiguration("cfg", top);
+    configuration->SetSymbolTable(new CSSymTable(nullptr, nullptr));
+    configuration->AddExternUnit(structure);
+    configuration->AddExternUnit(rtl);
+    configuration->SetSource("top.vhd");
+    configuration->SetTime(time++);
+    configuration->SetArchitecture(structure);
+    auto *bound = new CSCompConf(component, rtl);
+    bound->SetLabels(new CStringArray);
+    bound->GetLabels()->Add("u1");
+    bound->SetArchName("rtl");
+    bound->SetPorts(OneActual(rtl->GetPorts()->GetName(0)));
+    configuration->GetSymbolTable()->AddCompConf(bound);
+    configuration->GetSymbolTable()->AddCompConf(new CSCompConf(component, nullptr));
+    configuration->Save(0);
+}
+
 void SaveNames(CSLibrary *work)
 {
     MakePackage("n", work, MakeNamesRegion(), kFirstTime)->Save(0);
@@ -419,7 +596,8 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
     if (target == "unit")
         return {{"library", ValidLibrary()},
                 {"names", LibraryInput(&SaveNames)},
-                {"types", LibraryInput(&SaveTypes)}};
+                {"types", LibraryInput(&SaveTypes)},
+                {"design", LibraryInput(&SaveDesign)}};
     if (target == "catalog")
         return {{"catalogue", SplitParts(ValidLibrary())[0]}};
     if (target == "coverage")

@@ -1005,6 +1005,28 @@ std::string PrintRegion(const CSSymTable &region)
     return out.str();
 }
 
+CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs)
+{
+    auto *list = new CSExprArray;
+    for (CSExpr *expr : exprs)
+        list->Add(expr);
+    return list;
+}
+
+std::string Text(const CSStatement &statement, int level)
+{
+    std::ostringstream out;
+    statement.PrintVhdl(out, level);
+    return out.str();
+}
+
+std::string Text(const CSStatementArray &list, int level)
+{
+    std::ostringstream out;
+    list.PrintVhdl(out, level);
+    return out.str();
+}
+
 void ExpectGolden(const std::string &actual, const std::string &name)
 {
     const std::string path = std::string(KORVAN_FIXTURES) + "/" + name;

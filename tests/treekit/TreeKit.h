@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -17,6 +18,7 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Platform/CString.h"
+#include "SymbolTestKit.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -311,6 +313,34 @@ std::vector<std::string> UnmappedReferences(const CSSymTable *original, const CS
 
 // The region's declarations as VHDL, at level 1.
 std::string PrintRegion(const CSSymTable &region);
+
+// An expression list of these expressions, in order.
+CSExprArray *Exprs(std::initializer_list<CSExpr *> exprs);
+
+// The VHDL text of a statement or a statement list at the level.
+std::string Text(const CSStatement &statement, int level = 0);
+std::string Text(const CSStatementArray &list, int level = 0);
+
+// A region and an object of the tree written after it into one archive, both read back:
+// the object's references into the region find the region read.
+template <class T> struct ReadBack {
+    ReadBack(const CSSymTable &written, const T &object)
+    {
+        CSSymTable *readRegion = nullptr;
+        T *readObject = nullptr;
+        symkit::RoundTrip(
+            [&](CSArchive &ar) {
+                ar.WriteObject(&written);
+                ar.WriteObject(&object);
+            },
+            [&](CSArchive &ar) { ar >> readRegion >> readObject; });
+        region.reset(readRegion);
+        read.reset(readObject);
+    }
+
+    std::unique_ptr<CSSymTable> region;
+    std::unique_ptr<T> read; // refers to the region's symbols
+};
 
 // Between a unit's VHDL text and its structure in TextAndStructure.
 inline const std::string kStructureSeparator = "==== structure\n";

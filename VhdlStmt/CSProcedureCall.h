@@ -1,0 +1,31 @@
+// CSProcedureCall, the procedure call statement.
+#pragma once
+
+#include "VhdlStmt/CSStatement.h"
+
+class CSFunctionCall;
+
+class CSProcedureCall : public CSStatement {
+    DECLARE_SERIAL(CSProcedureCall)
+
+public:
+    // Takes the resolved call of the procedure with its associations.
+    explicit CSProcedureCall(CSFunctionCall *call);
+    CSProcedureCall(const CSProcedureCall &other);
+    ~CSProcedureCall() override;
+
+    // The prefix, the call.
+    void Serialize(CArchive &archive) override;
+    CSExpr *Dup() const override { return new CSProcedureCall(*this); }
+    void PrintVhdl(std::ostream &out, int indent) const override;
+
+    CSFunctionCall *GetProc() const { return m_call; }
+    // Deletes the old call.
+    void SetProc(CSFunctionCall *call);
+
+protected:
+    CSProcedureCall() = default; // dynamic creation
+
+private:
+    CSFunctionCall *m_call = nullptr; // owned
+};

@@ -1,0 +1,39 @@
+// CSProcess, the process statement, which also stands for a concurrent statement that the
+// analyser wraps in a process.
+#pragma once
+
+#include "VhdlStmt/CSStatement.h"
+
+class CSProcess : public CSStatement {
+    DECLARE_SERIAL(CSProcess)
+
+public:
+    // Takes the sensitivity list (null without one) and the statements; the analyser sets
+    // the scope, the label and the flags afterwards.
+    CSProcess(CSExprArray *sensitivity, CSStatementArray *statements);
+    CSProcess(const CSProcess &other);
+    ~CSProcess() override;
+
+    // The prefix, the sensitivity list, the statements.
+    void Serialize(CArchive &archive) override;
+    CSExpr *Dup() const override { return new CSProcess(*this); }
+    // PROCESS (sensitivity), the region's declarations, BEGIN, the statements, END PROCESS.
+    void PrintVhdl(std::ostream &out, int indent) const override;
+    CSStatementArray *GetStatements() const override { return m_statements; }
+    int IsAProcess() const override { return 1; }
+    // Simplifies the statements in place; a process stays.
+    CSStatementArray *Simplify() override;
+
+    int HasSensitivity() const { return m_sensitivity ? 1 : 0; }
+    CSExprArray *GetSensitivity() const { return m_sensitivity; }
+    // Each setter deletes what it replaces.
+    void SetSensitivity(CSExprArray *sensitivity);
+    void SetStatements(CSStatementArray *statements);
+
+protected:
+    CSProcess() = default; // dynamic creation
+
+private:
+    CSExprArray *m_sensitivity = nullptr;     // signal names; owned
+    CSStatementArray *m_statements = nullptr; // owned
+};

@@ -1,0 +1,37 @@
+// Helpers shared by the statement classes: printing expression lists and region bodies.
+// Regions print through VhdlTypesPrintRegion, damaged records are refused through
+// VhdlTypesRefuse (VhdlTypes/VhdlTypesInternal.h); CSEnumLit decides static conditions.
+#pragma once
+
+#include <ostream>
+
+#include "Expressions/CSExpr.h"
+
+class CSStatementArray;
+class CSSymTable;
+
+// Stores value in slot, deleting what the slot held unless it is the same object.
+template <class T> void VhdlStmtReplace(T *&slot, T *value)
+{
+    if (slot != value)
+        delete slot;
+    slot = value;
+}
+
+// The elements of list printed at level, separated by separator; nothing for a null list.
+void VhdlStmtPrintList(std::ostream &out, const CSExprArray *list, const char *separator,
+                       int level);
+
+// The body of a region statement: the scope's declarations a level deeper, BEGIN, the
+// statements a level deeper, then endText. BEGIN is left out after a scope without
+// declarations unless beginAlways (a generate prints it only after declarations).
+void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
+                       const CSStatementArray *statements, int indent, const char *endText,
+                       bool beginAlways);
+
+// Refuses a list just read whose statements are not all of class cls (an IF's branches, a
+// CASE's alternatives): their owner works on them as that class.
+void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *cls);
+// Refuses an expression list just read that holds a null element (waveforms, choices,
+// sensitivity lists): printing and elaboration expect every element present.
+void VhdlStmtRequireElements(const CSExprArray *list);
