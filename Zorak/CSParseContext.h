@@ -4,6 +4,8 @@
 // checks.
 #pragma once
 
+#include <functional>
+
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
 
@@ -77,6 +79,13 @@ public:
 
     void BeginPackage(const char *name);
     void BeginPackageBody(const char *name);
+    // An entity at its header; the generic and port lists collected from its header go to
+    // it with SetEntityInterface.
+    void BeginEntity(const char *name);
+    void SetEntityInterface();
+    // An architecture of the unit that its OF names (null: none found); anything but an
+    // entity ends the run (CSVHDL0154, CSVHDL0153).
+    void BeginArchitecture(const char *name, CSDesignUnit *unit);
     // The primary unit a secondary unit or configuration names after OF, or that an entity
     // aspect names: with report set, CSVHDL0193 (the name should be qualified) and null when
     // work has no such unit; with report clear an unknown name ends the run (CSVHDL0155).
@@ -128,6 +137,8 @@ private:
     // A secondary unit just made from primary: a special child of its scope gets the
     // context clause's use items, and becomes current.
     void AdoptSecondaryUnit(CSDesignUnit *unit, CSDesignUnit *primary);
+    // A secondary unit made by make from primary, which lends it its symbols meanwhile.
+    void BeginSecondaryUnit(CSDesignUnit *primary, const std::function<CSDesignUnit *()> &make);
     // The unit (null: none) and the current or primary unit are one unit of one library.
     bool IsOwnUnit(const CSDesignUnit *unit) const;
     // EndDesignUnit's parts.

@@ -1,6 +1,7 @@
 // Design units made at their headers (packages, package bodies, entities, architectures,
 // configurations), tied to their primary units, and the checks of a complete region.
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "Common/CSGlobals.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
@@ -23,6 +25,9 @@ namespace {
 const CSError MsgPackageNotFound(CSErr_Abort, "CSVHDL0060",
                                  "Package '%s' not found. can't continue");
 const CSError MsgNotAPackage(CSErr_Abort, "CSVHDL0061", "'%s' is not a package. can't continue");
+const CSError MsgNotAnEntity(CSErr_Abort, "CSVHDL0153", "'%s' is not an ENTITY. can't continue");
+const CSError MsgNoEntity(CSErr_Abort, "CSVHDL0154",
+                          "Could not find the named entity for architecture/configuration '%s'");
 const CSError MsgNotAPrimaryUnit(CSErr_Abort, "CSVHDL0155",
                                  "'%s' is not a primary design unit of library 'work'");
 const CSError MsgUnqualifiedUnit(CSErr_Error, "CSVHDL0193",
@@ -107,6 +112,19 @@ void CSParseContext::BeginPackage(const char *name)
     AdoptPrimaryUnit(new CSPackage(name, nullptr));
 }
 
+void CSParseContext::BeginSecondaryUnit(CSDesignUnit *primary,
+                                        const std::function<CSDesignUnit *()> &make)
+{
+    // The secondary unit's copy of the primary unit's region takes its symbols as its own.
+    primary->MakeInternal();
+    m_primaryUnit = primary;
+    CSDesignUnit *unit = make();
+    CSCurrentUnit = unit;
+    RegisterUnitName(unit->GetFullName());
+    AdoptSecondaryUnit(unit, primary);
+    primary->MakeExternal();
+}
+
 void CSParseContext::BeginPackageBody(const char *name)
 {
     PrintParsingBanner("Package Body", name);
@@ -118,14 +136,42 @@ void CSParseContext::BeginPackageBody(const char *name)
     if (!found || found->GetType() != CSUnitPackage)
         return; // an exit function that returns leaves the header without a unit
     auto *package = static_cast<CSPackage *>(found);
-    // The body's copy of the package's region takes the package's symbols as its own.
-    package->MakeInternal();
-    m_primaryUnit = package;
-    auto *body = new CSPackageBody(package);
-    CSCurrentUnit = body;
-    RegisterUnitName(body->GetFullName());
-    AdoptSecondaryUnit(body, package);
-    package->MakeExternal();
+    BeginSecondaryUnit(package, [package] { return new CSPackageBody(package); });
+}
+
+void CSParseContext::BeginEntity(const char *name)
+{
+    RegisterUnitName(name);
+    PrintParsingBanner("Entity", name);
+    AdoptPrimaryUnit(new CSEntity(name, nullptr));
+    delete m_generics;
+    delete m_ports;
+    m_generics = m_ports = nullptr;
+    m_formalList = nullptr;
+}
+
+void CSParseContext::SetEntityInterface()
+{
+    auto *entity = static_cast<CSEntity *>(CSCurrentUnit);
+    if (entity && m_generics)
+        entity->SetGenerics(m_generics);
+    if (entity && m_ports)
+        entity->SetPorts(m_ports);
+    m_generics = m_ports = nullptr;
+    m_formalList = nullptr;
+}
+
+void CSParseContext::BeginArchitecture(const char *name, CSDesignUnit *unit)
+{
+    auto *entity = dynamic_cast<CSEntity *>(unit);
+    if (!unit)
+        ReportAtScanner(MsgNoEntity, name);
+    else if (!entity || unit->GetType() != CSUnitEntity)
+        ReportAtScanner(MsgNotAnEntity, static_cast<const char *>(unit->GetName()));
+    if (!entity || unit->GetType() != CSUnitEntity)
+        return; // an exit function that returns leaves the header without a unit
+    PrintParsingBanner("Architecture", static_cast<const char *>(entity->GetName()), name);
+    BeginSecondaryUnit(entity, [name, entity] { return new CSArchitecture(name, entity); });
 }
 
 CSDesignUnit *CSParseContext::LookupWorkPrimaryUnit(const char *name, int report)

@@ -157,11 +157,11 @@ allocator
 
 architecture_body
     : ARCHITECTURE new_identifier2 OF primary_unit_name2 IS
-          { UNBUILT(35); }
+          { TheParseContext.BeginArchitecture($2.name, $4.unit); }
       architecture_declarative_part VHDL_BEGIN architecture_statement_part
           { DisableNameLookup(); } /* 36 */
       END architecture_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(37); }
+        { EnableNameLookup(); TheParseContext.ClearPrimaryUnit(); TheParseContext.CheckEndLabel("Architecture", $2.name, $13.name); }
     ;
 
 architecture_opt
@@ -747,13 +747,13 @@ entity_class_entry_list
 
 entity_declaration
     : ENTITY new_identifier2 IS
-          { UNBUILT(284); }
+          { TheParseContext.BeginEntity($2.name); }
       entity_header
-          { EnableNameLookup(); UNBUILT(285); }
+          { EnableNameLookup(); TheParseContext.SetEntityInterface(); }
       entity_declarative_part entity_stmts_opt
           { DisableNameLookup(); } /* 286 */
       END entity_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(287); }
+        { EnableNameLookup(); TheParseContext.CheckEndLabel("Entity", $2.name, $12.name); }
     ;
 
 entity_stmts_opt
@@ -1063,13 +1063,13 @@ primary_unit_name
     ;
 
 primary_unit_name2
-    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { UNBUILT(431); }
-    | LIBRARY_NAME '.' PACKAGE_NAME                         { UNBUILT(432); }
-    | LIBRARY_NAME                                          { UNBUILT(433); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(434); }
-    | PACKAGE_NAME                                          { UNBUILT(435); }
-    | IDENTIFIER                                            { UNBUILT(436); }
-    | any_symbol                                            { UNBUILT(437); }
+    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { $$.unit = $3.unit; }
+    | LIBRARY_NAME '.' PACKAGE_NAME                         { $$.unit = $3.unit; }
+    | LIBRARY_NAME                                          { $$.unit = TheParseContext.LookupWorkPrimaryUnit(LibraryNameOf($1.library), 0); }
+    | NON_PACKAGE_NAME                                      { $$.unit = $1.unit; }
+    | PACKAGE_NAME                                          { $$.unit = $1.unit; }
+    | IDENTIFIER                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.text, 0); FreeTokenText($1.text); }
+    | any_symbol                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.symbol->GetNameStr(), 0); }
     ;
 
 group_declaration

@@ -26,6 +26,8 @@ const char *const kGood =
 const char *const kUser = "use work.p.all;\npackage q is\nend q;\n";
 const char *const kBad = "package b is\n    x\nend;\n";
 const char *const kTwice = "package d is\nend;\npackage d is\nend;\n";
+const char *const kEntity = "entity e is\nend entity e;\n\narchitecture a of e is\nbegin\nend "
+                            "architecture a;\n";
 
 struct ZorakRun {
     int status;
@@ -51,7 +53,8 @@ protected:
         for (const auto &[name, text] : {std::pair{"good.vhd", kGood},
                                          {"user.vhd", kUser},
                                          {"bad.vhd", kBad},
-                                         {"twice.vhd", kTwice}})
+                                         {"twice.vhd", kTwice},
+                                         {"e.vhd", kEntity}})
             ASSERT_TRUE(korvantest::WriteFile(m_dir.File(name), text));
     }
 
@@ -215,6 +218,28 @@ const DesignFile kDesignFiles[] = {
      "Expecting (e1).\nAbort: CSVHDL0060: t.vhd: (line 5): Package 'e3' not found. can't "
      "continue\n",
      ""},
+    {"an entity and its architecture",
+     "entity e is\nend entity e;\narchitecture a of e is\nbegin\nend architecture a;\n", 0, "",
+     "e "},
+    {"another name after the architecture's END",
+     "entity e is end;\narchitecture a of e is\nbegin\nend b;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 4): Architecture label 'b' at the end does not match. "
+     "Expecting (a).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     "e "},
+    {"an architecture of a package ends the run",
+     "package p is end;\narchitecture a of p is begin end;\n", 1,
+     "Abort: CSVHDL0153: t.vhd: (line 2): 'p' is not an ENTITY. can't continue\n", "p "},
+    {"an architecture of an unknown unit ends the run", "architecture a of nothing is begin end;\n",
+     1,
+     "Abort: CSVHDL0155: t.vhd: (line 1): 'nothing' is not a primary design unit of library "
+     "'work'\n",
+     ""},
+    {"two architectures of one name in a file",
+     "entity e is end;\narchitecture a of e is begin end;\narchitecture a of e is begin end;\n", 0,
+     "Warning: CSVHDL0124: t.vhd: (line 3): Design unit 'e(a)' declared more than once in the "
+     "same file\nErrors: 0, Warnings: 1\n",
+     "e "},
     {"a unit named twice in a file is saved twice",
      "package d is\nend;\npackage body d is\nend;\npackage d is\nend;\n", 0,
      "Warning: CSVHDL0124: t.vhd: (line 5): Design unit 'd' declared more than once in the "
@@ -311,11 +336,12 @@ TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
 TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
 {
     fs::create_directory(m_dir.File("sub"));
-    const ZorakRun run = Zorak({"-s", "-work", "lib1", "./sub/../good.vhd", "user.vhd"});
+    const ZorakRun run = Zorak({"-s", "-work", "lib1", "e.vhd", "./sub/../good.vhd", "user.vhd"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
-    for (const char *file : {"catalog.vlb", "p/prim.var", "p/prim.dep", "p/_body.var",
-                             "p/_body.dep", "q/prim.var", "q/prim.dep"})
+    for (const char *file :
+         {"catalog.vlb", "e/prim.var", "e/prim.dep", "e/_a.var", "e/_a.dep", "p/prim.var",
+          "p/prim.dep", "p/_body.var", "p/_body.dep", "q/prim.var", "q/prim.dep"})
         EXPECT_TRUE(Exists(std::string("lib1.kvl/") + file)) << file;
     // A unit keeps the path of its source as cleaned.
     EXPECT_NE(
@@ -330,7 +356,7 @@ TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
     std::string units;
     for (const auto &unit : state.rounds)
         units += unit.first + " ";
-    EXPECT_EQ(units, "p p(body) q ");
+    EXPECT_EQ(units, "e e(a) p p(body) q ");
 }
 
 // A file with an error ends the run after it and saves nothing of it; with -continueonerror
