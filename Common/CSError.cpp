@@ -9,6 +9,7 @@ int CSError::ErrorCount = 0;
 int CSError::WarningCount = 0;
 int CSError::UncountedErrorCount = 0;
 int CSError::m_nMsgs = 0;
+int CSError::ClearedTimes = 0;
 int CSError::DisableAllWarnings = 0;
 int CSError::MaxErrorCount = 10;
 std::ostream* CSError::m_strm = &std::cerr;
@@ -153,6 +154,7 @@ void CSError::ClearErrors()
     WarningCount = 0;
     ErrorCount = 0;
     m_nMsgs = 0;
+    ++ClearedTimes;
 }
 
 void CSError::InstallStream(std::ostream* stream)

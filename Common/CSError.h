@@ -89,6 +89,7 @@ public:
     static int WarningCount;        // counted warnings
     static int UncountedErrorCount; // severities 2-5 of objects that do not count
     static int m_nMsgs;             // reset by ClearErrors; no report increments it
+    static int ClearedTimes;        // ClearErrors calls so far: a count seen before is void
     static int DisableAllWarnings;  // nonzero once "all" was disabled
     static int MaxErrorCount;       // error limit; 0 or less: none
     static std::ostream* m_strm;    // where report lines go; not owned

@@ -4,6 +4,7 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSTypeConversion.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
@@ -112,10 +113,9 @@ CSExpr *CSActualParamBase::GetActualNameWithin() const
             return m_actual;
         return call->GetParam(0)->GetActual();
     }
-    if (m_actual->IsTypeConversion()) {
-        CSError::InternalError(m_actual, __FILE__, __LINE__, "not yet: type conversions");
-        return nullptr;
-    }
+    // The actual may also be a type conversion of the object.
+    if (m_actual->IsTypeConversion())
+        return static_cast<const CSTypeConversion *>(m_actual)->GetExpr();
     return m_actual;
 }
 

@@ -11,7 +11,10 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
+#include "Expressions/CSWaveExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
@@ -864,10 +867,19 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
         return static_cast<CSLiteral *>(expr)->MatchType(type, final);
     if (expr->IsFunctionCall())
         return static_cast<CSFunctionCall *>(expr)->Match(type, final);
-    if (expr->IsPrefixedExpr() || expr->IsAggregate() || expr->IsAttrExpr() || expr->IsWaveExpr() ||
-        expr->IsRangeExpr()) {
-        CSError::InternalError(expr, __FILE__, __LINE__,
-                               "not yet: names, aggregates, attributes and ranges");
+    if (expr->IsAttrExpr())
+        return static_cast<CSAttrExpr *>(expr)->MatchType(type, final);
+    if (expr->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr))
+        return static_cast<CSRangeExpr *>(expr)->MatchType(type, final);
+    if (expr->IsWaveExpr()) {
+        auto *element = static_cast<CSWaveExpr *>(expr);
+        const int matched = element->GetWave() && MatchType(type, element->GetWave(), final);
+        if (matched && final)
+            element->SetType(element->GetWave()->GetType());
+        return matched;
+    }
+    if (expr->IsPrefixedExpr() || expr->IsAggregate()) {
+        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: names and aggregates");
         return 0;
     }
     if (exprBase == base)

@@ -12,15 +12,11 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 
-namespace {
-
-// TIME arithmetic waits for the simulator's resolution while the analyser runs.
-bool IsTimeWhileCompiling(const CSExpr *expr)
+bool ExpressionsIsTimeWhileCompiling(const CSType *type)
 {
-    return CSCompiling && expr->GetBaseType() == CSSymTable::TimeType && CSSymTable::TimeType;
+    return CSCompiling && type && CSSymTable::TimeType &&
+           type->GetBaseType() == CSSymTable::TimeType->GetBaseType();
 }
-
-} // namespace
 
 int CSExpr::EVALStatic(CSExpr *&expr)
 {
@@ -68,7 +64,7 @@ CSExpr *CSFunctionCall::EvalStatic()
     int allStatic = 1;
     for (int i = GetNumParams() - 1; i >= 0; --i) {
         CSExpr *&actual = m_actuals->GetAt(i)->GetActualRef();
-        if (actual && IsTimeWhileCompiling(actual))
+        if (actual && ExpressionsIsTimeWhileCompiling(actual))
             return this;
         if (!EVALStatic(actual))
             allStatic = 0;
@@ -78,7 +74,7 @@ CSExpr *CSFunctionCall::EvalStatic()
         return this;
     if (!allStatic)
         return FoldLogicalWithLiteral(op);
-    if (IsTimeWhileCompiling(this))
+    if (ExpressionsIsTimeWhileCompiling(this))
         return this;
     CSExpr *left = GetParam(0)->GetActual();
     CSExpr *right = GetNumParams() > 1 ? GetParam(1)->GetActual() : nullptr;

@@ -1,7 +1,8 @@
 // Reports that several files of the expression classes share.
 #pragma once
 
-class CSExpr;
+#include "Expressions/CSExpr.h"
+
 class CSFunctionCall;
 class CSType;
 
@@ -16,6 +17,14 @@ void ExpressionsReportValueOutside(const CSExpr *where, const CSType *type, cons
 // carrying the call's line, or the call itself when it does not fold.
 CSExpr *ExpressionsEvalOperator(int op, CSExpr *left, CSExpr *right, const CSType *leftBase,
                                 CSFunctionCall *call);
+
+// TIME values wait for the simulator's resolution while the analyser runs: nothing of
+// TIME folds then.
+bool ExpressionsIsTimeWhileCompiling(const CSType *type);
+inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
+{
+    return ExpressionsIsTimeWhileCompiling(expr->GetBaseType());
+}
 
 // Refuses a damaged record of an archive.
 [[noreturn]] void ExpressionsRefuse();

@@ -38,6 +38,12 @@ inline int32_t Read32(const short *at)
                                 (static_cast<uint32_t>(static_cast<uint16_t>(at[1])) << 16));
 }
 
+// The object a pointer operand (two words at at) names.
+template <class T> T *PointerAt(const short *at)
+{
+    return static_cast<T *>(CSPtrTable::Get(static_cast<DWORD>(Read32(at))));
+}
+
 // The operands of the instruction at ip whose storage operands come first, each of W
 // words (1: a slot of the current frame; 2: a unit number and a slot of that unit).
 template <int W> struct Operands {
@@ -745,6 +751,9 @@ CS_CONTROL(CountLine)
 
 } // namespace csmachine
 
+#include "VhdlVM/CSMachineAttr.h"
+#include "VhdlVM/CSMachineComposite.h"
+#include "VhdlVM/CSMachineElementSignals.h"
 #include "VhdlVM/CSMachineSimOps.h"
 
 namespace csmachine {

@@ -31,9 +31,6 @@ const CSError
 const CSError MsgMissingReturn(CSErr_Error, "CSSIM0043",
                                "Function '%s' terminated without executing a RETURN statement.");
 
-// Levels of the call stack that error reports print.
-constexpr int kReportLevels = 20;
-
 // Where a marked statement or declaration lies; no file for one the analyser did not make.
 struct SourceLocation {
     const char *file = nullptr;
@@ -104,15 +101,15 @@ void CSRTRunTimeError(const CSError &message, int kind, ...)
     va_start(args, kind);
     ReportAtCurrentStatement(message, args);
     va_end(args);
-    CSRTPrintCallStack(std::cout, kReportLevels);
+    CSRTPrintCallStack(std::cout, kCSRTReportLevels);
     throw CSSimException(kind);
 }
 
-void CSRTRunTimeWarning(const CSError &message, ...)
+void CSRTRunTimeWarningOf(const CSError *message, ...)
 {
     va_list args;
     va_start(args, message);
-    ReportAtCurrentStatement(message, args);
+    ReportAtCurrentStatement(*message, args);
     va_end(args);
 }
 
@@ -142,17 +139,22 @@ void CSRTNegativeTimeoutError()
     CSRTRunTimeError(MsgNegativeTimeout, CSSimException::NegativeDelay);
 }
 
+void CSRTInconsistentCode(const char *text)
+{
+    CSINTERR(text);
+    std::abort(); // an exit function that returns must not let the run go on
+}
+
 void CSRTMissingComposite()
 {
-    CSINTERR("Could not find composite");
-    std::abort(); // an exit function that returns must not let the run go on
+    CSRTInconsistentCode("Could not find composite");
 }
 
 void CSRTMissingReturnError(CSElabInfo *info)
 {
     const CSSymbol *subprogram = info && info->IsSubprogram() ? info->GetSubprogram() : nullptr;
     MsgMissingReturn.PrintSymbol(subprogram, subprogram ? subprogram->GetNameStr() : "??unknown??");
-    CSRTPrintCallStack(std::cout, kReportLevels);
+    CSRTPrintCallStack(std::cout, kCSRTReportLevels);
     throw CSSimException(CSSimException::MissingReturn);
 }
 
@@ -296,7 +298,7 @@ int CSRTPrintCallStackCompact(std::ostream &out, int maxLevel, char separator, c
 
 void CSRTPrintTraceback()
 {
-    CSRTPrintCallStack(std::cout, kReportLevels);
+    CSRTPrintCallStack(std::cout, kCSRTReportLevels);
 }
 
 CString CSRTGetInstanceName(const CSElabInfo *info)

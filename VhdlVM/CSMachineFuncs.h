@@ -42,10 +42,17 @@ inline bool CSRTRangeContains(const DWORD *range, int32_t value)
 // levels at most) to standard output and throws a CSSimException of the kind. Never
 // returns.
 [[noreturn]] void CSRTRunTimeError(const CSError &message, int kind, ...);
+// The levels of the call stack that a run-time error prints.
+constexpr int kCSRTReportLevels = 20;
 
-// A warning of VHDL code: reports the message with the format's arguments at the current
-// statement; the run goes on.
-void CSRTRunTimeWarning(const CSError &message, ...);
+// Reports the message (a warning of VHDL code, or an error that a caller follows with
+// more) with the format's arguments at the current statement; the run goes on. The
+// variadic part takes the message by pointer: va_start on a reference is undefined.
+void CSRTRunTimeWarningOf(const CSError *message, ...);
+template <typename... Args> void CSRTRunTimeWarning(const CSError &message, Args... args)
+{
+    CSRTRunTimeWarningOf(&message, args...);
+}
 
 // A negative WAIT FOR delay: CSSIM0009 and the negative-delay CSSimException.
 [[noreturn]] void CSRTNegativeTimeoutError();
@@ -59,6 +66,10 @@ void CSRTRunTimeWarning(const CSError &message, ...);
 [[noreturn]] void CSRTDivideByZeroError();
 [[noreturn]] void CSRTDivisionOverflowError();
 [[noreturn]] void CSRTNegativeExponentError();
+
+// The internal error with the text for code that the code generator cannot have made (an
+// operand of the wrong kind, a count that does not fit); never returns.
+[[noreturn]] void CSRTInconsistentCode(const char *text);
 
 // The internal error "Could not find composite" for a composite operand that is null.
 [[noreturn]] void CSRTMissingComposite();

@@ -306,21 +306,12 @@ CSRTAccelDriverComp *AccelDriverFrom(CSRTSignal *signal)
 // driving value and the composite driver queues it. False when it is no such element.
 template <class V> bool DriveAccelElement(CSRTSignal *signal, V value)
 {
-    if (!signal->IsAnAccelSignalWithParent())
+    if (CSPendingDelay.delay != 0)
         return false;
-    CSRTAccelDriverComp *driver = AccelDriverFrom(signal->GetParent());
+    CSRTAccelDriverComp *driver = CSRTAccelDriverComp::OfElement(signal);
     if (!driver)
         return false;
-    void *storage = signal->GetDValueRef();
-    if constexpr (sizeof(V) == 4) {
-        if (signal->GetType() == CSRTData_Byte)
-            *static_cast<unsigned char *>(storage) = static_cast<unsigned char>(value);
-        else
-            std::memcpy(storage, &value, 4);
-    } else {
-        std::memcpy(storage, &value, 8);
-    }
-    driver->ScheduleCompValue(signal);
+    driver->DriveElement(signal, &value);
     return true;
 }
 

@@ -35,15 +35,7 @@ template <int W> CSRTComposite *CompositeOf(const Operands<W> &op, int i)
 }
 template <int W> CSRTComposite *ExistingComposite(const Operands<W> &op, int i)
 {
-    CSRTComposite *value = CompositeOf(op, i);
-    if (!value)
-        CSRTMissingComposite();
-    return value;
-}
-// The object a pointer operand (two words at at) names.
-template <class T> T *PointerAt(const short *at)
-{
-    return static_cast<T *>(CSPtrTable::Get(static_cast<DWORD>(Read32(at))));
+    return CompositeIn(op.S(i));
 }
 
 // ---- time, delays, reports

@@ -36,7 +36,13 @@ template <class Visit> int WalkOperands(const short *code, int available, Visit 
             return -1;
         visit('W', offset);
         ++offset;
-        const char *group = letter + 2; // past "N("
+        // Letters between the count and its group are operands that come once.
+        const char *open = std::strchr(letter, '(');
+        for (const char *fixed = letter + 1; fixed != open; ++fixed) {
+            visit(*fixed, offset);
+            offset += csopcodes::LetterWords(*fixed, storageWords);
+        }
+        const char *group = open + 1;
         const char *groupEnd = std::strchr(group, ')');
         for (int i = 0; i < count; ++i) {
             for (const char *g = group; g != groupEnd; ++g) {

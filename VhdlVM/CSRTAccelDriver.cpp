@@ -234,6 +234,34 @@ void CSRTAccelDriverComp::ScheduleCompValueChildren(CSRTSignal **elements, unsig
     }
 }
 
+void CSRTAccelDriverComp::DriveElement(CSRTSignal *element, const void *value)
+{
+    void *driving = element->GetDValueRef();
+    switch (element->GetType()) {
+    case CSRTData_Byte: {
+        int32_t level;
+        std::memcpy(&level, value, sizeof level);
+        *static_cast<unsigned char *>(driving) = static_cast<unsigned char>(level);
+        break;
+    }
+    case CSRTData_Int:
+        std::memcpy(driving, value, 4);
+        break;
+    default:
+        std::memcpy(driving, value, 8);
+        break;
+    }
+    ScheduleCompValue(element);
+}
+
+CSRTAccelDriverComp *CSRTAccelDriverComp::OfElement(CSRTSignal *element)
+{
+    if (!element->IsAnAccelSignalWithParent())
+        return nullptr;
+    CSRTSignal *root = element->GetParent()->GetAccelParent();
+    return root ? dynamic_cast<CSRTAccelDriverComp *>(root->GetOnlyDriver()) : nullptr;
+}
+
 void CSRTAccelDriverComp::Update(CSRTWaveBase *)
 {
     switch (m_mode) {

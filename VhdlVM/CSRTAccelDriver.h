@@ -67,6 +67,11 @@ public:
     void ScheduleCompValue(CSRTSignal *element);
     // Queues count element signals at once (a slice).
     void ScheduleCompValueChildren(CSRTSignal **elements, unsigned count);
+    // Writes a scalar element's driving value (a 32-bit value for enumerations and
+    // integers, 64 bits otherwise) and queues the element.
+    void DriveElement(CSRTSignal *element, const void *value);
+    // The composite driver of an accelerated scalar element, or null.
+    static CSRTAccelDriverComp *OfElement(CSRTSignal *element);
     int IsWholeArrayScheduled() const
     {
         return m_queue.GetSize() == 1 && m_queue[0] == GetSignal();

@@ -3,12 +3,16 @@
 #include "VhdlVM/CSRTDeclInfo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "Common/CSError.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUnitName.h"
 
 namespace {
 
@@ -146,6 +150,22 @@ int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *) const
 const char *CSRTDeclInfo::GetPrimaryUnitName(const CSType *) const
 {
     return nullptr;
+}
+
+int CSRTDeclInfo::GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const
+{
+    const auto *physical = dynamic_cast<const CSPhysicalType *>(type);
+    if (!physical || !name)
+        return 0;
+    // Unit names are identifiers, held in lower case. LRM 93 13.3
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const CSUnitName *unit = physical->GetUnit(lower.c_str());
+    if (!unit)
+        return 0;
+    value = unit->GetUnitMultiplier();
+    return 1;
 }
 
 CString CSRTDeclInfo::GetPathName(const CSName *declared, CSElabInfo *) const

@@ -94,6 +94,10 @@ public:
     virtual int GetPrintWidth(const CSType *type, const CSRTComposite *value) const;
     // The name of a physical type's primary unit; null when unknown.
     virtual const char *GetPrimaryUnitName(const CSType *type) const;
+    // The value (in primary units) of the unit of a physical type named name, compared
+    // without case; 0 when the type has no such unit. The default reads the units of a
+    // physical type (its own, else its base type's).
+    virtual int GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const;
     // The 'PATH_NAME of the declared object in the instance.
     virtual CString GetPathName(const CSName *declared, CSElabInfo *instance) const;
     // Fills the layout of a resolution function for a binding.

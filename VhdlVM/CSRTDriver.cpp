@@ -6,6 +6,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
+#include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
@@ -213,6 +214,12 @@ void CSRTDriver::AddWaveByteVector(CSRTSignal **elements, unsigned char *values,
 void CSRTDriver::UpdateSignal(void *value)
 {
     CSRTSignal *signal = CSRTSignal::GetSignal(m_signalId);
+    // An accelerated element's helper reads the driving value its composite driver keeps:
+    // a matured transaction goes there, and the composite driver updates the element.
+    if (CSRTAccelDriverComp *composite = value ? CSRTAccelDriverComp::OfElement(signal) : nullptr) {
+        composite->DriveElement(signal, value);
+        return;
+    }
     if (signal->CanAvoidDrvScheduling())
         signal->GetHelper()->UpdateDrivingValue(signal, value);
     else

@@ -22,6 +22,7 @@
 #include "VhdlVM/CSRTAccess.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTNumberText.h"
 #include "VhdlVM/CSRTRecord.h"
 #include "VhdlVM/CSSimException.h"
 #include "VhdlVM/CSTTable.h"
@@ -79,7 +80,6 @@ CSRTFile::CSRTFile(const char *name, CSRTFileMode mode) : m_tag(kMark), m_mode(m
 {
     Registry().insert(this);
     FileOpen(this, name, mode);
-    m_tag |= kOpenedByDeclaration;
 }
 
 CSRTFile::CSRTFile(CSRTFileMode mode) : m_tag(kMark), m_mode(mode)
@@ -276,7 +276,8 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
         }
     }
 
-    if (file->m_status == CSRTFile_OpenOk || (file->m_tag & kOpenedByDeclaration))
+    // Only an opened file is associated: a failed FILE_OPEN leaves it free. LRM 93 3.4.1
+    if (file->m_status == CSRTFile_OpenOk)
         file->m_fileName = CopyOf(name);
     return file->m_status;
 }
@@ -288,10 +289,9 @@ void CSRTFile::Close(CSRTFile *file)
     if ((!file->m_input && !file->m_output) || !file->m_fileName)
         return;
     file->ReleaseStream();
-    // A file opened by its declaration stays associated: a later FILE_OPEN gives
-    // STATUS_ERROR.
-    if (!(file->m_tag & kOpenedByDeclaration))
-        file->m_fileName.reset();
+    // Closed, the file is no longer associated, whether its declaration or a FILE_OPEN
+    // opened it: FILE_OPEN may open it again. LRM 93 3.4.1
+    file->m_fileName.reset();
 }
 
 int CSRTFile::EndOfFile(CSRTFile *file)
@@ -851,79 +851,10 @@ template <class Parse> int ReadFromLine(int report, CSRTAccess *line, bool skipB
     CSRTRunTimeError(MsgBadValue, CSSimException::BadFile, result.badType, rest.c_str());
 }
 
-// A run of decimal digits from at, its digits appended to digits; an underscore belongs
-// to it only when a digit follows. The position after it, or -1 without a digit at at.
-int DigitRun(const char *text, int length, int at, std::string &digits)
-{
-    if (at >= length || !IsDigit(text[at]))
-        return -1;
-    while (at < length) {
-        if (IsDigit(text[at]))
-            digits.push_back(text[at++]);
-        else if (text[at] == '_' && at + 1 < length && IsDigit(text[at + 1]))
-            ++at;
-        else
-            break;
-    }
-    return at;
-}
-
-// The C locale's reading of a decimal text that the grammar checked already: infinite
-// when it overflows, 0 or subnormal when it underflows.
-double DecimalValue(const std::string &text)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(text.c_str(), nullptr, cLocale);
-}
-
-// [sign] digits [. digits] [(e|E) [sign] digits]: the position after it and its value, or
-// -1.
-int ParseReal(const char *text, int length, double &value)
-{
-    std::string number;
-    int at = 0;
-    if (text[at] == '+' || text[at] == '-')
-        number.push_back(text[at++]);
-    at = DigitRun(text, length, at, number);
-    if (at >= 0 && at < length && text[at] == '.') {
-        number.push_back('.');
-        at = DigitRun(text, length, at + 1, number);
-    }
-    if (at >= 0 && at < length && (text[at] == 'e' || text[at] == 'E')) {
-        number.push_back('e');
-        if (++at < length && (text[at] == '+' || text[at] == '-'))
-            number.push_back(text[at++]);
-        at = DigitRun(text, length, at, number);
-    }
-    if (at < 0)
-        return -1;
-    value = DecimalValue(number);
-    return std::isfinite(value) ? at : -1;
-}
-
 ReadResult ParseInteger(const char *text, int length, int32_t &value)
 {
-    std::string number;
-    int at = 0;
-    if (text[at] == '+' || text[at] == '-')
-        number.push_back(text[at++]);
-    at = DigitRun(text, length, at, number);
-    // An integer's exponent has no minus sign. LRM 93 13.4.1
-    if (at >= 0 && at < length && (text[at] == 'e' || text[at] == 'E')) {
-        number.push_back('e');
-        if (++at < length && text[at] == '+')
-            ++at;
-        at = DigitRun(text, length, at, number);
-    }
-    if (at < 0)
-        return ReadResult::Bad("INTEGER");
-    double real = DecimalValue(number);
-    real = std::trunc(real >= 0.001 ? real + 0.001 : real - 0.001);
-    // Out of INTEGER's range is an error, not a value wrapped into it.
-    if (!(real >= INT32_MIN && real <= INT32_MAX))
-        return ReadResult::Bad("INTEGER");
-    value = static_cast<int32_t>(real);
-    return ReadResult::Good(at);
+    const int end = CSRTParseInteger(text, length, value);
+    return end < 0 ? ReadResult::Bad("INTEGER") : ReadResult::Good(end);
 }
 
 ReadResult ParseTime(const char *text, int length, int64_t &value)
@@ -931,7 +862,7 @@ ReadResult ParseTime(const char *text, int length, int64_t &value)
     double number = 0.0;
     int at = 0;
     if (IsDigit(text[0]) || text[0] == '+' || text[0] == '-') {
-        at = ParseReal(text, length, number);
+        at = CSRTParseReal(text, length, number);
         if (at < 0)
             return ReadResult::Bad("REAL");
         if (at == length)
@@ -1016,7 +947,7 @@ int CSRTFile::ReadRealFromLine(int report, CSRTAccess *line, double *value)
 {
     return ReadFromLine(report, line, true, [value](const char *text, int length) {
         double read = 0.0;
-        const int end = ParseReal(text, length, read);
+        const int end = CSRTParseReal(text, length, read);
         if (end < 0)
             return ReadResult::Bad("REAL");
         *value = read;

@@ -46,16 +46,15 @@ enum CSRTFileStatus : int16_t {
 // first; arrays their elements in index order, records their fields in order.
 class CSRTFile {
 public:
-    // The tag word: bits 0-23 the liveness mark, bit 24 unconstrained element type, bit
-    // 25 opened by its declaration, bits 26-31 the element kind.
+    // The tag word: bits 0-23 the liveness mark, bit 24 unconstrained element type (bit 25
+    // unused), bits 26-31 the element kind.
     static constexpr uint32_t kMark = 0xF17E0B;
     static constexpr uint32_t kMarkMask = 0xFFFFFF;
     static constexpr uint32_t kUnconstrained = 0x1000000;
-    static constexpr uint32_t kOpenedByDeclaration = 0x2000000;
     static constexpr int kTypeShift = 26;
 
-    // A declaration with open information: registered, opened (the status tells how),
-    // then marked as opened by its declaration.
+    // A declaration with open information: registered and opened (the status tells how).
+    // Like any other, it may be closed and opened again.
     CSRTFile(const char *name, CSRTFileMode mode);
     // A declaration without open information: on the standard stream of the direction,
     // without file name, so that FILE_OPEN can associate a file later.
@@ -83,7 +82,8 @@ public:
     // FILE_OPEN: the status. "STD_INPUT" and "STD_OUTPUT" (and no name) are the
     // simulator's standard streams.
     static int FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode);
-    // FILE_CLOSE; nothing for a file closed already.
+    // FILE_CLOSE: the file is no longer associated and may be opened again; nothing for
+    // a file closed already.
     static void Close(CSRTFile *file);
     // ENDFILE: 1 at the end (and for a file not open for reading).
     static int EndOfFile(CSRTFile *file);

@@ -25,6 +25,7 @@
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRTWave.h"
+#include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSTTable.h"
 #include "VhdlVM/CSWaveStrmFile.h"
 
@@ -36,6 +37,8 @@ int64_t CSRTKernel::StopAtTime = CSTimeHigh;
 CSMutex CSRTKernel::TimeLock;
 std::atomic<int> CSRTKernel::SimulationStarted{0};
 int CSRTKernel::FirstRunPending = 1;
+int CSRTKernel::ErrorsBeforeDesign = 0;
+int CSRTKernel::ClearedBeforeDesign = 0;
 int CSRTKernel::DisplayTime = 1;
 int CSRTKernel::MaxDeltas = 500;
 int CSRTKernel::BreakOn = 3;
@@ -308,7 +311,7 @@ void CSRTKernel::PrepareRun()
         SchGuardSet.Set(id);
     }
     CSRTSignal::OptimizeSignals();
-    if (CSError::ErrorCount != 0)
+    if (DesignHasErrors())
         return; // nothing is scheduled after errors
 
     DrvValueUpdates.Clear();
@@ -763,6 +766,19 @@ void CSRTKernel::Cleanup()
     }
     StopAtTime = CSTimeHigh;
     UserBreakInitiated = 0;
+    CSForgetFailedRun();
+    // The errors counted so far were the last design's (a run-time error among them): the
+    // next design is judged by its own.
+    ErrorsBeforeDesign = CSError::ErrorCount;
+    ClearedBeforeDesign = CSError::ClearedTimes;
+}
+
+bool CSRTKernel::DesignHasErrors()
+{
+    // A count cleared since the clean-up holds only this design's errors.
+    if (CSError::ClearedTimes != ClearedBeforeDesign)
+        return CSError::ErrorCount != 0;
+    return CSError::ErrorCount > ErrorsBeforeDesign;
 }
 
 void CSRTKernel::StartProgressThread()

@@ -77,6 +77,9 @@ public:
     // interned arrays, and resets time and the simulation state, so that another design
     // can be elaborated and run in the same program.
     static void Cleanup();
+    // Errors were counted since the last clean-up: building this design failed, and it
+    // is not run.
+    static bool DesignHasErrors();
     // Before elaboration, so that the first two process ids are free: the monitor
     // (process 0; a wave monitor when connected to the IDE, else a list monitor) and the
     // cancel-force process (process 1). Once made, the monitor is returned again.
@@ -183,10 +186,12 @@ public:
     static CSMutex TimeLock;   // taken after the wave stream's lock, never before
     // 0 nothing prepared, 1 prepared, 2 running, -1 ended (time reached the largest time).
     static std::atomic<int> SimulationStarted;
-    static int FirstRunPending; // the next Run starts with the initialisation cycle
-    static int DisplayTime;     // the batch progress display is wanted
-    static int MaxDeltas;       // delta cycles per time step; 0 or less: no limit
-    static int BreakOn;         // severity from which reports stop or pause the run
+    static int FirstRunPending;     // the next Run starts with the initialisation cycle
+    static int ErrorsBeforeDesign;  // the error count at the last clean-up
+    static int ClearedBeforeDesign; // and how often the counts had been cleared then
+    static int DisplayTime;         // the batch progress display is wanted
+    static int MaxDeltas;           // delta cycles per time step; 0 or less: no limit
+    static int BreakOn;             // severity from which reports stop or pause the run
     // 0 none, 1 pause requested, 2 paused; polled by the interpreter.
     static std::atomic<int> UserBreakInitiated;
     static std::atomic<int> UserStepType; // a CSSimRunType

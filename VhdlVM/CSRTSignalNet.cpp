@@ -11,6 +11,7 @@
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTDeclInfo.h"
+#include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
 
@@ -90,7 +91,7 @@ void CSRTSignal::OptimizeSignals()
     }
     for (int id = 0; id < count; ++id)
         GetSignal(id)->ResetHelperFunc();
-    if (CSError::ErrorCount != 0)
+    if (CSRTKernel::DesignHasErrors())
         return;
     TakingInitialValues = 1;
     for (int id = 0; id < count; ++id)
@@ -112,10 +113,11 @@ void CSRTSignal::OptimizeSignals()
     for (int id = 0; id < count; ++id)
         GetSignal(id)->ResetHelperFunc();
     // Nobody observes the activity of the other signals: a transaction that repeats its
-    // driver's value may be dropped.
+    // driver's value may be dropped. Not on an accelerated element: assignments without
+    // delay write its driving value past its driver, whose value is then stale.
     for (int id = 0; id < count; ++id) {
         CSRTSignal *signal = GetSignal(id);
-        if (signal->DoesSigNeedActivityInfo())
+        if (signal->DoesSigNeedActivityInfo() || signal->IsAnAccelSignalWithParent())
             continue;
         for (int i = 0; i < signal->GetNumSources(); ++i)
             signal->GetSource(i)->IgnoreSameValue();

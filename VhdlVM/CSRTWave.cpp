@@ -254,6 +254,10 @@ void CSRTWaveBase::Update()
     if (CSRTAccelDriver::HaveScheduled())
         CSRTAccelDriver::DoUpdate();
     WaveList.Update();
+    // Matured transactions of accelerated elements queued their composite drivers: they
+    // take effect in this cycle, as any transaction does.
+    if (CSRTAccelDriver::HaveScheduled())
+        CSRTAccelDriver::DoUpdate();
 }
 
 void CSRTWaveBase::DeleteAllWaves()

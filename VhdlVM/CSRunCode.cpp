@@ -10,6 +10,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSMachine.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTStack.h"
 
 CSRTStack *CSCurrentStack = nullptr;
 const short *CSCurrentStatement = nullptr;
@@ -37,6 +38,14 @@ void ClearCurrent()
 }
 
 } // namespace
+
+void CSForgetFailedRun()
+{
+    if (CSCurrentStack)
+        CSCurrentStack->DeleteAll();
+    ClearCurrent();
+    CSCurrentProcess = nullptr;
+}
 
 CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *process,
                      CSRTStack *savedStack, const short *statement)

@@ -16,6 +16,10 @@ extern CSElabInfo *CSCurrentElabInfo;   // the record whose frame is current, or
 // The process on whose behalf code or a VITAL object runs, or null.
 extern CSRTProcessBase *CSCurrentProcess;
 
+// Frees the call stack that a run-time error left to its reports and clears the globals
+// above: the next design starts afresh.
+void CSForgetFailedRun();
+
 // Runs code from the instruction at code in the frame of info until an end instruction,
 // and returns the call stack to keep (null: the run did not stop inside a subprogram).
 // process is the process the code runs for (null for elaboration code, resolution and

@@ -1,6 +1,8 @@
 // The access, FILE and TEXTIO instructions: WRITE texts as a table, a TEXTIO round trip
 // through a temporary file against a golden file, FILE_OPEN of a missing file, and
 // access values.
+#include <fstream>
+
 #include "VMTestKit.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSRTAccess.h"
@@ -175,6 +177,42 @@ TEST_F(CSMachineFilesTest, OpeningAMissingFileGivesNameError)
     deleted.Add<CSMiscCode>(CSOp_End);
     deleted.Run();
     EXPECT_EQ(vmtest::Int(S(0)), 0);
+    Release(1);
+}
+
+// A file its declaration opened for writing, closed, opened again for reading by
+// FILE_OPEN without status (a failure would end the run), then for appending with status.
+// Slots: 0 f, 1 name, 2 kind, 3 written, 4 read, 5 ENDFILE, 6 read kind, 7 append kind,
+// 8 status.
+TEST_F(CSMachineFilesTest, AClosedFileOpensAgain)
+{
+    korvantest::TempDir dir;
+    const std::string path = dir.File("again.bin");
+    SetString(1, path);
+    vmtest::SetInt(S(2), CSRTFile_Write);
+    vmtest::SetInt(S(3), 4711);
+    vmtest::SetInt(S(6), CSRTFile_Read);
+    vmtest::SetInt(S(7), CSRTFile_Append);
+    vmtest::SetInt(S(8), -1);
+    vmtest::Program program(*home);
+    program.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+    program.Add<CSDoubleCode>(CSOp_FileWriteInt, S(0), S(3));
+    program.Add<CSSingleCode>(CSOp_FileClose, S(0));
+    program.Add<CSTripleCode>(CSOp_FileOpen, S(0), S(1), S(6));
+    program.Add<CSDoubleCode>(CSOp_FileReadInt, S(0), S(4));
+    program.Add<CSDoubleCode>(CSOp_EndFile, S(5), S(0));
+    program.Add<CSSingleCode>(CSOp_FileClose, S(0));
+    program.Add<CSQuadCode>(CSOp_FileOpenStatus, S(0), S(1), S(7), S(8));
+    program.Add<CSDoubleCode>(CSOp_FileWriteInt, S(0), S(3));
+    program.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+    program.Add<CSMiscCode>(CSOp_End);
+    EXPECT_NO_THROW(program.Run());
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(vmtest::Int(S(4)), 4711);
+    EXPECT_EQ(vmtest::Int(S(5)), 1);
+    EXPECT_EQ(vmtest::Int(S(8)), CSRTFile_OpenOk);
+    std::ifstream written(path, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(written.tellg(), 8) << "the append added the second value";
     Release(1);
 }
 

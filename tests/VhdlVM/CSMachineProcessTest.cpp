@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "KernelTestKit.h"
+#include "ProcessTestKit.h"
 #include "VMTestKit.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlVM/CSCodeSim.h"
@@ -237,21 +238,9 @@ TEST_F(CSMachineDelayTest, ReportsPrintAndFailuresAbort)
 
 // ---- a design on the real kernel
 
-std::map<const CSRTProcessBase *, const short *> g_processCode;
-CSRTCodeRunner g_harnessRunner = nullptr; // runs the harness's C++ processes
-
-// The interpreter entry of the design: a process with a program starts at it; the
-// harness's own processes run their C++ bodies.
-CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTProcessBase *process,
-                             CSRTStack *stack, const short *statement)
-{
-    const auto program = g_processCode.find(process);
-    if (program == g_processCode.end())
-        return g_harnessRunner(code, info, process, stack, statement);
-    if (!code && !stack)
-        code = program->second;
-    return CSRunCode(code, info, process, stack, statement);
-}
+using vmtest::g_harnessRunner;
+using vmtest::g_processCode;
+using vmtest::RunProcessProgram;
 
 class CSMachineDesignTest : public kerneltest::KernelTest {
 protected:
@@ -474,15 +463,7 @@ std::vector<unsigned char> Levels(const std::string &text)
     return levels;
 }
 
-std::string LevelText(const CSRTArray *array)
-{
-    static const std::string kLiterals = "UX01ZWLH-";
-    std::string text;
-    const auto *data = static_cast<const unsigned char *>(array->GetData());
-    for (int i = 0; i < array->GetSize(); ++i)
-        text += data[i] < kLiterals.size() ? kLiterals[data[i]] : '?';
-    return text;
-}
+using vmtest::LevelText;
 
 enum class Form { Whole, Slice, ElementsWhole, ElementsSlice, Null };
 
@@ -584,8 +565,6 @@ protected:
         value->Deref();
         if (target != whole)
             target->Deref();
-        vmtest::ForgetFailedRun();
-        CSPendingDelay = {};
         g_processCode.clear();
     }
 };
@@ -595,22 +574,25 @@ TEST_F(CSMachineCompositeAssignTest, VectorAssignmentsReachTheSignalAtTheirTime)
     const AssignCase cases[] = {
         {"whole, at once", true, Form::Whole, "01010011", 0, "01010011", "01010011"},
         {"whole, interpreted", false, Form::Whole, "01010011", 0, "01010011", "01010011"},
+        {"whole, delayed", true, Form::Whole, "11110000", 5000, "UUUUUUUU", "11110000"},
         {"whole, delayed, interpreted", false, Form::Whole, "11110000", 5000, "UUUUUUUU",
          "11110000"},
+        // The length is checked before anything is written. The failed run leaves the next
+        // design to the kernel's clean-up: the error count must not reach it.
+        {"slice given the whole length, delayed", true, Form::Slice, "11111111", 5000, "", ""},
         {"slice", true, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
         {"slice, interpreted", false, Form::Slice, "1001", 0, "UU1001UU", "UU1001UU"},
+        {"slice, delayed", true, Form::Slice, "1001", 5000, "UUUUUUUU", "UU1001UU"},
         {"every element", true, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
         {"every element, interpreted", false, Form::ElementsWhole, "1", 0, "11111111", "11111111"},
         {"every element of a slice", true, Form::ElementsSlice, "1", 0, "UU1111UU", "UU1111UU"},
         {"every element of a slice, interpreted", false, Form::ElementsSlice, "1", 0, "UU1111UU",
          "UU1111UU"},
+        {"every element, delayed", true, Form::ElementsWhole, "0", 5000, "UUUUUUUU", "00000000"},
         {"every element, delayed, interpreted", false, Form::ElementsWhole, "0", 5000, "UUUUUUUU",
          "00000000"},
         // A disconnected sole driver of a std_logic element leaves it 'Z'.
         {"null transactions", false, Form::Null, "", 0, "ZZZZZZZZ", "ZZZZZZZZ"},
-        // The length is checked before anything is written: last, as the failed run ends
-        // the simulation.
-        {"slice given the whole length", true, Form::Slice, "11111111", 0, "", ""},
     };
     for (const AssignCase &c : cases) {
         SCOPED_TRACE(c.name);

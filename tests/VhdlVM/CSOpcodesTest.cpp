@@ -57,8 +57,9 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         {967, true, false, false},  {945, false, false, false}, {343, true, true, true},
         {58, false, false, false},  {59, false, false, false},  {976, false, false, false},
         {-1, false, false, false},  {84, true, false, true},    {32767, false, false, false},
-        {85, true, true, true},     {204, false, false, false}, {218, true, false, false},
-        {219, true, true, false},   {897, true, true, true},    {960, true, false, true},
+        {85, true, true, true},     {902, false, false, false}, {218, true, false, true},
+        {219, true, true, true},    {897, true, true, true},    {960, true, false, true},
+        {478, true, false, false},  {481, true, true, false},   {729, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);

@@ -263,4 +263,43 @@ TEST_F(CSRTAccelDriverTest, ScheduledDriverKeepsTimeAndAReaderOfAnElementSwitche
     EXPECT_EQ(DriverOf(vector)->GetMode(), CSAccel_Partial);
 }
 
+// A delayed assignment goes through the element drivers: at maturity the value reaches
+// the signal in that same cycle, even where it equals the driver's last value, which the
+// assignments without delay passed by.
+TEST_F(CSRTAccelDriverTest, MaturedElementTransactionsUpdateTheSignalInTheirCycle)
+{
+    CSRTSignal *whole = DrivenVector("w");   // nobody reads its elements
+    CSRTSignal *partial = DrivenVector("p"); // one of its elements is read
+    (new Process("reader", [](Process &, int) {}))->AddSensitivity(Element(partial, 1));
+    m_design->Prepare();
+    const std::pair<CSRTSignal *, CSRTAccelDriverCompMode> vectors[] = {{whole, CSAccel_Whole},
+                                                                        {partial, CSAccel_Partial}};
+    for (auto [vector, mode] : vectors) {
+        ASSERT_NE(DriverOf(vector), nullptr);
+        EXPECT_EQ(DriverOf(vector)->GetMode(), mode);
+    }
+
+    CSRTKernel::CurrentTime = ns(1);
+    for (auto [vector, mode] : vectors)
+        Assign(vector, std::vector<unsigned char>(8, Std1));
+    CSRTKernel::Update(0);
+    CSRTSignal::ClearAllSigActivity();
+    // 'U' (0), the value the element drivers still hold, after 4 ns on two elements.
+    for (auto [vector, mode] : vectors) {
+        ASSERT_EQ(Values(vector), std::vector<int>(8, Std1));
+        for (int i : {1, 2})
+            Element(vector, i)->GetOnlyDriver()->AddWave(0, ns(4), ns(4));
+    }
+    CSRTKernel::CurrentTime = ns(5);
+    ASSERT_EQ(CSRTWaveBase::NextEventAt(), ns(5));
+    CSRTKernel::Update(1);
+    for (auto [vector, mode] : vectors) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(Values(vector), (std::vector<int>{Std1, 0, 0, Std1, Std1, Std1, Std1, Std1}));
+        EXPECT_TRUE(vector->IsSigEvent());
+        EXPECT_FALSE(DriverOf(vector)->IsScheduled()) << "nothing left for the next cycle";
+    }
+    EXPECT_TRUE(Element(partial, 1)->IsSigEvent());
+}
+
 } // namespace

@@ -105,14 +105,45 @@ TEST_F(CSRTFileTest, OpenStatusesAndTheFileTheyLeaveAssociated)
     delete file;
 }
 
-TEST_F(CSRTFileTest, AFileOpenedByItsDeclarationStaysAssociatedAfterClose)
+// A closed file is no longer associated, whichever way it was opened: it opens again,
+// on the same file or another, in any mode; a failed FILE_OPEN leaves it free too.
+TEST_F(CSRTFileTest, AClosedFileOpensAgain)
 {
-    auto *file = new CSRTFile(Path("out").c_str(), CSRTFile_Write);
-    EXPECT_EQ(file->GetStatus(), CSRTFile_OpenOk);
-    EXPECT_EQ(CSRTFile::EndOfFile(file), 1); // not open for reading
-    CSRTFile::Close(file);
-    EXPECT_EQ(CSRTFile::FileOpen(file, Path("out").c_str(), CSRTFile_Append), CSRTFile_StatusError);
-    delete file;
+    struct Case {
+        const char *name;
+        bool byDeclaration;
+    };
+    const Case cases[] = {{"opened by its declaration", true}, {"opened by FILE_OPEN", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.byDeclaration ? "declared" : "opened");
+        CSRTFile *file = nullptr;
+        if (c.byDeclaration) {
+            file = new CSRTFile(path.c_str(), CSRTFile_Write);
+        } else {
+            file = new CSRTFile(CSRTFile_Write);
+            ASSERT_EQ(CSRTFile::FileOpen(file, path.c_str(), CSRTFile_Write), CSRTFile_OpenOk);
+        }
+        ASSERT_EQ(file->GetStatus(), CSRTFile_OpenOk);
+        EXPECT_EQ(CSRTFile::Write(file, int32_t{7}), 1);
+        CSRTFile::Close(file);
+        EXPECT_EQ(file->GetFileName(), nullptr);
+
+        EXPECT_EQ(CSRTFile::FileOpen(file, path.c_str(), CSRTFile_Append), CSRTFile_OpenOk);
+        EXPECT_EQ(CSRTFile::Write(file, int32_t{9}), 1);
+        CSRTFile::Close(file);
+        EXPECT_EQ(CSRTFile::FileOpen(file, Path("missing").c_str(), CSRTFile_Read),
+                  CSRTFile_NameError);
+        EXPECT_EQ(file->GetFileName(), nullptr);
+        EXPECT_EQ(CSRTFile::FileOpen(file, path.c_str(), CSRTFile_Read), CSRTFile_OpenOk);
+        int32_t first = 0, second = 0;
+        CSRTFile::Read(file, first);
+        CSRTFile::Read(file, second);
+        EXPECT_EQ(first, 7);
+        EXPECT_EQ(second, 9) << "the append kept the first value";
+        EXPECT_EQ(CSRTFile::EndOfFile(file), 1);
+        delete file;
+    }
 }
 
 TEST_F(CSRTFileTest, FailedOpensReportTheirReasonAndStopTheRun)

@@ -403,6 +403,42 @@ TEST_F(CSRTKernelTest, CleanupLetsASecondDesignRunInTheSameProgram)
     EXPECT_TRUE(WaveList.IsEmpty());
 }
 
+// Only errors counted while the design was built keep it from running: not those of an
+// earlier design (its run-time error among them), even where the counts were cleared
+// between and the new design counts as many.
+TEST_F(CSRTKernelTest, OnlyTheErrorsOfTheDesignBeingBuiltKeepItFromRunning)
+{
+    static const CSError kError(CSErr_Error, "CSTST0001", "failed");
+    struct Case {
+        const char *name;
+        bool earlierError, cleared, buildError, runs;
+    };
+    const Case cases[] = {
+        {"an earlier design's error", true, false, false, true},
+        {"an error while building", false, false, true, false},
+        {"both", true, false, true, false},
+        {"an earlier error, cleared", true, true, false, true},
+        {"an earlier error, cleared, as many while building", true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Design earlier(false);
+            if (c.earlierError)
+                kError.PrintSourceL("earlier.vhd", 1);
+        }
+        if (c.cleared)
+            CSError::ClearErrors();
+        Trace().str("");
+        Design design(false);
+        new Process("p", [](Process &p, int) { p.Log("ran"); });
+        if (c.buildError)
+            kError.PrintSourceL("design.vhd", 1);
+        design.Start(ns(1));
+        EXPECT_EQ(Trace().str().find("ran") != std::string::npos, c.runs) << Trace().str();
+    }
+}
+
 TEST_F(CSRTKernelTest, PrintStatsCountsWithoutMonitorAndCancelForces)
 {
     Design design;

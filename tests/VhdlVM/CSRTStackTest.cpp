@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "VMTestKit.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSSimException.h"
@@ -328,6 +330,71 @@ TEST_F(CSRTStackTest, AFunctionEndingWithoutReturnIsReported)
     EXPECT_THROW(CSRTMissingReturnError(process.get()), CSSimException);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(rttest::Contains(Output(), "Function '\?\?unknown\?\?' terminated"));
+}
+
+// The WAIT check of a subprogram body: the callers on the stack (bottom first) must be
+// the process, then procedures only, and the process one without sensitivity list.
+TEST_F(CSRTStackTest, AWaitInASubprogramIsCheckedWithItsReason)
+{
+    enum class Kind { None, Sensitive, Dynamic };
+    CSProcedureName procSymbol("outer_proc", nullptr, 0);
+    CSFunctionName funcSymbol("outer_func", nullptr, 1, 0);
+    auto proc = Subprogram(&procSymbol, [](Program &body) { body.Add<CSCodeProcReturn>(); });
+    auto func = Subprogram(&funcSymbol, [](Program &body) { body.Add<CSCodeProcReturn>(); });
+    auto *dynamic = new CSRTDynProcess(process.get(), static_cast<CSStatement *>(nullptr));
+    auto *sensitive = new CSRTProcess(other.get(), static_cast<CSStatement *>(nullptr));
+    CSElabInfo *const body = process.get();
+    constexpr const char *kFunctions = "Call stack must not involve FUNCTION calls";
+    struct Case {
+        const char *name;
+        Kind kind;
+        std::vector<CSElabInfo *> callers;
+        const char *reason; // null: allowed
+    };
+    const Case cases[] = {
+        {"called by the process", Kind::Dynamic, {body}, nullptr},
+        {"through a procedure", Kind::Dynamic, {body, proc.get()}, nullptr},
+        {"through a function", Kind::Dynamic, {body, func.get()}, kFunctions},
+        {"through a procedure and a function",
+         Kind::Dynamic,
+         {body, proc.get(), func.get()},
+         kFunctions},
+        {"below a subprogram of no process", Kind::Dynamic, {proc.get()}, kFunctions},
+        {"without callers", Kind::Dynamic, {}, kFunctions},
+        {"in a process with a sensitivity list",
+         Kind::Sensitive,
+         {body},
+         "Parent process must not have a sensitivity list"},
+        {"outside any process", Kind::None, {body}, "No parent process"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSRTProcessBase *owner = c.kind == Kind::Dynamic     ? dynamic
+                                 : c.kind == Kind::Sensitive ? sensitive
+                                                             : nullptr;
+        CSRTStack stack;
+        for (CSElabInfo *caller : c.callers)
+            stack.Push(nullptr, caller->GetVarData(), nullptr, caller, 0);
+        const bool allowed = CSRTWaitAllowed(owner, &stack) != 0;
+        while (!stack.IsEmpty())
+            stack.Pop();
+        EXPECT_EQ(allowed, c.reason == nullptr);
+        if (allowed)
+            continue;
+        ClearOutput();
+        testing::internal::CaptureStdout();
+        try {
+            CSRTIllegalWaitError(owner);
+            ADD_FAILURE() << "no exception";
+        } catch (const CSSimException &e) {
+            EXPECT_EQ(e.GetKind(), CSSimException::IllegalWait);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(rttest::Contains(
+            Output(), std::string("CSSIM0012: Illegal use of wait stmt. Reason: ") + c.reason))
+            << Output();
+    }
+    CSRTProcessBase::DeleteAllProcesses();
 }
 
 TEST_F(CSRTStackTest, AReturnBeforeTheLastResultWasCopiedIsABrokenStack)

@@ -1,6 +1,8 @@
 // The declaration stand-ins and the resolution functions of the run-time tests.
 #include "DeclKit.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -299,6 +301,20 @@ const char *DeclKit::GetPrimaryUnitName(const CSType *type) const
 {
     auto *test = dynamic_cast<const TestType *>(type);
     return test && !test->unit.empty() ? test->unit.c_str() : nullptr;
+}
+
+int DeclKit::GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const
+{
+    auto *test = dynamic_cast<const TestType *>(type);
+    if (!test)
+        return 0;
+    for (const auto &[unitName, unitValue] : test->units) {
+        if (strcasecmp(unitName.c_str(), name) == 0) {
+            value = unitValue;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 CString DeclKit::GetPathName(const CSName *declared, CSElabInfo *) const

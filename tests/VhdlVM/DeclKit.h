@@ -33,6 +33,8 @@ public:
         SetSignalFlag(static_cast<CSSignalEnums>(usage));
     }
 
+    using CSName::SetType; // the type of a signal object that code makes the value of
+
     std::string path; // 'PATH_NAME; empty: ":" and the name
 };
 
@@ -43,12 +45,13 @@ public:
     // The kind bits and state marks of the type flag word.
     void SetKind(WORD flags) { SetTypeFlag(flags); }
 
-    std::vector<std::string> literals;   // enumeration literals by position
-    int printWidth = 0;                  // of the list file; 0: the widest literal
-    std::string unit;                    // the primary unit of a physical type
-    const CSType *element = nullptr;     // of an array type
-    std::vector<const CSType *> indexes; // of an array type, per dimension
-    std::unique_ptr<CSRTRecDesc> record; // of a record type
+    std::vector<std::string> literals;                  // enumeration literals by position
+    int printWidth = 0;                                 // of the list file; 0: the widest literal
+    std::string unit;                                   // the primary unit of a physical type
+    std::vector<std::pair<std::string, int64_t>> units; // a physical type's units and values
+    const CSType *element = nullptr;                    // of an array type
+    std::vector<const CSType *> indexes;                // of an array type, per dimension
+    std::unique_ptr<CSRTRecDesc> record;                // of a record type
     std::vector<std::pair<std::string, const CSType *>> fields; // of a record type
 };
 
@@ -124,6 +127,7 @@ public:
     const CSType *GetFieldType(const CSType *recordType, int field) const override;
     int GetPrintWidth(const CSType *type, const CSRTComposite *value) const override;
     const char *GetPrimaryUnitName(const CSType *type) const override;
+    int GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const override;
     CString GetPathName(const CSName *declared, CSElabInfo *instance) const override;
     void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const override;
 

@@ -13,9 +13,14 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSSrcCoverage.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAllocator.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/CSTypeConversion.h"
+#include "Expressions/CSWaveExpr.h"
 #include "FuzzTargets.h"
 #include "Platform/CFile.h"
 #include "RunTimeFuzzTargets.h"
@@ -304,6 +309,24 @@ std::vector<std::pair<std::string, std::string>> ObjectSeeds()
                            archive.WriteObject(&bytes);
                            archive.WriteObject(&objects);
                        }));
+    // Attribute names, conversions, qualified expressions, allocators and waveform elements,
+    // without types so that the objects stand alone.
+    seeds.emplace_back(
+        "wrappers", ObjectsInput(5, [](CSArchive &archive) {
+            auto literal = [](int value) { return new CSIntegerLit(nullptr, value); };
+            CSAttrExpr attribute(nullptr,
+                                 new CSAttrExpr(nullptr, literal(1), CSAttrDelayed, literal(2)),
+                                 CSAttrLastValue, nullptr);
+            CSTypeConversion conversion(nullptr, literal(3));
+            CSQualifiedExpr qualified(nullptr, literal(4));
+            CSAllocator allocator(nullptr, new CSQualifiedExpr(nullptr, literal(5)));
+            CSWaveExpr element(literal(6), literal(7));
+            archive.WriteObject(&attribute);
+            archive.WriteObject(&conversion);
+            archive.WriteObject(&qualified);
+            archive.WriteObject(&allocator);
+            archive.WriteObject(&element);
+        }));
     return seeds;
 }
 

@@ -1,0 +1,232 @@
+// Type conversions: the closely-related rule with its reports, folding of static operands,
+// printing, copying and the archive record.
+#include "Expressions/CSTypeConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "Common/CSError.h"
+#include "Common/CSNumUtil.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/ExpressionsInternal.h"
+#include "VhdlBase/CSSymbol.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
+
+IMPLEMENT_SERIAL(CSTypeConversion, CSExpr, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+const CSError MsgBadConversion(CSErr_Error, "CSVHEX0055", "Bad type conversion to '%s'");
+const CSError MsgNotRelated(CSErr_Error, "CSVHEX0056",
+                            "Type conversions are only allowed on closely related numeric and "
+                            "array types");
+const CSError MsgOperandNotOf(CSErr_Error, "CSVHEX0057",
+                              "Operand of type conversion is not a %s type.");
+const CSError MsgDimensions(CSErr_Error, "CSVHEX0058",
+                            "Cannot convert from type '%s' of %d dimension(s) to type '%s' of %d "
+                            "dimensions");
+const CSError MsgIndexTypes(CSErr_Error, "CSVHEX0059",
+                            "Cannot convert from type '%s' to type '%s' because their index types "
+                            "mismatch");
+const CSError MsgElementTypes(CSErr_Error, "CSVHEX0060",
+                              "Cannot convert from type '%s' to type '%s' because their element "
+                              "types mismatch");
+const CSError MsgAmbiguousOperand(CSErr_Error, "CSVHEX0061",
+                                  "Operand of type conversion has an ambigous type");
+
+bool IsNumeric(const CSType *type)
+{
+    return type->IsIntegerType() || type->IsRealType();
+}
+
+const CSUCArrayType *ArrayOf(const CSType *type)
+{
+    return dynamic_cast<const CSUCArrayType *>(type);
+}
+
+} // namespace
+
+CSTypeConversion::CSTypeConversion(const CSType *type, CSExpr *operand)
+    : CSExpr(type), m_operand(operand)
+{
+}
+
+CSTypeConversion::CSTypeConversion(const CSTypeConversion &other)
+    : CSExpr(other), m_operand(other.m_operand ? other.m_operand->Dup() : nullptr)
+{
+}
+
+CSTypeConversion::~CSTypeConversion()
+{
+    delete m_operand;
+}
+
+void CSTypeConversion::SetExpr(CSExpr *operand)
+{
+    if (operand != m_operand)
+        delete m_operand;
+    m_operand = operand;
+}
+
+void CSTypeConversion::FinalizeType(const CSType *)
+{
+    const CSType *target = GetType();
+    if (!m_operand || !target)
+        return;
+    if (m_operand->IsLiteral())
+        m_operand->FinalizeType(target);
+    else if (!m_operand->GetType())
+        m_operand->ResolveType();
+    if (!m_operand->GetType()) {
+        MsgAmbiguousOperand.PrintExpr(this);
+        MakeBad();
+        return;
+    }
+    if (!IsCloselyRelated(target, m_operand->GetType(), 0) && !IsBad() && !m_operand->IsBad()) {
+        MsgBadConversion.PrintExpr(this, CSSymbol::NameOf(target));
+        MakeBad();
+    }
+}
+
+int CSTypeConversion::IsCloselyRelated(const CSType *to, const CSType *from, int nested) const
+{
+    if (!from || !to)
+        return 0;
+    if (to == from || to->GetBaseType() == from->GetBaseType())
+        return 1;
+    if (to->IsArrayType())
+        return ArraysCloselyRelated(to, from, nested);
+    // Physical types are not numeric here: only integer and real types convert.
+    if (IsNumeric(to)) {
+        if (IsNumeric(from))
+            return 1;
+        if (!nested)
+            MsgOperandNotOf.PrintExpr(this, "numeric");
+        return 0;
+    }
+    if (!nested)
+        MsgNotRelated.PrintExpr(this);
+    return 0;
+}
+
+int CSTypeConversion::ArraysCloselyRelated(const CSType *to, const CSType *from, int nested) const
+{
+    const CSUCArrayType *target = ArrayOf(to);
+    const CSUCArrayType *source = from->IsArrayType() ? ArrayOf(from) : nullptr;
+    if (!source || !target) {
+        MsgOperandNotOf.PrintExpr(this, "array");
+        return 0;
+    }
+    const int sourceCount = source->GetNumDimensions();
+    const int targetCount = target->GetNumDimensions();
+    if (sourceCount <= 0 || targetCount <= 0) {
+        CSError::InternalError(this, __FILE__, __LINE__, "Bad dimension");
+        return 0;
+    }
+    if (sourceCount != targetCount) {
+        MsgDimensions.PrintExpr(this, CSSymbol::NameOf(from), sourceCount, CSSymbol::NameOf(to),
+                                targetCount);
+        return 0;
+    }
+    for (int i = targetCount - 1; i >= 0; --i) {
+        if (!IsCloselyRelated(target->GetRangeType(i), source->GetRangeType(i), 1)) {
+            MsgIndexTypes.PrintExpr(this, CSSymbol::NameOf(from), CSSymbol::NameOf(to));
+            return 0;
+        }
+    }
+    if (target->GetElementBaseType() != source->GetElementBaseType()) {
+        MsgElementTypes.PrintExpr(this, CSSymbol::NameOf(from), CSSymbol::NameOf(to));
+        return 0;
+    }
+    return 1;
+}
+
+CSExpr *CSTypeConversion::RoundedInteger(double value)
+{
+    const CSType *target = GetType();
+    int left = INT32_MIN, right = INT32_MAX, direction;
+    // The base type's range: a value outside the subtype is the literal's own report.
+    if (!target->GetBaseType()->GetConstRange(left, right, direction, 1))
+        left = INT32_MIN, right = INT32_MAX;
+    int64_t rounded;
+    // LRM 93 7.3.5: a real converts to the nearest integer.
+    if (!CSRoundRealToInteger(value, std::min(left, right), std::max(left, right), rounded)) {
+        char text[32];
+        CSRealLit::ConvToStr(value, text);
+        ExpressionsReportValueOutside(this, target, text);
+        MakeBad();
+        return nullptr;
+    }
+    auto *literal = new CSIntegerLit(target, static_cast<int>(rounded));
+    literal->SetSourceLine(this);
+    return literal;
+}
+
+CSExpr *CSTypeConversion::EvalStatic()
+{
+    const CSType *target = GetType();
+    if (IsBad() || !m_operand || !target)
+        return this;
+    if (!EVALStatic(m_operand)) {
+        // A conversion of an array to its own unconstrained base type changes nothing.
+        const CSType *base = target->GetBaseType();
+        if (base && base->IsArrayType() && base->IsUnConstrained() &&
+            m_operand->GetBaseType() == base)
+            return m_operand->Dup();
+        return this;
+    }
+    if (m_operand->IsIntegerLiteral() && target->IsRealType()) {
+        auto *literal = new CSRealLit(
+            target, static_cast<double>(static_cast<CSIntegerLit *>(m_operand)->GetValue()));
+        literal->SetSourceLine(this);
+        return literal;
+    }
+    if (m_operand->IsRealLiteral() && target->IsIntegerType()) {
+        CSExpr *rounded = RoundedInteger(static_cast<CSRealLit *>(m_operand)->GetValue());
+        return rounded ? rounded : this;
+    }
+    if (!m_operand->IsLiteral() && target->IsArrayType())
+        return this; // an aggregate operand keeps its conversion until elaboration
+    CSExpr *copy = m_operand->Dup();
+    if (copy->IsStringLiteral() && target->IsArrayType())
+        copy->SetType(target);
+    return copy;
+}
+
+void CSTypeConversion::ExtractSensitivity(CSExprArray *out) const
+{
+    if (m_operand)
+        m_operand->ExtractSensitivity(out);
+}
+
+void CSTypeConversion::Iterate(CSExprIterHelper *helper)
+{
+    if (m_operand)
+        m_operand->Iterate(helper);
+    helper->ActOn(this);
+}
+
+int CSTypeConversion::IsGloballyStatic() const
+{
+    return m_operand ? m_operand->IsGloballyStatic() : 1;
+}
+
+void CSTypeConversion::PrintVhdl(std::ostream &out, int indent) const
+{
+    out << CSSymbol::NameOf(GetType()) << "(";
+    if (m_operand)
+        m_operand->PrintVhdl(out, indent);
+    out << ")";
+}
+
+void CSTypeConversion::Serialize(CArchive &archive)
+{
+    CSExpr::Serialize(archive);
+    if (archive.IsStoring())
+        archive.WriteObject(m_operand);
+    else
+        archive >> m_operand;
+}

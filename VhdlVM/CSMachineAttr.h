@@ -1,0 +1,357 @@
+// The interpreter's cases of the attribute instructions (scalar type attributes, range
+// and array attributes, range set-up), the subtype checks and the small constants. Part
+// of CSMachine.h, which includes it where the routines it uses are defined.
+#pragma once
+
+#include "VhdlVM/CSMachineComposite.h"
+#include "VhdlVM/CSRTAttrFuncs.h"
+#include "VhdlVM/CSRTSignal.h"
+
+namespace csmachine {
+
+// clang-format off
+#define CS_EXEC(Name) \
+    template <int W, int kLength> \
+    inline const short *Name(const short *ip, DWORD *frame, Units units)
+#define CS_OPERANDS const Operands<W> op{ip, frame, units}
+// clang-format on
+
+// ---- scalar type attributes: dst, v, then the (sub)type
+
+template <int W> inline const CSType *AttrType(const short *ip)
+{
+    return PointerAt<CSType>(ip + 1 + 2 * W);
+}
+
+CS_EXEC(Image)
+{
+    CS_OPERANDS;
+    PutComposite(op.S(0), CSRTImage(*ip, op.S(1), AttrType<W>(ip)));
+    return ip + kLength;
+}
+
+// The direction of the type's range, a stored 0 read from its bounds.
+inline int TypeDirection(const CSType *type, bool wide)
+{
+    const DWORD *slots = CSRTTypeRangeSlots(type);
+    const bool ascending =
+        wide ? CSRTReadPhysRange(slots).Ascending() : CSRTReadIntRange(slots).Ascending();
+    return ascending ? 1 : -1;
+}
+
+// One integer or physical result, range-checked under the attribute's name. LRM 93 14.1
+#define CS_SCALAR_ATTR(Name, get, set, Type, expr, attribute)                                      \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const CSType *type = AttrType<W>(ip);                                                      \
+        const Type v = op.get(1);                                                                  \
+        const Type result = static_cast<Type>(expr);                                               \
+        CSRTCheckAttrRange(result, type, attribute);                                               \
+        op.set(0, result);                                                                         \
+        return ip + kLength;                                                                       \
+    }
+CS_SCALAR_ATTR(LeftOf, Int, SetInt, int32_t, Wrap(v - TypeDirection(type, false)), "leftof")
+CS_SCALAR_ATTR(LeftOfPhys, Big, SetBig, int64_t, Wrap64(v - TypeDirection(type, true)), "leftof")
+CS_SCALAR_ATTR(RightOf, Int, SetInt, int32_t, Wrap(v + TypeDirection(type, false)), "rightof")
+CS_SCALAR_ATTR(RightOfPhys, Big, SetBig, int64_t, Wrap64(v + TypeDirection(type, true)), "rightof")
+CS_SCALAR_ATTR(Pred, Int, SetInt, int32_t, Wrap(static_cast<uint32_t>(v) - 1), "Pred")
+CS_SCALAR_ATTR(PredPhys, Big, SetBig, int64_t, Wrap64(static_cast<uint64_t>(v) - 1), "Pred")
+CS_SCALAR_ATTR(Succ, Int, SetInt, int32_t, Wrap(static_cast<uint32_t>(v) + 1), "Succ")
+CS_SCALAR_ATTR(SuccPhys, Big, SetBig, int64_t, Wrap64(static_cast<uint64_t>(v) + 1), "Succ")
+CS_SCALAR_ATTR(Val, Int, SetInt, int32_t, v, "val")
+CS_SCALAR_ATTR(ValPhys, Int, SetBig, int64_t, v, "val") // an integer widened
+#undef CS_SCALAR_ATTR
+
+CS_EXEC(ValueDiscrete)
+{
+    CS_OPERANDS;
+    op.SetInt(0, CSRTValueDiscrete(ArrayIn(op.S(1)), AttrType<W>(ip)));
+    return ip + kLength;
+}
+CS_EXEC(ValueReal)
+{
+    CS_OPERANDS;
+    op.SetReal(0, CSRTValueReal(ArrayIn(op.S(1)), AttrType<W>(ip)));
+    return ip + kLength;
+}
+CS_EXEC(ValuePhys)
+{
+    CS_OPERANDS;
+    op.SetBig(0, CSRTValuePhysical(ArrayIn(op.S(1)), AttrType<W>(ip)));
+    return ip + kLength;
+}
+
+// ---- attributes of scalar ranges in frames: dst, range
+
+#define CS_RANGE_ATTR(Name, read, set, expr)                                                       \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const auto r = read(op.S(1));                                                              \
+        op.set(0, expr);                                                                           \
+        return ip + kLength;                                                                       \
+    }
+CS_RANGE_ATTR(AscendingInt, CSRTReadIntRange, SetBool, r.Ascending())
+CS_RANGE_ATTR(AscendingReal, CSRTReadRealRange, SetBool, r.Ascending())
+CS_RANGE_ATTR(AscendingPhys, CSRTReadPhysRange, SetBool, r.Ascending())
+CS_RANGE_ATTR(HighInt, CSRTReadIntRange, SetInt, r.High())
+CS_RANGE_ATTR(HighReal, CSRTReadRealRange, SetReal, r.High())
+CS_RANGE_ATTR(HighPhys, CSRTReadPhysRange, SetBig, r.High())
+CS_RANGE_ATTR(LowInt, CSRTReadIntRange, SetInt, r.Low())
+CS_RANGE_ATTR(LowReal, CSRTReadRealRange, SetReal, r.Low())
+CS_RANGE_ATTR(LowPhys, CSRTReadPhysRange, SetBig, r.Low())
+#undef CS_RANGE_ATTR
+
+// 'LENGTH counts the values from left to right in the range's direction; none for a
+// null range. A range over every INTEGER wraps like the rest of INTEGER arithmetic.
+CS_EXEC(LengthInt)
+{
+    CS_OPERANDS;
+    const CSRTScalarRange<int32_t> r = CSRTReadIntRange(op.S(1));
+    int64_t length = 0;
+    if (r.direction != 0)
+        length = (r.direction > 0 ? int64_t{r.right} - r.left : int64_t{r.left} - r.right) + 1;
+    op.SetInt(0, Wrap(static_cast<uint32_t>(length < 0 ? 0 : length)));
+    return ip + kLength;
+}
+
+// Copies of range records: three slots, or six for real and physical ranges.
+CS_EXEC(RangeInt)
+{
+    CS_OPERANDS;
+    std::memmove(op.S(0), op.S(1), 3 * sizeof(DWORD));
+    return ip + kLength;
+}
+CS_EXEC(RangeWide)
+{
+    CS_OPERANDS;
+    std::memmove(op.S(0), op.S(1), 6 * sizeof(DWORD));
+    return ip + kLength;
+}
+CS_EXEC(ReverseRangeInt)
+{
+    CS_OPERANDS;
+    const CSRTScalarRange<int32_t> r = CSRTReadIntRange(op.S(1));
+    DWORD *dst = op.S(0);
+    CSFrameSlot::SetInt(dst, r.right);
+    CSFrameSlot::SetInt(dst + 1, -r.direction);
+    CSFrameSlot::SetInt(dst + 2, r.left);
+    return ip + kLength;
+}
+CS_EXEC(ReverseRangeWide)
+{
+    CS_OPERANDS;
+    DWORD range[6];
+    std::memcpy(range, op.S(1), sizeof range);
+    DWORD *dst = op.S(0);
+    dst[0] = range[4];
+    dst[1] = range[5];
+    CSFrameSlot::SetInt(dst + 2, -CSFrameSlot::GetInt(range + 2));
+    dst[3] = range[3];
+    dst[4] = range[0];
+    dst[5] = range[1];
+    return ip + kLength;
+}
+
+// Attributes of dimension n (from 1) of an array: dst, array, n.
+CS_EXEC(ArrayDimAttr)
+{
+    CS_OPERANDS;
+    const CSRTArray *array = ArrayIn(op.S(1));
+    const int dimension = op.Int(2);
+    if (dimension < 1 || dimension > array->GetDimensions())
+        CSRTInconsistentCode("array attribute of a dimension the array does not have");
+    const CSRTRange &range = array->GetRange()[dimension - 1];
+    const int left = range.GetLeft();
+    const int right = range.GetRight();
+    const bool ascending = range.GetDir() != 0 ? range.GetDir() > 0 : left >= right;
+    DWORD *dst = op.S(0);
+    switch (*ip & ~1) {
+    case CSOp_ArrayAscending:
+        op.SetBool(0, ascending);
+        break;
+    case CSOp_ArrayLeft:
+        op.SetInt(0, left);
+        break;
+    case CSOp_ArrayRight:
+        op.SetInt(0, right);
+        break;
+    case CSOp_ArrayLength:
+        op.SetInt(0, range.GetSize());
+        break;
+    case CSOp_ArrayLow:
+        op.SetInt(0, std::min(left, right));
+        break;
+    case CSOp_ArrayHigh:
+        op.SetInt(0, std::max(left, right));
+        break;
+    case CSOp_ArrayRange:
+        CSFrameSlot::SetInt(dst, left);
+        CSFrameSlot::SetInt(dst + 1, range.GetDir());
+        CSFrameSlot::SetInt(dst + 2, right);
+        break;
+    default:
+        CSFrameSlot::SetInt(dst, right);
+        CSFrameSlot::SetInt(dst + 1, -range.GetDir());
+        CSFrameSlot::SetInt(dst + 2, left);
+        break;
+    }
+    return ip + kLength;
+}
+
+// ---- range records built in place
+
+CS_EXEC(SetRangeDirection)
+{
+    CS_OPERANDS;
+    DWORD *r = op.S(0);
+    CSFrameSlot::SetInt(r + 1, CSFrameSlot::GetInt(r + 2) < CSFrameSlot::GetInt(r) ? -1 : 1);
+    return ip + kLength;
+}
+CS_EXEC(SetRangeSingle)
+{
+    CS_OPERANDS;
+    DWORD *r = op.S(0);
+    r[2] = r[0];
+    CSFrameSlot::SetInt(r + 1, 1);
+    return ip + kLength;
+}
+CS_EXEC(SetRangeDownToZero)
+{
+    CS_OPERANDS;
+    DWORD *r = op.S(0);
+    CSFrameSlot::SetInt(r + 1, -1);
+    CSFrameSlot::SetInt(r + 2, 0);
+    return ip + kLength;
+}
+
+// ---- value checks: v within the bounds of c, either of them the lower
+
+CS_EXEC(CheckValue)
+{
+    CS_OPERANDS;
+    const int32_t v = op.Int(0);
+    if (!CSRTReadIntRange(op.S(1)).Holds(v))
+        CSRTValueRangeError(v, op.S(1));
+    return ip + kLength;
+}
+// NATURAL and POSITIVE: only the lower limit is tested; the range names the bounds.
+#define CS_LOWER_LIMIT(Name, limit)                                                                \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        if (op.Int(0) < (limit))                                                                   \
+            CSRTValueRangeError(op.Int(0), op.S(1));                                               \
+        return ip + kLength;                                                                       \
+    }
+CS_LOWER_LIMIT(CheckNatural, 0)
+CS_LOWER_LIMIT(CheckPositive, 1)
+#undef CS_LOWER_LIMIT
+CS_EXEC(CheckValueReal)
+{
+    CS_OPERANDS;
+    const double v = op.Real(0);
+    const CSRTScalarRange<double> c = CSRTReadRealRange(op.S(1));
+    if (!c.Holds(v))
+        CSRTValueRangeError(v, c.left, c.right);
+    return ip + kLength;
+}
+CS_EXEC(CheckValuePhys)
+{
+    CS_OPERANDS;
+    const int64_t v = op.Big(0);
+    const CSRTScalarRange<int64_t> c = CSRTReadPhysRange(op.S(1));
+    if (!c.Holds(v))
+        CSRTValueRangeError(static_cast<double>(v), static_cast<double>(c.left),
+                            static_cast<double>(c.right));
+    return ip + kLength;
+}
+
+// ---- attributes of composite signals, given by their value: dst, the value's slot
+
+CS_EXEC(EventComposite)
+{
+    CS_OPERANDS;
+    op.SetBool(0, CSRTSignal::IsSigEventComp(CompositeIn(op.S(1))) != 0);
+    return ip + kLength;
+}
+CS_EXEC(ActiveComposite)
+{
+    CS_OPERANDS;
+    op.SetBool(0, CSRTSignal::IsSigActiveComp(CompositeIn(op.S(1))) != 0);
+    return ip + kLength;
+}
+CS_EXEC(LastEventComposite)
+{
+    CS_OPERANDS;
+    op.SetBig(0, CSRTTimeSince(CSRTSignal::GetLastEventComp(CompositeIn(op.S(1)))));
+    return ip + kLength;
+}
+CS_EXEC(LastActiveComposite)
+{
+    CS_OPERANDS;
+    op.SetBig(0, CSRTTimeSince(CSRTSignal::GetLastActiveComp(CompositeIn(op.S(1)))));
+    return ip + kLength;
+}
+CS_EXEC(LastValueComposite)
+{
+    CS_OPERANDS;
+    PutComposite(op.S(0), CSRTLastValueComposite(CompositeIn(op.S(1))));
+    return ip + kLength;
+}
+
+// ---- constants and plain copies
+
+#define CS_LOAD(Name, value)                                                                       \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        op.SetInt(0, value);                                                                       \
+        return ip + kLength;                                                                       \
+    }
+CS_LOAD(LoadMinusOne, -1)
+CS_LOAD(LoadZero, 0)
+CS_LOAD(LoadOne, 1)
+CS_LOAD(LoadTwo, 2)
+CS_LOAD(LoadThree, 3)
+#undef CS_LOAD
+
+CS_EXEC(Move2)
+{
+    CS_OPERANDS;
+    op.SetBig(0, op.Big(1));
+    return ip + kLength;
+}
+
+#undef CS_OPERANDS
+#undef CS_EXEC
+
+// ---- range within range: control instructions, since the report names the declaration
+// that owns the checked range, found by its unit and slot.
+
+// The frame slot of storage operand i as an element id.
+template <int W> inline CSEId OperandId(const short *ip, const Machine &m, int i)
+{
+    const short *at = ip + 1 + W * i;
+    const int unit = W == 2 ? static_cast<uint16_t>(at[0]) : m.info->GetCurrentUnit();
+    return CSEId(unit, at[W - 1]);
+}
+
+// clang-format off
+#define CS_RANGE_CHECK(Name, check, itemOperand) \
+    template <int W, int kLength> \
+    inline const short *Name(const short *ip, Machine &m) \
+    { \
+        const Operands<W> op{ip, m.frame, m.units}; \
+        check(op.S(0), op.S(1), OperandId<W>(ip, m, itemOperand)); \
+        return ip + kLength; \
+    }
+// clang-format on
+CS_RANGE_CHECK(CheckRangeInt, CSRTCheckRangeInt, 0)
+CS_RANGE_CHECK(CheckRangeReal, CSRTCheckRangeReal, 0)
+CS_RANGE_CHECK(CheckRangePhys, CSRTCheckRangePhys, 0)
+CS_RANGE_CHECK(CheckRangeItem, CSRTCheckRangeInt, 2)
+#undef CS_RANGE_CHECK
+
+} // namespace csmachine

@@ -1,0 +1,68 @@
+// The run-time routines of the attribute and subtype-check instructions: 'IMAGE and
+// 'VALUE of scalar types, the range checks of the type attributes, and the checks of a
+// range within a range and of a value within a range with their reports.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/BaseTypes.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTArray.h"
+
+class CSType;
+
+// A scalar range read from frame slots: three slots for integer and enumeration ranges
+// (left, direction, right), six for real and physical ones (left in two, direction, a
+// spare slot, right in two). A stored direction 0 is taken from the bounds.
+template <class T> struct CSRTScalarRange {
+    T left, right;
+    int direction; // as stored: 1, -1 or 0
+    // The direction, a stored 0 read as ascending when left >= right.
+    int Ascending() const { return direction != 0 ? direction > 0 : !(left < right); }
+    T Low() const { return left < right ? left : right; }
+    T High() const { return left < right ? right : left; }
+    bool Holds(T value) const { return Low() <= value && value <= High(); }
+    // Null: direction 0, or a direction that does not reach from left to right.
+    bool IsNull() const
+    {
+        return direction == 0 || (direction > 0 && left > right) || (direction < 0 && left < right);
+    }
+};
+CSRTScalarRange<int32_t> CSRTReadIntRange(const DWORD *slots);
+CSRTScalarRange<int64_t> CSRTReadPhysRange(const DWORD *slots);
+CSRTScalarRange<double> CSRTReadRealRange(const DWORD *slots);
+// The frame slots of a scalar (sub)type's range.
+const DWORD *CSRTTypeRangeSlots(const CSType *type);
+
+// T'IMAGE(value) for the opcode's kind (376 enumeration, 378 integer, 380 real as a real
+// literal, 382 physical with the primary unit), after the range check: a new STRING over
+// 1 to n.
+CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type);
+// The range checks of the type attributes: CSSIM0026 naming the attribute (upper case
+// in the message) and the range-check exception when the value lies outside the range.
+void CSRTCheckAttrRange(int32_t value, const CSType *type, const char *attribute);
+void CSRTCheckAttrRange(int64_t value, const CSType *type, const char *attribute);
+// T'VALUE(text): leading and trailing blanks are allowed, any other text that is not the
+// literal is CSSIM0027. LRM 93 14.1
+int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type);
+double CSRTValueReal(const CSRTArray *text, const CSType *type);
+int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type);
+
+// ---- signal attributes of composite signals (or of slices of array signals) given by
+// their value.
+
+// The time since a last event or activity: TIME'HIGH when there was none.
+int64_t CSRTTimeSince(int64_t time);
+// s'LAST_VALUE: the signal's previous value (the matching slice of it for a slice), or a
+// copy of the current value when the value has no signal or no previous value. One
+// reference for the caller.
+CSRTComposite *CSRTLastValueComposite(CSRTComposite *value);
+
+// ---- subtype checks. r and c are range records in frames; item is the slot of the
+// frame whose declaration owns the checked range.
+void CSRTCheckRangeInt(const DWORD *r, const DWORD *c, const CSEId &item);
+void CSRTCheckRangeReal(const DWORD *r, const DWORD *c, const CSEId &item);
+void CSRTCheckRangePhys(const DWORD *r, const DWORD *c, const CSEId &item);
+// The value checks: CSSIM0023 or CSSIM0024 with the range's left and right bound.
+[[noreturn]] void CSRTValueRangeError(int32_t value, const DWORD *c);
+[[noreturn]] void CSRTValueRangeError(double value, double left, double right);
