@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSUnitName.h"
 #include "VhdlVM/CSRTNumberText.h"
+#include "VhdlVM/CSRTScalarRange.h"
 
 namespace {
 
@@ -123,57 +123,31 @@ void Lower(std::string &text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// The whole text is one number of the run-time syntax.
-bool WholeInteger(const std::string &text, int32_t &value)
-{
-    const int length = static_cast<int>(text.size());
-    return length > 0 && CSRTParseInteger(text.c_str(), length, value) == length;
-}
-
-bool WholeReal(const std::string &text, double &value)
-{
-    const int length = static_cast<int>(text.size());
-    return length > 0 && CSRTParseReal(text.c_str(), length, value) == length;
-}
-
-std::vector<std::string> Words(const std::string &text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-// A physical value "number unit" or "unit" of the type's units, in base units.
-bool ParsePhysical(const CSType *type, const std::string &text, LONGLONG &value)
+// The multipliers of the units of a physical type, as 'VALUE looks them up.
+CSRTUnitLookup UnitsOf(const CSType *type)
 {
     const auto *physical = dynamic_cast<const CSPhysicalType *>(type->GetBaseType());
-    std::vector<std::string> words = Words(text);
-    if (!physical || words.empty() || words.size() > 2)
+    return [physical](const std::string &name, int64_t &multiplier) {
+        std::string lower = name;
+        Lower(lower);
+        const CSUnitName *unit = physical ? physical->GetUnit(lower.c_str()) : nullptr;
+        if (unit)
+            multiplier = unit->GetUnitMultiplier();
+        return unit != nullptr;
+    };
+}
+
+// A value read from a 'VALUE text folds only where run time would take it: inside the
+// bounds of the type's static range (either order, as the run-time check reads them).
+// Outside it is the run-time error of LRM 93 14.1.
+bool InStaticRange(const CSType *type, int64_t whole, double real)
+{
+    StaticRange range;
+    if (!ReadRange(type, 1, range))
         return false;
-    std::string unitName = words.back();
-    Lower(unitName);
-    const CSUnitName *unit = physical->GetUnit(unitName.c_str());
-    if (!unit)
-        return false;
-    const LONGLONG multiplier = unit->GetUnitMultiplier();
-    if (words.size() == 1) {
-        value = multiplier;
-        return true;
-    }
-    int32_t count;
-    double real;
-    if (WholeInteger(words[0], count))
-        return !__builtin_mul_overflow(static_cast<LONGLONG>(count), multiplier, &value);
-    if (!WholeReal(words[0], real))
-        return false;
-    const double scaled = std::trunc(real * static_cast<double>(multiplier));
-    // Beyond 64 bits is no value of the type.
-    if (!(scaled > -9.2233720368547758e18 && scaled < 9.2233720368547758e18))
-        return false;
-    value = static_cast<LONGLONG>(scaled);
-    return true;
+    if (range.real)
+        return CSRTRealRange{range.realLeft, range.realRight, range.direction}.Holds(real);
+    return CSRTPhysRange{range.left, range.right, range.direction}.Holds(whole);
 }
 
 } // namespace
@@ -401,28 +375,34 @@ CSExpr *CSAttrExpr::FoldValue()
         }
         return MakeLiteralExpr(position, 0, position);
     }
+    // A text that is no number of the type, or one beyond its representation, folds to 0
+    // after the report; a value outside the subtype's range stays for run time, which
+    // reports it.
     if (type && type->IsIntegerType()) {
         int32_t value = 0;
-        if (!WholeInteger(text, value)) {
+        const CSRTValueRead read = CSRTReadValueInteger(text, value);
+        if (read != CSRTValueRead::Value)
             failed();
-            value = 0;
-        }
+        else if (!InStaticRange(type, value, 0))
+            return this;
         return MakeLiteralExpr(value, value, value);
     }
     if (type && type->IsPhysicalType()) {
-        LONGLONG value = 0;
-        if (!ParsePhysical(type, text, value)) {
+        int64_t value = 0;
+        const CSRTValueRead read = CSRTReadValuePhysical(text, UnitsOf(type), value);
+        if (read != CSRTValueRead::Value)
             failed();
-            value = 0;
-        }
+        else if (!InStaticRange(type, value, 0))
+            return this;
         return MakeLiteralExpr(static_cast<int>(value), 0, value);
     }
     if (type && type->IsRealType()) {
         double value = 0;
-        if (!WholeReal(text, value)) {
+        const CSRTValueRead read = CSRTReadValueReal(text, value);
+        if (read != CSRTValueRead::Value)
             failed();
-            value = 0;
-        }
+        else if (!InStaticRange(type, 0, value))
+            return this;
         return MakeLiteralExpr(0, value, 0);
     }
     CSError::InternalError(this, __FILE__, __LINE__, "Bad type for attr VALUE");

@@ -35,7 +35,7 @@ inline int TypeDirection(const CSType *type, bool wide)
 {
     const DWORD *slots = CSRTTypeRangeSlots(type);
     const bool ascending =
-        wide ? CSRTReadPhysRange(slots).Ascending() : CSRTReadIntRange(slots).Ascending();
+        wide ? CSRTPhysRange::Read(slots).Ascending() : CSRTIntRange::Read(slots).Ascending();
     return ascending ? 1 : -1;
 }
 
@@ -92,15 +92,15 @@ CS_EXEC(ValuePhys)
         op.set(0, expr);                                                                           \
         return ip + kLength;                                                                       \
     }
-CS_RANGE_ATTR(AscendingInt, CSRTReadIntRange, SetBool, r.Ascending())
-CS_RANGE_ATTR(AscendingReal, CSRTReadRealRange, SetBool, r.Ascending())
-CS_RANGE_ATTR(AscendingPhys, CSRTReadPhysRange, SetBool, r.Ascending())
-CS_RANGE_ATTR(HighInt, CSRTReadIntRange, SetInt, r.High())
-CS_RANGE_ATTR(HighReal, CSRTReadRealRange, SetReal, r.High())
-CS_RANGE_ATTR(HighPhys, CSRTReadPhysRange, SetBig, r.High())
-CS_RANGE_ATTR(LowInt, CSRTReadIntRange, SetInt, r.Low())
-CS_RANGE_ATTR(LowReal, CSRTReadRealRange, SetReal, r.Low())
-CS_RANGE_ATTR(LowPhys, CSRTReadPhysRange, SetBig, r.Low())
+CS_RANGE_ATTR(AscendingInt, CSRTIntRange::Read, SetBool, r.Ascending())
+CS_RANGE_ATTR(AscendingReal, CSRTRealRange::Read, SetBool, r.Ascending())
+CS_RANGE_ATTR(AscendingPhys, CSRTPhysRange::Read, SetBool, r.Ascending())
+CS_RANGE_ATTR(HighInt, CSRTIntRange::Read, SetInt, r.High())
+CS_RANGE_ATTR(HighReal, CSRTRealRange::Read, SetReal, r.High())
+CS_RANGE_ATTR(HighPhys, CSRTPhysRange::Read, SetBig, r.High())
+CS_RANGE_ATTR(LowInt, CSRTIntRange::Read, SetInt, r.Low())
+CS_RANGE_ATTR(LowReal, CSRTRealRange::Read, SetReal, r.Low())
+CS_RANGE_ATTR(LowPhys, CSRTPhysRange::Read, SetBig, r.Low())
 #undef CS_RANGE_ATTR
 
 // 'LENGTH counts the values from left to right in the range's direction; none for a
@@ -108,7 +108,7 @@ CS_RANGE_ATTR(LowPhys, CSRTReadPhysRange, SetBig, r.Low())
 CS_EXEC(LengthInt)
 {
     CS_OPERANDS;
-    const CSRTScalarRange<int32_t> r = CSRTReadIntRange(op.S(1));
+    const CSRTIntRange r = CSRTIntRange::Read(op.S(1));
     int64_t length = 0;
     if (r.direction != 0)
         length = (r.direction > 0 ? int64_t{r.right} - r.left : int64_t{r.left} - r.right) + 1;
@@ -120,37 +120,26 @@ CS_EXEC(LengthInt)
 CS_EXEC(RangeInt)
 {
     CS_OPERANDS;
-    std::memmove(op.S(0), op.S(1), 3 * sizeof(DWORD));
+    std::memmove(op.S(0), op.S(1), CSRTIntRange::kSlots * sizeof(DWORD));
     return ip + kLength;
 }
 CS_EXEC(RangeWide)
 {
     CS_OPERANDS;
-    std::memmove(op.S(0), op.S(1), 6 * sizeof(DWORD));
+    std::memmove(op.S(0), op.S(1), CSRTRealRange::kSlots * sizeof(DWORD));
     return ip + kLength;
 }
 CS_EXEC(ReverseRangeInt)
 {
     CS_OPERANDS;
-    const CSRTScalarRange<int32_t> r = CSRTReadIntRange(op.S(1));
-    DWORD *dst = op.S(0);
-    CSFrameSlot::SetInt(dst, r.right);
-    CSFrameSlot::SetInt(dst + 1, -r.direction);
-    CSFrameSlot::SetInt(dst + 2, r.left);
+    CSRTIntRange::Read(op.S(1)).Reversed().Write(op.S(0));
     return ip + kLength;
 }
+// The bounds are moved as raw 64-bit words: a real or a physical value alike.
 CS_EXEC(ReverseRangeWide)
 {
     CS_OPERANDS;
-    DWORD range[6];
-    std::memcpy(range, op.S(1), sizeof range);
-    DWORD *dst = op.S(0);
-    dst[0] = range[4];
-    dst[1] = range[5];
-    CSFrameSlot::SetInt(dst + 2, -CSFrameSlot::GetInt(range + 2));
-    dst[3] = range[3];
-    dst[4] = range[0];
-    dst[5] = range[1];
+    CSRTPhysRange::Read(op.S(1)).Reversed().Write(op.S(0));
     return ip + kLength;
 }
 
@@ -187,14 +176,10 @@ CS_EXEC(ArrayDimAttr)
         op.SetInt(0, std::max(left, right));
         break;
     case CSOp_ArrayRange:
-        CSFrameSlot::SetInt(dst, left);
-        CSFrameSlot::SetInt(dst + 1, range.GetDir());
-        CSFrameSlot::SetInt(dst + 2, right);
+        CSRTIntRange{left, right, range.GetDir()}.Write(dst);
         break;
     default:
-        CSFrameSlot::SetInt(dst, right);
-        CSFrameSlot::SetInt(dst + 1, -range.GetDir());
-        CSFrameSlot::SetInt(dst + 2, left);
+        CSRTIntRange{left, right, range.GetDir()}.Reversed().Write(dst);
         break;
     }
     return ip + kLength;
@@ -205,24 +190,23 @@ CS_EXEC(ArrayDimAttr)
 CS_EXEC(SetRangeDirection)
 {
     CS_OPERANDS;
-    DWORD *r = op.S(0);
-    CSFrameSlot::SetInt(r + 1, CSFrameSlot::GetInt(r + 2) < CSFrameSlot::GetInt(r) ? -1 : 1);
+    CSRTIntRange r = CSRTIntRange::Read(op.S(0));
+    r.direction = r.right < r.left ? -1 : 1;
+    r.Write(op.S(0));
     return ip + kLength;
 }
 CS_EXEC(SetRangeSingle)
 {
     CS_OPERANDS;
-    DWORD *r = op.S(0);
-    r[2] = r[0];
-    CSFrameSlot::SetInt(r + 1, 1);
+    const int32_t left = CSRTIntRange::Read(op.S(0)).left;
+    CSRTIntRange{left, left, 1}.Write(op.S(0));
     return ip + kLength;
 }
 CS_EXEC(SetRangeDownToZero)
 {
     CS_OPERANDS;
-    DWORD *r = op.S(0);
-    CSFrameSlot::SetInt(r + 1, -1);
-    CSFrameSlot::SetInt(r + 2, 0);
+    const int32_t left = CSRTIntRange::Read(op.S(0)).left;
+    CSRTIntRange{left, 0, -1}.Write(op.S(0));
     return ip + kLength;
 }
 
@@ -232,7 +216,7 @@ CS_EXEC(CheckValue)
 {
     CS_OPERANDS;
     const int32_t v = op.Int(0);
-    if (!CSRTReadIntRange(op.S(1)).Holds(v))
+    if (!CSRTIntRange::Read(op.S(1)).Holds(v))
         CSRTValueRangeError(v, op.S(1));
     return ip + kLength;
 }
@@ -252,7 +236,7 @@ CS_EXEC(CheckValueReal)
 {
     CS_OPERANDS;
     const double v = op.Real(0);
-    const CSRTScalarRange<double> c = CSRTReadRealRange(op.S(1));
+    const CSRTRealRange c = CSRTRealRange::Read(op.S(1));
     if (!c.Holds(v))
         CSRTValueRangeError(v, c.left, c.right);
     return ip + kLength;
@@ -261,7 +245,7 @@ CS_EXEC(CheckValuePhys)
 {
     CS_OPERANDS;
     const int64_t v = op.Big(0);
-    const CSRTScalarRange<int64_t> c = CSRTReadPhysRange(op.S(1));
+    const CSRTPhysRange c = CSRTPhysRange::Read(op.S(1));
     if (!c.Holds(v))
         CSRTValueRangeError(static_cast<double>(v), static_cast<double>(c.left),
                             static_cast<double>(c.right));

@@ -20,6 +20,7 @@
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTDeclInfo.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTNumberText.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
 
@@ -93,137 +94,20 @@ std::string TextOf(const CSRTArray *text)
     return bytes ? std::string(bytes, static_cast<size_t>(text->GetSize())) : std::string();
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The text without leading and trailing blanks.
-std::string Trimmed(const std::string &text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    const int lower = std::tolower(static_cast<unsigned char>(c));
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
-// digit {[_] digit} in base; with scale, digits of a fraction (scale divided per digit).
-bool ReadDigits(const char *&p, int base, long double &value, long double *scale)
-{
-    bool any = false;
-    bool underscore = false;
-    for (;; ++p) {
-        if (*p == '_') {
-            if (!any || underscore)
-                return false;
-            underscore = true;
-            continue;
-        }
-        const int digit = DigitValue(*p);
-        if (digit < 0 || digit >= base)
-            break;
-        if (scale) {
-            *scale /= base;
-            value += digit * *scale;
-        } else {
-            value = value * base + digit;
-        }
-        any = true;
-        underscore = false;
-    }
-    return any && !underscore;
-}
-
-// A decimal or based literal (LRM 93 13.4) making up all of text; point tells whether it
-// has a fraction. An integer literal takes no negative exponent.
-bool ParseAbstractLiteral(const std::string &text, long double &value, bool &point)
-{
-    const char *p = text.c_str();
-    long double mantissa = 0;
-    point = false;
-    if (!ReadDigits(p, 10, mantissa, nullptr))
-        return false;
-    int base = 10;
-    if (*p == '#' || *p == ':') {
-        const char close = *p++;
-        if (mantissa < 2 || mantissa > 16)
-            return false;
-        base = static_cast<int>(mantissa);
-        mantissa = 0;
-        if (!ReadDigits(p, base, mantissa, nullptr))
-            return false;
-        if (*p == '.') {
-            point = true;
-            long double scale = 1;
-            if (!ReadDigits(++p, base, mantissa, &scale))
-                return false;
-        }
-        if (*p++ != close)
-            return false;
-    } else if (*p == '.') {
-        point = true;
-        long double scale = 1;
-        if (!ReadDigits(++p, 10, mantissa, &scale))
-            return false;
-    }
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        int sign = 1;
-        if (*p == '+' || *p == '-')
-            sign = *p++ == '-' ? -1 : 1;
-        long double exponent = 0;
-        if (!ReadDigits(p, 10, exponent, nullptr) || (sign < 0 && !point))
-            return false;
-        mantissa *= std::pow(static_cast<long double>(base), sign * exponent);
-    }
-    value = mantissa;
-    return *p == '\0';
-}
-
-// An optional sign and an abstract literal, the whole of the word.
-bool ParseSignedNumber(const std::string &word, long double &value, bool &point)
-{
-    const bool negative = !word.empty() && word[0] == '-';
-    const size_t start = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
-    if (!ParseAbstractLiteral(word.substr(start), value, point))
-        return false;
-    if (negative)
-        value = -value;
-    return true;
-}
-
-std::vector<std::string> Words(const std::string &text)
-{
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && IsBlank(text[at]))
-            ++at;
-        size_t end = at;
-        while (end < text.size() && !IsBlank(text[end]))
-            ++end;
-        if (end > at)
-            words.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
-
 [[noreturn]] void NotOfType(const std::string &text, const CSType *type)
 {
     CSRTRunTimeError(MsgNotOfType, CSSimException::RangeCheck, text.c_str(), NameOf(type),
                      NameOf(type));
+}
+
+// A text that is no number of the type, or a number beyond its representation: the run
+// ends with the report; a value read goes on to the type's own range check.
+void ReadOrFail(CSRTValueRead read, const std::string &text, const CSType *type)
+{
+    if (read == CSRTValueRead::NotOfType)
+        NotOfType(text, type);
+    if (read == CSRTValueRead::OutOfRange)
+        AttrRangeError(std::string(CSRTTrimBlanks(text)), type, "value");
 }
 
 bool SameIdentifier(const std::string &a, const char *b)
@@ -281,24 +165,6 @@ template <class T> bool RangeWithin(const CSRTScalarRange<T> &r, const CSRTScala
 // ---------------------------------------------------------------------------------------
 // Scalar ranges in frames
 
-CSRTScalarRange<int32_t> CSRTReadIntRange(const DWORD *slots)
-{
-    return {CSFrameSlot::GetInt(slots), CSFrameSlot::GetInt(slots + 2),
-            CSFrameSlot::GetInt(slots + 1)};
-}
-
-CSRTScalarRange<int64_t> CSRTReadPhysRange(const DWORD *slots)
-{
-    return {CSFrameSlot::GetBigInt(slots), CSFrameSlot::GetBigInt(slots + 4),
-            CSFrameSlot::GetInt(slots + 2)};
-}
-
-CSRTScalarRange<double> CSRTReadRealRange(const DWORD *slots)
-{
-    return {CSFrameSlot::GetReal(slots), CSFrameSlot::GetReal(slots + 4),
-            CSFrameSlot::GetInt(slots + 2)};
-}
-
 const DWORD *CSRTTypeRangeSlots(const CSType *type)
 {
     if (type->GetEId().IsNull()) {
@@ -312,13 +178,13 @@ const DWORD *CSRTTypeRangeSlots(const CSType *type)
 
 void CSRTCheckAttrRange(int32_t value, const CSType *type, const char *attribute)
 {
-    if (!CSRTReadIntRange(CSRTTypeRangeSlots(type)).Holds(value))
+    if (!CSRTIntRange::Read(CSRTTypeRangeSlots(type)).Holds(value))
         AttrRangeError(std::to_string(value), type, attribute);
 }
 
 void CSRTCheckAttrRange(int64_t value, const CSType *type, const char *attribute)
 {
-    if (!CSRTReadPhysRange(CSRTTypeRangeSlots(type)).Holds(value))
+    if (!CSRTPhysRange::Read(CSRTTypeRangeSlots(type)).Holds(value))
         AttrRangeError(std::to_string(value), type, attribute);
 }
 
@@ -342,7 +208,7 @@ CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type)
     case CSOp_ImageReal: {
         const double real = CSFrameSlot::GetReal(value);
         image = RealImage(real);
-        if (!CSRTReadRealRange(CSRTTypeRangeSlots(type)).Holds(real))
+        if (!CSRTRealRange::Read(CSRTTypeRangeSlots(type)).Holds(real))
             AttrRangeError(image, type, "image");
         break;
     }
@@ -363,9 +229,9 @@ CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type)
 int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type)
 {
     const std::string whole = TextOf(text);
-    const std::string word = Trimmed(whole);
     int32_t result = 0;
     if (type->IsEnumType()) {
+        const std::string word(CSRTTrimBlanks(whole));
         // Identifiers match without case; character literals and extended identifiers
         // exactly. LRM 93 13.3
         const bool exact = !word.empty() && (word[0] == '\'' || word[0] == '\\');
@@ -380,14 +246,7 @@ int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type)
             NotOfType(whole, type);
         result = found;
     } else {
-        long double value = 0;
-        bool point = false;
-        if (!ParseSignedNumber(word, value, point) || point)
-            NotOfType(whole, type);
-        if (value < std::numeric_limits<int32_t>::min() ||
-            value > std::numeric_limits<int32_t>::max())
-            AttrRangeError(word, type, "value");
-        result = static_cast<int32_t>(value);
+        ReadOrFail(CSRTReadValueInteger(whole, result), whole, type);
     }
     CSRTCheckAttrRange(result, type, "value");
     return result;
@@ -396,12 +255,9 @@ int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type)
 double CSRTValueReal(const CSRTArray *text, const CSType *type)
 {
     const std::string whole = TextOf(text);
-    long double value = 0;
-    bool point = false;
-    if (!ParseSignedNumber(Trimmed(whole), value, point))
-        NotOfType(whole, type);
-    const auto real = static_cast<double>(value);
-    if (!CSRTReadRealRange(CSRTTypeRangeSlots(type)).Holds(real))
+    double real = 0;
+    ReadOrFail(CSRTReadValueReal(whole, real), whole, type);
+    if (!CSRTRealRange::Read(CSRTTypeRangeSlots(type)).Holds(real))
         AttrRangeError(RealImage(real), type, "value");
     return real;
 }
@@ -409,28 +265,14 @@ double CSRTValueReal(const CSRTArray *text, const CSType *type)
 int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type)
 {
     const std::string whole = TextOf(text);
-    const std::vector<std::string> words = Words(whole);
-    if (words.empty() || words.size() > 2)
-        NotOfType(whole, type);
-    int64_t unit = 0;
     const CSRTDeclInfo &decl = CSRTDeclInfo::Get();
-    const char *unitName = words.back().c_str();
     const CSType *base = type->GetBaseType();
-    if (!decl.GetPhysicalUnit(type, unitName, unit) &&
-        !(base && base != type && decl.GetPhysicalUnit(base, unitName, unit)))
-        NotOfType(whole, type);
-    long double count = 1;
-    if (words.size() == 2) {
-        bool point = false;
-        if (!ParseSignedNumber(words[0], count, point))
-            NotOfType(whole, type);
-    }
-    // A real count is rounded to the nearest multiple of the unit. LRM 93 3.1.3
-    const long double product = std::nearbyint(count * static_cast<long double>(unit));
-    if (product < static_cast<long double>(std::numeric_limits<int64_t>::min()) ||
-        product > static_cast<long double>(std::numeric_limits<int64_t>::max()))
-        AttrRangeError(Trimmed(whole), type, "value");
-    const auto result = static_cast<int64_t>(product);
+    const auto unitOf = [&](const std::string &name, int64_t &unit) {
+        return decl.GetPhysicalUnit(type, name.c_str(), unit) ||
+               (base && base != type && decl.GetPhysicalUnit(base, name.c_str(), unit));
+    };
+    int64_t result = 0;
+    ReadOrFail(CSRTReadValuePhysical(whole, unitOf, result), whole, type);
     CSRTCheckAttrRange(result, type, "value");
     return result;
 }
@@ -464,8 +306,8 @@ CSRTComposite *CSRTLastValueComposite(CSRTComposite *value)
 
 void CSRTCheckRangeInt(const DWORD *rSlots, const DWORD *cSlots, const CSEId &item)
 {
-    const CSRTScalarRange<int32_t> r = CSRTReadIntRange(rSlots);
-    const CSRTScalarRange<int32_t> c = CSRTReadIntRange(cSlots);
+    const CSRTIntRange r = CSRTIntRange::Read(rSlots);
+    const CSRTIntRange c = CSRTIntRange::Read(cSlots);
     if (RangeWithin(r, c))
         return;
     RangeCheckFailed(item, [&](const CSSymbol *symbol) {
@@ -479,22 +321,21 @@ void CSRTCheckRangeInt(const DWORD *rSlots, const DWORD *cSlots, const CSEId &it
         }
         if (literals[0] && literals[1] && literals[2] && literals[3])
             CSRTRunTimeWarning(MsgRangeEnum, NameOf(symbol), literals[0],
-                                  DirectionWord(r.direction), literals[1], literals[2],
-                                  DirectionWord(c.direction), literals[3]);
+                               DirectionWord(r.direction), literals[1], literals[2],
+                               DirectionWord(c.direction), literals[3]);
         else
             CSRTRunTimeWarning(MsgRangeInt, NameOf(symbol), r.left, DirectionWord(r.direction),
-                                  r.right, c.left, DirectionWord(c.direction), c.right);
+                               r.right, c.left, DirectionWord(c.direction), c.right);
     });
 }
 
 namespace {
 
-[[noreturn]] void WideRangeFailed(const CSRTScalarRange<double> &r,
-                                  const CSRTScalarRange<double> &c, const CSEId &item)
+[[noreturn]] void WideRangeFailed(const CSRTRealRange &r, const CSRTRealRange &c, const CSEId &item)
 {
     RangeCheckFailed(item, [&](const CSSymbol *symbol) {
         CSRTRunTimeWarning(MsgRangeReal, NameOf(symbol), r.left, DirectionWord(r.direction),
-                              r.right, c.left, DirectionWord(c.direction), c.right);
+                           r.right, c.left, DirectionWord(c.direction), c.right);
     });
 }
 
@@ -502,30 +343,30 @@ namespace {
 
 void CSRTCheckRangeReal(const DWORD *rSlots, const DWORD *cSlots, const CSEId &item)
 {
-    const CSRTScalarRange<double> r = CSRTReadRealRange(rSlots);
-    const CSRTScalarRange<double> c = CSRTReadRealRange(cSlots);
+    const CSRTRealRange r = CSRTRealRange::Read(rSlots);
+    const CSRTRealRange c = CSRTRealRange::Read(cSlots);
     if (!RangeWithin(r, c))
         WideRangeFailed(r, c, item);
 }
 
 void CSRTCheckRangePhys(const DWORD *rSlots, const DWORD *cSlots, const CSEId &item)
 {
-    const CSRTScalarRange<int64_t> r = CSRTReadPhysRange(rSlots);
-    const CSRTScalarRange<int64_t> c = CSRTReadPhysRange(cSlots);
+    const CSRTPhysRange r = CSRTPhysRange::Read(rSlots);
+    const CSRTPhysRange c = CSRTPhysRange::Read(cSlots);
     if (RangeWithin(r, c))
         return;
     // Reported as reals, like real ranges.
-    auto real = [](const CSRTScalarRange<int64_t> &range) {
-        return CSRTScalarRange<double>{static_cast<double>(range.left),
-                                       static_cast<double>(range.right), range.direction};
+    auto real = [](const CSRTPhysRange &range) {
+        return CSRTRealRange{static_cast<double>(range.left), static_cast<double>(range.right),
+                             range.direction};
     };
     WideRangeFailed(real(r), real(c), item);
 }
 
 void CSRTValueRangeError(int32_t value, const DWORD *c)
 {
-    CSRTRunTimeError(MsgValueInt, CSSimException::RangeCheck, value, CSFrameSlot::GetInt(c),
-                     CSFrameSlot::GetInt(c + 2));
+    const CSRTIntRange range = CSRTIntRange::Read(c);
+    CSRTRunTimeError(MsgValueInt, CSSimException::RangeCheck, value, range.left, range.right);
 }
 
 void CSRTValueRangeError(double value, double left, double right)

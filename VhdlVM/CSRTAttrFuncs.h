@@ -8,29 +8,10 @@
 #include "Platform/BaseTypes.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTScalarRange.h"
 
 class CSType;
 
-// A scalar range read from frame slots: three slots for integer and enumeration ranges
-// (left, direction, right), six for real and physical ones (left in two, direction, a
-// spare slot, right in two). A stored direction 0 is taken from the bounds.
-template <class T> struct CSRTScalarRange {
-    T left, right;
-    int direction; // as stored: 1, -1 or 0
-    // The direction, a stored 0 read as ascending when left >= right.
-    int Ascending() const { return direction != 0 ? direction > 0 : !(left < right); }
-    T Low() const { return left < right ? left : right; }
-    T High() const { return left < right ? right : left; }
-    bool Holds(T value) const { return Low() <= value && value <= High(); }
-    // Null: direction 0, or a direction that does not reach from left to right.
-    bool IsNull() const
-    {
-        return direction == 0 || (direction > 0 && left > right) || (direction < 0 && left < right);
-    }
-};
-CSRTScalarRange<int32_t> CSRTReadIntRange(const DWORD *slots);
-CSRTScalarRange<int64_t> CSRTReadPhysRange(const DWORD *slots);
-CSRTScalarRange<double> CSRTReadRealRange(const DWORD *slots);
 // The frame slots of a scalar (sub)type's range.
 const DWORD *CSRTTypeRangeSlots(const CSType *type);
 

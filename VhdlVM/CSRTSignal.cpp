@@ -26,6 +26,7 @@
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTRecord.h"
 #include "VhdlVM/CSRTResFunc.h"
+#include "VhdlVM/CSRTScalarRange.h"
 #include "VhdlVM/CSSimException.h"
 #include "VhdlVM/VhdlVMInternal.h"
 
@@ -232,11 +233,6 @@ CString RealText(double value)
     CSRTKernel::FlushOutputs();
     CSSafeExit(1);
     throw CSSimException(CSSimException::RangeCheck);
-}
-
-template <class T> bool InBounds(T value, T left, T right)
-{
-    return (left <= value && value <= right) || (right <= value && value <= left);
 }
 
 } // namespace
@@ -888,18 +884,18 @@ void CSRTSignal::SetFloatDValue(double value)
 
 // ---- range checks
 
+// The subtype range record of the signal, in the layout every range instruction reads.
 void CSRTSignal::CheckRange(int value, CSRTSignal *signal)
 {
     const DWORD *data = signal->GetSubTypeDataPtr();
     if (!data)
         return;
-    const int left = CSFrameSlot::GetInt(data);
-    const int step = CSFrameSlot::GetInt(data + 1);
-    const int right = CSFrameSlot::GetInt(data + 2);
-    if (step == 0 || InBounds(value, left, right))
+    const CSRTIntRange r = CSRTIntRange::Read(data);
+    if (r.direction == 0 || r.Holds(value))
         return;
     ReportOutOfRange(signal,
-                     {IntText(value, signal), IntText(left, signal), IntText(right, signal)}, step);
+                     {IntText(value, signal), IntText(r.left, signal), IntText(r.right, signal)},
+                     r.direction);
 }
 
 void CSRTSignal::CheckRangeFloat(double value, CSRTSignal *signal)
@@ -907,13 +903,11 @@ void CSRTSignal::CheckRangeFloat(double value, CSRTSignal *signal)
     const DWORD *data = signal->GetSubTypeDataPtr();
     if (!data)
         return;
-    const double left = CSFrameSlot::GetReal(data);
-    const int step = CSFrameSlot::GetInt(data + 2);
-    const double right = CSFrameSlot::GetReal(data + 3);
+    const CSRTRealRange r = CSRTRealRange::Read(data);
     // A NaN is in no range: every comparison with it is false.
-    if (step == 0 || InBounds(value, left, right))
+    if (r.direction == 0 || r.Holds(value))
         return;
-    ReportOutOfRange(signal, {RealText(value), RealText(left), RealText(right)}, step);
+    ReportOutOfRange(signal, {RealText(value), RealText(r.left), RealText(r.right)}, r.direction);
 }
 
 void CSRTSignal::CheckRangePhysical(int64_t value, CSRTSignal *signal)
@@ -921,12 +915,11 @@ void CSRTSignal::CheckRangePhysical(int64_t value, CSRTSignal *signal)
     const DWORD *data = signal->GetSubTypeDataPtr();
     if (!data)
         return;
-    const int64_t left = CSFrameSlot::GetBigInt(data);
-    const int step = CSFrameSlot::GetInt(data + 2);
-    const int64_t right = CSFrameSlot::GetBigInt(data + 3);
-    if (step == 0 || InBounds(value, left, right))
+    const CSRTPhysRange r = CSRTPhysRange::Read(data);
+    if (r.direction == 0 || r.Holds(value))
         return;
-    ReportOutOfRange(signal, {BigIntText(value), BigIntText(left), BigIntText(right)}, step);
+    ReportOutOfRange(signal, {BigIntText(value), BigIntText(r.left), BigIntText(r.right)},
+                     r.direction);
 }
 
 // ---- sources

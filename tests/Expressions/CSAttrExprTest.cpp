@@ -3,8 +3,11 @@
 // 'VALUE with their reports, what stays unfolded, staticness, printing and the archive.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "ArchiveSupport.h"
@@ -20,6 +23,10 @@
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTAttrFuncs.h"
+#include "VhdlVM/CSRTScalarRange.h"
+#include "VhdlVM/CSSimException.h"
 
 namespace {
 
@@ -491,3 +498,206 @@ TEST(AttributeArchive, AnAttributeOfAPrefixExpressionReadsBackWhole)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// 'VALUE folded and 'VALUE at run time read one text as one value: one table through both.
+
+namespace {
+
+// How a 'VALUE text ends, on both sides.
+enum class ValueEnd {
+    Value,     // folded to the value; run time gives it too
+    NotOfType, // folded to 0 with CSVHEX0049; run time reports CSSIM0027
+    Beyond,    // beyond the representation: CSVHEX0049; run time reports CSSIM0026
+    Outside,   // outside the subtype: left unfolded; run time reports CSSIM0026
+};
+
+class ValueAgreement : public Attributes {
+protected:
+    void SetUp() override
+    {
+        Attributes::SetUp();
+        // Each type's range record, written as elaboration writes it.
+        m_integerEId = CSSymTable::IntegerType->GetEId();
+        int slot = 0;
+        for (CSType *type :
+             {CSSymTable::IntegerType, Type("small"), Type("ratio"), Type("distance")}) {
+            type->SetEId(CSEId(m_frame.GetCurrentUnit(), slot));
+            DWORD *slots = CSElabInfoBase::GetData(type->GetEId());
+            int direction = 0;
+            if (type->IsRealType()) {
+                double left = 0, right = 0;
+                ASSERT_TRUE(type->GetConstRange(left, right, direction));
+                CSRTRealRange{left, right, direction}.Write(slots);
+            } else if (type->IsPhysicalType()) {
+                LONGLONG left = 0, right = 0;
+                ASSERT_TRUE(type->GetConstRange(left, right, direction));
+                CSRTPhysRange{left, right, direction}.Write(slots);
+            } else {
+                int left = 0, right = 0;
+                ASSERT_TRUE(type->GetConstRange(left, right, direction, 1));
+                CSRTIntRange{left, right, direction}.Write(slots);
+            }
+            slot += CSRTRealRange::kSlots;
+        }
+    }
+    void TearDown() override
+    {
+        CSSymTable::IntegerType->SetEId(m_integerEId);
+        CSError::ClearErrors();
+        Attributes::TearDown();
+    }
+
+    // The folded value as text ("unfolded", or the number and the reports' codes).
+    std::string Folded(CSType *type, const char *text)
+    {
+        symkit::CapturedReports captured;
+        CSExpr *expr = new CSAttrExpr(type, type, CSAttrValue, Text(text));
+        CSExpr::EVALStatic(expr);
+        std::string outcome = expr->IsAttrExpr() ? "unfolded" : NumberOf(expr);
+        delete expr;
+        return outcome + Codes(captured.Text());
+    }
+
+    // The run-time value as text, or the code of its report.
+    std::string AtRunTime(const CSType *type, const char *text)
+    {
+        symkit::CapturedReports captured;
+        auto *string = new CSRTByteArray(reinterpret_cast<const unsigned char *>(text),
+                                         static_cast<int>(std::strlen(text)));
+        std::string outcome;
+        try {
+            if (type->IsRealType())
+                outcome = Number(CSRTValueReal(string, type));
+            else if (type->IsPhysicalType())
+                outcome = std::to_string(CSRTValuePhysical(string, type));
+            else
+                outcome = std::to_string(CSRTValueDiscrete(string, type));
+        } catch (const CSSimException &) {
+            outcome = "failed";
+        }
+        string->Deref();
+        return outcome + Codes(captured.Text());
+    }
+
+    static std::string Number(double value)
+    {
+        std::ostringstream out;
+        out.precision(17);
+        out << value;
+        return out.str();
+    }
+    static std::string NumberOf(const CSExpr *expr)
+    {
+        if (expr->IsPhysicalLiteral())
+            return std::to_string(static_cast<const CSPhysicalLit *>(expr)->GetValue());
+        if (const auto *real = dynamic_cast<const CSRealLit *>(expr))
+            return Number(real->GetValue());
+        int position = 0;
+        EXPECT_TRUE(static_cast<const CSLiteral *>(expr)->GetDiscretePos(position));
+        return std::to_string(position);
+    }
+    // The message codes in reports, each after a blank.
+    static std::string Codes(const std::string &reports)
+    {
+        static const std::regex code("CS(VHEX|SIM)[0-9]+");
+        std::string codes;
+        for (auto at = std::sregex_iterator(reports.begin(), reports.end(), code);
+             at != std::sregex_iterator(); ++at)
+            codes += " " + at->str();
+        return codes;
+    }
+
+    CSElabInfo m_frame{nullptr, 0, "ranges", 32};
+    CSEId m_integerEId;
+};
+
+} // namespace
+
+TEST_F(ValueAgreement, OneTextOneValueFoldedAndAtRunTime)
+{
+    CSType *integer = CSSymTable::IntegerType;
+    CSType *small = Type("small");       // 0 to 15
+    CSType *ratio = Type("ratio");       // 0.0 to 1.0
+    CSType *distance = Type("distance"); // 0 to 1e9 um; mm, m
+    const struct Case {
+        CSType *type;
+        const char *text;
+        ValueEnd end;
+        const char *value; // for ValueEnd::Value
+    } cases[] = {
+        {integer, "  42 ", ValueEnd::Value, "42"},
+        {integer, "\t4_2\n", ValueEnd::Value, "42"},
+        {integer, "-42", ValueEnd::Value, "-42"},
+        {integer, "+16#2a#", ValueEnd::Value, "42"},
+        {integer, "2#10_1010#", ValueEnd::Value, "42"},
+        {integer, "8:52:", ValueEnd::Value, "42"},
+        {integer, "42E0", ValueEnd::Value, "42"},
+        {integer, "1e3", ValueEnd::Value, "1000"},
+        {integer, "2#1#E4", ValueEnd::Value, "16"},
+        {integer, "-2147483648", ValueEnd::Value, "-2147483648"},
+        {integer, "4.2e1", ValueEnd::NotOfType, nullptr},
+        {integer, "1e-3", ValueEnd::NotOfType, nullptr},
+        {integer, "42 apples", ValueEnd::NotOfType, nullptr},
+        {integer, "4__2", ValueEnd::NotOfType, nullptr},
+        {integer, "42_", ValueEnd::NotOfType, nullptr},
+        {integer, "17#1#", ValueEnd::NotOfType, nullptr},
+        {integer, "16#1G#", ValueEnd::NotOfType, nullptr},
+        {integer, "16#1:", ValueEnd::NotOfType, nullptr},
+        {integer, "   ", ValueEnd::NotOfType, nullptr},
+        {integer, "2147483648", ValueEnd::Beyond, nullptr},
+        {integer, "1e10", ValueEnd::Beyond, nullptr},
+        {small, "15", ValueEnd::Value, "15"},
+        {small, "16", ValueEnd::Outside, nullptr},
+        {small, "-1", ValueEnd::Outside, nullptr},
+        {ratio, "0.25", ValueEnd::Value, "0.25"},
+        {ratio, " 2.5e-1 ", ValueEnd::Value, "0.25"},
+        {ratio, "16#0.8#", ValueEnd::Value, "0.5"},
+        {ratio, "2#1.0#e-1", ValueEnd::Value, "0.5"},
+        {ratio, "1", ValueEnd::Value, "1"},
+        {ratio, "0.1", ValueEnd::Value, "0.10000000000000001"},
+        {ratio, "1.", ValueEnd::NotOfType, nullptr},
+        {ratio, ".5", ValueEnd::NotOfType, nullptr},
+        {ratio, "0.5x", ValueEnd::NotOfType, nullptr},
+        {ratio, "2.0", ValueEnd::Outside, nullptr},
+        {ratio, "1e400", ValueEnd::Beyond, nullptr},
+        {distance, "5 mm", ValueEnd::Value, "5000"},
+        {distance, "mm", ValueEnd::Value, "1000"},
+        {distance, "  7 \t M  ", ValueEnd::Value, "7000000"},
+        {distance, "16#A# mm", ValueEnd::Value, "10000"},
+        {distance, "1.5 m", ValueEnd::Value, "1500000"},
+        {distance, "0.0016 mm", ValueEnd::Value, "2"}, // rounded, not truncated
+        {distance, "2.5 um", ValueEnd::Value, "3"},    // a half away from zero
+        {distance, "1.4 um", ValueEnd::Value, "1"},
+        {distance, "5 mm more", ValueEnd::NotOfType, nullptr},
+        {distance, "5 furlong", ValueEnd::NotOfType, nullptr},
+        {distance, "5mm", ValueEnd::NotOfType, nullptr},
+        {distance, "2000 m", ValueEnd::Outside, nullptr},
+        {distance, "-1 um", ValueEnd::Outside, nullptr},
+        {distance, "9223372036854775807 m", ValueEnd::Beyond, nullptr},
+        {distance, "1e30 m", ValueEnd::Beyond, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(CSSymbol::NameOf(c.type)) + "'VALUE(\"" + c.text + "\")");
+        std::string folded, atRunTime;
+        switch (c.end) {
+        case ValueEnd::Value:
+            folded = atRunTime = c.value;
+            break;
+        case ValueEnd::NotOfType:
+            folded = std::string("0") + (*c.text == ' ' ? " CSVHEX0050" : "") + " CSVHEX0049";
+            atRunTime = "failed CSSIM0027";
+            break;
+        case ValueEnd::Beyond:
+            folded = "0 CSVHEX0049";
+            atRunTime = "failed CSSIM0026";
+            break;
+        case ValueEnd::Outside:
+            folded = "unfolded";
+            atRunTime = "failed CSSIM0026";
+            break;
+        }
+        EXPECT_EQ(Folded(c.type, c.text), folded);
+        EXPECT_EQ(AtRunTime(c.type, c.text), atRunTime);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "CompositeVMKit.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlVM/CSRTAttrFuncs.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSUnitName.h"
 
@@ -571,3 +572,49 @@ TEST_F(CSAttributeTest, ConstantsAndCopies)
 }
 
 } // namespace
+
+// A real or physical range record written by the declaration kit (as the signal run-time's
+// tests write subtypes) is the one the range instructions read: their 'VALUE checks and the
+// reverse-range copy see the same bounds and direction.
+TEST_F(CSAttributeTest, WideRangesWrittenByTheKitReadByTheInstructions)
+{
+    TestType *unit = kit.Type("unit_interval");
+    unit->SetKind(CSType::CSTypeReal);
+    kit.SetRange(unit, 1.0, -1, 0.0);
+    TestType *window = kit.Type("window");
+    window->SetKind(CSType::CSTypePhysical);
+    window->units = {{"fs", 1}, {"ps", 1000}};
+    kit.SetRange(window, int64_t{-2000}, 1, int64_t{5} << 40);
+    const struct Case {
+        int opcode;
+        const CSType *type;
+        const char *text;
+        bool inside;
+    } cases[] = {
+        {CSOp_ValueReal, unit, "0.5", true},
+        {CSOp_ValueReal, unit, "1.0", true},
+        {CSOp_ValueReal, unit, "1.25", false},
+        {CSOp_ValueReal, unit, "-0.5", false},
+        {CSOp_ValuePhys, window, "-2 ps", true},
+        {CSOp_ValuePhys, window, "-3 ps", false},
+        {CSOp_ValuePhys, window, "5000000000 ps", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Value(c.opcode, c.type, c.text), c.inside ? -1 : CSSimException::RangeCheck)
+            << Output();
+        ClearOutput();
+        CSError::ClearErrors();
+    }
+
+    const DWORD *written = CSRTTypeRangeSlots(unit);
+    Program p(*home);
+    p.Add<CSDoubleCode>(CSOp_ReverseRangeReal, H(20), H(1));
+    p.Add<CSMiscCode>(CSOp_End);
+    std::memcpy(SlotOf(H(1)), written, CSRTRealRange::kSlots * sizeof(DWORD));
+    ASSERT_EQ(KindOfRun(p), -1) << Output();
+    const CSRTRealRange reversed = CSRTRealRange::Read(SlotOf(H(20)));
+    EXPECT_EQ(reversed.left, 0.0);
+    EXPECT_EQ(reversed.direction, 1);
+    EXPECT_EQ(reversed.right, 1.0);
+}

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTScalarRange.h"
 
 namespace kerneltest {
 
@@ -189,26 +190,17 @@ DWORD *DeclKit::NewSlots(TestType *type, int count)
 
 void DeclKit::SetRange(TestType *type, int left, int step, int right)
 {
-    DWORD *slots = NewSlots(type, 3);
-    CSFrameSlot::SetInt(slots, left);
-    CSFrameSlot::SetInt(slots + 1, step);
-    CSFrameSlot::SetInt(slots + 2, right);
+    CSRTIntRange{left, right, step}.Write(NewSlots(type, CSRTIntRange::kSlots));
 }
 
 void DeclKit::SetRange(TestType *type, double left, int step, double right)
 {
-    DWORD *slots = NewSlots(type, 5);
-    CSFrameSlot::SetReal(slots, left);
-    CSFrameSlot::SetInt(slots + 2, step);
-    CSFrameSlot::SetReal(slots + 3, right);
+    CSRTRealRange{left, right, step}.Write(NewSlots(type, CSRTRealRange::kSlots));
 }
 
 void DeclKit::SetRange(TestType *type, int64_t left, int step, int64_t right)
 {
-    DWORD *slots = NewSlots(type, 5);
-    CSFrameSlot::SetBigInt(slots, left);
-    CSFrameSlot::SetInt(slots + 2, step);
-    CSFrameSlot::SetBigInt(slots + 3, right);
+    CSRTPhysRange{left, right, step}.Write(NewSlots(type, CSRTPhysRange::kSlots));
 }
 
 ResolutionFunction *DeclKit::Function(const char *name, CSRTDataType result,

@@ -17,6 +17,7 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTScalarRange.h"
 #include "VhdlVM/CSRTStack.h"
 #include "VhdlVM/CSRunCode.h"
 
@@ -68,10 +69,7 @@ inline void SetReal(const CSEId &id, double value)
 // A range record (left, direction, right) in three slots from id.
 inline void SetRange(const CSEId &id, int32_t left, int32_t direction, int32_t right)
 {
-    DWORD *slots = SlotOf(id);
-    CSFrameSlot::SetInt(slots, left);
-    CSFrameSlot::SetInt(slots + 1, direction);
-    CSFrameSlot::SetInt(slots + 2, right);
+    CSRTIntRange{left, right, direction}.Write(SlotOf(id));
 }
 
 // A code stream generated into the body section of its home record: instructions are
