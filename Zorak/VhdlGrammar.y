@@ -18,6 +18,7 @@
 %code {
 #include "VhdlBase/CSSymbol.h"
 #include "Zorak/CSGrammarActions.h"
+#include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/ZorakInternal.h"
@@ -156,11 +157,11 @@ allocator
 
 architecture_body
     : ARCHITECTURE new_identifier2 OF primary_unit_name2 IS
-          { UNBUILT(35); }
+          { TheParseContext.BeginArchitecture($2.name, $4.unit); }
       architecture_declarative_part VHDL_BEGIN architecture_statement_part
           { DisableNameLookup(); } /* 36 */
       END architecture_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(37); }
+        { EnableNameLookup(); TheParseContext.ClearPrimaryUnit(); TheParseContext.CheckEndLabel("Architecture", $2.name, $13.name); }
     ;
 
 architecture_opt
@@ -169,27 +170,27 @@ architecture_opt
     ;
 
 any_symbol
-    : SUBPROGRAM_NAME                                       { UNBUILT(40); }
-    | KNOWN_IDENTIFIER                                      { UNBUILT(41); }
-    | TYPE_NAME                                             { UNBUILT(42); }
-    | UNIT_NAME                                             { UNBUILT(43); }
+    : SUBPROGRAM_NAME                                       { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
+    | KNOWN_IDENTIFIER                                      { $$ = $1; }
+    | TYPE_NAME                                             { $$ = $1; }
+    | UNIT_NAME                                             { $$ = $1; }
     ;
 
 any_name
-    : any_symbol                                            { UNBUILT(44); }
-    | IDENTIFIER                                            { UNBUILT(45); }
-    | LIBRARY_NAME                                          { UNBUILT(46); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(47); }
-    | PACKAGE_NAME                                          { UNBUILT(48); }
+    : any_symbol                                            { $$.name = $1.symbol->GetNameStr(); }
+    | IDENTIFIER                                            { $$.name = InternText($1.text); }
+    | LIBRARY_NAME                                          { $$.name = LibraryNameOf($1.library); }
+    | NON_PACKAGE_NAME                                      { $$.name = UnitNameOf($1.unit); }
+    | PACKAGE_NAME                                          { $$.name = UnitNameOf($1.unit); }
     ;
 
 identifier_opt
-    : any_name                                              { UNBUILT(49); }
-    | %empty                                                { UNBUILT(50); }
+    : any_name                                              { $$ = $1; }
+    | %empty                                                { $$.name = nullptr; }
     ;
 
 new_identifier
-    : any_name                                              { UNBUILT(51); }
+    : any_name                                              { $$.name = TheParseContext.CheckIdentifier($1.name); }
     ;
 
 architecture_declarative_part
@@ -632,8 +633,8 @@ delay_mechanism_reject
     ;
 
 design_unit
-    : context_clause library_unit                           { UNBUILT(231); }
-    | library_unit                                          { UNBUILT(232); }
+    : context_clause library_unit                           { TheParseContext.EndDesignUnit(); }
+    | library_unit                                          { TheParseContext.EndDesignUnit(); }
     ;
 
 designator_opt
@@ -746,13 +747,13 @@ entity_class_entry_list
 
 entity_declaration
     : ENTITY new_identifier2 IS
-          { UNBUILT(284); }
+          { TheParseContext.BeginEntity($2.name); }
       entity_header
-          { EnableNameLookup(); UNBUILT(285); }
+          { EnableNameLookup(); TheParseContext.SetEntityInterface(); }
       entity_declarative_part entity_stmts_opt
           { DisableNameLookup(); } /* 286 */
       END entity_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(287); }
+        { EnableNameLookup(); TheParseContext.CheckEndLabel("Entity", $2.name, $12.name); }
     ;
 
 entity_stmts_opt
@@ -1062,13 +1063,13 @@ primary_unit_name
     ;
 
 primary_unit_name2
-    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { UNBUILT(431); }
-    | LIBRARY_NAME '.' PACKAGE_NAME                         { UNBUILT(432); }
-    | LIBRARY_NAME                                          { UNBUILT(433); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(434); }
-    | PACKAGE_NAME                                          { UNBUILT(435); }
-    | IDENTIFIER                                            { UNBUILT(436); }
-    | any_symbol                                            { UNBUILT(437); }
+    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { $$.unit = $3.unit; }
+    | LIBRARY_NAME '.' PACKAGE_NAME                         { $$.unit = $3.unit; }
+    | LIBRARY_NAME                                          { $$.unit = TheParseContext.LookupWorkPrimaryUnit(LibraryNameOf($1.library), 0); }
+    | NON_PACKAGE_NAME                                      { $$.unit = $1.unit; }
+    | PACKAGE_NAME                                          { $$.unit = $1.unit; }
+    | IDENTIFIER                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.text, 0); FreeTokenText($1.text); }
+    | any_symbol                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.symbol->GetNameStr(), 0); }
     ;
 
 group_declaration
@@ -1222,9 +1223,9 @@ library_clause
     ;
 
 library_unit
-    : primary_unit                                          { UNBUILT(493); }
-    | secondary_unit                                        { UNBUILT(494); }
-    | error ';'  { yyerrok; EnableNameLookup(); UNBUILT(495); }
+    : primary_unit                                          { BarePhysicalUnit = nullptr; }
+    | secondary_unit                                        { BarePhysicalUnit = nullptr; }
+    | error ';'  { yyerrok; EnableNameLookup(); BarePhysicalUnit = nullptr; }
     ;
 
 literal_expr
@@ -1235,7 +1236,7 @@ literal_expr
     ;
 
 logical_name
-    : IDENTIFIER                                            { UNBUILT(500); }
+    : IDENTIFIER                                            { TheParseContext.AddLibraryClause($1.text); }
     | LIBRARY_NAME                                          /* 501 */
     ;
 
@@ -1315,11 +1316,11 @@ options
 
 package_body
     : PACKAGE BODY new_identifier IS
-          { UNBUILT(535); }
+          { TheParseContext.BeginPackageBody($3.name); }
       package_body_declarative_part
           { DisableNameLookup(); } /* 536 */
       END package_body_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(537); }
+        { EnableNameLookup(); TheParseContext.ClearPrimaryUnit(); TheParseContext.CheckEndLabel("Package", $3.name, $10.name); }
     ;
 
 package_body_opt
@@ -1349,11 +1350,11 @@ package_body_declarative_part
 
 package_declaration
     : PACKAGE new_identifier IS
-          { UNBUILT(554); }
+          { TheParseContext.BeginPackage($2.name); }
       package_declarative_part
           { DisableNameLookup(); } /* 555 */
       END package_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(556); }
+        { EnableNameLookup(); TheParseContext.CheckEndLabel("Package", $2.name, $9.name); }
     ;
 
 package_opt
@@ -1902,22 +1903,22 @@ use_name_list
     ;
 
 use_unit
-    : PACKAGE_NAME                                          { UNBUILT(813); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(814); }
-    | ALL                                                   { UNBUILT(815); }
+    : PACKAGE_NAME                                          { $$ = $1; }
+    | NON_PACKAGE_NAME                                      { $$ = $1; }
+    | ALL                                                   { $$.unit = nullptr; }
     ;
 
 use_name
-    : LIBRARY_NAME '.' PACKAGE_NAME '.' use_suffix          { UNBUILT(816); }
-    | LIBRARY_NAME '.' use_unit                             { UNBUILT(817); }
-    | PACKAGE_NAME '.' use_suffix                           { UNBUILT(818); }
+    : LIBRARY_NAME '.' PACKAGE_NAME '.' use_suffix          { TheParseContext.AddUseItemClause($3.unit, $5.symbol); }
+    | LIBRARY_NAME '.' use_unit                             { TheParseContext.AddUseUnitClause($1.library, $3.unit); }
+    | PACKAGE_NAME '.' use_suffix                           { TheParseContext.AddUseItemClause($1.unit, $3.symbol); }
     ;
 
 use_suffix
-    : ALL                                                   { UNBUILT(819); }
-    | KNOWN_IDENTIFIER                                      { UNBUILT(820); }
-    | SUBPROGRAM_NAME                                       { UNBUILT(821); }
-    | TYPE_NAME                                             { UNBUILT(822); }
+    : ALL                                                   { $$.symbol = nullptr; }
+    | KNOWN_IDENTIFIER                                      { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | SUBPROGRAM_NAME                                       { $$ = $1; }
+    | TYPE_NAME                                             { $$ = $1; }
     ;
 
 variable_assignment_statement

@@ -1,5 +1,6 @@
-// The analyser's parser with its scanner and token classifier over a 20,000-line VHDL text
-// (the semantic actions not yet built).
+// The analyser over a 20,000-line VHDL text as one design file: scanner, token classifier,
+// parser and the semantic actions built so far (its packages and bodies are made and saved
+// into a scratch library), each pass in a child process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 static void BM_ParseVhdl20000Lines(benchmark::State &state)
 {
     const std::string corpus = zorakkit::MakeVhdlCorpus(20000);
-    zorakkit::TestScope scope;
-    zorakkit::DeclareCorpusNames(scope.Region());
     for (auto _ : state) {
-        const zorakkit::ParseOutcome outcome = zorakkit::Parse(corpus, "corpus.vhd");
-        if (outcome.result != 0 || !outcome.reports.empty())
+        const std::string outcome = zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
+            zorakkit::AddStandardPackage(zorakkit::DeclareCorpusNames);
+            const zorakkit::ParseOutcome parsed = zorakkit::ParseDesignFile(corpus, "corpus.vhd");
+            return parsed.result == 0 && parsed.reports.empty() ? "" : parsed.reports;
+        });
+        if (!outcome.empty())
             state.SkipWithError("the corpus did not parse");
     }
     state.counters["lines"] = static_cast<double>(std::count(corpus.begin(), corpus.end(), '\n'));

@@ -43,12 +43,6 @@ const char *const kWindows[] = {
 static_assert(std::size(kWindows) == static_cast<size_t>(CSSaveStep::kUnlocked) + 1,
               "one window after each step");
 
-int Setting(const char *name, int fallback)
-{
-    const char *text = std::getenv(name);
-    return text ? std::atoi(text) : fallback;
-}
-
 std::vector<std::string> WriterCommand(const std::string &prefix, int round)
 {
     return {KORVAN_LIBRARYWRITER, prefix, std::to_string(round), std::to_string(kUnits)};
@@ -66,38 +60,11 @@ std::vector<std::string> SavedUnits(const std::string &output)
     return units;
 }
 
-// A writer saves its chain in order: no unit may be new after one that is still old.
-std::string ChainProblems(const LibraryState &state, int round)
-{
-    bool older = false;
-    for (int i = 0; i < kUnits; ++i) {
-        auto found = state.rounds.find("p" + std::to_string(i));
-        bool isNew = found != state.rounds.end() && found->second == round;
-        if (isNew && older)
-            return "p" + std::to_string(i) + " is new after an old unit\n";
-        older = older || !isNew;
-    }
-    return "";
-}
-
-// Files of the library that are no unit file, catalogue or lock: what saves left behind.
-std::string Leftovers(const std::string &library)
-{
-    std::string names;
-    for (const auto &entry : fs::recursive_directory_iterator(library)) {
-        std::string name = entry.path().filename().string();
-        if (!entry.is_directory() && name != "catalog.vlb" && name != "prim.var" &&
-            name != "prim.dep")
-            names += entry.path().string() + "\n";
-    }
-    return names;
-}
-
 TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
 {
-    const int kills = Setting("KORVAN_STRESS_KILLS", 120);
-    const unsigned seed = static_cast<unsigned>(
-        Setting("KORVAN_STRESS_SEED", static_cast<int>(std::random_device()() & 0x7fffffff)));
+    const int kills = korvantest::StressSetting("KORVAN_STRESS_KILLS", 120);
+    const unsigned seed = static_cast<unsigned>(korvantest::StressSetting(
+        "KORVAN_STRESS_SEED", static_cast<int>(std::random_device()() & 0x7fffffff)));
     std::mt19937 random(seed);
     korvantest::TempDir dir;
     const std::string stepFile = dir.File("step");
@@ -148,7 +115,9 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
             ++completed;
         }
         LibraryState after = ReadLibraryState(dir.Path(), "work", false);
-        ASSERT_EQ(korvantest::OldOrNewProblems(before, after, round) + ChainProblems(after, round),
+        int newUnits = 0;
+        ASSERT_EQ(korvantest::OldOrNewProblems(before, after, round) +
+                      korvantest::ChainProblems(after, "p", kUnits, round, newUnits),
                   "")
             << "round " << round << " killed in window " << kWindows[window] << ", seed " << seed;
         LibraryState timed = ReadLibraryState(dir.Path(), "work", true);
@@ -172,13 +141,13 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
     // A last round that completes settles whatever the killed ones left.
     double lastMs = 0;
     ASSERT_EQ(runWriter(3 * kills, -1, window, lastMs), 0);
-    EXPECT_EQ(Leftovers(dir.File("work.kvl")), "");
+    EXPECT_EQ(korvantest::Leftovers(dir.File("work.kvl")), "");
 }
 
 TEST(LibraryStressTest, EightWritersAtOnceLoseNoUnitReportedSaved)
 {
     constexpr int kWriters = 8;
-    const int rounds = Setting("KORVAN_STRESS_ROUNDS", 50);
+    const int rounds = korvantest::StressSetting("KORVAN_STRESS_ROUNDS", 50);
     korvantest::TempDir dir;
     std::map<std::string, int> lastSaved;
     int saves = 0, failedRuns = 0;
@@ -201,15 +170,9 @@ TEST(LibraryStressTest, EightWritersAtOnceLoseNoUnitReportedSaved)
     LibraryState state = ReadLibraryState(dir.Path(), "work", false);
     EXPECT_EQ(state.failure, "");
     EXPECT_TRUE(state.refused.empty());
-    std::string lost;
-    for (const auto &[unit, round] : lastSaved) {
-        auto found = state.rounds.find(unit);
-        if (found == state.rounds.end() || found->second != round)
-            lost += " " + unit;
-    }
-    EXPECT_EQ(lost, "");
+    EXPECT_EQ(korvantest::LostUnits(state, lastSaved), "");
     EXPECT_EQ(korvantest::CorruptionProblems(ReadLibraryState(dir.Path(), "work", true)), "");
-    EXPECT_EQ(Leftovers(dir.File("work.kvl")), "");
+    EXPECT_EQ(korvantest::Leftovers(dir.File("work.kvl")), "");
     std::ostringstream figures;
     figures << kWriters << " writers x " << rounds << " rounds: " << saves << " of "
             << kWriters * rounds * kUnits << " saves reported, " << failedRuns

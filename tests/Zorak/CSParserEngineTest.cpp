@@ -174,17 +174,18 @@ struct BrokenFragment {
 
 const BrokenFragment kBrokenFragments[] = {
     {"one expected token", "entity e is end entity e", 1, SYNTAX_ERROR "$end, expecting ';'\n"},
-    {"two expected tokens", "library ieee", 1, SYNTAX_ERROR "$end, expecting ',' or ';'\n"},
+    {"two expected tokens", "library work", 1, SYNTAX_ERROR "$end, expecting ',' or ';'\n"},
     {"three expected tokens", "package p is attribute a : 5; end;", 0,
      SYNTAX_ERROR "DECIMAL_INTEGER, expecting TYPE_NAME or LIBRARY_NAME or PACKAGE_NAME\n"},
-    {"four expected tokens", "configuration c of e is end;", 0,
+    {"four expected tokens", "entity e is end; configuration c of e is end;", 0,
      SYNTAX_ERROR "END, expecting ATTRIBUTE or FOR or GROUP or USE\n"},
     {"more than four expected tokens, BEGIN in any case", "package p is Begin end;", 1,
      SYNTAX_ERROR "BEGIN\n"},
     {"a declared name printed as IDENTIFIER", "use sig;", 0,
      SYNTAX_ERROR "IDENTIFIER, expecting LIBRARY_NAME or PACKAGE_NAME\n"},
     {"the arrow printed as written",
-     "architecture a of e is begin process begin case sig is when others ; end case; end "
+     "entity e is end; architecture a of e is begin process begin case sig is when others ; "
+     "end case; end "
      "process; end;",
      1, SYNTAX_ERROR "';', expecting => or '|'\n"},
     {"recovery skips to ';' and reports the next error",
@@ -210,7 +211,7 @@ TEST_F(SyntaxErrors, BrokenFragmentsAndTheirMessages)
 
 TEST_F(SyntaxErrors, FilesWithoutUnitsAreAccepted)
 {
-    for (const char *text : {"", "  -- nothing\n", "library a, b; library c;"}) {
+    for (const char *text : {"", "  -- nothing\n", "library std, work; library work;"}) {
         const ParseOutcome outcome = Parse(text);
         EXPECT_EQ(outcome.result, 0) << text;
         EXPECT_EQ(outcome.reports, "") << text;

@@ -11,11 +11,14 @@ TEST(VhdlGrammar, ALargeValidTextParsesWithoutMessages)
 {
     const std::string corpus = zorakkit::MakeVhdlCorpus(20000);
     ASSERT_GE(std::count(corpus.begin(), corpus.end(), '\n'), 20000);
-    zorakkit::TestScope scope;
-    zorakkit::DeclareCorpusNames(scope.Region());
-    const zorakkit::ParseOutcome outcome = zorakkit::Parse(corpus, "corpus.vhd");
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.reports.substr(0, 2000), "");
+    // Every design unit starts from the implicit context: the names the corpus relies on come
+    // from a stand-in package STANDARD. Its packages are saved, and their bodies find them.
+    const std::string outcome = zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
+        zorakkit::AddStandardPackage(zorakkit::DeclareCorpusNames);
+        const zorakkit::ParseOutcome parsed = zorakkit::ParseDesignFile(corpus, "corpus.vhd");
+        return "result " + std::to_string(parsed.result) + "\n" + parsed.reports.substr(0, 2000);
+    });
+    EXPECT_EQ(outcome, "result 0\n");
 }
 
 } // namespace

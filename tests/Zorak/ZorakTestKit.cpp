@@ -189,6 +189,13 @@ TestLibraries::TestLibraries()
     work->AddUnit(new TestEntity("ent", work), "ent", "prim");
 }
 
+void AddStandardPackage(const std::function<void(CSSymTable *)> &declare)
+{
+    auto *std = new CSLibrary("std", "std.kvl");
+    CSLibraries::GetAllLibraries()->Add(std);
+    AddPackage(std, "standard", declare);
+}
+
 TestLibraries::~TestLibraries()
 {
     delete CSLibraries::AllLibraries;
@@ -215,8 +222,36 @@ std::string InLibraryChild(const std::function<std::string(TestScope &)> &body)
 
 ParseOutcome Parse(const std::string &text, const char *fileName)
 {
+    // The design units of the text are made and saved: that happens in a child, in a scratch
+    // directory, where the current scope's region becomes the stand-in package STANDARD that
+    // the implicit context of every unit uses. The child never returns, so the region is
+    // never freed twice.
+    CSSymTable *names = CSCurrentScope;
+    korvantest::TempDir dir;
+    const std::string encoded = korvantest::RunInChildForText([&] {
+        std::filesystem::current_path(dir.Path());
+        CSGlobalOptionSilent = 1;
+        auto *std = new CSLibrary("std", "std.kvl");
+        CSLibraries::GetAllLibraries()->Add(std);
+        auto *standard = new CSPackage("standard", std);
+        standard->SetSymbolTable(names);
+        std->AddUnit(standard, "standard", "prim");
+        const ParseOutcome outcome = ParseDesignFile(text, fileName);
+        return std::to_string(outcome.result) + "\n" + outcome.reports;
+    });
+    const std::string::size_type end = encoded.find('\n');
+    if (end == std::string::npos)
+        return {-1, encoded};
+    return {std::stoi(encoded.substr(0, end)), encoded.substr(end + 1)};
+}
+
+ParseOutcome ParseDesignFile(const std::string &text, const char *fileName)
+{
     Source source(text, fileName);
+    TheParseContext.BeginDesignUnit();
     const int result = yyparse();
+    TheParseContext.ReleaseUnitObjects();
+    TheParseContext.ClearUnitNames();
     return {result, source.Reports()};
 }
 

@@ -101,6 +101,10 @@ struct TestLibraries {
     CSLibrary *work;
 };
 
+// Adds library std with a package standard whose region holds what declare gives: what the
+// implicit context of every design unit makes visible. Call it inside InLibraryChild.
+void AddStandardPackage(const std::function<void(CSSymTable *)> &declare);
+
 // Runs body in a forked child in a scratch directory with the test libraries and a current
 // scope whose LIBRARY clauses name ieee and work; the result is body's text, or a failure.
 std::string InLibraryChild(const std::function<std::string(TestScope &)> &body);
@@ -109,7 +113,11 @@ struct ParseOutcome {
     int result;          // what yyparse returned
     std::string reports; // the report lines
 };
-// Parses a text to its end with the classifier over the current scope.
+// Parses a text to its end as a design file (ParseDesignFile) in a child, every unit seeing
+// what the current scope declares; a child that fails gives -1 and its failure.
 ParseOutcome Parse(const std::string &text, const char *fileName = "t.vhd");
+// Parses a text as the analyser does a design file: each design unit starts from the
+// implicit context, and those that end while no error was counted are saved in work.
+ParseOutcome ParseDesignFile(const std::string &text, const char *fileName = "t.vhd");
 
 } // namespace zorakkit

@@ -22,6 +22,8 @@
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
 
 namespace korvantest {
@@ -30,27 +32,40 @@ namespace {
 
 constexpr const char *kRoundPrefix = "round_";
 
-// The round of a unit: n of its declaration round_<n>; -1 when it has none.
+// n of the first round_<n> in text; -1 when there is none.
+int RoundIn(const std::string &text)
+{
+    const std::string::size_type at = text.find(kRoundPrefix);
+    if (at == std::string::npos)
+        return -1;
+    int round = -1;
+    const char *digits = text.c_str() + at + std::char_traits<char>::length(kRoundPrefix);
+    std::from_chars(digits, text.c_str() + text.size(), round);
+    return round;
+}
+
+// The round of a unit: n of its declaration round_<n>, else of the round_<n> folder or file
+// of its source (units that the analyser saved, which declare nothing yet); -1 when it has
+// neither.
 int RoundOf(const CSDesignUnit &unit)
 {
     const CSSymTable *region = unit.GetThisUnitSymTable();
     for (int i = 0; region && i < region->GetLocalSymbolCount(); ++i) {
         const char *name = region->GetLocalSymbols()->GetAt(i)->GetNameStr();
-        std::string text = name ? name : "";
-        if (text.rfind(kRoundPrefix, 0) != 0)
-            continue;
-        int round = -1;
-        const char *digits = text.c_str() + std::char_traits<char>::length(kRoundPrefix);
-        std::from_chars(digits, text.c_str() + text.size(), round);
-        return round;
+        const std::string text = name ? name : "";
+        if (text.rfind(kRoundPrefix, 0) == 0)
+            return RoundIn(text);
     }
-    return -1;
+    return RoundIn(static_cast<const char *>(unit.GetSource()));
 }
 
 // One line a unit: "unit <full name> <round>" or "refused <full name>" followed by its
 // reports, each line indented by a tab.
 std::string ReadEveryUnit(const std::string &libraryName, bool checkTimes)
 {
+    // As the simulator does: units that the analyser saved depend on STANDARD.
+    InitRwords(nullptr);
+    CSInitializeStdLibs(nullptr, nullptr);
     CSDisableTimeStampCheck = checkTimes ? 0 : 1;
     CSLibrary *library = CSLibraries::FindLibrary(libraryName.c_str());
     if (!library)
@@ -182,6 +197,52 @@ std::string OldOrNewProblems(const LibraryState &before, const LibraryState &aft
                         " nor " + std::to_string(round) + "\n";
     }
     return problems;
+}
+
+std::string ChainProblems(const LibraryState &state, const std::string &prefix, int units,
+                          int round, int &newUnits)
+{
+    bool older = false;
+    newUnits = 0;
+    for (int i = 0; i < units; ++i) {
+        const std::string unit = prefix + std::to_string(i);
+        auto found = state.rounds.find(unit);
+        const bool isNew = found != state.rounds.end() && found->second == round;
+        if (isNew && older)
+            return unit + " is new after an old unit\n";
+        older = older || !isNew;
+        newUnits += isNew ? 1 : 0;
+    }
+    return "";
+}
+
+std::string LostUnits(const LibraryState &state, const std::map<std::string, int> &lastSaved)
+{
+    std::string lost;
+    for (const auto &[unit, round] : lastSaved) {
+        auto found = state.rounds.find(unit);
+        if (found == state.rounds.end() || found->second != round)
+            lost += " " + unit;
+    }
+    return lost;
+}
+
+std::string Leftovers(const std::string &library)
+{
+    std::string names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(library)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() && name != "catalog.vlb" && name != "prim.var" &&
+            name != "prim.dep")
+            names += entry.path().string() + "\n";
+    }
+    return names;
+}
+
+int StressSetting(const char *name, int fallback)
+{
+    const char *text = std::getenv(name);
+    return text ? std::atoi(text) : fallback;
 }
 
 std::string CorruptionProblems(const LibraryState &state)

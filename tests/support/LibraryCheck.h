@@ -20,7 +20,8 @@ std::string InLibraryChild(const std::string &directory, const std::function<std
                            int timeoutSeconds = 30);
 
 // The versions of the units of a library. The writers of the tests mark each version of a
-// unit with a declaration named round_<n> in the unit's own region: n is its round.
+// unit with a declaration named round_<n> in the unit's own region, or analyse it from a
+// source in a folder named round_<n>: n is its round.
 struct LibraryState {
     std::map<std::string, int> rounds;          // full name -> round of each unit read
     std::map<std::string, std::string> refused; // full name -> the reports of its read
@@ -43,6 +44,23 @@ std::string OldOrNewProblems(const LibraryState &before, const LibraryState &aft
 // CSLIB0000): one a line; empty when none.
 std::string CorruptionProblems(const LibraryState &state);
 
+// A chain of units <prefix>0 .. <prefix><units-1> saved in order by one run: "" when no unit
+// is new (at round) after one that is still old, else the first such unit. newUnits: how
+// many of the chain are new.
+std::string ChainProblems(const LibraryState &state, const std::string &prefix, int units,
+                          int round, int &newUnits);
+
+// The units of lastSaved (full name -> the round a run last reported it saved) that the state
+// does not hold at that round, each after a blank; empty when none.
+std::string LostUnits(const LibraryState &state, const std::map<std::string, int> &lastSaved);
+
+// Files of a library directory that are no unit file, catalogue or lock: what saves left
+// behind, one a line.
+std::string Leftovers(const std::string &library);
+
+// The number in the environment variable name; fallback when it is not set.
+int StressSetting(const char *name, int fallback);
+
 // A program started in its own process in a directory, its standard output and error on
 // a pipe.
 // The destructor kills it when it still runs.
@@ -63,6 +81,7 @@ public:
     // timeoutSeconds; the status as RunInChild gives it (-signal for a signal).
     int Wait(int timeoutSeconds);
     const std::string &Output() const { return m_output; }
+    pid_t Pid() const { return m_pid; }
 
 private:
     enum class Read { kSome, kNothing, kEnd };

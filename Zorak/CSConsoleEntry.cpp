@@ -1,0 +1,96 @@
+// The console entry: fatal signals and escaping exceptions reported before the process ends,
+// the removal of consumed arguments and the "-s" pre-scan.
+#include "Zorak/CSConsoleEntry.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+// The report is made in advance: a signal handler may only write bytes it already has.
+char g_report[1024] = "\nFatal Error: Compiler terminated abnormally. Unknown reason.\n"
+                      "Please report this problem to  at \n";
+size_t g_reportLength = std::strlen(g_report);
+
+// A stack of its own for the handler, so that a stack overflow is reported too.
+alignas(16) char g_signalStack[64 * 1024];
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+void WriteReport()
+{
+    size_t written = 0;
+    while (written < g_reportLength) {
+        const ssize_t n = write(STDERR_FILENO, g_report + written, g_reportLength - written);
+        if (n <= 0)
+            return;
+        written += static_cast<size_t>(n);
+    }
+}
+
+extern "C" void OnFatalSignal(int signal)
+{
+    WriteReport();
+    // The handler was reset to the default action on entry: the signal, raised again or met
+    // again at the faulting instruction, ends the process as it would have.
+    std::raise(signal);
+}
+
+void InstallFatalSignalHandlers()
+{
+    stack_t alternate{};
+    alternate.ss_sp = g_signalStack;
+    alternate.ss_size = sizeof g_signalStack;
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+void CSSetAbnormalTerminationContact(const char *oemName, const char *bugReportUrl)
+{
+    const int length = std::snprintf(g_report, sizeof g_report,
+                                     "\nFatal Error: Compiler terminated abnormally. Unknown "
+                                     "reason.\nPlease report this problem to %s at %s\n",
+                                     oemName, bugReportUrl);
+    g_reportLength = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof g_report - 1);
+}
+
+int CSRunConsoleMain(int argc, char **argv, int (*mainFunction)(int, char **))
+{
+    InstallFatalSignalHandlers();
+    try {
+        return mainFunction(argc, argv);
+    } catch (...) {
+        std::fflush(stdout);
+        WriteReport();
+        throw;
+    }
+}
+
+void RemoveArguments(char **argv, int &argc, int index, int count)
+{
+    for (int i = index; i + count < argc; ++i)
+        argv[i] = argv[i + count];
+    argc -= count;
+    argv[argc] = nullptr;
+}
+
+int HasSilentOption(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (strcasecmp(argv[i], "-s") == 0)
+            return 1;
+    }
+    return 0;
+}

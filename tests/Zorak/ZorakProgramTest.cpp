@@ -1,0 +1,405 @@
+// The zorak program run as a user runs it: its command lines, output, exit status and the
+// library it leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "Common/CSOemConfig.h"
+#include "LibraryCheck.h"
+#include "Platform/CString.h"
+#include "TestSupport.h"
+#include "ZorakProgramPath.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The design files of the tests.
+const char *const kGood =
+    "package p is\nend package p;\n\npackage body p is\nend package body p;\n";
+const char *const kUser = "use work.p.all;\npackage q is\nend q;\n";
+const char *const kBad = "package b is\n    x\nend;\n";
+const char *const kTwice = "package d is\nend;\npackage d is\nend;\n";
+const char *const kEntity = "entity e is\nend entity e;\n\narchitecture a of e is\nbegin\nend "
+                            "architecture a;\n";
+
+struct ZorakRun {
+    int status;
+    std::string output; // banner and times replaced by <banner> and <time>
+};
+
+// The output with what changes from build to build and run to run replaced.
+std::string Normalised(std::string output)
+{
+    CString banner;
+    CSFormatVersionString("Zorak", banner);
+    for (std::string::size_type at;
+         (at = output.find(static_cast<const char *>(banner))) != std::string::npos;)
+        output.replace(at, banner.GetLength(), "<banner>");
+    static const std::regex time(R"(\d\dh:\d\dm:\d\ds:\d\d\dms)");
+    return std::regex_replace(output, time, "<time>");
+}
+
+class ZorakProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto &[name, text] : {std::pair{"good.vhd", kGood},
+                                         {"user.vhd", kUser},
+                                         {"bad.vhd", kBad},
+                                         {"twice.vhd", kTwice},
+                                         {"e.vhd", kEntity}})
+            ASSERT_TRUE(korvantest::WriteFile(m_dir.File(name), text));
+    }
+
+    ZorakRun Zorak(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), zorakkit::ZorakProgramPath());
+        korvantest::StartedProgram program(args, m_dir.Path());
+        const int status = program.Wait(60);
+        return {status, Normalised(program.Output())};
+    }
+
+    bool Exists(const std::string &path) const { return fs::exists(m_dir.File(path)); }
+
+    korvantest::TempDir m_dir;
+};
+
+const char *const kUsageStart = "Usage: zorak [options] file1 [file2 file3 ... fileN]\n";
+const char *const kWork = "Library 'work'\t\t==> work.kvl\n";
+
+struct CommandLine {
+    const char *what;
+    std::vector<std::string> args;
+    int status;
+    std::string output; // the whole output, or its beginning when it goes on with the usage
+    bool analysed;      // package p is in work afterwards
+};
+
+const CommandLine kCommandLines[] = {
+    {"no argument", {}, 1, std::string("<banner>\n") + kUsageStart, false},
+    {"only -s: no banner", {"-s"}, 1, kUsageStart, false},
+    {"-help", {"-help", "good.vhd"}, 0, std::string("<banner>\n") + kUsageStart, false},
+    {"any word beginning -hel", {"-HELIUM"}, 0, std::string("<banner>\n") + kUsageStart, false},
+    {"-h after a file", {"good.vhd", "-H"}, 0, std::string("<banner>\n") + kUsageStart, false},
+    {"-maxerrors without a number", {"-s", "-maxerrors", "x", "good.vhd"}, 1, kUsageStart, false},
+    {"-maxerrors at the end", {"-s", "good.vhd", "-maxerrors"}, 1, kUsageStart, false},
+    {"-work at the end", {"-s", "good.vhd", "-work"}, 1, kUsageStart, false},
+    {"-ini at the end", {"-s", "good.vhd", "-ini"}, 1, kUsageStart, false},
+    {"-nowarnmsg at the end",
+     {"-s", "good.vhd", "-nowarnmsg"},
+     1,
+     std::string("Error reading command line: Missing argument for -nowarnmsg\n") + kUsageStart,
+     false},
+    {"-nowarnmsg with an empty name",
+     {"-s", "-nowarnmsg", "", "good.vhd"},
+     1,
+     std::string("Error reading command line: Missing argument for -nowarnmsg\n") + kUsageStart,
+     false},
+    {"only options, no file", {"-s", "-x", "-work", "lib1"}, 1, kUsageStart, false},
+    {"silent and clean: nothing at all", {"-s", "good.vhd"}, 0, "", true},
+    {"every switch",
+     {"-x", "-strict", "-87", "-vital2000", "-.t", "-#b", "-#q", "-nostderr", "-continueonerror",
+      "-maxerrors", "0", "-s", "good.vhd"},
+     0,
+     "",
+     true},
+    {"-.d prints the times of each unit",
+     {"-s", "-.d", "good.vhd"},
+     0,
+     "p: Parse Time: <time>\np: Disk IO Time: <time>\np(body): Parse Time: <time>\n"
+     "p(body): Disk IO Time: <time>\n",
+     true},
+    {"-.d0 does not", {"-s", "-.d0", "good.vhd"}, 0, "", true},
+    {"a clean run prints the banner, the banners of its units and the times",
+     {"good.vhd"},
+     0,
+     std::string("<banner>\n") + kWork +
+         "Parsing Package:p @ line good.vhd:1\nWriting  work.kvl/p/prim.var\n"
+         "Parsing Package Body:p @ line good.vhd:4\nWriting  work.kvl/p/_body.var\n"
+         "Elapsed Time: <time>\n Kernel Time: <time>\n   User Time: <time>\n",
+     true},
+    {"an unknown option is then taken for a file",
+     {"-silent", "good.vhd"},
+     1,
+     std::string("<banner>\nError reading command line: Unknown option '-silent'\n") + kWork +
+         "Error: CSVHDL0006: '-silent': Could not open file for reading\n"
+         "Error: CSVHDL0265: -silent: Skipping compilation of 1 file(s) due to errors "
+         "compiling file '-silent'\nErrors: 2, Warnings: 0, Elapsed Time: <time>\n"
+         " Kernel Time: <time>\n   User Time: <time>\n",
+     false},
+    {"a missing file",
+     {"-s", "none.vhd"},
+     1,
+     "Error: CSVHDL0006: 'none.vhd': Could not open file for reading\n"
+     "Error: CSVHDL0265: none.vhd: Skipping compilation of 0 file(s) due to errors compiling "
+     "file 'none.vhd'\nErrors: 2, Warnings: 0\n",
+     false},
+    {"a warning is counted but saves",
+     {"-s", "twice.vhd"},
+     0,
+     "Warning: CSVHDL0124: twice.vhd: (line 3): Design unit 'd' declared more than once in the "
+     "same file\nErrors: 0, Warnings: 1\n",
+     false},
+    {"a warning and the time share a line",
+     {"twice.vhd", "-work", "lib2"},
+     0,
+     "<banner>\nLibrary 'lib2'\t\t==> lib2.kvl\nLibrary 'work'\t\t==> Library 'lib2' ==> "
+     "lib2.kvl\nParsing Package:d @ line twice.vhd:1\nWriting  lib2.kvl/d/prim.var\n"
+     "Warning: CSVHDL0124: twice.vhd: (line 3): Design unit 'd' declared more than once in the "
+     "same file\nParsing Package:d @ line twice.vhd:3\nWriting  lib2.kvl/d/prim.var\n"
+     "Errors: 0, Warnings: 1, Elapsed Time: <time>\n Kernel Time: <time>\n   User Time: <time>\n",
+     false},
+    {"-nowarnmsg ALL silences the warning", {"-s", "-nowarnmsg", "ALL", "twice.vhd"}, 0, "", false},
+    {"-refresh with a file",
+     {"-s", "-refresh", "good.vhd"},
+     1,
+     std::string("Error: CSVHDL0280: Too many arguments for -refresh\n") + kUsageStart,
+     false},
+};
+
+TEST_F(ZorakProgram, CommandLines)
+{
+    for (const CommandLine &line : kCommandLines) {
+        SCOPED_TRACE(line.what);
+        fs::remove_all(m_dir.File("work.kvl"));
+        const ZorakRun run = Zorak(line.args);
+        EXPECT_EQ(run.status, line.status) << run.output;
+        const bool usage = line.output.find(kUsageStart) != std::string::npos;
+        EXPECT_EQ(usage ? run.output.substr(0, line.output.size()) : run.output, line.output);
+        EXPECT_EQ(Exists("work.kvl/p/prim.var"), line.analysed);
+    }
+}
+
+// Design files and what analysing one of them reports, silent, with its status and the units
+// it leaves in work.
+struct DesignFile {
+    const char *what;
+    const char *text;
+    int status;
+    std::string output;
+    std::string units; // the unit folders in work afterwards, in order
+};
+
+const std::string kSkipped = "Error: CSVHDL0265: t.vhd: Skipping compilation of 0 file(s) due "
+                             "to errors compiling file 't.vhd'\n";
+
+const DesignFile kDesignFiles[] = {
+    {"a package and its body", "package p is\nend package p;\npackage body p is\nend;\n", 0, "",
+     "p "},
+    {"another name after END", "package p is\nend package q;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 2): Package label 'q' at the end does not match. "
+     "Expecting (p).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     ""},
+    {"another name after the body's END",
+     "package p is\nend package;\npackage body p is\nend package body p2;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 4): Package label 'p2' at the end does not match. "
+     "Expecting (p).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     "p "},
+    {"an unknown library", "library nosuch;\npackage p is end;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 1): Invalid library name 'nosuch'\n" + kSkipped +
+         "Errors: 2, Warnings: 0\n",
+     ""},
+    {"known libraries named again", "library work, std;\nlibrary work;\npackage p is end;\n", 0, "",
+     "p "},
+    {"a body without its package ends the run", "package body nope is\nend;\npackage p is end;\n",
+     1, "Abort: CSVHDL0060: t.vhd: (line 1): Package 'nope' not found. can't continue\n", ""},
+    {"after an error no unit is saved, so a later body does not find its package",
+     "package e1 is\nend e2;\npackage e3 is\nend;\npackage body e3 is\nend;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 2): Package label 'e2' at the end does not match. "
+     "Expecting (e1).\nAbort: CSVHDL0060: t.vhd: (line 5): Package 'e3' not found. can't "
+     "continue\n",
+     ""},
+    {"an entity and its architecture",
+     "entity e is\nend entity e;\narchitecture a of e is\nbegin\nend architecture a;\n", 0, "",
+     "e "},
+    {"another name after the architecture's END",
+     "entity e is end;\narchitecture a of e is\nbegin\nend b;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 4): Architecture label 'b' at the end does not match. "
+     "Expecting (a).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     "e "},
+    {"an architecture of a package ends the run",
+     "package p is end;\narchitecture a of p is begin end;\n", 1,
+     "Abort: CSVHDL0153: t.vhd: (line 2): 'p' is not an ENTITY. can't continue\n", "p "},
+    {"an architecture of an unknown unit ends the run", "architecture a of nothing is begin end;\n",
+     1,
+     "Abort: CSVHDL0155: t.vhd: (line 1): 'nothing' is not a primary design unit of library "
+     "'work'\n",
+     ""},
+    {"two architectures of one name in a file",
+     "entity e is end;\narchitecture a of e is begin end;\narchitecture a of e is begin end;\n", 0,
+     "Warning: CSVHDL0124: t.vhd: (line 3): Design unit 'e(a)' declared more than once in the "
+     "same file\nErrors: 0, Warnings: 1\n",
+     "e "},
+    {"a unit named twice in a file is saved twice",
+     "package d is\nend;\npackage body d is\nend;\npackage d is\nend;\n", 0,
+     "Warning: CSVHDL0124: t.vhd: (line 5): Design unit 'd' declared more than once in the "
+     "same file\nErrors: 0, Warnings: 1\n",
+     "d "},
+};
+
+// The unit folders of work, sorted.
+std::string WorkUnits(const std::string &library)
+{
+    std::vector<std::string> names;
+    if (fs::exists(library)) {
+        for (const auto &entry : fs::directory_iterator(library)) {
+            if (entry.is_directory())
+                names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string &name : names)
+        text += name + " ";
+    return text;
+}
+
+TEST_F(ZorakProgram, DesignFilesAndTheirDiagnostics)
+{
+    for (const DesignFile &file : kDesignFiles) {
+        SCOPED_TRACE(file.what);
+        fs::remove_all(m_dir.File("work.kvl"));
+        ASSERT_TRUE(korvantest::WriteFile(m_dir.File("t.vhd"), file.text));
+        const ZorakRun run = Zorak({"-s", "t.vhd"});
+        EXPECT_EQ(run.status, file.status);
+        EXPECT_EQ(run.output, file.output);
+        EXPECT_EQ(WorkUnits(m_dir.File("work.kvl")), file.units);
+    }
+}
+
+// A unit's name is checked against the names of its own file only; a package that uses its
+// previous version does not depend on itself, while a use of another package is a dependency.
+TEST_F(ZorakProgram, UnitNamesAndUseClausesAcrossFiles)
+{
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("again.vhd"), "package p is\nend;\n"));
+    EXPECT_EQ(Zorak({"-s", "good.vhd", "again.vhd"}).output, "");
+    ASSERT_TRUE(
+        korvantest::WriteFile(m_dir.File("self.vhd"), "use work.p.all;\npackage p is\nend;\n"));
+    ASSERT_EQ(Zorak({"-s", "self.vhd"}).status, 0);
+    const std::string dependencies = korvantest::ReadFile(m_dir.File("work.kvl/p/prim.dep"));
+    EXPECT_EQ(dependencies, ".\x01var\x01p\x01work.kvl/p/prim.var\n.\x01src\x01p\x01self.vhd\n");
+    ASSERT_EQ(Zorak({"-s", "user.vhd"}).status, 0);
+    EXPECT_NE(korvantest::ReadFile(m_dir.File("work.kvl/q/prim.dep")).find("work.kvl/p/prim.var"),
+              std::string::npos);
+}
+
+// Reports go to the error stream, or with -nostderr where standard output goes.
+TEST_F(ZorakProgram, NoStderrSendsReportsToStandardOutput)
+{
+    const std::string bad = "Error: CSVHDL0002: bad.vhd: (line 2): syntax error, unexpected "
+                            "IDENTIFIER\n";
+    for (const bool joined : {false, true}) {
+        const std::string command = "'" + zorakkit::ZorakProgramPath() + "' -s " +
+                                    (joined ? "-nostderr " : "") + "bad.vhd >out.txt 2>err.txt";
+        korvantest::StartedProgram shell({"/bin/sh", "-c", command}, m_dir.Path());
+        EXPECT_EQ(shell.Wait(60), 1) << shell.Output();
+        const std::string out = korvantest::ReadFile(m_dir.File("out.txt"));
+        const std::string err = korvantest::ReadFile(m_dir.File("err.txt"));
+        EXPECT_NE((joined ? out : err).find(bad), std::string::npos) << out << err;
+        EXPECT_EQ((joined ? err : out).find("CSVHDL0002"), std::string::npos) << out << err;
+        EXPECT_NE(out.find("Errors: 2, Warnings: 0\n"), std::string::npos) << out;
+    }
+}
+
+// A run ended by a fatal signal reports the abnormal termination, then ends by that signal.
+TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
+{
+    // The run waits in the open of a pipe that nobody writes.
+    ASSERT_EQ(mkfifo(m_dir.File("pipe.vhd").c_str(), 0600), 0);
+    korvantest::StartedProgram zorak({zorakkit::ZorakProgramPath(), "-s", "pipe.vhd"},
+                                     m_dir.Path());
+    const std::string waitChannel = "/proc/" + std::to_string(zorak.Pid()) + "/wchan";
+    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
+         ++tries)
+        EXPECT_FALSE(zorak.WaitForEnd(10));
+    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_EQ(kill(zorak.Pid(), SIGSEGV), 0);
+    EXPECT_EQ(zorak.Wait(30), -SIGSEGV);
+    const std::string report = "\nFatal Error: Compiler terminated abnormally. Unknown reason.\n"
+                               "Please report this problem to ";
+    EXPECT_EQ(zorak.Output().substr(0, report.size()), report) << zorak.Output();
+    EXPECT_EQ(zorak.Output().find('\n', report.size()) + 1, zorak.Output().size());
+}
+
+// Two files into a named library: the catalogue, each unit's archive and dependency list;
+// the units read back in a fresh process.
+TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
+{
+    fs::create_directory(m_dir.File("sub"));
+    const ZorakRun run = Zorak({"-s", "-work", "lib1", "e.vhd", "./sub/../good.vhd", "user.vhd"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    for (const char *file :
+         {"catalog.vlb", "e/prim.var", "e/prim.dep", "e/_a.var", "e/_a.dep", "p/prim.var",
+          "p/prim.dep", "p/_body.var", "p/_body.dep", "q/prim.var", "q/prim.dep"})
+        EXPECT_TRUE(Exists(std::string("lib1.kvl/") + file)) << file;
+    // A unit keeps the path of its source as cleaned.
+    EXPECT_NE(
+        korvantest::ReadFile(m_dir.File("lib1.kvl/p/prim.dep")).find("src\x01p\x01good.vhd\n"),
+        std::string::npos);
+    // q uses p: its dependency list names p's archive.
+    EXPECT_NE(korvantest::ReadFile(m_dir.File("lib1.kvl/q/prim.dep")).find("lib1.kvl/p/prim.var"),
+              std::string::npos);
+    const korvantest::LibraryState state = korvantest::ReadLibraryState(m_dir.Path(), "lib1", true);
+    EXPECT_EQ(state.failure, "");
+    EXPECT_TRUE(state.refused.empty());
+    std::string units;
+    for (const auto &unit : state.rounds)
+        units += unit.first + " ";
+    EXPECT_EQ(units, "e e(a) p p(body) q ");
+}
+
+// A file with an error ends the run after it and saves nothing of it; with -continueonerror
+// the later files are still analysed, and nothing is saved after the first error.
+TEST_F(ZorakProgram, AFileWithErrorsStopsTheRunAndSavesNothing)
+{
+    ASSERT_EQ(Zorak({"-s", "good.vhd"}).status, 0);
+    const std::string catalogue = korvantest::ReadFile(m_dir.File("work.kvl/catalog.vlb"));
+    ASSERT_FALSE(catalogue.empty());
+
+    const ZorakRun stopped = Zorak({"bad.vhd", "user.vhd", "twice.vhd"});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_NE(stopped.output.find("Error: CSVHDL0002: bad.vhd: (line 2): syntax error, "
+                                  "unexpected IDENTIFIER\n"
+                                  "Error: CSVHDL0265: bad.vhd: Skipping compilation of 2 file(s) "
+                                  "due to errors compiling file 'bad.vhd'\n"
+                                  "Errors: 2, Warnings: 0, Elapsed Time: "),
+              std::string::npos)
+        << stopped.output;
+    EXPECT_EQ(stopped.output.find("Parsing Package:q"), std::string::npos);
+    EXPECT_EQ(korvantest::ReadFile(m_dir.File("work.kvl/catalog.vlb")), catalogue);
+
+    const ZorakRun continued = Zorak({"-continueonerror", "bad.vhd", "user.vhd"});
+    EXPECT_EQ(continued.status, 1);
+    EXPECT_NE(continued.output.find("Parsing Package:q @ line user.vhd:2\n"), std::string::npos)
+        << continued.output;
+    EXPECT_EQ(continued.output.find("CSVHDL0265"), std::string::npos);
+    EXPECT_EQ(continued.output.find("Writing"), std::string::npos);
+    EXPECT_FALSE(Exists("work.kvl/q"));
+    EXPECT_FALSE(Exists("work.kvl/b"));
+    EXPECT_EQ(korvantest::ReadFile(m_dir.File("work.kvl/catalog.vlb")), catalogue);
+}
+
+// -refresh updates the named library, which must exist.
+TEST_F(ZorakProgram, RefreshesTheWorkLibrary)
+{
+    ASSERT_EQ(Zorak({"-s", "-work", "lib1", "good.vhd"}).status, 0);
+    const ZorakRun refreshed = Zorak({"-s", "-work", "lib1", "-refresh"});
+    EXPECT_EQ(refreshed.status, 0) << refreshed.output;
+    const korvantest::LibraryState state = korvantest::ReadLibraryState(m_dir.Path(), "lib1", true);
+    EXPECT_EQ(state.failure, "");
+    EXPECT_EQ(state.rounds.size(), 2u);
+    EXPECT_TRUE(state.refused.empty());
+}
+
+} // namespace
