@@ -40,6 +40,26 @@ private:
     const CSType *m_type; // not owned
 };
 
+// Makes the frame of the running record's component index the one that the following
+// long operands reach (967): the 32-bit index in two words, high word first.
+class CSCodeInstallComponentFrame : public CSMiscCode {
+public:
+    explicit CSCodeInstallComponentFrame(int index)
+        : CSMiscCode(CSOp_InstallComponentFrame), m_index(index)
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION) override
+    {
+        EmitHead(info, nullptr, 0);
+        const auto index = static_cast<DWORD>(m_index);
+        EmitWord(info, static_cast<int>(index >> 16));
+        EmitWord(info, static_cast<int>(index & 0xFFFF));
+    }
+
+private:
+    int m_index;
+};
+
 // WAIT ... FOR timeout: the process goes on at the label when the timeout comes (890).
 class CSCodeWaitTimeout : public CSJumpCode<1> {
 public:

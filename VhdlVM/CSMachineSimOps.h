@@ -113,6 +113,18 @@ CS_CONTROL(NewProcess)
     m.process = PointerAt<CSRTProcessBase>(ip + 1);
     return ip + kLength;
 }
+// The long operands that follow reach the frame of a component instance of the running
+// record: the instance's record takes over its unit numbers, which duplicates of one
+// architecture share. The 32-bit component index comes high word first.
+CS_CONTROL(InstallComponentFrame)
+{
+    const DWORD index =
+        (static_cast<DWORD>(static_cast<uint16_t>(ip[1])) << 16) | static_cast<uint16_t>(ip[2]);
+    if (!m.info || index >= static_cast<DWORD>(m.info->GetNumComponents()))
+        CSRTInconsistentCode("Bad component index");
+    m.info->GetComponentInfo(static_cast<int>(index))->InstallFrame();
+    return ip + kLength;
+}
 CS_CONTROL(AddSens)
 {
     CS_MACHINE_OPERANDS;

@@ -1,6 +1,6 @@
 // The process, waveform-delay, signal-assignment, conditional and report instructions:
 // delay checks as a table, a two-process design run by the real kernel, reports and the
-// conditional forms.
+// conditional forms; component frames installed for long operands.
 #include <climits>
 #include <map>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSMachineProcess.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
 
@@ -598,6 +599,110 @@ TEST_F(CSMachineCompositeAssignTest, VectorAssignmentsReachTheSignalAtTheirTime)
         SCOPED_TRACE(c.name);
         ClearOutput();
         Run(c);
+    }
+}
+
+// A record whose component instances elaborate one architecture: the second instance
+// record is a duplicate of the first, so both answer to one unit number and a long
+// operand reaches whichever frame was installed last.
+class CSMachineComponentFrameTest : public vmtest::VMTest {
+protected:
+    static constexpr int kValue = 1; // slot of each instance's own value
+
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        top = vmtest::MakeRecord("top", 8);
+        first = vmtest::MakeRecord("u", 4);
+        second = std::make_unique<CSElabInfo>(*first, 1);
+        CSFrameSlot::SetInt(first->GetVarData() + kValue, 11);
+        CSFrameSlot::SetInt(second->GetVarData() + kValue, 22);
+        first->InstallFrame();
+    }
+    void TearDown() override
+    {
+        vmtest::ForgetFailedRun();
+        top.reset(); // its component records go with it
+        VMTest::TearDown();
+    }
+    void AddInstances(int count, CSElabInfo *record)
+    {
+        for (int i = 0; i < count; ++i)
+            top->AddComponent(new CSRTComponent(nullptr, record));
+    }
+    // Slot of the instance frames, as a long operand.
+    CSEId Instance(int slot) const { return CSEId(first->GetCurrentUnit(), slot); }
+    CSEId Top(int slot) const { return At(*top, slot); }
+    static int32_t ValueIn(const CSElabInfo &record, int slot)
+    {
+        return CSFrameSlot::GetInt(record.GetVarData() + slot);
+    }
+
+    std::unique_ptr<CSElabInfo> top, first, second;
+};
+
+TEST_F(CSMachineComponentFrameTest, LongOperandsReachTheInstalledInstance)
+{
+    AddInstances(1, first.get());
+    AddInstances(1, second.get());
+    vmtest::Program program(*top);
+    program.Add<CSCodeInstallComponentFrame>(1);
+    program.Add<CSDoubleCode>(CSOp_Move, Top(0), Instance(kValue));
+    program.Add<CSCodeInstallComponentFrame>(0);
+    program.Add<CSDoubleCode>(CSOp_Move, Top(1), Instance(kValue));
+    program.Add<CSDoubleCode>(CSOp_Move, Instance(2), Top(0));
+    program.Add<CSMiscCode>(CSOp_End);
+    program.Generate();
+    ASSERT_TRUE(vmtest::WalkByTable(program.Code(), program.Words())) << program.Disassembly();
+    program.Run();
+
+    EXPECT_EQ(vmtest::Int(Top(0)), 22) << program.Disassembly();
+    EXPECT_EQ(vmtest::Int(Top(1)), 11);
+    EXPECT_EQ(ValueIn(*first, 2), 22) << "the write goes to the instance installed last";
+    EXPECT_EQ(ValueIn(*second, 2), 0);
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(first->GetCurrentUnit()), first.get())
+        << "the installed instance stays installed after the run";
+}
+
+TEST_F(CSMachineComponentFrameTest, TheIndexTakesThirtyTwoBitsHighWordFirst)
+{
+    // Index 0x10000 is the second instance; reading only the low word, or the words the
+    // other way round, would pick the first.
+    AddInstances(0x10000, first.get());
+    AddInstances(1, second.get());
+    AddInstances(1, first.get());
+    vmtest::Program program(*top);
+    program.Add<CSCodeInstallComponentFrame>(0x10000);
+    program.Add<CSDoubleCode>(CSOp_Move, Top(0), Instance(kValue));
+    program.Add<CSMiscCode>(CSOp_End);
+    program.Generate();
+    const std::vector<short> head{CSOp_InstallComponentFrame, 1, 0};
+    EXPECT_EQ(std::vector<short>(program.Code(), program.Code() + 3), head);
+    program.Run();
+    EXPECT_EQ(vmtest::Int(Top(0)), 22) << program.Disassembly();
+}
+
+TEST_F(CSMachineComponentFrameTest, AnIndexPastTheComponentsIsAnInternalError)
+{
+    AddInstances(2, first.get());
+    struct Case {
+        int index;
+        short high, low;
+    };
+    const Case cases[] = {{2, 0, 2}, {0x10000, 1, 0}, {0x7FFF0001, 0x7FFF, 1}, {-1, -1, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        vmtest::Program program(*top);
+        program.Add<CSCodeInstallComponentFrame>(c.index);
+        program.Add<CSMiscCode>(CSOp_End);
+        program.Generate();
+        EXPECT_EQ(program.Code()[1], c.high);
+        EXPECT_EQ(program.Code()[2], c.low);
+        EXPECT_THROW(program.Run(), korvantest::ExitCalled);
+        EXPECT_TRUE(rttest::Contains(Output(), "Bad component index"));
+        EXPECT_EQ(CSElabInfoBase::GetElabInfo(first->GetCurrentUnit()), first.get());
+        vmtest::ForgetFailedRun();
+        ClearOutput();
     }
 }
 
