@@ -66,6 +66,15 @@ public:
     }
 };
 
+// 'PATH_NAME (478) or 'INSTANCE_NAME (480) of a named item into dst.
+class CSCodeNameAttr : public CSStoragePointerCode<1> {
+public:
+    CSCodeNameAttr(int opcode, const CSEId &dst, const CSSymbol *symbol)
+        : CSStoragePointerCode(opcode, {dst}, symbol)
+    {
+    }
+};
+
 // The value of a constrained array object (or of the type itself) from src, or with one
 // value in every element.
 class CSCodeCreateCArray : public CSStoragePointerCode<2> {

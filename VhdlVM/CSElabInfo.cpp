@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "Common/CSError.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSName.h"
@@ -219,6 +220,37 @@ void CSElabInfo::SetHierParent(CSElabInfo *parent, const char *label)
 {
     m_pHierParent = parent;
     m_pLabel = label ? label : "";
+}
+
+const char *CSElabInfo::PrependHierarchy(CString &path, bool instanceForm) const
+{
+    for (const CSElabInfo *level = this; level; level = level->m_pHierParent) {
+        const CSArchitecture *arch = level->GetArch();
+        CString text;
+        if (!level->m_pLabel.IsEmpty()) {
+            text = level->m_pLabel;
+            if (instanceForm && arch)
+                text += "@" + arch->GetFullName();
+        } else if (arch) {
+            text = instanceForm ? arch->GetFullName() : arch->GetPrimaryName();
+        } else {
+            continue;
+        }
+        path = text + ":" + path;
+    }
+    if (path.IsEmpty() || path[0] != ':')
+        path = ":" + path;
+    return path;
+}
+
+const char *CSElabInfo::GetPathName(CString &path) const
+{
+    return PrependHierarchy(path, false);
+}
+
+const char *CSElabInfo::GetInstName(CString &path) const
+{
+    return PrependHierarchy(path, true);
 }
 
 void CSElabInfo::SetArch(CSArchitecture *arch)

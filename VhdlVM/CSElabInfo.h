@@ -278,6 +278,15 @@ public:
     void SetHierParent(CSElabInfo *parent, const char *label);
     CSElabInfo *GetHierParent() const { return m_pHierParent; }
     const char *GetLabel() const { return m_pLabel.IsEmpty() ? nullptr : m_pLabel.c_str(); }
+    // Puts the path form of the hierarchy down to this record in front of path, and a
+    // colon when the text does not then start with one; returns the text. From the top
+    // down, each level is its instance label, or for an unlabelled architecture level (the
+    // top) its entity name, followed by a colon: ":tb:u1:blk:u2:". Unlabelled levels that
+    // are not architectures (subprograms, the packages) add nothing. LRM 93 14.1
+    const char *GetPathName(CString &path) const;
+    // The same in the instance form: a labelled architecture level is the label, "@" and
+    // the architecture's full name, the unlabelled top the full name: ":tb(behav):u1@dut(rtl):".
+    const char *GetInstName(CString &path) const;
     void SetArch(CSArchitecture *arch);
     bool IsArch() const { return m_pData->m_nKind == 2 && m_pData->m_pUnitOrSubprogram; }
     CSArchitecture *GetArch() const;
@@ -524,6 +533,8 @@ private:
     std::vector<CSFrInfo>::iterator FindSavedFrame(DWORD *frame);
     void SelectFrame(DWORD *frame);
     void ReloadScalarSignals();
+    // GetPathName (instanceForm false) and GetInstName (true).
+    const char *PrependHierarchy(CString &path, bool instanceForm) const;
     // The entries owning the frame's unit numbers now, by unit index, and their return.
     std::vector<CSElabInfoBase *> OwnersOfUnits() const;
     void ReinstallOwners(const std::vector<CSElabInfoBase *> &owners) const;

@@ -1,5 +1,6 @@
 // The interpreter's cases of the attribute instructions (scalar type attributes, range
-// and array attributes, range set-up), the subtype checks and the small constants. Part
+// and array attributes, range set-up, path names), the subtype checks and the small
+// constants. Part
 // of CSMachine.h, which includes it where the routines it uses are defined.
 #pragma once
 
@@ -337,5 +338,14 @@ CS_RANGE_CHECK(CheckRangeReal, CSRTCheckRangeReal, 0)
 CS_RANGE_CHECK(CheckRangePhys, CSRTCheckRangePhys, 0)
 CS_RANGE_CHECK(CheckRangeItem, CSRTCheckRangeInt, 2)
 #undef CS_RANGE_CHECK
+
+// 'PATH_NAME and 'INSTANCE_NAME: dst, the named symbol. A control instruction, since the
+// text names the hierarchy of the record that runs the code.
+template <int W, int kLength> inline const short *PathAttr(const short *ip, Machine &m)
+{
+    const Operands<W> op{ip, m.frame, m.units};
+    PutComposite(op.S(0), CSRTGetPathAttr(*ip, PointerAt<CSSymbol>(ip + 1 + W), m.info));
+    return ip + kLength;
+}
 
 } // namespace csmachine

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Common/CSError.h"
 #include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
@@ -275,6 +277,56 @@ int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type)
     ReadOrFail(CSRTReadValuePhysical(whole, unitOf, result), whole, type);
     CSRTCheckAttrRange(result, type, "value");
     return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Path names
+
+namespace {
+
+// Drops the generated part of every segment that starts with "__": from the "__" after
+// a colon up to and including the next underscore (":__p1_proc" becomes ":proc").
+std::string WithoutGeneratedSegments(std::string text)
+{
+    for (size_t colon = text.find(':'); colon != std::string::npos;
+         colon = text.find(':', colon + 1)) {
+        while (text.compare(colon + 1, 2, "__") == 0) {
+            const size_t close = text.find('_', colon + 3);
+            if (close == std::string::npos)
+                break;
+            text.erase(colon + 1, close - colon);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CSElabInfo *instance)
+{
+    CString path;
+    if (const CSSymTable *region = symbol->GetSymOwner())
+        region->GetInstName(path);
+    if (instance) {
+        if (instanceName)
+            instance->GetInstName(path);
+        else
+            instance->GetPathName(path);
+    }
+    if (!symbol->IsSubprogram() && !symbol->IsDesignUnit()) {
+        if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
+            path += ':';
+        path += symbol->GetNameStr();
+    }
+    return CString(WithoutGeneratedSegments(path.c_str()).c_str());
+}
+
+CSRTByteArray *CSRTGetPathAttr(int opcode, const CSSymbol *symbol, const CSElabInfo *instance)
+{
+    const int instanceName = (opcode & ~1) == CSOp_InstanceName;
+    const CString text = CSRTGetObjectPathName(symbol, instanceName, instance);
+    return new CSRTByteArray(reinterpret_cast<const unsigned char *>(text.c_str()),
+                             static_cast<int>(text.GetLength()));
 }
 
 // ---------------------------------------------------------------------------------------

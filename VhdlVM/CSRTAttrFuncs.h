@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "Platform/BaseTypes.h"
+#include "Platform/CString.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTScalarRange.h"
 
+class CSSymbol;
 class CSType;
 
 // The frame slots of a scalar (sub)type's range.
@@ -28,6 +30,18 @@ void CSRTCheckAttrRange(int64_t value, const CSType *type, const char *attribute
 int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type);
 double CSRTValueReal(const CSRTArray *text, const CSType *type);
 int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type);
+
+// ---- 'PATH_NAME and 'INSTANCE_NAME of a named item. LRM 93 14.1
+
+// The path of the symbol in the instance: the labels of the regions around it, the
+// hierarchy of the instance in front (its instance form with instanceName set, else its
+// path form; nothing for a null instance), then, unless the symbol names a subprogram or
+// a design unit (whose region is already in the path), a colon and its name. Segments
+// the analyser generates (a colon, "__", text, "_") keep only the colon.
+CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CSElabInfo *instance);
+// The text of the opcode's attribute (478 'PATH_NAME, 480 'INSTANCE_NAME, either form)
+// as a new STRING over 1 to n.
+CSRTByteArray *CSRTGetPathAttr(int opcode, const CSSymbol *symbol, const CSElabInfo *instance);
 
 // ---- signal attributes of composite signals (or of slices of array signals) given by
 // their value.

@@ -1,6 +1,7 @@
 // Attribute instructions and subtype checks: 'IMAGE and 'VALUE with their message texts,
 // the range-checked scalar type attributes, range and array attributes, the checks of a
-// range within a range and of a value within a range, and the small constants.
+// range within a range and of a value within a range, the small constants, and the path
+// names of records and declared items.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +9,13 @@
 #include <string>
 
 #include "CompositeVMKit.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSSymTable.h"
-#include "VhdlVM/CSRTAttrFuncs.h"
+#include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSUnitName.h"
+#include "VhdlVM/CSRTAttrFuncs.h"
 
 namespace {
 
@@ -569,6 +573,168 @@ TEST_F(CSAttributeTest, ConstantsAndCopies)
     EXPECT_EQ(BitsOf(ArrayAt(H(21))), "1010") << "lengths 4 and 2: not copied";
     EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0005"));
     Release({H(20), H(21), H(22)});
+}
+
+// A hierarchy of records: top tb(behav); instance u1 of dut(rtl); instance u2 of leaf(a)
+// inside block blk of u1 (the home record, which runs the code); a subprogram called in
+// u2. Each record's items are symbols of its own regions, some of them labelled.
+class CSPathNameTest : public CompositeVMTest {
+protected:
+    CSPathNameTest()
+    {
+        for (CSElabInfo *record : {&top, &u1, &sub})
+            record->ClearAutoDelete();
+        top.SetArch(tbBehav.get());
+        u1.SetArch(dutRtl.get());
+        home->SetArch(leafA.get());
+        u1.SetHierParent(&top, "u1");
+        home->SetHierParent(&u1, "blk:u2");
+        sub.SetHierParent(home.get(), nullptr);
+        process.SetLabel("p");
+        generated.SetLabel("__p1_proc");
+        topClk.SetSymOwner(&tbRegion);
+        dutS.SetSymOwner(&dutRegion);
+        leafC.SetSymOwner(&leafRegion);
+        processV.SetSymOwner(&process);
+        generatedX.SetSymOwner(&generated);
+        subA.SetSymOwner(&subRegion);
+        function.SetSymOwner(&dutRegion);
+        function.MakeSubprogram();
+    }
+
+    // The units go before their library.
+    std::unique_ptr<CSLibrary> work = std::make_unique<CSLibrary>("work", "work.kvl");
+    std::unique_ptr<CSEntity> tb = std::make_unique<CSEntity>("tb", work.get());
+    std::unique_ptr<CSEntity> dut = std::make_unique<CSEntity>("dut", work.get());
+    std::unique_ptr<CSEntity> leaf = std::make_unique<CSEntity>("leaf", work.get());
+    std::unique_ptr<CSArchitecture> tbBehav = std::make_unique<CSArchitecture>("behav", tb.get());
+    std::unique_ptr<CSArchitecture> dutRtl = std::make_unique<CSArchitecture>("rtl", dut.get());
+    std::unique_ptr<CSArchitecture> leafA = std::make_unique<CSArchitecture>("a", leaf.get());
+    CSElabInfo top{nullptr, 0, "tb", 2};
+    CSElabInfo u1{nullptr, 0, "dut", 2};
+    CSElabInfo sub{nullptr, 0, "f", 2};
+
+    CSSymTable tbRegion{nullptr, nullptr};
+    CSSymTable dutRegion{nullptr, nullptr};
+    CSSymTable process{&dutRegion, nullptr};
+    CSSymTable generated{&dutRegion, nullptr};
+    CSSymTable leafRegion{nullptr, nullptr};
+    CSSymTable subRegion{&leafRegion, nullptr};
+    struct Item : CSSymbol {
+        explicit Item(const char *name) : CSSymbol(name) {}
+    };
+    Item topClk{"clk"}, dutS{"s"}, processV{"v"}, generatedX{"x"}, leafC{"c"}, subA{"a"};
+    Item function{"f"};
+};
+
+TEST_F(CSPathNameTest, RecordsPutTheirHierarchyInFrontOfAPath)
+{
+    struct Case {
+        const CSElabInfo *record;
+        const char *tail;
+        const char *path, *instance;
+    };
+    CSElabInfo package(nullptr, 0, "*global*", 2);
+    package.ClearAutoDelete();
+    const Case cases[] = {
+        {&top, "", ":tb:", ":tb(behav):"},
+        {&top, "clk", ":tb:clk", ":tb(behav):clk"},
+        {&u1, "", ":tb:u1:", ":tb(behav):u1@dut(rtl):"},
+        {&u1, "p:", ":tb:u1:p:", ":tb(behav):u1@dut(rtl):p:"},
+        {home.get(), "", ":tb:u1:blk:u2:", ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):"},
+        // A subprogram's record adds no level of its own.
+        {&sub, "", ":tb:u1:blk:u2:", ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):"},
+        // Neither label nor architecture: only the leading colon.
+        {&package, "", ":", ":"},
+        {&package, "pkg:", ":pkg:", ":pkg:"},
+        {&package, ":s", ":s", ":s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.record->GetName()) + " / " + c.tail);
+        CString path(c.tail);
+        EXPECT_STREQ(c.record->GetPathName(path), c.path);
+        EXPECT_STREQ(path.c_str(), c.path) << "the text is left in the argument";
+        CString instance(c.tail);
+        EXPECT_STREQ(c.record->GetInstName(instance), c.instance);
+    }
+}
+
+TEST_F(CSPathNameTest, ItemsAreNamedByRegionsInsideTheRecordAndTheHierarchyAroundIt)
+{
+    struct Case {
+        const CSSymbol *symbol;
+        const CSElabInfo *record;
+        const char *path, *instance;
+    };
+    const Case cases[] = {
+        {&topClk, &top, ":tb:clk", ":tb(behav):clk"},
+        {&dutS, &u1, ":tb:u1:s", ":tb(behav):u1@dut(rtl):s"},
+        {&processV, &u1, ":tb:u1:p:v", ":tb(behav):u1@dut(rtl):p:v"},
+        // A region label the analyser generated keeps only what follows its prefix.
+        {&generatedX, &u1, ":tb:u1:proc:x", ":tb(behav):u1@dut(rtl):proc:x"},
+        {&leafC, home.get(), ":tb:u1:blk:u2:c", ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):c"},
+        {&subA, &sub, ":tb:u1:blk:u2:a", ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):a"},
+        // A subprogram or a design unit denotes its region: no trailing name.
+        {&function, &u1, ":tb:u1:", ":tb(behav):u1@dut(rtl):"},
+        {dutRtl->GetArchName(), &u1, ":tb:u1:", ":tb(behav):u1@dut(rtl):"},
+        // Without an instance, the regions alone.
+        {&processV, nullptr, "p:v", "p:v"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 0, c.record).c_str(), c.path);
+        EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 1, c.record).c_str(), c.instance);
+    }
+}
+
+TEST_F(CSPathNameTest, GeneratedSegmentsAreDroppedWherePresent)
+{
+    struct Case {
+        const char *label, *path;
+    };
+    const Case cases[] = {
+        {"__p1_proc", ":tb:u1:proc:x"},
+        {"__p1___p2_proc", ":tb:u1:proc:x"},   // a second generated prefix after the first
+        {"__unclosed", ":tb:u1:__unclosed:x"}, // no closing underscore: kept whole
+        {"a__b_c", ":tb:u1:a__b_c:x"},         // not at the start of a segment
+        {"_p1_proc", ":tb:u1:_p1_proc:x"},     // a single underscore
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        generated.SetLabel(c.label);
+        EXPECT_STREQ(CSRTGetObjectPathName(&generatedX, 0, &u1).c_str(), c.path);
+    }
+}
+
+TEST_F(CSPathNameTest, InstructionsNameItemsInTheHierarchyOfTheRunningRecord)
+{
+    struct Case {
+        int opcode;
+        const CSSymbol *symbol;
+        const char *text;
+    };
+    const Case cases[] = {
+        {CSOp_PathName, &leafC, ":tb:u1:blk:u2:c"},
+        {CSOp_InstanceName, &leafC, ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):c"},
+        {CSOp_PathName, leafA->GetArchName(), ":tb:u1:blk:u2:"},
+        {CSOp_InstanceName, leafA->GetArchName(), ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):"},
+    };
+    for (bool longForm : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (longForm ? " long" : ""));
+            Program p(*home);
+            p.Add<CSCodeNameAttr>(c.opcode, In(longForm, 3), c.symbol);
+            p.Add<CSMiscCode>(CSOp_End);
+            p.Generate();
+            EXPECT_TRUE(WalkByTable(p.Code(), p.Words())) << p.Disassembly();
+            ASSERT_EQ(KindOfRun(p), -1) << Output();
+            const CSRTArray *text = ArrayAt(In(longForm, 3));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(rttest::TextOf(text), c.text);
+            EXPECT_TRUE(rttest::Is(text->GetRange()[0], 1, 1, text->GetSize())) << "a STRING";
+            Release({In(longForm, 3)});
+        }
+    }
 }
 
 } // namespace

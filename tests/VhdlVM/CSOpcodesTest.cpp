@@ -59,7 +59,7 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         {-1, false, false, false}, {84, true, false, true},    {32767, false, false, false},
         {85, true, true, true},    {902, false, false, false}, {218, true, false, true},
         {219, true, true, true},   {897, true, true, true},    {960, true, false, true},
-        {478, true, false, false}, {481, true, true, false},   {729, true, true, true},
+        {478, true, false, true},  {481, true, true, true},    {729, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);
