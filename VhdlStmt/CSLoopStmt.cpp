@@ -238,69 +238,36 @@ void CSForPart::Serialize(CArchive &archive)
 }
 
 // ---------------------------------------------------------------------------------------
-// CSNextStmt and CSExitStmt
+// CSLoopJumpStmt: NEXT and EXIT
 
-CSNextStmt::CSNextStmt(CSExpr *condition, CSStatement *loop)
+CSLoopJumpStmt::CSLoopJumpStmt(CSExpr *condition, CSStatement *loop)
     : CSStatement(nullptr, nullptr), m_condition(condition), m_loop(loop)
 {
 }
 
-CSNextStmt::CSNextStmt(const CSNextStmt &other)
+CSLoopJumpStmt::CSLoopJumpStmt(const CSLoopJumpStmt &other)
     : CSStatement(other), m_condition(other.m_condition ? other.m_condition->Dup() : nullptr),
       m_loop(MappedLoop(other.m_loop))
 {
 }
 
-CSNextStmt::~CSNextStmt()
+CSLoopJumpStmt::~CSLoopJumpStmt()
 {
     delete m_condition;
 }
 
-void CSNextStmt::SetCondition(CSExpr *condition)
+void CSLoopJumpStmt::SetCondition(CSExpr *condition)
 {
     VhdlStmtReplace(m_condition, condition);
 }
 
-void CSNextStmt::PrintVhdl(std::ostream &out, int indent) const
+void CSLoopJumpStmt::PrintVhdl(std::ostream &out, int indent) const
 {
     CSStatement::PrintVhdl(out, indent);
-    PrintJump(out, "NEXT ", m_condition, m_loop, indent);
+    PrintJump(out, Keyword(), m_condition, m_loop, indent);
 }
 
-void CSNextStmt::Serialize(CArchive &archive)
-{
-    CSStatement::Serialize(archive);
-    SerializeJump(archive, m_condition, m_loop);
-}
-
-CSExitStmt::CSExitStmt(CSExpr *condition, CSStatement *loop)
-    : CSStatement(nullptr, nullptr), m_condition(condition), m_loop(loop)
-{
-}
-
-CSExitStmt::CSExitStmt(const CSExitStmt &other)
-    : CSStatement(other), m_condition(other.m_condition ? other.m_condition->Dup() : nullptr),
-      m_loop(MappedLoop(other.m_loop))
-{
-}
-
-CSExitStmt::~CSExitStmt()
-{
-    delete m_condition;
-}
-
-void CSExitStmt::SetCondition(CSExpr *condition)
-{
-    VhdlStmtReplace(m_condition, condition);
-}
-
-void CSExitStmt::PrintVhdl(std::ostream &out, int indent) const
-{
-    CSStatement::PrintVhdl(out, indent);
-    PrintJump(out, "EXIT ", m_condition, m_loop, indent);
-}
-
-void CSExitStmt::Serialize(CArchive &archive)
+void CSLoopJumpStmt::Serialize(CArchive &archive)
 {
     CSStatement::Serialize(archive);
     SerializeJump(archive, m_condition, m_loop);

@@ -107,20 +107,13 @@ private:
     CSExpr *m_range = nullptr;         // the discrete range; owned
 };
 
-// NEXT [label] [WHEN condition].
-class CSNextStmt : public CSStatement {
-    DECLARE_SERIAL(CSNextStmt)
-
+// What NEXT and EXIT share: an optional condition and the loop they jump in.
+class CSLoopJumpStmt : public CSStatement {
 public:
-    // The loop is the CSLoopStmt continued; it is not owned.
-    CSNextStmt(CSExpr *condition, CSStatement *loop);
-    // During a duplication the loop maps to its copy.
-    CSNextStmt(const CSNextStmt &other);
-    ~CSNextStmt() override;
+    ~CSLoopJumpStmt() override;
 
     // The prefix, the condition, the loop as a reference.
     void Serialize(CArchive &archive) override;
-    CSExpr *Dup() const override { return new CSNextStmt(*this); }
     void PrintVhdl(std::ostream &out, int indent) const override;
 
     CSExpr *GetCondition() const { return m_condition; }
@@ -130,39 +123,41 @@ public:
     void SetStatement(CSStatement *loop) { m_loop = loop; }
 
 protected:
-    CSNextStmt() = default; // dynamic creation
+    // The loop is the CSLoopStmt jumped in; it is not owned.
+    CSLoopJumpStmt(CSExpr *condition, CSStatement *loop);
+    // During a duplication the loop maps to its copy.
+    CSLoopJumpStmt(const CSLoopJumpStmt &other);
+    CSLoopJumpStmt() = default; // dynamic creation
+    // "NEXT " or "EXIT ".
+    virtual const char *Keyword() const = 0;
 
 private:
     CSExpr *m_condition = nullptr; // null: unconditional; owned
     CSStatement *m_loop = nullptr; // the CSLoopStmt; owned by its list
 };
 
+// NEXT [label] [WHEN condition].
+class CSNextStmt : public CSLoopJumpStmt {
+    DECLARE_SERIAL(CSNextStmt)
+
+public:
+    CSNextStmt(CSExpr *condition, CSStatement *loop) : CSLoopJumpStmt(condition, loop) {}
+    CSExpr *Dup() const override { return new CSNextStmt(*this); }
+
+protected:
+    CSNextStmt() = default; // dynamic creation
+    const char *Keyword() const override { return "NEXT "; }
+};
+
 // EXIT [label] [WHEN condition].
-class CSExitStmt : public CSStatement {
+class CSExitStmt : public CSLoopJumpStmt {
     DECLARE_SERIAL(CSExitStmt)
 
 public:
-    // The loop is the CSLoopStmt left; it is not owned.
-    CSExitStmt(CSExpr *condition, CSStatement *loop);
-    // During a duplication the loop maps to its copy.
-    CSExitStmt(const CSExitStmt &other);
-    ~CSExitStmt() override;
-
-    // The prefix, the condition, the loop as a reference.
-    void Serialize(CArchive &archive) override;
+    CSExitStmt(CSExpr *condition, CSStatement *loop) : CSLoopJumpStmt(condition, loop) {}
     CSExpr *Dup() const override { return new CSExitStmt(*this); }
-    void PrintVhdl(std::ostream &out, int indent) const override;
-
-    CSExpr *GetCondition() const { return m_condition; }
-    // Deletes the old condition.
-    void SetCondition(CSExpr *condition);
-    CSStatement *GetStatement() const { return m_loop; }
-    void SetStatement(CSStatement *loop) { m_loop = loop; }
 
 protected:
     CSExitStmt() = default; // dynamic creation
-
-private:
-    CSExpr *m_condition = nullptr; // null: unconditional; owned
-    CSStatement *m_loop = nullptr; // the CSLoopStmt; owned by its list
+    const char *Keyword() const override { return "EXIT "; }
 };

@@ -99,9 +99,9 @@ public:
 
     // --------------------------------------------------------------- end of a region
 
-    // The checks of a complete region: attribute specifications of labels that never came
-    // (CSVHDL0210), configuration-specification labels that are no instances (CSVHDL0211,
-    // with checkLabels, once regions hold component configurations), incomplete types
+    // The checks of a complete region: attribute specifications naming labels the region
+    // never declared (CSVHDL0210), configuration-specification labels that are no instances
+    // (CSVHDL0211, with checkLabels, once regions hold component configurations), incomplete types
     // (CSVHDL0212), subprograms without body
     // (CSVHDL0213, with checkBodies) and deferred constants never given a value (CSVHDL0278,
     // with checkDeferred).
