@@ -443,17 +443,24 @@ void AssignArray(CSRTArray *target, const CSRTArray *value, CSRTProcessBase *pro
 void AssignRecord(CSRTRecord *target, const CSRTRecord *value, CSRTProcessBase *process)
 {
     auto *owner = static_cast<CSRTSignal *>(target->GetSigOwner());
-    if (owner && owner->IsSigHasAccelDrv()) {
-        if (CSRTAccelDriverComp *driver = AccelDriverFrom(owner)) {
-            driver->ScheduleCompValue(owner);
+    CSRTAccelDriverComp *driver =
+        owner && owner->IsSigHasAccelDrv() ? AccelDriverFrom(owner) : nullptr;
+    if (driver) {
+        driver->ScheduleCompValue(owner);
+        if (!target->HasComposites()) {
             owner->GetCompositeDValue()->CopyValues(value);
             return;
         }
     }
+    // Field by field. Under an accelerated record the scalar fields go into its driving
+    // value, which its queued update takes; a composite field has an accelerated driver of
+    // its own, which the recursion queues (the record's update does not visit it).
     for (int i = 0; i < target->GetNumFields(); ++i) {
         CSRTSignal *signal = target->GetSignal(i);
         if (signal->IsComposite())
             AssignComposite(target->GetCompositeField(i), value->GetCompositeField(i), process);
+        else if (driver)
+            driver->DriveElement(signal, value->GetField(i));
         else
             DriveFromWord(signal, value->GetField(i), process);
     }
