@@ -16,6 +16,7 @@
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompositeIter.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
@@ -192,12 +193,19 @@ void CSRTAddSignalSensitivity(CSRTComposite *value, CSRTProcessBase *process)
 void CSRTAttachImplicitSignal(int kind, CSRTSignal *implicit, CSRTSignal *prefix,
                               CSRTComposite *prefixValue, int64_t time)
 {
-    if (!prefix) {
-        if (!prefixValue)
-            CSRTMissingComposite();
-        prefix = static_cast<CSRTSignal *>(prefixValue->GetSigOwner());
+    if (prefix) {
+        prefix->AttachImplicitSignal(kind, implicit, time);
+        return;
     }
-    prefix->AttachImplicitSignal(kind, implicit, time);
+    if (!prefixValue)
+        CSRTMissingComposite();
+    // The scalar signals of the prefix itself: a slice's 'STABLE follows only its own
+    // elements, not the rest of the signal it is part of. LRM 93 14.1
+    CSRTGetElementsSignal elements(prefixValue);
+    if (elements.m_signals.GetSize() == 0)
+        InternalError("signal not found, NULL sized composite?");
+    for (int i = 0; i < elements.m_signals.GetSize(); ++i)
+        elements.m_signals[i]->AttachImplicitSignal(kind, implicit, time);
 }
 
 // ---- WAIT
