@@ -88,6 +88,10 @@ TEST_F(CSMachineFilesTest, WriteTextsWithJustificationAndField)
         {CSOp_WriteReal, 0, 3.5, kRight, 8, 2, "    3.50"},
         {CSOp_WriteReal, 0, 1.0, kRight, 0, 0, "1.000000e+00"},
         {CSOp_WriteReal, 0, -2.5e-7, kLeft, 14, 0, "-2.500000e-07 "},
+        // Fields far wider than any fixed buffer.
+        {CSOp_WriteReal, 0, 3.5, kLeft, 3000, 2, "3.50" + std::string(2996, ' ')},
+        {CSOp_WriteReal, 0, -1.25, kRight, 2500, 3, std::string(2494, ' ') + "-1.250"},
+        {CSOp_WriteInteger, 7, 0, kRight, 4000, 0, std::string(3999, ' ') + "7"},
         {CSOp_WriteTime, TimeOf(5, kNs), 0, kRight, 0, TimeOf(1, kNs), "5 ns"},
         {CSOp_WriteTime, TimeOf(1500, kPs), 0, kLeft, 8, TimeOf(1, kNs), "1.5 ns  "},
         {CSOp_WriteTime, TimeOf(1500, kPs), 0, kRight, 0, TimeOf(1, kPs), "1500 ps"},
