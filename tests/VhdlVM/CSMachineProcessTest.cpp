@@ -256,6 +256,21 @@ protected:
         CSPendingDelay = {};
         KernelTest::TearDown();
     }
+
+    // A waveform of one element: the flags cleared and its delay, when it has one, before
+    // the assignment; the WAIT after it, and the code becomes the process's program.
+    static void BeginWaveform(vmtest::Program &code, int64_t delay, const CSEId &delaySlot)
+    {
+        code.Add<CSCodeClearSimFlags>();
+        if (delay)
+            code.Add<CSSingleCode>(CSOp_Delay, delaySlot);
+    }
+    static void EndWaveform(vmtest::Program &code, CSRTProcessBase *process)
+    {
+        code.Add<CSMiscCode>(CSOp_Wait);
+        code.Generate();
+        g_processCode[process] = code.Code();
+    }
 };
 
 // process counter: a <= a + 1 after 10 ns; wait for 10 ns; (again)
@@ -511,17 +526,9 @@ protected:
         vmtest::SetBigInt(At(*top, 2), c.delay);
         vmtest::SetInt(At(*top, 4), levels.empty() ? 0 : levels[0]);
 
-        auto *process = new CSRTDynProcess(home.get(), static_cast<CSStatement *>(nullptr));
-        vmtest::Program prolog(*home);
-        prolog.Add<CSCodeNewProcess>(process);
-        prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, At(*top, 5));
-        prolog.Add<CSMiscCode>(CSOp_End);
-        prolog.Run();
-
+        CSRTDynProcess *process = vmtest::DrivingProcess(*home, At(*top, 5));
         vmtest::Program code(*home);
-        code.Add<CSCodeClearSimFlags>();
-        if (c.delay)
-            code.Add<CSSingleCode>(CSOp_Delay, At(*top, 2));
+        BeginWaveform(code, c.delay, At(*top, 2));
         switch (c.form) {
         case Form::Whole:
         case Form::Slice:
@@ -535,9 +542,7 @@ protected:
             code.Add<CSDoubleCode>(CSOp_NullComposite, At(*top, 0), At(*top, 0));
             break;
         }
-        code.Add<CSMiscCode>(CSOp_Wait);
-        code.Generate();
-        g_processCode[process] = code.Code();
+        EndWaveform(code, process);
 
         testing::internal::CaptureStdout();
         bool failed = false;
@@ -716,17 +721,9 @@ protected:
         vmtest::SetInt(At(*top, 4), c.act == Act::Elements ? 5 : 9);
         vmtest::SetInt(At(*top, 6), 2);
 
-        auto *process = new CSRTDynProcess(home.get(), static_cast<CSStatement *>(nullptr));
-        vmtest::Program prolog(*home);
-        prolog.Add<CSCodeNewProcess>(process);
-        prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, At(*top, 5));
-        prolog.Add<CSMiscCode>(CSOp_End);
-        prolog.Run();
-
+        CSRTDynProcess *process = vmtest::DrivingProcess(*home, At(*top, 5));
         vmtest::Program code(*home);
-        code.Add<CSCodeClearSimFlags>();
-        if (c.delay)
-            code.Add<CSSingleCode>(CSOp_Delay, At(*top, 2));
+        BeginWaveform(code, c.delay, At(*top, 2));
         const bool isRecord = c.target != Target::Integers;
         switch (c.act) {
         case Act::Whole:
@@ -755,9 +752,7 @@ protected:
             code.Add<CSCodeRecordField>(CSOp_FieldCompositeDriveNull, 1, At(*top, 4), At(*top, 0));
             break;
         }
-        code.Add<CSMiscCode>(CSOp_Wait);
-        code.Generate();
-        g_processCode[process] = code.Code();
+        EndWaveform(code, process);
 
         testing::internal::CaptureStdout();
         EXPECT_NO_THROW(design.Start(kerneltest::ns(1)));
