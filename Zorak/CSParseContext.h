@@ -31,6 +31,7 @@ extern CSDesignUnit *CSCurrentUnit;
 class CSParseContext {
 public:
     CSParseContext();
+    ~CSParseContext();
     CSParseContext(const CSParseContext &) = delete;
     CSParseContext &operator=(const CSParseContext &) = delete;
 
@@ -183,6 +184,8 @@ private:
     void BeginSecondaryUnit(CSDesignUnit *primary, const std::function<CSDesignUnit *()> &make);
     // The unit (null: none) and the current or primary unit are one unit of one library.
     bool IsOwnUnit(const CSDesignUnit *unit) const;
+    // Deletes the queued placeholders, newest first.
+    void ReleasePlaceholders();
     // EndDesignUnit's parts.
     void CloseUnitScopes();
     void SaveCurrentUnit();
