@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "Common/CSError.h"
+
 #include "Common/CSStringHash.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
@@ -93,15 +95,12 @@ CSExpr *MakeSelectedName(CSExpr *prefix, const char *field)
 
 CSExpr *MakeBadPrefix()
 {
-    // Error recovery reduces the bad prefix again for every token it discards: one report
-    // a line is enough.
-    static std::string lastFile;
-    static int lastLine = -1;
-    const char *file = CSSymTable::CSLexerFileName ? CSSymTable::CSLexerFileName : "";
-    if (ScannerLine() != lastLine || lastFile != file) {
-        lastFile = file;
-        lastLine = ScannerLine();
+    // Error recovery reduces the bad prefix again for every token it discards after a
+    // syntax error: one report for each syntax error reported meanwhile is enough.
+    static int countAfterReport = -1;
+    if (CSError::GetErrCount() != countAfterReport) {
         ReportSyntaxError("Invalid prefix for an indexed/selected/slice/attribute name");
+        countAfterReport = CSError::GetErrCount();
     }
     CSExpr *placeholder = MakeUnknownNameExpr("?bad prefix?");
     placeholder->MakeBad();

@@ -33,45 +33,6 @@ const CSError MsgNotReadable(CSErr_Error, "CSVHDL0168", "Identifier '%s' is not 
 const CSError MsgBadDigit(CSErr_Error, "CSVHDL0012", "Invalid digit '%c' for base '%c'");
 const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
 
-// Narrows the types of every sub-expression that is not erroneous, leaves first.
-class FinalExprResolve : public CSExprIterHelper {
-public:
-    void ActOn(CSExpr *expr) override
-    {
-        if (!expr->IsBad())
-            expr->ResolveType();
-    }
-};
-
-// The names of a finished expression: undeclared ones, and objects that cannot be read.
-class FinalExprNames : public CSExprIterHelper {
-public:
-    explicit FinalExprNames(int readCheck) : m_readCheck(readCheck) {}
-
-    void ActOn(CSExpr *expr) override
-    {
-        if (!expr->IsNameExpr() || expr->IsBad())
-            return;
-        CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
-        if (name->IsVhdlObject()) {
-            // LRM 93 4.3.2: OUT and LINKAGE interface objects are never read; a file
-            // object is no value that could be.
-            const CSPortMode mode = name->GetMode();
-            if (!name->IsFileName() && m_readCheck > 0 &&
-                (mode == CSModeOut || mode == CSModeLinkage))
-                MsgNotReadable.PrintExpr(expr, name->GetNameStr());
-            return;
-        }
-        if (!name->IsRecordField()) {
-            MsgUndeclared.PrintExpr(expr, name->GetNameStr());
-            expr->MakeBad();
-        }
-    }
-
-private:
-    int m_readCheck;
-};
-
 // Whether a finished expression or one of its parts was reported.
 class BadPartFinder : public CSExprIterHelper {
 public:
@@ -88,6 +49,64 @@ bool HasBadPart(CSExpr *expr)
     expr->Iterate(&finder);
     return finder.Found();
 }
+
+// The undeclared names of an expression, reported and marked erroneous; whether there was one.
+class UndeclaredNames : public CSExprIterHelper {
+public:
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr() || expr->IsBad())
+            return;
+        CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        if (name->IsVhdlObject() || name->IsRecordField())
+            return;
+        MsgUndeclared.PrintExpr(expr, name->GetNameStr());
+        expr->MakeBad();
+        m_found = true;
+    }
+    bool Found() const { return m_found; }
+
+private:
+    bool m_found = false;
+};
+
+// Narrows the types of every sub-expression that is not erroneous, leaves first. With
+// reported parts, an expression over one is marked erroneous instead: its operands were
+// reported, so nothing more is said of it.
+class FinalExprResolve : public CSExprIterHelper {
+public:
+    explicit FinalExprResolve(bool reportedParts) : m_reportedParts(reportedParts) {}
+
+    void ActOn(CSExpr *expr) override
+    {
+        if (expr->IsBad())
+            return;
+        if (m_reportedParts && HasBadPart(expr))
+            expr->MakeBad();
+        else
+            expr->ResolveType();
+    }
+
+private:
+    bool m_reportedParts;
+};
+
+// The objects of a finished expression that cannot be read.
+class UnreadableNames : public CSExprIterHelper {
+public:
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr() || expr->IsBad())
+            return;
+        CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        // LRM 93 4.3.2: OUT and LINKAGE interface objects are never read; a file object is
+        // no value that could be.
+        const CSPortMode mode = name->GetMode();
+        if (name->IsVhdlObject() && !name->IsFileName() &&
+            (mode == CSModeOut || mode == CSModeLinkage))
+            MsgNotReadable.PrintExpr(expr, name->GetNameStr());
+    }
+};
 
 // The call of the visible functions named by an operator's designator on the operands.
 CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
@@ -124,18 +143,24 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
             expr->FinalizeType(type);
         return;
     }
-    FinalExprResolve resolve;
+    // Undeclared names first, so that nothing built over them is reported again.
+    UndeclaredNames undeclared;
+    expr->Iterate(&undeclared);
+    FinalExprResolve resolve(undeclared.Found());
     expr->Iterate(&resolve);
     if (type && !expr->IsBad() && expr->GetType() != type)
         expr->FinalizeType(type);
 
-    const int previousModeCheck = CSAttrExpr::DoModeCheck;
-    CSAttrExpr::SetModeCheckInIter(readCheck);
-    FinalExprNames names(readCheck);
-    expr->Iterate(&names);
-    CSAttrExpr::SetModeCheckInIter(previousModeCheck);
+    if (readCheck > 0) {
+        // The walk shows the prefixes of the attributes that read them.
+        const int previousModeCheck = CSAttrExpr::DoModeCheck;
+        CSAttrExpr::SetModeCheckInIter(1);
+        UnreadableNames unreadable;
+        expr->Iterate(&unreadable);
+        CSAttrExpr::SetModeCheckInIter(previousModeCheck);
+    }
 
-    if (fold && !expr->IsBad() && expr->GetType() && !HasBadPart(expr))
+    if (fold && !expr->IsBad() && expr->GetType())
         CSExpr::EVALStatic(slot);
 }
 

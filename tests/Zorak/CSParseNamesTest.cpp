@@ -96,7 +96,7 @@ const char *Name(const char *text)
     return CSStringHash::Get(text);
 }
 
-// A constrained array of INTEGER indexed by (1 to 4, 0 to 1).
+// A constrained array of INTEGER indexed by (1 to 4, 0 to 1), declared in the current scope.
 CSType *Matrix()
 {
     auto *indices = new CSTypeArray;
@@ -138,5 +138,88 @@ TEST(ParseNames, FinalizedExpressionsFold)
                     "-2147483648 : integer\n"
                     "(1000000 fs + 2000000 fs) : time\n"
                     "16 : integer\n");
+}
+
+TEST(ParseNames, FinalizingChecksNamesAndReads)
+{
+    const std::string text = InPackage([] {
+        struct Case {
+            const char *name;
+            CSName *object;
+        };
+        const Case cases[] = {
+            {"out port", new CSPort(Name("o"), CSSymTable::IntegerType, CSModeOut, CSGuardNone)},
+            {"linkage port",
+             new CSPort(Name("l"), CSSymTable::IntegerType, CSModeLinkage, CSGuardNone)},
+            {"inout port", new CSPort(Name("io"), CSSymTable::IntegerType, CSModeInout, CSGuardNone)},
+            {"buffer port",
+             new CSPort(Name("b"), CSSymTable::IntegerType, CSModeBuffer, CSGuardNone)},
+            {"out parameter", new CSVariableParam(Name("v"), CSSymTable::IntegerType, CSModeOut)},
+        };
+        std::string shown;
+        for (const Case &c : cases) {
+            Declare(c.object);
+            shown += c.name + std::string(": ");
+            shown += Show(Finalized(new CSNameExpr(c.object)));
+        }
+        // Without the read check an OUT port is no error (a target, an OUT actual).
+        CSExpr *target = new CSNameExpr(cases[0].object);
+        TheParseContext.FinalizeExpression(target, nullptr, 1, 0);
+        shown += "unchecked: " + Show(target);
+        // Each undeclared name once, and nothing more for the operation over them.
+        shown += Show(Finalized(TheParseContext.MakeBinaryOperation(
+            MakeUnknownNameExpr("x"), CSOpPlus, MakeUnknownNameExpr("y"))));
+        return shown;
+    });
+    EXPECT_EQ(text, "out port: o : integer\n"
+                    "linkage port: l : integer\n"
+                    "inout port: io : integer\n"
+                    "buffer port: b : integer\n"
+                    "out parameter: v : integer\n"
+                    "unchecked: o : integer\n"
+                    "\"+\"(x, y) : ? bad\n"
+                    "Error: CSVHDL0168: t.vhd: (line 1): Identifier 'o' is not readable\n"
+                    "Error: CSVHDL0168: t.vhd: (line 1): Identifier 'l' is not readable\n"
+                    "Error: CSVHDL0168: t.vhd: (line 1): Identifier 'v' is not readable\n"
+                    "Error: CSVHDL0018: t.vhd: (line 1): Undeclared identifier 'x'\n"
+                    "Error: CSVHDL0018: t.vhd: (line 1): Undeclared identifier 'y'\n");
+}
+
+TEST(ParseNames, ArrayAttributesOfNamedPrefixes)
+{
+    const std::string text = InPackage([] {
+        CSType *matrix = Matrix(); // declared by its constructor
+        auto *m = Declare(new CSConstant(Name("m"), matrix));
+        auto make = [&](CSSymbol *prefix, const char *attribute, CSExpr *argument) {
+            return Show(Finalized(
+                TheParseContext.MakeAttributeName(prefix, Designator(attribute), argument)));
+        };
+        std::string shown;
+        shown += make(m, "length", nullptr);
+        shown += make(m, "length", Int(2));
+        shown += make(matrix, "left", Int(1));
+        shown += make(m, "high", Int(2));
+        shown += make(m, "length", Int(3));
+        // A reported argument: dimension 1, and no second report.
+        shown += make(m, "right", MakeUnknownNameExpr("n"));
+        shown += Show(TheParseContext.MakeTypeRangeAttributeName(matrix, 0, Int(2)));
+        shown += Show(TheParseContext.MakeTypeRangeAttributeName(matrix, 1, nullptr));
+        shown += make(CSSymTable::StringType, "length", nullptr);
+        return shown;
+    });
+    EXPECT_EQ(text, "4 : integer\n"
+                    "2 : integer\n"
+                    "1 : integer\n"
+                    "1 : integer\n"
+                    "4 : integer\n"
+                    "4 : integer\n"
+                    "matrix'RANGE(2) : integer\n"
+                    "matrix'REVERSE_RANGE : integer\n"
+                    "string'LENGTH : ? bad\n"
+                    "Error: CSVHDL0113: t.vhd: (line 1): Argument 3 for the array attribute for "
+                    "ARRAY 'm' is not between 1 and 2\n"
+                    "Error: CSVHDL0018: t.vhd: (line 1): Undeclared identifier 'n'\n"
+                    "Error: CSVHDL0108: t.vhd: (line 1): Attribute 'length is legal for "
+                    "constrained ARRAY identifiers only\n");
 }
 } // namespace
