@@ -24,8 +24,7 @@ enum CSAttrEnum : int;
 // The expression of prefix'attribute[(time)] for 'DELAYED, 'STABLE, 'QUIET and 'TRANSACTION
 // of the signal named by prefix: the implicit signal, made once per region; consumes prefix
 // and time.
-CSExpr *MakeImplicitSignalAttr(CSAttrEnum attribute, CSName *signal, CSExpr *prefix,
-                               CSExpr *time);
+CSExpr *MakeImplicitSignalAttr(CSAttrEnum attribute, CSName *signal, CSExpr *prefix, CSExpr *time);
 // A time argument of 'DELAYED, 'STABLE or 'QUIET resolved against TIME: kept when it is a
 // static non-negative time, else reported (CSVHDL0114) and deleted; the TIME literal 0
 // stands for none.

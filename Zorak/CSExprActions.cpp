@@ -54,6 +54,17 @@ CSExpr *MakeNameExpr(CSSymbol *symbol)
     return new CSNameExpr(static_cast<CSName *>(symbol));
 }
 
+namespace {
+
+// A name with a suffix is where its prefix begins.
+CSExpr *Placed(CSExpr *name, const CSExpr *prefix)
+{
+    name->SetSourceLine(prefix);
+    return name;
+}
+
+} // namespace
+
 CSExpr *PreparePrefix(CSExpr *prefix, int enumLiteral)
 {
     // A call as a prefix is a function call: its procedures go with the calls' actions.
@@ -70,7 +81,7 @@ CSExpr *MakeIndexedName(CSExpr *prefix, CSExprArray *indices)
         delete indices;
         return nullptr;
     }
-    return new CSIndexedExpr(prefix, indices);
+    return Placed(new CSIndexedExpr(prefix, indices), prefix);
 }
 
 CSExpr *MakeSliceName(CSExpr *prefix, CSExpr *range)
@@ -81,7 +92,7 @@ CSExpr *MakeSliceName(CSExpr *prefix, CSExpr *range)
         delete range;
         return nullptr;
     }
-    return new CSSliceExpr(prefix, range);
+    return Placed(new CSSliceExpr(prefix, range), prefix);
 }
 
 CSExpr *MakeSelectedName(CSExpr *prefix, const char *field)
@@ -90,7 +101,7 @@ CSExpr *MakeSelectedName(CSExpr *prefix, const char *field)
     if (!prefix)
         return nullptr;
     CSSymbol *suffix = field ? MakeUnknownName(field) : CSSymTable::All;
-    return new CSSelectedExpr(prefix, suffix);
+    return Placed(new CSSelectedExpr(prefix, suffix), prefix);
 }
 
 CSExpr *MakeBadPrefix()
@@ -126,8 +137,8 @@ CSExpr *MakePhysicalLiteralExpr(CSExpr *literal, CSSymbol *unit, int realAllowed
         delete literal;
         return nullptr;
     }
-    return MakePhysicalLiteral(static_cast<CSLiteral *>(literal),
-                               static_cast<CSUnitName *>(unit), realAllowed);
+    return MakePhysicalLiteral(static_cast<CSLiteral *>(literal), static_cast<CSUnitName *>(unit),
+                               realAllowed);
 }
 
 const char *MakeOperatorSymbol(char *text)

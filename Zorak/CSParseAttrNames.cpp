@@ -67,8 +67,8 @@ CSExpr *BuildArrayAttribute(CSExpr *prefix, CSAttrEnum attribute, CSExpr *argume
 {
     const CSUCArrayType *array = ArrayTypeOf(prefix->GetType());
     int dimension = 1;
-    if (argument && !(argument->IsLiteral() &&
-                      static_cast<CSLiteral *>(argument)->GetDiscretePos(dimension)))
+    if (argument &&
+        !(argument->IsLiteral() && static_cast<CSLiteral *>(argument)->GetDiscretePos(dimension)))
         dimension = 1;
     const int dimensions = array ? array->GetNumDimensions() : 0;
     if (dimension < 1 || dimension > dimensions) {
@@ -123,6 +123,16 @@ CSExpr *NamedObjectAttribute(CSExpr *prefix, CSAttrEnum attribute, CSExpr *argum
             MsgUntypedPrefix.PrintExpr(prefix);
         return BadPrefixAttribute(prefix, attribute, argument);
     }
+    // Only array and signal attributes apply to such a prefix: the others need a type.
+    if (!CSAttr::IsArrayAttr(attribute) && !CSAttr::IsSimulationAttr(attribute)) {
+        if (attribute == CSAttrBase)
+            MsgAttrBaseAlone.PrintExpr(prefix);
+        else if (attribute == CSAttrForeign)
+            MsgAttrForeign.PrintExpr(prefix);
+        else
+            MsgNotTypePrefix.PrintExpr(prefix, text);
+        return BadPrefixAttribute(prefix, attribute, argument);
+    }
     if (CSAttr::ArgNeeded(attribute) && !argument) {
         MsgAttrNeedsArgument.PrintExpr(prefix, text);
         return BadPrefixAttribute(prefix, attribute, argument);
@@ -133,27 +143,18 @@ CSExpr *NamedObjectAttribute(CSExpr *prefix, CSAttrEnum attribute, CSExpr *argum
     }
     if (CSAttr::IsArrayAttr(attribute))
         return BuildArrayAttribute(prefix, attribute, argument);
-    if (CSAttr::IsSimulationAttr(attribute)) {
-        if (!base->IsSignal()) {
-            MsgAttrPrefixKind.PrintExpr(prefix, text, "SIGNAL/PORT");
-            return BadPrefixAttribute(prefix, attribute, argument);
-        }
-        if (argument)
-            argument = CheckSignalAttrTime(argument);
-        if (CSAttr::IsSignalAttr(attribute))
-            return MakeImplicitSignalAttr(attribute, base, prefix, argument);
-        if (attribute == CSAttrDriving || attribute == CSAttrDrivingValue)
-            MsgAttrDriving.PrintExpr(prefix);
-        return new CSAttrExpr(SignalAttrType(attribute, prefix->GetType()), prefix, attribute,
-                              argument);
+    if (!base->IsSignal()) {
+        MsgAttrPrefixKind.PrintExpr(prefix, text, "SIGNAL/PORT");
+        return BadPrefixAttribute(prefix, attribute, argument);
     }
-    if (attribute == CSAttrBase)
-        MsgAttrBaseAlone.PrintExpr(prefix);
-    else if (attribute == CSAttrForeign)
-        MsgAttrForeign.PrintExpr(prefix);
-    else
-        MsgNotTypePrefix.PrintExpr(prefix, text);
-    return BadPrefixAttribute(prefix, attribute, argument);
+    if (argument)
+        argument = CheckSignalAttrTime(argument);
+    if (CSAttr::IsSignalAttr(attribute))
+        return MakeImplicitSignalAttr(attribute, base, prefix, argument);
+    if (attribute == CSAttrDriving || attribute == CSAttrDrivingValue)
+        MsgAttrDriving.PrintExpr(prefix);
+    return new CSAttrExpr(SignalAttrType(attribute, prefix->GetType()), prefix, attribute,
+                          argument);
 }
 
 // The designator of a range attribute, a placeholder that lives until the unit ends.
@@ -188,8 +189,8 @@ CSExpr *CSParseContext::MakePrefixAttributeName(CSExpr *prefix, CSSignature *sig
 
     const bool arrayChecks = !signature && CSAttr::IsArrayAttr(kind) && !prefix->IsNameExpr();
     if (!arrayChecks && (signature || !prefix->IsPrefixedExpr() || symbolOnly)) {
-        CSExpr *result = MakeAttributeName(ResolveSignaturePrefix(prefix, signature), attribute,
-                                           argument);
+        CSExpr *result =
+            MakeAttributeName(ResolveSignaturePrefix(prefix, signature), attribute, argument);
         FinalizeExpression(result, nullptr, 1, 1);
         return result;
     }
@@ -208,7 +209,8 @@ CSExpr *CSParseContext::MakeRangeAttributeName(CSExpr *prefix, CSSignature *sign
     return MakePrefixAttributeName(prefix, signature, RangeDesignator(reverse), argument);
 }
 
-CSExpr *CSParseContext::MakeTypeRangeAttributeName(CSSymbol *typeMark, int reverse, CSExpr *argument)
+CSExpr *CSParseContext::MakeTypeRangeAttributeName(CSSymbol *typeMark, int reverse,
+                                                   CSExpr *argument)
 {
     return MakeAttributeName(typeMark, RangeDesignator(reverse), argument);
 }

@@ -122,8 +122,8 @@ CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
     }
     const bool owned = found.IsOwned();
     CSSymbol *symbol = found.Release();
-    auto *candidates = owned ? static_cast<CSOverloadedSymbol *>(symbol)
-                             : new CSOverloadedSymbol(symbol);
+    auto *candidates =
+        owned ? static_cast<CSOverloadedSymbol *>(symbol) : new CSOverloadedSymbol(symbol);
     auto *actuals = new CSActualParams(nullptr);
     actuals->Add(new CSActualParamBase(nullptr, left));
     if (right)

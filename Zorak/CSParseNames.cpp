@@ -41,7 +41,8 @@ const CSError MsgAttrDimensionRange(CSErr_Error, "CSVHDL0113",
 const CSError MsgAttrTimeArgument(CSErr_Error, "CSVHDL0114",
                                   "Argument for the simulation attribute must be a static "
                                   "non-negative time");
-const CSError MsgAttrPrefixType(CSErr_Error, "CSVHDL0115", "Prefix of attribute '%s' must be a %s type");
+const CSError MsgAttrPrefixType(CSErr_Error, "CSVHDL0115",
+                                "Prefix of attribute '%s' must be a %s type");
 const CSError MsgAttrArgumentType(CSErr_Error, "CSVHDL0116",
                                   "Argument of attribute '%s' for '%s' must be of '%s' type");
 const CSError MsgAttrForeign(CSErr_Error, "CSVHDL0219", "Attribute 'FORIEGN not supported");
@@ -69,7 +70,8 @@ const CSError MsgOperatorNeedsSignature(CSErr_Error, "CSVHDL0106",
 const CSError MsgOperatorSignature(CSErr_Error, "CSVHDL0107",
                                    "Could not find overloaded operator %s for the given signature");
 const CSError MsgUndeclaredAttribute(CSErr_Error, "CSVHDL0204", "Undeclared attribute '%s'");
-const CSError MsgNoAttributeValue(CSErr_Error, "CSVHDL0205", "Attribute '%s' for '%s' does not exist");
+const CSError MsgNoAttributeValue(CSErr_Error, "CSVHDL0205",
+                                  "Attribute '%s' for '%s' does not exist");
 const CSError MsgDelayedOutside(CSErr_Error, "CSVHDL0220",
                                 "Attribute 'DELAYED not allowed outside of an entity/architecture");
 const CSError MsgSignalParameter(CSErr_Error, "CSVHDL0264",
@@ -110,20 +112,20 @@ struct TypeAttrRule {
 
 // Indexed by attribute number, 'LEFT (1) to 'RIGHTOF (13).
 const TypeAttrRule kTypeAttrRules[] = {
-    {false, AttrArg::kNone, AttrResult::kPrefix},                // base: never used here
-    {false, AttrArg::kNone, AttrResult::kPrefix},                // left
-    {false, AttrArg::kNone, AttrResult::kPrefix},                // right
-    {false, AttrArg::kNone, AttrResult::kPrefix},                // high
-    {false, AttrArg::kNone, AttrResult::kPrefix},                // low
-    {false, AttrArg::kNone, AttrResult::kBoolean},               // ascending
-    {false, AttrArg::kBaseOfPrefix, AttrResult::kString},        // image
-    {false, AttrArg::kString, AttrResult::kBaseOfPrefix},        // value
-    {true, AttrArg::kBaseOfPrefix, AttrResult::kInteger},        // pos
-    {true, AttrArg::kAnyInteger, AttrResult::kBaseOfPrefix},     // val
-    {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix},   // succ
-    {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix},   // pred
-    {true, AttrArg::kAnyDiscrete, AttrResult::kBaseOfPrefix},    // leftof
-    {true, AttrArg::kAnyDiscrete, AttrResult::kBaseOfPrefix},    // rightof
+    {false, AttrArg::kNone, AttrResult::kPrefix},              // base: never used here
+    {false, AttrArg::kNone, AttrResult::kPrefix},              // left
+    {false, AttrArg::kNone, AttrResult::kPrefix},              // right
+    {false, AttrArg::kNone, AttrResult::kPrefix},              // high
+    {false, AttrArg::kNone, AttrResult::kPrefix},              // low
+    {false, AttrArg::kNone, AttrResult::kBoolean},             // ascending
+    {false, AttrArg::kBaseOfPrefix, AttrResult::kString},      // image
+    {false, AttrArg::kString, AttrResult::kBaseOfPrefix},      // value
+    {true, AttrArg::kBaseOfPrefix, AttrResult::kInteger},      // pos
+    {true, AttrArg::kAnyInteger, AttrResult::kBaseOfPrefix},   // val
+    {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix}, // succ
+    {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix}, // pred
+    {true, AttrArg::kAnyDiscrete, AttrResult::kBaseOfPrefix},  // leftof
+    {true, AttrArg::kAnyDiscrete, AttrResult::kBaseOfPrefix},  // rightof
 };
 static_assert(sizeof(kTypeAttrRules) / sizeof(kTypeAttrRules[0]) == CSAttrRightOf + 1,
               "one rule for each type attribute");
@@ -131,11 +133,16 @@ static_assert(sizeof(kTypeAttrRules) / sizeof(kTypeAttrRules[0]) == CSAttrRightO
 const CSType *TypeAttrResult(AttrResult result, const CSType *prefixType)
 {
     switch (result) {
-    case AttrResult::kPrefix: return prefixType;
-    case AttrResult::kBaseOfPrefix: return BaseOf(prefixType);
-    case AttrResult::kBoolean: return CSSymTable::BooleanType;
-    case AttrResult::kString: return CSSymTable::StringType;
-    case AttrResult::kInteger: return CSSymTable::IntegerType;
+    case AttrResult::kPrefix:
+        return prefixType;
+    case AttrResult::kBaseOfPrefix:
+        return BaseOf(prefixType);
+    case AttrResult::kBoolean:
+        return CSSymTable::BooleanType;
+    case AttrResult::kString:
+        return CSSymTable::StringType;
+    case AttrResult::kInteger:
+        return CSSymTable::IntegerType;
     }
     return nullptr;
 }
@@ -146,7 +153,8 @@ bool TypeAttrArgumentFits(const TypeAttrRule &rule, const char *text, const CSTy
 {
     const CSType *argType = argument->GetType();
     switch (rule.argument) {
-    case AttrArg::kNone: return true;
+    case AttrArg::kNone:
+        return true;
     case AttrArg::kAnyInteger:
         if (argType && argType->IsIntegerType())
             return true;
@@ -160,8 +168,8 @@ bool TypeAttrArgumentFits(const TypeAttrRule &rule, const char *text, const CSTy
         return false;
     case AttrArg::kBaseOfPrefix:
     case AttrArg::kString: {
-        const CSType *wanted = rule.argument == AttrArg::kString ? CSSymTable::StringType
-                                                                  : BaseOf(prefixType);
+        const CSType *wanted =
+            rule.argument == AttrArg::kString ? CSSymTable::StringType : BaseOf(prefixType);
         TheParseContext.FinalizeExpression(argument, wanted, 1, 1);
         if (argument->IsBad() || BaseOf(argument->GetType()) == BaseOf(wanted))
             return !argument->IsBad();
@@ -176,7 +184,7 @@ bool TypeAttrArgumentFits(const TypeAttrRule &rule, const char *text, const CSTy
 CSExpr *MakeTypeAttribute(CSSymbol *prefix, CSAttrEnum attribute, CSExpr *argument)
 {
     const char *text = CSAttr::AttrToString(attribute);
-    const CSType *prefixType = prefix->IsType() ? static_cast<CSType *>(prefix)
+    const CSType *prefixType = prefix->IsType()   ? static_cast<CSType *>(prefix)
                                : prefix->IsName() ? static_cast<CSName *>(prefix)->GetType()
                                                   : nullptr;
     if (!prefixType) {
@@ -336,11 +344,15 @@ const CSType *SignalAttrType(CSAttrEnum attribute, const CSType *prefixType)
     switch (attribute) {
     case CSAttrDelayed:
     case CSAttrLastValue:
-    case CSAttrDrivingValue: return prefixType;
-    case CSAttrTransaction: return CSSymTable::BitType;
+    case CSAttrDrivingValue:
+        return prefixType;
+    case CSAttrTransaction:
+        return CSSymTable::BitType;
     case CSAttrLastEvent:
-    case CSAttrLastActive: return CSSymTable::TimeType;
-    default: return CSSymTable::BooleanType;
+    case CSAttrLastActive:
+        return CSSymTable::TimeType;
+    default:
+        return CSSymTable::BooleanType;
     }
 }
 
@@ -359,11 +371,18 @@ void MarkSignalAttrPrefix(CSAttrEnum attribute, CSName *signal, CSExpr *prefix)
         mark(CSScanSimAttr);
     switch (attribute) {
     case CSAttrEvent:
-    case CSAttrLastEvent: mark(CSScanSensitive); break;
+    case CSAttrLastEvent:
+        mark(CSScanSensitive);
+        break;
     case CSAttrActive:
-    case CSAttrLastActive: mark(CSScanActive); break;
-    case CSAttrLastValue: mark(CSScanLastValue); break;
-    default: break;
+    case CSAttrLastActive:
+        mark(CSScanActive);
+        break;
+    case CSAttrLastValue:
+        mark(CSScanLastValue);
+        break;
+    default:
+        break;
     }
 }
 
@@ -371,10 +390,10 @@ CSExpr *CheckSignalAttrTime(CSExpr *time)
 {
     TheParseContext.FinalizeExpression(time, CSSymTable::TimeType, 1, 1);
     if (time) {
-        const bool fits = !time->IsBad() &&
-                          (time->IsPhysicalLiteral()
-                               ? static_cast<CSPhysicalLit *>(time)->GetValue() >= 0
-                               : time->IsGloballyStatic() != 0);
+        const bool fits =
+            !time->IsBad() &&
+            (time->IsPhysicalLiteral() ? static_cast<CSPhysicalLit *>(time)->GetValue() >= 0
+                                       : time->IsGloballyStatic() != 0);
         if (fits)
             return time;
         if (!time->IsBad())
@@ -421,8 +440,8 @@ CSExpr *MakeImplicitSignalAttr(CSAttrEnum attribute, CSName *signal, CSExpr *pre
     if (delayed && !(CSCurrentUnit && (CSCurrentUnit->GetType() == CSUnitEntity ||
                                        CSCurrentUnit->GetType() == CSUnitArchitecture)))
         MsgDelayedOutside.PrintExpr(prefix);
-    auto *implicit = new CSImplicitSignal(CSStringHash::Get(name.c_str()), type, attribute,
-                                          prefix, time);
+    auto *implicit =
+        new CSImplicitSignal(CSStringHash::Get(name.c_str()), type, attribute, prefix, time);
     implicit->SetDefaultValue(initial);
     if (!delayed) {
         static_cast<CSSignal *>(signal)->SetSignalFlag(CSSignal::CSSigUsage0001);
@@ -482,7 +501,7 @@ CSSymbol *MatchBySignature(CSSymbol *candidate, const CSSignature *signature)
         const CSType *result = signature->GetReturnType();
         int position = 0;
         return static_cast<const CSEnumType *>(result)->FindEnumLiteral(candidate->GetNameStr(),
-                                                                         position);
+                                                                        position);
     }
     return nullptr;
 }
@@ -578,7 +597,8 @@ CSSymbol *CSParseContext::FindOperatorBySignature(const char *designator, CSSign
         return nullptr;
     }
     CSSymbol *result = nullptr;
-    CSLookupResult found = CSCurrentScope ? CSCurrentScope->Lookup(designator, 1) : CSLookupResult();
+    CSLookupResult found =
+        CSCurrentScope ? CSCurrentScope->Lookup(designator, 1) : CSLookupResult();
     if (!found || !(found->IsOverloadedSymbol() || found->IsSubprogram())) {
         ReportAtScanner(MsgUndefinedOperator, designator);
     } else if (found->IsOverloadedSymbol()) {
