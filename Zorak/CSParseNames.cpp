@@ -9,10 +9,14 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
+#include "Expressions/CSWaveExpr.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSProcess.h"
+#include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSAttrName.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -331,6 +335,29 @@ CSSymTable *ImplicitSignalRegion(const CSName *signal)
     return own && rootOf(own) == root ? own : root;
 }
 
+bool IsEntityOrArchitecture(const CSDesignUnit *unit)
+{
+    return unit && (unit->GetType() == CSUnitEntity || unit->GetType() == CSUnitArchitecture);
+}
+
+// The process that drives a 'DELAYED signal (LRM 93 14.1): sensitive to the prefix, it
+// assigns the prefix to the signal with transport delay after the time.
+void AddDelayedProcess(CSImplicitSignal *delayed, const CSExpr *prefix, const CSExpr *time)
+{
+    auto *sensitivity = new CSExprArray;
+    sensitivity->Add(prefix->Dup());
+    CSSignalAttrScanner(CSScanSensitive, nullptr).ScanExprArray(sensitivity);
+    auto *waveform = new CSExprArray;
+    waveform->Add(new CSWaveExpr(prefix->Dup(), time ? time->Dup() : nullptr));
+    auto *assignment = new CSSignalAssignment(new CSNameExpr(delayed), waveform);
+    assignment->SetDelayMechanism(CSDelayTransport);
+    auto *process = new CSProcess(sensitivity, new CSStatementArray(assignment));
+    auto *unit = static_cast<CSEntity *>(CSCurrentUnit);
+    if (!unit->GetStatements())
+        unit->SetStatements(new CSStatementArray);
+    unit->GetStatements()->Add(process);
+}
+
 bool IsZeroTime(const CSExpr *time)
 {
     return time && time->IsPhysicalLiteral() &&
@@ -437,8 +464,8 @@ CSExpr *MakeImplicitSignalAttr(CSAttrEnum attribute, CSName *signal, CSExpr *pre
                           : new CSEnumLit(CSSymTable::BooleanType, CSSymTable::True);
     // The process that drives a 'DELAYED signal can only be a statement of an entity or
     // an architecture.
-    if (delayed && !(CSCurrentUnit && (CSCurrentUnit->GetType() == CSUnitEntity ||
-                                       CSCurrentUnit->GetType() == CSUnitArchitecture)))
+    const bool driven = delayed && IsEntityOrArchitecture(CSCurrentUnit);
+    if (delayed && !driven)
         MsgDelayedOutside.PrintExpr(prefix);
     auto *implicit =
         new CSImplicitSignal(CSStringHash::Get(name.c_str()), type, attribute, prefix, time);
@@ -448,6 +475,8 @@ CSExpr *MakeImplicitSignalAttr(CSAttrEnum attribute, CSName *signal, CSExpr *pre
         implicit->SetSignalFlag(CSSignal::CSSigUsage0001);
     }
     region->Add(implicit);
+    if (driven)
+        AddDelayedProcess(implicit, implicit->GetPrefix(), implicit->GetParameter());
     return new CSNameExpr(implicit);
 }
 

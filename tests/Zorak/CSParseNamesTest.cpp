@@ -13,9 +13,11 @@
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSFileName.h"
@@ -28,9 +30,9 @@
 
 namespace {
 
-// Runs body in a child, in package p begun as the analyser begins a unit (STANDARD visible);
-// the result is body's text, then the reports.
-std::string InPackage(const std::function<std::string()> &body)
+// Runs body in a child, in package p (or entity p) begun as the analyser begins a unit
+// (STANDARD visible); the result is body's text, then the reports.
+std::string InPackage(const std::function<std::string()> &body, bool entity = false)
 {
     return zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
         // The operator map first: STANDARD's operators take their ids from it.
@@ -39,7 +41,10 @@ std::string InPackage(const std::function<std::string()> &body)
         // As in the analyser: TIME values wait for the simulation's resolution.
         CSCompiling = 1;
         TheParseContext.BeginDesignUnit();
-        TheParseContext.BeginPackage("p");
+        if (entity)
+            TheParseContext.BeginEntity("p");
+        else
+            TheParseContext.BeginPackage("p");
         std::string text = body();
         TheParseContext.ReleaseUnitObjects();
         return text + source.Reports();
@@ -433,5 +438,33 @@ TEST(ParseNames, SignaturesAndChoices)
                     "Error: CSVHDL0018: t.vhd: (line 1): Undeclared identifier 'q'\n"
                     "Error: CSVHDL0013: t.vhd: (line 1): Illegal use of 'OTHERS'. Must not be "
                     "combined with other choices and must be the last choice\n");
+}
+TEST(ParseNames, DelayedSignalsOfAnEntityHaveTheirDriver)
+{
+    const std::string text = InPackage(
+        [] {
+            auto *s = Declare(new CSSignal(Name("s"), CSSymTable::BitType, CSGuardNone));
+            std::string shown;
+            for (int i = 0; i < 2; ++i)
+                shown += Show(
+                    TheParseContext.MakeAttributeName(s, Designator("delayed"), Time(5000000)));
+            CSStatementArray *statements = static_cast<CSEntity *>(CSCurrentUnit)->GetStatements();
+            shown += std::to_string(statements ? statements->GetSize() : 0) + " process\n";
+            if (statements && statements->GetSize() > 0) {
+                char *process = statements->GetAt(0)->AsAString();
+                shown += process;
+                delete[] process;
+            }
+            return shown + "s:" + Marks(s);
+        },
+        true);
+    EXPECT_EQ(text, "s'delayed(5000000 fs) : bit\n"
+                    "s'delayed(5000000 fs) : bit\n"
+                    "1 process\n"
+                    "PROCESS(s)\n"
+                    "BEGIN\n"
+                    "    s'delayed(5000000 fs) <= TRANSPORT s AFTER 5000000 fs;\n"
+                    "END PROCESS;\n"
+                    "s: sensitive sim_attr\n");
 }
 } // namespace
