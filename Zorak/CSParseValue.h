@@ -8,8 +8,11 @@
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
+class CSLabelName;
 class CSLibrary;
 class CSSignature;
+class CSStatement;
+class CSStatementArray;
 class CSSymbol;
 class CSTypeArray;
 
@@ -28,6 +31,9 @@ union CSParseValue {
     CSExprArray *exprs; // expression lists, discrete ranges and choices; owned
     CSTypeArray *types; // type mark lists
     CSSignature *signature;
+    CSStatement *stmt;       // statements; owned by the receiver
+    CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned
+    CSLabelName *label;      // a declared label; its scope owns it
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 
