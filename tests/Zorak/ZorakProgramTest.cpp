@@ -376,6 +376,19 @@ TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
     EXPECT_EQ(zorak.Output().find('\n', report.size()) + 1, zorak.Output().size());
 }
 
+// The full names of the units of the library that all read back in a fresh process, each
+// followed by a blank; a failure or a refused unit instead when there is one.
+std::string UnitsReadBack(const std::string &directory, const char *library)
+{
+    const korvantest::LibraryState state = korvantest::ReadLibraryState(directory, library, true);
+    std::string units = state.failure;
+    for (const auto &[name, reports] : state.refused)
+        units += name + " refused: " + reports;
+    for (const auto &unit : state.rounds)
+        units += unit.first + " ";
+    return units;
+}
+
 // Two files into a named library: the catalogue, each unit's archive and dependency list;
 // the units read back in a fresh process.
 TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
@@ -395,13 +408,7 @@ TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
     // q uses p: its dependency list names p's archive.
     EXPECT_NE(korvantest::ReadFile(m_dir.File("lib1.kvl/q/prim.dep")).find("lib1.kvl/p/prim.var"),
               std::string::npos);
-    const korvantest::LibraryState state = korvantest::ReadLibraryState(m_dir.Path(), "lib1", true);
-    EXPECT_EQ(state.failure, "");
-    EXPECT_TRUE(state.refused.empty());
-    std::string units;
-    for (const auto &unit : state.rounds)
-        units += unit.first + " ";
-    EXPECT_EQ(units, "e e(a) p p(body) q ");
+    EXPECT_EQ(UnitsReadBack(m_dir.Path(), "lib1"), "e e(a) p p(body) q ");
 }
 
 // A file with an error ends the run after it and saves nothing of it; with -continueonerror
@@ -445,13 +452,7 @@ TEST_F(ZorakProgram, ConfigurationsReadBack)
     EXPECT_NE(korvantest::ReadFile(m_dir.File("lib1.kvl/c/prim.dep"))
                   .find(".\x01var\x01top(rtl)\x01lib1.kvl/top/_rtl.var\n"),
               std::string::npos);
-    const korvantest::LibraryState state = korvantest::ReadLibraryState(m_dir.Path(), "lib1", true);
-    EXPECT_EQ(state.failure, "");
-    EXPECT_TRUE(state.refused.empty());
-    std::string units;
-    for (const auto &unit : state.rounds)
-        units += unit.first + " ";
-    EXPECT_EQ(units, "c leaf leaf(rtl) top top(rtl) ");
+    EXPECT_EQ(UnitsReadBack(m_dir.Path(), "lib1"), "c leaf leaf(rtl) top top(rtl) ");
     const std::string configured = korvantest::InLibraryChild(m_dir.Path(), [] {
         InitRwords(nullptr);
         CSInitializeStdLibs(nullptr, nullptr);
