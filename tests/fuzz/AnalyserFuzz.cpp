@@ -88,9 +88,11 @@ std::string Analyse(const std::string &text)
 }
 
 // Reads every catalogued unit in a fresh set of libraries: what the analyser saved must read.
-std::string ReadBack()
+// The units read are counted in read.
+std::string ReadBack(int &read)
 {
     std::string fault;
+    read = 0;
     try {
         OpenLibraries();
         CSLibrary *work = CSLibraries::FindLibrary("work");
@@ -98,6 +100,8 @@ std::string ReadBack()
             const CString name = work->GetLibCatalog()[i]->GetFullName();
             if (!work->GetUnit(name))
                 fault += std::string("saved unit not read back: ") + name.str() + "\n";
+            else
+                ++read;
         }
     } catch (const AnalyserExit &) {
         fault += "a saved unit ended the reading run\n";
@@ -134,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string analysed = reports.str();
     reports.str("");
     CSError::ClearErrors();
-    fault += ReadBack();
+    int read = 0;
+    fault += ReadBack(read);
     delete CSLibraries::AllLibraries;
     CSError::UnInstallStream();
     std::cerr.rdbuf(standardError);
@@ -147,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!reports.str().empty())
         fault += "reports while reading back:\n" + reports.str();
     if (std::getenv("KORVAN_FUZZ_SHOW"))
-        std::fprintf(stderr, "%s%s%s", analysed.c_str(), reports.str().c_str(), fault.c_str());
+        std::fprintf(stderr, "%s%s%d units read back\n%s", analysed.c_str(), reports.str().c_str(),
+                     read, fault.c_str());
     if (!fault.empty()) {
         std::fputs(fault.c_str(), stderr);
         std::abort();
