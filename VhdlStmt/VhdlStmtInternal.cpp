@@ -39,10 +39,17 @@ void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *
     }
 }
 
-void VhdlStmtRequireElements(const CSExprArray *list)
+void VhdlStmtRequireElements(const CSExprArray *list, int (CSExpr::*kind)() const)
 {
     for (int i = 0; list && i < list->GetSize(); ++i) {
-        if (!list->GetAt(i))
+        const CSExpr *element = list->GetAt(i);
+        if (!element || (kind && !(element->*kind)()))
             VhdlTypesRefuse();
     }
+}
+
+void VhdlStmtRequireTarget(const CSExpr *target)
+{
+    if (target && !target->IsNameExpr() && !target->IsPrefixedExpr() && !target->IsAggregate())
+        VhdlTypesRefuse();
 }

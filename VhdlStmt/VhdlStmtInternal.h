@@ -33,5 +33,10 @@ void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
 // CASE's alternatives): their owner works on them as that class.
 void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *cls);
 // Refuses an expression list just read that holds a null element (waveforms, choices,
-// sensitivity lists): printing and elaboration expect every element present.
-void VhdlStmtRequireElements(const CSExprArray *list);
+// sensitivity lists), or, when kind is given, an element that kind answers 0 for (the
+// elements of a waveform are waveform elements): printing and elaboration expect every
+// element present and of its kind.
+void VhdlStmtRequireElements(const CSExprArray *list, int (CSExpr::*kind)() const = nullptr);
+// Refuses an assignment target just read that is neither a name (simple, expanded, indexed,
+// slice or selected) nor an aggregate: nothing else can be assigned to (LRM 93 8.4, 8.5).
+void VhdlStmtRequireTarget(const CSExpr *target);
