@@ -258,19 +258,22 @@ protected:
         m_region.AddChild(child);
         return child;
     }
-    // p (n : integer), called with the actual given.
+    // p (n : integer) called with the actual given, or q without parameters.
     CSProcedureCall *Call(CSExpr *actual)
     {
         CSSymTable *parameters = Child();
-        auto *procedure = Declare(new CSProcedureName("p", parameters, 0));
-        auto *formals = new CSFormalParams;
-        formals->Add(
-            new CSFormalParam(treekit::Declare(parameters, new CSConstantParam("n", std.integer))));
-        procedure->SetFormals(formals);
+        auto *procedure = Declare(new CSProcedureName(actual ? "p" : "q", parameters, 0));
+        CSActualParams *actuals = nullptr;
+        if (actual) {
+            auto *formals = new CSFormalParams;
+            formals->Add(new CSFormalParam(
+                treekit::Declare(parameters, new CSConstantParam("n", std.integer))));
+            procedure->SetFormals(formals);
+            actuals = new CSActualParams(nullptr);
+            actuals->Add(new CSActualParamBase(nullptr, actual));
+        }
         auto *candidates = new CSOverloadedSymbol(procedure);
         candidates->Add(procedure);
-        auto *actuals = new CSActualParams(nullptr);
-        actuals->Add(new CSActualParamBase(nullptr, actual));
         auto *call = new CSFunctionCall(candidates, actuals);
         call->ResolveType();
         return new CSProcedureCall(call);
@@ -287,6 +290,8 @@ protected:
                     names.push_back(static_cast<CSNameExpr *>(expr)->GetValue());
                 if (expr->IsAttrExpr())
                     names.push_back(static_cast<CSAttrExpr *>(expr)->GetTarget());
+                if (expr->IsFunctionCall())
+                    names.push_back(static_cast<CSFunctionCall *>(expr)->GetSubprogramName());
                 if (auto *selected = dynamic_cast<CSSelectedExpr *>(expr))
                     names.push_back(selected->GetFieldSymbol());
             }
@@ -419,6 +424,7 @@ TEST_F(NamedStmt, StatementsOverNamesPrintReadBackAndCopyOntoTheirRegion)
          },
          "ASSERT en\nREPORT \"low\"\nSEVERITY error;\n"},
         {"procedure call naming a variable", [&] { return Call(Name(v)); }, "p(n=>v);\n"},
+        {"procedure call without parameters", [&] { return Call(nullptr); }, "q;\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

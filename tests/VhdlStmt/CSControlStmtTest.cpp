@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
@@ -23,7 +24,6 @@ namespace {
 
 using treekit::Exprs;
 using treekit::KitInt;
-using treekit::KitRef;
 using treekit::KitText;
 using treekit::Text;
 
@@ -36,7 +36,7 @@ template <class... Statements> CSStatementArray *List(Statements *...statements)
 
 class ControlStmt : public treekit::RegionTest {
 protected:
-    CSExpr *Ref(CSSymbol *symbol) { return new KitRef(symbol); }
+    CSExpr *Ref(CSName *name) { return new CSNameExpr(name); }
     CSExpr *True() { return new CSEnumLit(std.boolean, std.True); }
     CSLabelName *Label(const char *name) { return Declare(new CSLabelName(name)); }
 
