@@ -109,7 +109,7 @@ void CSSignalAssignment::Serialize(CArchive &archive)
     }
     archive >> m_target >> m_waveform >> m_reject;
     VhdlStmtRequireTarget(m_target);
-    VhdlStmtRequireElements(m_waveform, &CSExpr::IsWaveExpr);
+    VhdlStmtRequireElements(m_waveform, VhdlStmtIsWaveElement);
     BYTE stored;
     archive >> stored;
     SetDelayMechanism((stored & kMechanismBit) ? CSDelayTransport : CSDelayInertial);

@@ -39,17 +39,27 @@ void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *
     }
 }
 
-void VhdlStmtRequireElements(const CSExprArray *list, int (CSExpr::*kind)() const)
+bool VhdlStmtIsName(const CSExpr *expr)
+{
+    return expr->IsNameExpr() || expr->IsPrefixedExpr();
+}
+
+bool VhdlStmtIsWaveElement(const CSExpr *expr)
+{
+    return expr->IsWaveExpr();
+}
+
+void VhdlStmtRequireElements(const CSExprArray *list, bool (*accept)(const CSExpr *))
 {
     for (int i = 0; list && i < list->GetSize(); ++i) {
         const CSExpr *element = list->GetAt(i);
-        if (!element || (kind && !(element->*kind)()))
+        if (!element || (accept && !accept(element)))
             VhdlTypesRefuse();
     }
 }
 
 void VhdlStmtRequireTarget(const CSExpr *target)
 {
-    if (target && !target->IsNameExpr() && !target->IsPrefixedExpr() && !target->IsAggregate())
+    if (target && !VhdlStmtIsName(target) && !target->IsAggregate())
         VhdlTypesRefuse();
 }

@@ -20,6 +20,7 @@
 #include "TreeKit.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcess.h"
 #include "VhdlStmt/CSReportStmt.h"
 #include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlStmt/CSWaitStmt.h"
@@ -259,7 +260,7 @@ protected:
         return child;
     }
     // p (n : integer) called with the actual given, or q without parameters.
-    CSProcedureCall *Call(CSExpr *actual)
+    CSFunctionCall *BoundCall(CSExpr *actual)
     {
         CSSymTable *parameters = Child();
         auto *procedure = Declare(new CSProcedureName(actual ? "p" : "q", parameters, 0));
@@ -276,8 +277,9 @@ protected:
         candidates->Add(procedure);
         auto *call = new CSFunctionCall(candidates, actuals);
         call->ResolveType();
-        return new CSProcedureCall(call);
+        return call;
     }
+    CSProcedureCall *Call(CSExpr *actual) { return new CSProcedureCall(BoundCall(actual)); }
 
     // The names that the expressions of the statement refer to: declared names and the
     // fields of selected names.
@@ -468,10 +470,16 @@ TEST_F(NamedStmt, FoldingReplacesConstantsAndKeepsTheNamesAssignedTo)
     EXPECT_EQ(Text(signal), "w(3) <= REJECT 4 fs INERTIAL s AFTER 4 fs;\n");
 }
 
-// A reader refuses what nothing can assign to or drive: a literal or a call as the target,
-// a waveform element that is a bare value.
-TEST_F(NamedStmt, ReadersRefuseTargetsAndWaveformsOfAnotherKind)
+// A reader refuses what nothing can assign to, drive or wait on: a literal or a conversion
+// as the target, a waveform element that is a bare value, a sensitivity list entry that is
+// no name.
+TEST_F(NamedStmt, ReadersRefuseTargetsWaveformsAndSensitivityListsOfAnotherKind)
 {
+    auto waitOn = [&](CSExprArray *names) {
+        auto *wait = new CSWaitStmt(nullptr);
+        wait->SetSensitivity(names);
+        return wait;
+    };
     auto refused = [&](CSStatement *written) {
         std::unique_ptr<CSStatement> statement(written);
         CSSymTable *region = nullptr;
@@ -500,6 +508,12 @@ TEST_F(NamedStmt, ReadersRefuseTargetsAndWaveformsOfAnotherKind)
     EXPECT_FALSE(refused(new CSVariableAssignment(new CSSelectedExpr(Name(r), f), Bit(0))));
     EXPECT_FALSE(refused(new CSSignalAssignment(Slice(w, 0, 1), nullptr)));
     EXPECT_FALSE(refused(new CSVariableAssignment(nullptr, nullptr)));
+    EXPECT_TRUE(refused(waitOn(treekit::Exprs({Name(s), Bit(1)}))));
+    EXPECT_TRUE(
+        refused(waitOn(treekit::Exprs({new CSAttrExpr(std.boolean, s, CSAttrEvent, nullptr)}))));
+    EXPECT_TRUE(refused(new CSProcess(treekit::Exprs({BoundCall(Name(v))}), nullptr)));
+    EXPECT_FALSE(refused(waitOn(treekit::Exprs({Element(w, 1), Slice(w, 0, 1), Name(s)}))));
+    EXPECT_FALSE(refused(new CSProcess(treekit::Exprs({Name(s), Element(w, 2)}), nullptr)));
 }
 
 } // namespace
