@@ -2,8 +2,10 @@
 // NEXT, EXIT and RETURN, the expressions of a fixed type, loop parameters, CASE choices,
 // assignment targets and waveforms, and WAIT statements.
 #include <cstring>
+#include <string>
 
 #include "Common/CSError.h"
+#include "Common/CSStringHash.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -18,6 +20,8 @@
 #include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlStmt/CSWaitStmt.h"
 #include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSEnumType.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -339,6 +343,22 @@ CSExpr *CSParseContext::FinalizeTimeExpr(CSExpr *time)
 
 // --------------------------------------------------------------------- loop parameters
 
+namespace {
+
+// The anonymous subtype of a discrete base type over a copy of range, declared in the
+// current scope under a name no identifier can equal.
+CSType *MakeRangeSubtype(CSType *base, const CSExpr *range)
+{
+    const std::string name = std::string("'") + base->GetNameStr() + " RANGE " +
+                             static_cast<const char *>(ExprText(range)) + "'";
+    const char *interned = CSStringHash::Get(name.c_str());
+    if (base->IsIntegerType())
+        return new CSIntegerType(interned, CSCurrentScope, base, range->Dup());
+    return new CSEnumType(interned, CSCurrentScope, base, range->Dup());
+}
+
+} // namespace
+
 CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, int generate)
 {
     CSType *type = CSSymTable::IntegerType;
@@ -348,7 +368,7 @@ CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, 
         if (!rangeType)
             ReportAtScanner(MsgAmbiguousRange);
         else if (rangeType->IsDiscreteType())
-            type = const_cast<CSType *>(rangeType);
+            type = MakeRangeSubtype(rangeType->GetBaseType(), range);
         else
             ReportAtScanner(MsgForNotDiscrete);
     }
@@ -501,10 +521,12 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     if (!countChoices)
         return;
     if (length < 0) {
-        LONGLONG left = 0;
-        LONGLONG right = 0;
+        int left = 0;
+        int right = 0;
         int direction = 0;
-        if (!type->GetConstRange(left, right, direction)) {
+        // A subtype whose range is not static is covered over its base type.
+        if (!type->GetConstRange(left, right, direction, 1) &&
+            !base->GetConstRange(left, right, direction, 1)) {
             ReportAtScanner(MsgNoStaticRange);
             return;
         }
@@ -515,10 +537,10 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
         return;
     }
     const CSType *element = static_cast<const CSUCArrayType *>(type)->GetElementType();
-    LONGLONG left = 0;
-    LONGLONG right = 0;
+    int left = 0;
+    int right = 0;
     int direction = 0;
-    element->GetBaseType()->GetConstRange(left, right, direction);
+    element->GetBaseType()->GetConstRange(left, right, direction, 1);
     const CSCaseCount values = CSCaseCoverage::OfRange(left, right, direction).Required();
     const CSCaseCoverage required = CSCaseCoverage::OfArray(static_cast<long long>(values), length);
     if (required.IsShortOf(covered))
