@@ -76,6 +76,14 @@ CSSignal *SignalOfName(const CSExpr *expr)
 
 const char kGuardName[] = "guard";
 
+// Of the base type BOOLEAN; any type when the STANDARD in use publishes none.
+bool IsBoolean(const CSType *type)
+{
+    if (!CSSymTable::BooleanType)
+        return true;
+    return type && type->GetBaseType() == CSSymTable::BooleanType->GetBaseType();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------ sensitivity
@@ -256,8 +264,7 @@ CSProcess *CSParseContext::MakeConcurrentAssignmentProcess(CSExpr *target, CSSta
     if (guarded) {
         CSLookupResult found = CSCurrentScope->Lookup(kGuardName, 1);
         auto *guard = dynamic_cast<CSSignal *>(found.Get());
-        if (!guard || !guard->GetType() ||
-            guard->GetType()->GetBaseType() != CSSymTable::BooleanType->GetBaseType()) {
+        if (!guard || !IsBoolean(guard->GetType())) {
             MsgNoGuard.PrintExpr(checked);
             delete checked;
             delete statement;
@@ -323,8 +330,7 @@ CSExpr *CSParseContext::DeclareGuardSignal(CSExpr *guard)
     if (!guard)
         return nullptr;
     FinalizeExpression(guard, CSSymTable::BooleanType, 1, 1);
-    if (guard && !guard->IsBad() &&
-        guard->GetBaseType() != CSSymTable::BooleanType->GetBaseType())
+    if (guard && !guard->IsBad() && !IsBoolean(guard->GetType()))
         MsgGuardNotBoolean.PrintExpr(guard);
     auto *signal = new CSSignal(CSStringHash::Get(kGuardName), CSSymTable::BooleanType, CSGuardNone);
     signal->SetDefaultValue(guard ? guard->Dup() : nullptr);

@@ -135,9 +135,13 @@ struct ExprText {
     char *text;
 };
 
+// The expression is of the type's base type; a type the STANDARD in use does not publish
+// (null) accepts every expression.
 int SameBaseType(const CSExpr *expr, const CSType *type)
 {
-    return expr->GetBaseType() && type && expr->GetBaseType() == type->GetBaseType();
+    if (!type)
+        return 1;
+    return expr->GetType() && expr->GetBaseType() == type->GetBaseType();
 }
 
 // The object a target or a sensitivity entry names: the name of a name expression, the
@@ -471,7 +475,7 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
         CSExprArray *choices = alternative->GetChoices();
         if (!choices) {
             if (a != count - 1)
-                ReportAtScanner(MsgOthersNotLast);
+                MsgOthersNotLast.PrintExpr(alternative);
             countChoices = false;
             continue;
         }
@@ -532,8 +536,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
         }
         const CSCaseCoverage required = CSCaseCoverage::OfRange(left, right, direction);
         if (!required.IsCoveredBy(covered))
-            ReportAtScanner(MsgChoicesMissing, type->GetNameStr(), required.RequiredText().c_str(),
-                            CSCaseCoverage::Text(covered).c_str());
+            MsgChoicesMissing.PrintExpr(statement, type->GetNameStr(),
+                                        required.RequiredText().c_str(),
+                                        CSCaseCoverage::Text(covered).c_str());
         return;
     }
     const CSType *element = static_cast<const CSUCArrayType *>(type)->GetElementType();
@@ -544,8 +549,8 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     const CSCaseCount values = CSCaseCoverage::OfRange(left, right, direction).Required();
     const CSCaseCoverage required = CSCaseCoverage::OfArray(static_cast<long long>(values), length);
     if (required.IsShortOf(covered))
-        ReportAtScanner(MsgChoicesMissing, type->GetNameStr(), required.RequiredText().c_str(),
-                        CSCaseCoverage::Text(covered).c_str());
+        MsgChoicesMissing.PrintExpr(statement, type->GetNameStr(), required.RequiredText().c_str(),
+                                    CSCaseCoverage::Text(covered).c_str());
 }
 
 // ------------------------------------------------------------------------- assignments

@@ -97,13 +97,40 @@ CSStatement *EndCase(CSStatement *statement, CSExpr *selector, CSStatementArray 
     return statement;
 }
 
-CSStatement *MakeCaseAlternative(CSExprArray *choices, CSStatementArray *statements)
+namespace {
+
+// A choice list of OTHERS is no choice list.
+CSExprArray *ChoicesOrOthers(CSExprArray *choices)
 {
     if (choices && (choices->GetSize() == 0 || !choices->GetAt(0))) {
         delete choices;
-        choices = nullptr;
+        return nullptr;
     }
-    return new CSWhenPart(choices, statements);
+    return choices;
+}
+
+} // namespace
+
+CSStatement *MakeCaseAlternative(CSExprArray *choices, CSStatementArray *statements)
+{
+    return new CSWhenPart(ChoicesOrOthers(choices), statements);
+}
+
+CSStatement *BeginCaseAlternative()
+{
+    auto *alternative = new CSWhenPart(nullptr, nullptr);
+    TheParseContext.OpenStatement(alternative);
+    return alternative;
+}
+
+CSStatement *EndCaseAlternative(CSStatement *alternative, CSExprArray *choices,
+                                CSStatementArray *statements)
+{
+    TheParseContext.CloseStatement(alternative);
+    auto *part = static_cast<CSWhenPart *>(alternative);
+    part->SetChoices(ChoicesOrOthers(choices));
+    part->SetStatements(statements);
+    return part;
 }
 
 CSStatement *BeginIf(CSLabelName *label)

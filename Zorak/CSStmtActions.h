@@ -51,6 +51,10 @@ CSStatement *EndCase(CSStatement *statement, CSExpr *selector, CSStatementArray 
                      const char *endLabel);
 // WHEN choices => statements; OTHERS (a first choice that is null) gives no choices.
 CSStatement *MakeCaseAlternative(CSExprArray *choices, CSStatementArray *statements);
+// The same made at WHEN, so that reports at the alternative name its line.
+CSStatement *BeginCaseAlternative();
+CSStatement *EndCaseAlternative(CSStatement *alternative, CSExprArray *choices,
+                                CSStatementArray *statements);
 CSStatement *BeginIf(CSLabelName *label);
 // elsifs: the ELSIF parts in order (null: none); elseStatements null without ELSE.
 CSStatement *EndIf(CSStatement *statement, CSExpr *condition, CSStatementArray *thenStatements,

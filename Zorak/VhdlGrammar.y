@@ -424,7 +424,7 @@ case_statement_alternative_list
     ;
 
 case_statement_alternative
-    : WHEN { /* 129: the alternative is made at its end */ } choices2 EQUAL_GREATER sequence_of_statements  { $$.stmt = MakeCaseAlternative($3.exprs, $5.stmts); }
+    : WHEN { $$.stmt = BeginCaseAlternative(); } choices2 EQUAL_GREATER sequence_of_statements  { $$.stmt = EndCaseAlternative($2.stmt, $3.exprs, $5.stmts); }
     ;
 
 choice
