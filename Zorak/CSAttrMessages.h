@@ -1,4 +1,4 @@
-// The messages that attribute names of named prefixes and of object prefixes share.
+// The messages that names, attribute names and operations share.
 #pragma once
 
 #include "Common/CSError.h"
@@ -15,6 +15,7 @@ extern const CSError MsgAttrArgumentType;   // CSVHDL0116
 extern const CSError MsgAttrForeign;        // CSVHDL0219
 extern const CSError MsgAttrDriving;        // CSVHDL0221
 extern const CSError MsgUndeclared;         // CSVHDL0018
+extern const CSError MsgUndefinedOperator;  // CSVHDL0105
 
 class CSExpr;
 class CSName;

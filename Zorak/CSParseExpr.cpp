@@ -22,6 +22,7 @@
 #include "Zorak/CSParserEngine.h"
 
 const CSError MsgUndeclared(CSErr_Error, "CSVHDL0018", "Undeclared identifier '%s'");
+const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
 
 namespace {
 
@@ -31,7 +32,6 @@ const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
 
 const CSError MsgNotReadable(CSErr_Error, "CSVHDL0168", "Identifier '%s' is not readable");
 const CSError MsgBadDigit(CSErr_Error, "CSVHDL0012", "Invalid digit '%c' for base '%c'");
-const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
 
 // Whether a finished expression or one of its parts was reported.
 class BadPartFinder : public CSExprIterHelper {

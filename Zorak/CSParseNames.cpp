@@ -67,7 +67,6 @@ const CSError MsgLiteralSignature(CSErr_Error, "CSVHDL0103",
                                   "Signature given for enumeration literal '%s' does not match");
 const CSError MsgSignatureMatches(CSErr_Error, "CSVHDL0104",
                                   "Signature matched %d visible subprogram/enum-literal '%s'");
-const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
 const CSError MsgOperatorNeedsSignature(CSErr_Error, "CSVHDL0106",
                                         "An operator string must be supplied a signature to make "
                                         "an attribute reference");

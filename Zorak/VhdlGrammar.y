@@ -179,9 +179,12 @@ aggregate_one_choice
 
 alias_name
     : simplex_name                                          { $$.expr = MakeNameExpr($1.symbol); }
-    | alias_name '.' record_field                           { $$.expr = MakeSelectedName($1.expr, $3.name); }
-    | alias_name '(' discrete_range ')'                     { $$.expr = MakeSliceName($1.expr, $3.expr); }
-    | alias_name '(' expression_list ')'                    { $$.expr = MakeIndexedName($1.expr, $3.exprs); }
+    | alias_name '.' record_field
+        { $$.expr = MakeSelectedName($1.expr, $3.name); }
+    | alias_name '(' discrete_range ')'
+        { $$.expr = MakeSliceName($1.expr, $3.expr); }
+    | alias_name '(' expression_list ')'
+        { $$.expr = MakeIndexedName($1.expr, $3.exprs); }
     ;
 
 alias_non_object
@@ -222,7 +225,8 @@ architecture_opt
     ;
 
 any_symbol
-    : SUBPROGRAM_NAME                                       { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
+    : SUBPROGRAM_NAME
+        { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
     | KNOWN_IDENTIFIER                                      { $$ = $1; }
     | TYPE_NAME                                             { $$ = $1; }
     | UNIT_NAME                                             { $$ = $1; }
@@ -242,7 +246,8 @@ identifier_opt
     ;
 
 new_identifier
-    : any_name                                              { $$.name = TheParseContext.CheckIdentifier($1.name); }
+    : any_name
+        { $$.name = TheParseContext.CheckIdentifier($1.name); }
     ;
 
 architecture_declarative_part
@@ -294,18 +299,36 @@ attribute_declaration
     ;
 
 type_attr
-    : type_mark '\'' simple_symbol '\'' simple_symbol expr_parens_opt  { $$.expr = TheParseContext.MakeAttributeName(TheParseContext.ApplyBaseAttribute($1.symbol, $3.symbol), $5.symbol, $6.expr); }
-    | type_mark '\'' simple_symbol expr_parens_opt          { $$.expr = TheParseContext.MakeAttributeName($1.symbol, $3.symbol, $4.expr); }
+    : type_mark '\'' simple_symbol '\'' simple_symbol expr_parens_opt
+        {
+            CSSymbol *base = TheParseContext.ApplyBaseAttribute($1.symbol, $3.symbol);
+            $$.expr = TheParseContext.MakeAttributeName(base, $5.symbol, $6.expr);
+        }
+    | type_mark '\'' simple_symbol expr_parens_opt
+        { $$.expr = TheParseContext.MakeAttributeName($1.symbol, $3.symbol, $4.expr); }
     ;
 
 attribute_name
-    : prefix signature '\'' simple_symbol expr_parens_opt   { $$.expr = TheParseContext.MakePrefixAttributeName($1.expr, $2.signature, $4.symbol, $5.expr); }
-    | PACKAGE_NAME '\'' simple_symbol expr_parens_opt       { $$.expr = MakeUnitAttributeName($1.unit, $3.symbol, $4.expr); }
-    | NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt   { $$.expr = MakeUnitAttributeName($1.unit, $3.symbol, $4.expr); }
-    | LIBRARY_NAME '.' PACKAGE_NAME '\'' simple_symbol expr_parens_opt  { $$.expr = MakeUnitAttributeName($3.unit, $5.symbol, $6.expr); }
-    | LIBRARY_NAME '.' NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt  { $$.expr = MakeUnitAttributeName($3.unit, $5.symbol, $6.expr); }
-    | unit_name '\'' simple_symbol expr_parens_opt          { $$.expr = TheParseContext.MakeAttributeName($1.symbol, $3.symbol, $4.expr); }
-    | operator_symbol signature '\'' simple_symbol expr_parens_opt  { $$.expr = TheParseContext.MakeAttributeName(TheParseContext.FindOperatorBySignature($1.name, $2.signature), $4.symbol, $5.expr); }
+    : prefix signature '\'' simple_symbol expr_parens_opt
+        {
+            $$.expr = TheParseContext.MakePrefixAttributeName($1.expr, $2.signature, $4.symbol,
+                                                              $5.expr);
+        }
+    | PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($1.unit, $3.symbol, $4.expr); }
+    | NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($1.unit, $3.symbol, $4.expr); }
+    | LIBRARY_NAME '.' PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($3.unit, $5.symbol, $6.expr); }
+    | LIBRARY_NAME '.' NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($3.unit, $5.symbol, $6.expr); }
+    | unit_name '\'' simple_symbol expr_parens_opt
+        { $$.expr = TheParseContext.MakeAttributeName($1.symbol, $3.symbol, $4.expr); }
+    | operator_symbol signature '\'' simple_symbol expr_parens_opt
+        {
+            CSSymbol *op = TheParseContext.FindOperatorBySignature($1.name, $2.signature);
+            $$.expr = TheParseContext.MakeAttributeName(op, $4.symbol, $5.expr);
+        }
     | type_attr                                             { $$ = $1; }
     ;
 
@@ -318,8 +341,10 @@ base_unit_declaration
     ;
 
 based_literal
-    : BASED_INTEGER                                         { $$.expr = MakeAbstractLiteral($1.text, 1, 0); }
-    | BASED_REAL                                            { $$.expr = MakeAbstractLiteral($1.text, 1, 1); }
+    : BASED_INTEGER
+        { $$.expr = MakeAbstractLiteral($1.text, 1, 0); }
+    | BASED_REAL
+        { $$.expr = MakeAbstractLiteral($1.text, 1, 1); }
     ;
 
 binding_use
@@ -440,13 +465,17 @@ choice2
     ;
 
 choices
-    : choices '|' choice                                    { $$.exprs = TheParseContext.AddChoice($1.exprs, $3.expr); }
-    | choice                                                { $$.exprs = TheParseContext.AddChoice(nullptr, $1.expr); }
+    : choices '|' choice
+        { $$.exprs = TheParseContext.AddChoice($1.exprs, $3.expr); }
+    | choice
+        { $$.exprs = TheParseContext.AddChoice(nullptr, $1.expr); }
     ;
 
 choices2
-    : choices2 '|' choice2                                  { $$.exprs = TheParseContext.AddChoice($1.exprs, $3.expr); }
-    | choice2                                               { $$.exprs = TheParseContext.AddChoice(nullptr, $1.expr); }
+    : choices2 '|' choice2
+        { $$.exprs = TheParseContext.AddChoice($1.exprs, $3.expr); }
+    | choice2
+        { $$.exprs = TheParseContext.AddChoice(nullptr, $1.expr); }
     ;
 
 comp_top_block_configuration
@@ -487,7 +516,7 @@ is_opt
     ;
 
 component_instantiation_statement
-    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  { UNBUILT(154); TheParseContext.SetClosedEnd(nullptr, 0); $$.stmt = RefuseStatement("Component instantiation statements"); }
+    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  { UNBUILT(154); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 component_specification
@@ -665,8 +694,10 @@ context_clause
     ;
 
 decimal_literal
-    : DECIMAL_INTEGER                                       { $$.expr = MakeAbstractLiteral($1.text, 0, 0); }
-    | DECIMAL_REAL                                          { $$.expr = MakeAbstractLiteral($1.text, 0, 1); }
+    : DECIMAL_INTEGER
+        { $$.expr = MakeAbstractLiteral($1.text, 0, 0); }
+    | DECIMAL_REAL
+        { $$.expr = MakeAbstractLiteral($1.text, 0, 1); }
     ;
 
 delay_mechanism_opt
@@ -709,13 +740,16 @@ disconnection_specification
     ;
 
 discrete_range_list
-    : discrete_range_list ',' discrete_range                { $$.exprs = AppendExpression($1.exprs, $3.expr); }
-    | discrete_range                                        { $$.exprs = AppendExpression(nullptr, $1.expr); }
+    : discrete_range_list ',' discrete_range
+        { $$.exprs = AppendExpression($1.exprs, $3.expr); }
+    | discrete_range
+        { $$.exprs = AppendExpression(nullptr, $1.expr); }
     ;
 
 discrete_range
     : subtype_indication                                    { UNBUILT(242); }
-    | range                                                 { $$.expr = FinalizeDiscreteRange($1.expr); }
+    | range
+        { $$.expr = FinalizeDiscreteRange($1.expr); }
     ;
 
 element_association_list
@@ -917,8 +951,10 @@ exit_statement
     ;
 
 expression_list
-    : expression_list ',' expression                        { $$.exprs = AppendExpression($1.exprs, $3.expr); }
-    | expression                                            { $$.exprs = AppendExpression(nullptr, $1.expr); }
+    : expression_list ',' expression
+        { $$.exprs = AppendExpression($1.exprs, $3.expr); }
+    | expression
+        { $$.exprs = AppendExpression(nullptr, $1.expr); }
     ;
 
 expr_parens_opt
@@ -942,35 +978,48 @@ expression
     | expression_or                                         { $$ = $1; }
     | expression_xor                                        { $$ = $1; }
     | expression_xnor                                       { $$ = $1; }
-    | relation NAND relation                                { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpNand, $3.expr); }
-    | relation NOR relation                                 { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpNor, $3.expr); }
+    | relation NAND relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpNand, $3.expr); }
+    | relation NOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpNor, $3.expr); }
     ;
 
 expression_and
-    : expression_and AND relation                           { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpAnd, $3.expr); }
-    | relation AND relation                                 { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpAnd, $3.expr); }
+    : expression_and AND relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpAnd, $3.expr); }
+    | relation AND relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpAnd, $3.expr); }
     ;
 
 expression_or
-    : expression_or OR relation                             { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpOr, $3.expr); }
-    | relation OR relation                                  { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpOr, $3.expr); }
+    : expression_or OR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpOr, $3.expr); }
+    | relation OR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpOr, $3.expr); }
     ;
 
 expression_xor
-    : expression_xor XOR relation                           { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXor, $3.expr); }
-    | relation XOR relation                                 { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXor, $3.expr); }
+    : expression_xor XOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXor, $3.expr); }
+    | relation XOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXor, $3.expr); }
     ;
 
 expression_xnor
-    : expression_xnor XNOR relation                         { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXnor, $3.expr); }
-    | relation XNOR relation                                { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXnor, $3.expr); }
+    : expression_xnor XNOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXnor, $3.expr); }
+    | relation XNOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXnor, $3.expr); }
     ;
 
 factor
     : primary                                               { $$ = $1; }
-    | primary STAR_STAR primary                             { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpPow, $3.expr); }
-    | ABS primary                                           { $$.expr = TheParseContext.MakeUnaryOperation(CSUOpAbs, $2.expr); }
-    | NOT primary                                           { $$.expr = TheParseContext.MakeUnaryOperation(CSUOpNot, $2.expr); }
+    | primary STAR_STAR primary
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpPow, $3.expr); }
+    | ABS primary
+        { $$.expr = TheParseContext.MakeUnaryOperation(CSUOpAbs, $2.expr); }
+    | NOT primary
+        { $$.expr = TheParseContext.MakeUnaryOperation(CSUOpNot, $2.expr); }
     ;
 
 file_declaration
@@ -1117,11 +1166,14 @@ primary_unit_name
 primary_unit_name2
     : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { $$.unit = $3.unit; }
     | LIBRARY_NAME '.' PACKAGE_NAME                         { $$.unit = $3.unit; }
-    | LIBRARY_NAME                                          { $$.unit = TheParseContext.LookupWorkPrimaryUnit(LibraryNameOf($1.library), 0); }
+    | LIBRARY_NAME
+        { $$.unit = TheParseContext.LookupWorkPrimaryUnit(LibraryNameOf($1.library), 0); }
     | NON_PACKAGE_NAME                                      { $$.unit = $1.unit; }
     | PACKAGE_NAME                                          { $$.unit = $1.unit; }
-    | IDENTIFIER                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.text, 0); FreeTokenText($1.text); }
-    | any_symbol                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.symbol->GetNameStr(), 0); }
+    | IDENTIFIER
+        { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.text, 0); FreeTokenText($1.text); }
+    | any_symbol
+        { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.symbol->GetNameStr(), 0); }
     ;
 
 group_declaration
@@ -1171,7 +1223,8 @@ incomplete_type_declaration
     ;
 
 index_constraint
-    : '(' discrete_range_list ')'                           { $$.expr = MakeIndexConstraint($2.exprs); }
+    : '(' discrete_range_list ')'
+        { $$.expr = MakeIndexConstraint($2.exprs); }
     ;
 
 index_constraint_opt
@@ -1194,7 +1247,8 @@ index_subtype_definition
     ;
 
 indexed_name
-    : prefix '(' expression_list ')'                        { $$.expr = MakeIndexedName($1.expr, $3.exprs); }
+    : prefix '(' expression_list ')'
+        { $$.expr = MakeIndexedName($1.expr, $3.exprs); }
     ;
 
 component_name
@@ -1282,8 +1336,10 @@ library_unit
 
 literal_expr
     : numeric_literal                                       { $$ = $1; }
-    | STRING_LITERAL                                        { $$.expr = TheParseContext.MakeStringLiteral($1.text, 0, nullptr); }
-    | BIT_STRING_LITERAL                                    { $$.expr = TheParseContext.MakeStringLiteral($1.text, 1, nullptr); }
+    | STRING_LITERAL
+        { $$.expr = TheParseContext.MakeStringLiteral($1.text, 0, nullptr); }
+    | BIT_STRING_LITERAL
+        { $$.expr = TheParseContext.MakeStringLiteral($1.text, 1, nullptr); }
     | VHDL_NULL                                             { $$.expr = new CSNullExpr; }
     ;
 
@@ -1351,12 +1407,14 @@ null_statement
     ;
 
 numeric_literal
-    : abstract_literal                                      { $$ = $1; if ($$.expr) $$.expr->SetUniversal(1); }
+    : abstract_literal
+        { $$ = $1; if ($$.expr) $$.expr->SetUniversal(1); }
     | physical_literal2                                     { $$ = $1; }
     ;
 
 operator_symbol
-    : STRING_LITERAL                                        { $$.name = MakeOperatorSymbol($1.text); }
+    : STRING_LITERAL
+        { $$.name = MakeOperatorSymbol($1.text); }
     ;
 
 options
@@ -1447,13 +1505,17 @@ parameter_specification2
     ;
 
 physical_literal2
-    : unit_name                                             { $$.expr = MakePhysicalLiteralExpr(nullptr, $1.symbol, 1); }
-    | abstract_literal unit_name                            { $$.expr = MakePhysicalLiteralExpr($1.expr, $2.symbol, 1); }
+    : unit_name
+        { $$.expr = MakePhysicalLiteralExpr(nullptr, $1.symbol, 1); }
+    | abstract_literal unit_name
+        { $$.expr = MakePhysicalLiteralExpr($1.expr, $2.symbol, 1); }
     ;
 
 physical_literal
-    : unit_name                                             { $$.expr = MakePhysicalLiteralExpr(nullptr, $1.symbol, 0); }
-    | abstract_literal unit_name                            { $$.expr = MakePhysicalLiteralExpr($1.expr, $2.symbol, 0); }
+    : unit_name
+        { $$.expr = MakePhysicalLiteralExpr(nullptr, $1.symbol, 0); }
+    | abstract_literal unit_name
+        { $$.expr = MakePhysicalLiteralExpr($1.expr, $2.symbol, 0); }
     ;
 
 physical_type_definition
@@ -1559,7 +1621,8 @@ qualified_expression
 
 range
     : range_attribute_name                                  { $$ = $1; }
-    | simple_expression direction simple_expression         { $$.expr = MakeRange($1.expr, $2.code, $3.expr); }
+    | simple_expression direction simple_expression
+        { $$.expr = MakeRange($1.expr, $2.code, $3.expr); }
     ;
 
 range_attribute
@@ -1568,8 +1631,13 @@ range_attribute
     ;
 
 range_attribute_name
-    : prefix signature '\'' range_attribute expr_parens_opt  { $$.expr = TheParseContext.MakeRangeAttributeName($1.expr, $2.signature, $4.code, $5.expr); }
-    | type_mark '\'' range_attribute expr_parens_opt        { $$.expr = TheParseContext.MakeTypeRangeAttributeName($1.symbol, $3.code, $4.expr); }
+    : prefix signature '\'' range_attribute expr_parens_opt
+        {
+            $$.expr = TheParseContext.MakeRangeAttributeName($1.expr, $2.signature, $4.code,
+                                                             $5.expr);
+        }
+    | type_mark '\'' range_attribute expr_parens_opt
+        { $$.expr = TheParseContext.MakeTypeRangeAttributeName($1.symbol, $3.code, $4.expr); }
     ;
 
 range_constraint
@@ -1582,7 +1650,8 @@ record_type_definition
 
 relation
     : shift_expression                                      { $$ = $1; }
-    | shift_expression relational_operator shift_expression  { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
+    | shift_expression relational_operator shift_expression
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     ;
 
 relational_operator
@@ -1629,7 +1698,8 @@ secondary_unit_declaration
     ;
 
 selected_name
-    : prefix '.' record_field                               { $$.expr = MakeSelectedName($1.expr, $3.name); }
+    : prefix '.' record_field
+        { $$.expr = MakeSelectedName($1.expr, $3.name); }
     ;
 
 selected_signal_assignment
@@ -1694,7 +1764,8 @@ sequential_statement
 
 shift_expression
     : simple_expression                                     { $$ = $1; }
-    | simple_expression shift_operator simple_expression    { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
+    | simple_expression shift_operator simple_expression
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     ;
 
 shift_operator
@@ -1749,30 +1820,39 @@ signature_ret
     ;
 
 signature
-    : '[' type_mark_list signature_ret ']'                  { $$.signature = MakeSignature($2.types, $3.symbol); }
-    | '[' RETURN type_mark ']'                              { $$.signature = MakeSignature(nullptr, $3.symbol); }
+    : '[' type_mark_list signature_ret ']'
+        { $$.signature = MakeSignature($2.types, $3.symbol); }
+    | '[' RETURN type_mark ']'
+        { $$.signature = MakeSignature(nullptr, $3.symbol); }
     | %empty                                                { $$.signature = nullptr; }
     ;
 
 signed_term
-    : sign term                                             { $$.expr = TheParseContext.MakeUnaryOperation($1.code, $2.expr); }
+    : sign term
+        { $$.expr = TheParseContext.MakeUnaryOperation($1.code, $2.expr); }
     | term                                                  { $$ = $1; }
     ;
 
 simple_expression
-    : simple_expression adding_operator term                { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
+    : simple_expression adding_operator term
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     | signed_term                                           { $$ = $1; }
     ;
 
 simple_name
-    : KNOWN_IDENTIFIER                                      { $$.symbol = ResolveAliasSymbol($1.symbol); }
-    | IDENTIFIER                                            { $$.symbol = MakeUnknownName($1.text); FreeTokenText($1.text); }
+    : KNOWN_IDENTIFIER
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | IDENTIFIER
+        { $$.symbol = MakeUnknownName($1.text); FreeTokenText($1.text); }
     ;
 
 simple_symbol
-    : KNOWN_IDENTIFIER                                      { $$.symbol = ResolveAliasSymbol($1.symbol); }
-    | IDENTIFIER                                            { $$.symbol = MakeUnknownName($1.text); FreeTokenText($1.text); }
-    | SUBPROGRAM_NAME                                       { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
+    : KNOWN_IDENTIFIER
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | IDENTIFIER
+        { $$.symbol = MakeUnknownName($1.text); FreeTokenText($1.text); }
+    | SUBPROGRAM_NAME
+        { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
     ;
 
 simplex_name
@@ -1781,7 +1861,8 @@ simplex_name
     ;
 
 slice_name
-    : prefix '(' discrete_range ')'                         { $$.expr = MakeSliceName($1.expr, $3.expr); }
+    : prefix '(' discrete_range ')'
+        { $$.expr = MakeSliceName($1.expr, $3.expr); }
     ;
 
 subprogram_body
@@ -1889,7 +1970,8 @@ target
 
 term
     : factor                                                { $$ = $1; }
-    | term multiplying_operator factor                      { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
+    | term multiplying_operator factor
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     ;
 
 timeout_clause_opt
@@ -1922,13 +2004,17 @@ type_definition
     ;
 
 type_mark_list
-    : type_mark_list ',' type_mark                          { $$.types = AppendTypeMark($1.types, $3.symbol); }
-    | type_mark                                             { $$.types = AppendTypeMark(nullptr, $1.symbol); }
+    : type_mark_list ',' type_mark
+        { $$.types = AppendTypeMark($1.types, $3.symbol); }
+    | type_mark
+        { $$.types = AppendTypeMark(nullptr, $1.symbol); }
     ;
 
 type_mark
-    : lib_prefix TYPE_NAME                                  { $$.symbol = ResolveAliasSymbol($2.symbol); }
-    | TYPE_NAME                                             { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    : lib_prefix TYPE_NAME
+        { $$.symbol = ResolveAliasSymbol($2.symbol); }
+    | TYPE_NAME
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
     ;
 
 unconstrained_array_definition
@@ -1936,8 +2022,10 @@ unconstrained_array_definition
     ;
 
 unit_name
-    : lib_prefix UNIT_NAME                                  { $$.symbol = ResolveAliasSymbol($2.symbol); }
-    | UNIT_NAME                                             { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    : lib_prefix UNIT_NAME
+        { $$.symbol = ResolveAliasSymbol($2.symbol); }
+    | UNIT_NAME
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
     ;
 
 use_clause_list
@@ -1968,7 +2056,8 @@ use_name
 
 use_suffix
     : ALL                                                   { $$.symbol = nullptr; }
-    | KNOWN_IDENTIFIER                                      { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | KNOWN_IDENTIFIER
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
     | SUBPROGRAM_NAME                                       { $$ = $1; }
     | TYPE_NAME                                             { $$ = $1; }
     ;
