@@ -122,7 +122,6 @@ const CSError MsgWaveOrder(CSErr_Error, "CSVHDL0218",
                            "In a multi-wave waveform, all secondary waves must have non-zero "
                            "(ascending) delay expressions");
 const CSError MsgNotSupported(CSErr_Error, "CSVHDL0269", "%s not yet supported");
-const CSError MsgWaitOutside(CSErr_InternalError, nullptr, "Wait outside sub-program or process?");
 const CSError MsgNoStaticRange(CSErr_InternalError, nullptr, "Could not get range of a static type?");
 
 // The expression's text, for a message.
@@ -183,6 +182,14 @@ bool IsFormalOf(const CSName *object, const CSSymbol *subprogram)
         if (formals->GetAt(i)->GetName() == object)
             return true;
     return false;
+}
+
+CSStatement *LabelledReturn(CSLabelName *label, CSExpr *value)
+{
+    auto *statement = new CSReturnStmt(value);
+    if (label)
+        statement->SetLabel(label);
+    return statement;
 }
 
 } // namespace
@@ -262,10 +269,17 @@ CSStatement *CSParseContext::MakeNextExitStmt(CSLabelName *label, const char *lo
 
 CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value)
 {
-    if (m_subprogramStack.GetSize() == 0) {
+    // Sequential statements stand in process and subprogram bodies only: a RETURN without
+    // subprogram is one of a process.
+    if (m_subprogramStack.GetSize() == 0 && m_process) {
         ReportAtScanner(MsgReturnOutside);
         delete value;
         return new CSNullStmt;
+    }
+    if (m_subprogramStack.GetSize() == 0) {
+        // The body of a subprogram whose specification could not be made.
+        FinalizeExpression(value, nullptr, 1, 1);
+        return LabelledReturn(label, value);
     }
     auto *subprogram = static_cast<CSName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
     if (subprogram->IsFunctionName()) {
@@ -283,10 +297,7 @@ CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value)
         delete value;
         value = nullptr;
     }
-    auto *statement = new CSReturnStmt(value);
-    if (label)
-        statement->SetLabel(label);
-    return statement;
+    return LabelledReturn(label, value);
 }
 
 // ------------------------------------------------------------ expressions of fixed types
@@ -698,10 +709,10 @@ void CSParseContext::SetImplicitWaitSensitivity(CSWaitStmt *statement, CSExpr *c
 void CSParseContext::NoteWaitStatement(CSWaitStmt *)
 {
     if (m_subprogramStack.GetSize() == 0) {
-        if (!m_process) {
-            ReportAtScanner(MsgWaitOutside);
+        // Without process either: the body of a subprogram whose specification could not
+        // be made.
+        if (!m_process)
             return;
-        }
         if (m_process->HasSensitivity())
             ReportAtScanner(MsgWaitWithSensitivity);
         m_process->MakeProcessWaitFlag();

@@ -538,7 +538,7 @@ postponed_opt
     ;
 
 concurrent_procedure_call_statement
-    : function_call ';'                                     { TheParseContext.SetClosedEnd(nullptr, 0); $$.stmt = RefuseStatement("Concurrent procedure call statements"); }
+    : function_call ';'                                     { UNBUILT(161); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 concurrent_signal_assignment_statement
@@ -1572,8 +1572,8 @@ primary_unit
     ;
 
 procedure_call_statement
-    : label ':' function_call ';'                           { $$.stmt = RefuseStatement("Procedure call statements"); }
-    | function_call ';'                                     { $$.stmt = RefuseStatement("Procedure call statements"); }
+    : label ':' function_call ';'                           { UNBUILT(608); }
+    | function_call ';'                                     { UNBUILT(609); }
     ;
 
 process_declarative_item
