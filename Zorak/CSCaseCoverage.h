@@ -31,6 +31,6 @@ public:
 private:
     CSCaseCount m_required = 0;
     bool m_overflow = false;
-    long long m_base = 0;   // B and L when the count overflowed
+    long long m_base = 0; // B and L when the count overflowed
     long long m_length = 0;
 };

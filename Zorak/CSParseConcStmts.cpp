@@ -217,9 +217,9 @@ CSStatement *CSParseContext::MakeSignalAssignment(CSExpr *target, CSExprArray *w
 }
 
 CSStatementArray *CSParseContext::AddConditionalWaveform(CSStatementArray *parts,
-                                                         CSExprArray *waveform,
-                                                         CSExpr *condition, CSExpr *target,
-                                                         CSExpr *delay, int transport)
+                                                         CSExprArray *waveform, CSExpr *condition,
+                                                         CSExpr *target, CSExpr *delay,
+                                                         int transport)
 {
     CSStatement *assignment = MakeSignalAssignment(target, waveform, delay, transport);
     condition = FinalizeCondition(condition);
@@ -275,8 +275,7 @@ CSProcess *CSParseContext::MakeConcurrentAssignmentProcess(CSExpr *target, CSSta
         auto *condition = new CSNameExpr(guard);
         parts->Add(new CSIfPart(condition->Dup(), new CSStatementArray(statement)));
         if (guardedTarget) {
-            auto *disconnect = new CSSignalAssignment(
-                target->Dup(), new CSExprArray);
+            auto *disconnect = new CSSignalAssignment(target->Dup(), new CSExprArray);
             disconnect->GetWaveform()->Add(new CSWaveExpr(new CSNullExpr, nullptr));
             if (transport)
                 disconnect->SetDelayMechanism(CSDelayTransport);
@@ -332,7 +331,8 @@ CSExpr *CSParseContext::DeclareGuardSignal(CSExpr *guard)
     FinalizeExpression(guard, CSSymTable::BooleanType, 1, 1);
     if (guard && !guard->IsBad() && !IsBoolean(guard->GetType()))
         MsgGuardNotBoolean.PrintExpr(guard);
-    auto *signal = new CSSignal(CSStringHash::Get(kGuardName), CSSymTable::BooleanType, CSGuardNone);
+    auto *signal =
+        new CSSignal(CSStringHash::Get(kGuardName), CSSymTable::BooleanType, CSGuardNone);
     signal->SetDefaultValue(guard ? guard->Dup() : nullptr);
     CSCurrentScope->Add(signal);
     return guard;

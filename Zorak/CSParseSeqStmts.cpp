@@ -21,8 +21,8 @@
 #include "VhdlStmt/CSWaitStmt.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumType.h"
-#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
@@ -42,8 +42,8 @@ const CSError MsgAmbiguousRange(CSErr_Error, "CSVHDL0027",
                                 "Bad range expression. Type is ambiguous");
 const CSError MsgNotTime(CSErr_Error, "CSVHDL0062", "Expression is not of type time.");
 const CSError MsgEndLabelUnexpected(CSErr_Error, "CSVHDL0063",
-                                   "Not expecting label '%s' at the end of an unlabelled "
-                                   "statement");
+                                    "Not expecting label '%s' at the end of an unlabelled "
+                                    "statement");
 const CSError MsgEndLabelMismatch(CSErr_Error, "CSVHDL0064",
                                   "Label '%s' at the end of statement does not match. "
                                   "Expecting '%s'");
@@ -122,7 +122,8 @@ const CSError MsgWaveOrder(CSErr_Error, "CSVHDL0218",
                            "In a multi-wave waveform, all secondary waves must have non-zero "
                            "(ascending) delay expressions");
 const CSError MsgNotSupported(CSErr_Error, "CSVHDL0269", "%s not yet supported");
-const CSError MsgNoStaticRange(CSErr_InternalError, nullptr, "Could not get range of a static type?");
+const CSError MsgNoStaticRange(CSErr_InternalError, nullptr,
+                               "Could not get range of a static type?");
 
 // The expression's text, for a message.
 struct ExprText {
@@ -281,7 +282,8 @@ CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value)
         FinalizeExpression(value, nullptr, 1, 1);
         return LabelledReturn(label, value);
     }
-    auto *subprogram = static_cast<CSName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    auto *subprogram =
+        static_cast<CSName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
     if (subprogram->IsFunctionName()) {
         const CSType *result = subprogram->GetType();
         if (!value) {
@@ -332,8 +334,7 @@ CSExpr *CSParseContext::FinalizeSeverityExpr(CSExpr *severity)
     if (!severity)
         return nullptr;
     FinalizeExpression(severity, CSSymTable::SeverityLevelType, 1, 1);
-    if (severity && !severity->IsBad() &&
-        !SameBaseType(severity, CSSymTable::SeverityLevelType)) {
+    if (severity && !severity->IsBad() && !SameBaseType(severity, CSSymTable::SeverityLevelType)) {
         MsgSeverityType.PrintExpr(severity);
         delete severity;
         return nullptr;
@@ -463,7 +464,8 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     const CSType *type = selector->GetType();
     int length = -1;
     if (!type->IsDiscreteType()) {
-        const auto *array = dynamic_cast<const CSUCArrayType *>(type->IsArrayType() ? type : nullptr);
+        const auto *array =
+            dynamic_cast<const CSUCArrayType *>(type->IsArrayType() ? type : nullptr);
         if (!array || array->GetNumDimensions() != 1 || !array->IsCharType()) {
             MsgCaseType.PrintExpr(selector);
             return;
@@ -718,7 +720,8 @@ void CSParseContext::NoteWaitStatement(CSWaitStmt *)
         m_process->MakeProcessWaitFlag();
         return;
     }
-    auto *subprogram = static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    auto *subprogram =
+        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
     if (subprogram->IsFunctionName())
         ReportAtScanner(MsgWaitInFunction);
     subprogram->HasWait(1);

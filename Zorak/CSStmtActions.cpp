@@ -154,8 +154,7 @@ CSIfPart *MakeIfPart(CSExpr *condition, CSStatementArray *statements)
 } // namespace
 
 CSStatement *EndIf(CSStatement *statement, CSExpr *condition, CSStatementArray *thenStatements,
-                   CSStatementArray *elsifs, CSStatementArray *elseStatements,
-                   const char *endLabel)
+                   CSStatementArray *elsifs, CSStatementArray *elseStatements, const char *endLabel)
 {
     TheParseContext.CloseStatement(statement);
     auto *parts = new CSStatementArray(MakeIfPart(condition, thenStatements));
@@ -228,8 +227,8 @@ CSStatement *MakeVariableAssignment(CSLabelName *label, CSExpr *target, CSExpr *
     return statement;
 }
 
-CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target,
-                                            CSParseValue delay, CSExprArray *waveform)
+CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target, CSParseValue delay,
+                                            CSExprArray *waveform)
 {
     auto *statement = new CSSignalAssignment(target, nullptr);
     LabelStatement(statement, label);
@@ -245,7 +244,8 @@ CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target,
 
 CSExpr *MakeWaveElement(CSExpr *value, CSExpr *delay)
 {
-    if (delay && !(delay->IsPhysicalLiteral() && static_cast<CSPhysicalLit *>(delay)->GetValue() == 0))
+    if (delay &&
+        !(delay->IsPhysicalLiteral() && static_cast<CSPhysicalLit *>(delay)->GetValue() == 0))
         TheParseContext.SetNonZeroDelaySeen(1);
     return new CSWaveExpr(value, delay);
 }
@@ -336,15 +336,13 @@ CSStatement *BeginForGenerate(const char *name, CSExpr *range)
     CSConstant *parameter = TheParseContext.MakeLoopParameter(name, range, 1);
     CSCurrentScope->Add(parameter);
     TheParseContext.CheckGenerateStatic(range, "FOR");
-    auto *generate =
-        new CSForGenerate(range, static_cast<CSGenerateParam *>(parameter), nullptr);
+    auto *generate = new CSForGenerate(range, static_cast<CSGenerateParam *>(parameter), nullptr);
     generate->SetSymTable(scope);
     TheParseContext.OpenStatement(generate);
     return generate;
 }
 
-CSStatement *EndGenerate(CSStatement *generate, CSStatementArray *statements,
-                         const char *endLabel)
+CSStatement *EndGenerate(CSStatement *generate, CSStatementArray *statements, const char *endLabel)
 {
     TheParseContext.CloseStatement(generate);
     if (auto *ifGenerate = dynamic_cast<CSIfGenerate *>(generate))
@@ -408,9 +406,8 @@ CSStatement *BeginSelectedAssignment()
 
 CSStatement *MakeSelectedAlternative(CSExprArray *waveform, CSExprArray *choices)
 {
-    CSStatement *assignment =
-        TheParseContext.MakeSignalAssignment(PendingTarget, waveform, RejectTime(PendingDelay),
-                                             IsTransport(PendingDelay));
+    CSStatement *assignment = TheParseContext.MakeSignalAssignment(
+        PendingTarget, waveform, RejectTime(PendingDelay), IsTransport(PendingDelay));
     return MakeCaseAlternative(choices, new CSStatementArray(assignment));
 }
 
@@ -446,10 +443,4 @@ void SetUnitStatements(CSStatementArray *statements)
         unit->SetStatements(statements);
     else
         delete statements;
-}
-
-CSStatement *RefuseStatement(const char *what)
-{
-    TheParseContext.ReportNotSupported(what);
-    return nullptr;
 }

@@ -70,8 +70,8 @@ CSStatement *MakeForScheme(const char *name, CSExpr *range);
 CSStatement *MakeNullStatement(CSLabelName *label);
 CSStatement *MakeVariableAssignment(CSLabelName *label, CSExpr *target, CSExpr *value);
 // A sequential signal assignment; delay as the delay_mechanism value.
-CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target,
-                                            CSParseValue delay, CSExprArray *waveform);
+CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target, CSParseValue delay,
+                                            CSExprArray *waveform);
 // value [AFTER delay] (delay null: none).
 CSExpr *MakeWaveElement(CSExpr *value, CSExpr *delay);
 CSStatement *BeginWait(CSLabelName *label);
@@ -87,8 +87,7 @@ CSStatement *BeginBlock(CSExpr *guard);
 CSStatement *EndBlock(CSStatement *block, CSStatementArray *statements, const char *endLabel);
 CSStatement *BeginIfGenerate(CSExpr *condition);
 CSStatement *BeginForGenerate(const char *name, CSExpr *range);
-CSStatement *EndGenerate(CSStatement *generate, CSStatementArray *statements,
-                         const char *endLabel);
+CSStatement *EndGenerate(CSStatement *generate, CSStatementArray *statements, const char *endLabel);
 CSStatement *MakePostponed(CSStatement *statement);
 // The start of a conditional assignment: its target (finalised) and delay kept.
 void BeginConditionalAssignment(CSExpr *target, CSParseValue delay);
@@ -107,5 +106,3 @@ CSStatement *EndSelectedAssignment(CSStatement *select, CSExpr *selector,
 CSStatement *EndConditionalAssignment(CSStatement *statement);
 // The statements of the entity or architecture being read.
 void SetUnitStatements(CSStatementArray *statements);
-// Statements that wait for their own actions: reported, never dropped silently.
-CSStatement *RefuseStatement(const char *what);

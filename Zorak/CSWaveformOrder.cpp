@@ -14,7 +14,8 @@ int MisorderedWaveIndex(const CSExprArray *waveform)
         const auto *element = static_cast<const CSWaveExpr *>(waveform->GetAt(i));
         const CSExpr *delay = element->GetDelay();
         const bool literal = !delay || delay->IsPhysicalLiteral();
-        const long long value = delay && literal ? static_cast<const CSPhysicalLit *>(delay)->GetValue() : 0;
+        const long long value =
+            delay && literal ? static_cast<const CSPhysicalLit *>(delay)->GetValue() : 0;
         if (i > 0 && literal && (value == 0 || (previousKnown && value <= previous)))
             return i;
         previousKnown = literal;
