@@ -23,6 +23,7 @@
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
+#include "Zorak/CSStmtChecks.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ const CSError MsgGuardNotBoolean(CSErr_Error, "CSVHDL0194",
                                  "The GUARD expression must be of BOOLEAN type");
 const CSError MsgGenerateNotStatic(CSErr_Error, "CSVHDL0208",
                                    "Range/Condition of a %s GENERATE statement must be static");
-
-// The expression's text, for a message.
-struct ExprText {
-    explicit ExprText(const CSExpr *expr) : text(expr->AsAString()) {}
-    ~ExprText() { delete[] text; }
-    ExprText(const ExprText &) = delete;
-    ExprText &operator=(const ExprText &) = delete;
-    operator const char *() const { return text; }
-    char *text;
-};
 
 // The signal a name (or the prefix of an indexed, slice or selected name) denotes; null when
 // it denotes no signal.
@@ -96,12 +87,12 @@ CSExprArray *CSParseContext::AddSensitivityName(CSExprArray *list, CSExpr *name)
         return list;
     }
     if (!name->IsGloballyStaticName()) {
-        MsgSensitivityNotStatic.PrintExpr(name, ExprText(name));
+        MsgSensitivityNotStatic.PrintExpr(name, CSExprText(name).c_str());
         delete name;
         return list;
     }
     if (!SignalOfName(name)) {
-        MsgSensitivityNotSignal.PrintExpr(name, ExprText(name));
+        MsgSensitivityNotSignal.PrintExpr(name, CSExprText(name).c_str());
         delete name;
         return list;
     }
@@ -328,9 +319,7 @@ CSExpr *CSParseContext::DeclareGuardSignal(CSExpr *guard)
 {
     if (!guard)
         return nullptr;
-    FinalizeExpression(guard, CSSymTable::BooleanType, 1, 1);
-    if (guard && !guard->IsBad() && !IsBoolean(guard->GetType()))
-        MsgGuardNotBoolean.PrintExpr(guard);
+    FinalizeTypedExpr(guard, CSSymTable::BooleanType, MsgGuardNotBoolean);
     auto *signal =
         new CSSignal(CSStringHash::Get(kGuardName), CSSymTable::BooleanType, CSGuardNone);
     signal->SetDefaultValue(guard ? guard->Dup() : nullptr);

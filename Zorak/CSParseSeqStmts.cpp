@@ -31,6 +31,7 @@
 #include "Zorak/CSCaseCoverage.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
+#include "Zorak/CSStmtChecks.h"
 #include "Zorak/CSWaveformOrder.h"
 
 namespace {
@@ -125,16 +126,6 @@ const CSError MsgNotSupported(CSErr_Error, "CSVHDL0269", "%s not yet supported")
 const CSError MsgNoStaticRange(CSErr_InternalError, nullptr,
                                "Could not get range of a static type?");
 
-// The expression's text, for a message.
-struct ExprText {
-    explicit ExprText(const CSExpr *expr) : text(expr->AsAString()) {}
-    ~ExprText() { delete[] text; }
-    ExprText(const ExprText &) = delete;
-    ExprText &operator=(const ExprText &) = delete;
-    operator const char *() const { return text; }
-    char *text;
-};
-
 // The expression is of the type's base type; a type the STANDARD in use does not publish
 // (null) accepts every expression.
 int SameBaseType(const CSExpr *expr, const CSType *type)
@@ -194,6 +185,22 @@ CSStatement *LabelledReturn(CSLabelName *label, CSExpr *value)
 }
 
 } // namespace
+
+CSExprText::CSExprText(const CSExpr *expr) : m_text(expr->AsAString()) {}
+
+CSExprText::~CSExprText()
+{
+    delete[] m_text;
+}
+
+int FinalizeTypedExpr(CSExpr *&expr, const CSType *type, const CSError &message)
+{
+    TheParseContext.FinalizeExpression(expr, type, 1, 1);
+    if (!expr || expr->IsBad() || SameBaseType(expr, type))
+        return 1;
+    message.PrintExpr(expr);
+    return 0;
+}
 
 // ---------------------------------------------------------------------- labels and nesting
 
@@ -306,23 +313,14 @@ CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value)
 
 CSExpr *CSParseContext::FinalizeCondition(CSExpr *condition)
 {
-    if (!condition)
-        return nullptr;
-    FinalizeExpression(condition, CSSymTable::BooleanType, 1, 1);
-    if (condition && !condition->IsBad() && !SameBaseType(condition, CSSymTable::BooleanType)) {
-        MsgNotBoolean.PrintExpr(condition);
+    if (condition && !FinalizeTypedExpr(condition, CSSymTable::BooleanType, MsgNotBoolean))
         condition->MakeBad();
-    }
     return condition;
 }
 
 CSExpr *CSParseContext::FinalizeReportExpr(CSExpr *report)
 {
-    if (!report)
-        return nullptr;
-    FinalizeExpression(report, CSSymTable::StringType, 1, 1);
-    if (report && !report->IsBad() && !SameBaseType(report, CSSymTable::StringType)) {
-        MsgReportNotString.PrintExpr(report);
+    if (report && !FinalizeTypedExpr(report, CSSymTable::StringType, MsgReportNotString)) {
         delete report;
         return nullptr;
     }
@@ -331,11 +329,8 @@ CSExpr *CSParseContext::FinalizeReportExpr(CSExpr *report)
 
 CSExpr *CSParseContext::FinalizeSeverityExpr(CSExpr *severity)
 {
-    if (!severity)
-        return nullptr;
-    FinalizeExpression(severity, CSSymTable::SeverityLevelType, 1, 1);
-    if (severity && !severity->IsBad() && !SameBaseType(severity, CSSymTable::SeverityLevelType)) {
-        MsgSeverityType.PrintExpr(severity);
+    if (severity &&
+        !FinalizeTypedExpr(severity, CSSymTable::SeverityLevelType, MsgSeverityType)) {
         delete severity;
         return nullptr;
     }
@@ -344,9 +339,7 @@ CSExpr *CSParseContext::FinalizeSeverityExpr(CSExpr *severity)
 
 CSExpr *CSParseContext::FinalizeTimeExpr(CSExpr *time)
 {
-    FinalizeExpression(time, CSSymTable::TimeType, 1, 1);
-    if (time && !time->IsBad() && !SameBaseType(time, CSSymTable::TimeType)) {
-        MsgNotTime.PrintExpr(time);
+    if (!FinalizeTypedExpr(time, CSSymTable::TimeType, MsgNotTime)) {
         delete time;
         return new CSPhysicalLit(CSSymTable::TimeType, 0);
     }
@@ -366,7 +359,7 @@ namespace {
 CSType *MakeRangeSubtype(CSType *base, const CSExpr *range)
 {
     const std::string name = std::string("'") + base->GetNameStr() + " RANGE " +
-                             static_cast<const char *>(ExprText(range)) + "'";
+                             CSExprText(range).c_str() + "'";
     const char *interned = CSStringHash::Get(name.c_str());
     if (base->IsIntegerType())
         return new CSIntegerType(interned, CSCurrentScope, base, range->Dup());
@@ -504,14 +497,14 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
                 continue;
             }
             if (!choice->IsLocallyStatic()) {
-                MsgChoiceNotStatic.PrintExpr(choice, ExprText(choice));
+                MsgChoiceNotStatic.PrintExpr(choice, CSExprText(choice).c_str());
                 countChoices = false;
                 continue;
             }
             if (length >= 0) {
                 const int choiceLength = ArrayChoiceLength(choice);
                 if (choiceLength < 0) {
-                    MsgChoiceNotArray.PrintExpr(choice, ExprText(choice));
+                    MsgChoiceNotArray.PrintExpr(choice, CSExprText(choice).c_str());
                     countChoices = false;
                     continue;
                 }
@@ -527,7 +520,7 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
                     choice->IsValueSameAs(accepted.GetAt(k)))
                     overlap = accepted.GetAt(k);
             if (overlap) {
-                MsgChoiceDuplicate.PrintExpr(choice, ExprText(choice));
+                MsgChoiceDuplicate.PrintExpr(choice, CSExprText(choice).c_str());
                 countChoices = false;
                 continue;
             }
@@ -571,12 +564,12 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
 int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
 {
     if (!target->GetType()) {
-        MsgBadTarget.PrintExpr(target, ExprText(target));
+        MsgBadTarget.PrintExpr(target, CSExprText(target).c_str());
         return 0;
     }
     CSName *object = ObjectOfName(target);
     if (!object) {
-        MsgBadTarget.PrintExpr(target, ExprText(target));
+        MsgBadTarget.PrintExpr(target, CSExprText(target).c_str());
         return 0;
     }
     if (target->IsPrefixedExpr()) {
