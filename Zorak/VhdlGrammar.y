@@ -1355,7 +1355,7 @@ logical_name_list
 
 loop_statement
     : label_colon_opt iteration_scheme_opt LOOP
-          { $$.stmt = BeginLoop($1.label, $2.stmt); }
+          { $$.stmt = BeginLoop($1.label, $2.stmt); $2.stmt = nullptr; }
       sequence_of_statements END LOOP identifier_opt ';'
         { $$.stmt = EndLoop($4.stmt, $5.stmts, $8.name); }
     ;
