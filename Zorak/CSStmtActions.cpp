@@ -244,6 +244,11 @@ CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target, 
 
 CSExpr *MakeWaveElement(CSExpr *value, CSExpr *delay)
 {
+    // A value whose expression is not built yet (an aggregate, a call) leaves no element.
+    if (!value) {
+        delete delay;
+        return nullptr;
+    }
     if (delay &&
         !(delay->IsPhysicalLiteral() && static_cast<CSPhysicalLit *>(delay)->GetValue() == 0))
         TheParseContext.SetNonZeroDelaySeen(1);

@@ -72,7 +72,7 @@ CSStatement *MakeVariableAssignment(CSLabelName *label, CSExpr *target, CSExpr *
 // A sequential signal assignment; delay as the delay_mechanism value.
 CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target, CSParseValue delay,
                                             CSExprArray *waveform);
-// value [AFTER delay] (delay null: none).
+// value [AFTER delay] (delay null: none); null without value.
 CSExpr *MakeWaveElement(CSExpr *value, CSExpr *delay);
 CSStatement *BeginWait(CSLabelName *label);
 CSStatement *EndWait(CSStatement *wait, CSExprArray *sensitivity, CSExpr *condition,
