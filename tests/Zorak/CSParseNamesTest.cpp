@@ -13,7 +13,9 @@
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
@@ -411,6 +413,12 @@ TEST(ParseNames, SignaturesAndChoices)
             count(TheParseContext.AddChoice(TheParseContext.AddChoice(nullptr, Int(1)), nullptr));
         shown +=
             count(TheParseContext.AddChoice(TheParseContext.AddChoice(nullptr, nullptr), Int(1)));
+        // A unit name alone as a choice is a name (of a unit of a physical type); with an
+        // abstract literal before it, it stays a physical literal.
+        CSSymbol *ns =
+            CSLibraries::FindUnit("std", "standard")->GetThisUnitSymTable()->LookupHere("ns");
+        shown += Show(MakeChoice(MakePhysicalLiteralExpr(nullptr, ns, 1)));
+        shown += Show(MakeChoice(MakePhysicalLiteralExpr(Int(2), ns, 1)));
         return shown;
     });
     EXPECT_EQ(text, "\"+\"\n"
@@ -424,6 +432,8 @@ TEST(ParseNames, SignaturesAndChoices)
                     "null\n"
                     "1 choices\n"
                     "2 choices\n"
+                    "ns : ?\n"
+                    "2000000 fs : time\n"
                     "Error: CSVHDL0107: t.vhd: (line 1): Could not find overloaded operator \"+\" "
                     "for the given signature\n"
                     "Error: CSVHDL0106: t.vhd: (line 1): An operator string must be supplied a "
