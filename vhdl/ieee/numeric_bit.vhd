@@ -322,11 +322,6 @@ package body numeric_bit is
     return RESULT;
   end ADD_UNSIGNED;
 
-  function ADD_SIGNED (L, R : SIGNED; C : BIT) return SIGNED is
-  begin
-    return SIGNED(ADD_UNSIGNED(UNSIGNED(L), UNSIGNED(R), C));
-  end ADD_SIGNED;
-
   -- Long division of magnitudes; a zero divisor is an error, after which both results are 0.
   procedure DIVMOD (NUM, XDENOM : UNSIGNED; XQUOT, XREMAIN : out UNSIGNED) is
     variable TEMP : UNSIGNED(NUM'LENGTH downto 0);
@@ -350,7 +345,8 @@ package body numeric_bit is
     end if;
     for J in NUM'LENGTH - (TOPBIT + 1) downto 0 loop
       if TEMP(TOPBIT + J + 1 downto J) >= "0" & DENOM(TOPBIT downto 0) then
-        TEMP(TOPBIT + J + 1 downto J) := TEMP(TOPBIT + J + 1 downto J) - ("0" & DENOM(TOPBIT downto 0));
+        TEMP(TOPBIT + J + 1 downto J) :=
+          TEMP(TOPBIT + J + 1 downto J) - ("0" & DENOM(TOPBIT downto 0));
         QUOT(J) := '1';
       end if;
       assert TEMP(TOPBIT + J + 1) = '0'
@@ -359,6 +355,55 @@ package body numeric_bit is
     XQUOT := RESIZE(QUOT, XQUOT'LENGTH);
     XREMAIN := RESIZE(TEMP, XREMAIN'LENGTH);
   end DIVMOD;
+
+  -- L + R, or L - R as L plus the complement of R plus 1, at the longer length; a null operand
+  -- gives the null vector.
+  function SUM (L, R : UNSIGNED; SUBTRACT : BOOLEAN) return UNSIGNED is
+    constant SIZE : NATURAL := MAX(L'LENGTH, R'LENGTH);
+    variable L01, R01 : UNSIGNED(SIZE - 1 downto 0);
+  begin
+    if L'LENGTH < 1 or R'LENGTH < 1 then
+      return NAU;
+    end if;
+    L01 := RESIZE(L, SIZE);
+    R01 := RESIZE(R, SIZE);
+    if SUBTRACT then
+      return ADD_UNSIGNED(L01, not R01, '1');
+    end if;
+    return ADD_UNSIGNED(L01, R01, '0');
+  end SUM;
+
+  function SUM (L, R : SIGNED; SUBTRACT : BOOLEAN) return SIGNED is
+    constant SIZE : NATURAL := MAX(L'LENGTH, R'LENGTH);
+  begin
+    if L'LENGTH < 1 or R'LENGTH < 1 then
+      return NAS;
+    end if;
+    -- sign extension first; the sum of the two's complement patterns is the signed sum
+    return SIGNED(SUM(UNSIGNED(RESIZE(L, SIZE)), UNSIGNED(RESIZE(R, SIZE)), SUBTRACT));
+  end SUM;
+
+  -- The magnitudes of two SIGNED operands of '0' and '1', divided: quotient and remainder,
+  -- and whether each operand was negative.
+  procedure DIVMOD_SIGNED (XL, XR : SIGNED; FQUOT, FREMAIN : out UNSIGNED;
+                           LNEG, RNEG : out BOOLEAN) is
+    variable XNUM : UNSIGNED(XL'LENGTH - 1 downto 0);
+    variable XDENOM : UNSIGNED(XR'LENGTH - 1 downto 0);
+  begin
+    LNEG := XL(XL'LEFT) = '1';
+    RNEG := XR(XR'LEFT) = '1';
+    if XL(XL'LEFT) = '1' then
+      XNUM := UNSIGNED(-XL);
+    else
+      XNUM := UNSIGNED(XL);
+    end if;
+    if XR(XR'LEFT) = '1' then
+      XDENOM := UNSIGNED(-XR);
+    else
+      XDENOM := UNSIGNED(XR);
+    end if;
+    DIVMOD(XNUM, XDENOM, FQUOT, FREMAIN);
+  end DIVMOD_SIGNED;
 
   -- A truncated integer-operand result: true when the dropped high part of V, from element
   -- KEEP up, holds more than zeros (UNSIGNED) or more than copies of the kept sign (SIGNED).
@@ -389,6 +434,22 @@ package body numeric_bit is
     end loop;
     return FALSE;
   end DROPS_VALUE;
+
+  -- The result of an operator with an integer operand, computed at the integer's width, at the
+  -- vector's length KEEP: a warning names the operator when the dropped part held a value.
+  function TRUNCATE (V : UNSIGNED; KEEP : NATURAL; WHAT : STRING) return UNSIGNED is
+  begin
+    assert NO_WARNING or not DROPS_VALUE(V, KEEP)
+      report "NUMERIC_BIT." & WHAT severity WARNING;
+    return RESIZE(V, KEEP);
+  end TRUNCATE;
+
+  function TRUNCATE (V : SIGNED; KEEP : NATURAL; WHAT : STRING) return SIGNED is
+  begin
+    assert NO_WARNING or not DROPS_VALUE(V, KEEP)
+      report "NUMERIC_BIT." & WHAT severity WARNING;
+    return RESIZE(V, KEEP);
+  end TRUNCATE;
 
   -- Comparison of two vectors of '0' and '1' of one length: -1, 0 or 1.
   function ORDER (L, R : UNSIGNED) return INTEGER is
@@ -602,27 +663,13 @@ package body numeric_bit is
   end "-";
 
   function "+" (L, R : UNSIGNED) return UNSIGNED is
-    constant SIZE : NATURAL := MAX(L'LENGTH, R'LENGTH);
-    variable L01, R01 : UNSIGNED(SIZE - 1 downto 0);
   begin
-    if L'LENGTH < 1 or R'LENGTH < 1 then
-      return NAU;
-    end if;
-    L01 := RESIZE(L, SIZE);
-    R01 := RESIZE(R, SIZE);
-    return ADD_UNSIGNED(L01, R01, '0');
+    return SUM(L, R, FALSE);
   end "+";
 
   function "+" (L, R : SIGNED) return SIGNED is
-    constant SIZE : NATURAL := MAX(L'LENGTH, R'LENGTH);
-    variable L01, R01 : SIGNED(SIZE - 1 downto 0);
   begin
-    if L'LENGTH < 1 or R'LENGTH < 1 then
-      return NAS;
-    end if;
-    L01 := RESIZE(L, SIZE);
-    R01 := RESIZE(R, SIZE);
-    return ADD_SIGNED(L01, R01, '0');
+    return SUM(L, R, FALSE);
   end "+";
 
   function "+" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
@@ -646,27 +693,13 @@ package body numeric_bit is
   end "+";
 
   function "-" (L, R : UNSIGNED) return UNSIGNED is
-    constant SIZE : NATURAL := MAX(L'LENGTH, R'LENGTH);
-    variable L01, R01 : UNSIGNED(SIZE - 1 downto 0);
   begin
-    if L'LENGTH < 1 or R'LENGTH < 1 then
-      return NAU;
-    end if;
-    L01 := RESIZE(L, SIZE);
-    R01 := RESIZE(R, SIZE);
-    return ADD_UNSIGNED(L01, not R01, '1');
+    return SUM(L, R, TRUE);
   end "-";
 
   function "-" (L, R : SIGNED) return SIGNED is
-    constant SIZE : NATURAL := MAX(L'LENGTH, R'LENGTH);
-    variable L01, R01 : SIGNED(SIZE - 1 downto 0);
   begin
-    if L'LENGTH < 1 or R'LENGTH < 1 then
-      return NAS;
-    end if;
-    L01 := RESIZE(L, SIZE);
-    R01 := RESIZE(R, SIZE);
-    return ADD_SIGNED(L01, not R01, '1');
+    return SUM(L, R, TRUE);
   end "-";
 
   function "-" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
@@ -774,31 +807,17 @@ package body numeric_bit is
   function "/" (L, R : SIGNED) return SIGNED is
     variable XL : SIGNED(L'LENGTH - 1 downto 0);
     variable XR : SIGNED(R'LENGTH - 1 downto 0);
-    variable XNUM : UNSIGNED(L'LENGTH - 1 downto 0);
-    variable XDENOM : UNSIGNED(R'LENGTH - 1 downto 0);
     variable FQUOT : UNSIGNED(L'LENGTH - 1 downto 0);
     variable FREMAIN : UNSIGNED(R'LENGTH - 1 downto 0);
-    variable QNEG : BOOLEAN := FALSE;
+    variable LNEG, RNEG : BOOLEAN;
   begin
     if L'LENGTH < 1 or R'LENGTH < 1 then
       return NAS;
     end if;
     XL := L;
     XR := R;
-    if XL(XL'LEFT) = '1' then
-      XNUM := UNSIGNED(-XL);
-      QNEG := TRUE;
-    else
-      XNUM := UNSIGNED(XL);
-    end if;
-    if XR(XR'LEFT) = '1' then
-      XDENOM := UNSIGNED(-XR);
-      QNEG := not QNEG;
-    else
-      XDENOM := UNSIGNED(XR);
-    end if;
-    DIVMOD(XNUM, XDENOM, FQUOT, FREMAIN);
-    if QNEG then
+    DIVMOD_SIGNED(XL, XR, FQUOT, FREMAIN, LNEG, RNEG);
+    if LNEG /= RNEG then
       FQUOT := "0" - FQUOT;
     end if;
     return SIGNED(FQUOT);
@@ -821,16 +840,12 @@ package body numeric_bit is
   end "/";
 
   function "/" (L : NATURAL; R : UNSIGNED) return UNSIGNED is
-    constant L_LENGTH : NATURAL := MAX(UNSIGNED_NUM_BITS(L), R'LENGTH);
-    variable QUOT : UNSIGNED(L_LENGTH - 1 downto 0);
   begin
     if R'LENGTH < 1 then
       return NAU;
     end if;
-    QUOT := RESIZE(TO_UNSIGNED(L, L_LENGTH) / R, L_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(QUOT, R'LENGTH)
-      report "NUMERIC_BIT.""/"": Quotient Truncated" severity WARNING;
-    return RESIZE(QUOT, R'LENGTH);
+    return TRUNCATE(TO_UNSIGNED(L, MAX(UNSIGNED_NUM_BITS(L), R'LENGTH)) / R,
+                    R'LENGTH, """/"": Quotient Truncated");
   end "/";
 
   function "/" (L : SIGNED; R : INTEGER) return SIGNED is
@@ -849,16 +864,12 @@ package body numeric_bit is
   end "/";
 
   function "/" (L : INTEGER; R : SIGNED) return SIGNED is
-    constant L_LENGTH : NATURAL := MAX(SIGNED_NUM_BITS(L), R'LENGTH);
-    variable QUOT : SIGNED(L_LENGTH - 1 downto 0);
   begin
     if R'LENGTH < 1 then
       return NAS;
     end if;
-    QUOT := RESIZE(TO_SIGNED(L, L_LENGTH) / R, L_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(QUOT, R'LENGTH)
-      report "NUMERIC_BIT.""/"": Quotient Truncated" severity WARNING;
-    return RESIZE(QUOT, R'LENGTH);
+    return TRUNCATE(TO_SIGNED(L, MAX(SIGNED_NUM_BITS(L), R'LENGTH)) / R,
+                    R'LENGTH, """/"": Quotient Truncated");
   end "/";
 
   function "rem" (L, R : UNSIGNED) return UNSIGNED is
@@ -880,85 +891,56 @@ package body numeric_bit is
   function "rem" (L, R : SIGNED) return SIGNED is
     variable XL : SIGNED(L'LENGTH - 1 downto 0);
     variable XR : SIGNED(R'LENGTH - 1 downto 0);
-    variable XNUM : UNSIGNED(L'LENGTH - 1 downto 0);
-    variable XDENOM : UNSIGNED(R'LENGTH - 1 downto 0);
     variable FQUOT : UNSIGNED(L'LENGTH - 1 downto 0);
     variable FREMAIN : UNSIGNED(R'LENGTH - 1 downto 0);
-    variable RNEG : BOOLEAN := FALSE;
+    variable LNEG, RNEG : BOOLEAN;
   begin
     if L'LENGTH < 1 or R'LENGTH < 1 then
       return NAS;
     end if;
     XL := L;
     XR := R;
-    if XL(XL'LEFT) = '1' then
-      XNUM := UNSIGNED(-XL);
-      RNEG := TRUE;
-    else
-      XNUM := UNSIGNED(XL);
-    end if;
-    if XR(XR'LEFT) = '1' then
-      XDENOM := UNSIGNED(-XR);
-    else
-      XDENOM := UNSIGNED(XR);
-    end if;
-    DIVMOD(XNUM, XDENOM, FQUOT, FREMAIN);
-    if RNEG then
+    DIVMOD_SIGNED(XL, XR, FQUOT, FREMAIN, LNEG, RNEG);
+    if LNEG then
       FREMAIN := "0" - FREMAIN;
     end if;
     return SIGNED(FREMAIN);
   end "rem";
 
   function "rem" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
-    constant R_LENGTH : NATURAL := MAX(L'LENGTH, UNSIGNED_NUM_BITS(R));
-    variable XREM : UNSIGNED(R_LENGTH - 1 downto 0);
   begin
     if L'LENGTH < 1 then
       return NAU;
     end if;
-    XREM := L rem TO_UNSIGNED(R, R_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XREM, L'LENGTH)
-      report "NUMERIC_BIT.""rem"": Remainder Truncated" severity WARNING;
-    return RESIZE(XREM, L'LENGTH);
+    return TRUNCATE(L rem TO_UNSIGNED(R, MAX(L'LENGTH, UNSIGNED_NUM_BITS(R))),
+                    L'LENGTH, """rem"": Remainder Truncated");
   end "rem";
 
   function "rem" (L : NATURAL; R : UNSIGNED) return UNSIGNED is
-    constant L_LENGTH : NATURAL := MAX(UNSIGNED_NUM_BITS(L), R'LENGTH);
-    variable XREM : UNSIGNED(L_LENGTH - 1 downto 0);
   begin
     if R'LENGTH < 1 then
       return NAU;
     end if;
-    XREM := RESIZE(TO_UNSIGNED(L, L_LENGTH) rem R, L_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XREM, R'LENGTH)
-      report "NUMERIC_BIT.""rem"": Remainder Truncated" severity WARNING;
-    return RESIZE(XREM, R'LENGTH);
+    return TRUNCATE(TO_UNSIGNED(L, MAX(UNSIGNED_NUM_BITS(L), R'LENGTH)) rem R,
+                    R'LENGTH, """rem"": Remainder Truncated");
   end "rem";
 
   function "rem" (L : SIGNED; R : INTEGER) return SIGNED is
-    constant R_LENGTH : NATURAL := MAX(L'LENGTH, SIGNED_NUM_BITS(R));
-    variable XREM : SIGNED(R_LENGTH - 1 downto 0);
   begin
     if L'LENGTH < 1 then
       return NAS;
     end if;
-    XREM := L rem TO_SIGNED(R, R_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XREM, L'LENGTH)
-      report "NUMERIC_BIT.""rem"": Remainder Truncated" severity WARNING;
-    return RESIZE(XREM, L'LENGTH);
+    return TRUNCATE(L rem TO_SIGNED(R, MAX(L'LENGTH, SIGNED_NUM_BITS(R))),
+                    L'LENGTH, """rem"": Remainder Truncated");
   end "rem";
 
   function "rem" (L : INTEGER; R : SIGNED) return SIGNED is
-    constant L_LENGTH : NATURAL := MAX(SIGNED_NUM_BITS(L), R'LENGTH);
-    variable XREM : SIGNED(L_LENGTH - 1 downto 0);
   begin
     if R'LENGTH < 1 then
       return NAS;
     end if;
-    XREM := RESIZE(TO_SIGNED(L, L_LENGTH) rem R, L_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XREM, R'LENGTH)
-      report "NUMERIC_BIT.""rem"": Remainder Truncated" severity WARNING;
-    return RESIZE(XREM, R'LENGTH);
+    return TRUNCATE(TO_SIGNED(L, MAX(SIGNED_NUM_BITS(L), R'LENGTH)) rem R,
+                    R'LENGTH, """rem"": Remainder Truncated");
   end "rem";
 
   function "mod" (L, R : UNSIGNED) return UNSIGNED is
@@ -970,89 +952,61 @@ package body numeric_bit is
   function "mod" (L, R : SIGNED) return SIGNED is
     variable XL : SIGNED(L'LENGTH - 1 downto 0);
     variable XR : SIGNED(R'LENGTH - 1 downto 0);
-    variable XNUM : UNSIGNED(L'LENGTH - 1 downto 0);
-    variable XDENOM : UNSIGNED(R'LENGTH - 1 downto 0);
     variable FQUOT : UNSIGNED(L'LENGTH - 1 downto 0);
     variable FREMAIN : UNSIGNED(R'LENGTH - 1 downto 0);
-    variable RNEG : BOOLEAN := FALSE;
+    variable LNEG, RNEG : BOOLEAN;
   begin
     if L'LENGTH < 1 or R'LENGTH < 1 then
       return NAS;
     end if;
     XL := L;
     XR := R;
-    if XL(XL'LEFT) = '1' then
-      XNUM := UNSIGNED(-XL);
-    else
-      XNUM := UNSIGNED(XL);
-    end if;
-    if XR(XR'LEFT) = '1' then
-      XDENOM := UNSIGNED(-XR);
-      RNEG := TRUE;
-    else
-      XDENOM := UNSIGNED(XR);
-    end if;
-    DIVMOD(XNUM, XDENOM, FQUOT, FREMAIN);
-    if RNEG and XL(XL'LEFT) = '1' then
+    DIVMOD_SIGNED(XL, XR, FQUOT, FREMAIN, LNEG, RNEG);
+    -- the sign of R: the remainder r of the magnitudes becomes -r, r - |R| or |R| - r
+    if RNEG and LNEG then
       FREMAIN := "0" - FREMAIN;
     elsif RNEG and FREMAIN /= 0 then
-      FREMAIN := FREMAIN - XDENOM;
-    elsif XL(XL'LEFT) = '1' and FREMAIN /= 0 then
-      FREMAIN := XDENOM - FREMAIN;
+      FREMAIN := FREMAIN + UNSIGNED(XR);
+    elsif LNEG and FREMAIN /= 0 then
+      FREMAIN := UNSIGNED(XR) - FREMAIN;
     end if;
     return SIGNED(FREMAIN);
   end "mod";
 
   function "mod" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
-    constant R_LENGTH : NATURAL := MAX(L'LENGTH, UNSIGNED_NUM_BITS(R));
-    variable XMOD : UNSIGNED(R_LENGTH - 1 downto 0);
   begin
     if L'LENGTH < 1 then
       return NAU;
     end if;
-    XMOD := L mod TO_UNSIGNED(R, R_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XMOD, L'LENGTH)
-      report "NUMERIC_BIT.""mod"": Modulus Truncated" severity WARNING;
-    return RESIZE(XMOD, L'LENGTH);
+    return TRUNCATE(L mod TO_UNSIGNED(R, MAX(L'LENGTH, UNSIGNED_NUM_BITS(R))),
+                    L'LENGTH, """mod"": Modulus Truncated");
   end "mod";
 
   function "mod" (L : NATURAL; R : UNSIGNED) return UNSIGNED is
-    constant L_LENGTH : NATURAL := MAX(UNSIGNED_NUM_BITS(L), R'LENGTH);
-    variable XMOD : UNSIGNED(L_LENGTH - 1 downto 0);
   begin
     if R'LENGTH < 1 then
       return NAU;
     end if;
-    XMOD := RESIZE(TO_UNSIGNED(L, L_LENGTH) mod R, L_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XMOD, R'LENGTH)
-      report "NUMERIC_BIT.""mod"": Modulus Truncated" severity WARNING;
-    return RESIZE(XMOD, R'LENGTH);
+    return TRUNCATE(TO_UNSIGNED(L, MAX(UNSIGNED_NUM_BITS(L), R'LENGTH)) mod R,
+                    R'LENGTH, """mod"": Modulus Truncated");
   end "mod";
 
   function "mod" (L : SIGNED; R : INTEGER) return SIGNED is
-    constant R_LENGTH : NATURAL := MAX(L'LENGTH, SIGNED_NUM_BITS(R));
-    variable XMOD : SIGNED(R_LENGTH - 1 downto 0);
   begin
     if L'LENGTH < 1 then
       return NAS;
     end if;
-    XMOD := L mod TO_SIGNED(R, R_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XMOD, L'LENGTH)
-      report "NUMERIC_BIT.""mod"": Modulus Truncated" severity WARNING;
-    return RESIZE(XMOD, L'LENGTH);
+    return TRUNCATE(L mod TO_SIGNED(R, MAX(L'LENGTH, SIGNED_NUM_BITS(R))),
+                    L'LENGTH, """mod"": Modulus Truncated");
   end "mod";
 
   function "mod" (L : INTEGER; R : SIGNED) return SIGNED is
-    constant L_LENGTH : NATURAL := MAX(SIGNED_NUM_BITS(L), R'LENGTH);
-    variable XMOD : SIGNED(L_LENGTH - 1 downto 0);
   begin
     if R'LENGTH < 1 then
       return NAS;
     end if;
-    XMOD := RESIZE(TO_SIGNED(L, L_LENGTH) mod R, L_LENGTH);
-    assert NO_WARNING or not DROPS_VALUE(XMOD, R'LENGTH)
-      report "NUMERIC_BIT.""mod"": Modulus Truncated" severity WARNING;
-    return RESIZE(XMOD, R'LENGTH);
+    return TRUNCATE(TO_SIGNED(L, MAX(SIGNED_NUM_BITS(L), R'LENGTH)) mod R,
+                    R'LENGTH, """mod"": Modulus Truncated");
   end "mod";
 
   -- Comparison -------------------------------------------------------------------------------

@@ -292,7 +292,8 @@ package body std_logic_1164 is
 
   function "and" (l, r : std_logic_vector) return std_logic_vector is
   begin
-    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), and_table, false, "and"));
+    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), and_table, false,
+                                  "and"));
   end "and";
 
   function "and" (l, r : std_ulogic_vector) return std_ulogic_vector is
@@ -302,7 +303,8 @@ package body std_logic_1164 is
 
   function "nand" (l, r : std_logic_vector) return std_logic_vector is
   begin
-    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), and_table, true, "nand"));
+    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), and_table, true,
+                                  "nand"));
   end "nand";
 
   function "nand" (l, r : std_ulogic_vector) return std_ulogic_vector is
@@ -312,7 +314,8 @@ package body std_logic_1164 is
 
   function "or" (l, r : std_logic_vector) return std_logic_vector is
   begin
-    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), or_table, false, "or"));
+    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), or_table, false,
+                                  "or"));
   end "or";
 
   function "or" (l, r : std_ulogic_vector) return std_ulogic_vector is
@@ -322,7 +325,8 @@ package body std_logic_1164 is
 
   function "nor" (l, r : std_logic_vector) return std_logic_vector is
   begin
-    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), or_table, true, "nor"));
+    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), or_table, true,
+                                  "nor"));
   end "nor";
 
   function "nor" (l, r : std_ulogic_vector) return std_ulogic_vector is
@@ -332,7 +336,8 @@ package body std_logic_1164 is
 
   function "xor" (l, r : std_logic_vector) return std_logic_vector is
   begin
-    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), xor_table, false, "xor"));
+    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), xor_table, false,
+                                  "xor"));
   end "xor";
 
   function "xor" (l, r : std_ulogic_vector) return std_ulogic_vector is
@@ -342,7 +347,8 @@ package body std_logic_1164 is
 
   function "xnor" (l, r : std_logic_vector) return std_logic_vector is
   begin
-    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), xor_table, true, "xnor"));
+    return std_logic_vector(apply(std_ulogic_vector(l), std_ulogic_vector(r), xor_table, true,
+                                  "xnor"));
   end "xnor";
 
   function "xnor" (l, r : std_ulogic_vector) return std_ulogic_vector is

@@ -634,7 +634,8 @@ package body std_logic_arith is
   procedure WARN_CONVERTED is
   begin
     assert NO_WARNING
-      report "CONV_INTEGER: There is an 'U'|'X'|'W'|'Z'|'-' in an arithmetic operand, and it has been converted to 0."
+      report "CONV_INTEGER: There is an 'U'|'X'|'W'|'Z'|'-' in an arithmetic operand, " &
+             "and it has been converted to 0."
       severity WARNING;
   end WARN_CONVERTED;
 
