@@ -2,7 +2,6 @@
 // of each class and the declarations that carry them, all made from CSAccelIds.def.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 // The package class, the high half of an acceleration id.
@@ -16,8 +15,10 @@ enum CSAccelPackage : int {
 
 // Routine numbers, the low half of an id: one enumeration per class. The std_logic_1164
 // numbers are the sub-operations of the std_logic dispatcher; the others index the routine
-// tables of their packages. Each enumeration takes the rows of its own class only: the row
-// macro pastes the class onto a macro that keeps or drops the row.
+// tables of their packages. The names are the table's routine names with a class prefix:
+// CSSL_And (std_logic_1164), CSSLA_AddUS (std_logic_arith), CSNS_ShiftLeftU (numeric_std),
+// CSNB_RisingEdge (numeric_bit). Each enumeration takes the rows of its own class only: the
+// row macro pastes the class onto a macro that keeps or drops the row.
 #define CSACCEL_KEEP(Prefix, Number, Ident) Prefix##Ident = Number,
 #define CSACCEL_DROP(Prefix, Number, Ident)
 
