@@ -13,6 +13,7 @@
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSPtrTable.h"
+#include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace {
@@ -104,6 +105,35 @@ TEST_F(CSElabInfoCodeTest, RestartCodeHandsOverTheSectionEndedBy975)
     // The code runs in the record's frame wherever it went.
     CSRunCode(code->GetData(), &record, nullptr, nullptr, nullptr);
     EXPECT_EQ(Int(At(record, 0)), 1);
+}
+
+TEST_F(CSElabInfoCodeTest, AProcessTakesTheCodeItsRecordFinishedAndACopySharesIt)
+{
+    CSElabInfo record(nullptr, 0, "proc", 4);
+    const CSEId counter = At(record, 0);
+    record.SetCurCodeSection(1);
+    record.AddCode(new CSCodeUnaryOp(CSOp_Inc, counter, counter));
+    auto *process = new CSRTProcess(&record, static_cast<CSStatement *>(nullptr));
+    EXPECT_TRUE(record.IsSectionEmpty(1)) << "the code went to the process";
+    EXPECT_EQ(record.GetCodePos(), 0);
+    ASSERT_NE(process->GetCodeStart(), nullptr);
+    const int words = process->GetCodeSize() / 2;
+    ASSERT_GE(words, 2);
+    EXPECT_EQ(process->GetCodeStart()[words - 2], CSOp_End);
+    process->Run();
+    process->Run();
+    EXPECT_EQ(Int(counter), 2);
+
+    auto *copy = static_cast<CSRTProcess *>(process->DupElab(&record));
+    EXPECT_EQ(copy->GetCodeStart(), process->GetCodeStart());
+    EXPECT_EQ(copy->GetCodeSize(), 0) << "the original owns it";
+    copy->Run();
+    EXPECT_EQ(Int(counter), 3);
+
+    // A process of no record has no code.
+    auto *loose = new CSRTProcess(nullptr, static_cast<CSStatement *>(nullptr));
+    EXPECT_EQ(loose->GetCodeStart(), nullptr);
+    CSRTProcessBase::DeleteAllProcesses(); // frees the code once (the heap check sees it)
 }
 
 TEST_F(CSElabInfoCodeTest, EpilogsRunLastRecordFirstAndLeaveTheirRecordsInstalled)
