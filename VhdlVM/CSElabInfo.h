@@ -513,6 +513,12 @@ public:
     }
     // The VITAL objects of the instance, the list made on first use.
     CSVitalObjects &GetVitalObjects();
+    // Writes the memory statistics of the records to standard output: the VITAL objects
+    // of all records (their number, their bytes, and those with their list entries), the
+    // records, their frames and the frame space they do not use, the code words of the
+    // records that own their data and the code that processes own, all in bytes; returns
+    // the bytes of the VITAL objects.
+    static long StatVitalObjects();
     // Registers a connection onto a package signal; the first registration of a source
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
