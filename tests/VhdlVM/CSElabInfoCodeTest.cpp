@@ -404,6 +404,38 @@ TEST_F(CSElabInfoValueTest, TheSignalOfANameOrOfAnExpressionComputedAtOnce)
     }
 }
 
+// v := 5 in an instance: the monitor object in the slot before v wakes its readers; a
+// variable without one wakes nobody.
+TEST_F(CSElabInfoValueTest, TheMonitorInstructionWakesTheReadersOfAnAssignedVariable)
+{
+    kerneltest::DeclKit kit;
+    kerneltest::TestType *integer = kit.Integer("integer", INT_MIN, INT_MAX);
+    kerneltest::Design design(false);
+    CSElabInfo record(nullptr, 0, "inst", 4);
+    CSVariable watched("watched", integer), plain("plain", integer);
+    watched.SetEId(record.GetNextVarId(1, &watched));
+    plain.SetEId(record.GetNextVarId(1, &plain));
+    auto *monitor = new CSRTSignal(CSRTData_Int, SlotOf(watched.GetEId()), nullptr,
+                                   kit.Signal("watched"), integer, nullptr, -1);
+    CSRTSetSignalInSlot(SlotOf(watched.GetEId()) - 1, monitor);
+    (new kerneltest::Process("reader", [](kerneltest::Process &, int) {}))->AddSensitivity(monitor);
+    design.Prepare();
+    const DWORD five[] = {5};
+    const CSEId constant = record.GetNextConstId(1, five);
+
+    for (CSVariable *assigned : {&plain, &watched}) {
+        SCOPED_TRACE(assigned->GetNameStr());
+        CSRTKernel::SchProcs.Clear();
+        CSRTKernel::SchNormalProcs.SetSize(0);
+        CSNameExpr target(assigned);
+        record.AddCode(new CSCodeUnaryOp(CSOp_Move, assigned->GetEId(), constant));
+        CSElabInfo::DoVariableAssignMonitor(&target, &record);
+        record.ConsumePrologCode();
+        EXPECT_EQ(Int(assigned->GetEId()), 5);
+        EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), assigned == &watched ? 1 : 0);
+    }
+}
+
 TEST_F(CSElabInfoValueTest, TheCompositeOfANameOrOfAnExpressionWithAReferenceForTheCaller)
 {
     CSElabInfo record(nullptr, 0, "inst", 4);
