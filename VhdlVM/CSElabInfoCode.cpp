@@ -247,11 +247,25 @@ void CSElabInfo::ForceMarker(const CSStatement *statement)
 // ---------------------------------------------------------------------------------------
 // Elaboration-time values
 
+namespace {
+
+// Whether the id names a slot of a frame in the unit table (an object never elaborated
+// names none).
+bool InSomeFrame(const CSEId &id)
+{
+    return id.IsElaborated() && CSElabInfoBase::GetElabInfo(id.GetUnit());
+}
+
+} // namespace
+
 CSRTSignal *CSElabInfo::GetSignalScalar(const CSEId &id)
 {
-    CSEId before = id;
-    IncrementId(before, -1);
-    CSRTSignal *signal = CSRTSignalInSlot(CSElabInfoBase::GetData(before));
+    CSRTSignal *signal = nullptr;
+    if (InSomeFrame(id)) {
+        CSEId before = id;
+        IncrementId(before, -1);
+        signal = CSRTSignalInSlot(CSElabInfoBase::GetData(before));
+    }
     if (!signal)
         CSINTERR("Could not find signal for actual");
     return signal;
@@ -259,7 +273,9 @@ CSRTSignal *CSElabInfo::GetSignalScalar(const CSEId &id)
 
 CSRTComposite *CSElabInfo::GetCompositeValueById(const CSEId &id)
 {
-    auto *value = CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(id));
+    auto *value = InSomeFrame(id)
+                      ? CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(id))
+                      : nullptr;
     if (!value)
         CSINTERR("Could not find composite");
     return value;
@@ -283,7 +299,7 @@ CSRTSignal *CSElabInfo::GetSignalScalar(CSElabInfo *record, CSExpr *expr, CSStat
 {
     if (const CSName *object = DenotedObject(expr))
         return GetSignalScalar(object->GetEIdRef());
-    // A signal slot and the value: two slots for a 64-bit value.
+    // The signal's slot, then the value's (two for a 64-bit value).
     const CSType *type = expr->GetType();
     const bool wide = type && (type->IsRealType() || type->IsPhysicalType());
     CSEId target = record->GetNextStackId(wide ? 3 : 2);

@@ -254,6 +254,12 @@ TEST_F(CSElabInfoCodeTest, ElaborationTimeValuesOfSignalsAndComposites)
     EXPECT_TRUE(rttest::Contains(Output(), "Could not find signal for actual"));
     EXPECT_THROW(CSElabInfo::GetCompositeValueById(composite), korvantest::ExitCalled);
     EXPECT_TRUE(rttest::Contains(Output(), "Could not find composite"));
+    // An object never elaborated: the same reports, nothing read.
+    ClearOutput();
+    EXPECT_THROW(CSElabInfo::GetSignalScalar(CSEId()), korvantest::ExitCalled);
+    EXPECT_THROW(CSElabInfo::GetCompositeValueById(CSEId()), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "Could not find signal for actual"));
+    EXPECT_TRUE(rttest::Contains(Output(), "Could not find composite"));
 
     CSRTArray *array = rttest::Ints({{1, 1, 2}}, {4, 5});
     CSFrameSlot::SetObject(SlotOf(composite), static_cast<CSRTComposite *>(array));
