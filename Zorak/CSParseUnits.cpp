@@ -14,6 +14,8 @@
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSAccessType.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -222,7 +224,8 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
                 continue;
             }
         }
-        if (symbol->IsType() && static_cast<CSType *>(symbol)->IsIncompleteType()) {
+        const auto *incomplete = dynamic_cast<const CSIncompleteType *>(symbol);
+        if (incomplete && !incomplete->GetFinalType()) {
             ReportAtScanner(MsgNoFullType, symbol->GetNameStr());
         } else if (checkDeferred && symbol->IsName() &&
                    static_cast<CSName *>(symbol)->IsDeferredConstant()) {
