@@ -149,8 +149,7 @@ public:
     // The primary unit without literal, a secondary unit with it.
     void DeclarePhysicalUnit(CSType *type, const char *name, CSExpr *literal);
     void DeclareConstrainedArrayType(const char *name, CSExpr *constraint, CSType *element);
-    void DeclareUnconstrainedArrayType(const char *name, CSTypeArray *indexTypes,
-                                       CSType *element);
+    void DeclareUnconstrainedArrayType(const char *name, CSTypeArray *indexTypes, CSType *element);
     CSType *DeclareAccessType(const char *name, CSType *designated);
     void DeclareFileType(const char *name, CSType *type);
     // The record whose elements follow, in a new current scope that the grammar closes.
@@ -183,8 +182,7 @@ public:
     void DeclareFiles(CStringArray *identifiers, CSType *subtype, CSExpr *openKind,
                       CSExpr *logicalName, int interface);
     // FILE f : t IS IN|OUT "name"; the VHDL-87 form (mode 1 IN, 2 OUT).
-    void DeclareFiles87(CStringArray *identifiers, CSType *subtype, int mode,
-                        CSExpr *logicalName);
+    void DeclareFiles87(CStringArray *identifiers, CSType *subtype, int mode, CSExpr *logicalName);
     // A file declaration with both an OPEN kind and a mode.
     void ReportFileDeclarationForm();
 
@@ -209,8 +207,8 @@ public:
     // The body of a subprogram: its scope becomes current under the current scope, and the
     // region the body was declared in is returned for EndSubprogramBody.
     CSSymTable *BeginSubprogramBody(CSProcedureName *subprogram);
-    void EndSubprogramBody(CSProcedureName *subprogram, CSStatementArray *statements, const char *keyword,
-                           const char *designator, CSSymTable *outer);
+    void EndSubprogramBody(CSProcedureName *subprogram, CSStatementArray *statements,
+                           const char *keyword, const char *designator, CSSymTable *outer);
     // The end-of-region checks of the current scope: bodies checked, deferred constants not.
     void CheckRegionEnd();
     // A subprogram's body or specification is being analysed.
@@ -255,11 +253,11 @@ private:
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     long long m_unitStartMs = 0;                         // monotonic clock when the unit began
-    int m_vitalClause = 0;    // a LIBRARY vital2000 clause turned the switch on
-    int m_savedVital2000 = 0; // the switch before that clause
-    int m_interfaceKind = kNoInterface;        // the interface list being collected
-    CSProcedureName *m_subprogram = nullptr;   // the specification being read; owned until
-                                               // EndSubprogram
+    int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
+    int m_savedVital2000 = 0;                // the switch before that clause
+    int m_interfaceKind = kNoInterface;      // the interface list being collected
+    CSProcedureName *m_subprogram = nullptr; // the specification being read; owned until
+                                             // EndSubprogram
 };
 
 // The analyser's one parse context.

@@ -251,12 +251,8 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
         if (!subtype->IsFileType())
             ReportAtScanner(MsgNotAFileType, subtype->GetNameStr());
     } else if (subtype->IsFileType()) {
+        // A constant or signal of it is refused by the declaration below, with one message.
         ReportAtScanner(MsgFileTypeNotFileClass, subtype->GetNameStr());
-        if (defaulted == kClassConstant || defaulted == kClassSignal)
-            ReportAtScanner(MsgHasFileOrAccess, subtype->GetNameStr());
-    } else if ((defaulted == kClassConstant || defaulted == kClassSignal) &&
-               (subtype->HasFileType() || subtype->HasAccessType())) {
-        ReportAtScanner(MsgHasFileOrAccess, subtype->GetNameStr());
     }
     if (value) {
         const char *refused = nullptr;
