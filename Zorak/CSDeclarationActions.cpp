@@ -1,6 +1,7 @@
 // Helpers and state of the grammar's actions for declarations.
 #include "Zorak/CSDeclarationActions.h"
 
+#include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -41,6 +42,15 @@ CSType *TypeMarkOf(CSSymbol *symbol)
 CSProcedureName *SubprogramOf(CSSymbol *symbol)
 {
     return dynamic_cast<CSProcedureName *>(symbol);
+}
+
+CSExpr *WrittenValue(CSExpr *value)
+{
+    if (value)
+        return value;
+    auto *placeholder = new CSNullExpr;
+    placeholder->MakeBad();
+    return placeholder;
 }
 
 void DeclareIncompleteType(const char *name)

@@ -29,6 +29,9 @@ CSType *TypeMarkOf(CSSymbol *symbol);
 // The subprogram a specification gave; null after an error.
 CSProcedureName *SubprogramOf(CSSymbol *symbol);
 
+// The expression of an initial value that was written: after an error that left none, an
+// erroneous placeholder, so that the declaration is not taken for one without value.
+CSExpr *WrittenValue(CSExpr *value);
 // TYPE name; declares an incomplete type.
 void DeclareIncompleteType(const char *name);
 // END RECORD [label]: the record's region closes.

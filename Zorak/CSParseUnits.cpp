@@ -224,8 +224,9 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
                 continue;
             }
         }
-        const auto *incomplete = dynamic_cast<const CSIncompleteType *>(symbol);
-        if (incomplete && !incomplete->GetFinalType()) {
+        const auto *completed = dynamic_cast<const CSIncompleteType *>(symbol);
+        if (symbol->IsType() && static_cast<CSType *>(symbol)->IsIncompleteType() &&
+            !(completed && completed->GetFinalType())) {
             ReportAtScanner(MsgNoFullType, symbol->GetNameStr());
         } else if (checkDeferred && symbol->IsName() &&
                    static_cast<CSName *>(symbol)->IsDeferredConstant()) {

@@ -883,7 +883,7 @@ expression_opt
     ;
 
 expression_init_opt
-    : COLON_EQUAL expression                                { $$ = $2; }
+    : COLON_EQUAL expression                                { $$.expr = WrittenValue($2.expr); }
     | %empty                                                { $$.expr = nullptr; }
     ;
 

@@ -1,7 +1,13 @@
 // The VHDL corpus: one module of design units repeated with numbered names.
 #include "VhdlCorpus.h"
 
+#include <set>
+#include <string>
+
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSAccessType.h"
+#include "VhdlTypes/CSEnumType.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "ZorakTestKit.h"
 
@@ -35,6 +41,10 @@ package pkg_@ is
     type ptr_t is access rec_t;
     type file_t is file of integer;
     type cell_t;
+    type cell_ptr_t is access cell_t;
+    type cell_t is record
+        next_cell : cell_ptr_t;
+    end record;
     subtype byte_t is bit_vector(7 downto 0);
     subtype res_t is resolved std_ulogic;
     subtype index_t is integer range 0 to width_@ - 1;
@@ -261,8 +271,8 @@ begin
     blk_@ : block (clk = '1') is
         generic (n : integer);
         generic map (n => 2);
-        port (p : in std_logic);
-        port map (p => clk);
+        port (bp : in std_logic);
+        port map (bp => clk);
         signal g : std_logic;
     begin
         g <= guarded din(0);
@@ -344,18 +354,34 @@ void DeclareCorpusNames(CSSymTable *region)
                            "small_t",
                            "state_t",
                            "char_t"};
+    // The scalar names are of their kinds, so that the declarations built from them pass
+    // their checks; std_logic is resolved.
+    const std::set<std::string> integers = {"integer", "natural", "small_t"};
+    const std::set<std::string> enumerations = {"bit",        "boolean", "character", "std_logic",
+                                                "std_ulogic", "state_t", "char_t"};
     CSType *bit = nullptr;
     for (const char *name : types) {
-        auto *type = static_cast<CSType *>(region->Add(new TestType(name)));
+        CSType *made = integers.count(name) ? new CSIntegerType(name, nullptr, nullptr, nullptr)
+                       : enumerations.count(name) ? new CSEnumType(name, nullptr, new CSSymbolArray)
+                       : std::string(name) == "file_t"
+                           ? new CSFileType(name, nullptr, nullptr, nullptr)
+                           : static_cast<CSType *>(new TestType(name));
+        auto *type = static_cast<CSType *>(region->Add(made));
         bit = bit ? bit : type;
     }
+    // The predefined types that declarations and their implicit operations refer to.
+    CSSymTable::BitType = bit;
+    CSSymTable::BooleanType = static_cast<CSType *>(region->LookupHere("boolean"));
+    CSSymTable::IntegerType = static_cast<CSType *>(region->LookupHere("integer"));
     for (const char *unit : {"fs", "ps", "ns", "us", "ms", "sec"})
         region->Add(new TestName(unit, nullptr, true));
     for (const char *subprogram : {"rising_edge", "to_integer", "resize", "now", "parity",
-                                   "checksum", "pulse", "deallocate"}) {
+                                   "checksum", "pulse", "deallocate", "resolved"}) {
         auto *function = new CSFunctionName(subprogram, nullptr, 1, 0);
         function->SetReturnType(bit);
         region->Add(function);
+        if (std::string(subprogram) == "resolved")
+            static_cast<CSType *>(region->LookupHere("std_logic"))->SetResolutionFunc(function);
     }
     for (const char *literal : {"'0'", "'1'", "'X'", "'Z'", "'L'"}) {
         auto *enumLiteral = new TestName(literal, bit);
