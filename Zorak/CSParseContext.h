@@ -9,13 +9,16 @@
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
 
+class CSAccessType;
 class CSDesignUnit;
 class CSExpr;
 class CSFormalParams;
 class CSLibrary;
 class CSName;
+class CSOverloadedSymbol;
 class CSProcedureName;
 class CSRecordType;
+class CSSignature;
 class CSStatement;
 class CSStatementArray;
 class CSSymbol;
@@ -190,6 +193,28 @@ public:
     static constexpr int kConstantParameter = 1;
     static constexpr int kConstantGeneric = 2;
 
+    // ---------------------------------- aliases, conversions, qualified expressions, NEW
+    // Expressions, subtypes and signatures given are taken over.
+
+    // ALIAS designator [: subtype] IS name [signature]; of an object (or an enumeration
+    // literal written as a name).
+    void DeclareAlias(const char *designator, CSType *subtype, CSExpr *name,
+                      CSSignature *signature);
+    // Of a type, subprogram, enumeration literal, unit or other named item.
+    void DeclareNonObjectAlias(const char *designator, CSType *subtype, CSSymbol *aliased,
+                               CSSignature *signature);
+    void DeclareTypeAlias(const char *designator, CSType *type);
+    // The one member of the set (owned, freed) that the signature selects.
+    void DeclareSignatureAlias(const char *designator, CSOverloadedSymbol *set,
+                               CSSignature *signature);
+    CSExpr *MakeTypeConversion(CSType *mark, CSExpr *operand);
+    CSExpr *MakeQualifiedExpr(CSType *mark, CSExpr *operand);
+    // NEW mark [index constraint], NEW mark'(...); the access type is the first one visible
+    // that designates the subtype's base type.
+    CSExpr *MakeSubtypeAllocator(CSType *mark, CSExpr *constraint);
+    CSExpr *MakeQualifiedAllocator(CSExpr *qualified);
+    CSAccessType *FindAccessType(const CSType *designated);
+
     // ------------------------------------------------ subprograms and interface lists
 
     // kind kFunctionList or kProcedureList; opens the subprogram's scope and its formal list.
@@ -209,6 +234,9 @@ public:
     CSSymTable *BeginSubprogramBody(CSProcedureName *subprogram);
     void EndSubprogramBody(CSProcedureName *subprogram, CSStatementArray *statements,
                            const char *keyword, const char *designator, CSSymTable *outer);
+    // A component declaration: its own region holds its generics and ports.
+    void BeginComponent(const char *name);
+    void EndComponent(const char *name);
     // The end-of-region checks of the current scope: bodies checked, deferred constants not.
     void CheckRegionEnd();
     // A subprogram's body or specification is being analysed.

@@ -336,6 +336,29 @@ void CSParseContext::EndPortClause()
     m_interfaceKind = kNoInterface;
 }
 
+// ----------------------------------------------------------------------- components
+
+void CSParseContext::BeginComponent(const char *name)
+{
+    CheckRedeclaration(name);
+    OpenScope();
+    m_generics = m_ports = nullptr;
+    m_formalList = nullptr;
+}
+
+void CSParseContext::EndComponent(const char *name)
+{
+    CheckRegionEnd();
+    CSSymTable *scope = CSCurrentScope;
+    CSCurrentScope = scope->PopChild();
+    auto *component = new CSComponentName(name);
+    component->SetGenerics(m_generics);
+    component->SetPorts(m_ports);
+    component->SetSymTable(scope);
+    m_generics = m_ports = nullptr;
+    CSCurrentScope->Add(component);
+}
+
 void CSParseContext::DropPendingInterface()
 {
     // Interface objects not yet declared in a region belong to nothing but their list.

@@ -233,7 +233,7 @@ bool FitsResolution(const CSSymbol *candidate, const CSType *resolved)
 
 // ------------------------------------------------------------------------------ helpers
 
-void FinishDeclaredExpression(CSExpr *&slot, const CSType *type)
+void FinishDeclaredExpression(CSExpr *&slot, const CSType *type, int fold)
 {
     if (!slot || slot->IsBad())
         return;
@@ -246,7 +246,7 @@ void FinishDeclaredExpression(CSExpr *&slot, const CSType *type)
     slot->Iterate(&resolve);
     if (type && !slot->IsBad() && slot->GetType() != type)
         slot->FinalizeType(type);
-    if (!slot->IsBad() && slot->GetType())
+    if (fold && !slot->IsBad() && slot->GetType())
         CSExpr::EVALStatic(slot);
 }
 

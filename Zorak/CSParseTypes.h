@@ -27,9 +27,9 @@ void ResolveRangeType(CSSymTable *scope, CSExpr *range);
 int HaveSameNames(const CSType *subtype, CSExpr *constraint);
 
 // Finishes an expression that a declaration stores: the types of its parts resolved, the
-// expected type fixed when one is given, then folded where it is static. An erroneous
-// expression is left alone.
-void FinishDeclaredExpression(CSExpr *&slot, const CSType *type);
+// expected type fixed when one is given, then, with fold, folded where it is static. An
+// erroneous expression is left alone.
+void FinishDeclaredExpression(CSExpr *&slot, const CSType *type, int fold = 1);
 
 // Messages that type, object and interface declarations share.
 extern const CSError MsgIncompleteHere;      // an incomplete type other than in an access type

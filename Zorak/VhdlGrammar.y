@@ -136,26 +136,26 @@ alias_name
     ;
 
 alias_non_object
-    : subprogram_name                                       { UNBUILT(25); }
-    | type_mark                                             { UNBUILT(26); }
-    | unit_name                                             { UNBUILT(27); }
+    : subprogram_name                                       { $$ = $1; }
+    | type_mark                                             { $$.symbol = $1.type; }
+    | unit_name                                             { $$ = $1; }
     ;
 
 alias_declaration
-    : ALIAS alias_designator subtype_indication_opt IS alias_name signature ';'  { UNBUILT(28); }
+    : ALIAS alias_designator subtype_indication_opt IS alias_name signature ';'  { TheParseContext.DeclareAlias($2.name, $3.type, $5.expr, $6.signature); }
     | ALIAS alias_designator subtype_indication_opt IS alias_non_object signature ';'
-        { UNBUILT(29); }
+        { TheParseContext.DeclareNonObjectAlias($2.name, $3.type, $5.symbol, $6.signature); }
     ;
 
 alias_designator
-    : new_identifier                                        { UNBUILT(30); }
-    | CHARACTER_LITERAL                                     { UNBUILT(31); }
-    | operator_symbol                                       { UNBUILT(32); }
+    : new_identifier                                        { $$ = $1; }
+    | CHARACTER_LITERAL                                     { $$.name = InternText($1.text); }
+    | operator_symbol                                       { $$ = $1; }
     ;
 
 allocator
-    : NEW type_mark index_constraint_opt                    { UNBUILT(33); }
-    | NEW qualified_expression                              { UNBUILT(34); }
+    : NEW type_mark index_constraint_opt                    { $$.expr = TheParseContext.MakeSubtypeAllocator($2.type, $3.expr); }
+    | NEW qualified_expression                              { $$.expr = TheParseContext.MakeQualifiedAllocator($2.expr); }
     ;
 
 architecture_body
@@ -427,9 +427,9 @@ component_configuration
 
 component_declaration
     : COMPONENT new_identifier is_opt
-          { UNBUILT(150); }
+          { TheParseContext.BeginComponent($2.name); }
       generic_port_clause_opt END COMPONENT identifier_opt ';'
-        { UNBUILT(151); }
+        { TheParseContext.EndComponent($2.name); TheParseContext.CheckEndLabel("Component", $2.name, $8.name); }
     ;
 
 is_opt
@@ -1126,8 +1126,8 @@ index_constraint
     ;
 
 index_constraint_opt
-    : index_constraint                                      { UNBUILT(454); }
-    | %empty                                                { UNBUILT(455); }
+    : index_constraint                                      { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 index_specification
@@ -1503,9 +1503,9 @@ process_statement_part
     ;
 
 qualified_expression
-    : type_mark '\'' '(' expression ')'                     { UNBUILT(631); }
-    | type_mark '\'' aggregate_one_choice                   { UNBUILT(632); }
-    | type_mark '\'' aggregate_two_or_more                  { UNBUILT(633); }
+    : type_mark '\'' '(' expression ')'                     { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $4.expr); }
+    | type_mark '\'' aggregate_one_choice                   { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $3.expr); }
+    | type_mark '\'' aggregate_two_or_more                  { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $3.expr); }
     ;
 
 range
@@ -1857,7 +1857,7 @@ timeout_clause
     ;
 
 type_conversion
-    : type_mark '(' expression ')'                          { UNBUILT(793); }
+    : type_mark '(' expression ')'                          { $$.expr = TheParseContext.MakeTypeConversion($1.type, $3.expr); }
     ;
 
 type_declaration
