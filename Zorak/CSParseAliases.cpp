@@ -68,13 +68,11 @@ public:
     explicit AccessTypeFinder(const CSType *designated) : m_base(designated->GetBaseType()) {}
     int ActOnSymbol(CSSymbol *symbol) override
     {
-        if (m_found || !symbol->IsType())
-            return 1;
-        auto *access = dynamic_cast<CSAccessType *>(symbol);
+        auto *access = symbol->IsType() ? dynamic_cast<CSAccessType *>(symbol) : nullptr;
         const CSType *designated = access ? access->GetAccessType() : nullptr;
         if (designated && designated->GetBaseType() == m_base)
             m_found = access;
-        return m_found ? 0 : 1;
+        return m_found ? 1 : 0; // the first one found ends the walk
     }
     CSAccessType *Found() const { return m_found; }
 

@@ -206,7 +206,7 @@ public:
         if (symbol->GetNameStr() == m_name && symbol->IsEnumLiteral() && symbol->IsName())
             if (CSType *type = static_cast<CSName *>(symbol)->GetType())
                 m_types.Add(type);
-        return 1;
+        return 0; // every region is walked
     }
     const CSTypeArray &Types() const { return m_types; }
 
@@ -647,9 +647,10 @@ CSType *CSParseContext::MakeSubtypeIndication(CSType *mark, CSExpr *constraint, 
         ReportAtScanner(MsgCompositeResolved);
     if (constraint) {
         if (!mark->IsScalarType() && !mark->IsArrayType()) {
-            ReportAt(MsgConstraintUnsupported, constraint, UnconstrainableKind(mark),
-                     mark->GetNameStr());
+            // An Abort ends the run: nothing may be left to it.
             delete constraint;
+            ReportAtScanner(MsgConstraintUnsupported, UnconstrainableKind(mark),
+                            mark->GetNameStr());
             return mark;
         }
         if (!constraint->IsBad())
