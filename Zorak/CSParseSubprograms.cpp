@@ -342,8 +342,9 @@ void CSParseContext::BeginComponent(const char *name)
 {
     CheckRedeclaration(name);
     OpenScope();
-    m_generics = m_ports = nullptr;
-    m_formalList = nullptr;
+    delete m_generics;
+    delete m_ports;
+    m_generics = m_ports = m_formalList = nullptr;
 }
 
 void CSParseContext::EndComponent(const char *name)
@@ -364,16 +365,12 @@ void CSParseContext::DropPendingInterface()
     // Interface objects not yet declared in a region belong to nothing but their list.
     for (int i = 0; m_formalList && i < m_formalList->GetSize(); ++i)
         delete m_formalList->GetName(i);
-    if (m_subprogram) {
-        delete m_subprogram; // with its formal list
-    } else if (m_formalList) {
-        if (m_formalList == m_generics)
-            m_generics = nullptr;
-        if (m_formalList == m_ports)
-            m_ports = nullptr;
-        delete m_formalList;
-    }
+    delete m_subprogram; // with its formal list
+    // Lists that no entity or component took: those of block headers, or of a header the
+    // parse abandoned.
+    delete m_generics;
+    delete m_ports;
     m_subprogram = nullptr;
-    m_formalList = nullptr;
+    m_generics = m_ports = m_formalList = nullptr;
     m_interfaceKind = kNoInterface;
 }

@@ -154,8 +154,8 @@ alias_designator
     ;
 
 allocator
-    : NEW type_mark index_constraint_opt                    { $$.expr = TheParseContext.MakeSubtypeAllocator($2.type, $3.expr); }
-    | NEW qualified_expression                              { $$.expr = TheParseContext.MakeQualifiedAllocator($2.expr); }
+    : NEW type_mark index_constraint_opt                    { UNBUILT(33); }
+    | NEW qualified_expression                              { UNBUILT(34); }
     ;
 
 architecture_body
@@ -1126,8 +1126,8 @@ index_constraint
     ;
 
 index_constraint_opt
-    : index_constraint                                      { $$ = $1; }
-    | %empty                                                { $$.expr = nullptr; }
+    : index_constraint                                      { UNBUILT(454); }
+    | %empty                                                { UNBUILT(455); }
     ;
 
 index_specification
@@ -1503,9 +1503,9 @@ process_statement_part
     ;
 
 qualified_expression
-    : type_mark '\'' '(' expression ')'                     { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $4.expr); }
-    | type_mark '\'' aggregate_one_choice                   { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $3.expr); }
-    | type_mark '\'' aggregate_two_or_more                  { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $3.expr); }
+    : type_mark '\'' '(' expression ')'                     { UNBUILT(631); }
+    | type_mark '\'' aggregate_one_choice                   { UNBUILT(632); }
+    | type_mark '\'' aggregate_two_or_more                  { UNBUILT(633); }
     ;
 
 range
@@ -1857,7 +1857,7 @@ timeout_clause
     ;
 
 type_conversion
-    : type_mark '(' expression ')'                          { $$.expr = TheParseContext.MakeTypeConversion($1.type, $3.expr); }
+    : type_mark '(' expression ')'                          { UNBUILT(793); }
     ;
 
 type_declaration
