@@ -2,6 +2,7 @@
 // diagnostics of small design files, exactly, and what a clean file leaves in the library.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,34 +18,37 @@ struct Run {
     std::string reports; // "<code> <line>: <text>" a line, in the order reported
 };
 
-// Runs zorak (with extra options) on a file holding text; the report lines without the file
-// name, leaving out the summary's skipped-files report.
-Run Analyse(const std::string &text, const std::vector<std::string> &options = {})
+// Runs zorak (with extra options) on t.vhd holding text, then u.vhd holding second when it
+// is given; the report lines as "CODE N: text" for t.vhd and "CODE u.vhd N: text" for u.vhd,
+// leaving out the summary's skipped-files report.
+Run Analyse(const std::string &text, const std::vector<std::string> &options = {},
+            const std::string &second = "")
 {
     korvantest::TempDir dir;
     EXPECT_TRUE(korvantest::WriteFile(dir.File("t.vhd"), text));
     std::vector<std::string> args{zorakkit::ZorakProgramPath()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("t.vhd");
+    if (!second.empty()) {
+        EXPECT_TRUE(korvantest::WriteFile(dir.File("u.vhd"), second));
+        args.push_back("u.vhd");
+    }
     korvantest::StartedProgram program(args, dir.Path());
     const int status = program.Wait(60);
+    static const std::regex located(R"(^(?:Error|Warning): (\w+): (\S+): \(line (\d+)\): (.*)$)");
     std::istringstream output(program.Output());
     std::string reports;
     for (std::string line; std::getline(output, line);) {
         const bool report = line.rfind("Error: ", 0) == 0 || line.rfind("Warning: ", 0) == 0;
         if (!report || line.find("CSVHDL0265") != std::string::npos)
             continue;
-        // "Error: CODE: t.vhd: (line N): text" -> "CODE N: text"
-        const std::string::size_type code = line.find(": ") + 2;
-        const std::string::size_type at = line.find(": t.vhd: (line ");
-        const std::string::size_type close = line.find("): ", at);
-        if (at == std::string::npos || close == std::string::npos) {
+        std::smatch match;
+        if (!std::regex_match(line, match, located)) {
             reports += line + "\n";
             continue;
         }
-        const std::string number = line.substr(at + 15, close - at - 15);
-        reports +=
-            line.substr(code, at - code) + " " + number + ": " + line.substr(close + 3) + "\n";
+        const std::string file = match[2] == "t.vhd" ? "" : match[2].str() + " ";
+        reports += match[1].str() + " " + file + match[3].str() + ": " + match[4].str() + "\n";
     }
     return {status, reports};
 }
@@ -59,6 +63,7 @@ struct Case {
     std::string text;
     std::string reports;
     std::vector<std::string> options = {};
+    std::string second = {}; // a second design file analysed after the first
 };
 
 void ExpectReports(const Case cases[], size_t count)
@@ -66,7 +71,7 @@ void ExpectReports(const Case cases[], size_t count)
     for (size_t i = 0; i < count; ++i) {
         const Case &c = cases[i];
         SCOPED_TRACE(c.what);
-        const Run run = Analyse(c.text, c.options);
+        const Run run = Analyse(c.text, c.options, c.second);
         EXPECT_EQ(run.reports, c.reports);
         // Every report of these cases is an error, which fails the run.
         EXPECT_EQ(run.status, c.reports.empty() ? 0 : 1);
@@ -253,6 +258,75 @@ TEST(Declarations, SubprogramBodiesMatchedToTheirDeclarations)
              "end package body p;\n",
          "CSVHDL0002 7: Keyword 'FUNCTION' at the end does not match. Expecting 'PROCEDURE'\n"
          "CSVHDL0002 7: Subprogram label 'r' at the end does not match. Expecting (q).\n"},
+    };
+    ExpectReports(cases, std::size(cases));
+}
+
+TEST(Declarations, DeferredConstantsAndTheirFullDeclarations)
+{
+    const std::string deferred = Package("  constant k : integer;\n  procedure q;\n");
+    const std::string procedure = "  procedure q is\n  begin\n  end q;\n";
+    auto body = [&](const std::string &declarations) {
+        return "package body p is\n" + declarations + procedure + "end package body p;\n";
+    };
+    const Case cases[] = {
+        {"the full declaration in the package body",
+         deferred + body("  constant k : integer := 5;\n"), ""},
+        {"the full declaration with another subtype",
+         deferred + body("  constant k : natural := 5;\n"),
+         "CSVHDL0044 6: Subtype 'integer' expected for the deferred constant. Got 'natural'\n"
+         "CSVHDL0278 10: Deferred constant 'k' is never assigned a value\n"},
+        {"a second full declaration",
+         deferred + body("  constant k : integer := 5;\n  constant k : integer := 6;\n"),
+         "CSVHDL0014 7: Identifier 'k' already declared in this declarative region\n"},
+        {"a constant of that name in a subprogram of the body is its own",
+         deferred + "package body p is\n  procedure q is\n    constant k : integer := 1;\n"
+                    "  begin\n  end q;\nend package body p;\n",
+         "CSVHDL0278 10: Deferred constant 'k' is never assigned a value\n"},
+        {"the package and its body in two files",
+         deferred,
+         "",
+         {},
+         body("  constant k : integer := 5;\n")},
+        {"the body in a second file with another subtype",
+         deferred,
+         "CSVHDL0044 u.vhd 2: Subtype 'integer' expected for the deferred constant. Got 'bit'\n"
+         "CSVHDL0278 u.vhd 6: Deferred constant 'k' is never assigned a value\n",
+         {},
+         body("  constant k : bit := '1';\n")},
+    };
+    ExpectReports(cases, std::size(cases));
+}
+
+TEST(Declarations, AliasesAndComponents)
+{
+    const Case cases[] = {
+        {"aliases of types with their literals and units",
+         Package("  alias b is bit;\n  alias t is time;\n  type color is (red, green);\n"
+                 "  alias c is color;\n  signal k : c;\n  signal z : b;\n  constant d : t;\n"),
+         ""},
+        {"a non-object alias with a subtype, an alias of a name declared here",
+         Package("  alias w : bit is bit_vector;\n  type t is (a);\n  alias t is bit;\n"),
+         "CSVHDL0121 2: A subtype indication in a non object alias is not allowed\n"
+         "CSVHDL0014 4: Identifier 't' already declared in this declarative region\n"},
+        {"components and their interface lists",
+         Package("  component c1 is\n    generic (g : integer);\n    port (a : in bit);\n"
+                 "  end component c1;\n  component c2\n    generic (signal s : bit);\n"
+                 "  end component c3;\n  component c1\n  end component;\n"),
+         "CSVHDL0058 7: Types other than CONSTANT not allowed for generics\n"
+         "CSVHDL0002 8: Component label 'c3' at the end does not match. Expecting (c2).\n"
+         "CSVHDL0014 10: Identifier 'c1' already declared in this declarative region\n"},
+        {"declarations read back from the library by a later unit",
+         Package("  alias b is bit;\n  type cell;\n  type link is access cell;\n"
+                 "  type cell is record\n    next_cell : link;\n    value : b;\n  end record;\n"
+                 "  component c is\n    port (a : in b);\n  end component;\n"),
+         "CSVHDL0042 u.vhd 3: Illegal type 'cell' for a CONSTANT/SIGNAL declaration. Type "
+         "contains FILE/ACCESS types\n"
+         "CSVHDL0042 u.vhd 5: Illegal type 'link' for a CONSTANT/SIGNAL declaration. Type "
+         "contains FILE/ACCESS types\n",
+         {},
+         "use work.p.all;\npackage q is\n  signal s : cell;\n  signal z : b;\n"
+         "  signal r : link;\nend package q;\n"},
     };
     ExpectReports(cases, std::size(cases));
 }
