@@ -111,6 +111,19 @@ std::string PrintedText(const CSExpr *expr)
     return copy;
 }
 
+// An index constraint is globally static when every range of it is.
+bool IsGloballyStaticConstraint(const CSExpr *constraint)
+{
+    const auto *index = dynamic_cast<const CSIndexConstraint *>(constraint);
+    if (!index)
+        return constraint->IsGloballyStatic() != 0;
+    const CSExprArray *ranges = index->GetIndices();
+    for (int i = 0; ranges && i < ranges->GetSize(); ++i)
+        if (!ranges->GetAt(i)->IsGloballyStatic())
+            return false;
+    return true;
+}
+
 // Runs of the allocator subtypes that depend on access values, so that their names differ.
 int AccessDependentSubtypes = 0;
 
@@ -348,7 +361,7 @@ CSExpr *CSParseContext::MakeSubtypeAllocator(CSType *mark, CSExpr *constraint)
             if (subtype != mark)
                 subtype->MakeSliceType();
         } else {
-            const bool globallyStatic = constraint->IsGloballyStatic() != 0;
+            const bool globallyStatic = IsGloballyStaticConstraint(constraint);
             subtype = MakeSubtypeIndication(mark, constraint, nullptr, nullptr);
             if (!globallyStatic && subtype != mark)
                 subtype->MakeSliceType();

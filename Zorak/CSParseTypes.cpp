@@ -229,7 +229,36 @@ bool FitsResolution(const CSSymbol *candidate, const CSType *resolved)
            function->GetReturnType()->GetBaseType() == base;
 }
 
+// The constrained subtype of a slice: one per array type and printed range.
+class SliceSubtypes : public CSSliceTypeCreator {
+public:
+    const CSType *MakeSliceType(const CSUCArrayType *array, CSExpr *range) override
+    {
+        const std::string text = "'" + std::string(array->GetNameStr()) + PrintedText(range) + "'";
+        const char *name = Intern(text.c_str());
+        CSLookupResult found = CSCurrentScope->Lookup(name, 1);
+        if (found && found->IsType() && found->IsGloballyStatic() &&
+            HaveSameNames(static_cast<CSType *>(found.Get()), range)) {
+            delete range;
+            return static_cast<CSType *>(found.Get());
+        }
+        auto *ranges = new CSExprArray(1);
+        ranges->Add(range);
+        CSCArrayType *subtype =
+            MakeConstrainedSubtype(const_cast<CSUCArrayType *>(array), ranges, name, 1);
+        if (subtype)
+            subtype->MakeSliceType();
+        return subtype;
+    }
+};
+
 } // namespace
+
+void InstallSliceSubtypeMaker()
+{
+    static SliceSubtypes maker;
+    CSSliceExpr::SliceTypeCreator = &maker;
+}
 
 // ------------------------------------------------------------------------------ helpers
 

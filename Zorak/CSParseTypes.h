@@ -26,6 +26,9 @@ void ResolveRangeType(CSSymTable *scope, CSExpr *range);
 // constraints of subtype.
 int HaveSameNames(const CSType *subtype, CSExpr *constraint);
 
+// Installs the maker of slice subtypes that the syntax tree calls (before any analysis).
+void InstallSliceSubtypeMaker();
+
 // Finishes an expression that a declaration stores: the types of its parts resolved, the
 // expected type fixed when one is given, then, with fold, folded where it is static. An
 // erroneous expression is left alone.
