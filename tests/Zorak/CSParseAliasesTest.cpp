@@ -21,6 +21,7 @@
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSVariable.h"
 #include "Zorak/CSParseContext.h"
@@ -83,6 +84,7 @@ std::string WithStandard(const std::function<std::string()> &body)
 {
     return zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
         CSInitializeStdLibs(nullptr, nullptr);
+        InstallSliceSubtypeMaker(); // as zorak does before its first file
         zorakkit::Source source("");
         std::string text = body();
         return text + source.Reports();
@@ -140,6 +142,47 @@ TEST(Aliases, ASignatureChoosesTheSubprogramOrLiteral)
                     "matches found\n");
 }
 
+TEST(Aliases, ObjectAliasesTakeTheirSubtypes)
+{
+    const std::string made = WithStandard([] {
+        CSType *byte = TheParseContext.MakeSubtypeIndication(
+            CSSymTable::Bit_vectorType, IndexConstraint(Int(0), Int(7)), "byte", nullptr);
+        auto *bus =
+            static_cast<CSSignal *>(CSCurrentScope->Add(new CSSignal("bus_s", byte, CSGuardNone)));
+        CSVariable index("i", CSSymTable::IntegerType);
+        auto indexed = [&](CSExpr *at) {
+            auto *indices = new CSExprArray(1);
+            indices->Add(at);
+            return new CSIndexedExpr(new CSNameExpr(bus), indices);
+        };
+        auto slice = [&](int left, int right) {
+            return new CSSliceExpr(new CSNameExpr(bus),
+                                   new CSRangeExpr(nullptr, Int(left), Int(right), CSRangeTo));
+        };
+        TheParseContext.DeclareAlias("whole", nullptr, new CSNameExpr(bus), nullptr);
+        TheParseContext.DeclareAlias("high", nullptr, slice(4, 7), nullptr);
+        TheParseContext.DeclareAlias("first", nullptr, indexed(Int(0)), nullptr);
+        TheParseContext.DeclareAlias("moving", nullptr, indexed(new CSNameExpr(&index)), nullptr);
+        TheParseContext.DeclareAlias("wrong", CSSymTable::IntegerType, new CSNameExpr(bus),
+                                     nullptr);
+        std::ostringstream text;
+        for (const char *name : {"whole", "high", "first", "moving", "wrong"}) {
+            CSSymbol *alias = CSCurrentScope->IsSymbolDefined(CSStringHash::Get(name), -1, 0);
+            const CSType *type = alias ? static_cast<CSName *>(alias)->GetType() : nullptr;
+            text << name << " " << (alias && alias->IsAlias()) << " "
+                 << (type ? type->GetNameStr() : "?") << "\n";
+        }
+        return text.str();
+    });
+    EXPECT_EQ(made, "whole 1 byte\n"
+                    "high 1 'bit_vector(4 TO 7)'\n"
+                    "first 1 bit\n"
+                    "moving 1 bit\n"
+                    "wrong 1 integer\n"
+                    "Error: CSVHDL0128: Object being aliased must be a static name\n"
+                    "Error: CSVHDL0127: (line 1): Type mismatch in alias declaration\n");
+}
+
 TEST(Allocators, TheAccessTypeAndTheAllocatedSubtype)
 {
     const std::string made = WithStandard([] {
@@ -195,7 +238,6 @@ TEST(TypeConversions, OperandsThatCannotBeConverted)
 TEST(Slices, ASliceSubtypeIsMadeOncePerPrintedRange)
 {
     const std::string made = WithStandard([] {
-        InstallSliceSubtypeMaker();
         auto *vector = static_cast<CSUCArrayType *>(CSSymTable::Bit_vectorType);
         auto range = [](int left, int right) {
             return new CSRangeExpr(nullptr, Int(left), Int(right), CSRangeTo);
