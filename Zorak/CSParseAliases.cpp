@@ -103,14 +103,6 @@ private:
     bool m_found = false;
 };
 
-std::string PrintedText(const CSExpr *expr)
-{
-    char *text = expr->AsAString();
-    std::string copy = text ? text : "";
-    delete[] text;
-    return copy;
-}
-
 // An index constraint is globally static when every range of it is.
 bool IsGloballyStaticConstraint(const CSExpr *constraint)
 {

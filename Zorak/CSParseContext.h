@@ -269,6 +269,10 @@ private:
     bool CompletesDeferredConstants() const;
     // An interface object appended to the list being collected.
     void AppendFormal(CSName *object);
+    // A generic or port clause collected into list (a new one; an old one is deleted), and
+    // its end, which declares what it collected.
+    void BeginInterfaceClause(CSFormalParams *&list, int kind);
+    void EndInterfaceClause(CSFormalParams *&list);
     // Frees the interface list and subprogram specification of an abandoned parse.
     void DropPendingInterface();
 

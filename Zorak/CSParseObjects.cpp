@@ -22,8 +22,6 @@
 
 namespace {
 
-const CSError MsgRedeclared(CSErr_Error, "CSVHDL0014",
-                            "Identifier '%s' already declared in this declarative region");
 const CSError MsgMissingInitializer(CSErr_Error, "CSVHDL0041",
                                     "Missing initializer. A deferred constant is only allowed in "
                                     "a package declaration");
@@ -84,6 +82,25 @@ bool TakeInitialValue(CSExpr *&value, const CSType *subtype)
 CSExpr *ValueFor(CSExpr *value, int index)
 {
     return value && index > 0 ? value->Dup() : value;
+}
+
+// One object per identifier, made by make(name) after the redeclaration check and handed
+// to place; the first takes the value, every later one a copy. The list is deleted, and the
+// value when no object took it.
+template <class Make, class Place>
+void DeclareEach(CStringArray *identifiers, CSExpr *value, Make make, Place place)
+{
+    int used = 0;
+    for (int i = 0; i < IdentifierCount(identifiers); ++i) {
+        const char *name = IdentifierAt(identifiers, i);
+        TheParseContext.CheckRedeclaration(name);
+        CSName *object = make(name);
+        object->SetDefaultValue(ValueFor(value, used++));
+        place(object);
+    }
+    if (used == 0)
+        delete value;
+    delete identifiers;
 }
 
 // An incomplete subtype, or one that holds a file or access type: reported, true.
@@ -200,22 +217,16 @@ void CSParseContext::DeclareSignals(CStringArray *identifiers, CSType *subtype, 
             kind = CSGuardNone;
         }
     }
-    int used = 0;
-    for (int i = 0; i < IdentifierCount(identifiers); ++i) {
-        const char *name = IdentifierAt(identifiers, i);
-        CheckRedeclaration(name);
-        CSSignal *signal =
-            interface ? new CSPort(name, subtype, static_cast<CSPortMode>(mode), kind)
-                      : new CSSignal(name, subtype, kind);
-        signal->SetDefaultValue(ValueFor(value, used++));
-        if (interface)
-            AppendFormal(signal);
-        else
-            CSCurrentScope->Add(signal);
-    }
-    if (used == 0)
-        delete value;
-    delete identifiers;
+    DeclareEach(
+        identifiers, value,
+        [&](const char *name) -> CSName * {
+            if (interface)
+                return new CSPort(name, subtype, static_cast<CSPortMode>(mode), kind);
+            return new CSSignal(name, subtype, kind);
+        },
+        [&](CSName *signal) {
+            interface ? AppendFormal(signal) : (void)CSCurrentScope->Add(signal);
+        });
 }
 
 // ---------------------------------------------------------------------------- variables
@@ -240,23 +251,18 @@ void CSParseContext::DeclareVariables(CStringArray *identifiers, CSType *subtype
     if (!interface && subtype->IsAccessType() && value && !value->IsNullExpr() && !InSubprogram())
         if (CSArchitecture *architecture = CurrentArchitecture())
             architecture->SetAccessInElabSection();
-    int used = 0;
-    for (int i = 0; i < IdentifierCount(identifiers); ++i) {
-        const char *name = IdentifierAt(identifiers, i);
-        CheckRedeclaration(name);
-        CSVariable *variable =
-            interface ? new CSVariableParam(name, subtype, static_cast<CSPortMode>(mode))
-            : shared  ? new CSSharedVariable(name, subtype)
-                      : new CSVariable(name, subtype);
-        variable->SetDefaultValue(ValueFor(value, used++));
-        if (interface)
-            AppendFormal(variable);
-        else
-            CSCurrentScope->Add(variable);
-    }
-    if (used == 0)
-        delete value;
-    delete identifiers;
+    DeclareEach(
+        identifiers, value,
+        [&](const char *name) -> CSName * {
+            if (interface)
+                return new CSVariableParam(name, subtype, static_cast<CSPortMode>(mode));
+            if (shared)
+                return new CSSharedVariable(name, subtype);
+            return new CSVariable(name, subtype);
+        },
+        [&](CSName *variable) {
+            interface ? AppendFormal(variable) : (void)CSCurrentScope->Add(variable);
+        });
 }
 
 void CSParseContext::CheckSharedVariable(int shared, int place)

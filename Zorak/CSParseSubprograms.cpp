@@ -289,51 +289,44 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
     }
 }
 
-namespace {
-
-// Declares every interface object of a finished clause in the current scope; an empty list
-// is dropped.
-void CloseInterfaceClause(CSFormalParams *&list)
+void CSParseContext::BeginInterfaceClause(CSFormalParams *&list, int kind)
 {
-    if (!list)
-        return;
-    if (list->GetSize() == 0) {
-        delete list;
-        list = nullptr;
-        return;
-    }
-    for (int i = 0; i < list->GetSize(); ++i)
-        CSCurrentScope->Add(list->GetName(i));
+    delete list;
+    m_formalList = list = new CSFormalParams;
+    m_interfaceKind = kind;
 }
 
-} // namespace
+void CSParseContext::EndInterfaceClause(CSFormalParams *&list)
+{
+    // Every interface object of the finished clause is declared; an empty list is dropped.
+    if (list && list->GetSize() == 0) {
+        delete list;
+        list = nullptr;
+    }
+    for (int i = 0; list && i < list->GetSize(); ++i)
+        CSCurrentScope->Add(list->GetName(i));
+    m_formalList = nullptr;
+    m_interfaceKind = kNoInterface;
+}
 
 void CSParseContext::BeginGenericClause()
 {
-    delete m_generics;
-    m_formalList = m_generics = new CSFormalParams;
-    m_interfaceKind = kGenericList;
+    BeginInterfaceClause(m_generics, kGenericList);
 }
 
 void CSParseContext::EndGenericClause()
 {
-    CloseInterfaceClause(m_generics);
-    m_formalList = nullptr;
-    m_interfaceKind = kNoInterface;
+    EndInterfaceClause(m_generics);
 }
 
 void CSParseContext::BeginPortClause()
 {
-    delete m_ports;
-    m_formalList = m_ports = new CSFormalParams;
-    m_interfaceKind = kPortList;
+    BeginInterfaceClause(m_ports, kPortList);
 }
 
 void CSParseContext::EndPortClause()
 {
-    CloseInterfaceClause(m_ports);
-    m_formalList = nullptr;
-    m_interfaceKind = kNoInterface;
+    EndInterfaceClause(m_ports);
 }
 
 // ----------------------------------------------------------------------- components

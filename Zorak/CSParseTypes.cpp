@@ -139,13 +139,6 @@ CSType *MakeScalarSubtype(CSType *type, CSExpr *range, const char *name)
     return nullptr;
 }
 
-std::string PrintedText(const CSExpr *expr)
-{
-    std::ostringstream text;
-    expr->PrintVhdl(text, 0);
-    return text.str();
-}
-
 // 'mark RANGE constraint' or 'mark(constraint)': the name of an anonymous subtype, which no
 // identifier can equal.
 std::string AnonymousSubtypeName(const CSType *mark, const CSExpr *constraint)
@@ -261,6 +254,13 @@ void InstallSliceSubtypeMaker()
 }
 
 // ------------------------------------------------------------------------------ helpers
+
+std::string PrintedText(const CSExpr *expr)
+{
+    std::ostringstream text;
+    expr->PrintVhdl(text, 0);
+    return text.str();
+}
 
 void FinishDeclaredExpression(CSExpr *&slot, const CSType *type, int fold)
 {

@@ -3,6 +3,8 @@
 // constraints name the same things, and the finishing of declared values.
 #pragma once
 
+#include <string>
+
 #include "Common/CSError.h"
 
 class CSCArrayType;
@@ -26,6 +28,10 @@ void ResolveRangeType(CSSymTable *scope, CSExpr *range);
 // constraints of subtype.
 int HaveSameNames(const CSType *subtype, CSExpr *constraint);
 
+// The expression as VHDL text: the part of the names of anonymous subtypes that tells
+// constraints apart.
+std::string PrintedText(const CSExpr *expr);
+
 // Installs the maker of slice subtypes that the syntax tree calls (before any analysis).
 void InstallSliceSubtypeMaker();
 
@@ -35,6 +41,7 @@ void InstallSliceSubtypeMaker();
 void FinishDeclaredExpression(CSExpr *&slot, const CSType *type, int fold = 1);
 
 // Messages that type, object and interface declarations share.
+extern const CSError MsgRedeclared;          // a name declared twice in one region
 extern const CSError MsgIncompleteHere;      // an incomplete type other than in an access type
 extern const CSError MsgUnconstrainedObject; // an object or element of an unconstrained type
 extern const CSError MsgHasFileOrAccess;     // a constant or signal type holding a file or access

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/CSStringHash.h"
+#include "DeclarationTestKit.h"
 #include "Expressions/CSAllocator.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
@@ -30,19 +31,11 @@
 
 namespace {
 
-CSExpr *Int(int value)
-{
-    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
-    literal->SetUniversal(1);
-    return literal;
-}
-
-CSExpr *IndexConstraint(CSExpr *left, CSExpr *right)
-{
-    auto *ranges = new CSExprArray(1);
-    ranges->Add(new CSRangeExpr(nullptr, left, right, CSRangeTo));
-    return new CSIndexConstraint(ranges);
-}
+using zorakkit::AscendingRange;
+using zorakkit::IndexConstraintOf;
+using zorakkit::UniversalInt;
+using zorakkit::UniversalReal;
+using zorakkit::WithStandard;
 
 // A function of one parameter of type parameter, declared in the current scope.
 CSFunctionName *Function(const char *name, CSType *parameter, CSType *result)
@@ -78,17 +71,6 @@ std::string AliasOf(const char *name)
         static_cast<CSFunctionName *>(static_cast<CSAliasedName *>(alias)->GetAliasedName());
     return std::string(name) + " -> " + function->GetNameStr() + "(" +
            function->GetFormals()->GetType(0)->GetNameStr() + ")\n";
-}
-
-std::string WithStandard(const std::function<std::string()> &body)
-{
-    return zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
-        CSInitializeStdLibs(nullptr, nullptr);
-        InstallSliceSubtypeMaker(); // as zorak does before its first file
-        zorakkit::Source source("");
-        std::string text = body();
-        return text + source.Reports();
-    });
 }
 
 TEST(Aliases, ASignatureChoosesTheSubprogramOrLiteral)
@@ -146,7 +128,8 @@ TEST(Aliases, ObjectAliasesTakeTheirSubtypes)
 {
     const std::string made = WithStandard([] {
         CSType *byte = TheParseContext.MakeSubtypeIndication(
-            CSSymTable::Bit_vectorType, IndexConstraint(Int(0), Int(7)), "byte", nullptr);
+            CSSymTable::Bit_vectorType, IndexConstraintOf(UniversalInt(0), UniversalInt(7)), "byte",
+            nullptr);
         auto *bus =
             static_cast<CSSignal *>(CSCurrentScope->Add(new CSSignal("bus_s", byte, CSGuardNone)));
         CSVariable index("i", CSSymTable::IntegerType);
@@ -156,12 +139,13 @@ TEST(Aliases, ObjectAliasesTakeTheirSubtypes)
             return new CSIndexedExpr(new CSNameExpr(bus), indices);
         };
         auto slice = [&](int left, int right) {
-            return new CSSliceExpr(new CSNameExpr(bus),
-                                   new CSRangeExpr(nullptr, Int(left), Int(right), CSRangeTo));
+            return new CSSliceExpr(
+                new CSNameExpr(bus),
+                new CSRangeExpr(nullptr, UniversalInt(left), UniversalInt(right), CSRangeTo));
         };
         TheParseContext.DeclareAlias("whole", nullptr, new CSNameExpr(bus), nullptr);
         TheParseContext.DeclareAlias("high", nullptr, slice(4, 7), nullptr);
-        TheParseContext.DeclareAlias("first", nullptr, indexed(Int(0)), nullptr);
+        TheParseContext.DeclareAlias("first", nullptr, indexed(UniversalInt(0)), nullptr);
         TheParseContext.DeclareAlias("moving", nullptr, indexed(new CSNameExpr(&index)), nullptr);
         TheParseContext.DeclareAlias("wrong", CSSymTable::IntegerType, new CSNameExpr(bus),
                                      nullptr);
@@ -197,15 +181,17 @@ TEST(Allocators, TheAccessTypeAndTheAllocatedSubtype)
                  << "\n";
             delete allocator;
         };
-        describe(TheParseContext.MakeSubtypeAllocator(CSSymTable::StringType,
-                                                      IndexConstraint(Int(1), Int(4))));
         describe(TheParseContext.MakeSubtypeAllocator(
-            CSSymTable::StringType, IndexConstraint(Int(1), new CSNameExpr(&length))));
+            CSSymTable::StringType, IndexConstraintOf(UniversalInt(1), UniversalInt(4))));
+        describe(TheParseContext.MakeSubtypeAllocator(
+            CSSymTable::StringType, IndexConstraintOf(UniversalInt(1), new CSNameExpr(&length))));
         describe(TheParseContext.MakeSubtypeAllocator(CSSymTable::StringType, nullptr));
         describe(TheParseContext.MakeSubtypeAllocator(CSSymTable::IntegerType, nullptr));
         CSType *word = TheParseContext.MakeSubtypeIndication(
-            CSSymTable::StringType, IndexConstraint(Int(1), Int(2)), "word", nullptr);
-        describe(TheParseContext.MakeSubtypeAllocator(word, IndexConstraint(Int(1), Int(3))));
+            CSSymTable::StringType, IndexConstraintOf(UniversalInt(1), UniversalInt(2)), "word",
+            nullptr);
+        describe(TheParseContext.MakeSubtypeAllocator(
+            word, IndexConstraintOf(UniversalInt(1), UniversalInt(3))));
         return text.str();
     });
     EXPECT_EQ(made, "sp of 'string(1 TO 4)'\n"
@@ -240,7 +226,7 @@ TEST(Slices, ASliceSubtypeIsMadeOncePerPrintedRange)
     const std::string made = WithStandard([] {
         auto *vector = static_cast<CSUCArrayType *>(CSSymTable::Bit_vectorType);
         auto range = [](int left, int right) {
-            return new CSRangeExpr(nullptr, Int(left), Int(right), CSRangeTo);
+            return new CSRangeExpr(nullptr, UniversalInt(left), UniversalInt(right), CSRangeTo);
         };
         const CSType *first = CSSliceExpr::SliceTypeCreator->MakeSliceType(vector, range(0, 3));
         const CSType *again = CSSliceExpr::SliceTypeCreator->MakeSliceType(vector, range(0, 3));

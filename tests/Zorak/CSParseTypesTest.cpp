@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "DeclarationTestKit.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -32,31 +33,11 @@
 
 namespace {
 
-CSExpr *Int(int value)
-{
-    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
-    literal->SetUniversal(1);
-    return literal;
-}
-
-CSExpr *Real(double value)
-{
-    auto *literal = new CSRealLit(CSSymTable::RealType, value);
-    literal->SetUniversal(1);
-    return literal;
-}
-
-CSExpr *Range(CSExpr *left, CSExpr *right)
-{
-    return new CSRangeExpr(nullptr, left, right, CSRangeTo);
-}
-
-CSExpr *IndexConstraint(CSExpr *range)
-{
-    auto *ranges = new CSExprArray(1);
-    ranges->Add(range);
-    return new CSIndexConstraint(ranges);
-}
+using zorakkit::AscendingRange;
+using zorakkit::IndexConstraintOf;
+using zorakkit::UniversalInt;
+using zorakkit::UniversalReal;
+using zorakkit::WithStandard;
 
 CSType *TypeNamed(const char *name)
 {
@@ -93,26 +74,19 @@ std::string Describe(const CSType *type)
     return text.str() + "\n";
 }
 
-// Runs body over the real STANDARD with the reports captured; its text and the reports.
-std::string WithStandard(const std::function<std::string()> &body)
-{
-    return zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
-        CSInitializeStdLibs(nullptr, nullptr);
-        zorakkit::Source source("");
-        std::string text = body();
-        return text + source.Reports();
-    });
-}
-
 TEST(TypeDeclarations, NumericTypesFromTheirRanges)
 {
     const std::string made = WithStandard([] {
         CSVariable variable("n", CSSymTable::IntegerType);
-        TheParseContext.DeclareNumericType("small", Range(Int(1), Int(10)));
-        TheParseContext.DeclareNumericType("unit_interval", Range(Real(0.0), Real(1.0)));
-        TheParseContext.DeclareNumericType("by_bits", Range(new CSEnumLit(CSSymTable::BitType, 0),
-                                                            new CSEnumLit(CSSymTable::BitType, 1)));
-        TheParseContext.DeclareNumericType("dynamic", Range(Int(1), new CSNameExpr(&variable)));
+        TheParseContext.DeclareNumericType("small",
+                                           AscendingRange(UniversalInt(1), UniversalInt(10)));
+        TheParseContext.DeclareNumericType("unit_interval",
+                                           AscendingRange(UniversalReal(0.0), UniversalReal(1.0)));
+        TheParseContext.DeclareNumericType("by_bits",
+                                           AscendingRange(new CSEnumLit(CSSymTable::BitType, 0),
+                                                          new CSEnumLit(CSSymTable::BitType, 1)));
+        TheParseContext.DeclareNumericType(
+            "dynamic", AscendingRange(UniversalInt(1), new CSNameExpr(&variable)));
         return Describe(TypeNamed("small")) + Describe(TypeNamed("unit_interval")) +
                Describe(TypeNamed("by_bits")) + Describe(TypeNamed("dynamic"));
     });
@@ -129,19 +103,21 @@ TEST(TypeDeclarations, NumericTypesFromTheirRanges)
 TEST(TypeDeclarations, PhysicalTypesCountTheirUnitsInThePrimaryUnit)
 {
     const std::string made = WithStandard([] {
-        CSType *distance =
-            TheParseContext.DeclarePhysicalType("distance", Range(Int(0), Int(1000)));
+        CSType *distance = TheParseContext.DeclarePhysicalType(
+            "distance", AscendingRange(UniversalInt(0), UniversalInt(1000)));
         TheParseContext.DeclarePhysicalUnit(distance, "um", nullptr);
         auto *um = static_cast<CSUnitName *>(CSCurrentScope->LookupHere("um"));
         TheParseContext.DeclarePhysicalUnit(
-            distance, "mm", MakePhysicalLiteral(static_cast<CSLiteral *>(Int(1000)), um, 0));
+            distance, "mm",
+            MakePhysicalLiteral(static_cast<CSLiteral *>(UniversalInt(1000)), um, 0));
         auto *mm = static_cast<CSUnitName *>(CSCurrentScope->LookupHere("mm"));
         TheParseContext.DeclarePhysicalUnit(
-            distance, "m", MakePhysicalLiteral(static_cast<CSLiteral *>(Int(1000)), mm, 0));
+            distance, "m",
+            MakePhysicalLiteral(static_cast<CSLiteral *>(UniversalInt(1000)), mm, 0));
         // A unit given in another physical type's unit.
         const CSUnitName *ns = static_cast<CSPhysicalType *>(CSSymTable::TimeType)->GetUnit("ns");
         TheParseContext.DeclarePhysicalUnit(
-            distance, "km", MakePhysicalLiteral(static_cast<CSLiteral *>(Int(5)), ns, 0));
+            distance, "km", MakePhysicalLiteral(static_cast<CSLiteral *>(UniversalInt(5)), ns, 0));
         std::ostringstream text;
         text << Describe(distance);
         for (const char *name : {"um", "mm", "m"}) {
@@ -178,10 +154,10 @@ TEST(TypeDeclarations, IndexRangesTypedByTheirEnumerationLiterals)
         };
         // red and green name literals of two types: the range could be of either.
         TheParseContext.DeclareConstrainedArrayType(
-            "lamps", IndexConstraint(Range(literal("light", "red"), literal("light", "green"))),
+            "lamps", IndexConstraintOf(literal("light", "red"), literal("light", "green")),
             CSSymTable::BitType);
         TheParseContext.DeclareConstrainedArrayType(
-            "flags", IndexConstraint(Range(literal("flag", "up"), literal("flag", "down"))),
+            "flags", IndexConstraintOf(literal("flag", "up"), literal("flag", "down")),
             CSSymTable::BitType);
         const auto *flags = dynamic_cast<CSCArrayType *>(TypeNamed("flags"));
         std::string text = std::string(TypeNamed("lamps") ? "lamps\n" : "no lamps\n");
@@ -198,23 +174,25 @@ TEST(TypeDeclarations, AnAnonymousSubtypeIsMadeOncePerConstraint)
 {
     const std::string made = WithStandard([] {
         CSType *integer = CSSymTable::IntegerType;
-        CSType *first =
-            TheParseContext.MakeSubtypeIndication(integer, Range(Int(0), Int(7)), nullptr, nullptr);
-        CSType *again =
-            TheParseContext.MakeSubtypeIndication(integer, Range(Int(0), Int(7)), nullptr, nullptr);
-        CSType *other =
-            TheParseContext.MakeSubtypeIndication(integer, Range(Int(0), Int(8)), nullptr, nullptr);
+        CSType *first = TheParseContext.MakeSubtypeIndication(
+            integer, AscendingRange(UniversalInt(0), UniversalInt(7)), nullptr, nullptr);
+        CSType *again = TheParseContext.MakeSubtypeIndication(
+            integer, AscendingRange(UniversalInt(0), UniversalInt(7)), nullptr, nullptr);
+        CSType *other = TheParseContext.MakeSubtypeIndication(
+            integer, AscendingRange(UniversalInt(0), UniversalInt(8)), nullptr, nullptr);
         CSType *word = TheParseContext.MakeSubtypeIndication(
-            CSSymTable::Bit_vectorType, IndexConstraint(Range(Int(7), Int(0))), "word", nullptr);
+            CSSymTable::Bit_vectorType, IndexConstraintOf(UniversalInt(7), UniversalInt(0)), "word",
+            nullptr);
         CSType *anonymous = TheParseContext.MakeSubtypeIndication(
-            CSSymTable::Bit_vectorType, IndexConstraint(Range(Int(0), Int(7))), nullptr, nullptr);
+            CSSymTable::Bit_vectorType, IndexConstraintOf(UniversalInt(0), UniversalInt(7)),
+            nullptr, nullptr);
         std::ostringstream text;
         text << Describe(first) << (first == again) << (first == other) << "\n"
              << word->GetNameStr() << " constrained " << word->IsConstrained() << " of "
              << word->GetImmediateBaseType()->GetNameStr() << "\n"
              << (anonymous != word && anonymous->IsConstrained()) << "\n";
         CSType *twice = TheParseContext.MakeSubtypeIndication(
-            word, IndexConstraint(Range(Int(1), Int(2))), nullptr, nullptr);
+            word, IndexConstraintOf(UniversalInt(1), UniversalInt(2)), nullptr, nullptr);
         text << (twice == word) << "\n";
         return text.str();
     });
@@ -278,8 +256,8 @@ TEST(TypeDeclarations, AConstraintOnARecordEndsTheRunNamingTheConstruct)
         CSRecordType *record = TheParseContext.BeginRecordType("pair_t");
         CSCurrentScope = CSCurrentScope->PopChild();
         try {
-            TheParseContext.MakeSubtypeIndication(record, IndexConstraint(Range(Int(0), Int(1))),
-                                                  nullptr, nullptr);
+            TheParseContext.MakeSubtypeIndication(
+                record, IndexConstraintOf(UniversalInt(0), UniversalInt(1)), nullptr, nullptr);
         } catch (const korvantest::ExitCalled &exit) {
             return "exit " + std::to_string(exit.status) + "\n";
         }
