@@ -226,7 +226,7 @@ TEST(Slices, ASliceSubtypeIsMadeOncePerPrintedRange)
     const std::string made = WithStandard([] {
         auto *vector = static_cast<CSUCArrayType *>(CSSymTable::Bit_vectorType);
         auto range = [](int left, int right) {
-            return new CSRangeExpr(nullptr, UniversalInt(left), UniversalInt(right), CSRangeTo);
+            return AscendingRange(UniversalInt(left), UniversalInt(right));
         };
         const CSType *first = CSSliceExpr::SliceTypeCreator->MakeSliceType(vector, range(0, 3));
         const CSType *again = CSSliceExpr::SliceTypeCreator->MakeSliceType(vector, range(0, 3));

@@ -209,6 +209,14 @@ TEST(Declarations, InterfaceListsAndTheirErrors)
          "CSVHDL0272 4: VHDL87: Invalid mode on a FILE type parameter. Only IN and OUT "
          "allowed\n",
          {"-87"}},
+        {"defaults where none is allowed",
+         Package("  procedure q (signal s : bit := '0'; variable v : inout bit := '1');\n"),
+         "CSVHDL0052 2: Signal parameters are not allowed an initialization expression\n"
+         "CSVHDL0052 2: Non-input Variable parameters are not allowed an initialization "
+         "expression\n"},
+        {"a port of mode LINKAGE with a default",
+         "entity e is\n  port (m : linkage bit := '0');\nend e;\n",
+         "CSVHDL0052 2: Ports of mode LINKAGE are not allowed an initialization expression\n"},
         {"two parameters of one name", Package("  procedure q (a : integer; a : bit);\n"),
          "CSVHDL0014 2: Identifier 'a' already declared in this declarative region\n"},
     };
