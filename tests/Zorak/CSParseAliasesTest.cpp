@@ -207,6 +207,25 @@ TEST(Allocators, TheAccessTypeAndTheAllocatedSubtype)
                     "array type.\n");
 }
 
+TEST(Allocators, TheAccessTypeOfTheContextWins)
+{
+    const std::string made = WithStandard([] {
+        CSType *first = TheParseContext.DeclareAccessType("first_p", CSSymTable::IntegerType);
+        CSType *second = TheParseContext.DeclareAccessType("second_p", CSSymTable::IntegerType);
+        auto *names = new CStringArray;
+        names->Add("v");
+        CSExpr *allocator = TheParseContext.MakeSubtypeAllocator(CSSymTable::IntegerType, nullptr);
+        const std::string found = allocator->GetType()->GetNameStr();
+        TheParseContext.DeclareVariables(names, first, allocator, 1, 0, 0);
+        auto *variable = static_cast<CSName *>(CSCurrentScope->LookupHere("v"));
+        return "alone " + found + ", for v " +
+               variable->GetDefaultValue()->GetType()->GetNameStr() + "\n" +
+               (first != second ? "" : "one type\n");
+    });
+    // Alone, the walk from the current region meets the later declaration first.
+    EXPECT_EQ(made, "alone second_p, for v first_p\n");
+}
+
 TEST(TypeConversions, OperandsThatCannotBeConverted)
 {
     const std::string made = WithStandard([] {
