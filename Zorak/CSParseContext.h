@@ -273,6 +273,9 @@ private:
     // its end, which declares what it collected.
     void BeginInterfaceClause(CSFormalParams *&list, int kind);
     void EndInterfaceClause(CSFormalParams *&list);
+    // Frees a subprogram specification whose end never came, with its formals, and leaves
+    // its region.
+    void AbandonSubprogram();
     // Frees the interface list and subprogram specification of an abandoned parse.
     void DropPendingInterface();
 

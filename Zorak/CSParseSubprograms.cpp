@@ -78,6 +78,8 @@ const char *OperatorArity(const char *designator, int count)
 
 void CSParseContext::BeginSubprogram(int kind, const char *designator, int impure)
 {
+    // A syntax error can leave an earlier specification without its end.
+    AbandonSubprogram();
     if (!designator)
         designator = CSStringHash::Get("???");
     CheckSubprogramRedeclaration(designator);
@@ -353,17 +355,37 @@ void CSParseContext::EndComponent(const char *name)
     CSCurrentScope->Add(component);
 }
 
-void CSParseContext::DropPendingInterface()
+void CSParseContext::AbandonSubprogram()
 {
-    // Interface objects not yet declared in a region belong to nothing but their list.
+    if (!m_subprogram)
+        return;
+    // Its formals were never declared in its region, which the current scope leaves.
     for (int i = 0; m_formalList && i < m_formalList->GetSize(); ++i)
         delete m_formalList->GetName(i);
+    CSSymTable *scope = m_subprogram->GetSymTable();
+    while (CSCurrentScope && CSCurrentScope != scope && CSCurrentScope->GetParent())
+        CSCurrentScope = CSCurrentScope->PopChild();
+    if (CSCurrentScope == scope)
+        CSCurrentScope = scope->PopChild();
     delete m_subprogram; // with its formal list
+    m_subprogram = nullptr;
+    m_formalList = nullptr;
+    m_interfaceKind = kNoInterface;
+}
+
+void CSParseContext::DropPendingInterface()
+{
+    if (m_subprogram) {
+        AbandonSubprogram();
+    } else {
+        // Interface objects not yet declared in a region belong to nothing but their list.
+        for (int i = 0; m_formalList && i < m_formalList->GetSize(); ++i)
+            delete m_formalList->GetName(i);
+    }
     // Lists that no entity or component took: those of block headers, or of a header the
     // parse abandoned.
     delete m_generics;
     delete m_ports;
-    m_subprogram = nullptr;
     m_generics = m_ports = m_formalList = nullptr;
     m_interfaceKind = kNoInterface;
 }

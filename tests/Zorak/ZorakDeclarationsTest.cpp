@@ -260,6 +260,10 @@ TEST(Declarations, SubprogramBodiesMatchedToTheirDeclarations)
              "end package body p;\n",
          "CSVHDL0048 9: Identifier 'q' creates a homograph. Previous definition seen at line 6, "
          "file t.vhd\n"},
+        {"a specification that a syntax error breaks off, then another",
+         Package("  function f (x : integer return bit;\n  signal s : bit;\n"
+                 "  procedure r (a : in bit);\n"),
+         "CSVHDL0002 2: syntax error, unexpected RETURN, expecting ')'\n"},
         {"the keyword and designator after END",
          Package("  procedure q;\n") +
              "package body p is\n  procedure q is\n  begin\n  end function r;\n"
