@@ -192,10 +192,8 @@ void CSParseContext::DeclareNonObjectAlias(const char *designator, CSType *subty
         return;
     }
     if (aliased->IsOverloadedSymbol() || aliased->IsSubprogram() || aliased->IsEnumLiteral()) {
-        // The set is the alias's own: the classifier's set belongs to the placeholder queue.
         CSOverloadedSymbol *set = aliased->IsOverloadedSymbol()
-                                      ? static_cast<CSOverloadedSymbol *>(
-                                            static_cast<CSOverloadedSymbol *>(aliased)->Dup())
+                                      ? static_cast<CSOverloadedSymbol *>(aliased)
                                       : new CSOverloadedSymbol(aliased);
         DeclareSignatureAlias(designator, set, signature);
         return;

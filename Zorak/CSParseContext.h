@@ -173,10 +173,11 @@ public:
     void DeclareRecordElements(CSRecordType *record, CStringArray *identifiers, CSType *type);
     // The subtype a subtype indication or declaration denotes: the mark itself, a named or
     // anonymous constrained subtype, or a resolved copy of the mark. candidates are the
-    // resolution function's homographs (null: none); they stay the caller's.
+    // resolution function's homographs (null: none), for SetResolutionFunction next.
     CSType *MakeSubtypeIndication(CSType *mark, CSExpr *constraint, const char *name,
                                   CSSymbol *candidates);
-    // The one candidate that fits becomes type's resolution function.
+    // The one candidate that fits becomes type's resolution function; a set of candidates
+    // is deleted.
     void SetResolutionFunction(CSType *type, CSSymbol *candidates);
     void ReportBadResolutionFunction(const char *name);
     // The range of a discrete type mark written where a discrete range stands.
@@ -213,7 +214,8 @@ public:
     // literal written as a name).
     void DeclareAlias(const char *designator, CSType *subtype, CSExpr *name,
                       CSSignature *signature);
-    // Of a type, subprogram, enumeration literal, unit or other named item.
+    // Of a type, subprogram, enumeration literal, unit or other named item; a set of
+    // homographs is the alias's and deleted.
     void DeclareNonObjectAlias(const char *designator, CSType *subtype, CSSymbol *aliased,
                                CSSignature *signature);
     void DeclareTypeAlias(const char *designator, CSType *type);

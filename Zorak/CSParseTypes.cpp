@@ -730,10 +730,13 @@ CSType *CSParseContext::MakeSubtypeIndication(CSType *mark, CSExpr *constraint, 
 
 void CSParseContext::SetResolutionFunction(CSType *type, CSSymbol *candidates)
 {
-    if (!candidates || !type)
+    if (!candidates)
         return;
-    if (type->IsFileType() || type->IsAccessType()) {
-        ReportAtScanner(MsgResolvedAccessOrFile);
+    if (!type || type->IsFileType() || type->IsAccessType()) {
+        if (type)
+            ReportAtScanner(MsgResolvedAccessOrFile);
+        if (candidates->IsOverloadedSymbol())
+            delete candidates;
         return;
     }
     CSSymbol *chosen = nullptr;
@@ -755,6 +758,8 @@ void CSParseContext::SetResolutionFunction(CSType *type, CSSymbol *candidates)
         type->SetResolutionFunc(chosen);
     else
         ReportAtScanner(MsgResolutionCount, candidates->GetNameStr(), fitting);
+    if (candidates->IsOverloadedSymbol())
+        delete candidates;
 }
 
 void CSParseContext::ReportBadResolutionFunction(const char *name)

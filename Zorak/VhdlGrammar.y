@@ -73,6 +73,8 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { FreeTokenText($$.text); } DECIMAL_REAL IDENTIFIER
 %destructor { delete $$.symbol; } SUBPROGRAM_NAME
 %destructor { delete $$.strings; } identifier_list enumeration_literal_list
+/* The homograph set of a subprogram name belongs to the rule that consumes it. */
+%destructor { delete $$.symbol; } subprogram_name resolution_func
 %destructor { delete $$.types; } index_subtype_definition_list
 
 %%
@@ -1281,8 +1283,8 @@ lib_prefix
     ;
 
 subprogram_name
-    : lib_prefix SUBPROGRAM_NAME                            { UNBUILT(519); }
-    | SUBPROGRAM_NAME                                       { UNBUILT(520); }
+    : lib_prefix SUBPROGRAM_NAME                            { $$ = $2; }
+    | SUBPROGRAM_NAME                                       { $$ = $1; }
     ;
 
 complex_name

@@ -85,15 +85,15 @@ TEST(Aliases, ASignatureChoosesTheSubprogramOrLiteral)
                 made->Add(member);
             return made;
         };
-        CSOverloadedSymbol *both = set({byInteger, byReal});
-        TheParseContext.DeclareNonObjectAlias("g", nullptr, both,
+        // Each alias takes the set it is given.
+        TheParseContext.DeclareNonObjectAlias("g", nullptr, set({byInteger, byReal}),
                                               Signature(CSSymTable::RealType, CSSymTable::BitType));
-        TheParseContext.DeclareNonObjectAlias("h", nullptr, both, nullptr);
-        TheParseContext.DeclareNonObjectAlias("k", nullptr, both,
+        TheParseContext.DeclareNonObjectAlias("h", nullptr, set({byInteger, byReal}), nullptr);
+        TheParseContext.DeclareNonObjectAlias("k", nullptr, set({byInteger, byReal}),
                                               Signature(CSSymTable::BitType, CSSymTable::BitType));
-        CSOverloadedSymbol *twins = set({byInteger, sameProfile});
         TheParseContext.DeclareNonObjectAlias(
-            "m", nullptr, twins, Signature(CSSymTable::IntegerType, CSSymTable::BitType));
+            "m", nullptr, set({byInteger, sameProfile}),
+            Signature(CSSymTable::IntegerType, CSSymTable::BitType));
         // '1' of BIT, and through the result type of the signature the same literal of
         // CHARACTER.
         int position = 0;
@@ -103,12 +103,8 @@ TEST(Aliases, ASignatureChoosesTheSubprogramOrLiteral)
                                               Signature(nullptr, CSSymTable::BitType));
         TheParseContext.DeclareNonObjectAlias("char_one", nullptr, one,
                                               Signature(nullptr, CSSymTable::CharType));
-        std::string text = AliasOf("g") + AliasOf("h") + AliasOf("k") + AliasOf("m") +
-                           AliasOf("one") + AliasOf("char_one");
-        // The sets given stay the caller's.
-        delete both;
-        delete twins;
-        return text;
+        return AliasOf("g") + AliasOf("h") + AliasOf("k") + AliasOf("m") + AliasOf("one") +
+               AliasOf("char_one");
     });
     EXPECT_EQ(made, "g -> f(real)\n"
                     "h missing\n"

@@ -231,11 +231,11 @@ TEST(TypeDeclarations, AResolutionFunctionIsChosenByItsProfile)
             TheParseContext.MakeSubtypeIndication(CSSymTable::BitType, nullptr, nullptr, pair);
         TheParseContext.SetResolutionFunction(byPair, pair);
         text << byPair->GetNameStr() << " " << byPair->IsResolved() << "\n";
-        CSOverloadedSymbol both(pick);
-        both.Add(alsoPick);
+        auto *both = new CSOverloadedSymbol(pick); // a set is the resolution's to delete
+        both->Add(alsoPick);
         CSType *ambiguous =
-            TheParseContext.MakeSubtypeIndication(CSSymTable::BitType, nullptr, "amb", &both);
-        TheParseContext.SetResolutionFunction(ambiguous, &both);
+            TheParseContext.MakeSubtypeIndication(CSSymTable::BitType, nullptr, "amb", both);
+        TheParseContext.SetResolutionFunction(ambiguous, both);
         text << ambiguous->IsResolved() << "\n";
         return text.str();
     });

@@ -7,8 +7,10 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSEnumType.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "ZorakTestKit.h"
 
 namespace zorakkit {
@@ -376,13 +378,25 @@ void DeclareCorpusNames(CSSymTable *region)
     for (const char *unit : {"fs", "ps", "ns", "us", "ms", "sec"})
         region->Add(new TestName(unit, nullptr, true));
     for (const char *subprogram : {"rising_edge", "to_integer", "resize", "now", "parity",
-                                   "checksum", "pulse", "deallocate", "resolved"}) {
+                                   "checksum", "pulse", "deallocate"}) {
         auto *function = new CSFunctionName(subprogram, nullptr, 1, 0);
         function->SetReturnType(bit);
         region->Add(function);
-        if (std::string(subprogram) == "resolved")
-            static_cast<CSType *>(region->LookupHere("std_logic"))->SetResolutionFunc(function);
     }
+    // resolved (s : std_ulogic_vector) return std_ulogic, the resolution function of
+    // std_logic.
+    auto *ulogic = static_cast<CSType *>(region->LookupHere("std_ulogic"));
+    auto *indices = new CSTypeArray;
+    indices->Add(static_cast<CSType *>(region->LookupHere("natural")));
+    auto *vector = static_cast<CSType *>(
+        region->Add(new CSUCArrayType("std_ulogic_vector", nullptr, nullptr, ulogic, indices)));
+    auto *resolved = new CSFunctionName("resolved", nullptr, 1, 0);
+    auto *formals = new CSFormalParams;
+    formals->Add(new CSFormalParam(static_cast<CSName *>(region->Add(new TestName("s", vector)))));
+    resolved->SetFormals(formals);
+    resolved->SetReturnType(ulogic);
+    region->Add(resolved);
+    static_cast<CSType *>(region->LookupHere("std_logic"))->SetResolutionFunc(resolved);
     for (const char *literal : {"'0'", "'1'", "'X'", "'Z'", "'L'"}) {
         auto *enumLiteral = new TestName(literal, bit);
         enumLiteral->MakeEnum();

@@ -123,6 +123,15 @@ TEST(Declarations, TypeDefinitionsAndTheirErrors)
          "CSVHDL0025 2: Type 'bit_vector' is not an constrained array type.\n"
          "CSVHDL0022 3: Bad range type. Type 'real' is not a discrete (enumeration or integer) "
          "type\n"},
+        {"resolution functions chosen by their profile",
+         Package(
+             "  function pick (v : bit_vector) return bit;\n"
+             "  function two (a, b : bit_vector) return bit;\n"
+             "  subtype rbit is pick bit;\n  signal g : rbit bus;\n  signal h : pick bit;\n"
+             "  subtype r2 is two bit;\n  type ptr is access bit;\n  subtype rp is pick ptr;\n"),
+         "CSVHDL0151 7: Bad resolution function 'two'. 0 functions match the required "
+         "parameter profile\n"
+         "CSVHDL0023 9: Resolution functions not allowed for FILE or ACCESS types\n"},
         {"a type where a resolution function stands",
          Package("  subtype s is bit bit;\n  signal x : s;\n"),
          "CSVHDL0152 2: Bad resolution function/type 'bit'. It is not a function/type\n"},
@@ -317,6 +326,10 @@ TEST(Declarations, AliasesAndComponents)
          Package("  alias b is bit;\n  alias t is time;\n  type color is (red, green);\n"
                  "  alias c is color;\n  signal k : c;\n  signal z : b;\n  constant d : t;\n"),
          ""},
+        {"a subprogram alias without signature",
+         Package("  function pick (v : bit_vector) return bit;\n  alias choose is pick;\n"),
+         "CSVHDL0123 3: A signature is required for a Subprogram/Enumeration-literal alias "
+         "declaration\n"},
         {"a non-object alias with a subtype, an alias of a name declared here",
          Package("  alias w : bit is bit_vector;\n  type t is (a);\n  alias t is bit;\n"),
          "CSVHDL0121 2: A subtype indication in a non object alias is not allowed\n"
