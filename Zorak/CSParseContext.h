@@ -288,6 +288,9 @@ private:
     // its end, which declares what it collected.
     void BeginInterfaceClause(CSFormalParams *&list, int kind);
     void EndInterfaceClause(CSFormalParams *&list);
+    // Frees the objects of the interface list being collected, which no region holds yet,
+    // with the list when it is a generic or port list, and forgets it.
+    void DiscardPendingFormals();
     // Frees a subprogram specification whose end never came, with its formals, and leaves
     // its region.
     void AbandonSubprogram();

@@ -78,8 +78,9 @@ const char *OperatorArity(const char *designator, int count)
 
 void CSParseContext::BeginSubprogram(int kind, const char *designator, int impure)
 {
-    // A syntax error can leave an earlier specification without its end.
+    // A syntax error can leave an earlier specification or list without its end.
     AbandonSubprogram();
+    DiscardPendingFormals();
     if (!designator)
         designator = CSStringHash::Get("???");
     CheckSubprogramRedeclaration(designator);
@@ -293,6 +294,7 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
 
 void CSParseContext::BeginInterfaceClause(CSFormalParams *&list, int kind)
 {
+    DiscardPendingFormals();
     delete list;
     m_formalList = list = new CSFormalParams;
     m_interfaceKind = kind;
@@ -337,13 +339,15 @@ void CSParseContext::BeginComponent(const char *name)
 {
     CheckRedeclaration(name);
     OpenScope();
+    DiscardPendingFormals();
     delete m_generics;
     delete m_ports;
-    m_generics = m_ports = m_formalList = nullptr;
+    m_generics = m_ports = nullptr;
 }
 
 void CSParseContext::EndComponent(const char *name)
 {
+    DiscardPendingFormals();
     CheckRegionEnd();
     CSSymTable *scope = CSCurrentScope;
     CSCurrentScope = scope->PopChild();
@@ -355,13 +359,27 @@ void CSParseContext::EndComponent(const char *name)
     CSCurrentScope->Add(component);
 }
 
+void CSParseContext::DiscardPendingFormals()
+{
+    // The objects of a list still being collected were never declared in a region; a generic
+    // or port list broken off so goes with them (a subprogram's goes with the subprogram).
+    for (int i = 0; m_formalList && i < m_formalList->GetSize(); ++i)
+        delete m_formalList->GetName(i);
+    for (CSFormalParams **list : {&m_generics, &m_ports}) {
+        if (m_formalList && *list == m_formalList) {
+            delete *list;
+            *list = nullptr;
+        }
+    }
+    m_formalList = nullptr;
+    m_interfaceKind = kNoInterface;
+}
+
 void CSParseContext::AbandonSubprogram()
 {
     if (!m_subprogram)
         return;
-    // Its formals were never declared in its region, which the current scope leaves.
-    for (int i = 0; m_formalList && i < m_formalList->GetSize(); ++i)
-        delete m_formalList->GetName(i);
+    DiscardPendingFormals();
     CSSymTable *scope = m_subprogram->GetSymTable();
     while (CSCurrentScope && CSCurrentScope != scope && CSCurrentScope->GetParent())
         CSCurrentScope = CSCurrentScope->PopChild();
@@ -369,23 +387,15 @@ void CSParseContext::AbandonSubprogram()
         CSCurrentScope = scope->PopChild();
     delete m_subprogram; // with its formal list
     m_subprogram = nullptr;
-    m_formalList = nullptr;
-    m_interfaceKind = kNoInterface;
 }
 
 void CSParseContext::DropPendingInterface()
 {
-    if (m_subprogram) {
-        AbandonSubprogram();
-    } else {
-        // Interface objects not yet declared in a region belong to nothing but their list.
-        for (int i = 0; m_formalList && i < m_formalList->GetSize(); ++i)
-            delete m_formalList->GetName(i);
-    }
+    AbandonSubprogram();
+    DiscardPendingFormals();
     // Lists that no entity or component took: those of block headers, or of a header the
     // parse abandoned.
     delete m_generics;
     delete m_ports;
-    m_generics = m_ports = m_formalList = nullptr;
-    m_interfaceKind = kNoInterface;
+    m_generics = m_ports = nullptr;
 }

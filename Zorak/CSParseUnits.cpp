@@ -152,14 +152,15 @@ void CSParseContext::BeginEntity(const char *name)
     RegisterUnitName(name);
     PrintParsingBanner("Entity", name);
     AdoptPrimaryUnit(new CSEntity(name, nullptr));
+    DiscardPendingFormals();
     delete m_generics;
     delete m_ports;
     m_generics = m_ports = nullptr;
-    m_formalList = nullptr;
 }
 
 void CSParseContext::SetEntityInterface()
 {
+    DiscardPendingFormals(); // a clause that a syntax error broke off
     auto *entity = static_cast<CSEntity *>(CSCurrentUnit);
     if (entity && m_generics)
         entity->SetGenerics(m_generics);

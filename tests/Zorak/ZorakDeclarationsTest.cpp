@@ -226,6 +226,13 @@ TEST(Declarations, InterfaceListsAndTheirErrors)
         {"a port of mode LINKAGE with a default",
          "entity e is\n  port (m : linkage bit := '0');\nend e;\n",
          "CSVHDL0052 2: Ports of mode LINKAGE are not allowed an initialization expression\n"},
+        {"port, generic and parameter lists that syntax errors break off",
+         Package("  component c1 is\n    port (a : in bit; b : out bit\n  end component;\n"
+                 "  component c2 is\n    generic (g : integer;\n  end component;\n"
+                 "  procedure q (x : integer;\n  signal s : bit;\n"),
+         "CSVHDL0002 4: syntax error, unexpected END, expecting ')'\n"
+         "CSVHDL0002 7: syntax error, unexpected END\n"
+         "CSVHDL0002 10: syntax error, unexpected END\n"},
         {"two parameters of one name", Package("  procedure q (a : integer; a : bit);\n"),
          "CSVHDL0014 2: Identifier 'a' already declared in this declarative region\n"},
     };
