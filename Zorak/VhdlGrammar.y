@@ -17,6 +17,7 @@
 
 %code {
 #include "VhdlBase/CSSymbol.h"
+#include "Expressions/CSExpr.h"
 #include "Zorak/CSDeclarationActions.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
@@ -75,6 +76,7 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.strings; } identifier_list enumeration_literal_list
 /* The homograph set of a subprogram name belongs to the rule that consumes it. */
 %destructor { delete $$.symbol; } subprogram_name resolution_func
+%destructor { delete $$.expr; } expression_init_opt
 %destructor { delete $$.types; } index_subtype_definition_list
 
 %%

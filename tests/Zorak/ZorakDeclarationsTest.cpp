@@ -180,6 +180,10 @@ TEST(Declarations, ObjectDeclarationsAndTheirErrors)
          Package("  type ft is file of integer;\n  file f : ft is out \"name\";\n"),
          "",
          {"-87"}},
+        {"an initial value that a syntax error breaks off",
+         Package("  constant width : natural := %8;\n"),
+         "CSVHDL0003 3: Unterminated string. Missing '%'\n"
+         "CSVHDL0002 3: syntax error, unexpected END, expecting ';'\n"},
         {"an object declared twice", Package("  signal s : bit;\n  signal s : bit;\n"),
          "CSVHDL0014 3: Identifier 's' already declared in this declarative region\n"},
     };
