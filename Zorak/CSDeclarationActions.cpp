@@ -79,6 +79,13 @@ CSType *MakeResolvedSubtype(CSSymbol *resolution, CSType *mark, CSExpr *constrai
     return subtype;
 }
 
+void SetFileOpenKind(CSExpr *openKind)
+{
+    if (FileOpenKind != openKind)
+        delete FileOpenKind;
+    FileOpenKind = openKind;
+}
+
 CSExpr *TakeFileOpenInformation(int mode, CSExpr *logicalName)
 {
     FileMode87 = -1;

@@ -40,6 +40,9 @@ void EndRecordType(const char *label);
 void DeclareSubtype(const char *name, CSSymbol *resolution, CSType *mark, CSExpr *constraint);
 // [resolution] mark [constraint] in a subtype indication.
 CSType *MakeResolvedSubtype(CSSymbol *resolution, CSType *mark, CSExpr *constraint);
+// The expression after OPEN of the file declaration being read (null: none); one that a
+// broken declaration left is deleted.
+void SetFileOpenKind(CSExpr *openKind);
 // [OPEN kind] IS [mode] name: the logical name; the mode is kept for the VHDL-87 form, and
 // a mode written beside an OPEN kind is reported.
 CSExpr *TakeFileOpenInformation(int mode, CSExpr *logicalName);

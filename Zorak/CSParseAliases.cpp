@@ -140,7 +140,7 @@ void CSParseContext::DeclareAlias(const char *designator, CSType *subtype, CSExp
         MsgSignatureNotAllowed.PrintExpr(name);
     delete signature;
     CheckRedeclaration(designator);
-    FinishDeclaredExpression(name, subtype, 0);
+    FinalizeExpression(name, subtype, 0, 0);
     if (subtype && name->GetType() && name->GetBaseType() != subtype->GetBaseType())
         MsgAliasTypeMismatch.PrintExpr(name);
     else if (subtype && subtype->IsArrayType() && !IsOneDimensionalArray(subtype))
@@ -299,7 +299,7 @@ CSExpr *CSParseContext::MakeTypeConversion(CSType *mark, CSExpr *operand)
         return conversion;
     }
     CSExpr *conversion = new CSTypeConversion(mark, operand);
-    FinishDeclaredExpression(conversion, mark, 1);
+    FinalizeExpression(conversion, mark, 1, 1);
     return conversion;
 }
 
@@ -309,7 +309,7 @@ CSExpr *CSParseContext::MakeQualifiedExpr(CSType *mark, CSExpr *operand)
         delete operand;
         return nullptr;
     }
-    FinishDeclaredExpression(operand, nullptr, 1);
+    FinalizeExpression(operand, nullptr, 1, 1);
     CSExpr *qualified = new CSQualifiedExpr(mark, operand);
     qualified->FinalizeType(mark);
     return qualified;

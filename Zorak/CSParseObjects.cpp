@@ -69,8 +69,10 @@ bool TakeInitialValue(CSExpr *&value, const CSType *subtype)
 {
     if (!value)
         return true;
-    FinishDeclaredExpression(value, subtype);
-    if (value->IsBad() || value->GetBaseType() == subtype->GetBaseType())
+    TheParseContext.FinalizeExpression(value, subtype, 1, 1);
+    // A value that its finalisation left without type was reported there (or is an
+    // aggregate that the context types): one error, one message.
+    if (value->IsBad() || !value->GetType() || value->GetBaseType() == subtype->GetBaseType())
         return true;
     MsgInitializerType.PrintExpr(value, subtype->GetNameStr());
     delete value;
@@ -287,13 +289,13 @@ void CSParseContext::DeclareFiles(CStringArray *identifiers, CSType *subtype, CS
         refused = true;
     }
     if (!refused && logicalName) {
-        FinishDeclaredExpression(logicalName, CSSymTable::StringType);
+        FinalizeExpression(logicalName, CSSymTable::StringType, 1, 1);
         if (!logicalName->IsBad() && logicalName->GetBaseType() != CSSymTable::StringType) {
             MsgInitializerType.PrintExpr(logicalName, "string");
             refused = true;
         }
         if (!refused && openKind) {
-            FinishDeclaredExpression(openKind, CSSymTable::FileOpenKind);
+            FinalizeExpression(openKind, CSSymTable::FileOpenKind, 1, 1);
             if (!openKind->IsBad() && openKind->GetBaseType() != CSSymTable::FileOpenKind) {
                 MsgInitializerType.PrintExpr(openKind, "file_open_kind");
                 refused = true;

@@ -161,16 +161,6 @@ const char *UnconstrainableKind(const CSType *type)
     return "FILE";
 }
 
-// Resolves the type of every sub-expression, leaves first.
-class ResolveEachPart : public CSExprIterHelper {
-public:
-    void ActOn(CSExpr *expr) override
-    {
-        if (!expr->IsBad())
-            expr->ResolveType();
-    }
-};
-
 // Collects the symbols an expression names, in walk order: names, enumeration literals and
 // called subprograms.
 class NamedSymbols : public CSExprIterHelper {
@@ -262,23 +252,6 @@ std::string PrintedText(const CSExpr *expr)
     return text.str();
 }
 
-void FinishDeclaredExpression(CSExpr *&slot, const CSType *type, int fold)
-{
-    if (!slot || slot->IsBad())
-        return;
-    if (slot->IsLiteral()) {
-        if (type)
-            slot->FinalizeType(type);
-        return;
-    }
-    ResolveEachPart resolve;
-    slot->Iterate(&resolve);
-    if (type && !slot->IsBad() && slot->GetType() != type)
-        slot->FinalizeType(type);
-    if (fold && !slot->IsBad() && slot->GetType())
-        CSExpr::EVALStatic(slot);
-}
-
 void ResolveRangeType(CSSymTable *scope, CSExpr *expr)
 {
     if (!expr || !expr->IsRangeExpr() || expr->GetType() || expr->IsBad())
@@ -349,6 +322,10 @@ CSCArrayType *MakeConstrainedSubtype(CSType *array, CSExprArray *ranges, const c
     auto *indexSubtypes = new CSTypeArray;
     for (int i = 0; good && i < ranges->GetSize(); ++i) {
         CSExpr *&range = ranges->ElementAt(i);
+        if (range->IsBad()) {
+            good = false; // reported where the range was made
+            break;
+        }
         CSType *indexType = base->GetRangeType(i);
         range->FinalizeType(indexType);
         const CSType *rangeType = range->GetType();
@@ -418,7 +395,7 @@ void CSParseContext::DeclareEnumerationType(const char *name, CStringArray *lite
 
 void CSParseContext::DeclareNumericType(const char *name, CSExpr *range)
 {
-    FinishDeclaredExpression(range, nullptr);
+    FinalizeExpression(range, nullptr, 1, 1);
     if (!range || range->IsBad())
         return delete range;
     if (!range->IsLocallyStatic()) {
@@ -461,7 +438,7 @@ LONGLONG PhysicalBoundValue(const CSExpr *bound, const char *which)
 
 CSType *CSParseContext::DeclarePhysicalType(const char *name, CSExpr *range)
 {
-    FinishDeclaredExpression(range, nullptr);
+    FinalizeExpression(range, nullptr, 1, 1);
     if (!range || range->IsBad()) {
         delete range;
         return nullptr;
@@ -525,7 +502,7 @@ void CSParseContext::DeclareConstrainedArrayType(const char *name, CSExpr *const
         MsgIncompleteHere.PrintExpr(constraint);
         return delete constraint;
     }
-    FinishDeclaredExpression(constraint, nullptr);
+    FinalizeExpression(constraint, nullptr, 1, 1);
     if (constraint->IsBad())
         return delete constraint;
     CSType *incomplete = CheckTypeRedeclaration(name);
@@ -537,7 +514,9 @@ void CSParseContext::DeclareConstrainedArrayType(const char *name, CSExpr *const
         CSExpr *range = ranges->GetAt(i);
         ResolveRangeType(CSCurrentScope, range);
         const CSType *type = range->GetType();
-        if (!type) {
+        if (range->IsBad()) {
+            good = false; // reported where the range was made
+        } else if (!type) {
             MsgAmbiguousRange.PrintExpr(range);
             good = false;
         } else if (!type->IsDiscreteType()) {
@@ -683,7 +662,7 @@ CSType *CSParseContext::MakeSubtypeIndication(CSType *mark, CSExpr *constraint, 
             return mark;
         }
         if (!constraint->IsBad())
-            FinishDeclaredExpression(constraint, nullptr);
+            FinalizeExpression(constraint, nullptr, 1, 1);
         if (constraint->IsBad()) {
             delete constraint;
             return mark;

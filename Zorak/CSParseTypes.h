@@ -35,11 +35,6 @@ std::string PrintedText(const CSExpr *expr);
 // Installs the maker of slice subtypes that the syntax tree calls (before any analysis).
 void InstallSliceSubtypeMaker();
 
-// Finishes an expression that a declaration stores: the types of its parts resolved, the
-// expected type fixed when one is given, then, with fold, folded where it is static. An
-// erroneous expression is left alone.
-void FinishDeclaredExpression(CSExpr *&slot, const CSType *type, int fold = 1);
-
 // Messages that type, object and interface declarations share.
 extern const CSError MsgRedeclared;          // a name declared twice in one region
 extern const CSError MsgIncompleteHere;      // an incomplete type other than in an access type

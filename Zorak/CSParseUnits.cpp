@@ -298,8 +298,10 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
         if (symbol->IsType() && static_cast<CSType *>(symbol)->IsIncompleteType() &&
             !(completed && completed->GetFinalType())) {
             ReportAtScanner(MsgNoFullType, symbol->GetNameStr());
-        } else if (checkDeferred && symbol->IsName() &&
+        } else if (checkDeferred && symbol->IsName() && !symbol->IsAlias() &&
                    static_cast<CSName *>(symbol)->IsDeferredConstant()) {
+            // An alias of a constant counts as deferred in the tree, but is no declaration
+            // that a package body completes.
             ReportAtScanner(MsgDeferredNeverSet, symbol->GetNameStr());
         }
     }

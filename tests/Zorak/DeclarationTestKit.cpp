@@ -6,7 +6,6 @@
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
-#include "Zorak/CSParseTypes.h"
 #include "ZorakTestKit.h"
 
 namespace zorakkit {
@@ -41,7 +40,6 @@ std::string WithStandard(const std::function<std::string()> &body)
 {
     return InLibraryChild([&](TestScope &) {
         CSInitializeStdLibs(nullptr, nullptr);
-        InstallSliceSubtypeMaker(); // as zorak does before its first file
         Source source("");
         std::string text = body();
         return text + source.Reports();

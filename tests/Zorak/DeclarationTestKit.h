@@ -17,8 +17,8 @@ CSExpr *AscendingRange(CSExpr *left, CSExpr *right);
 // (left TO right) as an index constraint.
 CSExpr *IndexConstraintOf(CSExpr *left, CSExpr *right);
 
-// Runs body in a child over the real STANDARD, with the slice-subtype maker zorak installs
-// and the reports captured: its text, then the reports.
+// Runs body in a child over the real STANDARD with the reports captured: its text, then the
+// reports.
 std::string WithStandard(const std::function<std::string()> &body);
 
 } // namespace zorakkit
