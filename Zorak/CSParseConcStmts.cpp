@@ -161,17 +161,9 @@ CSStatement *CSParseContext::EndLabelledStatement(CSStatement *statement)
     return statement;
 }
 
-CSSymTable *CSParseContext::OpenStatementScope()
-{
-    auto *scope = new CSSymTable(CSCurrentScope, nullptr);
-    CSCurrentScope->AddChild(scope);
-    CSCurrentScope = scope;
-    return scope;
-}
-
 void CSParseContext::CloseStatementScope()
 {
-    CheckEndOfRegion(CSCurrentScope, 1, 1, 0);
+    CheckRegionEnd();
     CSCurrentScope = CSCurrentScope->PopChild();
 }
 

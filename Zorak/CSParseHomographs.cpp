@@ -14,7 +14,11 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
+
+const CSError MsgRedeclared(CSErr_Error, "CSVHDL0014",
+                            "Identifier '%s' already declared in this declarative region");
 
 namespace {
 
@@ -30,8 +34,6 @@ const CSError MsgModeMismatch(CSErr_Error, "CSVHDL0009",
 const CSError MsgNameMismatch(CSErr_Error, "CSVHDL0010",
                               "Attempt to create homograph of '%s' subprogram. Formal parameter "
                               "names mismatch for parameter '%s'");
-const CSError MsgRedeclared(CSErr_Error, "CSVHDL0014",
-                            "Identifier '%s' already declared in this declarative region");
 const CSError MsgTypeMismatch(CSErr_Error, "CSVHDL0035",
                               "Attempt to create homograph of '%s' subprogram. Parameter '%s' "
                               "expected to have type '%s'");

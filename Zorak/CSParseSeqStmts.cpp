@@ -2,10 +2,8 @@
 // NEXT, EXIT and RETURN, the expressions of a fixed type, loop parameters, CASE choices,
 // assignment targets and waveforms, and WAIT statements.
 #include <cstring>
-#include <string>
 
 #include "Common/CSError.h"
-#include "Common/CSStringHash.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -20,9 +18,7 @@
 #include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlStmt/CSWaitStmt.h"
 #include "VhdlTypes/CSConstant.h"
-#include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFormalParams.h"
-#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
@@ -352,22 +348,6 @@ CSExpr *CSParseContext::FinalizeTimeExpr(CSExpr *time)
 
 // --------------------------------------------------------------------- loop parameters
 
-namespace {
-
-// The anonymous subtype of a discrete base type over a copy of range, declared in the
-// current scope under a name no identifier can equal.
-CSType *MakeRangeSubtype(CSType *base, const CSExpr *range)
-{
-    const std::string name = std::string("'") + base->GetNameStr() + " RANGE " +
-                             CSExprText(range).c_str() + "'";
-    const char *interned = CSStringHash::Get(name.c_str());
-    if (base->IsIntegerType())
-        return new CSIntegerType(interned, CSCurrentScope, base, range->Dup());
-    return new CSEnumType(interned, CSCurrentScope, base, range->Dup());
-}
-
-} // namespace
-
 CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, int generate)
 {
     CSType *type = CSSymTable::IntegerType;
@@ -377,7 +357,8 @@ CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, 
         if (!rangeType)
             ReportAtScanner(MsgAmbiguousRange);
         else if (rangeType->IsDiscreteType())
-            type = MakeRangeSubtype(rangeType->GetBaseType(), range);
+            type = MakeSubtypeIndication(rangeType->GetBaseType(), range->Dup(), nullptr,
+                                         nullptr);
         else
             ReportAtScanner(MsgForNotDiscrete);
     }

@@ -14,7 +14,10 @@ class CSSignature;
 class CSStatement;
 class CSStatementArray;
 class CSSymbol;
+class CSSymTable;
+class CSType;
 class CSTypeArray;
+class CStringArray;
 
 // One machine word whose meaning depends on the grammar symbol it belongs to: a scanner
 // text (identifiers and literals; the receiver owns it), an interned name, a symbol, a
@@ -34,6 +37,9 @@ union CSParseValue {
     CSStatement *stmt;       // statements; owned by the receiver
     CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned
     CSLabelName *label;      // a declared label; its scope owns it
+    CSType *type;          // subtype indications, type marks
+    CStringArray *strings; // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;     // the region a subprogram body is declared in
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

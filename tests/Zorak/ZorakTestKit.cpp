@@ -12,6 +12,7 @@
 #include "VhdlBase/CSUseItem.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VhdlGrammar.h"
@@ -22,6 +23,7 @@ namespace zorakkit {
 void SetUpAnalyser()
 {
     InitTokenNames();
+    InstallSliceSubtypeMaker(); // as zorak does before its first file
 }
 
 Source::Source(const std::string &text, const char *fileName)
