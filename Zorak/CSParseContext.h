@@ -217,7 +217,8 @@ public:
     // among the open statements (CSVHDL0065, CSVHDL0066).
     CSStatement *MakeNextExitStmt(CSLabelName *label, const char *loopLabel, CSExpr *condition,
                                   int next);
-    CSStatement *MakeReturnStmt(CSLabelName *label, CSExpr *value);
+    // written: an expression was written, even when its value is not built (null).
+    CSStatement *MakeReturnStmt(CSLabelName *label, CSExpr *value, int written);
     // Expressions of a fixed type: a wrong condition is kept after CSVHDL0117, a wrong REPORT
     // or SEVERITY expression dropped (null), a wrong time replaced by 0 ns.
     CSExpr *FinalizeCondition(CSExpr *condition);

@@ -271,7 +271,7 @@ CSStatement *CSParseContext::MakeNextExitStmt(CSLabelName *label, const char *lo
     return jump;
 }
 
-CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value)
+CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value, int written)
 {
     // Sequential statements stand in process and subprogram bodies only: a RETURN without
     // subprogram is one of a process.
@@ -290,14 +290,15 @@ CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value)
     if (subprogram->IsFunctionName()) {
         const CSType *result = subprogram->GetType();
         if (!value) {
-            ReportAtScanner(MsgFunctionReturnEmpty);
+            if (!written)
+                ReportAtScanner(MsgFunctionReturnEmpty);
         } else {
             FinalizeExpression(value, result, 1, 1);
             if (value && !value->IsBad() && result && !SameBaseType(value, result))
                 MsgReturnType.PrintExpr(value, subprogram->GetNameStr(),
                                         result->GetBaseType()->GetNameStr());
         }
-    } else if (value) {
+    } else if (value || written) {
         ReportAtScanner(MsgProcedureReturnValue);
         delete value;
         value = nullptr;

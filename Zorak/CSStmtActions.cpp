@@ -23,6 +23,7 @@
 CSExpr *PendingTarget = nullptr;
 CSParseValue PendingDelay{};
 int GuardedOption = 0;
+int ExpressionWritten = 0;
 CSBlockStmt *CurrentBlock = nullptr;
 
 void FreeDelay(CSParseValue delay)

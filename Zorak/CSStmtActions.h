@@ -14,6 +14,9 @@ extern CSExpr *PendingTarget;
 extern CSParseValue PendingDelay;
 // The GUARDED option of that assignment.
 extern int GuardedOption;
+// The last expression_opt had an expression: a null value then stands for an expression
+// that is not built yet (a call), not for a missing one.
+extern int ExpressionWritten;
 // The block whose header is being read.
 extern CSBlockStmt *CurrentBlock;
 

@@ -971,8 +971,8 @@ expr_parens_opt
     ;
 
 expression_opt
-    : expression                                            { $$ = $1; }
-    | %empty                                                { $$.expr = nullptr; }
+    : expression                                            { $$ = $1; ExpressionWritten = 1; }
+    | %empty                                                { $$.expr = nullptr; ExpressionWritten = 0; }
     ;
 
 expression_init_opt
@@ -1677,7 +1677,7 @@ report_statement
     ;
 
 return_statement
-    : label_colon_opt RETURN expression_opt ';'             { $$.stmt = TheParseContext.MakeReturnStmt($1.label, $3.expr); }
+    : label_colon_opt RETURN expression_opt ';'             { $$.stmt = TheParseContext.MakeReturnStmt($1.label, $3.expr, ExpressionWritten); }
     ;
 
 scalar_type_definition

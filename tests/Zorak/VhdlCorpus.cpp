@@ -72,7 +72,6 @@ package pkg_@ is
     shared variable count_@ : integer := 0;
     group pair is (signal, signal <>);
     group both_@ : pair (flag_@, bus_@);
-    disconnect bus_@ : std_logic after 2 ns;
 end package pkg_@;
 
 package body pkg_@ is
@@ -340,10 +339,12 @@ void DeclareCorpusNames(CSSymTable *region)
 {
     // Names the region already declares (STANDARD's) keep their declarations.
     auto declare = [region](CSSymbol *symbol) {
-        if (region->IsSymbolDefined(symbol->GetNameStr(), -1, 0))
-            delete symbol;
-        else
+        if (CSSymbol *found = region->IsSymbolDefined(symbol->GetNameStr(), -1, 0)) {
+            if (found != symbol)
+                delete symbol;
+        } else {
             region->Add(symbol);
+        }
     };
     const char *types[] = {"bit",
                            "bit_vector",
@@ -382,7 +383,8 @@ void DeclareCorpusNames(CSSymTable *region)
                 for (const char *literal :
                      {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"})
                     literals->Add(region->Add(new CSEnumLiteral(literal)));
-            return new CSEnumType(name, nullptr, literals);
+            // Declared with their implicit operations, which statements over them use.
+            return new CSEnumType(name, region, literals);
         }
         if (logicVectors.count(name)) {
             auto *indices = new CSTypeArray;
