@@ -455,7 +455,7 @@ void CSParseContext::CheckCallCandidates(CSSymbol *candidates)
 {
     auto *set = static_cast<CSOverloadedSymbol *>(candidates);
     if (!set->IsSubprogram())
-        MsgNoSubprogram.PrintSymbol(set, set->GetNameStr());
+        ReportAtScanner(MsgNoSubprogram, set->GetNameStr()); // a set has no place of its own
     if (!set->HasEnum())
         return;
     for (int i = set->GetSize() - 1; i >= 0; --i) {

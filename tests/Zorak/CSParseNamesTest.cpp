@@ -32,42 +32,8 @@
 
 namespace {
 
-// Runs body in a child, in package p (or entity p) begun as the analyser begins a unit
-// (STANDARD visible); the result is body's text, then the reports.
-std::string InPackage(const std::function<std::string()> &body, bool entity = false)
-{
-    return zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
-        // The operator map first: STANDARD's operators take their ids from it.
-        zorakkit::Source source("");
-        CSInitializeStdLibs(nullptr, nullptr);
-        // As in the analyser: TIME values wait for the simulation's resolution.
-        CSCompiling = 1;
-        TheParseContext.BeginDesignUnit();
-        if (entity)
-            TheParseContext.BeginEntity("p");
-        else
-            TheParseContext.BeginPackage("p");
-        std::string text = body();
-        TheParseContext.ReleaseUnitObjects();
-        return text + source.Reports();
-    });
-}
-
-// "<VHDL> : <type>", with " bad" for an erroneous expression; the expression is deleted.
-std::string Show(CSExpr *expr)
-{
-    if (!expr)
-        return "null\n";
-    char *text = expr->AsAString();
-    std::string shown = text;
-    delete[] text;
-    shown += " : ";
-    shown += expr->GetType() ? expr->GetType()->GetNameStr() : "?";
-    if (expr->IsBad())
-        shown += " bad";
-    delete expr;
-    return shown + "\n";
-}
+using zorakkit::InPackage;
+using zorakkit::Show;
 
 CSExpr *Finalized(CSExpr *expr, const CSType *type = nullptr)
 {
