@@ -12,6 +12,8 @@
 #include "Expressions/CSTypeConversion.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSReturnStmt.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -540,4 +542,22 @@ int CSParseContext::KeepFunctionCandidates(CSExpr *expr)
 int CSParseContext::KeepProcedureCandidates(CSExpr *call)
 {
     return KeepCandidatesOfKind(call, false);
+}
+
+CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
+{
+    // An enumeration literal, or an index into a function's result, is no procedure call.
+    if (expr && !expr->IsFunctionCall()) {
+        MsgWrongSubprogramKind.PrintExpr(expr, ExprText(expr).Get(), "FUNCTION", "PROCEDURE");
+        delete expr;
+        return new CSNullStmt;
+    }
+    if (KeepProcedureCandidates(expr) == 0) {
+        delete expr; // reported, or null after a reported call
+        return new CSNullStmt;
+    }
+    auto *call = static_cast<CSFunctionCall *>(expr);
+    call->ResolveType();
+    call->EvalStatic();
+    return new CSProcedureCall(call);
 }

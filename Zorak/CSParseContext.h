@@ -153,6 +153,9 @@ public:
     // call erroneous (CSVHDL0081). The number left; 1 for an expression that is no call.
     int KeepFunctionCandidates(CSExpr *expr);
     int KeepProcedureCandidates(CSExpr *call);
+    // The statement of a procedure call (consumed): the call resolved, or a null statement
+    // after a report, so that parsing goes on.
+    CSStatement *MakeProcedureCallStatement(CSExpr *expr);
 
     // ------------------------------------------------------------------ design units
 

@@ -14,6 +14,7 @@
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSProcedureCall.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
@@ -314,6 +315,56 @@ TEST(ParseCalls, FormalPartsAndAssociationLists)
                     "after named associations\n"
                     "Error: CSVHEX0010: t.vhd: (line 1): Subprogram 'g'. Insufficient number of "
                     "params\n");
+}
+
+// The procedure call statement the grammar makes of a call: its class and its text (a line).
+std::string ProcedureCall(CSExpr *call)
+{
+    CSStatement *statement = TheParseContext.MakeProcedureCallStatement(call);
+    const bool isCall = dynamic_cast<CSProcedureCall *>(statement) != nullptr;
+    char *text = statement->AsAString();
+    std::string shown = std::string(isCall ? "call " : "null statement ") + text;
+    delete[] text;
+    delete statement;
+    return shown;
+}
+
+CSExpr *Unfinalized(const char *name, CSActualParams *list)
+{
+    CSOverloadedSymbol *set = LookupSubprograms(Name(name));
+    TheParseContext.CheckCallCandidates(set);
+    return TheParseContext.MakeSubprogramCall(set, TheParseContext.ResolveFormalParts(list));
+}
+
+TEST(ParseCalls, ProcedureCallStatements)
+{
+    const std::string text = InPackage([] {
+        CSType *integer = CSSymTable::IntegerType;
+        DeclareSubprogram("p", {{"a", integer, 0, false}, {"b", integer, 9, true}}, nullptr);
+        DeclareSubprogram("p", {{"a", CSSymTable::BooleanType, 0, false}}, nullptr);
+        DeclareSubprogram("fn", {{"a", integer, 0, false}}, integer);
+        DeclareSubprogram("t", {}, Matrix());
+        std::string shown;
+        shown += ProcedureCall(Unfinalized("p", List({Named("a", Int(1))})));
+        shown += ProcedureCall(Unfinalized("p", List({Positional(True())})));
+        shown += ProcedureCall(Unfinalized("fn", List({Positional(Int(1))})));
+        shown += ProcedureCall(Unfinalized("t", List({Positional(Int(1)), Positional(Int(0))})));
+        shown += ProcedureCall(new CSEnumLit(CSSymTable::BooleanType, CSSymTable::True));
+        shown += ProcedureCall(nullptr);
+        return shown;
+    });
+    EXPECT_EQ(text, "call p(a=>1, b=>9);\n"
+                    "call p(a=>true);\n"
+                    "null statement NULL ;\n"
+                    "null statement NULL ;\n"
+                    "null statement NULL ;\n"
+                    "null statement NULL ;\n"
+                    "Error: CSVHDL0081: t.vhd: (line 1): Subprogram 'fn' is a 'FUNCTION'. "
+                    "Expecting a PROCEDURE name\n"
+                    "Error: CSVHDL0081: t.vhd: (line 1): Subprogram 't(1, 0)' is a 'FUNCTION'. "
+                    "Expecting a PROCEDURE name\n"
+                    "Error: CSVHDL0081: t.vhd: (line 1): Subprogram 'true' is a 'FUNCTION'. "
+                    "Expecting a PROCEDURE name\n");
 }
 
 } // namespace
