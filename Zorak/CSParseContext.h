@@ -156,6 +156,14 @@ public:
     // The statement of a procedure call (consumed): the call resolved, or a null statement
     // after a report, so that parsing goes on.
     CSStatement *MakeProcedureCallStatement(CSExpr *expr);
+    // A generic or port map (through ResolveFormalParts) checked against the formals; where
+    // places the messages, name names the instantiated unit. Each element takes its formal;
+    // in a port map of an instance (configuration clear) the inputs left out take their
+    // defaults as OPEN associations appended to the map.
+    void CheckGenericMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
+                         const char *name);
+    void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
+                      const char *name, int configuration);
 
     // ------------------------------------------------------------------ design units
 

@@ -1,7 +1,8 @@
-// Calls of the parse context over the real package STANDARD and subprograms declared for each
-// test: association lists and formal parts, overload resolution of function calls with named
-// and positional actuals and defaults, parameterless calls, an index into a function's result,
-// and the split of candidates into functions and procedures.
+// Calls and maps of the parse context over the real package STANDARD and subprograms and
+// interface lists declared for each test: association lists and formal parts, overload
+// resolution of function calls with named and positional actuals and defaults, parameterless
+// calls, an index into a function's result, the split of candidates into functions and
+// procedures, procedure call statements, and generic and port maps against their formals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSExprActions.h"
 #include "Zorak/CSParseContext.h"
@@ -365,6 +367,159 @@ TEST(ParseCalls, ProcedureCallStatements)
                     "Expecting a PROCEDURE name\n"
                     "Error: CSVHDL0081: t.vhd: (line 1): Subprogram 'true' is a 'FUNCTION'. "
                     "Expecting a PROCEDURE name\n");
+}
+
+// An interface list of the given names, owned by a region of its own under the current scope.
+CSFormalParams *Interface(const std::vector<CSName *> &names)
+{
+    auto *region = new CSSymTable(CSCurrentScope, nullptr);
+    CSCurrentScope->AddChild(region);
+    auto *list = new CSFormalParams;
+    for (CSName *name : names) {
+        region->Add(name);
+        list->Add(new CSFormalParam(name));
+    }
+    return list;
+}
+
+CSName *Port(const char *name, CSType *type, CSPortMode mode, bool withDefault = false)
+{
+    auto *port = new CSPort(Name(name), type, mode, CSGuardNone);
+    if (withDefault)
+        port->SetDefaultValue(new CSEnumLit(CSSymTable::BitType, 1));
+    return port;
+}
+
+CSExpr *Ref(const char *name)
+{
+    return new CSNameExpr(
+        static_cast<CSName *>(CSCurrentScope->IsSymbolDefined(Name(name), -1, 0)));
+}
+
+// The map after its check: each association as "formal=>actual".
+std::string MapText(CSActualParams *map)
+{
+    std::string shown;
+    for (int i = 0; map && i < map->GetSize(); ++i) {
+        CSActualParamBase *element = map->GetAt(i);
+        shown += element->GetName() ? element->GetName()->GetNameStr() : "?";
+        shown += "=>";
+        if (char *actual = element->GetActual() ? element->GetActual()->AsAString() : nullptr) {
+            shown += actual;
+            delete[] actual;
+        } else {
+            shown += "OPEN";
+        }
+        shown += i + 1 < map->GetSize() ? ", " : "\n";
+    }
+    delete map;
+    return shown;
+}
+
+TEST(ParseMaps, GenericMapsAgainstTheirFormals)
+{
+    const std::string text = InPackage([] {
+        CSType *integer = CSSymTable::IntegerType;
+        const CSFormalParams *generics =
+            Interface({new CSGeneric(Name("width"), integer),
+                       new CSGeneric(Name("fast"), CSSymTable::BooleanType)});
+        CSCurrentScope->Add(new CSSignal(Name("s"), integer, CSGuardNone));
+        auto *where = new CSNullExpr;
+        std::vector<std::vector<CSActualParamBase *>> cases = {
+            {Positional(Int(8)), Named("fast", True())},
+            {Positional(True())},
+            {Positional(Int(1)), Positional(True()), Positional(Int(3))},
+            {Named("depth", Int(1))},
+            {Named("width", Int(1)), Named("width", Int(2))},
+            {Named("width", Ref("s"))},
+        };
+        std::string shown;
+        for (auto &elements : cases) {
+            CSActualParams *map = TheParseContext.ResolveFormalParts(List(elements));
+            TheParseContext.CheckGenericMap(generics, map, where, "c");
+            shown += MapText(map);
+        }
+        delete where;
+        return shown;
+    });
+    EXPECT_EQ(text, "width=>8, fast=>true\n"
+                    "?=>true\n"
+                    "width=>1, fast=>true, ?=>3\n"
+                    "depth=>1\n"
+                    "width=>1, width=>2\n"
+                    "width=>s\n"
+                    "Error: CSVHDL0173: t.vhd: (line 1): Type mismatch for generic 'width'. Type "
+                    "'integer' expected\n"
+                    "Error: CSVHDL0174: t.vhd: (line 1): Too many generics (3) in "
+                    "instantiation/configuration of 'c'. Max of '2' generics expected\n"
+                    "Error: CSVHDL0177: t.vhd: (line 1): Formal generic 'depth' does not exist in "
+                    "definition/configuration of 'c'\n"
+                    "Error: CSVHDL0176: t.vhd: (line 1): Generic 'width' already associated\n"
+                    "Error: CSVHDL0175: t.vhd: (line 1): Actual of generic 'width' must be a "
+                    "globally static expression\n");
+}
+
+TEST(ParseMaps, PortMapsAgainstTheirFormals)
+{
+    const std::string text = InPackage([] {
+        CSType *bit = CSSymTable::BitType;
+        const CSFormalParams *ports = Interface(
+            {Port("a", bit, CSModeIn), Port("b", bit, CSModeIn, true), Port("y", bit, CSModeOut),
+             Port("v", CSSymTable::Bit_vectorType, CSModeIn, false)});
+        CSCurrentScope->Add(new CSSignal(Name("s"), bit, CSGuardNone));
+        DeclareSubprogram("inv", {{"x", bit, 0, false}}, bit);
+        CSCurrentScope->Add(new CSSignal(Name("w"), CSSymTable::Bit_vectorType, CSGuardNone));
+        CSCurrentScope->Add(new CSPort(Name("pin"), bit, CSModeIn, CSGuardNone));
+        CSCurrentScope->Add(new CSConstant(Name("k"), CSSymTable::IntegerType));
+        auto *where = new CSNullExpr;
+        std::vector<std::vector<CSActualParamBase *>> cases = {
+            // b is left out: it takes its default.
+            {Positional(Ref("s")), Named("y", Ref("s")), Named("v", Ref("w"))},
+            // inv(y) => s: the conversion applies to the formal y, no object of this scope.
+            {Positional(Ref("s")),
+             TheParseContext.MakeAssociation(
+                 TheParseContext.MakeFunctionFormal(LookupSubprograms(Name("inv")),
+                                                    List({Positional(MakeUnknownNameExpr("y"))})),
+                 Ref("s")),
+             Named("v", Ref("w"))},
+            {Named("a", nullptr), Named("y", Ref("pin")), Named("v", Ref("s"))},
+            {Positional(Ref("s")), Positional(Ref("s")), Positional(Ref("s")), Positional(Ref("w")),
+             Positional(Ref("s"))},
+            {Named("a", Ref("s")), Named("a", Ref("s")), Named("q", Ref("s"))},
+            {Positional(Ref("k"))},
+        };
+        std::string shown;
+        for (auto &elements : cases) {
+            CSActualParams *map = TheParseContext.ResolveFormalParts(List(elements));
+            TheParseContext.CheckPortMap(ports, map, where, "c", 0);
+            shown += MapText(map);
+        }
+        delete where;
+        return shown;
+    });
+    EXPECT_EQ(text, "a=>s, y=>s, v=>w, b=>OPEN\n"
+                    "a=>s, y=>s, v=>w, b=>OPEN\n"
+                    "a=>OPEN, y=>pin, v=>s, b=>OPEN\n"
+                    "a=>s, b=>s, y=>s, v=>w, ?=>s\n"
+                    "a=>s, a=>s, q=>s, b=>OPEN\n"
+                    "?=>k, b=>OPEN\n"
+                    "Error: CSVHDL0183: t.vhd: (line 1): Input port 'a' without an initializer "
+                    "can't be left OPEN\n"
+                    "Error: CSVHDL0185: t.vhd: (line 1): Port mode mismatch for actual 'pin'. "
+                    "Formal is mode 'OUT' and actual is mode 'IN'\n"
+                    "Error: CSVHDL0178: t.vhd: (line 1): Type mismatch for formal 'v'. Type "
+                    "'bit_vector' expected, got 'bit'\n"
+                    "Error: CSVHDL0179: t.vhd: (line 1): Too many ports (5) in instantiation of "
+                    "'c'. Max of '4' ports expected\n"
+                    "Error: CSVHDL0181: t.vhd: (line 1): Port 'a' already associated\n"
+                    "Error: CSVHDL0182: t.vhd: (line 1): Formal port 'q' does not exist in "
+                    "definition of 'c'\n"
+                    "Error: CSVHDL0183: t.vhd: (line 1): Input port 'v' without an initializer "
+                    "can't be left OPEN\n"
+                    "Error: CSVHDL0178: t.vhd: (line 1): Type mismatch for formal 'a'. Type 'bit' "
+                    "expected, got 'integer'\n"
+                    "Error: CSVHDL0183: t.vhd: (line 1): Input port 'v' without an initializer "
+                    "can't be left OPEN\n");
 }
 
 } // namespace
