@@ -5,6 +5,7 @@
 // procedures, procedure call statements, and generic and port maps against their formals.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,13 @@
 namespace {
 
 using zorakkit::InPackage;
+using zorakkit::Int;
+using zorakkit::Matrix;
 using zorakkit::Show;
 
 const char *Name(const char *text)
 {
     return CSStringHash::Get(text);
-}
-
-CSExpr *Int(int value)
-{
-    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
-    literal->SetUniversal(1);
-    return literal;
 }
 
 CSExpr *True()
@@ -158,19 +154,6 @@ TEST(ParseCalls, OverloadsResolveByTypeNamesAndDefaults)
                     "g(a=>3, b=>true) : integer\n"
                     "h(a=>4, b=>5) : integer\n"
                     "h(a=>f(a=>6), b=>5) : integer\n");
-}
-
-// A constrained array of INTEGER indexed by (1 to 4, 0 to 1), declared in the current scope.
-CSType *Matrix()
-{
-    auto *indices = new CSTypeArray;
-    indices->Add(CSSymTable::IntegerType);
-    indices->Add(CSSymTable::IntegerType);
-    auto *ranges = new CSExprArray;
-    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(1), Int(4), CSRangeTo));
-    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(0), Int(1), CSRangeTo));
-    return new CSCArrayType(Name("matrix"), CSCurrentScope, nullptr, CSSymTable::IntegerType,
-                            indices, ranges);
 }
 
 TEST(ParseCalls, ParameterlessCallsAndIndexedResults)
@@ -369,8 +352,9 @@ TEST(ParseCalls, ProcedureCallStatements)
                     "Expecting a PROCEDURE name\n");
 }
 
-// An interface list of the given names, owned by a region of its own under the current scope.
-CSFormalParams *Interface(const std::vector<CSName *> &names)
+// An interface list of the given names; the names belong to a region of their own under the
+// current scope.
+std::unique_ptr<CSFormalParams> Interface(const std::vector<CSName *> &names)
 {
     auto *region = new CSSymTable(CSCurrentScope, nullptr);
     CSCurrentScope->AddChild(region);
@@ -379,7 +363,7 @@ CSFormalParams *Interface(const std::vector<CSName *> &names)
         region->Add(name);
         list->Add(new CSFormalParam(name));
     }
-    return list;
+    return std::unique_ptr<CSFormalParams>(list);
 }
 
 CSName *Port(const char *name, CSType *type, CSPortMode mode, bool withDefault = false)
@@ -420,7 +404,7 @@ TEST(ParseMaps, GenericMapsAgainstTheirFormals)
 {
     const std::string text = InPackage([] {
         CSType *integer = CSSymTable::IntegerType;
-        const CSFormalParams *generics =
+        const std::unique_ptr<CSFormalParams> generics =
             Interface({new CSGeneric(Name("width"), integer),
                        new CSGeneric(Name("fast"), CSSymTable::BooleanType)});
         CSCurrentScope->Add(new CSSignal(Name("s"), integer, CSGuardNone));
@@ -436,7 +420,7 @@ TEST(ParseMaps, GenericMapsAgainstTheirFormals)
         std::string shown;
         for (auto &elements : cases) {
             CSActualParams *map = TheParseContext.ResolveFormalParts(List(elements));
-            TheParseContext.CheckGenericMap(generics, map, where, "c");
+            TheParseContext.CheckGenericMap(generics.get(), map, where, "c");
             shown += MapText(map);
         }
         delete where;
@@ -463,7 +447,7 @@ TEST(ParseMaps, PortMapsAgainstTheirFormals)
 {
     const std::string text = InPackage([] {
         CSType *bit = CSSymTable::BitType;
-        const CSFormalParams *ports = Interface(
+        const std::unique_ptr<CSFormalParams> ports = Interface(
             {Port("a", bit, CSModeIn), Port("b", bit, CSModeIn, true), Port("y", bit, CSModeOut),
              Port("v", CSSymTable::Bit_vectorType, CSModeIn, false)});
         CSCurrentScope->Add(new CSSignal(Name("s"), bit, CSGuardNone));
@@ -491,7 +475,7 @@ TEST(ParseMaps, PortMapsAgainstTheirFormals)
         std::string shown;
         for (auto &elements : cases) {
             CSActualParams *map = TheParseContext.ResolveFormalParts(List(elements));
-            TheParseContext.CheckPortMap(ports, map, where, "c", 0);
+            TheParseContext.CheckPortMap(ports.get(), map, where, "c", 0);
             shown += MapText(map);
         }
         delete where;

@@ -33,6 +33,8 @@
 namespace {
 
 using zorakkit::InPackage;
+using zorakkit::Int;
+using zorakkit::Matrix;
 using zorakkit::Show;
 
 CSExpr *Finalized(CSExpr *expr, const CSType *type = nullptr)
@@ -44,13 +46,6 @@ CSExpr *Finalized(CSExpr *expr, const CSType *type = nullptr)
 CSSymbol *Designator(const char *name)
 {
     return MakeUnknownName(name);
-}
-
-CSExpr *Int(int value)
-{
-    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
-    literal->SetUniversal(1);
-    return literal;
 }
 
 CSExpr *Time(long long femtoseconds)
@@ -67,19 +62,6 @@ template <class Symbol> Symbol *Declare(Symbol *symbol)
 const char *Name(const char *text)
 {
     return CSStringHash::Get(text);
-}
-
-// A constrained array of INTEGER indexed by (1 to 4, 0 to 1), declared in the current scope.
-CSType *Matrix()
-{
-    auto *indices = new CSTypeArray;
-    indices->Add(CSSymTable::IntegerType);
-    indices->Add(CSSymTable::IntegerType);
-    auto *ranges = new CSExprArray;
-    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(1), Int(4), CSRangeTo));
-    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(0), Int(1), CSRangeTo));
-    return new CSCArrayType(Name("matrix"), CSCurrentScope, nullptr, CSSymTable::IntegerType,
-                            indices, ranges);
 }
 
 TEST(ParseNames, FinalizedExpressionsFold)

@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "Common/CSGlobals.h"
+#include "Common/CSStringHash.h"
 #include "Expressions/CSExpr.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
@@ -13,6 +16,7 @@
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSUseItem.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
@@ -289,6 +293,25 @@ std::string Show(CSExpr *expr)
         shown += " bad";
     delete expr;
     return shown + "\n";
+}
+
+CSExpr *Int(int value)
+{
+    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
+    literal->SetUniversal(1);
+    return literal;
+}
+
+CSType *Matrix()
+{
+    auto *indices = new CSTypeArray;
+    indices->Add(CSSymTable::IntegerType);
+    indices->Add(CSSymTable::IntegerType);
+    auto *ranges = new CSExprArray;
+    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(1), Int(4), CSRangeTo));
+    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(0), Int(1), CSRangeTo));
+    return new CSCArrayType(CSStringHash::Get("matrix"), CSCurrentScope, nullptr,
+                            CSSymTable::IntegerType, indices, ranges);
 }
 
 } // namespace zorakkit

@@ -113,6 +113,10 @@ std::string InLibraryChild(const std::function<std::string(TestScope &)> &body);
 std::string InPackage(const std::function<std::string()> &body, bool entity = false);
 // "<VHDL> : <type>", with " bad" for an erroneous expression; the expression is deleted.
 std::string Show(CSExpr *expr);
+// A universal INTEGER literal.
+CSExpr *Int(int value);
+// A constrained array of INTEGER indexed by (1 to 4, 0 to 1), declared in the current scope.
+CSType *Matrix();
 
 struct ParseOutcome {
     int result;          // what yyparse returned
