@@ -10,6 +10,8 @@
 #include "Platform/CMap.h"
 
 class CSAccessType;
+class CSActualParamBase;
+class CSActualParams;
 class CSAssertStmt;
 class CSCaseStmt;
 class CSConstant;
@@ -133,6 +135,51 @@ public:
     // literals, else a call of the visible operator functions; null when an operand is.
     CSExpr *MakeBinaryOperation(CSExpr *left, int op, CSExpr *right);
     CSExpr *MakeUnaryOperation(int op, CSExpr *operand);
+
+    // --------------------------------------------------------- calls and associations
+
+    // The list with the element appended (made when list is null); a positional element
+    // after a named one is CSVHDL0076 and deleted.
+    CSActualParams *AppendAssociation(CSActualParams *list, CSActualParamBase *element);
+    // formal => actual: the association the formal part made takes the actual; a formal
+    // part already reported (null) gives one whose formal part is a null placeholder.
+    CSActualParamBase *MakeAssociation(CSActualParamBase *formal, CSExpr *actual);
+    // Finalises the actuals and binds each named element to its formal's name; null (the
+    // list deleted) after a reported formal part, an individual association with OPEN
+    // (CSVHDL0259) or a converted one (CSVHDL0258).
+    CSActualParams *ResolveFormalParts(CSActualParams *list);
+    // The association of a formal written as a name, a sub-element name (locally static), a
+    // conversion function or a type conversion of one; null after a report. They consume
+    // their arguments.
+    CSActualParamBase *MakeFormalPart(CSExpr *expr);
+    CSActualParamBase *MakeOperatorFormal(const char *text, CSActualParams *list);
+    CSActualParamBase *MakeFunctionFormal(CSSymbol *candidates, CSActualParams *list);
+    CSActualParamBase *MakeTypeConversionFormal(CSSymbol *typeMark, CSExpr *expr);
+    // name(...) where name holds no subprogram is CSVHDL0277; an enumeration literal of
+    // the set is dropped.
+    void CheckCallCandidates(CSSymbol *candidates);
+    // A call on the candidate set (consumed with the list), or an index into the result of
+    // a parameterless function; individual associations are CSVHDL0262 and dropped.
+    CSExpr *MakeSubprogramCall(CSSymbol *candidates, CSActualParams *list);
+    // "op"(...): the call of the visible operator functions, or null (CSVHDL0071).
+    CSExpr *MakeOperatorCall(const char *text, CSActualParams *list);
+    // A name of subprograms (and an enumeration literal) written without actuals.
+    CSExpr *MakeParameterlessCall(CSSymbol *candidates);
+    // Keep the functions, or the procedures, of a call's candidates; none left marks the
+    // call erroneous (CSVHDL0081). The number left; 1 for an expression that is no call.
+    int KeepFunctionCandidates(CSExpr *expr);
+    int KeepProcedureCandidates(CSExpr *call);
+    // The statement of a procedure call (consumed): the call resolved, or a null statement
+    // after a report, so that parsing goes on.
+    CSStatement *MakeProcedureCallStatement(CSExpr *expr);
+    // A generic or port map (through ResolveFormalParts) checked against the formals; where
+    // places the messages, name names the instantiated unit. Each element takes its formal;
+    // in a port map of an instance (configuration clear) the inputs left out take their
+    // defaults as OPEN associations appended to the map.
+    void CheckGenericMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
+                         const char *name);
+    void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
+                      const char *name, int configuration);
 
     // ------------------------------------------------------------------ design units
 
@@ -405,6 +452,9 @@ public:
     static constexpr int kProcedureList = 4;
 
 private:
+    // A formal written as a simple name or a locally static sub-element name of one;
+    // reports and fails otherwise.
+    bool CheckFormalDesignator(CSExpr *expr);
     // A primary unit just made: the current unit, its scope and source, and its context.
     void AdoptPrimaryUnit(CSDesignUnit *unit);
     // A secondary unit just made from primary: a special child of its scope gets the
@@ -457,6 +507,7 @@ private:
     const char *m_closedEndLabel = nullptr;      // the name after END of the statement read
     int m_closedEndPostponed = 0;                // END POSTPONED PROCESS
     int m_nonZeroDelaySeen = 0;
+    bool m_associationsDropped = false; // the last ResolveFormalParts dropped its list
     int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
     int m_savedVital2000 = 0;                // the switch before that clause
     int m_interfaceKind = kNoInterface;      // the interface list being collected

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+class CSActualParamBase;
+class CSActualParams;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
@@ -24,15 +26,17 @@ class CStringArray;
 // library or a design unit (the classifier's name tokens), a small code, or whatever a
 // rule's action gives. A value-initialised CSParseValue is null in every member.
 union CSParseValue {
-    intptr_t code;      // operators, modes, flags
-    char *text;         // a scanner text, freed with FreeTokenText by whoever consumes it
-    const char *name;   // an interned name
-    CSSymbol *symbol;   // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
-    CSLibrary *library; // LIBRARY_NAME
-    CSDesignUnit *unit; // PACKAGE_NAME, NON_PACKAGE_NAME
-    CSExpr *expr;       // expressions, names, ranges, literals; owned by the receiver
-    CSExprArray *exprs; // expression lists, discrete ranges and choices; owned
-    CSTypeArray *types; // type mark lists
+    intptr_t code;            // operators, modes, flags
+    char *text;               // a scanner text, freed with FreeTokenText by whoever consumes it
+    const char *name;         // an interned name
+    CSSymbol *symbol;         // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
+    CSLibrary *library;       // LIBRARY_NAME
+    CSDesignUnit *unit;       // PACKAGE_NAME, NON_PACKAGE_NAME
+    CSActualParams *assocs;   // association lists; owned
+    CSActualParamBase *assoc; // one association; owned
+    CSExpr *expr;             // expressions, names, ranges, literals; owned by the receiver
+    CSExprArray *exprs;       // expression lists, discrete ranges and choices; owned
+    CSTypeArray *types;       // type mark lists
     CSSignature *signature;
     CSStatement *stmt;       // statements; owned by the receiver
     CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned

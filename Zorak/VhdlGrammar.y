@@ -16,6 +16,7 @@
 }
 
 %code {
+#include "Expressions/CSActualParams.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSRwords.h"
@@ -131,6 +132,9 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.stmts; } block_statement_part concurrent_statement_list
 %destructor { delete $$.stmts; } entity_statement_part entity_stmts_opt conditional_waves_opt
 %destructor { delete $$.stmts; } selected_waveforms
+%destructor { delete $$.expr; } actual_part function_call
+%destructor { delete $$.assocs; } association_list actual_parameter_part
+%destructor { delete $$.assoc; } association_element formal_part
 
 %%
 
@@ -163,8 +167,8 @@ actual_parameter_part
     ;
 
 actual_part
-    : expression                                            { UNBUILT(12); }
-    | OPEN                                                  { UNBUILT(13); }
+    : expression                                            { $$ = $1; }
+    | OPEN                                                  { $$.expr = nullptr; }
     ;
 
 adding_operator
@@ -293,13 +297,17 @@ assertion_statement
     ;
 
 association_element
-    : formal_part EQUAL_GREATER actual_part                 { UNBUILT(65); }
-    | actual_part                                           { UNBUILT(66); }
+    : formal_part EQUAL_GREATER actual_part
+        { $$.assoc = TheParseContext.MakeAssociation($1.assoc, $3.expr); }
+    | actual_part
+        { $$.assoc = new CSActualParamBase(nullptr, $1.expr); }
     ;
 
 association_list
-    : association_list ',' association_element              { UNBUILT(67); }
-    | association_element                                   { UNBUILT(68); }
+    : association_list ',' association_element
+        { $$.assocs = TheParseContext.AppendAssociation($1.assocs, $3.assoc); }
+    | association_element
+        { $$.assocs = TheParseContext.AppendAssociation(nullptr, $1.assoc); }
     ;
 
 attribute_declaration
@@ -1073,20 +1081,25 @@ formal_parameter_list
     ;
 
 special_formal
-    : UNIT_NAME                                             { UNBUILT(385); }
-    | TYPE_NAME                                             { UNBUILT(386); }
-    | SUBPROGRAM_NAME                                       { UNBUILT(387); }
-    | LIBRARY_NAME                                          { UNBUILT(388); }
-    | PACKAGE_NAME                                          { UNBUILT(389); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(390); }
+    : UNIT_NAME                                             { $$.symbol = MakeUnknownName($1.symbol->GetNameStr()); }
+    | TYPE_NAME                                             { $$.symbol = MakeUnknownName($1.symbol->GetNameStr()); }
+    | SUBPROGRAM_NAME
+        { $$.symbol = MakeUnknownName($1.symbol->GetNameStr()); delete $1.symbol; }
+    | LIBRARY_NAME                                          { $$.symbol = MakeUnknownName(LibraryNameOf($1.library)); }
+    | PACKAGE_NAME                                          { $$.symbol = MakeUnknownName(UnitNameOf($1.unit)); }
+    | NON_PACKAGE_NAME                                      { $$.symbol = MakeUnknownName(UnitNameOf($1.unit)); }
     ;
 
 formal_part
-    : complex_name                                          { UNBUILT(391); }
-    | special_formal                                        { UNBUILT(392); }
-    | operator_symbol '(' actual_parameter_part ')'         { UNBUILT(393); }
-    | subprogram_name '(' actual_parameter_part ')'         { UNBUILT(394); }
-    | type_mark '(' expression ')'                          { UNBUILT(395); }
+    : complex_name                                          { $$.assoc = TheParseContext.MakeFormalPart($1.expr); }
+    | special_formal
+        { $$.assoc = TheParseContext.MakeFormalPart(MakeNameExpr($1.symbol)); }
+    | operator_symbol '(' actual_parameter_part ')'
+        { $$.assoc = TheParseContext.MakeOperatorFormal($1.name, $3.assocs); }
+    | subprogram_name '(' actual_parameter_part ')'
+        { $$.assoc = TheParseContext.MakeFunctionFormal($1.symbol, $3.assocs); }
+    | type_mark '(' expression ')'
+        { $$.assoc = TheParseContext.MakeTypeConversionFormal($1.symbol, $3.expr); }
     ;
 
 full_type_declaration
@@ -1094,9 +1107,11 @@ full_type_declaration
     ;
 
 function_call
-    : operator_symbol '(' actual_parameter_part ')'         { UNBUILT(398); }
-    | subprogram_name '(' actual_parameter_part ')'         { UNBUILT(399); }
-    | subprogram_name                                       { UNBUILT(400); }
+    : operator_symbol '(' actual_parameter_part ')'
+        { $$.expr = TheParseContext.MakeOperatorCall($1.name, TheParseContext.ResolveFormalParts($3.assocs)); }
+    | subprogram_name '(' actual_parameter_part ')'
+        { TheParseContext.CheckCallCandidates($1.symbol); $$.expr = TheParseContext.MakeSubprogramCall($1.symbol, TheParseContext.ResolveFormalParts($3.assocs)); }
+    | subprogram_name                                       { $$.expr = TheParseContext.MakeParameterlessCall($1.symbol); }
     ;
 
 generate_statement
@@ -1566,7 +1581,8 @@ primary
     | literal_expr                                          { $$ = $1; }
     | aggregate_one_choice                                  { UNBUILT(598); }
     | aggregate_two_or_more                                 { UNBUILT(599); }
-    | function_call                                         { UNBUILT(600); }
+    | function_call
+        { $$ = $1; TheParseContext.KeepFunctionCandidates($$.expr); }
     | qualified_expression                                  { $$ = $1; }
     | type_conversion                                       { $$ = $1; }
     | allocator                                             { $$ = $1; }
@@ -1580,8 +1596,8 @@ primary_unit
     ;
 
 procedure_call_statement
-    : label ':' function_call ';'                           { UNBUILT(608); }
-    | function_call ';'                                     { UNBUILT(609); }
+    : label ':' function_call ';'                           { $$.stmt = TheParseContext.MakeProcedureCallStatement($3.expr); }
+    | function_call ';'                                     { $$.stmt = TheParseContext.MakeProcedureCallStatement($1.expr); }
     ;
 
 process_declarative_item

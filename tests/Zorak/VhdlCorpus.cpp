@@ -448,6 +448,10 @@ void DeclareCorpusNames(CSSymTable *region)
     declare(new TestName("mem", bitVector));
     declare(new TestName("count", integer));
     declare(new CSSignal("clk", bit, CSGuardNone));
+    // The objects of call actuals, which are finalised as the call is built.
+    for (const char *object : {"b", "p", "u"})
+        declare(new TestName(object, bitVector));
+    declare(new CSSignal("valid", bit, CSGuardNone));
 }
 
 } // namespace zorakkit
