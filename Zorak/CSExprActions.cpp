@@ -198,6 +198,11 @@ CSExpr *MakeRange(CSExpr *left, int direction, CSExpr *right)
 CSExpr *FinalizeDiscreteRange(CSExpr *range)
 {
     TheParseContext.FinalizeExpression(range, nullptr, 1, 1);
+    if (range && !range->IsBad() && range->GetType() && !range->GetType()->IsDiscreteType()) {
+        // Reported once: whoever takes the range passes over it.
+        TheParseContext.CheckDiscreteType(range->GetType());
+        range->MakeBad();
+    }
     return range;
 }
 

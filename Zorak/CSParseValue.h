@@ -13,7 +13,10 @@ class CSExprArray;
 class CSLibrary;
 class CSSignature;
 class CSSymbol;
+class CSSymTable;
+class CSType;
 class CSTypeArray;
+class CStringArray;
 
 // One machine word whose meaning depends on the grammar symbol it belongs to: a scanner
 // text (identifiers and literals; the receiver owns it), an interned name, a symbol, a
@@ -32,6 +35,9 @@ union CSParseValue {
     CSExprArray *exprs;       // expression lists, discrete ranges and choices; owned
     CSTypeArray *types;       // type mark lists
     CSSignature *signature;
+    CSType *type;          // subtype indications, type marks
+    CStringArray *strings; // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;     // the region a subprogram body is declared in
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

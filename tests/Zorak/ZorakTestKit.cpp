@@ -18,6 +18,7 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VhdlGrammar.h"
@@ -28,6 +29,7 @@ namespace zorakkit {
 void SetUpAnalyser()
 {
     InitTokenNames();
+    InstallSliceSubtypeMaker(); // as zorak does before its first file
 }
 
 Source::Source(const std::string &text, const char *fileName)
