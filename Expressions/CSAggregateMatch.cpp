@@ -111,6 +111,19 @@ int CSAggregateExpr::Match(const CSType *type, int report)
         }
         return 0;
     }
+    // A typed aggregate is a value of its base type only (as a typed string literal is), and
+    // keeps its own subtype where the type asks for nothing more: the same type, or an
+    // unconstrained one (an actual of an unconstrained formal). Another constrained subtype
+    // of the base type is matched again, for its bounds.
+    if (GetType() && GetBaseType() != type->GetBaseType()) {
+        if (report) {
+            MsgAggregateType.PrintExpr(this, NameOf(type), NameOf(GetType()));
+            MakeBad();
+        }
+        return 0;
+    }
+    if (GetType() && (GetType() == type || type->IsUnConstrained()))
+        return 1;
     if (!type->IsArrayType() && !type->IsRecordType()) {
         if (report) {
             MsgNotComposite.PrintExpr(this, NameOf(type));

@@ -264,6 +264,9 @@ TEST_F(AggMatch, StringsMatchArraysOfTheirCharacters)
     EXPECT_EQ(bits->IsCharTypeString(), 1);
     EXPECT_EQ(Values(*bits), (std::vector<int>{0, 1, 1, 0}));
     EXPECT_EQ(bits->GetExprAt(1)->GetType(), CSSymTable::BitType);
+    // Typed, it is a value of its own base type only, though its literals name characters.
+    EXPECT_EQ(bits->Match(CSSymTable::StringType, 0), 0);
+    EXPECT_EQ(bits->IsBad(), 0);
     // '2' is no BIT literal.
     Aggregate notBits = Str("012");
     EXPECT_EQ(notBits->Match(CSSymTable::Bit_vectorType, 0), 0);
