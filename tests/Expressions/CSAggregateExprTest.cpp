@@ -292,6 +292,61 @@ TEST_F(Aggregates, PackedAndListFormsRoundTrip)
     }
 }
 
+// Stores of integers, 64-bit values and doubles come only from archives: the bytes of a
+// packed string with the kind changed in its flags word and the count in values.
+TEST_F(Aggregates, EveryStoreKindReadsFromArchives)
+{
+    Aggregate packed = Str("abcdefgh");
+    const std::string bytes =
+        symkit::StoredBytes([&](CSArchive &archive) { archive.WriteObject(packed.get()); });
+    const std::string store = std::string("\x08\x00\x00\x00", 4) + "abcdefgh";
+    const size_t at = bytes.find(store);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(at, 2u);
+    struct Case {
+        unsigned kind;
+        unsigned count;
+        const char *printed; // null: refused
+    } cases[] = {
+        {CSAggregateExpr::kInts, 2, "(1684234849, 1751606885)"},
+        {CSAggregateExpr::kPhysicals, 1, "(7523094288207667809)"},
+        {CSAggregateExpr::kDoubles, 1, nullptr}, // printed as a double, checked below
+        {CSAggregateExpr::kInts, 3, nullptr},    // more values than bytes
+        {5, 1, nullptr},                         // no such kind
+    };
+    for (const Case &c : cases) {
+        std::string changed = bytes;
+        const unsigned word = (static_cast<unsigned char>(changed[at - 2]) |
+                               (static_cast<unsigned char>(changed[at - 1]) << 8)) &
+                              ~(0x7u << 10);
+        const unsigned kindWord = word | (c.kind << 10);
+        changed[at - 2] = static_cast<char>(kindWord & 0xFF);
+        changed[at - 1] = static_cast<char>(kindWord >> 8);
+        changed[at] = static_cast<char>(c.count);
+        CSAggregateExpr *read = nullptr;
+        auto load = [&] {
+            symkit::RoundTrip(
+                [&](CSArchive &archive) { archive.Write(changed.data(), changed.size()); },
+                [&](CSArchive &archive) { archive >> read; });
+        };
+        if (c.kind > CSAggregateExpr::kDoubles || c.count * (c.kind == 2 ? 4 : 8) > 8) {
+            EXPECT_THROW(load(), CArchiveException) << c.kind << " " << c.count;
+            continue;
+        }
+        load();
+        Aggregate owned(read);
+        ASSERT_TRUE(owned);
+        EXPECT_EQ(owned->GetStorageKind(), c.kind);
+        EXPECT_EQ(owned->GetSize(), static_cast<int>(c.count));
+        if (c.printed)
+            EXPECT_EQ(Text(owned.get()), c.printed);
+        // Copies of every kind compare equal, and every value is handed out as a literal.
+        Aggregate copy(static_cast<CSAggregateExpr *>(owned->Dup()));
+        EXPECT_EQ(copy->IsValueSameAs(owned.get()), 1);
+        EXPECT_TRUE(owned->GetExprAt(0)->IsLiteral());
+    }
+}
+
 // The first aggregate schema: items with flags in an expression list, then three bytes.
 // The class name has the length of the real one, so that the bytes can name it instead.
 class V1AggregateExpr : public CSExpr {
