@@ -3,6 +3,7 @@
 
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSNameExpr.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSName.h"
 
 IMPLEMENT_SERIAL(CSAggElement, CSObject, VERSIONABLE_SCHEMA | 1)
@@ -229,10 +230,10 @@ void CSAggElementArray::Serialize(CArchive &archive)
     DWORD count;
     archive >> count;
     if (count != static_cast<DWORD>(GetSize()))
-        throw CArchiveException(CArchiveException::genericException);
+        ExpressionsRefuse();
     for (int i = 0; i < GetSize(); ++i) {
         if (archive.ReadObject(RUNTIME_CLASS(CSAggElement)) != GetAt(i))
-            throw CArchiveException(CArchiveException::genericException);
+            ExpressionsRefuse();
     }
 }
 

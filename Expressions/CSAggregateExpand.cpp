@@ -263,10 +263,8 @@ CDWordArray *CSAggregateExpr::SortAndCheckChoices(int left, int right, int direc
     for (int i = 0; i < count; ++i) {
         const CSExpr *choice = GetChoiceAt(i);
         Span span;
-        if (!SpanOf(choice, span)) {
-            MakeBad();
-            return nullptr;
-        }
+        if (!SpanOf(choice, span))
+            return nullptr; // a choice that did not fold: nothing can be checked
         if (span.Count() == 0)
             continue;
         const int64_t start = step > 0 ? span.low : span.high;
@@ -322,7 +320,7 @@ void CSAggregateExpr::ExpandNamedOthers(int left, int right, int direction)
         if (SpanOf(GetChoiceAt(i), span))
             covered += span.Count();
     }
-    if (count > n) {
+    if (covered > n) {
         MsgTooManyElements.PrintExpr(this, static_cast<unsigned>(n),
                                      static_cast<unsigned>(GetSize()));
         MakeBad();
@@ -334,21 +332,25 @@ void CSAggregateExpr::ExpandNamedOthers(int left, int right, int direction)
     SetHasOthers(0);
     const CSType *indexType = ArrayType()->GetRangeType(GetDimension());
     CSExpr *value = others->GetExpr();
-    // The choices are sorted in the direction: walk the positions and the spans together.
-    int next = 0;
-    int64_t pos = left;
-    for (int64_t k = 0; k < n; ++k, pos += direction) {
+    // The choices are sorted in the direction: the gaps before, between and after their
+    // spans get one association per position.
+    auto fill = [&](int64_t from, int64_t to) {
+        for (int64_t pos = from; (to - pos) * direction > 0; pos += direction) {
+            CSExpr *choice = MakeDiscreteExpr(indexType, static_cast<int>(pos));
+            if (value)
+                choice->SetSourceLine(value);
+            m_elements->Add(new CSAggElementChoice(choice, value ? value->Dup() : nullptr));
+        }
+    };
+    int64_t next = left;
+    for (int i = 0; i < count; ++i) {
         Span span;
-        while (next < count && SpanOf(GetChoiceAt(next), span) &&
-               (direction > 0 ? span.high < pos : span.low > pos))
-            ++next;
-        if (next < count && SpanOf(GetChoiceAt(next), span) && pos >= span.low && pos <= span.high)
+        if (!SpanOf(GetChoiceAt(i), span) || span.Count() == 0)
             continue;
-        CSExpr *choice = MakeDiscreteExpr(indexType, static_cast<int>(pos));
-        if (value)
-            choice->SetSourceLine(value);
-        m_elements->Add(new CSAggElementChoice(choice, value ? value->Dup() : nullptr));
+        fill(next, direction > 0 ? span.low : span.high);
+        next = (direction > 0 ? span.high : span.low) + direction;
     }
+    fill(next, static_cast<int64_t>(right) + direction);
     SortArrayAgg(direction);
 }
 

@@ -9,6 +9,7 @@
 #include "Common/CSError.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -27,15 +28,31 @@ constexpr int kMaxPackedLiterals = 256;
 // Values printed on one line of a non-string packed aggregate.
 constexpr int kValuesPerLine = 32;
 
+// A literal of the element type with a packed value. A position that the enumeration does
+// not have (a damaged archive) gives a literal without symbol, which prints as nothing,
+// rather than ending the run.
+template <class Literal, class Value> CSExpr *NewValueLiteral(const CSType *type, Value value)
+{
+    return new Literal(type, value);
+}
+template <> CSExpr *NewValueLiteral<CSEnumLit, int>(const CSType *type, int value)
+{
+    const auto *enumeration =
+        dynamic_cast<const CSEnumType *>(type ? type->GetBaseType() : nullptr);
+    if (!enumeration || value >= enumeration->GetSize())
+        return new CSEnumLit(type, static_cast<CSSymbol *>(nullptr));
+    return new CSEnumLit(type, value);
+}
+
 // The literals shared by packed aggregates, one table per element type: an element type
 // that is freed takes its literals with it, so that a type allocated later at the same
 // address never meets them (ForgetSharedLiterals, called by every type's destructor).
 template <class Value, class Literal> class SharedLiterals {
 public:
-    Literal *Get(const CSType *elementType, Value value)
+    CSExpr *Get(const CSType *elementType, Value value)
     {
         auto &perType = m_tables[elementType];
-        std::unique_ptr<Literal> &slot = perType[value];
+        std::unique_ptr<CSExpr> &slot = perType[value];
         if (!slot)
             slot.reset(Make(elementType, value));
         return slot.get();
@@ -43,13 +60,13 @@ public:
     void Forget(const CSType *elementType) { m_tables.erase(elementType); }
 
 private:
-    static Literal *Make(const CSType *elementType, Value value)
+    static CSExpr *Make(const CSType *elementType, Value value)
     {
-        return new Literal(elementType, value);
+        return NewValueLiteral<Literal>(elementType, value);
     }
 
-    std::unordered_map<const CSType *, std::unordered_map<Value, std::unique_ptr<Literal>>>
-        m_tables{127};
+    std::unordered_map<const CSType *, std::unordered_map<Value, std::unique_ptr<CSExpr>>> m_tables{
+        127};
 };
 
 // The four tables; they outlive every type that a static destructor frees after them
@@ -135,8 +152,9 @@ int LiteralCount(const CSType *elementType)
     return enumeration ? enumeration->GetSize() : 0;
 }
 
-// The character of a character literal's name ('x'); false for an identifier.
-bool CharacterOf(const CSSymbol *literal, char &c)
+} // namespace
+
+bool ExpressionsCharacterOf(const CSSymbol *literal, char &c)
 {
     const char *name = literal ? literal->GetNameStr() : nullptr;
     if (!name || name[0] != '\'' || name[1] == '\0' || name[2] != '\'' || name[3] != '\0')
@@ -144,8 +162,6 @@ bool CharacterOf(const CSSymbol *literal, char &c)
     c = name[1];
     return true;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // CSAggString
@@ -172,7 +188,10 @@ CSExpr *CSAggString<Value, Literal>::SharedLiteral(const CSType *elementType, in
 template <class Value, class Literal>
 CSExpr *CSAggString<Value, Literal>::NewLiteral(const CSType *elementType, int i) const
 {
-    return new Literal(elementType, this->GetAt(i));
+    if constexpr (std::is_same_v<Literal, CSEnumLit>)
+        return NewValueLiteral<CSEnumLit>(elementType, static_cast<int>(this->GetAt(i)));
+    else
+        return NewValueLiteral<Literal>(elementType, this->GetAt(i));
 }
 
 template <class Value, class Literal>
@@ -749,7 +768,7 @@ void CSAggregateExpr::PrintStringVhdl(std::ostream &out) const
         const int pos = static_cast<const CharStore *>(m_string)->GetAt(i);
         const CSSymbol *literal = enumeration ? enumeration->GetEnumLiteral(pos) : nullptr;
         char c;
-        if (CharacterOf(literal, c)) {
+        if (ExpressionsCharacterOf(literal, c)) {
             // LRM 93 13.6: a quote inside a string literal is written twice.
             out << c;
             if (c == '"')
@@ -793,7 +812,7 @@ void CSAggregateExpr::Serialize(CArchive &archive)
     archive >> word;
     const unsigned kind = (word >> 10) & 0x7;
     if (kind > kDoubles || (word >> 13) != 0)
-        throw CArchiveException(CArchiveException::genericException);
+        ExpressionsRefuse();
     SetDimension(word & 0xFF);
     MakeTypeFixed((word >> 9) & 1);
     ReadStore(archive, kind);
@@ -801,7 +820,7 @@ void CSAggregateExpr::Serialize(CArchive &archive)
     const int others = (word >> 8) & 1;
     if (others != (m_elements && m_elements->GetSize() &&
                    m_elements->GetAt(m_elements->GetUpperBound())->IsOthers()))
-        throw CArchiveException(CArchiveException::genericException);
+        ExpressionsRefuse();
     SetHasOthers(others);
 }
 
@@ -835,7 +854,7 @@ void CSAggregateExpr::ReadFirstSchema(CArchive &archive)
     for (int i = 0; items && i < items->GetSize(); ++i) {
         auto *item = dynamic_cast<CSAggregateItem *>(items->GetAt(i));
         if (!item)
-            throw CArchiveException(CArchiveException::genericException);
+            ExpressionsRefuse();
         CSAggElement *element;
         if (item->IsOthers())
             element = new CSAggElementOthers(item->GetExpr());
@@ -849,11 +868,11 @@ void CSAggregateExpr::ReadFirstSchema(CArchive &archive)
     // OTHERS comes last; the stored flag agrees with the items.
     for (int i = 0; m_elements && i + 1 < m_elements->GetSize(); ++i) {
         if (m_elements->GetAt(i)->IsOthers())
-            throw CArchiveException(CArchiveException::genericException);
+            ExpressionsRefuse();
     }
     const int last = m_elements && m_elements->GetSize() &&
                      m_elements->GetAt(m_elements->GetUpperBound())->IsOthers();
     if ((others & 1) != last)
-        throw CArchiveException(CArchiveException::genericException);
+        ExpressionsRefuse();
     SetHasOthers(last);
 }

@@ -180,16 +180,6 @@ bool PositionsOf(const CSExpr *expr, std::vector<int> &positions)
     return true;
 }
 
-// The character of a character literal ('x'); false for an identifier literal.
-bool CharacterOf(const CSEnumLiteral *literal, char &c)
-{
-    const char *name = literal ? literal->GetNameStr() : nullptr;
-    if (!name || name[0] != '\'' || name[1] == '\0' || name[2] != '\'' || name[3] != '\0')
-        return false;
-    c = name[1];
-    return true;
-}
-
 // A string literal of the call's type over the element literals at these positions; the
 // call itself when one of them is no character literal.
 CSExpr *StringResult(CSFunctionCall *call, const std::vector<int> &positions)
@@ -199,7 +189,8 @@ CSExpr *StringResult(CSFunctionCall *call, const std::vector<int> &positions)
         return call;
     std::string text(positions.size(), '\0');
     for (size_t i = 0; i < positions.size(); ++i) {
-        if (!CharacterOf(element->GetEnumLiteral(static_cast<unsigned>(positions[i])), text[i]))
+        if (!ExpressionsCharacterOf(element->GetEnumLiteral(static_cast<unsigned>(positions[i])),
+                                    text[i]))
             return call;
     }
     return Placed(new CSStringLit(call->GetType(), text.data(), static_cast<int>(text.size())),

@@ -388,6 +388,14 @@ TEST_F(AggExpand, HugeRangesKeepTheirRangeForm)
     named->ExplodeArrayAggregate(1);
     EXPECT_EQ(named->HasOthers(), 1);
 
+    // A small gap beside a huge range: OTHERS becomes the gap's one association.
+    Aggregate gap = Agg({Named(To(1, kHuge), Bit('0')), Others(Bit('1'))});
+    ASSERT_EQ(Commit(*gap, subtype), "");
+    gap->ExplodeArrayAggregate(1);
+    EXPECT_EQ(gap->HasOthers(), 0);
+    EXPECT_EQ(Choices(*gap), (std::vector<int>{0, -1}));
+    EXPECT_EQ(Values(*gap), (std::vector<int>{1, 0}));
+
     // Counting in 64 bits: two huge ranges that overlap, and one past the bounds.
     Aggregate overlap =
         Agg({Named(To(0, kHuge / 2 + 1), Bit('0')), Named(To(kHuge / 2, kHuge), Bit('1'))});

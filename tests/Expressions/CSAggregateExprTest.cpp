@@ -338,8 +338,9 @@ TEST_F(Aggregates, EveryStoreKindReadsFromArchives)
         ASSERT_TRUE(owned);
         EXPECT_EQ(owned->GetStorageKind(), c.kind);
         EXPECT_EQ(owned->GetSize(), static_cast<int>(c.count));
-        if (c.printed)
+        if (c.printed) {
             EXPECT_EQ(Text(owned.get()), c.printed);
+        }
         // Copies of every kind compare equal, and every value is handed out as a literal.
         Aggregate copy(static_cast<CSAggregateExpr *>(owned->Dup()));
         EXPECT_EQ(copy->IsValueSameAs(owned.get()), 1);

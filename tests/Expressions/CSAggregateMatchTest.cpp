@@ -156,8 +156,9 @@ TEST_F(AggMatch, EveryDiagnosticHasItsFixture)
                                                                    << outcome.reports;
         EXPECT_EQ(aggregate->IsBad(), c.matched ? 0 : 1) << c.vhdl;
         // Reported once: a second commit of a bad aggregate says nothing.
-        if (!c.matched)
+        if (!c.matched) {
             EXPECT_EQ(Commit(*aggregate, c.type).reports, "") << c.vhdl;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
+#include "Expressions/CSTypeConversion.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
 #include "VhdlBase/CSDesignUnit.h"
@@ -108,7 +109,13 @@ public:
     CSFunctionCall *Op(const char *designator, std::initializer_list<CSExpr *> operands,
                        const char *package = "standard")
     {
-        CSLookupResult found = PackageRegion(package)->Lookup(designator, 0);
+        return CallIn(PackageRegion(package), designator, operands);
+    }
+    // A call of the designator's homographs in the region, resolved without context.
+    static CSFunctionCall *CallIn(CSSymTable *region, const char *designator,
+                                  std::initializer_list<CSExpr *> operands)
+    {
+        CSLookupResult found = region->Lookup(designator, 0);
         EXPECT_TRUE(found) << designator;
         const bool owned = found.IsOwned();
         CSSymbol *symbol = found.Release();
@@ -520,32 +527,30 @@ protected:
     // An aggregate of these elements, matched to the type when one is given.
     CSAggregateExpr *Agg(std::initializer_list<CSAggElement *> elements, const CSType *type)
     {
+        return Matched(std::vector<CSAggElement *>(elements), type);
+    }
+    // A positional aggregate of BIT values, one a character of bits.
+    CSAggregateExpr *Vector(const char *bits, const CSType *type = nullptr)
+    {
+        std::vector<CSAggElement *> elements;
+        for (const char *bit = bits; *bit; ++bit)
+            elements.push_back(new CSAggElement(Bit(*bit == '1')));
+        return Matched(elements, type);
+    }
+    static CSAggregateExpr *Matched(const std::vector<CSAggElement *> &elements, const CSType *type)
+    {
         auto *aggregate = new CSAggregateExpr(static_cast<CSAggElement *>(nullptr));
         for (CSAggElement *element : elements)
             aggregate->Add(element);
-        if (type)
+        if (type) {
             EXPECT_EQ(aggregate->Match(type, 1), 1);
-        return aggregate;
-    }
-    CSAggregateExpr *Vector(const char *bits, const CSType *type = nullptr)
-    {
-        auto *aggregate = new CSAggregateExpr(static_cast<CSAggElement *>(nullptr));
-        for (const char *bit = bits; *bit; ++bit)
-            aggregate->Add(new CSAggElement(Bit(*bit == '1')));
-        if (type)
-            EXPECT_EQ(aggregate->Match(type, 1), 1);
+        }
         return aggregate;
     }
     // A call of the operator of the region's types.
     CSFunctionCall *Local(const char *designator, std::initializer_list<CSExpr *> operands)
     {
-        CSLookupResult found = m_region.Lookup(designator, 0);
-        EXPECT_TRUE(found) << designator;
-        const bool owned = found.IsOwned();
-        CSSymbol *symbol = found.Release();
-        auto *set =
-            owned ? static_cast<CSOverloadedSymbol *>(symbol) : new CSOverloadedSymbol(symbol);
-        return Call(set, operands);
+        return CallIn(&m_region, designator, operands);
     }
 
     CSCArrayType *nibble = nullptr; // bit_vector(0 TO 3)
@@ -658,6 +663,32 @@ TEST_F(AggregateFolding, RecordsCompareFieldByField)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ResolveAndFold(c.build(), nullptr).result, c.result) << c.text;
+}
+
+TEST_F(AggregateFolding, ConversionsOfAggregatesTakeTheTargetsBounds)
+{
+    auto convert = [&](CSAggregateExpr *operand, const CSType *target) {
+        CSExpr *expr = new CSTypeConversion(target, operand);
+        symkit::CapturedReports reports;
+        CSExpr::EVALStatic(expr);
+        std::unique_ptr<CSExpr> owned(expr);
+        return Outcome(expr) + (reports.Text().empty() ? "" : " / " + reports.Text());
+    };
+    // Named associations of an unconstrained type keep their choices; converted, the values
+    // go left to right into the target's bounds.
+    CSAggregateExpr *named =
+        Agg({new CSAggElementChoice(Int(7), Bit(1)), new CSAggElementChoice(Int(4), Bit(1)),
+             new CSAggElementChoice(Int(5), Bit(0)), new CSAggElementChoice(Int(6), Bit(1))},
+            CSSymTable::Bit_vectorType);
+    EXPECT_EQ(convert(named, nibble), "\"1011\" : nibble");
+    // OTHERS of a constrained operand is expanded first; a packed operand is unpacked.
+    EXPECT_EQ(convert(Agg({new CSAggElementOthers(Bit(1))}, nibble), CSSymTable::Bit_vectorType),
+              "\"1111\" : bit_vector");
+    EXPECT_EQ(convert(Vector("10", CSSymTable::Bit_vectorType), CSSymTable::Bit_vectorType),
+              "\"10\" : bit_vector");
+    // A length the target cannot take is the match's error, and the conversion stays.
+    EXPECT_NE(convert(Vector("10", CSSymTable::Bit_vectorType), nibble).find("CSVHEX0047"),
+              std::string::npos);
 }
 
 TEST_F(AggregateFolding, ConstantsWithAggregateValuesFoldOnRequest)
