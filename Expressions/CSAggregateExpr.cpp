@@ -355,21 +355,6 @@ void CSAggregateExpr::MakeCharString()
     SetStorageKind(kChars);
 }
 
-void CSAggregateExpr::MakeIntString()
-{
-    SetStorageKind(kInts);
-}
-
-void CSAggregateExpr::MakePhysicalString()
-{
-    SetStorageKind(kPhysicals);
-}
-
-void CSAggregateExpr::MakeDoubleString()
-{
-    SetStorageKind(kDoubles);
-}
-
 void CSAggregateExpr::SetHasOthers(int others)
 {
     m_aggFlags = others ? (m_aggFlags | kOthersFlag) : (m_aggFlags & ~kOthersFlag);

@@ -152,9 +152,6 @@ protected:
     void ExplodeString();
     void PrintStringVhdl(std::ostream &out) const;
     void MakeCharString();
-    void MakeIntString();
-    void MakePhysicalString();
-    void MakeDoubleString();
 
     int MatchArrayType(const CSType *type, int report);
     int MatchArrayType(const CSUCArrayType *type, int depth, int report);
