@@ -402,6 +402,7 @@ TEST_F(AggExpand, HugeRangesKeepTheirRangeForm)
     EXPECT_NE(Commit(*overlap, subtype).find("CSVHEX0044"), std::string::npos);
     Aggregate past = Agg({Named(To(1, kHuge + 1), Bit('0')), Others(Bit('1'))});
     EXPECT_NE(Commit(*past, subtype).find("CSVHEX0045"), std::string::npos);
+    RecordProperty("peak_heap_growth_bytes", std::to_string(growth.Bytes()));
     EXPECT_LT(growth.Bytes(), kLimit);
 }
 
