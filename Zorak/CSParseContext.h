@@ -10,9 +10,12 @@
 #include "Platform/CMap.h"
 
 class CSDesignUnit;
+class CSExpr;
+class CSExprArray;
 class CSFormalParams;
 class CSLibrary;
 class CSProcedureName;
+class CSSignature;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
@@ -28,6 +31,7 @@ extern CSDesignUnit *CSCurrentUnit;
 class CSParseContext {
 public:
     CSParseContext();
+    ~CSParseContext();
     CSParseContext(const CSParseContext &) = delete;
     CSParseContext &operator=(const CSParseContext &) = delete;
 
@@ -75,6 +79,45 @@ public:
     void CheckEndLabel(const char *kind, const char *expected, const char *found);
     void CheckEndKeyword(const char *expected, const char *found);
 
+    // ------------------------------------------ names, attributes and expressions
+
+    // Every finished expression passes here before it is stored: its type resolved (and
+    // fixed to type when one is given), undeclared names (CSVHDL0018) and, with readCheck,
+    // objects that cannot be read (CSVHDL0168) reported, and with fold its static value
+    // put in its place. Nothing for an empty slot or an erroneous expression.
+    void FinalizeExpression(CSExpr *&slot, const CSType *type, int fold, int readCheck);
+    // prefix'attribute[(argument)] of a named prefix (a type, an object, a unit, a
+    // subprogram); consumes the argument; an erroneous attribute expression after an error.
+    CSExpr *MakeAttributeName(CSSymbol *prefix, CSSymbol *attribute, CSExpr *argument);
+    // prefix signature ' attribute [(argument)] of any prefix: named prefixes go to
+    // MakeAttributeName, object expressions (s(3)'EVENT, f(x)'LENGTH) are built here.
+    CSExpr *MakePrefixAttributeName(CSExpr *prefix, CSSignature *signature, CSSymbol *attribute,
+                                    CSExpr *argument);
+    // prefix'RANGE or 'REVERSE_RANGE (reverse set), and the same of a type mark.
+    CSExpr *MakeRangeAttributeName(CSExpr *prefix, CSSignature *signature, int reverse,
+                                   CSExpr *argument);
+    CSExpr *MakeTypeRangeAttributeName(CSSymbol *typeMark, int reverse, CSExpr *argument);
+    // T'BASE as the prefix of another attribute: the base type; CSVHDL0118 when the
+    // designator is not BASE.
+    CSSymbol *ApplyBaseAttribute(CSSymbol *typeMark, CSSymbol *designator);
+    // The symbol an attribute prefix written with a signature denotes, or null after an
+    // error; consumes the prefix and the signature.
+    CSSymbol *ResolveSignaturePrefix(CSExpr *prefix, CSSignature *signature);
+    // The declaration of an operator symbol that the signature selects, or null after an
+    // error; consumes the signature.
+    CSSymbol *FindOperatorBySignature(const char *designator, CSSignature *signature);
+    // A choice list with choice (null: OTHERS) appended, made when list is null; OTHERS
+    // after other choices is CSVHDL0013 and dropped.
+    CSExprArray *AddChoice(CSExprArray *list, CSExpr *choice);
+    // Marks the signals of a sensitivity list as read for events.
+    void ScanSignalAttributes(CSExprArray *list);
+    // A string or bit-string literal (a scanner text, freed) of the given type, or STRING.
+    CSExpr *MakeStringLiteral(char *text, int bitString, const CSType *type);
+    // An operator applied to its operands (consumed): folded when both are numeric
+    // literals, else a call of the visible operator functions; null when an operand is.
+    CSExpr *MakeBinaryOperation(CSExpr *left, int op, CSExpr *right);
+    CSExpr *MakeUnaryOperation(int op, CSExpr *operand);
+
     // ------------------------------------------------------------------ design units
 
     void BeginPackage(const char *name);
@@ -86,6 +129,19 @@ public:
     // An architecture of the unit that its OF names (null: none found); anything but an
     // entity ends the run (CSVHDL0154, CSVHDL0153).
     void BeginArchitecture(const char *name, CSDesignUnit *unit);
+    // A configuration of the unit that its OF names (null: none found); anything but an
+    // entity, or an entity of the configuration's own name, ends the run (CSVHDL0154,
+    // CSVHDL0153, CSVHDL0234). Labels are then looked up in the entity's region.
+    void BeginConfiguration(const char *name, CSDesignUnit *unit);
+    // The configuration's END: its label, and the scope it began with is current again.
+    void EndConfiguration(const char *name, const char *endName);
+    // FOR name at the top of a configuration: the entity's architecture of that name
+    // (CSVHDL0171 ends the run when there is none) is configured and depended on, and its
+    // own region becomes the one labels are looked up in.
+    void SetConfiguredArchitecture(const char *name);
+    // The entity unit, or its architecture archName in the entity's library; a unit that is
+    // no entity (CSVHDL0170) or a missing architecture (CSVHDL0171) ends the run.
+    CSDesignUnit *FindEntityAspectUnit(CSDesignUnit *unit, const char *archName);
     // The primary unit a secondary unit or configuration names after OF, or that an entity
     // aspect names: with report set, CSVHDL0193 (the name should be qualified) and null when
     // work has no such unit; with report clear an unknown name ends the run (CSVHDL0155).
@@ -141,16 +197,19 @@ private:
     void BeginSecondaryUnit(CSDesignUnit *primary, const std::function<CSDesignUnit *()> &make);
     // The unit (null: none) and the current or primary unit are one unit of one library.
     bool IsOwnUnit(const CSDesignUnit *unit) const;
+    // Deletes the queued placeholders, newest first.
+    void ReleasePlaceholders();
     // EndDesignUnit's parts.
     void CloseUnitScopes();
     void SaveCurrentUnit();
     // The milliseconds since the unit start time, which then restarts.
     long TakeUnitTime();
 
-    CSDesignUnit *m_primaryUnit = nullptr;  // of the secondary unit being analysed
-    CSFormalParams *m_formalList = nullptr; // the interface list being collected; not owned
-    CSFormalParams *m_generics = nullptr;   // an entity's pending generics; owned
-    CSFormalParams *m_ports = nullptr;      // an entity's pending ports; owned
+    CSDesignUnit *m_primaryUnit = nullptr;      // of the secondary unit being analysed
+    CSSymTable *m_configurationScope = nullptr; // a configuration's own scope at its header
+    CSFormalParams *m_formalList = nullptr;     // the interface list being collected; not owned
+    CSFormalParams *m_generics = nullptr;       // an entity's pending generics; owned
+    CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // enclosing statements
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
