@@ -66,8 +66,9 @@ bool SignaturesMatch(const CSSignature *a, const CSSignature *b)
 
 const CSSignature *SignatureOf(const CSSymbol *symbol)
 {
-    if (symbol->IsSubprogram() && symbol->IsName())
-        return static_cast<const CSProcedureName *>(symbol)->GetSignature();
+    // An alias of a subprogram is marked as one too, but is no CSProcedureName.
+    if (const auto *subprogram = dynamic_cast<const CSProcedureName *>(symbol))
+        return subprogram->GetSignature();
     if (const auto *literal = dynamic_cast<const CSEnumLiteral *>(symbol))
         return literal->GetSignature();
     return nullptr;
@@ -191,9 +192,9 @@ CSProcedureName *CSParseContext::CheckHomographs(CSSymbol *newDeclaration)
                 ReportHomographOf(name, earlier);
             continue;
         }
-        if (!newIsSubprogram || !earlier->IsSubprogram() || !earlier->IsName())
+        auto *subprogram = dynamic_cast<CSProcedureName *>(earlier);
+        if (!newIsSubprogram || !subprogram)
             continue;
-        auto *subprogram = static_cast<CSProcedureName *>(earlier);
         if (!SignaturesMatch(subprogram->GetSignature(), signature))
             continue;
         if (subprogram->IsImplicit()) {

@@ -105,13 +105,36 @@ void DeclareEach(CStringArray *identifiers, CSExpr *value, Make make, Place plac
     delete identifiers;
 }
 
+// An incomplete subtype: reported, true.
+bool RefusedAsIncomplete(const CSType *subtype)
+{
+    if (!subtype->IsIncompleteType())
+        return false;
+    ReportAtScanner(MsgIncompleteHere);
+    return true;
+}
+
+// An object of an unconstrained subtype that is no interface object: reported, true.
+bool RefusedAsUnconstrained(const CSType *subtype, int interface)
+{
+    if (interface || !subtype->IsUnConstrained())
+        return false;
+    ReportAtScanner(MsgUnconstrainedObject, subtype->GetNameStr());
+    return true;
+}
+
+// What a refused declaration was given.
+void DropDeclaration(CStringArray *identifiers, CSExpr *value)
+{
+    delete value;
+    delete identifiers;
+}
+
 // An incomplete subtype, or one that holds a file or access type: reported, true.
 bool RefusedForConstantOrSignal(const CSType *subtype)
 {
-    if (subtype->IsIncompleteType()) {
-        ReportAtScanner(MsgIncompleteHere);
+    if (RefusedAsIncomplete(subtype))
         return true;
-    }
     const char *inner = subtype->HasFileType() ? subtype->HasFileType() : subtype->HasAccessType();
     if (inner) {
         ReportAtScanner(MsgHasFileOrAccess, subtype->GetNameStr());
@@ -202,16 +225,9 @@ void CSParseContext::DeclareConstants(CStringArray *identifiers, CSType *subtype
 void CSParseContext::DeclareSignals(CStringArray *identifiers, CSType *subtype, int guardKind,
                                     CSExpr *value, int mode, int interface)
 {
-    bool refused = !subtype || RefusedForConstantOrSignal(subtype);
-    if (!refused && !interface && subtype->IsUnConstrained()) {
-        ReportAtScanner(MsgUnconstrainedObject, subtype->GetNameStr());
-        refused = true;
-    }
-    if (refused || !TakeInitialValue(value, subtype)) {
-        delete value;
-        delete identifiers;
-        return;
-    }
+    if (!subtype || RefusedForConstantOrSignal(subtype) ||
+        RefusedAsUnconstrained(subtype, interface) || !TakeInitialValue(value, subtype))
+        return DropDeclaration(identifiers, value);
     auto kind = static_cast<CSSignalGuardKind>(guardKind);
     if (kind != CSGuardNone) {
         if (const char *unresolved = subtype->FindNonResolvedScalar()) {
@@ -236,19 +252,9 @@ void CSParseContext::DeclareSignals(CStringArray *identifiers, CSType *subtype, 
 void CSParseContext::DeclareVariables(CStringArray *identifiers, CSType *subtype, CSExpr *value,
                                       int shared, int mode, int interface)
 {
-    bool refused = !subtype;
-    if (!refused && subtype->IsIncompleteType()) {
-        ReportAtScanner(MsgIncompleteHere);
-        refused = true;
-    } else if (!refused && !interface && subtype->IsUnConstrained()) {
-        ReportAtScanner(MsgUnconstrainedObject, subtype->GetNameStr());
-        refused = true;
-    }
-    if (refused || !TakeInitialValue(value, subtype)) {
-        delete value;
-        delete identifiers;
-        return;
-    }
+    if (!subtype || RefusedAsIncomplete(subtype) || RefusedAsUnconstrained(subtype, interface) ||
+        !TakeInitialValue(value, subtype))
+        return DropDeclaration(identifiers, value);
     // Elaboration makes the access values of an architecture's variables at its start.
     if (!interface && subtype->IsAccessType() && value && !value->IsNullExpr() && !InSubprogram())
         if (CSArchitecture *architecture = CurrentArchitecture())
@@ -280,11 +286,8 @@ void CSParseContext::CheckSharedVariable(int shared, int place)
 void CSParseContext::DeclareFiles(CStringArray *identifiers, CSType *subtype, CSExpr *openKind,
                                   CSExpr *logicalName, int interface)
 {
-    bool refused = !subtype;
-    if (!refused && subtype->IsIncompleteType()) {
-        ReportAtScanner(MsgIncompleteHere);
-        refused = true;
-    } else if (!refused && !interface && !subtype->IsFileType()) {
+    bool refused = !subtype || RefusedAsIncomplete(subtype);
+    if (!refused && !interface && !subtype->IsFileType()) {
         ReportAtScanner(MsgNotAFileType, subtype->GetNameStr());
         refused = true;
     }

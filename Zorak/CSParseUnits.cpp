@@ -287,8 +287,8 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
     CSSymHash *symbols = scope->GetLocalSymbols();
     for (int i = scope->GetLocalSymbolCount() - 1; i >= 0; --i) {
         CSSymbol *symbol = symbols->GetAt(i);
-        if (symbol->IsSubprogram() && symbol->IsName()) {
-            auto *subprogram = static_cast<CSProcedureName *>(symbol);
+        // An alias of a subprogram is marked as one too, but has no body of its own.
+        if (auto *subprogram = dynamic_cast<CSProcedureName *>(symbol)) {
             if (checkBodies && !subprogram->HasBody() && !subprogram->IsImplicit()) {
                 ReportAtScanner(MsgNoBody, HeaderText(subprogram).c_str());
                 continue;

@@ -97,6 +97,9 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.exprs; } expression_list discrete_range_list choices choices2
 %destructor { delete $$.types; } type_mark_list
 %destructor { delete $$.signature; } signature
+%destructor { delete $$.expr; } actual_part function_call
+%destructor { delete $$.assocs; } association_list actual_parameter_part
+%destructor { delete $$.assoc; } association_element formal_part
 %destructor { delete $$.expr; } constraint constraint_opt index_constraint_opt
 %destructor { delete $$.expr; } file_open_information file_open_information_opt
 %destructor { delete $$.strings; } identifier_list enumeration_literal_list
@@ -132,9 +135,6 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.stmts; } block_statement_part concurrent_statement_list
 %destructor { delete $$.stmts; } entity_statement_part entity_stmts_opt conditional_waves_opt
 %destructor { delete $$.stmts; } selected_waveforms
-%destructor { delete $$.expr; } actual_part function_call
-%destructor { delete $$.assocs; } association_list actual_parameter_part
-%destructor { delete $$.assoc; } association_element formal_part
 
 %%
 

@@ -341,6 +341,17 @@ TEST(Declarations, AliasesAndComponents)
          Package("  function pick (v : bit_vector) return bit;\n  alias choose is pick;\n"),
          "CSVHDL0123 3: A signature is required for a Subprogram/Enumeration-literal alias "
          "declaration\n"},
+        {"a subprogram alias chosen by its signature, in a region checked for bodies",
+         Package("  function pick (v : bit_vector) return bit;\n"
+                 "  alias first is pick [bit_vector return bit];\n") +
+             "package body p is\n  function pick (v : bit_vector) return bit is\n  begin\n"
+             "  end;\nend package body p;\n",
+         ""},
+        {"a signature that no subprogram matches",
+         Package("  function pick (v : bit_vector) return bit;\n"
+                 "  alias second is pick [integer return bit];\n"),
+         "CSVHDL0125 3: No matching subprograms/enum-literals found for the signature "
+         "supplied\n"},
         {"a non-object alias with a subtype, an alias of a name declared here",
          Package("  alias w : bit is bit_vector;\n  type t is (a);\n  alias t is bit;\n"),
          "CSVHDL0121 2: A subtype indication in a non object alias is not allowed\n"
