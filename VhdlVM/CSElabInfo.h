@@ -481,6 +481,10 @@ public:
     static void PrintScalarValue(const CSType *type, std::ostream &out, const DWORD *value);
     static void PrintCompositeValue(const CSType *type, std::ostream &out,
                                     const CSRTComposite *value);
+    // One line per data object of the record's regions (and their child regions) whose
+    // storage lies in this frame: the region's label, the name, " = " and the value;
+    // access and file objects print "null" or their kind. A debugging aid.
+    void PrintObjects(std::ostream &out) const;
 
     // -------------------------------------------------------------------------------
     // Run-time objects of the instance
