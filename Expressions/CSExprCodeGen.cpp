@@ -38,7 +38,8 @@ CSEId LoadWord(CSElabInfo *info, const CSEId *target, int value, int smallest)
     if (!target)
         return constant;
     // LoadMinusOne .. LoadThree are consecutive pairs of opcodes.
-    static_assert(CSOp_LoadZero == CSOp_LoadMinusOne + 2 && CSOp_LoadThree == CSOp_LoadMinusOne + 8);
+    static_assert(CSOp_LoadZero == CSOp_LoadMinusOne + 2 &&
+                  CSOp_LoadThree == CSOp_LoadMinusOne + 8);
     if (value >= smallest && value <= 3)
         info->AddCode(new CSSingleCode(CSOp_LoadMinusOne + 2 * (value + 1), *target));
     else
@@ -189,8 +190,8 @@ int NameOpcode(const CSExpr *expr, const CSType *type, int mode, bool nullTransa
     };
     static constexpr Row kScalar{CSOp_Load, CSOp_CopySignalPair, CSOp_Load, CSOp_DriveInt,
                                  CSOp_DriveNull};
-    static constexpr Row kComposite{CSOp_CompositeMove, CSOp_CompositeMoveClear,
-                                    CSOp_CopyComposite, CSOp_AssignComposite, CSOp_NullComposite};
+    static constexpr Row kComposite{CSOp_CompositeMove, CSOp_CompositeMoveClear, CSOp_CopyComposite,
+                                    CSOp_AssignComposite, CSOp_NullComposite};
     static constexpr Row kReal{CSOp_Move2, CSOp_CopySignalPair2, CSOp_Move2, CSOp_DriveReal,
                                CSOp_DriveNull2};
     static constexpr Row kPhysical{CSOp_Move2, CSOp_CopySignalPair2, CSOp_Move2, CSOp_DrivePhys,

@@ -296,8 +296,8 @@ void CSProcedureName::Elaborate(CSElabInfo *caller)
 
 void CSProcedureName::CreateRecord(CSElabInfo *declaring)
 {
-    auto *record = new CSElabInfo(m_scope, 0, GetNameStr(),
-                                  m_scope ? m_scope->GetLocalSymbolCount() : 0);
+    auto *record =
+        new CSElabInfo(m_scope, 0, GetNameStr(), m_scope ? m_scope->GetLocalSymbolCount() : 0);
     record->SetSubprogram(this);
     const CSElabInfo *region = declaring;
     while (region && region->IsSubprogram())

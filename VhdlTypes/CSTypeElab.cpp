@@ -92,8 +92,7 @@ template <class T> void CompareScalarRanges(const CSType *subtype, const CSType 
     if (!leftOut && outer.Holds(own.right))
         return;
     const std::string bound = BoundText(subtype, leftOut ? own.left : own.right, false);
-    MsgSubtypeRange.PrintSymbol(subtype, subtype->GetNameStr(), bound.c_str(),
-                                parent->GetNameStr(),
+    MsgSubtypeRange.PrintSymbol(subtype, subtype->GetNameStr(), bound.c_str(), parent->GetNameStr(),
                                 ParenthesisedRange(parent, outer, false).c_str());
 }
 
@@ -325,8 +324,7 @@ void CSRecordType::Elaborate(CSElabInfo *info)
         CSRecordField *field = GetField(i);
         if (!field->IsElaborated())
             field->ElaborateSafe(info);
-        kinds[static_cast<size_t>(i)] =
-            static_cast<char>(CSTypeToRTDataType(field->GetType(), 0));
+        kinds[static_cast<size_t>(i)] = static_cast<char>(CSTypeToRTDataType(field->GetType(), 0));
     }
     m_rtDesc = new CSRTRecDesc(static_cast<short>(count), kinds.data(), this, 1);
     SetTypeHaveUserResFunc();

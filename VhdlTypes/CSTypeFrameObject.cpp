@@ -35,8 +35,7 @@ const CSError MsgValueOutOfRange(CSErr_Error, "CSSIM0004",
 // object (its value starts at the subtype's left bound).
 bool CountsAsParameter(const CSName *object)
 {
-    return object->IsSubprogParam() &&
-           !(object->GetMode() == CSModeOut && !object->IsSignal());
+    return object->IsSubprogParam() && !(object->GetMode() == CSModeOut && !object->IsSignal());
 }
 
 // The predefined types whose objects are never checked.
@@ -87,15 +86,14 @@ void CheckLiteralValue(const CSType *type, const CSExpr *value, const DWORD *wor
             return;
         const char *direction = range.direction == -1 ? "downto" : "to";
         if (type->IsIntegerType()) {
-            MsgIntegerOutOfRange.PrintExpr(value, static_cast<int>(v),
-                                           static_cast<int>(range.left), direction,
-                                           static_cast<int>(range.right), object->GetNameStr());
+            MsgIntegerOutOfRange.PrintExpr(value, static_cast<int>(v), static_cast<int>(range.left),
+                                           direction, static_cast<int>(range.right),
+                                           object->GetNameStr());
             return;
         }
         const std::string text = BoundText(type, v, true);
         const std::string rangeText = RangeText(type, range, " to ", " downto ", true);
-        MsgValueOutOfRange.PrintExpr(value, text.c_str(), rangeText.c_str(),
-                                     object->GetNameStr());
+        MsgValueOutOfRange.PrintExpr(value, text.c_str(), rangeText.c_str(), object->GetNameStr());
     });
 }
 

@@ -169,7 +169,7 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     const int statementReport = 0;
     int reported = 0;
     for (std::string line; std::getline(lines, line); ++reported) {
-        const char *expected = reported == statementReport ? "Unhandled stmt"
+        const char *expected = reported == statementReport       ? "Unhandled stmt"
                                : reported == statementReport + 1 ? "Unhandled expr"
                                                                  : "not yet elaborated";
         EXPECT_NE(line.find(expected), std::string::npos) << line;

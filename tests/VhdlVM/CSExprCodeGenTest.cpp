@@ -14,9 +14,9 @@
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSTypeConversion.h"
-#include "VhdlStmt/CSStatement.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
+#include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
@@ -88,10 +88,18 @@ TEST_F(CSExprCodeGenTest, NamesByTypeAndMode)
         const char *opcode;
     };
     const Case cases[] = {
-        {i, 0, "Load"},          {c, 0, "Load"},           {r, 0, "Move2"},
-        {t, 0, "Move2"},         {w, 0, "CompositeMove"},  {s, 1, "CopySignalPair"},
-        {w, 1, "CompositeMoveClear"}, {i, 2, "Load"},      {w, 2, "CopyComposite"},
-        {s, 3, "DriveInt"},      {w, 3, "AssignComposite"}, {r, 2, "Move2"},
+        {i, 0, "Load"},
+        {c, 0, "Load"},
+        {r, 0, "Move2"},
+        {t, 0, "Move2"},
+        {w, 0, "CompositeMove"},
+        {s, 1, "CopySignalPair"},
+        {w, 1, "CompositeMoveClear"},
+        {i, 2, "Load"},
+        {w, 2, "CopyComposite"},
+        {s, 3, "DriveInt"},
+        {w, 3, "AssignComposite"},
+        {r, 2, "Move2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name->GetNameStr()) + " mode " + std::to_string(c.mode));
@@ -107,6 +115,16 @@ TEST_F(CSExprCodeGenTest, NamesByTypeAndMode)
     EXPECT_EQ(PrologText(), "DriveNull s" + slot + ", s" + slot + "\n");
     CSNameExpr plain(i);
     EXPECT_EQ(plain.CodeGen(m_record, nullptr, 0), i->GetEId());
+    EXPECT_EQ(PrologText(), "");
+    // A list: each item where its value is, in order, without code.
+    CSExprArray list;
+    list.Add(Ref(r));
+    list.Add(Int(CSSymTable::IntegerType, 40));
+    const std::vector<CSEId> ids = list.CodeGen(m_record);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], r->GetEId());
+    EXPECT_TRUE(CSElabInfo::IsConstant(ids[1]));
+    EXPECT_EQ(vmtest::Int(ids[1]), 40);
     EXPECT_EQ(PrologText(), "");
 }
 
@@ -156,11 +174,9 @@ TEST_F(CSExprCodeGenTest, AnAllocatorWithoutValueAllocatesTheDefaultObject)
     Elaborate();
     const std::string prolog = RunPrologShowing();
     EXPECT_NE(prolog.find("LoadThree s-"), std::string::npos) << prolog;
-    EXPECT_NE(prolog.find("NewInt s" + std::to_string(p->GetEId().GetSlot())),
-              std::string::npos)
+    EXPECT_NE(prolog.find("NewInt s" + std::to_string(p->GetEId().GetSlot())), std::string::npos)
         << prolog;
-    EXPECT_NE(prolog.find("LoadZero s" + std::to_string(q->GetEId().GetSlot())),
-              std::string::npos)
+    EXPECT_NE(prolog.find("LoadZero s" + std::to_string(q->GetEId().GetSlot())), std::string::npos)
         << prolog;
     EXPECT_EQ(Objects(), "p = ACCESS\nq = null\n");
     CSRTAccess::Deallocate(*vmtest::SlotOf(p->GetEId()));
@@ -173,10 +189,9 @@ TEST_F(CSExprCodeGenTest, ObjectAliasesShareTheirTargetOrViewIt)
 {
     auto *word = new CSUCArrayType("word", m_region, nullptr, CSSymTable::BitType,
                                    treekit::IndexTypes({CSSymTable::NaturalType}));
-    auto *byte = new CSCArrayType("byte", m_region, word, CSSymTable::BitType,
-                                  treekit::IndexTypes({CSSymTable::NaturalType}),
-                                  treekit::Ranges({IntRange(CSSymTable::NaturalType, 7, 0,
-                                                            CSRangeDownTo)}));
+    auto *byte = new CSCArrayType(
+        "byte", m_region, word, CSSymTable::BitType, treekit::IndexTypes({CSSymTable::NaturalType}),
+        treekit::Ranges({IntRange(CSSymTable::NaturalType, 7, 0, CSRangeDownTo)}));
     auto *upward = new CSCArrayType("upward", m_region, word, CSSymTable::BitType,
                                     treekit::IndexTypes({CSSymTable::NaturalType}),
                                     treekit::Ranges({IntRange(CSSymTable::NaturalType, 0, 7)}));
@@ -185,9 +200,9 @@ TEST_F(CSExprCodeGenTest, ObjectAliasesShareTheirTargetOrViewIt)
     CSName *same = Declare(data->MakeObjectAlias("same", byte, Ref(data)));
     CSName *low = Declare(data->MakeObjectAlias("low", upward, Ref(data)));
     CSName *tally = Declare(count->MakeObjectAlias("tally", CSSymTable::IntegerType, Ref(count)));
-    CSName *scaled = Declare(count->MakeObjectAlias(
-        "scaled", CSSymTable::IntegerType,
-        new CSTypeConversion(CSSymTable::IntegerType, Ref(count))));
+    CSName *scaled =
+        Declare(count->MakeObjectAlias("scaled", CSSymTable::IntegerType,
+                                       new CSTypeConversion(CSSymTable::IntegerType, Ref(count))));
     Elaborate();
 
     EXPECT_EQ(same->GetEId(), data->GetEId()) << "the same subtype is the object itself";
@@ -230,8 +245,8 @@ private:
 
 TEST_F(CSExprCodeGenTest, FilesAreMadeAndOpenedAtElaboration)
 {
-    const std::string path = ::testing::TempDir() + "elab_file_" +
-                             std::to_string(::getpid()) + ".txt";
+    const std::string path =
+        ::testing::TempDir() + "elab_file_" + std::to_string(::getpid()) + ".txt";
     std::remove(path.c_str());
     auto *text = new CSFileType("text", m_region, nullptr, CSSymTable::StringType);
     auto *unopened = Declare(new CSFileName("unopened", text));
@@ -257,12 +272,12 @@ TEST_F(CSExprCodeGenTest, ImplicitSignalsAttachToTheirPrefix)
 {
     auto *clock = Declare(new CSSignal("clock", CSSymTable::BitType, CSGuardNone));
     auto *delay = new CSPhysicalLit(CSSymTable::TimeType, 5);
-    auto *stable = Declare(new CSImplicitSignal("stable", CSSymTable::BooleanType, CSAttrStable,
-                                                Ref(clock), delay));
-    auto *quiet = Declare(new CSImplicitSignal("quiet", CSSymTable::BooleanType, CSAttrQuiet,
-                                               Ref(clock), nullptr));
-    Declare(new CSImplicitSignal("delayed", CSSymTable::BitType, CSAttrDelayed, Ref(clock),
-                                 nullptr));
+    auto *stable = Declare(
+        new CSImplicitSignal("stable", CSSymTable::BooleanType, CSAttrStable, Ref(clock), delay));
+    auto *quiet = Declare(
+        new CSImplicitSignal("quiet", CSSymTable::BooleanType, CSAttrQuiet, Ref(clock), nullptr));
+    Declare(
+        new CSImplicitSignal("delayed", CSSymTable::BitType, CSAttrDelayed, Ref(clock), nullptr));
     Elaborate();
     const std::string prolog = PrologText();
     const std::string clockSlot = std::to_string(clock->GetEId().GetSlot());
@@ -308,7 +323,8 @@ TEST_F(CSExprCodeGenTest, SubprogramsGetARecordAndTheirEnd)
     EXPECT_EQ(function->GetEId(), CSEId(function->GetElabUnit(), -2)) << "a 64-bit result";
     EXPECT_EQ(procedure->GetEId(), CSEId(procedure->GetElabUnit(), 0));
     auto endOf = [](const CSProcedureName *subprogram) {
-        const CSElabInfo *record = CSElabInfoBase::GetElabInfo(subprogram->GetElabUnit())->GetParent();
+        const CSElabInfo *record =
+            CSElabInfoBase::GetElabInfo(subprogram->GetElabUnit())->GetParent();
         const short *code = record->GetCombinedCode();
         int words = 0;
         while (code[words] != CSOp_Sentinel)
@@ -333,10 +349,10 @@ TEST_F(CSExprCodeGenTest, TheDumpShowsEveryObjectWithItsValue)
 {
     CSType *integer = CSSymTable::IntegerType;
     CSEnumType *color = EnumType("color", {"red", "green", "blue"});
-    auto *byte = new CSCArrayType("byte", m_region, nullptr, CSSymTable::BitType,
-                                  treekit::IndexTypes({CSSymTable::NaturalType}),
-                                  treekit::Ranges({IntRange(CSSymTable::NaturalType, 3, 0,
-                                                            CSRangeDownTo)}));
+    auto *byte =
+        new CSCArrayType("byte", m_region, nullptr, CSSymTable::BitType,
+                         treekit::IndexTypes({CSSymTable::NaturalType}),
+                         treekit::Ranges({IntRange(CSSymTable::NaturalType, 3, 0, CSRangeDownTo)}));
     Constant("width", integer, Int(integer, 8));
     Constant("hue", color, new CSEnumLit(color, 2));
     Variable("ratio", CSSymTable::RealType, new CSRealLit(CSSymTable::RealType, 0.25));

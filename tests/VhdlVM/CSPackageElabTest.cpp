@@ -6,11 +6,11 @@
 
 #include "Common/CSGlobals.h"
 #include "ElabTestKit.h"
+#include "Expressions/CSTypeConversion.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSPackage.h"
-#include "Expressions/CSTypeConversion.h"
 #include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
@@ -30,10 +30,10 @@ CSPackage *MakeObjectsPackage()
     CSType *integer = CSSymTable::IntegerType;
     auto *color = new CSEnumType("color", region, treekit::EnumLiterals(region, {"red", "blue"}));
     auto *nibble = new CSIntegerType("nibble", region, integer, IntRange(integer, 0, 15));
-    auto *byte = new CSCArrayType("byte", region, nullptr, CSSymTable::BitType,
-                                  treekit::IndexTypes({CSSymTable::NaturalType}),
-                                  treekit::Ranges({IntRange(CSSymTable::NaturalType, 7, 0,
-                                                            CSRangeDownTo)}));
+    auto *byte =
+        new CSCArrayType("byte", region, nullptr, CSSymTable::BitType,
+                         treekit::IndexTypes({CSSymTable::NaturalType}),
+                         treekit::Ranges({IntRange(CSSymTable::NaturalType, 7, 0, CSRangeDownTo)}));
     auto *pair = new CSRecordType("pair", region, nullptr);
     auto *fields = new CSSymTable(nullptr, nullptr);
     region->AddChild(fields);
@@ -41,7 +41,8 @@ CSPackage *MakeObjectsPackage()
     pair->AddField(treekit::Declare(fields, new CSRecordField("high", nibble)));
 
     treekit::Declare(region, new CSConstant("count", nibble))->SetDefaultValue(Int(nibble, 12));
-    treekit::Declare(region, new CSConstant("hue", color))->SetDefaultValue(new CSEnumLit(color, 1));
+    treekit::Declare(region, new CSConstant("hue", color))
+        ->SetDefaultValue(new CSEnumLit(color, 1));
     treekit::Declare(region, new CSSharedVariable("total", integer))
         ->SetDefaultValue(new CSTypeConversion(integer, new CSRealLit(CSSymTable::RealType, 2.6)));
     treekit::Declare(region, new CSSharedVariable("scale", CSSymTable::RealType));

@@ -41,21 +41,19 @@ TEST_F(CSTypeElabTest, StaticRangesArePooledConstantsWithoutCode)
     CSIntegerType *small = IntSubtype("small", CSSymTable::IntegerType, 1, 10);
     CSIntegerType *down = IntSubtype("down", small, 9, 2, CSRangeDownTo);
     CSEnumType *color = EnumType("color", {"red", "green", "blue"});
-    auto *ratio = new CSRealType("ratio", m_region, CSSymTable::RealType,
-                                 Range(CSSymTable::RealType, new CSRealLit(nullptr, 0.5),
-                                       new CSRealLit(nullptr, 2.5)));
-    auto *table = new CSCArrayType("table", m_region, nullptr, CSSymTable::IntegerType,
-                                   treekit::IndexTypes({small, color}),
-                                   treekit::Ranges({IntRange(small, 1, 4),
-                                                    Range(color, new CSEnumLit(color, 2),
-                                                          new CSEnumLit(color, 0),
-                                                          CSRangeDownTo)}));
+    auto *ratio = new CSRealType(
+        "ratio", m_region, CSSymTable::RealType,
+        Range(CSSymTable::RealType, new CSRealLit(nullptr, 0.5), new CSRealLit(nullptr, 2.5)));
+    auto *table = new CSCArrayType(
+        "table", m_region, nullptr, CSSymTable::IntegerType, treekit::IndexTypes({small, color}),
+        treekit::Ranges({IntRange(small, 1, 4), Range(color, new CSEnumLit(color, 2),
+                                                      new CSEnumLit(color, 0), CSRangeDownTo)}));
     Elaborate();
 
     EXPECT_EQ(PrologText(), "") << "static ranges need no code";
     EXPECT_EQ(Output(), "");
-    for (const CSType *type : std::initializer_list<const CSType *>{small, down, color, ratio,
-                                                                    table})
+    for (const CSType *type :
+         std::initializer_list<const CSType *>{small, down, color, ratio, table})
         EXPECT_TRUE(CSElabInfo::IsConstant(type->GetEId())) << type->GetNameStr();
     EXPECT_EQ(Text(RangeOf(small)), "1 1 10");
     EXPECT_EQ(Text(RangeOf(down)), "9 -1 2");
@@ -110,9 +108,9 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
              auto *grid = new CSCArrayType(
                  "grid", t.m_region, nullptr, CSSymTable::BitType,
                  treekit::IndexTypes({none, CSSymTable::IntegerType}),
-                 treekit::Ranges({IntRange(none, 1, 2),
-                                  Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0),
-                                        Ref(high))}));
+                 treekit::Ranges(
+                     {IntRange(none, 1, 2),
+                      Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0), Ref(high))}));
              grid->SetLineNo(11);
          },
          {"CSVHE0006 11 Cannot create dimension 0 of array 'grid' because the index subtype is "
@@ -124,9 +122,9 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
              auto *grid = new CSCArrayType(
                  "grid", t.m_region, nullptr, CSSymTable::BitType,
                  treekit::IndexTypes({index, CSSymTable::IntegerType}),
-                 treekit::Ranges({IntRange(index, 9, 0, CSRangeDownTo),
-                                  Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0),
-                                        Ref(high))}));
+                 treekit::Ranges(
+                     {IntRange(index, 9, 0, CSRangeDownTo),
+                      Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0), Ref(high))}));
              grid->SetLineNo(12);
          },
          {"CSVHE0007 12 Index 9 for dimension 0 does not belong to subtype 'index' with a range "
@@ -134,9 +132,9 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
         {"enumeration index names the literal",
          [](CSTypeElabTest &t) {
              CSEnumType *color = t.EnumType("color", {"red", "green", "blue"});
-             auto *warm = new CSEnumType(
-                 "warm", t.m_region, color,
-                 Range(color, new CSEnumLit(color, 0), new CSEnumLit(color, 1)));
+             auto *warm =
+                 new CSEnumType("warm", t.m_region, color,
+                                Range(color, new CSEnumLit(color, 0), new CSEnumLit(color, 1)));
              CSVariable *high = t.Variable("high", CSSymTable::IntegerType, Int(nullptr, 3));
              auto *grid = new CSCArrayType(
                  "grid", t.m_region, nullptr, CSSymTable::BitType,
@@ -151,18 +149,18 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
         {"integer constant outside a static range",
          [](CSTypeElabTest &t) {
              CSIntegerType *nibble = t.IntSubtype("nibble", CSSymTable::IntegerType, 0, 15);
-             t.Constant("c", nibble, Int(nibble, 20), 14);
+             t.Constant("c", nibble, OnLine(14, [&] { return Int(nibble, 20); }));
          },
-         {"CSSIM0003 0 Value 20 is out of range (0 to 15) for identifier 'c'"}},
+         {"CSSIM0003 14 Value 20 is out of range (0 to 15) for identifier 'c'"}},
         {"enumeration constant outside a static range",
          [](CSTypeElabTest &t) {
              CSEnumType *color = t.EnumType("color", {"red", "green", "blue"});
              auto *warm = new CSEnumType(
                  "warm", t.m_region, color,
                  Range(color, new CSEnumLit(color, 1), new CSEnumLit(color, 0), CSRangeDownTo));
-             t.Constant("w", warm, new CSEnumLit(color, 2));
+             t.Constant("w", warm, OnLine(16, [&] { return new CSEnumLit(color, 2); }));
          },
-         {"CSSIM0004 0 Value blue is out of range (green downto red) for identifier 'w'"}},
+         {"CSSIM0004 16 Value blue is out of range (green downto red) for identifier 'w'"}},
         {"deferred constant without package body",
          [](CSTypeElabTest &t) { t.Constant("d", CSSymTable::IntegerType, nullptr, 15); },
          {"CSSIM0048 15 Deferred constant 'd' must be defined in a package body. No package "
@@ -183,13 +181,11 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
             const size_t code = line.find("CS");
             const size_t lineAt = line.find("(line ");
             const size_t text = line.find("): ", lineAt);
-            std::string lineNo = lineAt == std::string::npos
-                                     ? "0"
-                                     : line.substr(lineAt + 6, text - lineAt - 6);
-            reports.push_back(line.substr(code, line.find(':', code) - code) + " " + lineNo +
-                              " " +
-                              line.substr(text == std::string::npos ? line.rfind(": ") + 2
-                                                                    : text + 3));
+            std::string lineNo =
+                lineAt == std::string::npos ? "0" : line.substr(lineAt + 6, text - lineAt - 6);
+            reports.push_back(
+                line.substr(code, line.find(':', code) - code) + " " + lineNo + " " +
+                line.substr(text == std::string::npos ? line.rfind(": ") + 2 : text + 3));
         }
         EXPECT_EQ(reports, c.reports);
         PrologText();
@@ -200,8 +196,8 @@ TEST_F(CSTypeElabTest, AComputedSubtypeRangeIsCheckedWhenTheCodeRuns)
 {
     CSIntegerType *nibble = IntSubtype("nibble", CSSymTable::IntegerType, 0, 15);
     CSVariable *high = Variable("high", CSSymTable::IntegerType, Int(nullptr, 12));
-    auto *upto = new CSIntegerType("upto", m_region, nibble,
-                                   Range(nibble, Int(nibble, 0), Ref(high)));
+    auto *upto =
+        new CSIntegerType("upto", m_region, nibble, Range(nibble, Int(nibble, 0), Ref(high)));
     Elaborate();
     EXPECT_EQ(Output(), "") << "no message at elaboration time";
     EXPECT_FALSE(CSElabInfo::IsConstant(upto->GetEId()));
@@ -214,8 +210,8 @@ TEST_F(CSTypeElabTest, AComputedSubtypeRangeIsCheckedWhenTheCodeRuns)
         Restart();
         CSIntegerType *outer = IntSubtype("nibble", CSSymTable::IntegerType, 0, 15);
         CSVariable *bound = Variable("high", CSSymTable::IntegerType, Int(nullptr, value));
-        auto *computed = new CSIntegerType("upto", m_region, outer,
-                                           Range(outer, Int(outer, 0), Ref(bound)));
+        auto *computed =
+            new CSIntegerType("upto", m_region, outer, Range(outer, Int(outer, 0), Ref(bound)));
         Elaborate();
         if (value == 12) {
             RunProlog();
@@ -230,12 +226,12 @@ TEST_F(CSTypeElabTest, AComputedSubtypeRangeIsCheckedWhenTheCodeRuns)
 TEST_F(CSTypeElabTest, ATwoDimensionalTypeWithOneComputedDimensionHasItsShape)
 {
     CSVariable *high = Variable("high", CSSymTable::IntegerType, Int(nullptr, 6));
-    auto *grid = new CSCArrayType(
-        "grid", m_region, nullptr, CSSymTable::IntegerType,
-        treekit::IndexTypes({CSSymTable::IntegerType, CSSymTable::IntegerType}),
-        treekit::Ranges({IntRange(CSSymTable::IntegerType, 3, 0, CSRangeDownTo),
-                         Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 1),
-                               Ref(high))}));
+    auto *grid =
+        new CSCArrayType("grid", m_region, nullptr, CSSymTable::IntegerType,
+                         treekit::IndexTypes({CSSymTable::IntegerType, CSSymTable::IntegerType}),
+                         treekit::Ranges({IntRange(CSSymTable::IntegerType, 3, 0, CSRangeDownTo),
+                                          Range(CSSymTable::IntegerType,
+                                                Int(CSSymTable::IntegerType, 1), Ref(high))}));
     CSVariable *cells = Variable("cells", grid);
     Elaborate();
     EXPECT_EQ(Text(RangeOf(grid, 0)), "3 -1 0") << "literal bounds are written at once";
@@ -296,9 +292,9 @@ TEST_F(CSTypeElabTest, ScalarObjectsTakeTheirValuesAndChecks)
         {"no value, a computed left bound: a copy at run time",
          [](CSTypeElabTest &t) {
              CSVariable *low = t.Variable("low", CSSymTable::IntegerType, Int(nullptr, 4));
-             auto *from = new CSIntegerType("from", t.m_region, CSSymTable::IntegerType,
-                                            Range(CSSymTable::IntegerType, Ref(low),
-                                                  Int(CSSymTable::IntegerType, 9)));
+             auto *from = new CSIntegerType(
+                 "from", t.m_region, CSSymTable::IntegerType,
+                 Range(CSSymTable::IntegerType, Ref(low), Int(CSSymTable::IntegerType, 9)));
              t.Variable("v", from);
          },
          // low := 4; the range record of from (low, up, 9); v from its left bound.
@@ -312,9 +308,9 @@ TEST_F(CSTypeElabTest, ScalarObjectsTakeTheirValuesAndChecks)
         {"a value of a computed subtype is checked by code",
          [](CSTypeElabTest &t) {
              CSVariable *high = t.Variable("high", CSSymTable::IntegerType, Int(nullptr, 30));
-             auto *upto = new CSIntegerType("upto", t.m_region, CSSymTable::IntegerType,
-                                            Range(CSSymTable::IntegerType,
-                                                  Int(CSSymTable::IntegerType, 0), Ref(high)));
+             auto *upto = new CSIntegerType(
+                 "upto", t.m_region, CSSymTable::IntegerType,
+                 Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0), Ref(high)));
              CSVariable *source = t.Variable("source", CSSymTable::IntegerType, Int(nullptr, 5));
              t.Variable("v", upto, Ref(source));
          },
@@ -326,8 +322,7 @@ TEST_F(CSTypeElabTest, ScalarObjectsTakeTheirValuesAndChecks)
              CSVariable *source = t.Variable("source", CSSymTable::IntegerType, Int(nullptr, 5));
              t.Variable("v", CSSymTable::IntegerType, Ref(source));
              t.Variable("r", CSSymTable::RealType, new CSRealLit(CSSymTable::RealType, 1.5));
-             t.Variable("b", CSSymTable::BooleanType,
-                        new CSEnumLit(CSSymTable::BooleanType, 1));
+             t.Variable("b", CSSymTable::BooleanType, new CSEnumLit(CSSymTable::BooleanType, 1));
          },
          "Load s1, s2\nLoad s4, s1\nMove2 s6, s8\nLoadOne s11\n",
          "source = 5\nv = 5\nr = 1.5\nb = true\n"},

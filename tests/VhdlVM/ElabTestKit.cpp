@@ -72,7 +72,8 @@ void ElabTest::Close()
 CSIntegerType *ElabTest::IntSubtype(const char *name, CSType *parent, int left, int right,
                                     CSRangeDir direction, int line)
 {
-    auto *type = new CSIntegerType(name, m_region, parent, IntRange(parent, left, right, direction));
+    auto *type =
+        new CSIntegerType(name, m_region, parent, IntRange(parent, left, right, direction));
     type->SetLineNo(line);
     return type;
 }

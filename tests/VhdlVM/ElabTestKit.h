@@ -28,6 +28,15 @@ inline CSIntegerLit *Int(const CSType *type, int value)
 {
     return new CSIntegerLit(type, value);
 }
+// An expression made as if the analyser had read it on the line.
+template <class Make> auto OnLine(int line, Make &&make)
+{
+    int scannerLine = line;
+    CSSymTable::CSLexerLineNum = &scannerLine;
+    auto *expr = make();
+    CSSymTable::CSLexerLineNum = nullptr;
+    return expr;
+}
 inline CSRangeExpr *Range(const CSType *type, CSExpr *left, CSExpr *right,
                           CSRangeDir direction = CSRangeTo)
 {
