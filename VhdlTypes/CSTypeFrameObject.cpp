@@ -112,6 +112,27 @@ CSEId CompositeValue(CSElabInfo *info, CSName *object, const CSEId &id)
     return value ? value->CodeGen(info, nullptr, 0) : id;
 }
 
+// The slot of a composite object: a signal or a variable the frame owns, or a stack item for
+// a temporary; the id is stored in the object.
+CSEId CreateCompositeSlot(CSElabInfo *info, CSName *object)
+{
+    CSEId id;
+    if (!object->GetSymOwner()) {
+        id = info->GetNextStackId(1);
+    } else {
+        id = object->IsSignal() ? info->GetNextSignalId(1) : info->GetNextVarId(1, object);
+        info->MarkComposite(id);
+    }
+    object->SetEId(id);
+    return id;
+}
+
+// The slot of an array object: its own when it is elaborated already (a view made again).
+CSEId CreateArraySlot(CSElabInfo *info, CSName *object)
+{
+    return object->IsElaborated() ? object->GetEId() : CreateCompositeSlot(info, object);
+}
+
 // The instructions that make a composite object take over a temporary value's reference:
 // only the stack item is given back.
 void ReleaseValue(CSElabInfo *info, const CSEId &value)
@@ -229,24 +250,9 @@ void CSEnumType::CreateFrameObject(CSElabInfo *info, CSName *object) const
 // ---------------------------------------------------------------------------------------
 // Arrays and records
 
-CSEId CSUCArrayType::CreateCompositeSlot(CSElabInfo *info, CSName *object) const
-{
-    if (object->IsElaborated())
-        return object->GetEId();
-    CSEId id;
-    if (!object->GetSymOwner()) {
-        id = info->GetNextStackId(1);
-    } else {
-        id = object->IsSignal() ? info->GetNextSignalId(1) : info->GetNextVarId(1, object);
-        info->MarkComposite(id);
-    }
-    object->SetEId(id);
-    return id;
-}
-
 void CSUCArrayType::CreateFrameObject(CSElabInfo *info, CSName *object) const
 {
-    const CSEId id = CreateCompositeSlot(info, object);
+    const CSEId id = CreateArraySlot(info, object);
     if (GetRuntimeClass() != RUNTIME_CLASS(CSUCArrayType) || CountsAsParameter(object) ||
         !object->GetDefaultValue())
         return;
@@ -259,7 +265,7 @@ void CSUCArrayType::CreateFrameObject(CSElabInfo *info, CSName *object) const
 
 void CSCArrayType::CreateFrameObject(CSElabInfo *info, CSName *object) const
 {
-    const CSEId id = CreateCompositeSlot(info, object);
+    const CSEId id = CreateArraySlot(info, object);
     if (CountsAsParameter(object)) {
         const CSType *base = GetBaseType();
         if (!base || !base->IsUnConstrained())
@@ -286,14 +292,7 @@ void CSCArrayType::CreateFrameObject(CSElabInfo *info, CSName *object) const
 
 void CSRecordType::CreateFrameObject(CSElabInfo *info, CSName *object) const
 {
-    CSEId id;
-    if (!object->GetSymOwner()) {
-        id = info->GetNextStackId(1);
-    } else {
-        id = object->IsSignal() ? info->GetNextSignalId(1) : info->GetNextVarId(1, object);
-        info->MarkComposite(id);
-    }
-    object->SetEId(id);
+    const CSEId id = CreateCompositeSlot(info, object);
     if (CountsAsParameter(object))
         return;
     const CSEId value = CompositeValue(info, object, id);

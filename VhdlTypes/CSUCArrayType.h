@@ -63,8 +63,6 @@ protected:
     void MakeImplicitFunctions(CSSymTable *scope);
     // Elaborates the parent, index and element types that are not elaborated yet.
     void ElaborateParts(CSElabInfo *info);
-    // The object's slot: its own id when elaborated, else a signal, variable or stack slot.
-    CSEId CreateCompositeSlot(CSElabInfo *info, CSName *object) const;
     // "(a, b)" of the dimensions as each prints itself.
     template <class Dimension> void PrintDimensions(std::ostream &out, Dimension dimension) const;
 

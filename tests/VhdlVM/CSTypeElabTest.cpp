@@ -29,6 +29,21 @@ public:
         const DWORD *slots = SlotOf(type->GetEId());
         return CSRTIntRange::Read(dimension < 0 ? slots : slots + 1 + 3 * dimension);
     }
+    // A type "grid" of BIT over the literal dimension given and one INTEGER dimension
+    // computed from a variable (so the type is not static), the literal one first or not.
+    CSCArrayType *Grid(CSType *index, CSRangeExpr *literal, bool literalFirst, int line)
+    {
+        CSType *integer = CSSymTable::IntegerType;
+        CSVariable *high = Variable("high", integer, Int(nullptr, 3));
+        CSExpr *computed = Range(integer, Int(integer, 0), Ref(high));
+        auto *grid = new CSCArrayType("grid", m_region, nullptr, CSSymTable::BitType,
+                                      literalFirst ? treekit::IndexTypes({index, integer})
+                                                   : treekit::IndexTypes({integer, index}),
+                                      literalFirst ? treekit::Ranges({literal, computed})
+                                                   : treekit::Ranges({computed, literal}));
+        grid->SetLineNo(line);
+        return grid;
+    }
     static std::string Text(const CSRTIntRange &range)
     {
         return std::to_string(range.left) + " " + std::to_string(range.direction) + " " +
@@ -104,28 +119,14 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
         {"null index subtype",
          [](CSTypeElabTest &t) {
              CSIntegerType *none = t.IntSubtype("none", CSSymTable::IntegerType, 5, 1);
-             CSVariable *high = t.Variable("high", CSSymTable::IntegerType, Int(nullptr, 3));
-             auto *grid = new CSCArrayType(
-                 "grid", t.m_region, nullptr, CSSymTable::BitType,
-                 treekit::IndexTypes({none, CSSymTable::IntegerType}),
-                 treekit::Ranges(
-                     {IntRange(none, 1, 2),
-                      Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0), Ref(high))}));
-             grid->SetLineNo(11);
+             t.Grid(none, IntRange(none, 1, 2), true, 11);
          },
          {"CSVHE0006 11 Cannot create dimension 0 of array 'grid' because the index subtype is "
           "a NULL range"}},
         {"descending dimension beyond its index subtype",
          [](CSTypeElabTest &t) {
              CSIntegerType *index = t.IntSubtype("index", CSSymTable::IntegerType, 0, 7);
-             CSVariable *high = t.Variable("high", CSSymTable::IntegerType, Int(nullptr, 3));
-             auto *grid = new CSCArrayType(
-                 "grid", t.m_region, nullptr, CSSymTable::BitType,
-                 treekit::IndexTypes({index, CSSymTable::IntegerType}),
-                 treekit::Ranges(
-                     {IntRange(index, 9, 0, CSRangeDownTo),
-                      Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0), Ref(high))}));
-             grid->SetLineNo(12);
+             t.Grid(index, IntRange(index, 9, 0, CSRangeDownTo), true, 12);
          },
          {"CSVHE0007 12 Index 9 for dimension 0 does not belong to subtype 'index' with a range "
           "of (0 TO 7)"}},
@@ -135,14 +136,8 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
              auto *warm =
                  new CSEnumType("warm", t.m_region, color,
                                 Range(color, new CSEnumLit(color, 0), new CSEnumLit(color, 1)));
-             CSVariable *high = t.Variable("high", CSSymTable::IntegerType, Int(nullptr, 3));
-             auto *grid = new CSCArrayType(
-                 "grid", t.m_region, nullptr, CSSymTable::BitType,
-                 treekit::IndexTypes({CSSymTable::IntegerType, warm}),
-                 treekit::Ranges(
-                     {Range(CSSymTable::IntegerType, Int(CSSymTable::IntegerType, 0), Ref(high)),
-                      Range(color, new CSEnumLit(color, 0), new CSEnumLit(color, 2))}));
-             grid->SetLineNo(13);
+             t.Grid(warm, Range(color, new CSEnumLit(color, 0), new CSEnumLit(color, 2)), false,
+                    13);
          },
          {"CSVHE0007 13 Index blue for dimension 1 does not belong to subtype 'warm' with a "
           "range of (red TO green)"}},
