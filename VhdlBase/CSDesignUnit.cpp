@@ -772,18 +772,19 @@ int CSDesignUnit::Save(int keepCatalogue)
 namespace {
 
 // One line of a dependency list: library ("." for the work library), kind ("src" or
-// "var"), unit and path, separated by the byte 0x01. Library and unit names are
-// lower-cased; the path keeps its case (file names are compared with case).
+// "var"), unit and path, separated by the byte 0x01. Library names are lower-cased (logical
+// names are basic identifiers); a unit name is written as the analyser made it, already
+// canonical (LRM 93 13.3: a basic identifier in lower case, an extended one with its case
+// and backslashes), so that it compares byte for byte with the catalogue's and the IDE
+// scanner's; the path keeps its case (file names are compared with case).
 void AddDependencyLine(CStringArray &lines, const CSLibrary *library, const char *kind,
                        const char *unit, const char *path)
 {
     CString libraryName = library->IsWorkLib() ? CString(".") : library->GetName();
     libraryName.MakeLower();
-    CString unitName = unit;
-    unitName.MakeLower();
     CString relative =
         WithSlashes(CSPathString(CSGetRelativePathName(path, library->GetDirectory() + "/..")));
-    CString line = libraryName + '\x01' + kind + '\x01' + unitName + '\x01' + relative;
+    CString line = libraryName + '\x01' + kind + '\x01' + unit + '\x01' + relative;
     for (int i = 0; i < lines.GetSize(); ++i) {
         if (lines[i] == line)
             return;

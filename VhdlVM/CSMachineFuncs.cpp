@@ -305,11 +305,10 @@ CString CSRTGetInstanceName(const CSElabInfo *info)
 {
     if (!info)
         return CString("Not Available");
-    CString name(info->GetName());
-    if (const CSSymTable *scope = info->GetScope()) {
-        CString labels;
-        scope->GetInstName(labels);
-        name += labels;
-    }
+    // The labelled regions inside the record, then the instances around it.
+    CString name;
+    if (const CSSymTable *scope = info->GetScope())
+        scope->GetInstName(name);
+    info->GetInstName(name);
     return name;
 }

@@ -123,5 +123,6 @@ int CSRTPrintCallStackCompact(std::ostream &out, int maxLevel, char separator, c
                               CSRTStack *stack = nullptr);
 // The call stack of the running code on standard output, 20 levels at most.
 void CSRTPrintTraceback();
-// The instance name of a record for the reports; "Not Available" for none.
+// The instance name of a record for the reports, ":tb(behav):u1@dut(rtl):p:";
+// "Not Available" for none.
 CString CSRTGetInstanceName(const CSElabInfo *info);

@@ -3,7 +3,6 @@
 #include "VhdlVM/CSMachineProcess.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompositeIter.h"
 #include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
@@ -38,12 +38,6 @@ const CSError MsgDelayOrder(CSErr_Error, "CSSIM0011",
                             "Delay expressions are not in ascending order in waveform");
 const CSError MsgIllegalWait(CSErr_Error, "CSSIM0012", "Illegal use of wait stmt. Reason: %s");
 
-[[noreturn]] void InternalError(const char *text)
-{
-    CSINTERR(text);
-    std::abort(); // an exit function that returns must not let the run go on
-}
-
 // A process's number: its id without the top bit.
 int ProcessNumber(const CSRTProcessBase *process)
 {
@@ -60,7 +54,7 @@ CSRTSignal *CSRTSignalInSlot(const DWORD *slot)
     if (word == 0)
         return nullptr;
     if (word > static_cast<DWORD>(CSRTSignal::GetNumSignals()))
-        InternalError("Bad signal in frame slot");
+        CSRTInconsistentCode("Bad signal in frame slot");
     return CSRTSignal::GetSignal(static_cast<int>(word - 1));
 }
 
@@ -156,13 +150,13 @@ bool CreateDriver(CSRTSignal *signal, CSRTProcessBase *process, bool wide)
 void CSRTCreateDriver4(CSRTSignal *signal, CSRTProcessBase *process)
 {
     if (!CreateDriver(signal, process, false))
-        InternalError("Bad driver4 type");
+        CSRTInconsistentCode("Bad driver4 type");
 }
 
 void CSRTCreateDriver8(CSRTSignal *signal, CSRTProcessBase *process)
 {
     if (!CreateDriver(signal, process, true))
-        InternalError("Bad driver8 type");
+        CSRTInconsistentCode("Bad driver8 type");
 }
 
 int CSRTCreateCompositeDrivers::ActOnSignal(CSRTSignal *signal)
@@ -170,7 +164,7 @@ int CSRTCreateCompositeDrivers::ActOnSignal(CSRTSignal *signal)
     const CSRTDataType type = signal->GetType();
     const bool wide = type == CSRTData_Physical || type == CSRTData_Float;
     if (type > CSRTData_Float || !CreateDriver(signal, m_process, wide))
-        InternalError("Illegal type");
+        CSRTInconsistentCode("Illegal type");
     return 1;
 }
 
@@ -192,12 +186,19 @@ void CSRTAddSignalSensitivity(CSRTComposite *value, CSRTProcessBase *process)
 void CSRTAttachImplicitSignal(int kind, CSRTSignal *implicit, CSRTSignal *prefix,
                               CSRTComposite *prefixValue, int64_t time)
 {
-    if (!prefix) {
-        if (!prefixValue)
-            CSRTMissingComposite();
-        prefix = static_cast<CSRTSignal *>(prefixValue->GetSigOwner());
+    if (prefix) {
+        prefix->AttachImplicitSignal(kind, implicit, time);
+        return;
     }
-    prefix->AttachImplicitSignal(kind, implicit, time);
+    if (!prefixValue)
+        CSRTMissingComposite();
+    // The scalar signals of the prefix itself: a slice's 'STABLE follows only its own
+    // elements, not the rest of the signal it is part of. LRM 93 14.1
+    CSRTGetElementsSignal elements(prefixValue);
+    if (elements.m_signals.GetSize() == 0)
+        CSRTInconsistentCode("signal not found, NULL sized composite?");
+    for (int i = 0; i < elements.m_signals.GetSize(); ++i)
+        elements.m_signals[i]->AttachImplicitSignal(kind, implicit, time);
 }
 
 // ---- WAIT
@@ -286,7 +287,7 @@ void CSRTDriverNotFound(CSRTSignal *signal, CSRTProcessBase *)
 {
     CString name;
     signal->GetSignalName(name);
-    InternalError((std::string("Could not find driver for signal ") + name.c_str()).c_str());
+    CSRTInconsistentCode((std::string("Could not find driver for signal ") + name.c_str()).c_str());
 }
 
 namespace {
@@ -351,7 +352,7 @@ void DriveFromWord(CSRTSignal *signal, const void *value, CSRTProcessBase *proce
         AddWideWave(signal, CSFrameSlot::GetReal(static_cast<const DWORD *>(value)), process);
         break;
     default:
-        InternalError("bad signal type");
+        CSRTInconsistentCode("bad signal type");
     }
 }
 
@@ -436,24 +437,31 @@ void AssignArray(CSRTArray *target, const CSRTArray *value, CSRTProcessBase *pro
         break;
     }
     default:
-        InternalError("bad signal type");
+        CSRTInconsistentCode("bad signal type");
     }
 }
 
 void AssignRecord(CSRTRecord *target, const CSRTRecord *value, CSRTProcessBase *process)
 {
     auto *owner = static_cast<CSRTSignal *>(target->GetSigOwner());
-    if (owner && owner->IsSigHasAccelDrv()) {
-        if (CSRTAccelDriverComp *driver = AccelDriverFrom(owner)) {
-            driver->ScheduleCompValue(owner);
+    CSRTAccelDriverComp *driver =
+        owner && owner->IsSigHasAccelDrv() ? AccelDriverFrom(owner) : nullptr;
+    if (driver) {
+        driver->ScheduleCompValue(owner);
+        if (!target->HasComposites()) {
             owner->GetCompositeDValue()->CopyValues(value);
             return;
         }
     }
+    // Field by field. Under an accelerated record the scalar fields go into its driving
+    // value, which its queued update takes; a composite field has an accelerated driver of
+    // its own, which the recursion queues (the record's update does not visit it).
     for (int i = 0; i < target->GetNumFields(); ++i) {
         CSRTSignal *signal = target->GetSignal(i);
         if (signal->IsComposite())
             AssignComposite(target->GetCompositeField(i), value->GetCompositeField(i), process);
+        else if (driver)
+            driver->DriveElement(signal, value->GetField(i));
         else
             DriveFromWord(signal, value->GetField(i), process);
     }
@@ -464,7 +472,7 @@ void AssignComposite(CSRTComposite *target, const CSRTComposite *value, CSRTProc
     if (!target || !value)
         CSRTMissingComposite();
     if (target->IsArray() != value->IsArray())
-        InternalError("bad signal type");
+        CSRTInconsistentCode("bad signal type");
     if (target->IsArray())
         AssignArray(static_cast<CSRTArray *>(target), static_cast<const CSRTArray *>(value),
                     process);
@@ -480,7 +488,7 @@ public:
     int ActOnSignal(CSRTSignal *signal) override
     {
         if (signal->GetType() > CSRTData_Float)
-            InternalError("bad signal type");
+            CSRTInconsistentCode("bad signal type");
         CSRTFindProcessDriver(signal, m_process)
             ->AddNull(CSPendingDelay.delay, CSPendingDelay.rejectLimit);
         return 1;
@@ -551,7 +559,7 @@ void CSRTDriveArrayElements(CSRTArray *target, const DWORD *value, CSRTProcessBa
         CSRTMissingComposite();
     const CSRTDataType kind = target->GetElementType();
     if (kind > CSRTData_Float)
-        InternalError("bad signal type");
+        CSRTInconsistentCode("bad signal type");
     const int count = target->GetSize();
     CSRTSignal **signals = target->GetSignals();
     auto *owner = static_cast<CSRTSignal *>(target->GetSigOwner());

@@ -643,7 +643,11 @@ int CSRTFile::Read(CSRTFile *file, CSRTRecord *value)
 
 int CSRTFile::Read(CSRTFile *file, CSRTArray *value, int &length)
 {
-    CheckRead(file);
+    // At the end of the file there is no array value to read: the end is an error here as
+    // for every READ, not an empty value (the status test alone sees the end only once
+    // a read has run into it).
+    if (EndOfFile(CheckRead(file)))
+        BadAccess(kReasonEnd);
     if (!value)
         CSRTMissingComposite();
     bool cut = false;

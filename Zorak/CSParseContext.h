@@ -86,6 +86,19 @@ public:
     // An architecture of the unit that its OF names (null: none found); anything but an
     // entity ends the run (CSVHDL0154, CSVHDL0153).
     void BeginArchitecture(const char *name, CSDesignUnit *unit);
+    // A configuration of the unit that its OF names (null: none found); anything but an
+    // entity, or an entity of the configuration's own name, ends the run (CSVHDL0154,
+    // CSVHDL0153, CSVHDL0234). Labels are then looked up in the entity's region.
+    void BeginConfiguration(const char *name, CSDesignUnit *unit);
+    // The configuration's END: its label, and the scope it began with is current again.
+    void EndConfiguration(const char *name, const char *endName);
+    // FOR name at the top of a configuration: the entity's architecture of that name
+    // (CSVHDL0171 ends the run when there is none) is configured and depended on, and its
+    // own region becomes the one labels are looked up in.
+    void SetConfiguredArchitecture(const char *name);
+    // The entity unit, or its architecture archName in the entity's library; a unit that is
+    // no entity (CSVHDL0170) or a missing architecture (CSVHDL0171) ends the run.
+    CSDesignUnit *FindEntityAspectUnit(CSDesignUnit *unit, const char *archName);
     // The primary unit a secondary unit or configuration names after OF, or that an entity
     // aspect names: with report set, CSVHDL0193 (the name should be qualified) and null when
     // work has no such unit; with report clear an unknown name ends the run (CSVHDL0155).
@@ -147,10 +160,11 @@ private:
     // The milliseconds since the unit start time, which then restarts.
     long TakeUnitTime();
 
-    CSDesignUnit *m_primaryUnit = nullptr;  // of the secondary unit being analysed
-    CSFormalParams *m_formalList = nullptr; // the interface list being collected; not owned
-    CSFormalParams *m_generics = nullptr;   // an entity's pending generics; owned
-    CSFormalParams *m_ports = nullptr;      // an entity's pending ports; owned
+    CSDesignUnit *m_primaryUnit = nullptr;      // of the secondary unit being analysed
+    CSSymTable *m_configurationScope = nullptr; // a configuration's own scope at its header
+    CSFormalParams *m_formalList = nullptr;     // the interface list being collected; not owned
+    CSFormalParams *m_generics = nullptr;       // an entity's pending generics; owned
+    CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // enclosing statements
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter

@@ -8,12 +8,14 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -30,6 +32,8 @@ const CSError MsgNoEntity(CSErr_Abort, "CSVHDL0154",
                           "Could not find the named entity for architecture/configuration '%s'");
 const CSError MsgNotAPrimaryUnit(CSErr_Abort, "CSVHDL0155",
                                  "'%s' is not a primary design unit of library 'work'");
+const CSError MsgNotAnEntityName(CSErr_Abort, "CSVHDL0170", "'%s' is not an ENTITY name");
+const CSError MsgNoArchitecture(CSErr_Abort, "CSVHDL0171", "Could not find ARCHITECTURE '%s.%s'");
 const CSError MsgUnqualifiedUnit(CSErr_Error, "CSVHDL0193",
                                  "Invalid design unit name '%s'. Try qualifying it by a library "
                                  "name");
@@ -38,6 +42,9 @@ const CSError MsgUndefinedLabel(CSErr_Error, "CSVHDL0210",
 const CSError MsgNoFullType(CSErr_Error, "CSVHDL0212",
                             "No type definition for incomplete type '%s' given");
 const CSError MsgNoBody(CSErr_Error, "CSVHDL0213", "No body for '%s'");
+const CSError MsgConfigurationNamedAsEntity(CSErr_Abort, "CSVHDL0234",
+                                            "CONFIGUARION and ENTITY names cannot be the same "
+                                            "-- '%s'");
 const CSError MsgDeferredNeverSet(CSErr_Error, "CSVHDL0278",
                                   "Deferred constant '%s' is never assigned a value");
 
@@ -172,6 +179,69 @@ void CSParseContext::BeginArchitecture(const char *name, CSDesignUnit *unit)
         return; // an exit function that returns leaves the header without a unit
     PrintParsingBanner("Architecture", static_cast<const char *>(entity->GetName()), name);
     BeginSecondaryUnit(entity, [name, entity] { return new CSArchitecture(name, entity); });
+}
+
+void CSParseContext::BeginConfiguration(const char *name, CSDesignUnit *unit)
+{
+    RegisterUnitName(name);
+    auto *entity = dynamic_cast<CSEntity *>(unit);
+    if (!unit)
+        ReportAtScanner(MsgNoEntity, name);
+    else if (!entity || unit->GetType() != CSUnitEntity)
+        ReportAtScanner(MsgNotAnEntity, static_cast<const char *>(unit->GetName()));
+    else if (std::strcmp(entity->GetName(), name) == 0)
+        ReportAtScanner(MsgConfigurationNamedAsEntity, name);
+    if (!entity || unit->GetType() != CSUnitEntity || std::strcmp(entity->GetName(), name) == 0)
+        return; // an exit function that returns leaves the header without a unit
+    PrintParsingBanner("Configuration", name);
+    // Labels of the configured design are looked up in other units' regions meanwhile.
+    CSSymTable::DisableCache();
+    AdoptPrimaryUnit(new CSConfiguration(name, entity));
+    CSConfigurationScope = entity->GetSymbolTable();
+    m_configurationScope = CSCurrentScope;
+}
+
+void CSParseContext::EndConfiguration(const char *name, const char *endName)
+{
+    CheckEndLabel("Configuration", name, endName);
+    CSConfigurationScope = nullptr;
+    if (m_configurationScope)
+        CSCurrentScope = m_configurationScope;
+    m_configurationScope = nullptr;
+}
+
+void CSParseContext::SetConfiguredArchitecture(const char *name)
+{
+    auto *configuration = dynamic_cast<CSConfiguration *>(CSCurrentUnit);
+    if (!configuration || !configuration->GetEntity())
+        return;
+    auto *architecture =
+        static_cast<CSArchitecture *>(FindEntityAspectUnit(configuration->GetEntity(), name));
+    if (!architecture)
+        return; // an exit function that returns leaves the configuration without it
+    configuration->SetArchitecture(architecture);
+    configuration->AddExternUnit(architecture);
+    // The architecture's own region is the special child below its copy of the entity's.
+    CSSymTable *scope = architecture->GetSymbolTable();
+    if (scope && scope->GetNumChildren() > 0)
+        scope = scope->GetChild(0);
+    CSConfigurationScope = scope;
+}
+
+CSDesignUnit *CSParseContext::FindEntityAspectUnit(CSDesignUnit *unit, const char *archName)
+{
+    if (!unit)
+        return nullptr;
+    if (unit->GetType() != CSUnitEntity)
+        ReportAtScanner(MsgNotAnEntityName, static_cast<const char *>(unit->GetFullName()));
+    if (unit->GetType() != CSUnitEntity || !archName)
+        return unit->GetType() == CSUnitEntity ? unit : nullptr;
+    const CString fullName = unit->GetPrimaryName() + "(" + archName + ")";
+    const char *library = unit->GetLibrary()->GetName();
+    CSDesignUnit *architecture = CSLibraries::FindUnit(library, fullName);
+    if (!architecture || architecture->GetType() != CSUnitArchitecture)
+        ReportAtScanner(MsgNoArchitecture, library, static_cast<const char *>(fullName));
+    return architecture && architecture->GetType() == CSUnitArchitecture ? architecture : nullptr;
 }
 
 CSDesignUnit *CSParseContext::LookupWorkPrimaryUnit(const char *name, int report)

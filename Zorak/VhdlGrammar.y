@@ -538,11 +538,11 @@ new_identifier2
 
 configuration_declaration
     : CONFIGURATION new_identifier2 OF primary_unit_name2 IS
-          { EnableNameLookup(); UNBUILT(194); }
+          { TheParseContext.BeginConfiguration($2.name, $4.unit); EnableNameLookup(); }
       configuration_declarative_part top_block_configuration
           { DisableNameLookup(); } /* 195 */
       END configuration_opt identifier_opt ';'
-        { EnableNameLookup(); UNBUILT(196); }
+        { EnableNameLookup(); TheParseContext.EndConfiguration($2.name, $12.name); }
     ;
 
 configuration_opt
@@ -552,7 +552,7 @@ configuration_opt
 
 top_block_configuration
     : FOR any_name
-          { UNBUILT(199); }
+          { TheParseContext.SetConfiguredArchitecture($2.name); }
       use_clause_list configuration_item_list
           { UNBUILT(200); }
       END FOR ';'

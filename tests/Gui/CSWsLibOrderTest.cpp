@@ -12,11 +12,13 @@
 #include "Gui/CSWorkSpace.h"
 #include "Gui/CSWsFile.h"
 #include "Gui/CSWsLib.h"
+#include "LibraryCheck.h"
 #include "LibraryTestKit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSPackage.h"
 #include "WsTestKit.h"
+#include "ZorakProgramPath.h"
 
 namespace {
 
@@ -226,6 +228,83 @@ TEST(CSWsLibOrder, OutOfDateFilesFollowTheSourcesTheArchivesAndTheCompileOrder)
               "p.vhd pb.vhd e.vhd a.vhd\n"
               "n.vhd\n"
               "e.vhd a.vhd n.vhd\n",
+              text);
+}
+
+// The order fixture less the cycle and the duplicate, with a package of an extended name and
+// a user of it, analysed by zorak in the order ReorderFiles gives, from another directory than
+// the workspace's, into a library in a folder of its own: the scanner's unit names must agree
+// byte for byte with what zorak writes in the catalogue and the dependency lists.
+TEST(CSWsLibOrder, OutOfDateFilesAgreeWithTheAnalysersOwnLibrary)
+{
+    TempDir workspace, elsewhere;
+    CopyOrderFixture(workspace);
+    for (const char *name : {"cyc_a.vhd", "cyc_b.vhd", "dup.vhd"})
+        std::filesystem::remove(workspace.File(name));
+    WriteFile(workspace.File("ext.vhd"), "package \\Ext\\ is\nend;\n");
+    WriteFile(workspace.File("ext_user.vhd"), "use work.\\Ext\\.all;\npackage q is\nend;\n");
+    WriteFile(workspace.File("n.vhd"), "entity n is\nend;\n");
+    const char *const files[] = {"cfg.vhd", "Top.vhd",      "E_rtl.vhd", "e.vhd", "p_body.vhd",
+                                 "p.vhd",   "ext_user.vhd", "ext.vhd",   "n.vhd"};
+    const long past = static_cast<long>(std::time(nullptr)) - 1000;
+    for (const char *name : files)
+        ASSERT_TRUE(korvantest::SetModificationTime(workspace.File(name), past));
+    std::filesystem::create_directory(workspace.File("libs"));
+    const std::string library = workspace.File("libs/work.kvl");
+    // zorak maps its work library through korvan.ini in its current directory.
+    WriteFile(elsewhere.File("korvan.ini"), "[libraries]\nmylib = " + library + "\n");
+    WriteFile(
+        workspace.File("w.zws"),
+        "[version]\n version = 1\n[]\n[libraries]\n work = " + library +
+            "\n[]\n[library]\n name = work\n" +
+            [&] {
+                std::string listed;
+                for (const char *name : files) {
+                    if (std::string(name) != "n.vhd")
+                        listed += " [file]\n  name = " + std::string(name) + "\n []\n";
+                }
+                return listed;
+            }() +
+            "[]\n");
+    const std::string text = RunInChildForText([&] {
+        WsBench bench(elsewhere.Path());
+        std::string lines =
+            bench.Eval("set ws [newWorkspace]; $ws Load {" + workspace.File("w.zws") +
+                       "}; set lib [$ws GetWorkLib]; $lib ReorderFiles; " + kFileNames) +
+            "\n";
+        std::vector<std::string> args = {zorakkit::ZorakProgramPath(), "-s", "-work", "mylib"};
+        std::istringstream order(lines);
+        for (std::string name; order >> name;)
+            args.push_back(workspace.File(name));
+        korvantest::StartedProgram zorak(args, elsewhere.Path());
+        lines += std::to_string(zorak.Wait(60)) + zorak.Output() + "\n";
+        auto outOfDate = [&] {
+            lines += bench.Eval("lmap f [$lib GetOutOfDateFiles] {$f GetName}") + "\n";
+        };
+        outOfDate();
+        for (const char *touched : {"p.vhd", "ext.vhd"}) {
+            EXPECT_TRUE(korvantest::SetModificationTime(workspace.File(touched), past + 2000));
+            outOfDate();
+            EXPECT_TRUE(korvantest::SetModificationTime(workspace.File(touched), past));
+        }
+        bench.Eval("$lib AddFile n.vhd");
+        outOfDate();
+        // An archive saved again since: its "." lines name it under the parent of the
+        // library's own folder, neither the workspace nor the current directory.
+        EXPECT_TRUE(korvantest::SetModificationTime(library + "/e/prim.var", past + 2000));
+        outOfDate();
+        bench.TakeOutput();
+        return lines + bench.TakeMessages();
+    });
+    // e.vhd uses p; so does every later file but the extended pair. zorak does not yet
+    // record the units that instances name, so top(rtl) does not depend on e(rtl) yet.
+    EXPECT_EQ("p.vhd e.vhd E_rtl.vhd Top.vhd cfg.vhd ext.vhd ext_user.vhd p_body.vhd\n"
+              "0\n"
+              "\n"
+              "p.vhd e.vhd E_rtl.vhd Top.vhd cfg.vhd p_body.vhd\n"
+              "ext.vhd ext_user.vhd\n"
+              "n.vhd\n"
+              "e.vhd E_rtl.vhd n.vhd\n",
               text);
 }
 

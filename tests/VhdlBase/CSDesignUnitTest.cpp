@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "Common/CSGlobals.h"
+#include "Common/CSPathUtil.h"
 #include "LibraryTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSExternUnit.h"
@@ -420,6 +421,29 @@ TEST_F(CSDesignUnitTest, AUnitReachedTwiceIsListedOnceUnderItsLibrarysName)
               ".\x01src\x01s\x01s.vhd\n"
               ".\x01var\x01u\x01work.kvl/u/prim.var\n"
               ".\x01src\x01u\x01u.vhd\n");
+}
+
+// Unit names are written as the analyser made them: an extended identifier keeps its case
+// and backslashes, so that it still names the unit the catalogue and the IDE's scanner name.
+TEST_F(CSDesignUnitTest, DependencyListsKeepTheCaseOfExtendedUnitNames)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *used = MakePackage("\\Used\\", work, {}, 1, "u.vhd");
+                  CSPackage *user = MakePackage("\\User\\", work, {}, 2, "v.vhd");
+                  user->AddExternUnit(used);
+                  const std::string saved = std::to_string(used->Save(0));
+                  return saved + std::to_string(user->Save(0));
+              }),
+              "11");
+    const std::string used = CSLegalizeName("\\Used\\").str();
+    const std::string list =
+        ReadFile(Path("work.kvl/" + std::string(CSLegalizeName("\\User\\").str()) + "/prim.dep"));
+    EXPECT_NE(list.find(".\x01var\x01\\Used\\\x01work.kvl/" + used + "/prim.var\n"),
+              std::string::npos)
+        << list;
+    EXPECT_NE(list.find(".\x01src\x01\\User\\\x01v.vhd\n"), std::string::npos) << list;
 }
 
 // Files beyond the size limit cannot be written: the unit is larger than the limit, or

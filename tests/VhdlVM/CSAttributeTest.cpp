@@ -15,6 +15,7 @@
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSUnitName.h"
+#include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAttrFuncs.h"
 
 namespace {
@@ -685,6 +686,31 @@ TEST_F(CSPathNameTest, ItemsAreNamedByRegionsInsideTheRecordAndTheHierarchyAroun
         EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 0, c.record).c_str(), c.path);
         EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 1, c.record).c_str(), c.instance);
     }
+}
+
+// The reports name a record by the labelled regions inside it and the instances around
+// it.
+TEST_F(CSPathNameTest, ReportsNameEachRecordByItsInstancePath)
+{
+    CSElabInfo inProcess(&process, 0, "p", 2);
+    inProcess.ClearAutoDelete();
+    inProcess.SetHierParent(&u1, nullptr);
+    CSElabInfo inSubprogram(&subRegion, 0, "f", 2);
+    inSubprogram.ClearAutoDelete();
+    inSubprogram.SetHierParent(home.get(), nullptr);
+    const struct {
+        const CSElabInfo *record;
+        const char *name;
+    } cases[] = {
+        {&top, ":tb(behav):"},
+        {&u1, ":tb(behav):u1@dut(rtl):"},
+        {home.get(), ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):"},
+        {&inProcess, ":tb(behav):u1@dut(rtl):p:"},
+        {&inSubprogram, ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):"},
+        {nullptr, "Not Available"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(CSRTGetInstanceName(c.record).c_str(), c.name);
 }
 
 TEST_F(CSPathNameTest, GeneratedSegmentsAreDroppedWherePresent)

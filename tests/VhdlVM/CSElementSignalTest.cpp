@@ -40,12 +40,7 @@ protected:
     // whose value is in the slot, and whose body is code (ended by a WAIT).
     CSRTDynProcess *Process(CSElabInfo &home, const CSEId &value, vmtest::Program &body)
     {
-        auto *process = new CSRTDynProcess(&home, static_cast<CSStatement *>(nullptr));
-        vmtest::Program prolog(home);
-        prolog.Add<CSCodeNewProcess>(process);
-        prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, value);
-        prolog.Add<CSMiscCode>(CSOp_End);
-        prolog.Run();
+        CSRTDynProcess *process = vmtest::DrivingProcess(home, value);
         body.Generate();
         vmtest::g_processCode[process] = body.Code();
         return process;

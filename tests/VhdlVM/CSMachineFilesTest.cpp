@@ -2,6 +2,9 @@
 // through a temporary file against a golden file, FILE_OPEN of a missing file, and
 // access values.
 #include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "VMTestKit.h"
 #include "VhdlVM/CSCodeSim.h"
@@ -85,6 +88,10 @@ TEST_F(CSMachineFilesTest, WriteTextsWithJustificationAndField)
         {CSOp_WriteReal, 0, 3.5, kRight, 8, 2, "    3.50"},
         {CSOp_WriteReal, 0, 1.0, kRight, 0, 0, "1.000000e+00"},
         {CSOp_WriteReal, 0, -2.5e-7, kLeft, 14, 0, "-2.500000e-07 "},
+        // Fields far wider than any fixed buffer.
+        {CSOp_WriteReal, 0, 3.5, kLeft, 3000, 2, "3.50" + std::string(2996, ' ')},
+        {CSOp_WriteReal, 0, -1.25, kRight, 2500, 3, std::string(2494, ' ') + "-1.250"},
+        {CSOp_WriteInteger, 7, 0, kRight, 4000, 0, std::string(3999, ' ') + "7"},
         {CSOp_WriteTime, TimeOf(5, kNs), 0, kRight, 0, TimeOf(1, kNs), "5 ns"},
         {CSOp_WriteTime, TimeOf(1500, kPs), 0, kLeft, 8, TimeOf(1, kNs), "1.5 ns  "},
         {CSOp_WriteTime, TimeOf(1500, kPs), 0, kRight, 0, TimeOf(1, kPs), "1500 ps"},
@@ -444,6 +451,97 @@ TEST_F(CSMachineFilesTest, BinaryWritesReadBackInOrder)
     for (int slot : {1, 10, 11, 20, 21})
         Release(slot);
     delete descriptor;
+}
+
+// READ(f, a, n) of an unconstrained array from a file of integers, twice: a takes what
+// the file holds up to its own length and n the number read; the file is tested first.
+// Slots: 0 f, 1 name, 2 kind, 3 a, 4 n.
+struct UnconstrainedRead {
+    const char *name;
+    std::string bytes;                  // the file
+    int mode;                           // the kind it is opened in; -1: opened and closed again
+    std::vector<int32_t> first, second; // a after each READ; n is the count of values
+    const char *error;                  // of the second READ, or of the first when first is empty
+};
+
+TEST_F(CSMachineFilesTest, UnconstrainedReadGivesTheElementsAndTheirNumber)
+{
+    auto ints = [](std::initializer_list<int32_t> values) {
+        std::string bytes;
+        for (int32_t v : values)
+            bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+        return bytes;
+    };
+    const UnconstrainedRead cases[] = {
+        {"longer file", ints({1, 2, 3, 4, 5, 6, 7}), CSRTFile_Read, {1, 2, 3, 4}, {5, 6, 7}, ""},
+        {"shorter file", ints({-9, 8}), CSRTFile_Read, {-9, 8}, {}, "End-Of-File"},
+        {"file of the array's length",
+         ints({1, 2, 3, 4}),
+         CSRTFile_Read,
+         {1, 2, 3, 4},
+         {},
+         "End-Of-File"},
+        {"empty file", "", CSRTFile_Read, {}, {}, "End-Of-File"},
+        {"last value cut short",
+         ints({1}) + "xy",
+         CSRTFile_Read,
+         {},
+         {},
+         "Trying to read 4 array elements, read only 1 elements"},
+        {"file for writing", "", CSRTFile_Write, {}, {}, "Not opened for reading"},
+        {"closed file", ints({1}), -1, {}, {}, "Already closed or not opened"},
+    };
+    for (const UnconstrainedRead &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearOutput();
+        korvantest::TempDir dir;
+        const std::string path = dir.File("ints.bin");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SetString(1, path);
+        vmtest::SetInt(S(2), c.mode < 0 ? CSRTFile_Read : c.mode);
+        CSFrameSlot::SetObject(SlotOf(S(3)), rttest::Ints({{1, 1, 4}}, {0, 0, 0, 0}));
+        vmtest::SetInt(S(4), -1);
+        vmtest::Program open(*home);
+        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+        if (c.mode < 0)
+            open.Add<CSSingleCode>(CSOp_FileClose, S(0));
+        open.Add<CSMiscCode>(CSOp_End);
+        open.Run();
+        vmtest::Program read(*home);
+        read.Add<CSTripleCode>(CSOp_FileReadUnc, S(0), S(3), S(4));
+        read.Add<CSMiscCode>(CSOp_End);
+
+        for (const std::vector<int32_t> *expected : {&c.first, &c.second}) {
+            const bool fails = expected->empty();
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            bool failed = false;
+            try {
+                read.Run();
+            } catch (const CSSimException &) {
+                failed = true;
+                vmtest::ForgetFailedRun();
+            }
+            testing::internal::GetCapturedStderr();
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(failed, fails) << Output();
+            if (fails) {
+                EXPECT_TRUE(rttest::Contains(Output(), c.error));
+                break;
+            }
+            const std::vector<int32_t> read4 =
+                rttest::IntsOf(CSFrameSlot::GetObject<CSRTArray>(SlotOf(S(3))));
+            EXPECT_EQ(vmtest::Int(S(4)), static_cast<int>(expected->size()));
+            EXPECT_EQ(std::vector<int32_t>(read4.begin(), read4.begin() + expected->size()),
+                      *expected);
+        }
+        vmtest::Program close(*home);
+        close.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+        close.Add<CSMiscCode>(CSOp_End);
+        close.Run();
+        Release(1);
+        Release(3);
+    }
 }
 
 } // namespace

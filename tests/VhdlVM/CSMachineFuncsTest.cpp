@@ -267,8 +267,12 @@ TEST_F(SteppingTest, StatementsAndCallStacksOfTheRunningCode)
 
     // Three levels: the running one and two callers; at most one level and the "..."
     // line after it, or everything.
+    // Each level is named by its place in the hierarchy.
     auto f = MakeRecord("f", 4);
     auto g = MakeRecord("g", 4);
+    process->SetHierParent(nullptr, "proc");
+    f->SetHierParent(process.get(), "f");
+    g->SetHierParent(f.get(), "g");
     CSRTStack stack;
     stack.Push(nullptr, nullptr, p.Code(), process.get(), 0);
     stack.Push(nullptr, nullptr, nullptr, f.get(), 0);
@@ -276,15 +280,15 @@ TEST_F(SteppingTest, StatementsAndCallStacksOfTheRunningCode)
     CSCurrentElabInfo = g.get();
     std::ostringstream one, all;
     CSRTPrintCallStack(one, 0, "> ", &stack);
-    EXPECT_EQ(one.str(), "        Instance = g\n> ...\n");
+    EXPECT_EQ(one.str(), "        Instance = :proc:f:g:\n> ...\n");
     CSRTPrintCallStack(all, 20, nullptr, &stack);
-    EXPECT_EQ(all.str(), "        Instance = g\n"
-                         "        Instance = f\n"
-                         "        Instance = proc\n");
+    EXPECT_EQ(all.str(), "        Instance = :proc:f:g:\n"
+                         "        Instance = :proc:f:\n"
+                         "        Instance = :proc:\n");
 
     std::ostringstream compact;
     EXPECT_EQ(CSRTPrintCallStackCompact(compact, 20, '|', "S", &stack), 3);
-    EXPECT_EQ(compact.str(), "S|g|77|65535|40\nS|f|77\nS|proc|77|65535|40\n");
+    EXPECT_EQ(compact.str(), "S|:proc:f:g:|77|65535|40\nS|:proc:f:|77\nS|:proc:|77|65535|40\n");
     std::ostringstream cut;
     EXPECT_EQ(CSRTPrintCallStackCompact(cut, 1, '|', "S", &stack), 1);
     CSRTKernel::GuiInteract = nullptr;
@@ -559,12 +563,14 @@ TEST_F(CSBreakpoints, RunTimeErrorsNameTheStatementAndItsCallers)
     CSFunctionName symbol("divide", nullptr, 1, 0);
     auto f = MakeRecord("divide", 4);
     f->SetSubprogram(&symbol);
+    f->SetHierParent(nullptr, "divide");
     Program body(*f, true);
     body.Add<CSCodeLineMarker>(division.get());
     body.Add<CSCodeBinaryOp>(CSOp_Div, At(*f, -1), At(*f, 0), At(*f, 1));
     body.Add<CSCodeProcReturn>();
     body.Generate();
     auto process = MakeRecord("proc", 4);
+    process->SetHierParent(nullptr, "proc");
     Program p(*process);
     p.Add<CSCodeLineMarker>(call.get());
     p.Add<CSCodeNewProc>(f->GetCurrentUnit());
@@ -580,8 +586,8 @@ TEST_F(CSBreakpoints, RunTimeErrorsNameTheStatementAndItsCallers)
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(rttest::Contains(Output(), "Error: CSSIM0025: " + name +
                                                ": (line 9): Math error: Divide by zero"));
-    EXPECT_EQ(traceback, "    At " + name + ": (line 9)\n        Instance = divide\n    At " +
-                             name + ": (line 4)\n        Instance = proc\n");
+    EXPECT_EQ(traceback, "    At " + name + ": (line 9)\n        Instance = :divide:\n    At " +
+                             name + ": (line 4)\n        Instance = :proc:\n");
     ForgetFailedRun();
 }
 

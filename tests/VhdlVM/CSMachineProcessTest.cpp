@@ -2,16 +2,20 @@
 // delay checks as a table, a two-process design run by the real kernel, reports and the
 // conditional forms; component frames installed for long operands.
 #include <climits>
+#include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "KernelTestKit.h"
 #include "ProcessTestKit.h"
 #include "VMTestKit.h"
 #include "VhdlTypes/CSSignal.h"
+#include "VhdlVM/CSCodeComposite.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTRecord.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
 
@@ -251,6 +255,21 @@ protected:
         g_processCode.clear();
         CSPendingDelay = {};
         KernelTest::TearDown();
+    }
+
+    // A waveform of one element: the flags cleared and its delay, when it has one, before
+    // the assignment; the WAIT after it, and the code becomes the process's program.
+    static void BeginWaveform(vmtest::Program &code, int64_t delay, const CSEId &delaySlot)
+    {
+        code.Add<CSCodeClearSimFlags>();
+        if (delay)
+            code.Add<CSSingleCode>(CSOp_Delay, delaySlot);
+    }
+    static void EndWaveform(vmtest::Program &code, CSRTProcessBase *process)
+    {
+        code.Add<CSMiscCode>(CSOp_Wait);
+        code.Generate();
+        g_processCode[process] = code.Code();
     }
 };
 
@@ -507,17 +526,9 @@ protected:
         vmtest::SetBigInt(At(*top, 2), c.delay);
         vmtest::SetInt(At(*top, 4), levels.empty() ? 0 : levels[0]);
 
-        auto *process = new CSRTDynProcess(home.get(), static_cast<CSStatement *>(nullptr));
-        vmtest::Program prolog(*home);
-        prolog.Add<CSCodeNewProcess>(process);
-        prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, At(*top, 5));
-        prolog.Add<CSMiscCode>(CSOp_End);
-        prolog.Run();
-
+        CSRTDynProcess *process = vmtest::DrivingProcess(*home, At(*top, 5));
         vmtest::Program code(*home);
-        code.Add<CSCodeClearSimFlags>();
-        if (c.delay)
-            code.Add<CSSingleCode>(CSOp_Delay, At(*top, 2));
+        BeginWaveform(code, c.delay, At(*top, 2));
         switch (c.form) {
         case Form::Whole:
         case Form::Slice:
@@ -531,9 +542,7 @@ protected:
             code.Add<CSDoubleCode>(CSOp_NullComposite, At(*top, 0), At(*top, 0));
             break;
         }
-        code.Add<CSMiscCode>(CSOp_Wait);
-        code.Generate();
-        g_processCode[process] = code.Code();
+        EndWaveform(code, process);
 
         testing::internal::CaptureStdout();
         bool failed = false;
@@ -596,6 +605,243 @@ TEST_F(CSMachineCompositeAssignTest, VectorAssignmentsReachTheSignalAtTheirTime)
         {"null transactions", false, Form::Null, "", 0, "ZZZZZZZZ", "ZZZZZZZZ"},
     };
     for (const AssignCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearOutput();
+        Run(c);
+    }
+}
+
+// ---- record and integer-array signal assignments on the kernel
+
+enum class Target { FlatRecord, NestedRecord, Levels, Integers };
+enum class Act { Whole, Scalar, Vector, Slice, Elements, Null, NullScalar, NullVector };
+
+struct SignalCase {
+    const char *name;
+    Target target;
+    bool accelerated;
+    Act act;
+    int64_t delay;
+    std::string at1ns, at10ns;   // the signal's value after 1 and 10 ns
+    int64_t event1ns, event10ns; // its last event then
+};
+
+constexpr int64_t kNever = CSRTSignalTimeFields::kNever;
+
+// A record (s: std_logic; n: integer range -100 to 100) or, nested, the same with
+// v: std_logic_vector(3 downto 0), or a record of only s and v, or an array a(0 to 3) of
+// that integer; one process makes its drivers, then assigns once (after the delay) and
+// waits. Written as the fields ("1,42,1010") or elements ("1,2,3,4") by commas.
+class CSMachineSignalAssignTest : public CSMachineDesignTest {
+protected:
+    void SetUp() override
+    {
+        CSMachineDesignTest::SetUp();
+        kerneltest::TestType *natural = m_kit.Integer("natural", 0, 100);
+        m_level = m_kit.StdLogic();
+        m_small = m_kit.Integer("small", -100, 100);
+        m_vector = m_kit.Array("std_logic_vector", m_level, {natural}, {{3, -1, 0}});
+        m_flat = m_kit.Record("flat", {{"s", m_level}, {"n", m_small}});
+        m_nested = m_kit.Record("nested", {{"s", m_level}, {"n", m_small}, {"v", m_vector}});
+        m_levels = m_kit.Record("levels", {{"s", m_level}, {"v", m_vector}});
+        m_integers = m_kit.Array("integers", m_small, {natural}, {{0, 1, 3}});
+    }
+
+    static std::string Text(const CSRTComposite *value)
+    {
+        std::string text;
+        if (value->IsArray()) {
+            for (int32_t n : rttest::IntsOf(static_cast<const CSRTArray *>(value)))
+                text += (text.empty() ? "" : ",") + std::to_string(n);
+            return text;
+        }
+        const auto *record = static_cast<const CSRTRecord *>(value);
+        for (int i = 0; i < record->GetNumFields(); ++i) {
+            text += i ? "," : "";
+            const CSRTSignal *field = record->GetSignal(i);
+            if (field->IsComposite())
+                text +=
+                    vmtest::LevelText(static_cast<const CSRTArray *>(record->GetCompositeField(i)));
+            else if (field->GetType() == CSRTData_Byte)
+                text += "UX01ZWLH-"[CSFrameSlot::GetInt(record->GetField(i)) % 9];
+            else
+                text += std::to_string(CSFrameSlot::GetInt(record->GetField(i)));
+        }
+        return text;
+    }
+
+    // The value that Whole assigns: s '1', n 42, v "1010"; or 1, 2, 3, 4.
+    static CSRTComposite *WholeValue(CSRTSignal *signal)
+    {
+        CSRTComposite *value = signal->GetCompositeValue()->MakeVarComposite();
+        if (value->IsArray()) {
+            for (int i = 0; i < 4; ++i)
+                CSFrameSlot::SetInt(
+                    static_cast<DWORD *>(static_cast<CSRTArray *>(value)->GetElementAt(i)), i + 1);
+            return value;
+        }
+        auto *record = static_cast<CSRTRecord *>(value);
+        CSFrameSlot::SetInt(record->GetField(0), 3);
+        CSFrameSlot::SetInt(record->GetField(1), 42);
+        if (record->GetNumFields() > 2)
+            std::memcpy(static_cast<CSRTArray *>(record->GetCompositeField(2))->GetData(),
+                        Levels("1010").data(), 4);
+        return value;
+    }
+
+    void Run(const SignalCase &c)
+    {
+        auto top = vmtest::MakeRecord("top", 12);
+        auto home = vmtest::MakeRecord("assigner", 4);
+        kerneltest::Design design(false);
+        g_harnessRunner = std::exchange(CSRTProcess::CodeRunner, &RunProcessProgram);
+        const unsigned usage = c.accelerated ? 0 : CSSignal::CSSigOutParam;
+        const kerneltest::TestType *types[] = {m_flat, m_nested, m_levels, m_integers};
+        const kerneltest::TestType *type = types[static_cast<int>(c.target)];
+        CSRTSignal *signal =
+            design.Composite(m_kit.Signal("x", CSMode_None, CSGuard_None, usage), type);
+        CSRTComposite *whole = signal->GetCompositeValue();
+        CSRTComposite *target = whole;
+        CSRTComposite *value = nullptr;
+        // top: 0 the target, 1 the value, 2-3 the delay, 4 a scalar, 5 the whole signal,
+        // 6 an index.
+        if (c.act == Act::Slice) {
+            target = static_cast<CSRTArray *>(whole)->MakeSlice(1, 1, 2);
+            value = rttest::Ints({{0, 1, 1}}, {7, 8});
+        } else if (c.act == Act::Vector) {
+            value = rttest::Bytes(
+                std::string(reinterpret_cast<const char *>(Levels("0110").data()), 4));
+        } else if (c.act == Act::Whole) {
+            value = WholeValue(signal);
+        }
+        CSFrameSlot::SetObject(SlotOf(At(*top, 0)), target);
+        CSFrameSlot::SetObject(SlotOf(At(*top, 1)), value);
+        CSFrameSlot::SetObject(SlotOf(At(*top, 5)), whole);
+        vmtest::SetBigInt(At(*top, 2), c.delay);
+        vmtest::SetInt(At(*top, 4), c.act == Act::Elements ? 5 : 9);
+        vmtest::SetInt(At(*top, 6), 2);
+
+        CSRTDynProcess *process = vmtest::DrivingProcess(*home, At(*top, 5));
+        vmtest::Program code(*home);
+        BeginWaveform(code, c.delay, At(*top, 2));
+        const bool isRecord = c.target != Target::Integers;
+        switch (c.act) {
+        case Act::Whole:
+        case Act::Slice:
+            code.Add<CSDoubleCode>(CSOp_AssignComposite, At(*top, 0), At(*top, 1));
+            break;
+        case Act::Scalar: // n <= 9, or a(2) <= 9
+            if (isRecord)
+                code.Add<CSCodeRecordField>(CSOp_FieldDriveInt, 1, At(*top, 4), At(*top, 0));
+            else
+                code.Add<CSTripleCode>(CSOp_IndexDriveInt1, At(*top, 4), At(*top, 0), At(*top, 6));
+            break;
+        case Act::Vector: // v <= "0110"
+            code.Add<CSCodeRecordField>(CSOp_FieldCompositeDrive, 2, At(*top, 1), At(*top, 0));
+            break;
+        case Act::Elements:
+            code.Add<CSDoubleCode>(CSOp_DriveArrayElements, At(*top, 0), At(*top, 4));
+            break;
+        case Act::Null:
+            code.Add<CSDoubleCode>(CSOp_NullComposite, At(*top, 0), At(*top, 0));
+            break;
+        case Act::NullScalar: // s <= null
+            code.Add<CSCodeRecordField>(CSOp_FieldDriveNull, 0, At(*top, 4), At(*top, 0));
+            break;
+        case Act::NullVector: // v <= null
+            code.Add<CSCodeRecordField>(CSOp_FieldCompositeDriveNull, 1, At(*top, 4), At(*top, 0));
+            break;
+        }
+        EndWaveform(code, process);
+
+        testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(design.Start(kerneltest::ns(1)));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(signal->IsSigHasAccelDrv() != 0, c.accelerated);
+        EXPECT_EQ(Text(whole), c.at1ns);
+        EXPECT_EQ(signal->GetLastEvent(), c.event1ns);
+        testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(design.Continue(kerneltest::ns(10)));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Text(whole), c.at10ns);
+        EXPECT_EQ(signal->GetLastEvent(), c.event10ns);
+        EXPECT_EQ(CSPendingDelay.rejectLimit, 0);
+        for (int slot : {0, 1, 5})
+            vmtest::SetInt(At(*top, slot), 0);
+        if (value)
+            value->Deref();
+        if (target != whole)
+            target->Deref();
+        g_processCode.clear();
+    }
+
+    kerneltest::DeclKit m_kit;
+    kerneltest::TestType *m_level = nullptr;
+    kerneltest::TestType *m_small = nullptr;
+    kerneltest::TestType *m_vector = nullptr;
+    kerneltest::TestType *m_flat = nullptr;
+    kerneltest::TestType *m_nested = nullptr;
+    kerneltest::TestType *m_levels = nullptr;
+    kerneltest::TestType *m_integers = nullptr;
+};
+
+TEST_F(CSMachineSignalAssignTest, RecordAndIntegerArrayAssignmentsReachTheSignalAtTheirTime)
+{
+    using kerneltest::ns;
+    const Target flat = Target::FlatRecord, nested = Target::NestedRecord, levels = Target::Levels,
+                 ints = Target::Integers;
+    const SignalCase cases[] = {
+        {"flat record", flat, true, Act::Whole, 0, "1,42", "1,42", 0, 0},
+        {"flat record, interpreted", flat, false, Act::Whole, 0, "1,42", "1,42", 0, 0},
+        {"flat record, delayed", flat, true, Act::Whole, ns(5), "U,-100", "1,42", kNever, ns(5)},
+        {"flat record, delayed, interpreted", flat, false, Act::Whole, ns(5), "U,-100", "1,42",
+         kNever, ns(5)},
+        {"flat record's field", flat, true, Act::Scalar, 0, "U,9", "U,9", 0, 0},
+        {"flat record's field, interpreted", flat, false, Act::Scalar, 0, "U,9", "U,9", 0, 0},
+        {"flat record's field, delayed", flat, true, Act::Scalar, ns(5), "U,-100", "U,9", kNever,
+         ns(5)},
+        {"nested record", nested, true, Act::Whole, 0, "1,42,1010", "1,42,1010", 0, 0},
+        {"nested record, interpreted", nested, false, Act::Whole, 0, "1,42,1010", "1,42,1010", 0,
+         0},
+        {"nested record, delayed", nested, true, Act::Whole, ns(5), "U,-100,UUUU", "1,42,1010",
+         kNever, ns(5)},
+        {"nested record's vector", nested, true, Act::Vector, 0, "U,-100,0110", "U,-100,0110", 0,
+         0},
+        {"nested record's vector, interpreted", nested, false, Act::Vector, 0, "U,-100,0110",
+         "U,-100,0110", 0, 0},
+        {"nested record's vector, delayed", nested, true, Act::Vector, ns(5), "U,-100,UUUU",
+         "U,-100,0110", kNever, ns(5)},
+        {"nested record's integer", nested, true, Act::Scalar, 0, "U,9,UUUU", "U,9,UUUU", 0, 0},
+        {"integers", ints, true, Act::Whole, 0, "1,2,3,4", "1,2,3,4", 0, 0},
+        {"integers, interpreted", ints, false, Act::Whole, 0, "1,2,3,4", "1,2,3,4", 0, 0},
+        {"integers, delayed", ints, true, Act::Whole, ns(5), "-100,-100,-100,-100", "1,2,3,4",
+         kNever, ns(5)},
+        {"integers, delayed, interpreted", ints, false, Act::Whole, ns(5), "-100,-100,-100,-100",
+         "1,2,3,4", kNever, ns(5)},
+        {"integer slice", ints, true, Act::Slice, 0, "-100,7,8,-100", "-100,7,8,-100", 0, 0},
+        {"integer slice, interpreted", ints, false, Act::Slice, 0, "-100,7,8,-100", "-100,7,8,-100",
+         0, 0},
+        {"integer slice, delayed", ints, true, Act::Slice, ns(5), "-100,-100,-100,-100",
+         "-100,7,8,-100", kNever, ns(5)},
+        {"one integer", ints, true, Act::Scalar, 0, "-100,-100,9,-100", "-100,-100,9,-100", 0, 0},
+        {"one integer, interpreted", ints, false, Act::Scalar, 0, "-100,-100,9,-100",
+         "-100,-100,9,-100", 0, 0},
+        {"one integer, delayed", ints, true, Act::Scalar, ns(5), "-100,-100,-100,-100",
+         "-100,-100,9,-100", kNever, ns(5)},
+        {"every integer", ints, true, Act::Elements, 0, "5,5,5,5", "5,5,5,5", 0, 0},
+        {"every integer, interpreted", ints, false, Act::Elements, 0, "5,5,5,5", "5,5,5,5", 0, 0},
+        {"every integer, delayed", ints, true, Act::Elements, ns(5), "-100,-100,-100,-100",
+         "5,5,5,5", kNever, ns(5)},
+        // A disconnected sole driver of a std_logic element leaves it 'Z'.
+        {"null record", levels, false, Act::Null, 0, "Z,ZZZZ", "Z,ZZZZ", 0, 0},
+        {"null record, delayed", levels, false, Act::Null, ns(5), "U,UUUU", "Z,ZZZZ", kNever,
+         ns(5)},
+        {"null field", levels, false, Act::NullScalar, 0, "Z,UUUU", "Z,UUUU", 0, 0},
+        {"null vector field", levels, false, Act::NullVector, 0, "U,ZZZZ", "U,ZZZZ", 0, 0},
+        {"null vector field, delayed", levels, false, Act::NullVector, ns(5), "U,UUUU", "U,ZZZZ",
+         kNever, ns(5)},
+    };
+    for (const SignalCase &c : cases) {
         SCOPED_TRACE(c.name);
         ClearOutput();
         Run(c);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,59 @@ TEST_F(CSRTAccelDriverTest, WholeUpdateTakesTheValueAtOnceAndPassesItToTheDepend
         CSFrameSlot::GetInt(static_cast<CSRTRecord *>(record->GetCompositePValue())->GetField(1)),
         -100)
         << "the left bound it started at";
+}
+
+// A vector whose elements the elements of a whole mirror follow: the net optimisation
+// collapses them into the mirror, and the driver updates the whole value. Elements queued
+// one by one, a slice and the whole signal all reach the mirror.
+TEST_F(CSRTAccelDriverTest, EveryQueuedFormReachesTheCollapsedMirror)
+{
+    CSRTSignal *source = DrivenVector("s");
+    CSRTSignal *mirror = m_design->Composite(m_kit.Signal("m"), m_vector);
+    for (int i = 0; i < 8; ++i)
+        Element(source, i)->AddInputConnection(Element(mirror, i));
+    m_design->Prepare();
+    ASSERT_NE(DriverOf(source), nullptr);
+    ASSERT_EQ(DriverOf(source)->GetMode(), CSAccel_Whole);
+    ASSERT_EQ(source->GetEffDepArray().GetSize(), 1);
+    ASSERT_EQ(source->GetEffDepArray()[0], mirror);
+
+    struct Case {
+        const char *name;
+        std::function<void()> queue;
+        std::vector<int> expected;
+    };
+    const int32_t one = Std1, zero = Std0;
+    CSRTSignal **elements = source->GetArrayValue()->GetSignals();
+    const Case cases[] = {
+        {"one element",
+         [&] { DriverOf(source)->DriveElement(Element(source, 2), &one); },
+         {0, 0, 3, 0, 0, 0, 0, 0}},
+        {"two elements",
+         [&] {
+             DriverOf(source)->DriveElement(Element(source, 0), &zero);
+             DriverOf(source)->DriveElement(Element(source, 7), &one);
+         },
+         {2, 0, 3, 0, 0, 0, 0, 3}},
+        {"a slice",
+         [&] {
+             for (int i = 4; i < 7; ++i)
+                 *static_cast<unsigned char *>(elements[i]->GetDValueRef()) = Std1;
+             DriverOf(source)->ScheduleCompValueChildren(elements + 4, 3);
+         },
+         {2, 0, 3, 0, 3, 3, 3, 3}},
+        {"the whole signal", [&] { Assign(source, std::vector<unsigned char>(8, Std0)); },
+         std::vector<int>(8, Std0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSRTSignal::ClearAllSigActivity();
+        c.queue();
+        CSRTAccelDriver::DoUpdate();
+        EXPECT_EQ(Values(source), c.expected);
+        EXPECT_EQ(Values(mirror), c.expected);
+        EXPECT_TRUE(mirror->IsSigEvent());
+    }
 }
 
 TEST_F(CSRTAccelDriverTest, PartialUpdatesGiveElementEventsOnlyWhereTheValueChanged)

@@ -23,6 +23,9 @@ using korvantest::ExitCalled;
 
 class CSRTStackTest : public VMTest {
 protected:
+    // The records are labelled as instances of their names: the call traces name them.
+    CSRTStackTest() { process->SetHierParent(nullptr, "proc"); }
+
     std::unique_ptr<CSElabInfo> process = MakeRecord("proc", 16);
     std::unique_ptr<CSElabInfo> other = MakeRecord("other", 8);
 
@@ -33,6 +36,7 @@ protected:
                                            const std::function<void(Program &)> &body)
     {
         auto record = MakeRecord(symbol->GetNameStr(), 8, 8);
+        record->SetHierParent(nullptr, symbol->GetNameStr());
         record->SetSubprogram(symbol);
         Program program(*record, true);
         body(program);
@@ -322,8 +326,8 @@ TEST_F(CSRTStackTest, AFunctionEndingWithoutReturnIsReported)
     EXPECT_TRUE(rttest::Contains(
         Output(), "CSSIM0043: Function 'no_return' terminated without executing a RETURN "
                   "statement."));
-    EXPECT_TRUE(rttest::Contains(traceback, "        Instance = no_return\n"
-                                            "        Instance = proc\n"));
+    EXPECT_TRUE(rttest::Contains(traceback, "        Instance = :no_return:\n"
+                                            "        Instance = :proc:\n"));
 
     // Code that is no subprogram's has no name to report.
     testing::internal::CaptureStdout();
@@ -417,7 +421,7 @@ TEST_F(CSRTStackTest, AReturnBeforeTheLastResultWasCopiedIsABrokenStack)
     EXPECT_THROW(CSRunCode(main.Code(), process.get(), nullptr, nullptr, nullptr), ExitCalled);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(rttest::Contains(out, "Error: Subroutine stack corrupted...aborting\n"));
-    EXPECT_TRUE(rttest::Contains(out, "        Instance = outer\n"));
+    EXPECT_TRUE(rttest::Contains(out, "        Instance = :outer:\n"));
     EXPECT_TRUE(rttest::Contains(Output(), "subprogram return error"));
     EXPECT_TRUE(rttest::Contains(Output(), "CSMachine"));
     ForgetFailedRun();

@@ -1,11 +1,14 @@
 // The interpreter entry of designs that the VM tests run on the real kernel (a process
 // with a program of the test starts at it; the harness's own processes run their C++
-// bodies), and the levels of std_logic vectors as text.
+// bodies), processes that drive a composite signal, and the levels of std_logic vectors
+// as text.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "VMTestKit.h"
+#include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRunCode.h"
@@ -25,6 +28,19 @@ inline CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTPro
     if (!code && !stack)
         code = program->second;
     return CSRunCode(code, info, process, stack, statement);
+}
+
+// A process of home whose prolog gives it a driver of every element of the composite
+// signal whose value is in the slot whole.
+inline CSRTDynProcess *DrivingProcess(CSElabInfo &home, const CSEId &whole)
+{
+    auto *process = new CSRTDynProcess(&home, static_cast<CSStatement *>(nullptr));
+    Program prolog(home);
+    prolog.Add<CSCodeNewProcess>(process);
+    prolog.Add<CSSingleCode>(CSOp_AddCompositeDrivers, whole);
+    prolog.Add<CSMiscCode>(CSOp_End);
+    prolog.Run();
+    return process;
 }
 
 // The std_logic levels of a vector by their literals' characters ('?' for no level).

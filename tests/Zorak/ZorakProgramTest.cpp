@@ -14,6 +14,11 @@
 #include "LibraryCheck.h"
 #include "Platform/CString.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSConfiguration.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "ZorakProgramPath.h"
 
 namespace {
@@ -181,7 +186,7 @@ TEST_F(ZorakProgram, CommandLines)
 // it leaves in work.
 struct DesignFile {
     const char *what;
-    const char *text;
+    std::string text;
     int status;
     std::string output;
     std::string units; // the unit folders in work afterwards, in order
@@ -189,6 +194,16 @@ struct DesignFile {
 
 const std::string kSkipped = "Error: CSVHDL0265: t.vhd: Skipping compilation of 0 file(s) due "
                              "to errors compiling file 't.vhd'\n";
+
+// An entity with an architecture to configure.
+const std::string kConfigured = "entity e is end;\narchitecture rtl of e is begin end;\n";
+// A configuration that binds an instance of a component to an entity's architecture.
+const char *const kBound = "entity leaf is end;\narchitecture rtl of leaf is begin end;\n"
+                           "entity top is end;\narchitecture rtl of top is\n"
+                           "    component leaf\n    end component;\nbegin\n    u1 : leaf;\nend;\n"
+                           "configuration c of top is\n    for rtl\n"
+                           "        for u1 : leaf use entity work.leaf(rtl);\n        end for;\n"
+                           "    end for;\nend c;\n";
 
 const DesignFile kDesignFiles[] = {
     {"a package and its body", "package p is\nend package p;\npackage body p is\nend;\n", 0, "",
@@ -240,6 +255,36 @@ const DesignFile kDesignFiles[] = {
      "Warning: CSVHDL0124: t.vhd: (line 3): Design unit 'e(a)' declared more than once in the "
      "same file\nErrors: 0, Warnings: 1\n",
      "e "},
+    {"a configuration of an architecture",
+     kConfigured + "configuration c of e is\nfor rtl\nend for;\nend c;\n", 0, "", "c e "},
+    {"a configuration binding an instance to an entity's architecture", kBound, 0, "",
+     "c leaf top "},
+    {"a configuration named as its entity ends the run",
+     kConfigured + "configuration e of e is\nfor rtl\nend for;\nend;\n", 1,
+     "Warning: CSVHDL0124: t.vhd: (line 3): Design unit 'e' declared more than once in the "
+     "same file\nAbort: CSVHDL0234: t.vhd: (line 3): CONFIGUARION and ENTITY names cannot be the "
+     "same -- "
+     "'e'\n",
+     "e "},
+    {"a configuration of a package ends the run",
+     "package p is end;\nconfiguration c of p is\nfor rtl\nend for;\nend;\n", 1,
+     "Abort: CSVHDL0153: t.vhd: (line 2): 'p' is not an ENTITY. can't continue\n", "p "},
+    {"a configuration of a missing architecture ends the run",
+     kConfigured + "configuration c of e is\nfor nosuch\nend for;\nend;\n", 1,
+     "Abort: CSVHDL0171: t.vhd: (line 4): Could not find ARCHITECTURE 'work.e(nosuch)'\n", "e "},
+    {"another name after the configuration's END",
+     kConfigured + "configuration c of e is\nfor rtl\nend for;\nend configuration d;\n", 1,
+     "Error: CSVHDL0002: t.vhd: (line 6): Configuration label 'd' at the end does not match. "
+     "Expecting (c).\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     "e "},
+    {"a configuration named twice in a file",
+     kConfigured + "configuration c of e is for rtl end for; end;\n"
+                   "configuration c of work.e is for rtl end for; end configuration c;\n",
+     0,
+     "Warning: CSVHDL0124: t.vhd: (line 4): Design unit 'c' declared more than once in the "
+     "same file\nErrors: 0, Warnings: 1\n",
+     "c e "},
     {"a unit named twice in a file is saved twice",
      "package d is\nend;\npackage body d is\nend;\npackage d is\nend;\n", 0,
      "Warning: CSVHDL0124: t.vhd: (line 5): Design unit 'd' declared more than once in the "
@@ -331,6 +376,19 @@ TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
     EXPECT_EQ(zorak.Output().find('\n', report.size()) + 1, zorak.Output().size());
 }
 
+// The full names of the units of the library that all read back in a fresh process, each
+// followed by a blank; a failure or a refused unit instead when there is one.
+std::string UnitsReadBack(const std::string &directory, const char *library)
+{
+    const korvantest::LibraryState state = korvantest::ReadLibraryState(directory, library, true);
+    std::string units = state.failure;
+    for (const auto &[name, reports] : state.refused)
+        units += name + " refused: " + reports;
+    for (const auto &unit : state.rounds)
+        units += unit.first + " ";
+    return units;
+}
+
 // Two files into a named library: the catalogue, each unit's archive and dependency list;
 // the units read back in a fresh process.
 TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
@@ -350,13 +408,7 @@ TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
     // q uses p: its dependency list names p's archive.
     EXPECT_NE(korvantest::ReadFile(m_dir.File("lib1.kvl/q/prim.dep")).find("lib1.kvl/p/prim.var"),
               std::string::npos);
-    const korvantest::LibraryState state = korvantest::ReadLibraryState(m_dir.Path(), "lib1", true);
-    EXPECT_EQ(state.failure, "");
-    EXPECT_TRUE(state.refused.empty());
-    std::string units;
-    for (const auto &unit : state.rounds)
-        units += unit.first + " ";
-    EXPECT_EQ(units, "e e(a) p p(body) q ");
+    EXPECT_EQ(UnitsReadBack(m_dir.Path(), "lib1"), "e e(a) p p(body) q ");
 }
 
 // A file with an error ends the run after it and saves nothing of it; with -continueonerror
@@ -388,6 +440,30 @@ TEST_F(ZorakProgram, AFileWithErrorsStopsTheRunAndSavesNothing)
     EXPECT_FALSE(Exists("work.kvl/q"));
     EXPECT_FALSE(Exists("work.kvl/b"));
     EXPECT_EQ(korvantest::ReadFile(m_dir.File("work.kvl/catalog.vlb")), catalogue);
+}
+
+// A configuration reads back in a fresh process with the architecture it configures, which
+// its dependency list names.
+TEST_F(ZorakProgram, ConfigurationsReadBack)
+{
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("c.vhd"), kBound));
+    const ZorakRun run = Zorak({"-s", "-work", "lib1", "c.vhd"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(korvantest::ReadFile(m_dir.File("lib1.kvl/c/prim.dep"))
+                  .find(".\x01var\x01top(rtl)\x01lib1.kvl/top/_rtl.var\n"),
+              std::string::npos);
+    EXPECT_EQ(UnitsReadBack(m_dir.Path(), "lib1"), "c leaf leaf(rtl) top top(rtl) ");
+    const std::string configured = korvantest::InLibraryChild(m_dir.Path(), [] {
+        InitRwords(nullptr);
+        CSInitializeStdLibs(nullptr, nullptr);
+        const auto *configuration =
+            dynamic_cast<CSConfiguration *>(CSLibraries::FindUnit("lib1", "c"));
+        if (!configuration || !configuration->GetArchitecture())
+            return std::string("no configured architecture");
+        return std::string(configuration->GetEntity()->GetFullName().str()) +
+               (configuration->GetBlockConfig() ? " with its top block" : "");
+    });
+    EXPECT_EQ(configured, "top(rtl) with its top block");
 }
 
 // -refresh updates the named library, which must exist.
