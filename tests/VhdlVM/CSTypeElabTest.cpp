@@ -156,6 +156,12 @@ TEST_F(CSTypeElabTest, ProblemsAreReportedAtTheirLinesAndElaborationGoesOn)
              t.Constant("w", warm, OnLine(16, [&] { return new CSEnumLit(color, 2); }));
          },
          {"CSSIM0004 16 Value blue is out of range (green downto red) for identifier 'w'"}},
+        {"an alias of a constant is no deferred constant",
+         [](CSTypeElabTest &t) {
+             CSConstant *width = t.Constant("width", CSSymTable::IntegerType, Int(nullptr, 8));
+             t.Declare(width->MakeObjectAlias("w", CSSymTable::IntegerType, Ref(width)), 17);
+         },
+         {}},
         {"deferred constant without package body",
          [](CSTypeElabTest &t) { t.Constant("d", CSSymTable::IntegerType, nullptr, 15); },
          {"CSSIM0048 15 Deferred constant 'd' must be defined in a package body. No package "
