@@ -8,6 +8,7 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"

@@ -274,6 +274,35 @@ TEST_F(CSElabInfoSlotTest, VariablesSignalsAndConstantsTakeTheirSlots)
     EXPECT_FALSE(CSElabInfo::IsConstant(CSEId(unit, -1)));
 }
 
+// The pool shares the earliest run of equal words wherever it lies: inside one item, or
+// across two items pooled one after the other.
+TEST_F(CSElabInfoSlotTest, PooledWordsAreFoundInsideAndAcrossItems)
+{
+    CSElabInfo record(nullptr, 0, "pool", 4);
+    const int unit = record.GetCurrentUnit();
+    const DWORD upTo9[] = {0, 1, 9};
+    const DWORD upTo7[] = {0, 1, 7};
+    const CSEId first = record.GetNextConstId(3, upTo9);
+    const CSEId second = record.GetNextConstId(3, upTo7);
+    ASSERT_EQ(second.GetSlot(), first.GetSlot() + 3);
+    struct Case {
+        std::vector<DWORD> words;
+        int slot; // expected, -1: a new run
+    };
+    const Case cases[] = {
+        {{1, 7}, second.GetSlot() + 1},
+        {{1}, first.GetSlot() + 1},
+        {{0, 1}, first.GetSlot()},
+        {{9, 0, 1}, first.GetSlot() + 2},
+        {{7, 0}, -1},
+    };
+    for (const Case &c : cases) {
+        const int used = record.GetUsedSlots();
+        const CSEId id = record.GetNextConstId(static_cast<int>(c.words.size()), c.words.data());
+        EXPECT_EQ(id, CSEId(unit, c.slot < 0 ? used : c.slot)) << c.words.size() << " words";
+    }
+}
+
 TEST_F(CSElabInfoSlotTest, StackItemsAreReusedBySize)
 {
     CSElabInfo record(nullptr, 0, "stack", 4);
