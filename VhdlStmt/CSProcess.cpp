@@ -59,5 +59,5 @@ void CSProcess::Serialize(CArchive &archive)
         return;
     }
     archive >> m_sensitivity >> m_statements;
-    VhdlStmtRequireElements(m_sensitivity);
+    VhdlStmtRequireElements(m_sensitivity, VhdlStmtIsName);
 }

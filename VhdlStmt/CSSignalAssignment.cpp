@@ -108,7 +108,8 @@ void CSSignalAssignment::Serialize(CArchive &archive)
         return;
     }
     archive >> m_target >> m_waveform >> m_reject;
-    VhdlStmtRequireElements(m_waveform);
+    VhdlStmtRequireTarget(m_target);
+    VhdlStmtRequireElements(m_waveform, VhdlStmtIsWaveElement);
     BYTE stored;
     archive >> stored;
     SetDelayMechanism((stored & kMechanismBit) ? CSDelayTransport : CSDelayInertial);
@@ -172,4 +173,5 @@ void CSVariableAssignment::Serialize(CArchive &archive)
         return;
     }
     archive >> m_target >> m_value;
+    VhdlStmtRequireTarget(m_target);
 }

@@ -65,5 +65,5 @@ void CSWaitStmt::Serialize(CArchive &archive)
         return;
     }
     archive >> m_condition >> m_timeout >> m_sensitivity;
-    VhdlStmtRequireElements(m_sensitivity);
+    VhdlStmtRequireElements(m_sensitivity, VhdlStmtIsName);
 }

@@ -39,10 +39,27 @@ void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *
     }
 }
 
-void VhdlStmtRequireElements(const CSExprArray *list)
+bool VhdlStmtIsName(const CSExpr *expr)
+{
+    return expr->IsNameExpr() || expr->IsPrefixedExpr();
+}
+
+bool VhdlStmtIsWaveElement(const CSExpr *expr)
+{
+    return expr->IsWaveExpr();
+}
+
+void VhdlStmtRequireElements(const CSExprArray *list, bool (*accept)(const CSExpr *))
 {
     for (int i = 0; list && i < list->GetSize(); ++i) {
-        if (!list->GetAt(i))
+        const CSExpr *element = list->GetAt(i);
+        if (!element || (accept && !accept(element)))
             VhdlTypesRefuse();
     }
+}
+
+void VhdlStmtRequireTarget(const CSExpr *target)
+{
+    if (target && !VhdlStmtIsName(target) && !target->IsAggregate())
+        VhdlTypesRefuse();
 }

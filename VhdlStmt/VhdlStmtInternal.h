@@ -32,6 +32,16 @@ void VhdlStmtPrintBody(std::ostream &out, const CSSymTable *scope,
 // Refuses a list just read whose statements are not all of class cls (an IF's branches, a
 // CASE's alternatives): their owner works on them as that class.
 void VhdlStmtRequireElements(const CSStatementArray *list, const CRuntimeClass *cls);
+// Whether the expression is a name of an object: simple, expanded, indexed, slice or
+// selected. Sensitivity lists hold only such names, and elaboration stops on anything else.
+bool VhdlStmtIsName(const CSExpr *expr);
+// Whether the expression is one element of a waveform.
+bool VhdlStmtIsWaveElement(const CSExpr *expr);
+
 // Refuses an expression list just read that holds a null element (waveforms, choices,
-// sensitivity lists): printing and elaboration expect every element present.
-void VhdlStmtRequireElements(const CSExprArray *list);
+// sensitivity lists), or, when accept is given, an element that accept turns down:
+// printing and elaboration expect every element present and of its kind.
+void VhdlStmtRequireElements(const CSExprArray *list, bool (*accept)(const CSExpr *) = nullptr);
+// Refuses an assignment target just read that is neither a name nor an aggregate: nothing
+// else can be assigned to (LRM 93 8.4, 8.5).
+void VhdlStmtRequireTarget(const CSExpr *target);

@@ -9,7 +9,9 @@
 
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/CSWaveExpr.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
 #include "VhdlStmt/CSBlockStmt.h"
@@ -33,8 +35,6 @@ namespace {
 
 using treekit::Exprs;
 using treekit::KitInt;
-using treekit::KitRef;
-using treekit::KitText;
 using treekit::Text;
 
 class ArchitectureRegion : public treekit::RegionTest {
@@ -56,46 +56,55 @@ protected:
         return new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, left),
                                new CSIntegerLit(std.integer, right), CSRangeTo);
     }
-    CSStatement *Assign(CSSymbol *target, const char *value)
+    CSExpr *Bit(int value) { return new CSEnumLit(std.bit, value ? std.bit1 : std.bit0); }
+    CSExpr *Fs(LONGLONG value) { return new CSPhysicalLit(std.time, value); }
+    CSStatement *Assign(CSName *target, CSExpr *value, CSExpr *delay = nullptr)
     {
-        return new CSSignalAssignment(new KitRef(target), Exprs({new KitText(std.bit, value)}));
+        return new CSSignalAssignment(new CSNameExpr(target),
+                                      Exprs({new CSWaveExpr(value, delay)}));
+    }
+    CSExpr *Severity(int position)
+    {
+        return new CSEnumLit(severity, severity->GetLiterals()->GetAt(position));
     }
 
     // p: IF TRUE / ELSIF FALSE, FOR 3 TO 2, an outer loop left and continued by label, the
     // three WAIT clauses, REPORT and ASSERT with severities, an inertial assignment with
-    // REJECT, then NULL.
+    // REJECT, a variable assignment, then NULL.
     CSProcess *Process()
     {
         CSSymTable *scope = Child();
-        auto *branches = new CSStatementArray(new CSIfPart(new CSEnumLit(std.boolean, std.True),
-                                                           new CSStatementArray(Assign(s, "'1'"))));
+        auto *branches = new CSStatementArray(new CSIfPart(
+            new CSEnumLit(std.boolean, std.True), new CSStatementArray(Assign(s, Bit(1)))));
         branches->Add(new CSIfPart(new CSEnumLit(std.boolean, std.False),
-                                   new CSStatementArray(Assign(s, "'0'"))));
+                                   new CSStatementArray(Assign(s, Bit(0)))));
         auto *statements = new CSStatementArray(new CSIfStmt(branches));
 
         auto *i = treekit::Declare(scope, new CSLoopParam("i", std.integer));
         statements->Add(
-            new CSLoopStmt(new CSForPart(i, Range(3, 2)), new CSStatementArray(Assign(s, "'1'"))));
+            new CSLoopStmt(new CSForPart(i, Range(3, 2)), new CSStatementArray(Assign(s, Bit(1)))));
         auto *outer = new CSLoopStmt(nullptr, nullptr);
         outer->SetLabel(Label(scope, "outer"));
-        auto *body = new CSStatementArray(new CSNextStmt(new KitRef(t), outer));
+        auto *body = new CSStatementArray(new CSNextStmt(new CSNameExpr(en), outer));
         body->Add(new CSExitStmt(nullptr, outer));
         body->Add(new CSNullStmt);
         outer->SetStatements(body);
         statements->Add(outer);
 
         auto *wait = new CSWaitStmt(nullptr);
-        wait->SetSensitivity(Exprs({new KitRef(s), new KitRef(t)}));
-        wait->SetCondition(new KitRef(t));
-        wait->SetTimeout(new KitText(std.time, "10 ns"));
+        wait->SetSensitivity(Exprs({new CSNameExpr(s), new CSNameExpr(t)}));
+        wait->SetCondition(new CSNameExpr(en));
+        wait->SetTimeout(Fs(10));
         statements->Add(wait);
-        statements->Add(new CSReportStmt(new KitText(std.string, "\"done\""),
-                                         new KitText(std.integer, "note")));
-        statements->Add(new CSAssertStmt(new KitRef(t), new KitText(std.string, "\"t low\""),
-                                         new KitText(std.integer, "error")));
-        auto *assignment = static_cast<CSSignalAssignment *>(Assign(t, "'0'"));
-        assignment->SetRejectExpr(new KitText(std.time, "2 ns"));
+        statements->Add(new CSReportStmt(new CSStringLit(std.string, "done", 4), Severity(0)));
+        statements->Add(new CSAssertStmt(new CSNameExpr(en),
+                                         new CSStringLit(std.string, "t low", 5), Severity(2)));
+        auto *assignment = static_cast<CSSignalAssignment *>(Assign(t, Bit(0), Fs(5)));
+        assignment->SetRejectExpr(Fs(2));
         statements->Add(assignment);
+        auto *count = treekit::Declare(scope, new CSVariable("count", std.integer));
+        statements->Add(
+            new CSVariableAssignment(new CSNameExpr(count), new KitInt(std.integer, 1)));
         statements->Add(new CSNullStmt);
         auto *process = new CSProcess(nullptr, statements);
         process->SetSymTable(scope);
@@ -116,21 +125,22 @@ protected:
         auto *instance = new CSCompInst(scope, component);
         instance->SetLabel(Label(scope, "u1"));
         auto *ports = new CSActualParams(nullptr);
-        ports->Add(new CSActualParamBase(component->GetPorts()->GetName(0), new KitRef(t)));
+        ports->Add(new CSActualParamBase(component->GetPorts()->GetName(0), new CSNameExpr(t)));
         instance->SetPorts(ports);
-        auto *block = new CSBlockStmt(scope, new KitRef(s));
+        auto *block = new CSBlockStmt(scope, new CSNameExpr(en));
         block->SetLabel(Label(&m_region, "b"));
         block->SetStatements(new CSStatementArray(instance));
         return block;
     }
 
-    // g: FOR k IN 0 TO 2 GENERATE with a signal of its own.
+    // g: FOR k IN 0 TO 2 GENERATE with a signal of its own, assigned from s.
     CSForGenerate *Generate()
     {
         CSSymTable *scope = Child();
         auto *k = treekit::Declare(scope, new CSGenerateParam("k", std.integer));
-        treekit::Declare(scope, new CSSignal("local", std.bit, CSGuardNone));
-        auto *generate = new CSForGenerate(Range(0, 2), k, new CSStatementArray(Assign(s, "'0'")));
+        auto *local = treekit::Declare(scope, new CSSignal("local", std.bit, CSGuardNone));
+        auto *generate = new CSForGenerate(Range(0, 2), k,
+                                           new CSStatementArray(Assign(local, new CSNameExpr(s))));
         generate->SetSymTable(scope);
         generate->SetLabel(Label(&m_region, "g"));
         return generate;
@@ -146,6 +156,9 @@ protected:
 
     CSSignal *s = Declare(new CSSignal("s", std.bit, CSGuardNone));
     CSSignal *t = Declare(new CSSignal("t", std.bit, CSGuardNone));
+    CSSignal *en = Declare(new CSSignal("en", std.boolean, CSGuardNone));
+    treekit::KitScalarType *severity =
+        treekit::MakeEnumType(&m_region, "severity_level", {"note", "warning", "error", "failure"});
     std::unique_ptr<CSStatementArray> m_statements;
 };
 
@@ -193,6 +206,13 @@ TEST_F(ArchitectureRegion, PrintsSimplifiesDuplicatesAndReadsBackAsSimplified)
             readGenerate->GenerateBlock(("g_" + std::to_string(index)).c_str(), index));
         scopes.insert(block->GetSymTable());
         EXPECT_EQ(block->GetSymTable()->GetParent(), readRegion.get());
+        // The block assigns its own copy of the generate's signal, from the region's s.
+        auto *assignment = static_cast<CSSignalAssignment *>(block->GetStatements()->GetAt(0));
+        auto *target = static_cast<CSNameExpr *>(assignment->GetTarget());
+        EXPECT_EQ(target->GetValue(), block->GetSymTable()->LookupHere("local"));
+        auto *element = static_cast<CSWaveExpr *>(assignment->GetWaveform()->GetAt(0));
+        EXPECT_EQ(static_cast<CSNameExpr *>(element->GetWave())->GetValue(),
+                  readRegion->LookupHere("s"));
     }
     EXPECT_EQ(scopes.size(), 3u);
     EXPECT_EQ(scopes.count(readGenerate->GetSymTable()), 0u);

@@ -2,16 +2,25 @@
 // mechanisms, printing, copies and the archive records.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSTypeConversion.h"
+#include "Expressions/CSWaveExpr.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcess.h"
 #include "VhdlStmt/CSReportStmt.h"
 #include "VhdlStmt/CSSignalAssignment.h"
 #include "VhdlStmt/CSWaitStmt.h"
@@ -19,6 +28,7 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSVariable.h"
 
@@ -26,19 +36,25 @@ namespace {
 
 using treekit::KitEnum;
 using treekit::KitInt;
-using treekit::KitRef;
+using treekit::KitScalarType;
 using treekit::KitText;
 using treekit::Text;
 
 class ActionStmt : public treekit::RegionTest {
 protected:
-    CSExpr *Ref(CSSymbol *symbol) { return new KitRef(symbol); }
+    CSExpr *Ref(CSName *name) { return new CSNameExpr(name); }
     CSExpr *Time(const char *text) { return new KitText(std.time, text); }
+    // Elements "value" or "value AFTER delay".
     CSExprArray *Waveform(std::initializer_list<const char *> elements)
     {
         auto *list = new CSExprArray;
-        for (const char *element : elements)
-            list->Add(new KitText(std.bit, element));
+        for (std::string element : elements) {
+            const size_t after = element.find(" AFTER ");
+            CSExpr *delay =
+                after == std::string::npos ? nullptr : Time(element.c_str() + after + 7);
+            list->Add(
+                new CSWaveExpr(new KitText(std.bit, element.substr(0, after).c_str()), delay));
+        }
         return list;
     }
 
@@ -213,6 +229,291 @@ TEST_F(ActionStmt, AProcedureCallPrintsCopiesAndReadsBackItsBoundCall)
     EXPECT_STREQ(callee->GetNameStr(), "p");
     EXPECT_EQ(callee->GetSymOwner(), read.region.get());
     EXPECT_EQ(readCall->GetLabel(), read.region->LookupHere("c1"));
+}
+
+// The statements over the tree's own names: targets that are simple, indexed, slice and
+// selected names, waveforms of waveform elements, WAIT clauses naming signals and an
+// attribute, a bound procedure call. Each prints, reads back and copies with its names
+// pointing into the region it was read or copied with.
+class NamedStmt : public treekit::RegionTest {
+protected:
+    static CSExpr *Name(CSName *name) { return new CSNameExpr(name); }
+    CSExpr *Bit(int value) { return new CSEnumLit(std.bit, value ? std.bit1 : std.bit0); }
+    CSExpr *Fs(LONGLONG value) { return new CSPhysicalLit(std.time, value); }
+    CSExpr *Int(int value) { return new CSIntegerLit(std.integer, value); }
+    static CSExpr *Wave(CSExpr *value, CSExpr *delay = nullptr)
+    {
+        return new CSWaveExpr(value, delay);
+    }
+    CSExpr *Element(CSName *array, int index)
+    {
+        return new CSIndexedExpr(Name(array), treekit::Exprs({Int(index)}));
+    }
+    CSExpr *Slice(CSName *array, int left, int right)
+    {
+        return new CSSliceExpr(Name(array), treekit::IntegerRange(std.integer, left, right));
+    }
+    CSSymTable *Child()
+    {
+        auto *child = new CSSymTable(&m_region, nullptr);
+        m_region.AddChild(child);
+        return child;
+    }
+    // p (n : integer) called with the actual given, or q without parameters.
+    CSFunctionCall *BoundCall(CSExpr *actual)
+    {
+        CSSymTable *parameters = Child();
+        auto *procedure = Declare(new CSProcedureName(actual ? "p" : "q", parameters, 0));
+        CSActualParams *actuals = nullptr;
+        if (actual) {
+            auto *formals = new CSFormalParams;
+            formals->Add(new CSFormalParam(
+                treekit::Declare(parameters, new CSConstantParam("n", std.integer))));
+            procedure->SetFormals(formals);
+            actuals = new CSActualParams(nullptr);
+            actuals->Add(new CSActualParamBase(nullptr, actual));
+        }
+        auto *candidates = new CSOverloadedSymbol(procedure);
+        candidates->Add(procedure);
+        auto *call = new CSFunctionCall(candidates, actuals);
+        call->ResolveType();
+        return call;
+    }
+    CSProcedureCall *Call(CSExpr *actual) { return new CSProcedureCall(BoundCall(actual)); }
+
+    // The names that the expressions of the statement refer to: declared names and the
+    // fields of selected names.
+    static std::vector<const CSSymbol *> NamesIn(const CSStatement &statement)
+    {
+        struct Collector : CSExprIterHelper {
+            void ActOn(CSExpr *expr) override
+            {
+                if (expr->IsNameExpr())
+                    names.push_back(static_cast<CSNameExpr *>(expr)->GetValue());
+                if (expr->IsAttrExpr())
+                    names.push_back(static_cast<CSAttrExpr *>(expr)->GetTarget());
+                if (expr->IsFunctionCall())
+                    names.push_back(static_cast<CSFunctionCall *>(expr)->GetSubprogramName());
+                if (auto *selected = dynamic_cast<CSSelectedExpr *>(expr))
+                    names.push_back(selected->GetFieldSymbol());
+            }
+            std::vector<const CSSymbol *> names;
+        } collector;
+        for (CSExpr *part : Parts(statement))
+            part->Iterate(&collector);
+        return collector.names;
+    }
+    static std::vector<CSExpr *> Parts(const CSStatement &statement)
+    {
+        std::vector<CSExpr *> parts;
+        auto add = [&](CSExpr *expr) {
+            if (expr)
+                parts.push_back(expr);
+        };
+        auto addList = [&](const CSExprArray *list) {
+            for (int i = 0; list && i < list->GetSize(); ++i)
+                add(list->GetAt(i));
+        };
+        if (auto *signal = dynamic_cast<const CSSignalAssignment *>(&statement)) {
+            add(signal->GetTarget());
+            addList(signal->GetWaveform());
+            add(signal->GetRejectExpr());
+        } else if (auto *variable = dynamic_cast<const CSVariableAssignment *>(&statement)) {
+            add(variable->GetTarget());
+            add(variable->GetValue());
+        } else if (auto *wait = dynamic_cast<const CSWaitStmt *>(&statement)) {
+            addList(wait->GetSensitivity());
+            add(wait->GetCondition());
+            add(wait->GetTimeout());
+        } else if (auto *call = dynamic_cast<const CSProcedureCall *>(&statement)) {
+            add(call->GetProc());
+        } else if (auto *report = dynamic_cast<const CSReportStmt *>(&statement)) {
+            add(report->GetReportExpr());
+            add(report->GetSeverityExpr());
+            if (auto *assertion = dynamic_cast<const CSAssertStmt *>(&statement))
+                add(assertion->GetCondition());
+        }
+        return parts;
+    }
+    // The names of the statement that are not symbols of the tree.
+    static std::vector<std::string> NamesOutside(const CSStatement &statement,
+                                                 const CSSymTable *tree)
+    {
+        const std::set<const void *> objects = treekit::TreeObjects(tree);
+        std::vector<std::string> outside;
+        for (const CSSymbol *name : NamesIn(statement)) {
+            if (!objects.count(name))
+                outside.push_back(CSSymbol::NameOf(name));
+        }
+        return outside;
+    }
+
+    CSSymTable *fields = Child();
+    CSRecordField *f = treekit::Declare(fields, new CSRecordField("f", std.bit));
+    CSSignal *s = Declare(new CSSignal("s", std.bit, CSGuardNone));
+    CSSignal *t = Declare(new CSSignal("t", std.bit, CSGuardNone));
+    CSSignal *w = Declare(new CSSignal("w", std.string, CSGuardNone));
+    CSSignal *en = Declare(new CSSignal("en", std.boolean, CSGuardNone));
+    CSVariable *v = Declare(new CSVariable("v", std.integer));
+    CSVariable *x = Declare(new CSVariable("x", std.real));
+    CSVariable *r = Declare(new CSVariable("r", std.record));
+    KitScalarType *severity =
+        treekit::MakeEnumType(&m_region, "severity_level", {"note", "warning", "error", "failure"});
+};
+
+TEST_F(NamedStmt, StatementsOverNamesPrintReadBackAndCopyOntoTheirRegion)
+{
+    struct Case {
+        const char *what;
+        std::function<CSStatement *()> make;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {"variable, simple name", [&] { return new CSVariableAssignment(Name(v), Int(7)); },
+         "v := 7;\n"},
+        {"variable, converted value",
+         [&] {
+             return new CSVariableAssignment(Name(v), new CSTypeConversion(std.integer, Name(x)));
+         },
+         "v := integer(x);\n"},
+        {"variable, selected name",
+         [&] { return new CSVariableAssignment(new CSSelectedExpr(Name(r), f), Bit(1)); },
+         "r.f := '1';\n"},
+        {"signal, indexed name, two elements",
+         [&] {
+             return new CSSignalAssignment(Element(w, 3),
+                                           treekit::Exprs({Wave(Bit(1)), Wave(Bit(0), Fs(5))}));
+         },
+         "w(3) <= '1', '0' AFTER 5 fs;\n"},
+        {"signal, slice, TRANSPORT",
+         [&] {
+             auto *assignment =
+                 new CSSignalAssignment(Slice(w, 0, 1), treekit::Exprs({Wave(Slice(w, 2, 3))}));
+             assignment->SetDelayMechanism(CSDelayTransport);
+             return assignment;
+         },
+         "w(0 TO 1) <= TRANSPORT w(2 TO 3);\n"},
+        {"signal, REJECT, a signal after a delay",
+         [&] {
+             auto *assignment =
+                 new CSSignalAssignment(Name(s), treekit::Exprs({Wave(Name(t), Fs(9))}));
+             assignment->SetRejectExpr(Fs(2));
+             return assignment;
+         },
+         "s <= REJECT 2 fs INERTIAL t AFTER 9 fs;\n"},
+        {"signal, UNAFFECTED", [&] { return new CSSignalAssignment(Name(s), nullptr); },
+         "s <= UNAFFECTED;\n"},
+        {"WAIT ON a name and an element, UNTIL, FOR",
+         [&] {
+             auto *wait = new CSWaitStmt(nullptr);
+             wait->SetSensitivity(treekit::Exprs({Name(s), Element(w, 1)}));
+             wait->SetCondition(Name(en));
+             wait->SetTimeout(Fs(10));
+             return wait;
+         },
+         "WAIT ON s, w(1) UNTIL en FOR 10 fs;\n"},
+        {"WAIT UNTIL an attribute",
+         [&] {
+             auto *wait = new CSWaitStmt(nullptr);
+             wait->SetCondition(new CSAttrExpr(std.boolean, s, CSAttrEvent, nullptr));
+             return wait;
+         },
+         "WAIT UNTIL s'EVENT;\n"},
+        {"ASSERT a signal with its severity",
+         [&] {
+             return new CSAssertStmt(Name(en), new CSStringLit(std.string, "low", 3),
+                                     new CSEnumLit(severity, severity->GetLiterals()->GetAt(2)));
+         },
+         "ASSERT en\nREPORT \"low\"\nSEVERITY error;\n"},
+        {"procedure call naming a variable", [&] { return Call(Name(v)); }, "p(n=>v);\n"},
+        {"procedure call without parameters", [&] { return Call(nullptr); }, "q;\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CSStatement> statement(c.make());
+        EXPECT_EQ(Text(*statement), c.text);
+        EXPECT_FALSE(NamesIn(*statement).empty());
+
+        treekit::ReadBack<CSStatement> read(m_region, *statement);
+        ASSERT_NE(read.read, nullptr);
+        EXPECT_EQ(read.read->GetRuntimeClass(), statement->GetRuntimeClass());
+        EXPECT_EQ(Text(*read.read), c.text);
+        EXPECT_EQ(NamesIn(*read.read).size(), NamesIn(*statement).size());
+        EXPECT_EQ(NamesOutside(*read.read, read.region.get()), std::vector<std::string>{});
+
+        std::unique_ptr<CSSymTable> regionCopy(m_region.Dup(nullptr, nullptr));
+        std::unique_ptr<CSStatement> copy(
+            static_cast<CSStatement *>(static_cast<const CSExpr *>(statement.get())->Dup()));
+        CSSymTable::DupDone();
+        EXPECT_EQ(Text(*copy), c.text);
+        EXPECT_EQ(NamesOutside(*copy, regionCopy.get()), std::vector<std::string>{});
+    }
+}
+
+// Elaboration folds what is static: a constant's value replaces its name in the value, the
+// index of a target and a delay; the names of signals and variables stay.
+TEST_F(NamedStmt, FoldingReplacesConstantsAndKeepsTheNamesAssignedTo)
+{
+    auto *three = Declare(new CSConstant("three", std.integer));
+    three->SetDefaultValue(Int(3));
+    auto *delay = Declare(new CSConstant("delay", std.time));
+    delay->SetDefaultValue(Fs(4));
+    CSVariableAssignment variable(Name(v), Name(three));
+    variable.EvalStaticExprs();
+    EXPECT_EQ(Text(variable), "v := 3;\n");
+    EXPECT_EQ(variable.GetTarget()->IsNameExpr(), 1);
+
+    CSSignalAssignment signal(new CSIndexedExpr(Name(w), treekit::Exprs({Name(three)})),
+                              treekit::Exprs({Wave(Name(s), Name(delay))}));
+    signal.SetRejectExpr(Name(delay));
+    signal.EvalStaticExprs();
+    EXPECT_EQ(Text(signal), "w(3) <= REJECT 4 fs INERTIAL s AFTER 4 fs;\n");
+}
+
+// A reader refuses what nothing can assign to, drive or wait on: a literal or a conversion
+// as the target, a waveform element that is a bare value, a sensitivity list entry that is
+// no name.
+TEST_F(NamedStmt, ReadersRefuseTargetsWaveformsAndSensitivityListsOfAnotherKind)
+{
+    auto waitOn = [&](CSExprArray *names) {
+        auto *wait = new CSWaitStmt(nullptr);
+        wait->SetSensitivity(names);
+        return wait;
+    };
+    auto refused = [&](CSStatement *written) {
+        std::unique_ptr<CSStatement> statement(written);
+        CSSymTable *region = nullptr;
+        CSStatement *read = nullptr;
+        try {
+            symkit::RoundTrip(
+                [&](CSArchive &ar) {
+                    ar.WriteObject(&m_region);
+                    ar.WriteObject(statement.get());
+                },
+                [&](CSArchive &ar) { ar >> region >> read; });
+        } catch (const CArchiveException &) {
+            delete region;
+            return true;
+        }
+        delete read;
+        delete region;
+        return false;
+    };
+    EXPECT_TRUE(refused(new CSSignalAssignment(Int(1), treekit::Exprs({Wave(Bit(1))}))));
+    EXPECT_TRUE(refused(new CSSignalAssignment(Name(s), treekit::Exprs({Bit(1)}))));
+    EXPECT_TRUE(refused(new CSSignalAssignment(Name(s), treekit::Exprs({Wave(Bit(1)), Name(t)}))));
+    EXPECT_TRUE(refused(new CSVariableAssignment(Int(1), Int(2))));
+    EXPECT_TRUE(
+        refused(new CSVariableAssignment(new CSTypeConversion(std.integer, Name(x)), Int(2))));
+    EXPECT_FALSE(refused(new CSVariableAssignment(new CSSelectedExpr(Name(r), f), Bit(0))));
+    EXPECT_FALSE(refused(new CSSignalAssignment(Slice(w, 0, 1), nullptr)));
+    EXPECT_FALSE(refused(new CSVariableAssignment(nullptr, nullptr)));
+    EXPECT_TRUE(refused(waitOn(treekit::Exprs({Name(s), Bit(1)}))));
+    EXPECT_TRUE(
+        refused(waitOn(treekit::Exprs({new CSAttrExpr(std.boolean, s, CSAttrEvent, nullptr)}))));
+    EXPECT_TRUE(refused(new CSProcess(treekit::Exprs({BoundCall(Name(v))}), nullptr)));
+    EXPECT_FALSE(refused(waitOn(treekit::Exprs({Element(w, 1), Slice(w, 0, 1), Name(s)}))));
+    EXPECT_FALSE(refused(new CSProcess(treekit::Exprs({Name(s), Element(w, 2)}), nullptr)));
 }
 
 } // namespace

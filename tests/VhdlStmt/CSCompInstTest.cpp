@@ -9,6 +9,7 @@
 
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSNameExpr.h"
 #include "LibraryTestKit.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
@@ -27,7 +28,6 @@
 namespace {
 
 using treekit::KitInt;
-using treekit::KitRef;
 using treekit::Text;
 
 CSFormalParams *Formals(std::initializer_list<CSName *> names)
@@ -71,7 +71,7 @@ protected:
         if (maps) {
             instance->SetGenerics(
                 Map({{c->GetGenerics()->GetName(0), new KitInt(std.integer, 8)}}));
-            instance->SetPorts(Map({{c->GetPorts()->GetName(0), new KitRef(s)}}));
+            instance->SetPorts(Map({{c->GetPorts()->GetName(0), new CSNameExpr(s)}}));
         }
         return instance;
     }
@@ -103,7 +103,7 @@ TEST_F(Structure, InstanceMapsAreStoredCompactlyWhereTheFormalsAreKnown)
     open->SetGenerics(nullptr);
     std::unique_ptr<CSCompInst> partly(new CSCompInst(&m_region, open));
     partly->SetGenerics(Map({{nullptr, new KitInt(std.integer, 4)}}));
-    partly->SetPorts(Map({{open->GetPorts()->GetName(0), new KitRef(s)}}));
+    partly->SetPorts(Map({{open->GetPorts()->GetName(0), new CSNameExpr(s)}}));
 
     struct Case {
         const CSCompInst *instance;
@@ -193,12 +193,12 @@ TEST_F(Structure, AGuardedBlockPrintsItsHeaderRegionAndStatements)
     auto *width = treekit::Declare(scope, new CSGeneric("n", std.integer));
     auto *port = treekit::Declare(scope, new CSPort("p", std.bit, CSModeIn, CSGuardNone));
     treekit::Declare(scope, new CSSignal("local", std.bit, CSGuardNone));
-    auto *block = new CSBlockStmt(scope, new KitRef(s));
+    auto *block = new CSBlockStmt(scope, new CSNameExpr(s));
     block->SetLabel(Declare(new CSLabelName("b")));
     block->SetFormalGenerics(Formals({width}));
     block->SetFormalPorts(Formals({port}));
     block->SetGenerics(Map({{width, new KitInt(std.integer, 2)}}));
-    block->SetPorts(Map({{port, new KitRef(s)}}));
+    block->SetPorts(Map({{port, new CSNameExpr(s)}}));
     block->SetStatements(new CSStatementArray(Instance(false)));
     const std::string text = Text(*block, 1);
     EXPECT_EQ(text, "    b:BLOCK (s) IS\n"
@@ -292,7 +292,7 @@ std::string SaveDirectDesign()
         auto *label = new CSLabelName(("u" + std::to_string(++n)).c_str());
         own->Add(label);
         instance->SetLabel(label);
-        instance->SetPorts(Map({{instance->GetFormalPorts()->GetName(0), new KitRef(sCopy)}}));
+        instance->SetPorts(Map({{instance->GetFormalPorts()->GetName(0), new CSNameExpr(sCopy)}}));
         statements->Add(instance);
     }
     structure->SetStatements(statements);

@@ -9,7 +9,9 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
+#include "Expressions/CSWaveExpr.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
 #include "TreeKit.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-using treekit::KitRef;
 using treekit::KitText;
 using treekit::Text;
 
@@ -38,11 +39,11 @@ protected:
         m_region.AddChild(child);
         return child;
     }
-    CSStatement *Assign(CSSymbol *target, const char *value)
+    CSStatement *Assign(CSName *target, const char *value)
     {
         auto *waveform = new CSExprArray;
-        waveform->Add(new KitText(std.bit, value));
-        return new CSSignalAssignment(new KitRef(target), waveform);
+        waveform->Add(new CSWaveExpr(new KitText(std.bit, value), nullptr));
+        return new CSSignalAssignment(new CSNameExpr(target), waveform);
     }
 
     CSSignal *s = Declare(new CSSignal("s", std.bit, CSGuardNone));
@@ -54,8 +55,8 @@ TEST_F(ConcurrentStmt, AProcessPrintsItsSensitivityDeclarationsAndStatements)
     CSSymTable *scope = ChildRegion();
     treekit::Declare(scope, new CSVariable("count", std.integer));
     auto *sensitivity = new CSExprArray;
-    sensitivity->Add(new KitRef(s));
-    sensitivity->Add(new KitRef(t));
+    sensitivity->Add(new CSNameExpr(s));
+    sensitivity->Add(new CSNameExpr(t));
     CSProcess process(sensitivity, new CSStatementArray(Assign(t, "'1'")));
     process.SetSymTable(scope);
     process.SetLabel(Declare(new CSLabelName("p1")));
@@ -111,7 +112,7 @@ TEST_F(ConcurrentStmt, ProcessesAndGeneratesReadBackAndCopyIntoTheCopiedRegion)
     CSSymTable *generateScope = ChildRegion();
     auto *parameter = treekit::Declare(generateScope, new CSGenerateParam("g", std.integer));
     auto *sensitivity = new CSExprArray;
-    sensitivity->Add(new KitRef(s));
+    sensitivity->Add(new CSNameExpr(s));
     auto *process = new CSProcess(sensitivity, new CSStatementArray(Assign(t, "'1'")));
     process->SetSymTable(processScope);
     process->MakeProcessWaitFlag();
@@ -148,10 +149,10 @@ struct GenerateOver {
         k = treekit::Declare(scope, new CSGenerateParam("k", type));
         treekit::Declare(scope, new CSSignal("local", s->GetType(), CSGuardNone));
         auto *waveform = new CSExprArray;
-        waveform->Add(new KitRef(k));
+        waveform->Add(new CSWaveExpr(new CSNameExpr(k), nullptr));
         generate = std::make_unique<CSForGenerate>(
             new CSRangeExpr(type, left, right, CSRangeTo), k,
-            new CSStatementArray(new CSSignalAssignment(new KitRef(s), waveform)));
+            new CSStatementArray(new CSSignalAssignment(new CSNameExpr(s), waveform)));
         generate->SetSymTable(scope);
     }
 
@@ -189,10 +190,14 @@ TEST_F(ConcurrentStmt, EachGeneratedBlockHasARegionOfItsOwnHoldingItsIndex)
         int position = -1;
         EXPECT_TRUE(value->GetDiscretePos(position) && position == index);
         EXPECT_EQ(value->GetLineNo(), over.generate->GetRange()->GetLineNo());
-        // The statements refer to the copied parameter.
+        // The statements refer to the copied parameter, so folding them gives the index.
         auto *assignment = static_cast<CSSignalAssignment *>(block->GetStatements()->GetAt(0));
-        auto *read = static_cast<KitRef *>(assignment->GetWaveform()->GetAt(0));
-        EXPECT_EQ(read->GetSymbol(), k);
+        auto *element = static_cast<CSWaveExpr *>(assignment->GetWaveform()->GetAt(0));
+        ASSERT_TRUE(element->GetWave()->IsNameExpr());
+        EXPECT_EQ(static_cast<CSNameExpr *>(element->GetWave())->GetValue(), k);
+        EXPECT_EQ(static_cast<CSNameExpr *>(assignment->GetTarget())->GetValue(), s);
+        assignment->EvalStaticExprs();
+        EXPECT_EQ(Text(*assignment), "s <= " + std::to_string(index) + ";\n");
     }
     EXPECT_NE(blocks[0]->GetSymTable(), blocks[1]->GetSymTable());
     EXPECT_NE(blocks[1]->GetSymTable(), blocks[2]->GetSymTable());

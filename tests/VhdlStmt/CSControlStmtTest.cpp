@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
@@ -23,7 +24,6 @@ namespace {
 
 using treekit::Exprs;
 using treekit::KitInt;
-using treekit::KitRef;
 using treekit::KitText;
 using treekit::Text;
 
@@ -36,13 +36,24 @@ template <class... Statements> CSStatementArray *List(Statements *...statements)
 
 class ControlStmt : public treekit::RegionTest {
 protected:
-    CSExpr *Ref(CSSymbol *symbol) { return new KitRef(symbol); }
+    CSExpr *Ref(CSName *name) { return new CSNameExpr(name); }
     CSExpr *True() { return new CSEnumLit(std.boolean, std.True); }
     CSLabelName *Label(const char *name) { return Declare(new CSLabelName(name)); }
 
     CSSignal *a = Declare(new CSSignal("a", std.boolean, CSGuardNone));
     CSSignal *b = Declare(new CSSignal("b", std.boolean, CSGuardNone));
     CSLoopParam *i = Declare(new CSLoopParam("i", std.integer));
+    CSConstant *on = Constant("on", std.boolean, new CSEnumLit(std.boolean, std.True));
+    CSConstant *off = Constant("off", std.boolean, new CSEnumLit(std.boolean, std.False));
+    CSConstant *two = Constant("two", std.integer, new CSIntegerLit(std.integer, 2));
+
+private:
+    CSConstant *Constant(const char *name, CSType *type, CSExpr *value)
+    {
+        CSConstant *constant = Declare(new CSConstant(name, type));
+        constant->SetDefaultValue(value);
+        return constant;
+    }
 };
 
 TEST_F(ControlStmt, IfStatementsPrintTheirBranchesAndEndLine)
@@ -163,6 +174,25 @@ TEST_F(ControlStmt, SimplifyingRemovesWhatIsStaticallyDead)
                                      new CSWhenPart(nullptr, List(new CSNullStmt)))),
          "CASE a IS\nWHEN true =>\nWHEN OTHERS =>\nEND CASE ;\n"},
         {"NULL: removed", new CSNullStmt, ""},
+        // Names of constants decide as their values do.
+        {"IF off ELSIF on ELSE: the statements of the ELSIF",
+         new CSIfStmt(List(branch(Ref(off), List(assign(a))), branch(Ref(on), List(assign(b))),
+                           branch(nullptr, List(assign(a))))),
+         "b := true;\n"},
+        {"WHILE off: removed", new CSLoopStmt(new CSWhilePart(Ref(off)), List(assign(a))), ""},
+        {"FOR i IN 3 TO two: removed",
+         forLoop(
+             new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, 3), Ref(two), CSRangeTo),
+             List(assign(a))),
+         ""},
+        {"FOR i IN 0 TO two: stays over the folded range",
+         forLoop(
+             new CSRangeExpr(std.integer, new CSIntegerLit(std.integer, 0), Ref(two), CSRangeTo),
+             List(assign(a))),
+         "FOR i IN 0 TO 2 LOOP\n    a := true;\nEND LOOP ;\n"},
+        {"CASE two: stays over the folded selector",
+         new CSCaseStmt(Ref(two), List(new CSWhenPart(nullptr, List(assign(a))))),
+         "CASE 2 IS\nWHEN OTHERS =>\n    a := true;\nEND CASE ;\n"},
     };
     for (const Case &test : cases) {
         CSStatementArray list(test.statement);

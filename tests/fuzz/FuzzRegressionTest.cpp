@@ -129,6 +129,19 @@ TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
               "design: read\nleaf read\nleaf(rtl) read\ntop read\ntop(struct) read\ncfg read\n");
 }
 
+// The seeds of the object target read whole: a region, names, arrays, expression wrappers
+// and statements over the names of a region.
+TEST(FuzzRegressions, EverySeedOfTheObjectTargetReadsWhole)
+{
+    EXPECT_EQ(InFuzzChild([] {
+                  std::string text;
+                  for (const auto &[name, bytes] : korvanfuzz::Seeds("archive"))
+                      text += name + ": " + Outcome(RunTarget("archive", bytes)) + "\n";
+                  return text;
+              }),
+              "region: read\nnames: read\narrays: read\nwrappers: read\nstatements: read\n");
+}
+
 TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)
 {
     const std::vector<Row> rows = ReadTable();

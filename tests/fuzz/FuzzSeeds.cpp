@@ -133,6 +133,15 @@ CSExpr *Value()
     return static_cast<CSExpr *>(RUNTIME_CLASS(CSLiteral)->CreateObject());
 }
 
+// A waveform of count elements, the last one with AFTER.
+CSExprArray *Waveform(int count)
+{
+    auto *list = new CSExprArray;
+    for (int i = 0; i < count; ++i)
+        list->Add(new CSWaveExpr(Value(), i + 1 == count ? Value() : nullptr));
+    return list;
+}
+
 // Every kind of declared name of the syntax tree: constants (one an object alias), a BUS
 // signal with marks, an implicit signal, a shared variable, a file with open kind and
 // name, an attribute, a literal, a unit, a record element, an unknown name, a component
@@ -347,6 +356,29 @@ std::vector<std::pair<std::string, std::string>> ObjectSeeds()
             archive.WriteObject(&allocator);
             archive.WriteObject(&element);
         }));
+    // Statements naming the signal and the variable of a region written before them.
+    seeds.emplace_back("statements", ObjectsInput(2, [](CSArchive &archive) {
+                           auto region = std::make_unique<CSSymTable>(nullptr, nullptr);
+                           auto *type = Declare(region.get(), new SeedType("t", nullptr));
+                           auto *sig =
+                               Declare(region.get(), new CSSignal("sig", type, CSGuardNone));
+                           auto *var = Declare(region.get(), new CSVariable("var", type));
+                           auto *indices = new CSExprArray;
+                           indices->Add(new CSNameExpr(var));
+                           auto *assignment = new CSSignalAssignment(
+                               new CSIndexedExpr(new CSNameExpr(sig), indices), Waveform(2));
+                           assignment->SetRejectExpr(Value());
+                           CSStatementArray statements(assignment);
+                           statements.Add(new CSVariableAssignment(new CSNameExpr(var), Value()));
+                           auto *wait = new CSWaitStmt(nullptr);
+                           auto *names = new CSExprArray;
+                           names->Add(new CSNameExpr(sig));
+                           wait->SetSensitivity(names);
+                           wait->SetCondition(new CSNameExpr(sig));
+                           statements.Add(wait);
+                           archive.WriteObject(region.get());
+                           archive.WriteObject(&statements);
+                       }));
     return seeds;
 }
 
@@ -383,10 +415,16 @@ CSActualParams *OneActual(CSName *formal)
 }
 
 // Every statement kind of a process body: IF with ELSIF and ELSE, CASE with OTHERS, loops
-// with their schemes, NEXT and EXIT of a labelled loop, assignments, WAIT, REPORT, ASSERT,
-// RETURN, NULL, a procedure call, and the concurrent assignment forms.
+// with their schemes, NEXT and EXIT of a labelled loop, assignments to simple, indexed,
+// slice and selected names, WAIT on names, REPORT, ASSERT, RETURN, NULL, a procedure call,
+// and the concurrent assignment forms.
 CSStatementArray *SequentialStatements(CSSymTable *scope, CSType *type)
 {
+    auto *sig = Declare(scope, new CSSignal("sig", type, CSGuardNone));
+    auto *var = Declare(scope, new CSVariable("var", type));
+    auto *field = Declare(ChildOf(scope), new CSRecordField("fld", type));
+    auto name = [](CSName *named) { return new CSNameExpr(named); };
+
     auto *branches =
         new CSStatementArray(new CSIfPart(Value(), new CSStatementArray(new CSNullStmt)));
     branches->Add(new CSIfPart(Value(), nullptr));
@@ -405,15 +443,21 @@ CSStatementArray *SequentialStatements(CSSymTable *scope, CSType *type)
     loop->SetStatements(body);
     statements->Add(loop);
 
-    auto *assignment = new CSSignalAssignment(Value(), Values(2));
+    auto *indices = new CSExprArray;
+    indices->Add(Value());
+    auto *assignment = new CSSignalAssignment(new CSIndexedExpr(name(sig), indices), Waveform(2));
     assignment->SetRejectExpr(Value());
     statements->Add(assignment);
-    auto *transport = new CSSignalAssignment(Value(), nullptr);
+    auto *transport = new CSSignalAssignment(
+        new CSSliceExpr(name(sig), new CSRangeExpr(nullptr, Value(), Value(), CSRangeTo)), nullptr);
     transport->SetDelayMechanism(CSDelayTransport);
     statements->Add(transport);
-    statements->Add(new CSVariableAssignment(Value(), Value()));
+    statements->Add(new CSVariableAssignment(new CSSelectedExpr(name(var), field), Value()));
+    statements->Add(new CSVariableAssignment(name(var), name(var)));
     auto *wait = new CSWaitStmt(nullptr);
-    wait->SetSensitivity(Values(1));
+    auto *sensitivity = new CSExprArray;
+    sensitivity->Add(name(sig));
+    wait->SetSensitivity(sensitivity);
     wait->SetCondition(Value());
     wait->SetTimeout(Value());
     statements->Add(wait);
@@ -425,11 +469,12 @@ CSStatementArray *SequentialStatements(CSSymTable *scope, CSType *type)
     auto *call = new CSFunctionCall(candidates, nullptr);
     call->ResolveType();
     statements->Add(new CSProcedureCall(call));
-    statements->Add(new CSWhenElseStmt(new CSStatementArray(
-        new CSIfPart(Value(), new CSStatementArray(new CSSignalAssignment(Value(), Values(1)))))));
+    statements->Add(new CSWhenElseStmt(new CSStatementArray(new CSIfPart(
+        Value(), new CSStatementArray(new CSSignalAssignment(name(sig), Waveform(1)))))));
     statements->Add(new CSWithSelectStmt(
-        Value(), new CSStatementArray(new CSWhenPart(
-                     nullptr, new CSStatementArray(new CSSignalAssignment(Value(), Values(1)))))));
+        Value(),
+        new CSStatementArray(new CSWhenPart(
+            nullptr, new CSStatementArray(new CSSignalAssignment(name(sig), Waveform(1)))))));
     return statements;
 }
 
@@ -474,7 +519,10 @@ void SaveDesign(CSLibrary *work)
     component->AddPort(Declare(componentRegion, new CSPort("cp", type, CSModeIn, CSGuardNone)));
 
     CSSymTable *processScope = ChildOf(own);
-    auto *process = new CSProcess(Values(1), SequentialStatements(processScope, type));
+    CSStatementArray *body = SequentialStatements(processScope, type);
+    auto *sensitivity = new CSExprArray;
+    sensitivity->Add(new CSNameExpr(static_cast<CSName *>(processScope->LookupHere("sig"))));
+    auto *process = new CSProcess(sensitivity, body);
     process->SetSymTable(processScope);
     process->SetLabel(Declare(own, new CSLabelName("proc")));
     process->MakePostponed();
