@@ -29,5 +29,4 @@ extern CSAccelRoutine CSNumericStdAccelTable[kCSNumericStdRoutines];
 
 // Calls entry n of a table of count entries on the three slots. An index outside the
 // table or an empty entry is broken code: the internal error "Bad acceleration call".
-void CSAccelCall(CSAccelRoutine const *table, int count, int n, DWORD *result, DWORD *a,
-                 DWORD *b);
+void CSAccelCall(CSAccelRoutine const *table, int count, int n, DWORD *result, DWORD *a, DWORD *b);

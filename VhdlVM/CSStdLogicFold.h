@@ -29,4 +29,3 @@ struct CSStdLogicFold {
 // s is itself a call of a std_logic_1164 operator, whose values are only 'U', 'X', '0'
 // and '1', so To_UX01 of it is s itself and s is kept.
 CSStdLogicFold CSStdLogicConstantFold(int number, int literal, bool sIsOperatorCall);
-
