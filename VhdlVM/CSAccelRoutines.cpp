@@ -5,11 +5,11 @@
 
 #include "Common/CSError.h"
 
-CSAccelRoutine CSStdLogicArithAccelTable[kCSStdLogicArithRoutines];
-CSAccelRoutine CSNumericBitAccelTable[kCSNumericBitRoutines];
-CSAccelRoutine CSNumericStdAccelTable[kCSNumericStdRoutines];
+CSAccelFunction CSStdLogicArithAccelTable[kCSStdLogicArithRoutines];
+CSAccelFunction CSNumericBitAccelTable[kCSNumericBitRoutines];
+CSAccelFunction CSNumericStdAccelTable[kCSNumericStdRoutines];
 
-void CSAccelCall(CSAccelRoutine const *table, int count, int n, DWORD *result, DWORD *a, DWORD *b)
+void CSAccelCall(CSAccelFunction const *table, int count, int n, DWORD *result, DWORD *a, DWORD *b)
 {
     if (n < 0 || n >= count || !table[n]) {
         CSINTERR("Bad acceleration call");

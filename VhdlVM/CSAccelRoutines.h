@@ -14,7 +14,7 @@
 // result is a new reference (a new vector, or an existing one with its count raised, such
 // as an operand returned unchanged); new vectors are over length-1 downto 0 unless the
 // routine's function says otherwise; temporaries are released before it returns.
-using CSAccelRoutine = void (*)(DWORD *result, DWORD *a, DWORD *b);
+using CSAccelFunction = void (*)(DWORD *result, DWORD *a, DWORD *b);
 
 // The entries of each table: one per function of the package's list.
 constexpr int kCSStdLogicArithRoutines = 102;
@@ -23,10 +23,10 @@ constexpr int kCSNumericStdRoutines = 114;
 
 // Null entries are functions without a built-in routine yet; their calls run the VHDL
 // bodies, and the code generator never emits a call of them.
-extern CSAccelRoutine CSStdLogicArithAccelTable[kCSStdLogicArithRoutines];
-extern CSAccelRoutine CSNumericBitAccelTable[kCSNumericBitRoutines];
-extern CSAccelRoutine CSNumericStdAccelTable[kCSNumericStdRoutines];
+extern CSAccelFunction CSStdLogicArithAccelTable[kCSStdLogicArithRoutines];
+extern CSAccelFunction CSNumericBitAccelTable[kCSNumericBitRoutines];
+extern CSAccelFunction CSNumericStdAccelTable[kCSNumericStdRoutines];
 
 // Calls entry n of a table of count entries on the three slots. An index outside the
 // table or an empty entry is broken code: the internal error "Bad acceleration call".
-void CSAccelCall(CSAccelRoutine const *table, int count, int n, DWORD *result, DWORD *a, DWORD *b);
+void CSAccelCall(CSAccelFunction const *table, int count, int n, DWORD *result, DWORD *a, DWORD *b);

@@ -187,7 +187,7 @@ int BitOfCode(int code, int xmap)
 const char *OperatorName(int sub)
 {
     static const char *const names[] = {"and", "nand", "or", "nor", "xor", "xnor"};
-    return names[sub - CSSL_AndV];
+    return names[sub - CSSL_AndVector];
 }
 const CSStdLogicTable &OperatorTable(int sub)
 {
@@ -195,7 +195,7 @@ const CSStdLogicTable &OperatorTable(int sub)
         &CSStdLogicAndTable, &CSStdLogicNandTable, &CSStdLogicOrTable,
         &CSStdLogicNorTable, &CSStdLogicXorTable,  &CSStdLogicXnorTable,
     };
-    return *tables[sub - CSSL_AndV];
+    return *tables[sub - CSSL_AndVector];
 }
 
 // The vector operators: lengths that differ are a FAILURE report (the overloaded
@@ -306,15 +306,15 @@ template <class Slots> int Exec(const short *ip, const Slots &slot)
 void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
 {
     switch (sub) {
-    case CSSL_AndV:
-    case CSSL_NandV:
-    case CSSL_OrV:
-    case CSSL_NorV:
-    case CSSL_XorV:
-    case CSSL_XnorV:
+    case CSSL_AndVector:
+    case CSSL_NandVector:
+    case CSSL_OrVector:
+    case CSSL_NorVector:
+    case CSSL_XorVector:
+    case CSSL_XnorVector:
         VectorOperator(sub, dst, a, b);
         return;
-    case CSSL_NotV:
+    case CSSL_NotVector:
         MapCodes(dst, a, CSStdLogicNotMap);
         return;
     case CSSL_ToBit:
@@ -327,24 +327,24 @@ void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
         return;
     }
     case CSSL_ToStdULogic:
-    case CSSL_ToX01B:
-    case CSSL_ToX01ZB:
-    case CSSL_ToUX01B:
+    case CSSL_ToX01Bit:
+    case CSSL_ToX01ZBit:
+    case CSSL_ToUX01Bit:
         SetCode(dst, CodeOfBit(CSFrameSlot::GetInt(a)));
         return;
-    case CSSL_ToStdLogicVectorB:
+    case CSSL_ToStdLogicVectorFromBits:
         MapVector(dst, a, Range::DescendingToZero, BitsToCodes);
         return;
-    case CSSL_ToStdLogicVectorS:
+    case CSSL_ToStdLogicVectorFromLogic:
         MapVector(dst, a, Range::DescendingToZero, CodeAt);
         return;
-    case CSSL_ToX01V:
+    case CSSL_ToX01Vector:
         MapCodes(dst, a, CSStdLogicToX01Map);
         return;
-    case CSSL_ToX01ZV:
+    case CSSL_ToX01ZVector:
         MapCodes(dst, a, CSStdLogicToX01ZMap);
         return;
-    case CSSL_ToUX01V:
+    case CSSL_ToUX01Vector:
         MapCodes(dst, a, CSStdLogicToUX01Map);
         return;
     case CSSL_ToX01:
@@ -356,9 +356,9 @@ void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
     case CSSL_ToUX01:
         SetCode(dst, CSStdLogicToUX01Map[CodeIn(a)]);
         return;
-    case CSSL_ToX01BV:
-    case CSSL_ToX01ZBV:
-    case CSSL_ToUX01BV:
+    case CSSL_ToX01BitVector:
+    case CSSL_ToX01ZBitVector:
+    case CSSL_ToUX01BitVector:
         MapVector(dst, a, Range::Ascending, BitsToCodes);
         return;
     case CSSL_RisingEdge:
@@ -367,7 +367,7 @@ void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
     case CSSL_FallingEdge:
         CSFrameSlot::SetInt(dst, Edge(a, CSStdU_0, CSStdU_1) ? 1 : 0);
         return;
-    case CSSL_IsXV:
+    case CSSL_IsXVector:
         CSFrameSlot::SetInt(dst, AnyIsX(a) ? 1 : 0);
         return;
     case CSSL_IsX:

@@ -228,7 +228,7 @@ TEST_F(CSStdLogicTest, VectorOperatorsOnAllPairs)
             SCOPED_TRACE(std::to_string(number) + (longForm ? " long" : " short"));
             Put(In(longForm, 1), Vector(left, {80, -1, 0}));
             Put(In(longForm, 2), Vector(right));
-            Call(CSSL_AndV + number, longForm, true);
+            Call(CSSL_AndVector + number, longForm, true);
             const CSRTArray *result = ArrayAt(In(longForm, 0));
             ASSERT_NE(result, nullptr);
             EXPECT_TRUE(rttest::Is(*result->GetRange(), 1, 1, 81));
@@ -244,7 +244,7 @@ TEST_F(CSStdLogicTest, VectorOperatorsOnAllPairs)
     // One element each, over other bounds: the result is over 1 to 1.
     Put(H(1), Vector("H", {7, -1, 7}));
     Put(H(2), Vector("L", {3, 1, 3}));
-    Call(CSSL_OrV, false, true);
+    Call(CSSL_OrVector, false, true);
     EXPECT_EQ(ValuesOf(ArrayAt(H(0))), "1");
     EXPECT_TRUE(rttest::Is(*ArrayAt(H(0))->GetRange(), 1, 1, 1));
     Release({H(0), H(1), H(2)});
@@ -252,7 +252,7 @@ TEST_F(CSStdLogicTest, VectorOperatorsOnAllPairs)
     // The standard's example: over 3 downto 0 and 1 to 4, the result over 1 to 4.
     Put(H(1), Vector("1H0X", {3, -1, 0}));
     Put(H(2), Vector("11HH"));
-    Call(CSSL_AndV, false, true);
+    Call(CSSL_AndVector, false, true);
     EXPECT_EQ(ValuesOf(ArrayAt(H(0))), "110X");
     EXPECT_TRUE(rttest::Is(*ArrayAt(H(0))->GetRange(), 1, 1, 4));
     Release({H(0), H(1), H(2)});
@@ -261,7 +261,7 @@ TEST_F(CSStdLogicTest, VectorOperatorsOnAllPairs)
     CSRTByteArray *nullLeft = Vector("", {5, 1, 4});
     Put(H(1), nullLeft);
     Put(H(2), Vector("", {0, -1, 1}));
-    Call(CSSL_XnorV, false, true);
+    Call(CSSL_XnorVector, false, true);
     EXPECT_EQ(ArrayAt(H(0)), nullLeft);
     EXPECT_EQ(nullLeft->GetRefCnt(), 2);
     EXPECT_TRUE(rttest::Is(*nullLeft->GetRange(), 5, 1, 4));
@@ -276,7 +276,8 @@ TEST_F(CSStdLogicTest, VectorOperatorsOfOtherLengthsReportAFailure)
         Put(H(1), Vector("10"));
         Put(H(2), Vector("110"));
         Program p(*home);
-        p.Add<CSCodeBinaryOp>(CSOp_StdLogicCall, H(0), H(1), H(2))->SetExtra(CSSL_AndV + number);
+        p.Add<CSCodeBinaryOp>(CSOp_StdLogicCall, H(0), H(1), H(2))
+            ->SetExtra(CSSL_AndVector + number);
         p.Add<CSMiscCode>(CSOp_End);
         testing::internal::CaptureStdout();
         EXPECT_EQ(KindOfRun(p), CSSimException::AssertFailure);
@@ -295,7 +296,7 @@ TEST_F(CSStdLogicTest, VectorOperatorsOfOtherLengthsReportAFailure)
     Put(H(1), Vector("1Z", {1, -1, 0}));
     Put(H(2), Vector("110"));
     testing::internal::CaptureStdout();
-    Call(CSSL_NorV, false, true);
+    Call(CSSL_NorVector, false, true);
     EXPECT_TRUE(rttest::Contains(testing::internal::GetCapturedStdout(), "'nor' operator"));
     EXPECT_EQ(ValuesOf(ArrayAt(H(0))), "1Z");
     EXPECT_TRUE(rttest::Is(*ArrayAt(H(0))->GetRange(), 1, 1, 2));
@@ -316,16 +317,16 @@ TEST_F(CSStdLogicTest, VectorFunctionsAndConversions)
         bool downto; // the result is over n-1 downto 0, else 1 to n
     };
     const Case cases[] = {
-        {CSSL_NotV, false, "UX01ZWLH-", kNot, false},
-        {CSSL_ToX01V, false, "UX01ZWLH-", kToX01, false},
-        {CSSL_ToX01ZV, false, "UX01ZWLH-", kToX01Z, false},
-        {CSSL_ToUX01V, false, "UX01ZWLH-", kToUX01, false},
-        {CSSL_ToStdLogicVectorS, false, "UX01ZWLH-", "UX01ZWLH-", true},
-        {CSSL_ToStdLogicVectorB, true, "1001", "1001", true},
-        {CSSL_ToX01BV, true, "1001", "1001", false},
-        {CSSL_ToX01ZBV, true, "01", "01", false},
-        {CSSL_ToUX01BV, true, "1", "1", false},
-        {CSSL_NotV, false, "H", "0", false},
+        {CSSL_NotVector, false, "UX01ZWLH-", kNot, false},
+        {CSSL_ToX01Vector, false, "UX01ZWLH-", kToX01, false},
+        {CSSL_ToX01ZVector, false, "UX01ZWLH-", kToX01Z, false},
+        {CSSL_ToUX01Vector, false, "UX01ZWLH-", kToUX01, false},
+        {CSSL_ToStdLogicVectorFromLogic, false, "UX01ZWLH-", "UX01ZWLH-", true},
+        {CSSL_ToStdLogicVectorFromBits, true, "1001", "1001", true},
+        {CSSL_ToX01BitVector, true, "1001", "1001", false},
+        {CSSL_ToX01ZBitVector, true, "01", "01", false},
+        {CSSL_ToUX01BitVector, true, "1", "1", false},
+        {CSSL_NotVector, false, "H", "0", false},
     };
     for (const Case &c : cases) {
         for (bool longForm : {false, true}) {
@@ -347,8 +348,9 @@ TEST_F(CSStdLogicTest, VectorFunctionsAndConversions)
 
     // A null operand is the result itself, its own null range kept.
     for (int sub :
-         {CSSL_NotV, CSSL_ToBitVector, CSSL_ToStdLogicVectorB, CSSL_ToStdLogicVectorS, CSSL_ToX01V,
-          CSSL_ToX01BV, CSSL_ToX01ZV, CSSL_ToX01ZBV, CSSL_ToUX01V, CSSL_ToUX01BV}) {
+         {CSSL_NotVector, CSSL_ToBitVector, CSSL_ToStdLogicVectorFromBits,
+          CSSL_ToStdLogicVectorFromLogic, CSSL_ToX01Vector, CSSL_ToX01BitVector, CSSL_ToX01ZVector,
+          CSSL_ToX01ZBitVector, CSSL_ToUX01Vector, CSSL_ToUX01BitVector}) {
         SCOPED_TRACE(sub);
         CSRTByteArray *empty = Vector("", {0, -1, 3});
         Put(H(1), empty);
@@ -391,7 +393,7 @@ TEST_F(CSStdLogicTest, BitConversions)
     Release({O(0), O(1)});
 
     // BIT to std_ulogic, by every function that takes one.
-    for (int sub : {CSSL_ToStdULogic, CSSL_ToX01B, CSSL_ToX01ZB, CSSL_ToUX01B}) {
+    for (int sub : {CSSL_ToStdULogic, CSSL_ToX01Bit, CSSL_ToX01ZBit, CSSL_ToUX01Bit}) {
         for (int bit : {0, 1}) {
             SCOPED_TRACE(std::to_string(sub) + " of " + std::to_string(bit));
             SetInt(H(1), bit);
@@ -425,11 +427,11 @@ TEST_F(CSStdLogicTest, ScalarMapsIsXAndResolved)
         char expected; // a value, or a BOOLEAN '0' / '1'
     };
     const Vector1 cases[] = {
-        {CSSL_IsXV, "", '0'},        {CSSL_IsXV, "01LH", '0'},    {CSSL_IsXV, "01Z1", '1'},
-        {CSSL_IsXV, "-", '1'},       {CSSL_IsXV, "0U", '1'},      {CSSL_Resolved, "1L", '1'},
-        {CSSL_Resolved, "01", 'X'},  {CSSL_Resolved, "", 'Z'},    {CSSL_Resolved, "W", 'W'},
-        {CSSL_Resolved, "-", '-'},   {CSSL_Resolved, "HLZ", 'W'}, {CSSL_Resolved, "ZZ", 'Z'},
-        {CSSL_Resolved, "LLH", 'W'}, {CSSL_Resolved, "ZHZ", 'H'}, {CSSL_Resolved, "0U1", 'U'},
+        {CSSL_IsXVector, "", '0'},   {CSSL_IsXVector, "01LH", '0'}, {CSSL_IsXVector, "01Z1", '1'},
+        {CSSL_IsXVector, "-", '1'},  {CSSL_IsXVector, "0U", '1'},   {CSSL_Resolved, "1L", '1'},
+        {CSSL_Resolved, "01", 'X'},  {CSSL_Resolved, "", 'Z'},      {CSSL_Resolved, "W", 'W'},
+        {CSSL_Resolved, "-", '-'},   {CSSL_Resolved, "HLZ", 'W'},   {CSSL_Resolved, "ZZ", 'Z'},
+        {CSSL_Resolved, "LLH", 'W'}, {CSSL_Resolved, "ZHZ", 'H'},   {CSSL_Resolved, "0U1", 'U'},
     };
     for (const Vector1 &c : cases) {
         SCOPED_TRACE(std::to_string(c.sub) + " of \"" + c.operand + "\"");
@@ -437,7 +439,8 @@ TEST_F(CSStdLogicTest, ScalarMapsIsXAndResolved)
         Put(H(1), Vector(c.operand, {n, -1, 1}));
         Call(c.sub, false, false);
         const int result = Int(H(0));
-        EXPECT_EQ(c.sub == CSSL_IsXV ? static_cast<char>('0' + result) : Value(result), c.expected);
+        EXPECT_EQ(c.sub == CSSL_IsXVector ? static_cast<char>('0' + result) : Value(result),
+                  c.expected);
         Release({H(1)});
     }
     // Resolved over two drivers is the standard's resolution table.
@@ -472,7 +475,7 @@ TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
 {
     struct Table {
         int opcode;
-        CSAccelRoutine *entries;
+        CSAccelFunction *entries;
         int count;
     };
     const Table tables[] = {
@@ -677,7 +680,7 @@ class CSStdLogicFoldErrors : public rttest::RuntimeTest {};
 
 TEST_F(CSStdLogicFoldErrors, OperatorsOutsideTheSixAreInternalErrors)
 {
-    for (int number : {-1, int{CSSL_Not}, int{CSSL_AndV}}) {
+    for (int number : {-1, int{CSSL_Not}, int{CSSL_AndVector}}) {
         SCOPED_TRACE(number);
         EXPECT_THROW(CSStdLogicDual(number), korvantest::ExitCalled);
         EXPECT_THROW(CSStdLogicComplement(number), korvantest::ExitCalled);
