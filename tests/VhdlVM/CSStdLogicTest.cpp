@@ -11,6 +11,7 @@
 #include "CompositeVMKit.h"
 #include "KernelTestKit.h"
 #include "VhdlVM/CSAccelRoutines.h"
+#include "VhdlVM/CSCodeAccel.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTResFunc.h"
 #include "VhdlVM/CSStdLogic.h"
@@ -494,8 +495,8 @@ TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
             SetInt(In(longForm, 1), 12);
             SetInt(In(longForm, 2), 5);
             Program p(*home);
-            p.Add<CSCodeBinaryOp>(t.opcode, In(longForm, 0), In(longForm, 1), In(longForm, 2))
-                ->SetExtra(last);
+            p.Add<CSCodeAccelFunc>(t.opcode, last, In(longForm, 0),
+                                   std::vector<CSEId>{In(longForm, 1), In(longForm, 2)});
             p.Add<CSMiscCode>(CSOp_End);
             p.Run();
             t.entries[last] = nullptr;
@@ -504,7 +505,7 @@ TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
 
             for (int n : {0, t.count}) { // an empty entry, and one past the table
                 Program bad(*home);
-                bad.Add<CSCodeBinaryOp>(t.opcode, H(0), H(1), H(2))->SetExtra(n);
+                bad.Add<CSCodeAccelFunc>(t.opcode, n, H(0), std::vector<CSEId>{H(1), H(1)});
                 bad.Add<CSMiscCode>(CSOp_End);
                 EXPECT_THROW(bad.Run(), korvantest::ExitCalled) << n;
                 EXPECT_TRUE(rttest::Contains(Output(), "Bad acceleration call"));
@@ -512,6 +513,11 @@ TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
             }
         }
     }
+    // The generator always passes two arguments: one alone does not fit the layout.
+    Program oneArgument(*home);
+    oneArgument.Add<CSCodeAccelFunc>(CSOp_NumericStdCall, 0, H(0), std::vector<CSEId>{H(1)});
+    EXPECT_THROW(oneArgument.Generate(), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "does not match its opcode table entry"));
 }
 
 // rising_edge and falling_edge read the signal in the slot before their operand: on all
