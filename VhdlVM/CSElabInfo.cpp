@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
 
 const CSEId CSEId::NullId;
@@ -791,6 +793,54 @@ CSVitalObjects &CSElabInfo::GetVitalObjects()
     if (!m_ArchData.m_pVitalObjects)
         m_ArchData.m_pVitalObjects = std::make_unique<CSVitalObjects>();
     return *m_ArchData.m_pVitalObjects;
+}
+
+namespace {
+
+// Bytes of frame slots and code words.
+constexpr long kSlotBytes = sizeof(DWORD);
+constexpr long kCodeWordBytes = sizeof(short);
+// What the list of a VITAL object costs besides the object.
+constexpr long kVitalEntryBytes = 9;
+
+} // namespace
+
+long CSElabInfo::StatVitalObjects()
+{
+    long objects = 0, vitalBytes = 0, recordBytes = 0, frameBytes = 0, wastedBytes = 0,
+         codeBytes = 0, processCodeBytes = 0;
+    for (const CSElabInfo *record : AllElabs) {
+        if (const CSVitalObjects *vital = record->m_ArchData.m_pVitalObjects.get()) {
+            objects += vital->GetSize();
+            for (int i = 0; i < vital->GetSize(); ++i)
+                vitalBytes += vital->GetAt(i)->GetSize();
+        }
+        const CSElabInfoData &data = *record->m_pData;
+        recordBytes += sizeof(CSElabInfo) +
+                       sizeof(CSElabInfoBase) * static_cast<long>(record->m_aAllEInfos.size() - 1);
+        frameBytes += kSlotBytes * data.m_nFrameSize;
+        // Variable slots past the used ones, stack slots below the deepest use.
+        wastedBytes += kSlotBytes * ((data.m_nVarCapacity - data.m_nUsedSlots) +
+                                     (data.m_nStackSize - data.m_nMaxStackDepth));
+        if (!record->IsOwnerOfData())
+            continue;
+        recordBytes += sizeof(CSElabInfoData);
+        for (const CArray<short, short> &code : data.m_aCode)
+            codeBytes += kCodeWordBytes * code.GetSize();
+    }
+    for (int id = 0; id < CSRTProcessBase::GetNumProcesses(); ++id) {
+        if (auto *process = dynamic_cast<CSRTProcess *>(CSRTProcessBase::GetProcess(id)))
+            processCodeBytes += process->GetCodeSize();
+    }
+    std::cout << "#Vital objects    = " << objects << "\n"
+              << "#Vital size       = " << vitalBytes << "\n"
+              << "#Vital total mem  = " << vitalBytes + kVitalEntryBytes * objects << "\n"
+              << "#CSElabInfo total = " << recordBytes << "\n"
+              << "#CSElabInfo frame = " << frameBytes << "\n"
+              << "#Wasted spaced    = " << wastedBytes << "\n"
+              << "#Amount of code   = " << codeBytes << "\n"
+              << "#Amount proccode  = " << processCodeBytes << std::endl;
+    return vitalBytes;
 }
 
 void CSElabInfo::AddGlobalConn(CSRTSource *source, CSElabInfo *record)

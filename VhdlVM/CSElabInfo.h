@@ -471,8 +471,20 @@ public:
     static void DoVariableAssignMonitor(const CSExpr *target, CSElabInfo *record);
 
     // Elaboration-time values of expressions (port connection).
+    //
+    // The signal object in the slot before the id; none is the internal error "Could not
+    // find signal for actual".
     static CSRTSignal *GetSignalScalar(const CSEId &id);
+    // The signal of a name that denotes an object; otherwise the expression's code, made
+    // with signal references after a marker of the statement (when given), runs at once
+    // in the record's frame and leaves the signal in a temporary.
+    static CSRTSignal *GetSignalScalar(CSElabInfo *record, CSExpr *expr, CSStatement *statement);
+    // The composite in the id's slot; none is the internal error "Could not find composite".
     static CSRTComposite *GetCompositeValueById(const CSEId &id);
+    // The value of a name that denotes an object, or of the expression computed at once as
+    // above, with a reference for the caller.
+    static CSRTComposite *GetCompositeValue(CSElabInfo *record, CSExpr *expr,
+                                            CSStatement *statement);
 
     // -------------------------------------------------------------------------------
     // Value printing
@@ -501,6 +513,12 @@ public:
     }
     // The VITAL objects of the instance, the list made on first use.
     CSVitalObjects &GetVitalObjects();
+    // Writes the memory statistics of the records to standard output: the VITAL objects
+    // of all records (their number, their bytes, and those with their list entries), the
+    // records, their frames and the frame space they do not use, the code words of the
+    // records that own their data and the code that processes own, all in bytes; returns
+    // the bytes of the VITAL objects.
+    static long StatVitalObjects();
     // Registers a connection onto a package signal; the first registration of a source
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);

@@ -6,7 +6,10 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSExpr.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
 #include "VhdlBase/CSSymbol.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -244,11 +247,25 @@ void CSElabInfo::ForceMarker(const CSStatement *statement)
 // ---------------------------------------------------------------------------------------
 // Elaboration-time values
 
+namespace {
+
+// Whether the id names a slot of a frame in the unit table (an object never elaborated
+// names none).
+bool InSomeFrame(const CSEId &id)
+{
+    return id.IsElaborated() && CSElabInfoBase::GetElabInfo(id.GetUnit());
+}
+
+} // namespace
+
 CSRTSignal *CSElabInfo::GetSignalScalar(const CSEId &id)
 {
-    CSEId before = id;
-    IncrementId(before, -1);
-    CSRTSignal *signal = CSRTSignalInSlot(CSElabInfoBase::GetData(before));
+    CSRTSignal *signal = nullptr;
+    if (InSomeFrame(id)) {
+        CSEId before = id;
+        IncrementId(before, -1);
+        signal = CSRTSignalInSlot(CSElabInfoBase::GetData(before));
+    }
     if (!signal)
         CSINTERR("Could not find signal for actual");
     return signal;
@@ -256,8 +273,116 @@ CSRTSignal *CSElabInfo::GetSignalScalar(const CSEId &id)
 
 CSRTComposite *CSElabInfo::GetCompositeValueById(const CSEId &id)
 {
-    auto *value = CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(id));
+    auto *value = InSomeFrame(id)
+                      ? CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(id))
+                      : nullptr;
     if (!value)
         CSINTERR("Could not find composite");
     return value;
+}
+
+namespace {
+
+// The object a name expression denotes by itself; null for anything else, an alias
+// included (its value is computed like any expression).
+const CSName *DenotedObject(const CSExpr *expr)
+{
+    if (!expr->IsNameExpr())
+        return nullptr;
+    const CSName *name = static_cast<const CSNameExpr *>(expr)->GetValue();
+    return name && name->IsVhdlObject() && !name->IsAlias() ? name : nullptr;
+}
+
+} // namespace
+
+CSRTSignal *CSElabInfo::GetSignalScalar(CSElabInfo *record, CSExpr *expr, CSStatement *statement)
+{
+    if (const CSName *object = DenotedObject(expr))
+        return GetSignalScalar(object->GetEIdRef());
+    // The signal's slot, then the value's (two for a 64-bit value).
+    const CSType *type = expr->GetType();
+    const bool wide = type && (type->IsRealType() || type->IsPhysicalType());
+    CSEId target = record->GetNextStackId(wide ? 3 : 2);
+    IncrementId(target, 1);
+    {
+        SectionScope prolog(*record, CSSection_Prolog);
+        if (statement)
+            record->AddMarker(statement);
+        expr->CodeGen(record, &target, 1);
+    }
+    record->ConsumePrologCode();
+    target.Done(record, 0, 1);
+    return GetSignalScalar(target);
+}
+
+CSRTComposite *CSElabInfo::GetCompositeValue(CSElabInfo *record, CSExpr *expr,
+                                             CSStatement *statement)
+{
+    if (const CSName *object = DenotedObject(expr)) {
+        CSRTComposite *value = GetCompositeValueById(object->GetEIdRef());
+        value->Ref();
+        return value;
+    }
+    CSEId location;
+    {
+        SectionScope prolog(*record, CSSection_Prolog);
+        if (statement)
+            record->AddMarker(statement);
+        location = expr->CodeGen(record, nullptr, 0);
+    }
+    record->ConsumePrologCode();
+    CSRTComposite *value = GetCompositeValueById(location);
+    if (location.IsStackId()) {
+        // The temporary's reference passes to the caller.
+        CSFrameSlot::SetObject(CSElabInfoBase::GetData(location),
+                               static_cast<CSRTComposite *>(nullptr));
+        location.Done(record, 0, 0);
+    } else {
+        value->Ref();
+    }
+    return value;
+}
+
+// ---------------------------------------------------------------------------------------
+// The assignment monitor
+
+namespace {
+
+// The declared object at the base of an assignment target: prefixes are followed to their
+// base name, an object alias to the expression it stands for.
+const CSName *TargetObject(const CSExpr *target)
+{
+    while (target) {
+        if (target->IsPrefixedExpr()) {
+            target = static_cast<const CSPrefixedExpr *>(target)->GetPrefix();
+            continue;
+        }
+        if (!target->IsNameExpr())
+            return nullptr;
+        const CSName *name = static_cast<const CSNameExpr *>(target)->GetValue();
+        if (!name || !name->IsAlias())
+            return name;
+        target = name->GetDefaultValue();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CSElabInfo::DoVariableAssignMonitor(const CSExpr *target, CSElabInfo *record)
+{
+    const CSName *object = TargetObject(target);
+    if (!object || !object->IsVariable())
+        return;
+    const CSEId &id = object->GetEIdRef();
+    if (!id.IsElaborated() || id.IsStackId())
+        return;
+    // Only variables outside subprograms have a monitor slot in front of them.
+    const CSElabInfo *frame = record;
+    if (id.GetUnit() != record->GetCurrentUnit()) {
+        CSElabInfoBase *owner = CSElabInfoBase::GetElabInfo(id.GetUnit());
+        frame = owner ? owner->GetParent() : nullptr;
+    }
+    if (frame && !frame->IsSubprogram())
+        record->AddCode(new CSSingleCode(CSOp_ScheduleReaders, id));
 }

@@ -111,10 +111,10 @@ void CSRTProcessBase::DeleteAllProcesses()
 // ---- CSRTProcess
 
 CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
-    : CSRTProcessBase(info, statement)
+    : CSRTProcessBase(info, statement), m_pCode(info ? info->RestartCode() : nullptr)
 {
-    // The code comes from the elaboration info's restart code once elaboration
-    // generates it; a process without an instance has none.
+    // The finished code of the record's current section, ended by 975; a process without
+    // a record has none.
     m_flags |= kOwnsCode;
 }
 

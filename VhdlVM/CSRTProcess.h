@@ -107,13 +107,14 @@ public:
     CSRTProcessBase *DupElab(CSElabInfo *info) override { return new CSRTProcess(info, this); }
     // Bytes of the code it owns; 0 for shared code.
     int GetCodeSize() const;
+    // Where its code starts; null without code.
+    const short *GetCodeStart() const { return m_pCode ? m_pCode->GetData() : nullptr; }
 
     // The interpreter entry every process runs its code through: CSRunCode, or a test
     // harness that runs processes written in C++.
     static CSRTCodeRunner CodeRunner;
 
 protected:
-    const short *GetCodeStart() const { return m_pCode ? m_pCode->GetData() : nullptr; }
     CSRTStack *RunCode(const short *start, CSRTStack *stack, const short *statement);
 
 private:

@@ -22,6 +22,8 @@ public:
     // Binds the process's driver of the output signal, fixes a constant delay and lets the
     // driver update directly where the signal allows.
     virtual void Prepare(int processId) {}
+    // The object's storage in bytes, for the elaboration statistics.
+    virtual int GetSize() const = 0;
 };
 
 // The VITAL objects of one instance, in the order elaboration made them; owns them.

@@ -83,6 +83,19 @@ CSParseContext::CSParseContext()
     m_unitNames.InitHashTable(kUnitNameBuckets);
 }
 
+CSParseContext::~CSParseContext()
+{
+    // A run ended early (too many errors) leaves the unit's placeholders queued.
+    ReleasePlaceholders();
+}
+
+void CSParseContext::ReleasePlaceholders()
+{
+    for (int i = m_placeholders.GetUpperBound(); i >= 0; --i)
+        delete m_placeholders.GetAt(i);
+    m_placeholders.RemoveAll();
+}
+
 // ---------------------------------------------------------------- design-file lifecycle
 
 void CSParseContext::BeginDesignUnit()
@@ -194,9 +207,7 @@ void CSParseContext::ReleaseUnitObjects()
         delete RootOf(CSCurrentScope);
     }
     CSCurrentScope = nullptr;
-    for (int i = m_placeholders.GetUpperBound(); i >= 0; --i)
-        delete m_placeholders.GetAt(i);
-    m_placeholders.RemoveAll();
+    ReleasePlaceholders();
 }
 
 void CSParseContext::QueuePlaceholder(CSSymbol *placeholder)

@@ -10,9 +10,12 @@
 #include "Platform/CMap.h"
 
 class CSDesignUnit;
+class CSExpr;
+class CSExprArray;
 class CSFormalParams;
 class CSLibrary;
 class CSProcedureName;
+class CSSignature;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
@@ -28,6 +31,7 @@ extern CSDesignUnit *CSCurrentUnit;
 class CSParseContext {
 public:
     CSParseContext();
+    ~CSParseContext();
     CSParseContext(const CSParseContext &) = delete;
     CSParseContext &operator=(const CSParseContext &) = delete;
 
@@ -74,6 +78,45 @@ public:
     // The name after END (found, or null) against the declared one (expected, or null).
     void CheckEndLabel(const char *kind, const char *expected, const char *found);
     void CheckEndKeyword(const char *expected, const char *found);
+
+    // ------------------------------------------ names, attributes and expressions
+
+    // Every finished expression passes here before it is stored: its type resolved (and
+    // fixed to type when one is given), undeclared names (CSVHDL0018) and, with readCheck,
+    // objects that cannot be read (CSVHDL0168) reported, and with fold its static value
+    // put in its place. Nothing for an empty slot or an erroneous expression.
+    void FinalizeExpression(CSExpr *&slot, const CSType *type, int fold, int readCheck);
+    // prefix'attribute[(argument)] of a named prefix (a type, an object, a unit, a
+    // subprogram); consumes the argument; an erroneous attribute expression after an error.
+    CSExpr *MakeAttributeName(CSSymbol *prefix, CSSymbol *attribute, CSExpr *argument);
+    // prefix signature ' attribute [(argument)] of any prefix: named prefixes go to
+    // MakeAttributeName, object expressions (s(3)'EVENT, f(x)'LENGTH) are built here.
+    CSExpr *MakePrefixAttributeName(CSExpr *prefix, CSSignature *signature, CSSymbol *attribute,
+                                    CSExpr *argument);
+    // prefix'RANGE or 'REVERSE_RANGE (reverse set), and the same of a type mark.
+    CSExpr *MakeRangeAttributeName(CSExpr *prefix, CSSignature *signature, int reverse,
+                                   CSExpr *argument);
+    CSExpr *MakeTypeRangeAttributeName(CSSymbol *typeMark, int reverse, CSExpr *argument);
+    // T'BASE as the prefix of another attribute: the base type; CSVHDL0118 when the
+    // designator is not BASE.
+    CSSymbol *ApplyBaseAttribute(CSSymbol *typeMark, CSSymbol *designator);
+    // The symbol an attribute prefix written with a signature denotes, or null after an
+    // error; consumes the prefix and the signature.
+    CSSymbol *ResolveSignaturePrefix(CSExpr *prefix, CSSignature *signature);
+    // The declaration of an operator symbol that the signature selects, or null after an
+    // error; consumes the signature.
+    CSSymbol *FindOperatorBySignature(const char *designator, CSSignature *signature);
+    // A choice list with choice (null: OTHERS) appended, made when list is null; OTHERS
+    // after other choices is CSVHDL0013 and dropped.
+    CSExprArray *AddChoice(CSExprArray *list, CSExpr *choice);
+    // Marks the signals of a sensitivity list as read for events.
+    void ScanSignalAttributes(CSExprArray *list);
+    // A string or bit-string literal (a scanner text, freed) of the given type, or STRING.
+    CSExpr *MakeStringLiteral(char *text, int bitString, const CSType *type);
+    // An operator applied to its operands (consumed): folded when both are numeric
+    // literals, else a call of the visible operator functions; null when an operand is.
+    CSExpr *MakeBinaryOperation(CSExpr *left, int op, CSExpr *right);
+    CSExpr *MakeUnaryOperation(int op, CSExpr *operand);
 
     // ------------------------------------------------------------------ design units
 
@@ -154,6 +197,8 @@ private:
     void BeginSecondaryUnit(CSDesignUnit *primary, const std::function<CSDesignUnit *()> &make);
     // The unit (null: none) and the current or primary unit are one unit of one library.
     bool IsOwnUnit(const CSDesignUnit *unit) const;
+    // Deletes the queued placeholders, newest first.
+    void ReleasePlaceholders();
     // EndDesignUnit's parts.
     void CloseUnitScopes();
     void SaveCurrentUnit();

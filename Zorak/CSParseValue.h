@@ -6,8 +6,12 @@
 #include <cstring>
 
 class CSDesignUnit;
+class CSExpr;
+class CSExprArray;
 class CSLibrary;
+class CSSignature;
 class CSSymbol;
+class CSTypeArray;
 
 // One machine word whose meaning depends on the grammar symbol it belongs to: a scanner
 // text (identifiers and literals; the receiver owns it), an interned name, a symbol, a
@@ -20,6 +24,10 @@ union CSParseValue {
     CSSymbol *symbol;   // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
     CSLibrary *library; // LIBRARY_NAME
     CSDesignUnit *unit; // PACKAGE_NAME, NON_PACKAGE_NAME
+    CSExpr *expr;       // expressions, names, ranges, literals; owned by the receiver
+    CSExprArray *exprs; // expression lists, discrete ranges and choices; owned
+    CSTypeArray *types; // type mark lists
+    CSSignature *signature;
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

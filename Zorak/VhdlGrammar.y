@@ -16,7 +16,13 @@
 }
 
 %code {
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymbol.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSType.h"
+#include "Zorak/CSExprActions.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
@@ -71,6 +77,20 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { FreeTokenText($$.text); } BASED_REAL CHARACTER_LITERAL DECIMAL_INTEGER
 %destructor { FreeTokenText($$.text); } DECIMAL_REAL IDENTIFIER
 %destructor { delete $$.symbol; } SUBPROGRAM_NAME
+/* The expressions, lists and signatures that the actions build belong to the rule that
+   consumes them; those that error recovery or a rule without its action yet discards are
+   deleted here. Every rule of these symbols gives a value (null when there is none). */
+%destructor { delete $$.expr; } abstract_literal decimal_literal based_literal numeric_literal
+%destructor { delete $$.expr; } physical_literal physical_literal2 literal_expr primary factor
+%destructor { delete $$.expr; } term signed_term simple_expression shift_expression relation
+%destructor { delete $$.expr; } expression expression_and expression_or expression_xor
+%destructor { delete $$.expr; } expression_xnor complex_name prefix indexed_name selected_name
+%destructor { delete $$.expr; } slice_name attribute_name type_attr range range_attribute_name
+%destructor { delete $$.expr; } range_constraint discrete_range choice choice2 expr_parens_opt
+%destructor { delete $$.expr; } alias_name expression_opt expression_init_opt index_constraint
+%destructor { delete $$.exprs; } expression_list discrete_range_list choices choices2
+%destructor { delete $$.types; } type_mark_list
+%destructor { delete $$.signature; } signature
 
 %%
 
@@ -108,9 +128,9 @@ actual_part
     ;
 
 adding_operator
-    : '+'                                                   { UNBUILT(14); }
-    | '-'                                                   { UNBUILT(15); }
-    | '&'                                                   { UNBUILT(16); }
+    : '+'                                                   { $$.code = CSOpPlus; }
+    | '-'                                                   { $$.code = CSOpMinus; }
+    | '&'                                                   { $$.code = CSOpConcat; }
     ;
 
 aggregate
@@ -126,10 +146,13 @@ aggregate_one_choice
     ;
 
 alias_name
-    : simplex_name                                          { UNBUILT(21); }
-    | alias_name '.' record_field                           { UNBUILT(22); }
-    | alias_name '(' discrete_range ')'                     { UNBUILT(23); }
-    | alias_name '(' expression_list ')'                    { UNBUILT(24); }
+    : simplex_name                                          { $$.expr = MakeNameExpr($1.symbol); }
+    | alias_name '.' record_field
+        { $$.expr = MakeSelectedName($1.expr, $3.name); }
+    | alias_name '(' discrete_range ')'
+        { $$.expr = MakeSliceName($1.expr, $3.expr); }
+    | alias_name '(' expression_list ')'
+        { $$.expr = MakeIndexedName($1.expr, $3.exprs); }
     ;
 
 alias_non_object
@@ -170,7 +193,8 @@ architecture_opt
     ;
 
 any_symbol
-    : SUBPROGRAM_NAME                                       { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
+    : SUBPROGRAM_NAME
+        { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
     | KNOWN_IDENTIFIER                                      { $$ = $1; }
     | TYPE_NAME                                             { $$ = $1; }
     | UNIT_NAME                                             { $$ = $1; }
@@ -190,7 +214,8 @@ identifier_opt
     ;
 
 new_identifier
-    : any_name                                              { $$.name = TheParseContext.CheckIdentifier($1.name); }
+    : any_name
+        { $$.name = TheParseContext.CheckIdentifier($1.name); }
     ;
 
 architecture_declarative_part
@@ -242,19 +267,37 @@ attribute_declaration
     ;
 
 type_attr
-    : type_mark '\'' simple_symbol '\'' simple_symbol expr_parens_opt  { UNBUILT(70); }
-    | type_mark '\'' simple_symbol expr_parens_opt          { UNBUILT(71); }
+    : type_mark '\'' simple_symbol '\'' simple_symbol expr_parens_opt
+        {
+            CSSymbol *base = TheParseContext.ApplyBaseAttribute($1.symbol, $3.symbol);
+            $$.expr = TheParseContext.MakeAttributeName(base, $5.symbol, $6.expr);
+        }
+    | type_mark '\'' simple_symbol expr_parens_opt
+        { $$.expr = TheParseContext.MakeAttributeName($1.symbol, $3.symbol, $4.expr); }
     ;
 
 attribute_name
-    : prefix signature '\'' simple_symbol expr_parens_opt   { UNBUILT(72); }
-    | PACKAGE_NAME '\'' simple_symbol expr_parens_opt       { UNBUILT(73); }
-    | NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt   { UNBUILT(74); }
-    | LIBRARY_NAME '.' PACKAGE_NAME '\'' simple_symbol expr_parens_opt  { UNBUILT(75); }
-    | LIBRARY_NAME '.' NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt  { UNBUILT(76); }
-    | unit_name '\'' simple_symbol expr_parens_opt          { UNBUILT(77); }
-    | operator_symbol signature '\'' simple_symbol expr_parens_opt  { UNBUILT(78); }
-    | type_attr                                             { UNBUILT(79); }
+    : prefix signature '\'' simple_symbol expr_parens_opt
+        {
+            $$.expr = TheParseContext.MakePrefixAttributeName($1.expr, $2.signature, $4.symbol,
+                                                              $5.expr);
+        }
+    | PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($1.unit, $3.symbol, $4.expr); }
+    | NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($1.unit, $3.symbol, $4.expr); }
+    | LIBRARY_NAME '.' PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($3.unit, $5.symbol, $6.expr); }
+    | LIBRARY_NAME '.' NON_PACKAGE_NAME '\'' simple_symbol expr_parens_opt
+        { $$.expr = MakeUnitAttributeName($3.unit, $5.symbol, $6.expr); }
+    | unit_name '\'' simple_symbol expr_parens_opt
+        { $$.expr = TheParseContext.MakeAttributeName($1.symbol, $3.symbol, $4.expr); }
+    | operator_symbol signature '\'' simple_symbol expr_parens_opt
+        {
+            CSSymbol *op = TheParseContext.FindOperatorBySignature($1.name, $2.signature);
+            $$.expr = TheParseContext.MakeAttributeName(op, $4.symbol, $5.expr);
+        }
+    | type_attr                                             { $$ = $1; }
     ;
 
 attribute_specification
@@ -266,8 +309,10 @@ base_unit_declaration
     ;
 
 based_literal
-    : BASED_INTEGER                                         { UNBUILT(82); }
-    | BASED_REAL                                            { UNBUILT(83); }
+    : BASED_INTEGER
+        { $$.expr = MakeAbstractLiteral($1.text, 1, 0); }
+    | BASED_REAL
+        { $$.expr = MakeAbstractLiteral($1.text, 1, 1); }
     ;
 
 binding_use
@@ -376,25 +421,29 @@ case_statement_alternative
     ;
 
 choice
-    : simple_expression                                     { UNBUILT(131); }
-    | discrete_range                                        { UNBUILT(132); }
-    | OTHERS                                                { UNBUILT(133); }
+    : simple_expression                                     { $$.expr = MakeChoice($1.expr); }
+    | discrete_range                                        { $$ = $1; }
+    | OTHERS                                                { $$.expr = nullptr; }
     ;
 
 choice2
-    : simple_expression                                     { UNBUILT(134); }
-    | discrete_range                                        { UNBUILT(135); }
-    | OTHERS                                                { UNBUILT(136); }
+    : simple_expression                                     { $$.expr = MakeChoice($1.expr); }
+    | discrete_range                                        { $$ = $1; }
+    | OTHERS                                                { $$.expr = nullptr; }
     ;
 
 choices
-    : choices '|' choice                                    { UNBUILT(137); }
-    | choice                                                { UNBUILT(138); }
+    : choices '|' choice
+        { $$.exprs = TheParseContext.AddChoice($1.exprs, $3.expr); }
+    | choice
+        { $$.exprs = TheParseContext.AddChoice(nullptr, $1.expr); }
     ;
 
 choices2
-    : choices2 '|' choice2                                  { UNBUILT(139); }
-    | choice2                                               { UNBUILT(140); }
+    : choices2 '|' choice2
+        { $$.exprs = TheParseContext.AddChoice($1.exprs, $3.expr); }
+    | choice2
+        { $$.exprs = TheParseContext.AddChoice(nullptr, $1.expr); }
     ;
 
 comp_top_block_configuration
@@ -613,8 +662,10 @@ context_clause
     ;
 
 decimal_literal
-    : DECIMAL_INTEGER                                       { UNBUILT(223); }
-    | DECIMAL_REAL                                          { UNBUILT(224); }
+    : DECIMAL_INTEGER
+        { $$.expr = MakeAbstractLiteral($1.text, 0, 0); }
+    | DECIMAL_REAL
+        { $$.expr = MakeAbstractLiteral($1.text, 0, 1); }
     ;
 
 delay_mechanism_opt
@@ -648,8 +699,8 @@ designator
     ;
 
 direction
-    : TO                                                    { UNBUILT(237); }
-    | DOWNTO                                                { UNBUILT(238); }
+    : TO                                                    { $$.code = CSRangeTo; }
+    | DOWNTO                                                { $$.code = CSRangeDownTo; }
     ;
 
 disconnection_specification
@@ -657,13 +708,16 @@ disconnection_specification
     ;
 
 discrete_range_list
-    : discrete_range_list ',' discrete_range                { UNBUILT(240); }
-    | discrete_range                                        { UNBUILT(241); }
+    : discrete_range_list ',' discrete_range
+        { $$.exprs = AppendExpression($1.exprs, $3.expr); }
+    | discrete_range
+        { $$.exprs = AppendExpression(nullptr, $1.expr); }
     ;
 
 discrete_range
     : subtype_indication                                    { UNBUILT(242); }
-    | range                                                 { UNBUILT(243); }
+    | range
+        { $$.expr = FinalizeDiscreteRange($1.expr); }
     ;
 
 element_association_list
@@ -865,60 +919,75 @@ exit_statement
     ;
 
 expression_list
-    : expression_list ',' expression                        { UNBUILT(344); }
-    | expression                                            { UNBUILT(345); }
+    : expression_list ',' expression
+        { $$.exprs = AppendExpression($1.exprs, $3.expr); }
+    | expression
+        { $$.exprs = AppendExpression(nullptr, $1.expr); }
     ;
 
 expr_parens_opt
-    : '(' expression ')'                                    { UNBUILT(346); }
-    | %empty                                                { UNBUILT(347); }
+    : '(' expression ')'                                    { $$ = $2; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 expression_opt
-    : expression                                            { UNBUILT(348); }
-    | %empty                                                { UNBUILT(349); }
+    : expression                                            { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 expression_init_opt
-    : COLON_EQUAL expression                                { UNBUILT(350); }
-    | %empty                                                { UNBUILT(351); }
+    : COLON_EQUAL expression                                { $$ = $2; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 expression
-    : relation                                              { UNBUILT(352); }
-    | expression_and                                        { UNBUILT(353); }
-    | expression_or                                         { UNBUILT(354); }
-    | expression_xor                                        { UNBUILT(355); }
-    | expression_xnor                                       { UNBUILT(356); }
-    | relation NAND relation                                { UNBUILT(357); }
-    | relation NOR relation                                 { UNBUILT(358); }
+    : relation                                              { $$ = $1; }
+    | expression_and                                        { $$ = $1; }
+    | expression_or                                         { $$ = $1; }
+    | expression_xor                                        { $$ = $1; }
+    | expression_xnor                                       { $$ = $1; }
+    | relation NAND relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpNand, $3.expr); }
+    | relation NOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpNor, $3.expr); }
     ;
 
 expression_and
-    : expression_and AND relation                           { UNBUILT(359); }
-    | relation AND relation                                 { UNBUILT(360); }
+    : expression_and AND relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpAnd, $3.expr); }
+    | relation AND relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpAnd, $3.expr); }
     ;
 
 expression_or
-    : expression_or OR relation                             { UNBUILT(361); }
-    | relation OR relation                                  { UNBUILT(362); }
+    : expression_or OR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpOr, $3.expr); }
+    | relation OR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpOr, $3.expr); }
     ;
 
 expression_xor
-    : expression_xor XOR relation                           { UNBUILT(363); }
-    | relation XOR relation                                 { UNBUILT(364); }
+    : expression_xor XOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXor, $3.expr); }
+    | relation XOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXor, $3.expr); }
     ;
 
 expression_xnor
-    : expression_xnor XNOR relation                         { UNBUILT(365); }
-    | relation XNOR relation                                { UNBUILT(366); }
+    : expression_xnor XNOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXnor, $3.expr); }
+    | relation XNOR relation
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpXnor, $3.expr); }
     ;
 
 factor
-    : primary                                               { UNBUILT(367); }
-    | primary STAR_STAR primary                             { UNBUILT(368); }
-    | ABS primary                                           { UNBUILT(369); }
-    | NOT primary                                           { UNBUILT(370); }
+    : primary                                               { $$ = $1; }
+    | primary STAR_STAR primary
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, CSOpPow, $3.expr); }
+    | ABS primary
+        { $$.expr = TheParseContext.MakeUnaryOperation(CSUOpAbs, $2.expr); }
+    | NOT primary
+        { $$.expr = TheParseContext.MakeUnaryOperation(CSUOpNot, $2.expr); }
     ;
 
 file_declaration
@@ -1065,11 +1134,14 @@ primary_unit_name
 primary_unit_name2
     : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { $$.unit = $3.unit; }
     | LIBRARY_NAME '.' PACKAGE_NAME                         { $$.unit = $3.unit; }
-    | LIBRARY_NAME                                          { $$.unit = TheParseContext.LookupWorkPrimaryUnit(LibraryNameOf($1.library), 0); }
+    | LIBRARY_NAME
+        { $$.unit = TheParseContext.LookupWorkPrimaryUnit(LibraryNameOf($1.library), 0); }
     | NON_PACKAGE_NAME                                      { $$.unit = $1.unit; }
     | PACKAGE_NAME                                          { $$.unit = $1.unit; }
-    | IDENTIFIER                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.text, 0); FreeTokenText($1.text); }
-    | any_symbol                                            { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.symbol->GetNameStr(), 0); }
+    | IDENTIFIER
+        { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.text, 0); FreeTokenText($1.text); }
+    | any_symbol
+        { $$.unit = TheParseContext.LookupWorkPrimaryUnit($1.symbol->GetNameStr(), 0); }
     ;
 
 group_declaration
@@ -1119,7 +1191,8 @@ incomplete_type_declaration
     ;
 
 index_constraint
-    : '(' discrete_range_list ')'                           { UNBUILT(453); }
+    : '(' discrete_range_list ')'
+        { $$.expr = MakeIndexConstraint($2.exprs); }
     ;
 
 index_constraint_opt
@@ -1142,7 +1215,8 @@ index_subtype_definition
     ;
 
 indexed_name
-    : prefix '(' expression_list ')'                        { UNBUILT(461); }
+    : prefix '(' expression_list ')'
+        { $$.expr = MakeIndexedName($1.expr, $3.exprs); }
     ;
 
 component_name
@@ -1229,10 +1303,12 @@ library_unit
     ;
 
 literal_expr
-    : numeric_literal                                       { UNBUILT(496); }
-    | STRING_LITERAL                                        { UNBUILT(497); }
-    | BIT_STRING_LITERAL                                    { UNBUILT(498); }
-    | VHDL_NULL                                             { UNBUILT(499); }
+    : numeric_literal                                       { $$ = $1; }
+    | STRING_LITERAL
+        { $$.expr = TheParseContext.MakeStringLiteral($1.text, 0, nullptr); }
+    | BIT_STRING_LITERAL
+        { $$.expr = TheParseContext.MakeStringLiteral($1.text, 1, nullptr); }
+    | VHDL_NULL                                             { $$.expr = new CSNullExpr; }
     ;
 
 logical_name
@@ -1266,15 +1342,15 @@ mode
     ;
 
 multiplying_operator
-    : '*'                                                   { UNBUILT(513); }
-    | '/'                                                   { UNBUILT(514); }
-    | MOD                                                   { UNBUILT(515); }
-    | REM                                                   { UNBUILT(516); }
+    : '*'                                                   { $$.code = CSOpMult; }
+    | '/'                                                   { $$.code = CSOpDiv; }
+    | MOD                                                   { $$.code = CSOpMod; }
+    | REM                                                   { $$.code = CSOpRem; }
     ;
 
 lib_prefix
-    : LIBRARY_NAME '.' PACKAGE_NAME '.'                     { UNBUILT(517); }
-    | PACKAGE_NAME '.'                                      { UNBUILT(518); }
+    : LIBRARY_NAME '.' PACKAGE_NAME '.'                     { $$.unit = UseLibraryPrefix($3.unit); }
+    | PACKAGE_NAME '.'                                      { $$.unit = UseLibraryPrefix($1.unit); }
     ;
 
 subprogram_name
@@ -1283,11 +1359,11 @@ subprogram_name
     ;
 
 complex_name
-    : simplex_name                                          { UNBUILT(521); }
-    | selected_name                                         { UNBUILT(522); }
-    | indexed_name                                          { UNBUILT(523); }
-    | slice_name                                            { UNBUILT(524); }
-    | attribute_name                                        { UNBUILT(525); }
+    : simplex_name                                          { $$.expr = MakeNameExpr($1.symbol); }
+    | selected_name                                         { $$ = $1; }
+    | indexed_name                                          { $$ = $1; }
+    | slice_name                                            { $$ = $1; }
+    | attribute_name                                        { $$ = $1; }
     ;
 
 next_statement
@@ -1299,12 +1375,14 @@ null_statement
     ;
 
 numeric_literal
-    : abstract_literal                                      { UNBUILT(528); }
-    | physical_literal2                                     { UNBUILT(529); }
+    : abstract_literal
+        { $$ = $1; if ($$.expr) $$.expr->SetUniversal(1); }
+    | physical_literal2                                     { $$ = $1; }
     ;
 
 operator_symbol
-    : STRING_LITERAL                                        { UNBUILT(530); }
+    : STRING_LITERAL
+        { $$.name = MakeOperatorSymbol($1.text); }
     ;
 
 options
@@ -1395,13 +1473,17 @@ parameter_specification2
     ;
 
 physical_literal2
-    : unit_name                                             { UNBUILT(579); }
-    | abstract_literal unit_name                            { UNBUILT(580); }
+    : unit_name
+        { $$.expr = MakePhysicalLiteralExpr(nullptr, $1.symbol, 1); }
+    | abstract_literal unit_name
+        { $$.expr = MakePhysicalLiteralExpr($1.expr, $2.symbol, 1); }
     ;
 
 physical_literal
-    : unit_name                                             { UNBUILT(581); }
-    | abstract_literal unit_name                            { UNBUILT(582); }
+    : unit_name
+        { $$.expr = MakePhysicalLiteralExpr(nullptr, $1.symbol, 0); }
+    | abstract_literal unit_name
+        { $$.expr = MakePhysicalLiteralExpr($1.expr, $2.symbol, 0); }
     ;
 
 physical_type_definition
@@ -1434,21 +1516,21 @@ port_map_aspect
     ;
 
 prefix
-    : complex_name                                          { UNBUILT(593); }
-    | function_call                                         { UNBUILT(594); }
-    | error                                                 { UNBUILT(595); }
+    : complex_name                                          { $$ = $1; }
+    | function_call                                         { $$ = $1; }
+    | error                                                 { $$.expr = MakeBadPrefix(); }
     ;
 
 primary
-    : complex_name                                          { UNBUILT(596); }
-    | literal_expr                                          { UNBUILT(597); }
+    : complex_name                                          { $$ = $1; }
+    | literal_expr                                          { $$ = $1; }
     | aggregate_one_choice                                  { UNBUILT(598); }
     | aggregate_two_or_more                                 { UNBUILT(599); }
     | function_call                                         { UNBUILT(600); }
-    | qualified_expression                                  { UNBUILT(601); }
-    | type_conversion                                       { UNBUILT(602); }
-    | allocator                                             { UNBUILT(603); }
-    | '(' expression ')'                                    { UNBUILT(604); }
+    | qualified_expression                                  { $$ = $1; }
+    | type_conversion                                       { $$ = $1; }
+    | allocator                                             { $$ = $1; }
+    | '(' expression ')'                                    { $$ = $2; }
     ;
 
 primary_unit
@@ -1506,22 +1588,28 @@ qualified_expression
     ;
 
 range
-    : range_attribute_name                                  { UNBUILT(634); }
-    | simple_expression direction simple_expression         { UNBUILT(635); }
+    : range_attribute_name                                  { $$ = $1; }
+    | simple_expression direction simple_expression
+        { $$.expr = MakeRange($1.expr, $2.code, $3.expr); }
     ;
 
 range_attribute
-    : RANGE                                                 { UNBUILT(636); }
-    | REVERSE_RANGE                                         { UNBUILT(637); }
+    : RANGE                                                 { $$.code = 0; }
+    | REVERSE_RANGE                                         { $$.code = 1; }
     ;
 
 range_attribute_name
-    : prefix signature '\'' range_attribute expr_parens_opt  { UNBUILT(638); }
-    | type_mark '\'' range_attribute expr_parens_opt        { UNBUILT(639); }
+    : prefix signature '\'' range_attribute expr_parens_opt
+        {
+            $$.expr = TheParseContext.MakeRangeAttributeName($1.expr, $2.signature, $4.code,
+                                                             $5.expr);
+        }
+    | type_mark '\'' range_attribute expr_parens_opt
+        { $$.expr = TheParseContext.MakeTypeRangeAttributeName($1.symbol, $3.code, $4.expr); }
     ;
 
 range_constraint
-    : RANGE range                                           { UNBUILT(640); }
+    : RANGE range                                           { $$ = $2; }
     ;
 
 record_type_definition
@@ -1529,17 +1617,18 @@ record_type_definition
     ;
 
 relation
-    : shift_expression                                      { UNBUILT(643); }
-    | shift_expression relational_operator shift_expression  { UNBUILT(644); }
+    : shift_expression                                      { $$ = $1; }
+    | shift_expression relational_operator shift_expression
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     ;
 
 relational_operator
-    : '='                                                   { UNBUILT(645); }
-    | SLASH_EQUAL                                           { UNBUILT(646); }
-    | '<'                                                   { UNBUILT(647); }
-    | LESSER_EQUAL                                          { UNBUILT(648); }
-    | '>'                                                   { UNBUILT(649); }
-    | GREATER_EQUAL                                         { UNBUILT(650); }
+    : '='                                                   { $$.code = CSOpEq; }
+    | SLASH_EQUAL                                           { $$.code = CSOpNe; }
+    | '<'                                                   { $$.code = CSOpLt; }
+    | LESSER_EQUAL                                          { $$.code = CSOpLe; }
+    | '>'                                                   { $$.code = CSOpGt; }
+    | GREATER_EQUAL                                         { $$.code = CSOpGe; }
     ;
 
 report_statement
@@ -1577,7 +1666,8 @@ secondary_unit_declaration
     ;
 
 selected_name
-    : prefix '.' record_field                               { UNBUILT(664); }
+    : prefix '.' record_field
+        { $$.expr = MakeSelectedName($1.expr, $3.name); }
     ;
 
 selected_signal_assignment
@@ -1641,22 +1731,23 @@ sequential_statement
     ;
 
 shift_expression
-    : simple_expression                                     { UNBUILT(695); }
-    | simple_expression shift_operator simple_expression    { UNBUILT(696); }
+    : simple_expression                                     { $$ = $1; }
+    | simple_expression shift_operator simple_expression
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     ;
 
 shift_operator
-    : SLL                                                   { UNBUILT(697); }
-    | SRL                                                   { UNBUILT(698); }
-    | SLA                                                   { UNBUILT(699); }
-    | SRA                                                   { UNBUILT(700); }
-    | ROL                                                   { UNBUILT(701); }
-    | ROR                                                   { UNBUILT(702); }
+    : SLL                                                   { $$.code = CSOpSll; }
+    | SRL                                                   { $$.code = CSOpSrl; }
+    | SLA                                                   { $$.code = CSOpSla; }
+    | SRA                                                   { $$.code = CSOpSra; }
+    | ROL                                                   { $$.code = CSOpRol; }
+    | ROR                                                   { $$.code = CSOpRor; }
     ;
 
 sign
-    : '+'                                                   { UNBUILT(703); }
-    | '-'                                                   { UNBUILT(704); }
+    : '+'                                                   { $$.code = CSUOpPlus; }
+    | '-'                                                   { $$.code = CSUOpMinus; }
     ;
 
 signal_assignment_statement
@@ -1692,44 +1783,54 @@ signal_name_list
     ;
 
 signature_ret
-    : RETURN type_mark                                      { UNBUILT(719); }
-    | %empty                                                { UNBUILT(720); }
+    : RETURN type_mark                                      { $$ = $2; }
+    | %empty                                                { $$.symbol = nullptr; }
     ;
 
 signature
-    : '[' type_mark_list signature_ret ']'                  { UNBUILT(721); }
-    | '[' RETURN type_mark ']'                              { UNBUILT(722); }
-    | %empty                                                { UNBUILT(723); }
+    : '[' type_mark_list signature_ret ']'
+        { $$.signature = MakeSignature($2.types, $3.symbol); }
+    | '[' RETURN type_mark ']'
+        { $$.signature = MakeSignature(nullptr, $3.symbol); }
+    | %empty                                                { $$.signature = nullptr; }
     ;
 
 signed_term
-    : sign term                                             { UNBUILT(724); }
-    | term                                                  { UNBUILT(725); }
+    : sign term
+        { $$.expr = TheParseContext.MakeUnaryOperation($1.code, $2.expr); }
+    | term                                                  { $$ = $1; }
     ;
 
 simple_expression
-    : simple_expression adding_operator term                { UNBUILT(726); }
-    | signed_term                                           { UNBUILT(727); }
+    : simple_expression adding_operator term
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
+    | signed_term                                           { $$ = $1; }
     ;
 
 simple_name
-    : KNOWN_IDENTIFIER                                      { UNBUILT(728); }
-    | IDENTIFIER                                            { UNBUILT(729); }
+    : KNOWN_IDENTIFIER
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | IDENTIFIER
+        { $$.symbol = MakeUnknownName($1.text); FreeTokenText($1.text); }
     ;
 
 simple_symbol
-    : KNOWN_IDENTIFIER                                      { UNBUILT(730); }
-    | IDENTIFIER                                            { UNBUILT(731); }
-    | SUBPROGRAM_NAME                                       { UNBUILT(732); }
+    : KNOWN_IDENTIFIER
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | IDENTIFIER
+        { $$.symbol = MakeUnknownName($1.text); FreeTokenText($1.text); }
+    | SUBPROGRAM_NAME
+        { $$ = $1; TheParseContext.QueuePlaceholder($1.symbol); }
     ;
 
 simplex_name
-    : lib_prefix simple_name                                { UNBUILT(733); }
-    | simple_name                                           { UNBUILT(734); }
+    : lib_prefix simple_name                                { $$ = $2; }
+    | simple_name                                           { $$ = $1; }
     ;
 
 slice_name
-    : prefix '(' discrete_range ')'                         { UNBUILT(735); }
+    : prefix '(' discrete_range ')'
+        { $$.expr = MakeSliceName($1.expr, $3.expr); }
     ;
 
 subprogram_body
@@ -1826,8 +1927,8 @@ subtype_indication
     ;
 
 record_field
-    : any_name                                              { UNBUILT(783); }
-    | ALL                                                   { UNBUILT(784); }
+    : any_name                                              { $$ = $1; }
+    | ALL                                                   { $$.name = nullptr; }
     ;
 
 target
@@ -1836,8 +1937,9 @@ target
     ;
 
 term
-    : factor                                                { UNBUILT(787); }
-    | term multiplying_operator factor                      { UNBUILT(788); }
+    : factor                                                { $$ = $1; }
+    | term multiplying_operator factor
+        { $$.expr = TheParseContext.MakeBinaryOperation($1.expr, $2.code, $3.expr); }
     ;
 
 timeout_clause_opt
@@ -1870,13 +1972,17 @@ type_definition
     ;
 
 type_mark_list
-    : type_mark_list ',' type_mark                          { UNBUILT(800); }
-    | type_mark                                             { UNBUILT(801); }
+    : type_mark_list ',' type_mark
+        { $$.types = AppendTypeMark($1.types, $3.symbol); }
+    | type_mark
+        { $$.types = AppendTypeMark(nullptr, $1.symbol); }
     ;
 
 type_mark
-    : lib_prefix TYPE_NAME                                  { UNBUILT(802); }
-    | TYPE_NAME                                             { UNBUILT(803); }
+    : lib_prefix TYPE_NAME
+        { $$.symbol = ResolveAliasSymbol($2.symbol); }
+    | TYPE_NAME
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
     ;
 
 unconstrained_array_definition
@@ -1884,8 +1990,10 @@ unconstrained_array_definition
     ;
 
 unit_name
-    : lib_prefix UNIT_NAME                                  { UNBUILT(805); }
-    | UNIT_NAME                                             { UNBUILT(806); }
+    : lib_prefix UNIT_NAME
+        { $$.symbol = ResolveAliasSymbol($2.symbol); }
+    | UNIT_NAME
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
     ;
 
 use_clause_list
@@ -1916,7 +2024,8 @@ use_name
 
 use_suffix
     : ALL                                                   { $$.symbol = nullptr; }
-    | KNOWN_IDENTIFIER                                      { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    | KNOWN_IDENTIFIER
+        { $$.symbol = ResolveAliasSymbol($1.symbol); }
     | SUBPROGRAM_NAME                                       { $$ = $1; }
     | TYPE_NAME                                             { $$ = $1; }
     ;

@@ -2,6 +2,7 @@
 // duplicates, destruction and the run-time objects of an instance.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
 
 namespace {
@@ -491,6 +493,7 @@ TEST_F(CSElabInfoRecordTest, ComponentsVitalObjectsAndGlobalConnections)
 
     struct Object : CSVitalObject {
         void Execute() override {}
+        int GetSize() const override { return 40; }
     };
     EXPECT_EQ(top.GetVitalObject(0), nullptr);
     EXPECT_EQ(top.AddVitalObject(new Object), 0);
@@ -506,6 +509,68 @@ TEST_F(CSElabInfoRecordTest, ComponentsVitalObjectsAndGlobalConnections)
     EXPECT_EQ(CSElabInfo::GetGlobalConnElabInfo(never), nullptr);
     CSElabInfoBase::DeleteAllEInfos(); // the end of a run forgets the connections
     EXPECT_EQ(CSElabInfo::GetGlobalConnElabInfo(first), nullptr);
+}
+
+// The statistics lines by their names, with their numbers.
+std::map<std::string, long> ElaborationStatistics(long &returned)
+{
+    testing::internal::CaptureStdout();
+    returned = CSElabInfo::StatVitalObjects();
+    std::istringstream lines(testing::internal::GetCapturedStdout());
+    std::map<std::string, long> figures;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find(" = ");
+        if (equals != std::string::npos)
+            figures[line.substr(0, equals + 3)] = std::stol(line.substr(equals + 3));
+    }
+    return figures;
+}
+
+TEST_F(CSElabInfoRecordTest, StatisticsCountVitalObjectsFramesAndCodeOnce)
+{
+    struct Object : CSVitalObject {
+        explicit Object(int size) : size(size) {}
+        void Execute() override {}
+        int GetSize() const override { return size; }
+        int size;
+    };
+    long vitalBefore = 0;
+    const std::map<std::string, long> before = ElaborationStatistics(vitalBefore);
+
+    CSElabInfo owner(nullptr, 0, "owner", 16);
+    owner.GetNextVarId(3, nullptr);
+    owner.AddVitalObject(new Object(40));
+    owner.AddVitalObject(new Object(24));
+    owner.SetCurCodeSection(2); // epilog words stay with the record
+    owner.AddCode(new CSMiscCode(CSOp_End));
+    owner.GenCode();
+    const long epilogBytes = 2L * owner.GetCodePos();
+    owner.SetCurCodeSection(1);
+    owner.AddCode(new CSCodeUnaryOp(CSOp_Inc, CSEId(owner.GetCurrentUnit(), 0),
+                                    CSEId(owner.GetCurrentUnit(), 0)));
+    auto *process = new CSRTProcess(&owner, static_cast<CSStatement *>(nullptr));
+    process->DupElab(&owner);    // shares the code: not counted again
+    CSElabInfo sharer(owner, 1); // shares the data and the code words, not the frame
+    owner.InstallFrame();
+
+    long vitalAfter = 0;
+    std::map<std::string, long> after = ElaborationStatistics(vitalAfter);
+    ASSERT_EQ(after.size(), 8u);
+    auto grown = [&](const char *line) { return after[line] - before.at(line); };
+    const long frameBytes = 4L * (owner.GetFrameSize() + owner.GetStackSize());
+    const long unusedBytes =
+        4L * (owner.GetFrameSize() - owner.GetUsedSlots() + owner.GetStackSize());
+    EXPECT_EQ(grown("#Vital objects    = "), 2);
+    EXPECT_EQ(grown("#Vital size       = "), 64);
+    EXPECT_EQ(grown("#Vital total mem  = "), 64 + 2 * 9);
+    EXPECT_EQ(vitalAfter - vitalBefore, 64);
+    EXPECT_GE(grown("#CSElabInfo total = "), static_cast<long>(2 * sizeof(CSElabInfo)));
+    EXPECT_EQ(grown("#CSElabInfo frame = "), 2 * frameBytes);
+    EXPECT_EQ(grown("#Wasted spaced    = "), 2 * unusedBytes);
+    EXPECT_EQ(grown("#Amount of code   = "), epilogBytes);
+    EXPECT_EQ(grown("#Amount proccode  = "), process->GetCodeSize());
+    EXPECT_GT(process->GetCodeSize(), 0);
+    CSRTProcessBase::DeleteAllProcesses();
 }
 
 TEST_F(CSElabInfoRecordTest, ForwardReferencesAreElaboratedInTheRecordOfTheirRegion)

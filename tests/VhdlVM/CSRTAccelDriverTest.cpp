@@ -357,3 +357,53 @@ TEST_F(CSRTAccelDriverTest, MaturedElementTransactionsUpdateTheSignalInTheirCycl
 }
 
 } // namespace
+
+// signal r : record a : integer; b : bit; end record; both fields driven by one process, so
+// the record gets an accelerated driver. Zero-delay assignments through each field's own
+// driver reach the record in their delta, whoever reads it, also where the driver still
+// holds the value that an accelerated assignment has since replaced.
+TEST_F(CSRTAccelDriverTest, ZeroDelayFieldAssignmentsThroughTheFieldDriversReachTheRecord)
+{
+    TestType *integer = m_kit.Integer("integer", -100, 100);
+    TestType *bit = m_kit.Enum("bit", {"'0'", "'1'"});
+    TestType *pair = m_kit.Record("pair", {{"a", integer}, {"b", bit}});
+    for (const char *reader : {"nobody", "the record", "field b"}) {
+        SCOPED_TRACE(reader);
+        m_design.reset(); // the kernel's clean-up: a fresh design
+        m_design = std::make_unique<Design>(false);
+        CSRTSignal *record = m_design->Composite(m_kit.Signal("r"), pair);
+        CSRTSignal **fields = nullptr;
+        ASSERT_EQ(record->GetCompositeValue()->GetNumSignals(fields), 2);
+        CSRTRecord *value = record->GetRecordValue();
+        std::memset(value->GetField(0), 0, 2 * sizeof(DWORD));
+        std::vector<std::pair<int, int>> seen; // (a, b) after each step
+        auto *writer = new Process("writer", [&](Process &p, int step) {
+            if (step > 0)
+                seen.emplace_back(CSFrameSlot::GetInt(value->GetField(0)),
+                                  CSFrameSlot::GetInt(value->GetField(1)));
+            if (step == 1) {
+                p.AssignZero(fields[0], 7);
+            } else if (step == 2) {
+                // a <= 0 without delay as the instructions do it: past a's driver.
+                const int zero = 0;
+                CSRTAccelDriverComp::OfElement(fields[0])->DriveElement(fields[0], &zero);
+                p.AssignZero(fields[1], 1);
+            } else if (step == 3) {
+                p.AssignZero(fields[0], 7); // a's driver still holds 7
+            }
+            if (step < 4)
+                p.WaitFor(ns(10), step + 1);
+            else
+                p.WaitForever();
+        });
+        for (int i = 0; i < 2; ++i)
+            NewDriverOf(fields[i], writer, 0);
+        if (std::string(reader) == "the record")
+            (new Process("whole", [](Process &, int) {}))->AddSensitivity(record);
+        else if (std::string(reader) == "field b")
+            (new Process("field", [](Process &, int) {}))->AddSensitivity(fields[1]);
+        m_design->Start(ns(50));
+        ASSERT_NE(dynamic_cast<CSRTAccelDriverComp *>(record->GetOnlyDriver()), nullptr);
+        EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {7, 0}, {0, 1}, {7, 1}}));
+    }
+}

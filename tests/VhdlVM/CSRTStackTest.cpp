@@ -221,18 +221,14 @@ TEST_F(CSRTStackTest, AWaitInsideAProcedureResumesInTheNextRun)
     EXPECT_TRUE(waiter->IsFrameFree());
 }
 
-// The code of a process under test, which has no code array of its own: the first run
-// of the hooked interpreter entry runs it, the later ones resume.
+// The interpreter entry of the processes, noting each run: (code, saved stack).
 struct HookedRuns {
-    static inline const short *body = nullptr;
     static inline std::vector<std::pair<const short *, CSRTStack *>> calls;
 
     static CSRTStack *Run(const short *code, CSElabInfo *info, CSRTProcessBase *runFor,
                           CSRTStack *saved, const short *statement)
     {
         calls.push_back({code, saved});
-        if (!code && !saved)
-            code = body;
         return CSRunCode(code, info, runFor, saved, statement);
     }
 };
@@ -241,17 +237,22 @@ TEST_F(CSRTStackTest, TheDynamicProcessResumesThroughItsStack)
 {
     CSProcedureName symbol("wait_here", nullptr, 0);
     auto waiter = Subprogram(&symbol, WaitingBody());
-    Program body(*process);
-    CallAndWait(body, *waiter, P(0), P(1));
-    body.Generate();
-    HookedRuns::body = body.Code();
+    // The body as the process statement leaves it in its record's body section, where
+    // the process takes it from.
+    auto generateBody = [&] {
+        Program body(*process, true);
+        CallAndWait(body, *waiter, P(0), P(1));
+    };
+    generateBody();
     HookedRuns::calls.clear();
     const CSRTCodeRunner previous = std::exchange(CSRTProcess::CodeRunner, &HookedRuns::Run);
 
     auto *dyn = new CSRTDynProcess(process.get(), static_cast<CSStatement *>(nullptr));
+    EXPECT_TRUE(process->IsSectionEmpty(1)) << "the process took the code";
     SetInt(P(0), 7);
     dyn->Run(); // waits inside the procedure and keeps the stack
     ASSERT_EQ(HookedRuns::calls.size(), 1u);
+    EXPECT_EQ(HookedRuns::calls[0].first, dyn->GetCodeStart());
     const short *insideResume = dyn->GetResumePoint();
     ASSERT_NE(insideResume, nullptr);
     dyn->Run(); // resumes through the stack, returns and waits in its body
@@ -264,9 +265,11 @@ TEST_F(CSRTStackTest, TheDynamicProcessResumesThroughItsStack)
 
     // A process deleted while it waits inside the procedure frees the stack it keeps
     // (the heap balance of the fixture checks it).
+    generateBody();
     auto *deleted = new CSRTDynProcess(process.get(), static_cast<CSStatement *>(nullptr));
     deleted->Run();
     EXPECT_EQ(HookedRuns::calls.back().second, nullptr);
+    EXPECT_NE(deleted->GetResumePoint(), nullptr);
     CSRTProcessBase::DeleteAllProcesses();
     CSRTProcess::CodeRunner = previous;
 }

@@ -31,6 +31,7 @@ public:
         m_output->GetDriver(m_processId)->AddWaveT(static_cast<int>(m_input->Value()), m_delay);
     }
     int CanPrepare() const override { return 1; }
+    int GetSize() const override { return sizeof(*this); }
     int AbsorbWire(int processId) override
     {
         Log(m_name, "absorb for " + std::to_string(processId));

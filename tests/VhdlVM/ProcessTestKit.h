@@ -25,7 +25,9 @@ inline CSRTStack *RunProcessProgram(const short *code, CSElabInfo *info, CSRTPro
     const auto program = g_processCode.find(process);
     if (program == g_processCode.end())
         return g_harnessRunner(code, info, process, stack, statement);
-    if (!code && !stack)
+    // The test's program stands in for the code the process took from its record.
+    const auto *own = dynamic_cast<const CSRTProcess *>(process);
+    if (!stack && own && code == own->GetCodeStart())
         code = program->second;
     return CSRunCode(code, info, process, stack, statement);
 }

@@ -167,7 +167,7 @@ struct BrokenFragment {
     const char *what;
     const char *text;
     int result;          // what the parser returned
-    const char *reports; // the CSVHDL0002 lines
+    const char *reports; // the CSVHDL0002 lines (with the prefix that recovery replaced)
 };
 
 #define SYNTAX_ERROR "Error: CSVHDL0002: t.vhd: (line 1): syntax error, unexpected "
@@ -187,7 +187,10 @@ const BrokenFragment kBrokenFragments[] = {
      "entity e is end; architecture a of e is begin process begin case sig is when others ; "
      "end case; end "
      "process; end;",
-     1, SYNTAX_ERROR "';', expecting => or '|'\n"},
+     1,
+     SYNTAX_ERROR "';', expecting => or '|'\n"
+                  "Error: CSVHDL0002: t.vhd: (line 1): Invalid prefix for an "
+                  "indexed/selected/slice/attribute name\n"},
     {"recovery skips to ';' and reports the next error",
      "package p is signal s bit; constant k bit; end;", 0,
      SYNTAX_ERROR "TYPE_NAME, expecting ',' or ':'\n" SYNTAX_ERROR

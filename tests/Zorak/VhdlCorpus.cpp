@@ -3,6 +3,7 @@
 
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "ZorakTestKit.h"
 
 namespace zorakkit {
@@ -322,6 +323,13 @@ std::string MakeVhdlCorpus(int minimumLines)
 
 void DeclareCorpusNames(CSSymTable *region)
 {
+    // Names the region already declares (STANDARD's) keep their declarations.
+    auto declare = [region](CSSymbol *symbol) {
+        if (region->IsSymbolDefined(symbol->GetNameStr(), -1, 0))
+            delete symbol;
+        else
+            region->Add(symbol);
+    };
     const char *types[] = {"bit",
                            "bit_vector",
                            "boolean",
@@ -344,24 +352,29 @@ void DeclareCorpusNames(CSSymTable *region)
                            "small_t",
                            "state_t",
                            "char_t"};
-    CSType *bit = nullptr;
-    for (const char *name : types) {
-        auto *type = static_cast<CSType *>(region->Add(new TestType(name)));
-        bit = bit ? bit : type;
-    }
+    for (const char *name : types)
+        declare(new TestType(name));
+    auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
     for (const char *unit : {"fs", "ps", "ns", "us", "ms", "sec"})
-        region->Add(new TestName(unit, nullptr, true));
+        declare(new TestName(unit, nullptr, true));
     for (const char *subprogram : {"rising_edge", "to_integer", "resize", "now", "parity",
                                    "checksum", "pulse", "deallocate"}) {
         auto *function = new CSFunctionName(subprogram, nullptr, 1, 0);
         function->SetReturnType(bit);
-        region->Add(function);
+        declare(function);
     }
     for (const char *literal : {"'0'", "'1'", "'X'", "'Z'", "'L'"}) {
         auto *enumLiteral = new TestName(literal, bit);
         enumLiteral->MakeEnum();
-        region->Add(enumLiteral);
+        declare(enumLiteral);
     }
+    // The objects of attribute prefixes and arguments, which are checked as they are built.
+    auto *bitVector = static_cast<CSType *>(region->IsSymbolDefined("bit_vector", -1, 0));
+    auto *integer = static_cast<CSType *>(region->IsSymbolDefined("integer", -1, 0));
+    declare(new TestName("v", bitVector));
+    declare(new TestName("mem", bitVector));
+    declare(new TestName("count", integer));
+    declare(new CSSignal("clk", bit, CSGuardNone));
 }
 
 } // namespace zorakkit

@@ -15,7 +15,8 @@ std::string MakeVhdlCorpus(int minimumLines);
 
 // Declares in region what the corpus uses but does not declare to the classifier: its type
 // marks (also those it declares itself, since its declarations build nothing yet), physical
-// units, called subprograms and character literals.
+// units, called subprograms, character literals and the objects of attribute names; names the
+// region declares already (the region of STANDARD) are left as they are.
 void DeclareCorpusNames(CSSymTable *region);
 
 } // namespace zorakkit

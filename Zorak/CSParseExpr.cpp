@@ -1,0 +1,230 @@
+// Expressions of the parse context: the finishing pass of every expression, operator
+// applications, string and bit-string literals, choice lists and sensitivity marks.
+#include <string>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSAttrExpr.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSSignalAttrScanner.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSType.h"
+#include "Zorak/CSAttrMessages.h"
+#include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseLiterals.h"
+#include "Zorak/CSParseValue.h"
+#include "Zorak/CSParserEngine.h"
+
+const CSError MsgUndeclared(CSErr_Error, "CSVHDL0018", "Undeclared identifier '%s'");
+const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
+
+namespace {
+
+const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
+                               "Illegal use of 'OTHERS'. Must not be combined with other "
+                               "choices and must be the last choice");
+
+const CSError MsgNotReadable(CSErr_Error, "CSVHDL0168", "Identifier '%s' is not readable");
+const CSError MsgBadDigit(CSErr_Error, "CSVHDL0012", "Invalid digit '%c' for base '%c'");
+
+// Whether a finished expression or one of its parts was reported.
+class BadPartFinder : public CSExprIterHelper {
+public:
+    void ActOn(CSExpr *expr) override { m_bad = m_bad || expr->IsBad(); }
+    bool Found() const { return m_bad; }
+
+private:
+    bool m_bad = false;
+};
+
+bool HasBadPart(CSExpr *expr)
+{
+    BadPartFinder finder;
+    expr->Iterate(&finder);
+    return finder.Found();
+}
+
+// The undeclared names of an expression, reported and marked erroneous; whether there was one.
+class UndeclaredNames : public CSExprIterHelper {
+public:
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr() || expr->IsBad())
+            return;
+        CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        if (name->IsVhdlObject() || name->IsRecordField())
+            return;
+        MsgUndeclared.PrintExpr(expr, name->GetNameStr());
+        expr->MakeBad();
+        m_found = true;
+    }
+    bool Found() const { return m_found; }
+
+private:
+    bool m_found = false;
+};
+
+// Narrows the types of every sub-expression that is not erroneous, leaves first. With
+// reported parts, an expression over one is marked erroneous instead: its operands were
+// reported, so nothing more is said of it.
+class FinalExprResolve : public CSExprIterHelper {
+public:
+    explicit FinalExprResolve(bool reportedParts) : m_reportedParts(reportedParts) {}
+
+    void ActOn(CSExpr *expr) override
+    {
+        if (expr->IsBad())
+            return;
+        if (m_reportedParts && HasBadPart(expr))
+            expr->MakeBad();
+        else
+            expr->ResolveType();
+    }
+
+private:
+    bool m_reportedParts;
+};
+
+// The objects of a finished expression that cannot be read.
+class UnreadableNames : public CSExprIterHelper {
+public:
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr() || expr->IsBad())
+            return;
+        CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        // LRM 93 4.3.2: OUT and LINKAGE interface objects are never read; a file object is
+        // no value that could be.
+        const CSPortMode mode = name->GetMode();
+        if (name->IsVhdlObject() && !name->IsFileName() &&
+            (mode == CSModeOut || mode == CSModeLinkage))
+            MsgNotReadable.PrintExpr(expr, name->GetNameStr());
+    }
+};
+
+// The call of the visible functions named by an operator's designator on the operands.
+CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
+{
+    const std::string designator = std::string("\"") + text + "\"";
+    CSLookupResult found =
+        CSCurrentScope ? CSCurrentScope->Lookup(designator.c_str(), 1) : CSLookupResult();
+    if (!found || !(found->IsOverloadedSymbol() || found->IsSubprogram())) {
+        ReportAtScanner(MsgUndefinedOperator, designator.c_str());
+        delete left;
+        delete right;
+        return nullptr;
+    }
+    const bool owned = found.IsOwned();
+    CSSymbol *symbol = found.Release();
+    auto *candidates =
+        owned ? static_cast<CSOverloadedSymbol *>(symbol) : new CSOverloadedSymbol(symbol);
+    auto *actuals = new CSActualParams(nullptr);
+    actuals->Add(new CSActualParamBase(nullptr, left));
+    if (right)
+        actuals->Add(new CSActualParamBase(nullptr, right));
+    return new CSFunctionCall(candidates, actuals);
+}
+
+} // namespace
+
+void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int fold, int readCheck)
+{
+    CSExpr *expr = slot;
+    if (!expr || expr->IsBad())
+        return;
+    if (expr->IsLiteral()) {
+        if (type)
+            expr->FinalizeType(type);
+        return;
+    }
+    // Undeclared names first, so that nothing built over them is reported again.
+    UndeclaredNames undeclared;
+    expr->Iterate(&undeclared);
+    FinalExprResolve resolve(undeclared.Found());
+    expr->Iterate(&resolve);
+    if (type && !expr->IsBad() && expr->GetType() != type)
+        expr->FinalizeType(type);
+
+    if (readCheck > 0) {
+        // The walk shows the prefixes of the attributes that read them.
+        const int previousModeCheck = CSAttrExpr::DoModeCheck;
+        CSAttrExpr::SetModeCheckInIter(1);
+        UnreadableNames unreadable;
+        expr->Iterate(&unreadable);
+        CSAttrExpr::SetModeCheckInIter(previousModeCheck);
+    }
+
+    if (fold && !expr->IsBad() && expr->GetType())
+        CSExpr::EVALStatic(slot);
+}
+
+CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)
+{
+    if (!left || !right) {
+        delete left;
+        delete right;
+        return nullptr;
+    }
+    const auto binary = static_cast<CSBinaryOp>(op);
+    if (CSLiteral *folded = FoldBinaryLiterals(left, binary, right)) {
+        delete left;
+        delete right;
+        return folded;
+    }
+    return OperatorCall(GetBinaryOpString(binary), left, right);
+}
+
+CSExpr *CSParseContext::MakeUnaryOperation(int op, CSExpr *operand)
+{
+    if (!operand)
+        return nullptr;
+    const auto unary = static_cast<CSUnaryOp>(op);
+    if (CSExpr *folded = FoldUnaryLiteral(unary, operand)) {
+        if (folded != operand)
+            delete operand;
+        return folded;
+    }
+    return OperatorCall(GetUnaryOpString(unary), operand, nullptr);
+}
+
+CSExpr *CSParseContext::MakeStringLiteral(char *text, int bitString, const CSType *type)
+{
+    std::string value = text;
+    if (bitString) {
+        // LRM 87: a bit-string literal is a BIT_VECTOR; since 93 its type comes from the
+        // context like a string's.
+        if (CSAllow87)
+            type = CSSymTable::Bit_vectorType;
+        char badDigit = 0;
+        value = ExpandBitString(text, badDigit);
+        if (badDigit)
+            ReportAtScanner(MsgBadDigit, badDigit, text[0]);
+    }
+    FreeTokenText(text);
+    return new CSStringLit(type ? type : CSSymTable::StringType, value.data(),
+                           static_cast<int>(value.size()));
+}
+
+CSExprArray *CSParseContext::AddChoice(CSExprArray *list, CSExpr *choice)
+{
+    if (!list)
+        list = new CSExprArray(1);
+    if (!choice && list->GetSize() > 0) {
+        ReportAtScanner(MsgOthersNotLast);
+        return list;
+    }
+    list->Add(choice);
+    return list;
+}
+
+void CSParseContext::ScanSignalAttributes(CSExprArray *list)
+{
+    CSSignalAttrScanner scanner(CSScanSensitive, nullptr);
+    scanner.ScanExprArray(list);
+}
