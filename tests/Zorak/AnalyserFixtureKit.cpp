@@ -79,9 +79,11 @@ std::string DiagnosticText(const std::vector<Diagnostic> &diagnostics)
     return text;
 }
 
-ZorakResult RunZorak(const std::string &directory, const std::vector<std::string> &files)
+ZorakResult RunZorak(const std::string &directory, const std::vector<std::string> &files,
+                     const std::vector<std::string> &options)
 {
     std::vector<std::string> args{ZorakProgramPath()};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), files.begin(), files.end());
     korvantest::StartedProgram program(args, directory);
     const int status = program.Wait(60);

@@ -28,12 +28,14 @@ std::vector<Diagnostic> ReportedDiagnostics(const std::string &output, bool &err
 // The diagnostics one per line, "<line> <code>", for comparisons that show differences.
 std::string DiagnosticText(const std::vector<Diagnostic> &diagnostics);
 
-// Runs zorak on the files in the directory (library work, work.kvl there); status and output.
+// Runs zorak with the options on the files in the directory (library work, work.kvl there);
+// status and output.
 struct ZorakResult {
     int status;
     std::string output;
 };
-ZorakResult RunZorak(const std::string &directory, const std::vector<std::string> &files);
+ZorakResult RunZorak(const std::string &directory, const std::vector<std::string> &files,
+                     const std::vector<std::string> &options = {});
 
 // Every unit of the library work in the directory, read back in a fresh process as the
 // simulator reads it and printed with PrintVhdl: "-- unit <full name>" and its text, in

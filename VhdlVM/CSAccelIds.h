@@ -1,0 +1,152 @@
+// Acceleration ids of the IEEE packages' subprograms: the package classes, the routine numbers
+// of each class and the declarations that carry them, all made from CSAccelIds.def.
+#pragma once
+
+#include <cstdint>
+
+// The package class, the high half of an acceleration id.
+enum CSAccelPackage : int {
+    CSAccelStdLogic1164 = 0,
+    CSAccelStdLogicArith = 1,
+    CSAccelVital = 2,
+    CSAccelNumericStd = 3,
+    CSAccelNumericBit = 4,
+};
+
+// Routine numbers, the low half of an id: one enumeration per class. The std_logic_1164
+// numbers are the sub-operations of the std_logic dispatcher; the others index the routine
+// tables of their packages. The names are the table's routine names with a class prefix:
+// CSSL_And (std_logic_1164), CSSLA_AddUS (std_logic_arith), CSNS_ShiftLeftU (numeric_std),
+// CSNB_RisingEdge (numeric_bit). Each enumeration takes the rows of its own class only: the
+// row macro pastes the class onto a macro that keeps or drops the row.
+#define CSACCEL_KEEP(Prefix, Number, Ident) Prefix##Ident = Number,
+#define CSACCEL_DROP(Prefix, Number, Ident)
+
+enum CSRTStdLogicCodes : int {
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS0_##Package(CSSL_, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#define CSACCEL_CLASS0_StdLogic1164 CSACCEL_KEEP
+#define CSACCEL_CLASS0_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS0_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS0_NumericBit CSACCEL_DROP
+#include "VhdlVM/CSAccelIds.def"
+#undef CSACCEL_CLASS0_StdLogic1164
+#undef CSACCEL_CLASS0_StdLogicArith
+#undef CSACCEL_CLASS0_NumericStd
+#undef CSACCEL_CLASS0_NumericBit
+};
+
+enum CSStdLogicArithRoutine : int {
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS1_##Package(CSSLA_, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#define CSACCEL_CLASS1_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS1_StdLogicArith CSACCEL_KEEP
+#define CSACCEL_CLASS1_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS1_NumericBit CSACCEL_DROP
+#include "VhdlVM/CSAccelIds.def"
+#undef CSACCEL_CLASS1_StdLogic1164
+#undef CSACCEL_CLASS1_StdLogicArith
+#undef CSACCEL_CLASS1_NumericStd
+#undef CSACCEL_CLASS1_NumericBit
+};
+
+enum CSNumericStdRoutine : int {
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS3_##Package(CSNS_, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#define CSACCEL_CLASS3_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS3_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS3_NumericStd CSACCEL_KEEP
+#define CSACCEL_CLASS3_NumericBit CSACCEL_DROP
+#include "VhdlVM/CSAccelIds.def"
+#undef CSACCEL_CLASS3_StdLogic1164
+#undef CSACCEL_CLASS3_StdLogicArith
+#undef CSACCEL_CLASS3_NumericStd
+#undef CSACCEL_CLASS3_NumericBit
+};
+
+enum CSNumericBitRoutine : int {
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS4_##Package(CSNB_, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#define CSACCEL_CLASS4_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS4_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS4_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS4_NumericBit CSACCEL_KEEP
+#include "VhdlVM/CSAccelIds.def"
+#undef CSACCEL_CLASS4_StdLogic1164
+#undef CSACCEL_CLASS4_StdLogicArith
+#undef CSACCEL_CLASS4_NumericStd
+#undef CSACCEL_CLASS4_NumericBit
+};
+
+constexpr std::int32_t CSMakeAccelId(CSAccelPackage package, int number)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(package) << 16) |
+                                     static_cast<std::uint32_t>(number & 0xFFFF));
+}
+
+// The class of an id: an arithmetic shift, so that -1 (no id) gives class -1.
+constexpr int CSAccelClassOf(std::int32_t id)
+{
+    return id >> 16;
+}
+
+constexpr int CSAccelNumberOf(std::int32_t id)
+{
+    return id & 0xFFFF;
+}
+
+// One built-in routine of a class.
+struct CSAccelRoutine {
+    CSAccelPackage package;
+    int number;
+    const char *ident; // its C++ name, without the class prefix
+};
+
+// One declaration in a package's VHDL source that carries an acceleration id.
+struct CSAccelSubprogram {
+    CSAccelPackage package;
+    int number;             // the routine whose id it carries
+    const char *designator; // as declared; an operator symbol keeps its quotation marks
+    int arity;
+    const char *params; // base types of the parameters, comma-separated, lower case
+    const char *result; // base type of the result
+};
+
+inline constexpr CSAccelRoutine CSAccelRoutines[] = {
+#define CSACCEL_ROUTINE(Package, Number, Ident) {CSAccel##Package, Number, #Ident},
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#include "VhdlVM/CSAccelIds.def"
+};
+
+namespace csaccel_detail {
+// Every routine of every class as Package_Ident, the number a subprogram row refers to.
+enum RoutineNumber : int {
+#define CSACCEL_ROUTINE(Package, Number, Ident) Package##_##Ident = Number,
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#include "VhdlVM/CSAccelIds.def"
+};
+} // namespace csaccel_detail
+
+inline constexpr CSAccelSubprogram CSAccelSubprograms[] = {
+#define CSACCEL_ROUTINE(Package, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)                      \
+    {CSAccel##Package, csaccel_detail::Package##_##Ident, Designator, Arity, Params, Result},
+#include "VhdlVM/CSAccelIds.def"
+};
+
+// The number of routines of a class: the length of its routine table.
+constexpr int CSAccelRoutineCount(CSAccelPackage package)
+{
+    int count = 0;
+    for (const CSAccelRoutine &routine : CSAccelRoutines)
+        count += routine.package == package;
+    return count;
+}
+
+// The tables of the built-in routines have these lengths; the std_logic_1164 dispatcher
+// knows numbers 0 to 34 and the resolution function 100.
+static_assert(CSAccelRoutineCount(CSAccelStdLogic1164) == 36);
+static_assert(CSAccelRoutineCount(CSAccelStdLogicArith) == 102);
+static_assert(CSAccelRoutineCount(CSAccelNumericStd) == 114);
+static_assert(CSAccelRoutineCount(CSAccelNumericBit) == 112);
+static_assert(CSAccelRoutineCount(CSAccelVital) == 0);
