@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/BaseTypes.h"
+#include "VhdlVM/CSAccelIds.h"
 
 // A routine gets the addresses of three 32-bit frame slots: the result, the first and the
 // second argument (a one-argument routine reads only the first). Scalars are held as in
@@ -16,10 +17,11 @@
 // routine's function says otherwise; temporaries are released before it returns.
 using CSAccelFunction = void (*)(DWORD *result, DWORD *a, DWORD *b);
 
-// The entries of each table: one per function of the package's list.
-constexpr int kCSStdLogicArithRoutines = 102;
-constexpr int kCSNumericBitRoutines = 112;
-constexpr int kCSNumericStdRoutines = 114;
+// The entries of each table: one per routine of the package's class in the acceleration
+// id table, indexed by the routine number.
+constexpr int kCSStdLogicArithRoutines = CSAccelRoutineCount(CSAccelStdLogicArith);
+constexpr int kCSNumericBitRoutines = CSAccelRoutineCount(CSAccelNumericBit);
+constexpr int kCSNumericStdRoutines = CSAccelRoutineCount(CSAccelNumericStd);
 
 // Null entries are functions without a built-in routine yet; their calls run the VHDL
 // bodies, and the code generator never emits a call of them.

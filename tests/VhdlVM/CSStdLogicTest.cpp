@@ -470,6 +470,105 @@ TEST_F(CSStdLogicTest, UnknownFunctionIsAnInternalError)
     }
 }
 
+// Every std_logic_1164 routine of the acceleration id table has its code: an inline
+// opcode for the std_ulogic operators, else a case of the dispatcher, which is run here on
+// operands of the function's shape (the edge functions are run on signals below).
+TEST_F(CSStdLogicTest, EveryStdLogicIdHasACase)
+{
+    const int inlineOpcodes[] = {CSOp_SLAnd, CSOp_SLNand, CSOp_SLOr, CSOp_SLNor,
+                                 CSOp_SLXor, CSOp_SLXnor, CSOp_SLNot};
+    int routines = 0;
+    for (const CSAccelRoutine &routine : CSAccelRoutines) {
+        if (routine.package != CSAccelStdLogic1164)
+            continue;
+        ++routines;
+        const int number = routine.number;
+        SCOPED_TRACE(std::string(routine.ident) + " " + std::to_string(number));
+        if (number <= CSSL_Not) {
+            EXPECT_NE(CSGetOpcodeInfo(inlineOpcodes[number]), nullptr);
+            continue;
+        }
+        enum Shape { Vectors, VectorXmap, ScalarXmap, Bit, BitVector, Vector1, Scalar, Signal };
+        Shape shape;
+        switch (number) {
+        case CSSL_AndVector:
+        case CSSL_NandVector:
+        case CSSL_OrVector:
+        case CSSL_NorVector:
+        case CSSL_XorVector:
+        case CSSL_XnorVector:
+            shape = Vectors;
+            break;
+        case CSSL_ToBitVector:
+            shape = VectorXmap;
+            break;
+        case CSSL_ToBit:
+            shape = ScalarXmap;
+            break;
+        case CSSL_ToStdULogic:
+        case CSSL_ToX01Bit:
+        case CSSL_ToX01ZBit:
+        case CSSL_ToUX01Bit:
+            shape = Bit;
+            break;
+        case CSSL_ToStdLogicVectorFromBits:
+        case CSSL_ToX01BitVector:
+        case CSSL_ToX01ZBitVector:
+        case CSSL_ToUX01BitVector:
+            shape = BitVector;
+            break;
+        case CSSL_NotVector:
+        case CSSL_ToStdLogicVectorFromLogic:
+        case CSSL_ToX01Vector:
+        case CSSL_ToX01ZVector:
+        case CSSL_ToUX01Vector:
+        case CSSL_IsXVector:
+        case CSSL_Resolved:
+            shape = Vector1;
+            break;
+        case CSSL_ToX01:
+        case CSSL_ToX01Z:
+        case CSSL_ToUX01:
+        case CSSL_IsX:
+            shape = Scalar;
+            break;
+        case CSSL_RisingEdge:
+        case CSSL_FallingEdge:
+            shape = Signal;
+            break;
+        default:
+            ADD_FAILURE() << "an acceleration id without a case";
+            continue;
+        }
+        if (shape == Signal)
+            continue;
+        EXPECT_EQ(CSStdLogicTakesTwoOperands(number),
+                  shape == Vectors || shape == VectorXmap || shape == ScalarXmap);
+        if (shape == Vectors || shape == VectorXmap || shape == Vector1)
+            Put(H(1), Vector("1Z"));
+        else if (shape == BitVector)
+            Put(H(1), Bits("10"));
+        else
+            SetInt(H(1), shape == Bit ? 1 : CSStdU_H);
+        if (shape == Vectors)
+            Put(H(2), Vector("H0"));
+        else
+            SetInt(H(2), 1);
+        Call(number, false, CSStdLogicTakesTwoOperands(number));
+        EXPECT_FALSE(rttest::Contains(Output(), "illegal instr"));
+        const bool vectorResult =
+            shape == Vectors || shape == VectorXmap || shape == BitVector ||
+            (shape == Vector1 && number != CSSL_IsXVector && number != CSSL_Resolved);
+        if (vectorResult)
+            Release({H(0)});
+        if (shape == Vectors || shape == VectorXmap || shape == Vector1 || shape == BitVector)
+            Release({H(1)});
+        if (shape == Vectors)
+            Release({H(2)});
+    }
+    EXPECT_EQ(routines, CSAccelRoutineCount(CSAccelStdLogic1164));
+}
+
 // The numeric packages' routine calls: the routine number selects the entry, which gets
 // the three slots' addresses; an empty entry is never called.
 TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
