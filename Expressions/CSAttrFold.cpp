@@ -11,6 +11,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
@@ -347,9 +348,10 @@ CSExpr *CSAttrExpr::FoldPosition(const CSType *subject, int left, int right, int
 CSExpr *CSAttrExpr::FoldImage()
 {
     const std::unique_ptr<char[]> text(m_argument->AsAString());
-    const CSType *type = GetType() ? GetType() : CSSymTable::StringType;
-    auto *image = new CSStringLit(type, text.get(), static_cast<int>(std::strlen(text.get())));
-    image->SetSourceLine(this);
+    // LRM 93 14.1: the image is a STRING value, held as its aggregate.
+    auto *image = new CSAggregateExpr(text.get(), this, 0);
+    if (GetType())
+        image->SetType(GetType());
     return image;
 }
 

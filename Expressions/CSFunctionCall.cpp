@@ -11,6 +11,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
@@ -910,10 +911,8 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
             element->SetType(element->GetWave()->GetType());
         return matched;
     }
-    if (expr->IsAggregate()) {
-        CSError::InternalError(expr, __FILE__, __LINE__, "not yet: aggregates");
-        return 0;
-    }
+    if (expr->IsAggregate())
+        return static_cast<CSAggregateExpr *>(expr)->Match(type, final);
     if (exprBase == base)
         return 1;
     if (!expr->GetType() && !expr->IsNameExpr() && !expr->IsBad())

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <ios>
+#include <memory>
 
 #include "Common/CSError.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
@@ -101,6 +103,21 @@ CSExpr *CSNameExpr::EvalAlias() const
     return folded;
 }
 
+// Aggregate values fold only on request, and only in positional form: a copy whose OTHERS
+// could be expanded, or a copy of a value without OTHERS; null when OTHERS stays.
+CSExpr *CSNameExpr::AggregateValue(const CSAggregateExpr *value)
+{
+    if (!ForceAggregateExpanding)
+        return nullptr;
+    if (!value->HasOthers())
+        return value->Dup();
+    if (!value->GetType() || !value->GetType()->IsArrayType())
+        return nullptr;
+    std::unique_ptr<CSAggregateExpr> copy(new CSAggregateExpr(*value));
+    copy->ExplodeArrayAggregate(1);
+    return copy->HasOthers() ? nullptr : copy.release();
+}
+
 CSExpr *CSNameExpr::EvalStatic()
 {
     if (!m_name)
@@ -111,14 +128,15 @@ CSExpr *CSNameExpr::EvalStatic()
     CSExpr *value = m_name->GetDefaultValue();
     if (m_name->IsAlias() || !value || !m_name->IsLocallyStatic())
         return this;
-    // Aggregate values stay behind the name: folding them needs the normalised positional
-    // form, which is only made on request.
-    if (value->IsAggregate())
-        return this;
-    CSExpr *result = value->Dup();
+    CSExpr *result = value->IsAggregate()
+                         ? AggregateValue(static_cast<const CSAggregateExpr *>(value))
+                         : value->Dup();
     if (!result)
         return this;
     result->SetSourceLine(this);
+    // The copy keeps the constant's type whatever context it is used in.
+    if (result->IsAggregate())
+        static_cast<CSAggregateExpr *>(result)->MakeTypeFixed(1);
     return result;
 }
 

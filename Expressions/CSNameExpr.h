@@ -68,6 +68,7 @@ protected:
 private:
     // Folding through an object alias: the aliased expression when it is locally static.
     CSExpr *EvalAlias() const;
+    static CSExpr *AggregateValue(const class CSAggregateExpr *value);
 
     CSName *m_name = nullptr; // the declared name; not owned
 };

@@ -1,6 +1,8 @@
 // The evaluators of the predefined operators (LRM 93 7.2) over static operands: one table
 // entry per operator id, each building the folded literal of the call or giving the call
-// back when the operands do not fold. Arrays fold while both operands are string literals.
+// back when the operands do not fold. One-dimensional arrays fold as string literals or as
+// aggregates in positional or sorted named form; records and other arrays compare equal as
+// aggregates.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +11,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSNumUtil.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/ExpressionsInternal.h"
@@ -116,41 +119,64 @@ int64_t RoundToCount(double value)
 }
 
 // ---------------------------------------------------------------------------------------
-// One-dimensional arrays held as string literals: each character names a character
-// literal of the element type, and the evaluators work on the literals' positions.
+// One-dimensional array values: a string literal, whose characters name literals of the
+// element type, or an aggregate whose values are scalar literals in index order (its
+// named associations are sorted, OTHERS and range choices expanded, or it does not fold).
 
-const CSEnumType *ElementEnumOf(const CSType *arrayType)
+const CSUCArrayType *OneDimensional(const CSType *arrayType)
 {
     const auto *array =
         dynamic_cast<const CSUCArrayType *>(arrayType ? arrayType->GetBaseType() : nullptr);
-    if (!array || array->GetNumDimensions() != 1)
-        return nullptr;
-    return dynamic_cast<const CSEnumType *>(array->GetElementBaseType());
+    return array && array->GetNumDimensions() == 1 ? array : nullptr;
 }
 
-// The positions of a string literal's characters in the element type; false when the
-// operand is no string literal of such an array or a character is no literal of it.
-bool PositionsOf(const CSExpr *expr, std::vector<int> &positions)
+const CSEnumType *ElementEnumOf(const CSType *arrayType)
 {
-    const auto *text = dynamic_cast<const CSStringLit *>(expr);
-    const CSEnumType *element = text ? ElementEnumOf(text->GetType()) : nullptr;
-    if (!element)
+    const CSUCArrayType *array = OneDimensional(arrayType);
+    return array ? dynamic_cast<const CSEnumType *>(array->GetElementBaseType()) : nullptr;
+}
+
+// The elements of an array value; false when the operand is none or an element is no
+// scalar literal.
+bool ElementsOf(const CSExpr *expr, std::vector<Scalar> &elements)
+{
+    elements.clear();
+    if (const auto *text = dynamic_cast<const CSStringLit *>(expr)) {
+        const CSEnumType *element = ElementEnumOf(text->GetType());
+        if (!element)
+            return false;
+        for (int i = 0; i < text->GetSize(); ++i) {
+            int pos;
+            if (!element->FindEnumLiteral(static_cast<char>(text->GetAt(i)), pos))
+                return false;
+            elements.push_back({ScalarKind::Enum, pos, 0});
+        }
+        return true;
+    }
+    const auto *aggregate = dynamic_cast<const CSAggregateExpr *>(expr);
+    if (!aggregate || aggregate->HasOthers() || aggregate->HasRange() ||
+        !OneDimensional(aggregate->GetType()))
         return false;
-    positions.resize(static_cast<size_t>(text->GetSize()));
-    for (int i = 0; i < text->GetSize(); ++i) {
-        if (!element->FindEnumLiteral(static_cast<char>(text->GetAt(i)), positions[i]))
+    for (int i = 0; i < aggregate->GetSize(); ++i) {
+        elements.push_back(ScalarOf(aggregate->GetExprAt(i)));
+        if (elements.back().kind == ScalarKind::None)
             return false;
     }
     return true;
 }
 
-// The character of a character literal ('x'); false for an identifier literal.
-bool CharacterOf(const CSEnumLiteral *literal, char &c)
+// The enumeration positions of an array value's elements.
+bool PositionsOf(const CSExpr *expr, std::vector<int> &positions)
 {
-    const char *name = literal ? literal->GetNameStr() : nullptr;
-    if (!name || name[0] != '\'' || name[1] == '\0' || name[2] != '\'' || name[3] != '\0')
+    std::vector<Scalar> elements;
+    if (!ElementsOf(expr, elements))
         return false;
-    c = name[1];
+    positions.clear();
+    for (const Scalar &element : elements) {
+        if (element.kind != ScalarKind::Enum)
+            return false;
+        positions.push_back(static_cast<int>(element.discrete));
+    }
     return true;
 }
 
@@ -163,11 +189,70 @@ CSExpr *StringResult(CSFunctionCall *call, const std::vector<int> &positions)
         return call;
     std::string text(positions.size(), '\0');
     for (size_t i = 0; i < positions.size(); ++i) {
-        if (!CharacterOf(element->GetEnumLiteral(static_cast<unsigned>(positions[i])), text[i]))
+        if (!ExpressionsCharacterOf(element->GetEnumLiteral(static_cast<unsigned>(positions[i])),
+                                    text[i]))
             return call;
     }
     return Placed(new CSStringLit(call->GetType(), text.data(), static_cast<int>(text.size())),
                   call, 0);
+}
+
+CSExpr *ScalarLiteral(const CSType *type, const Scalar &value)
+{
+    switch (value.kind) {
+    case ScalarKind::Enum:
+        return new CSEnumLit(type, static_cast<int>(value.discrete));
+    case ScalarKind::Integer:
+        return new CSIntegerLit(type, static_cast<int>(value.discrete));
+    case ScalarKind::Real:
+        return new CSRealLit(type, value.real);
+    default:
+        return new CSPhysicalLit(type, value.discrete);
+    }
+}
+
+// A positional aggregate of the call's type over the elements, compressed.
+CSExpr *AggregateResult(CSFunctionCall *call, const std::vector<Scalar> &elements)
+{
+    const CSUCArrayType *array = OneDimensional(call->GetType());
+    if (!array)
+        return call;
+    auto *result = new CSAggregateExpr(static_cast<CSAggElement *>(nullptr));
+    result->SetSourceLine(call);
+    for (const Scalar &element : elements) {
+        CSExpr *value = ScalarLiteral(array->GetElementType(), element);
+        value->SetSourceLine(call);
+        result->Add(new CSAggElement(value));
+    }
+    result->SetType(call->GetType());
+    result->SetDimension(1);
+    result->Compress();
+    return result;
+}
+
+// The result of an array operator: the form of its operands, a string literal while every
+// array operand is one, else an aggregate.
+CSExpr *ArrayResult(CSFunctionCall *call, const std::vector<Scalar> &elements, const CSExpr *left,
+                    const CSExpr *right)
+{
+    const bool aggregates = left->IsAggregate() || (right && right->IsAggregate());
+    if (aggregates)
+        return AggregateResult(call, elements);
+    std::vector<int> positions;
+    for (const Scalar &element : elements) {
+        if (element.kind != ScalarKind::Enum)
+            return AggregateResult(call, elements);
+        positions.push_back(static_cast<int>(element.discrete));
+    }
+    return StringResult(call, positions);
+}
+
+std::vector<Scalar> EnumScalars(const std::vector<int> &positions)
+{
+    std::vector<Scalar> elements;
+    for (int pos : positions)
+        elements.push_back({ScalarKind::Enum, pos, 0});
+    return elements;
 }
 
 // The designator without its quotes.
@@ -225,7 +310,7 @@ CSExpr *EvalLogicalOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBas
     }
     for (size_t i = 0; i < l.size(); ++i)
         l[i] = LogicalValue(op, l[i], right ? r[i] : 0);
-    return StringResult(call, l);
+    return ArrayResult(call, EnumScalars(l), left, right);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -256,13 +341,17 @@ bool ScalarOrder(const CSExpr *left, const CSExpr *right, int &order)
 // pair the smaller element decides; a proper prefix is less.
 bool ArrayOrder(const CSExpr *left, const CSExpr *right, int &order)
 {
-    std::vector<int> l, r;
-    if (!PositionsOf(left, l) || !PositionsOf(right, r))
+    std::vector<Scalar> l, r;
+    if (!ElementsOf(left, l) || !ElementsOf(right, r))
         return false;
     const size_t common = std::min(l.size(), r.size());
     for (size_t i = 0; i < common; ++i) {
-        if (l[i] != r[i]) {
-            order = l[i] < r[i] ? -1 : 1;
+        if (l[i].kind != r[i].kind)
+            return false;
+        const int pair = l[i].kind == ScalarKind::Real ? Order(l[i].real, r[i].real)
+                                                       : Order(l[i].discrete, r[i].discrete);
+        if (pair != 0) {
+            order = pair;
             return true;
         }
     }
@@ -270,21 +359,56 @@ bool ArrayOrder(const CSExpr *left, const CSExpr *right, int &order)
     return true;
 }
 
+// Equality of composite values as aggregates (LRM 93 7.2.2): the same number of elements,
+// each pair equal, nested aggregates alike. 1 or 0; -1 when an element is no literal or
+// aggregate, or OTHERS is left, so that nothing can be told.
+int CompositeEqual(const CSExpr *left, const CSExpr *right)
+{
+    int order;
+    if (ArrayOrder(left, right, order))
+        return order == 0 ? 1 : 0;
+    const auto *a = dynamic_cast<const CSAggregateExpr *>(left);
+    const auto *b = dynamic_cast<const CSAggregateExpr *>(right);
+    if (!a || !b || a->HasOthers() || b->HasOthers() || a->HasRange() || b->HasRange())
+        return -1;
+    if (a->GetSize() != b->GetSize())
+        return 0;
+    for (int i = 0; i < a->GetSize(); ++i) {
+        const CSExpr *x = a->GetExprAt(i);
+        const CSExpr *y = b->GetExprAt(i);
+        int equal = -1;
+        if (x && y && x->IsLiteral() && y->IsLiteral())
+            equal = ScalarOrder(x, y, order) ? (order == 0 ? 1 : 0) : -1;
+        else if (x && y && x->IsAggregate() && y->IsAggregate())
+            equal = CompositeEqual(x, y);
+        if (equal != 1)
+            return equal;
+    }
+    return 1;
+}
+
 CSExpr *EvalEqualityOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBase,
                        CSFunctionCall *call)
 {
+    bool equal;
     int order;
     if (leftBase->IsAccessType()) {
         // The only static value of an access type is NULL (LRM 93 7.4).
         if (!left->IsNullExpr() || !right->IsNullExpr())
             return call;
-        order = 0;
-    } else if (leftBase->IsScalarType()
-                   ? !ScalarOrder(left, right, order)
-                   : !leftBase->IsArrayType() || !ArrayOrder(left, right, order)) {
+        equal = true;
+    } else if (leftBase->IsScalarType()) {
+        if (!ScalarOrder(left, right, order))
+            return call;
+        equal = order == 0;
+    } else if (leftBase->IsCompositeType()) {
+        const int same = CompositeEqual(left, right);
+        if (same < 0)
+            return call;
+        equal = same == 1;
+    } else {
         return call;
     }
-    const bool equal = order == 0;
     return BooleanResult(call, op == CSOpEq ? equal : !equal);
 }
 
@@ -336,10 +460,10 @@ int ReversedShift(int op)
     }
 }
 
-std::vector<int> Shifted(const std::vector<int> &left, int op, int64_t count)
+std::vector<Scalar> Shifted(const std::vector<Scalar> &left, int op, int64_t count)
 {
     const int64_t size = static_cast<int64_t>(left.size());
-    std::vector<int> result(left.size());
+    std::vector<Scalar> result(left.size());
     if (op == CSOpRol || op == CSOpRor) {
         const int64_t n = count % size;
         for (int64_t j = 0; j < size; ++j)
@@ -347,7 +471,9 @@ std::vector<int> Shifted(const std::vector<int> &left, int op, int64_t count)
         return result;
     }
     const int64_t n = std::min(count, size);
-    int fill = 0;
+    // The fill: the element type's leftmost value for the logical shifts, the end's value
+    // for the arithmetic ones.
+    Scalar fill{left.front().kind, 0, 0};
     if (op == CSOpSla)
         fill = left.back();
     else if (op == CSOpSra)
@@ -363,10 +489,14 @@ std::vector<int> Shifted(const std::vector<int> &left, int op, int64_t count)
 CSExpr *EvalShiftOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBase,
                     CSFunctionCall *call)
 {
-    std::vector<int> elements;
+    std::vector<Scalar> elements;
     const Scalar count = ScalarOf(right);
-    if (!PositionsOf(left, elements) || count.kind != ScalarKind::Integer)
+    if (!ElementsOf(left, elements) || count.kind != ScalarKind::Integer)
         return call;
+    for (const Scalar &element : elements) {
+        if (element.kind != ScalarKind::Enum)
+            return call;
+    }
     if (count.discrete == 0 || elements.empty())
         return left->Dup();
     int64_t n = count.discrete;
@@ -374,32 +504,37 @@ CSExpr *EvalShiftOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBase,
         n = -n;
         op = ReversedShift(op);
     }
-    return StringResult(call, Shifted(elements, op, n));
+    return ArrayResult(call, Shifted(elements, op, n), left, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
 // Concatenation (LRM 93 7.2.4)
 
-// The positions an operand adds: an element of the call's element type, or an array.
-bool ConcatPart(const CSExpr *operand, const CSEnumType *element, std::vector<int> &positions)
+// The elements an operand adds: one of the call's element type, or an array's.
+bool ConcatPart(const CSExpr *operand, const CSType *element, std::vector<Scalar> &elements)
 {
-    if (operand->GetBaseType() != element)
-        return PositionsOf(operand, positions);
+    if (operand->GetBaseType() != element) {
+        std::vector<Scalar> part;
+        if (!ElementsOf(operand, part))
+            return false;
+        elements.insert(elements.end(), part.begin(), part.end());
+        return true;
+    }
     const Scalar value = ScalarOf(operand);
-    if (value.kind != ScalarKind::Enum)
+    if (value.kind == ScalarKind::None)
         return false;
-    positions.push_back(static_cast<int>(value.discrete));
+    elements.push_back(value);
     return true;
 }
 
 CSExpr *EvalConcatOp(CSExpr *left, CSExpr *right, int, const CSType *, CSFunctionCall *call)
 {
-    const CSEnumType *element = ElementEnumOf(call->GetType());
-    std::vector<int> joined, tail;
-    if (!element || !ConcatPart(left, element, joined) || !ConcatPart(right, element, tail))
+    const CSUCArrayType *array = OneDimensional(call->GetType());
+    std::vector<Scalar> joined;
+    if (!array || !ConcatPart(left, array->GetElementBaseType(), joined) ||
+        !ConcatPart(right, array->GetElementBaseType(), joined))
         return call;
-    joined.insert(joined.end(), tail.begin(), tail.end());
-    return StringResult(call, joined);
+    return ArrayResult(call, joined, left, right);
 }
 
 // ---------------------------------------------------------------------------------------

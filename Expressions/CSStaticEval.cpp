@@ -1,7 +1,11 @@
 // Static evaluation: folding expressions in place, and the folding of calls of the
 // predefined operators, whole or with one known operand of a logical operator.
+#include <memory>
+
+#include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
@@ -11,6 +15,32 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+
+namespace {
+
+const CSError MsgOthersUnconstrainedParameter(CSErr_Error, "CSVHEX0038",
+                                              "OTHERS not allowed for unconstrained array "
+                                              "parameters");
+
+// An operand aggregate with OTHERS: the evaluators see a copy in positional form, which
+// only a constrained type allows (LRM 93 7.3.2.2). False when the operand cannot fold.
+bool ExpandOthersOperand(CSExpr *operand, std::unique_ptr<CSExpr> &copy)
+{
+    if (!operand || !operand->IsAggregate() ||
+        !static_cast<CSAggregateExpr *>(operand)->HasOthers())
+        return true;
+    const CSType *type = operand->GetType();
+    if (!type || !type->IsArrayType() || type->IsUnConstrained()) {
+        MsgOthersUnconstrainedParameter.PrintExpr(operand);
+        return false;
+    }
+    auto *expanded = static_cast<CSAggregateExpr *>(operand->Dup());
+    copy.reset(expanded);
+    expanded->ExplodeArrayAggregate(1);
+    return !expanded->HasOthers();
+}
+
+} // namespace
 
 bool ExpressionsIsTimeWhileCompiling(const CSType *type)
 {
@@ -78,6 +108,13 @@ CSExpr *CSFunctionCall::EvalStatic()
         return this;
     CSExpr *left = GetParam(0)->GetActual();
     CSExpr *right = GetNumParams() > 1 ? GetParam(1)->GetActual() : nullptr;
+    std::unique_ptr<CSExpr> leftCopy, rightCopy;
+    if (!ExpandOthersOperand(left, leftCopy) || !ExpandOthersOperand(right, rightCopy))
+        return this;
+    if (leftCopy)
+        left = leftCopy.get();
+    if (rightCopy)
+        right = rightCopy.get();
     return ExpressionsEvalOperator(op, left, right, left ? left->GetBaseType() : nullptr, this);
 }
 

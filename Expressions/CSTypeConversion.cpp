@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Common/CSError.h"
 #include "Common/CSNumUtil.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymbol.h"
@@ -189,11 +191,42 @@ CSExpr *CSTypeConversion::EvalStatic()
         return rounded ? rounded : this;
     }
     if (!m_operand->IsLiteral() && target->IsArrayType())
-        return this; // an aggregate operand keeps its conversion until elaboration
+        return ConvertedAggregate(target);
     CSExpr *copy = m_operand->Dup();
     if (copy->IsStringLiteral() && target->IsArrayType())
         copy->SetType(target);
     return copy;
+}
+
+// LRM 93 7.3.5: the elements of a converted array value correspond from left to right; the
+// target gives the bounds. The operand's copy keeps its type while its packed form and its
+// OTHERS become elements in index order; their values, without choices, are then matched
+// anew to the target. An OTHERS too wide to expand keeps the conversion.
+CSExpr *CSTypeConversion::ConvertedAggregate(const CSType *target)
+{
+    if (!m_operand->IsAggregate()) {
+        CSError::InternalError(this, __FILE__, __LINE__, "Expecting Aggregate here");
+        return this;
+    }
+    std::unique_ptr<CSAggregateExpr> expanded(static_cast<CSAggregateExpr *>(m_operand->Dup()));
+    expanded->ExplodeArrayAggregate(1);
+    if (expanded->HasOthers() || expanded->HasRange() || expanded->IsBad())
+        return this;
+    CSAggregateExpr *copy = expanded->DupNoChoices(this);
+    copy->SetType(nullptr);
+    copy->MakeTypeFixed(0);
+    copy->FinalizeType(target);
+    if (copy->IsBad()) {
+        delete copy;
+        MakeBad();
+        return this;
+    }
+    CSExpr *folded = copy->EvalStatic();
+    if (folded != copy)
+        delete copy;
+    if (folded->IsAggregate())
+        static_cast<CSAggregateExpr *>(folded)->MakeTypeFixed(1);
+    return folded;
 }
 
 void CSTypeConversion::ExtractSensitivity(CSExprArray *out) const

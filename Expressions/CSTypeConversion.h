@@ -47,6 +47,8 @@ private:
     // A real literal converted to an integer type: the nearest integer, or null after
     // reporting a value that the type cannot hold.
     CSExpr *RoundedInteger(double value);
+    // The folded conversion of a static aggregate operand to an array type.
+    CSExpr *ConvertedAggregate(const CSType *target);
 
     CSExpr *m_operand = nullptr; // owned
 };

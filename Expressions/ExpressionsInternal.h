@@ -28,6 +28,9 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
     return ExpressionsIsTimeWhileCompiling(expr->GetBaseType());
 }
 
+// The character of a character literal's name ('x'); false for an identifier literal.
+bool ExpressionsCharacterOf(const CSSymbol *literal, char &c);
+
 // Refuses a damaged record of an archive.
 [[noreturn]] void ExpressionsRefuse();
 

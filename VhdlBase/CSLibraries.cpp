@@ -97,8 +97,18 @@ CSLibraries::CSLibraries()
 
 CSLibraries::~CSLibraries()
 {
-    for (int i = GetSize() - 1; i >= 0; --i)
-        delete GetAt(i);
+    // Every unit may refer to STANDARD (its values to the predefined operations): library
+    // std goes last, whenever it was added.
+    CSLibrary *standard = nullptr;
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        CSLibrary *library = GetAt(i);
+        if (!standard && library &&
+            std::strcmp(static_cast<const char *>(library->GetName()), "std") == 0)
+            standard = library;
+        else
+            delete library;
+    }
+    delete standard;
     RemoveAll();
     AllLibraries = nullptr;
     LibrarySetState &state = State();

@@ -13,6 +13,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSNumUtil.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
@@ -155,6 +156,12 @@ int CheckWide(const CSType *target, const CSType *source, const CSExpr *expr, in
 } // namespace
 
 CSType::CSType() = default;
+
+CSType::~CSType()
+{
+    // A type allocated later at this address must never find them.
+    CSAggregateExpr::ForgetSharedLiterals(this);
+}
 
 CSType::CSType(const char *name, CSType *parent)
     : CSSymbol(name), m_parent(parent), m_resolution(parent ? parent->m_resolution : nullptr)

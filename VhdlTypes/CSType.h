@@ -37,7 +37,8 @@ public:
         CSTypeExecuted = 0x4000,      // elaboration has processed the declaration
     };
 
-    ~CSType() override = default;
+    // Drops the literals that packed aggregates share for values of this type.
+    ~CSType() override;
 
     // The symbol part, parent and resolution function as references, the flag word. Each
     // kind of type refuses a record whose kind bits are not its own.

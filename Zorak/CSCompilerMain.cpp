@@ -26,6 +26,7 @@
 #include "Zorak/CSConsoleEntry.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VHDLLexer.h"
@@ -348,6 +349,7 @@ int CompilerMain(int argc, char **argv)
 {
     std::set_new_handler(ZorakOutOfMemory);
     CSCompiling = 1;
+    InstallSliceSubtypeMaker();
     if (!HasSilentOption(argc, argv)) {
         CString banner;
         std::cout << CSFormatVersionString("Zorak", banner) << std::endl;

@@ -67,7 +67,9 @@ CSExpr *Placed(CSExpr *name, const CSExpr *prefix)
 
 CSExpr *PreparePrefix(CSExpr *prefix, int enumLiteral)
 {
-    // A call as a prefix is a function call: its procedures go with the calls' actions.
+    // A call as a prefix is a function call: its procedures are no candidates.
+    if (prefix && prefix->IsFunctionCall())
+        TheParseContext.KeepFunctionCandidates(prefix);
     if (prefix && enumLiteral && prefix->IsEnumLiteral())
         return ReplaceByUnknownNameExpr(prefix);
     return prefix;
@@ -196,6 +198,11 @@ CSExpr *MakeRange(CSExpr *left, int direction, CSExpr *right)
 CSExpr *FinalizeDiscreteRange(CSExpr *range)
 {
     TheParseContext.FinalizeExpression(range, nullptr, 1, 1);
+    if (range && !range->IsBad() && range->GetType() && !range->GetType()->IsDiscreteType()) {
+        // Reported once: whoever takes the range passes over it.
+        TheParseContext.CheckDiscreteType(range->GetType());
+        range->MakeBad();
+    }
     return range;
 }
 

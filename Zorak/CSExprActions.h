@@ -60,3 +60,7 @@ class CSDesignUnit;
 CSDesignUnit *UseLibraryPrefix(CSDesignUnit *unit);
 // unit'attribute[(argument)] of a design unit named by its (library and) name.
 CSExpr *MakeUnitAttributeName(CSDesignUnit *unit, CSSymbol *attribute, CSExpr *argument);
+
+class CSOverloadedSymbol;
+// The visible subprograms of a designator as a set the caller owns; null when it names none.
+CSOverloadedSymbol *LookupSubprograms(const char *designator);

@@ -199,6 +199,7 @@ void CSParseContext::ClearUnitNames()
 
 void CSParseContext::ReleaseUnitObjects()
 {
+    DropPendingInterface();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.
         delete CSCurrentUnit;

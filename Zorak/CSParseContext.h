@@ -9,17 +9,26 @@
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
 
+class CSAccessType;
+class CSActualParamBase;
+class CSActualParams;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
 class CSFormalParams;
 class CSLibrary;
+class CSName;
+class CSOverloadedSymbol;
 class CSProcedureName;
+class CSRecordType;
 class CSSignature;
 class CSStatement;
+class CSStatementArray;
 class CSSymbol;
 class CSSymTable;
 class CSType;
+class CSTypeArray;
+class CStringArray;
 
 // The innermost declarative region; names are classified by what it makes visible.
 extern CSSymTable *CSCurrentScope;
@@ -118,6 +127,51 @@ public:
     CSExpr *MakeBinaryOperation(CSExpr *left, int op, CSExpr *right);
     CSExpr *MakeUnaryOperation(int op, CSExpr *operand);
 
+    // --------------------------------------------------------- calls and associations
+
+    // The list with the element appended (made when list is null); a positional element
+    // after a named one is CSVHDL0076 and deleted.
+    CSActualParams *AppendAssociation(CSActualParams *list, CSActualParamBase *element);
+    // formal => actual: the association the formal part made takes the actual; a formal
+    // part already reported (null) gives one whose formal part is a null placeholder.
+    CSActualParamBase *MakeAssociation(CSActualParamBase *formal, CSExpr *actual);
+    // Finalises the actuals and binds each named element to its formal's name; null (the
+    // list deleted) after a reported formal part, an individual association with OPEN
+    // (CSVHDL0259) or a converted one (CSVHDL0258).
+    CSActualParams *ResolveFormalParts(CSActualParams *list);
+    // The association of a formal written as a name, a sub-element name (locally static), a
+    // conversion function or a type conversion of one; null after a report. They consume
+    // their arguments.
+    CSActualParamBase *MakeFormalPart(CSExpr *expr);
+    CSActualParamBase *MakeOperatorFormal(const char *text, CSActualParams *list);
+    CSActualParamBase *MakeFunctionFormal(CSSymbol *candidates, CSActualParams *list);
+    CSActualParamBase *MakeTypeConversionFormal(CSSymbol *typeMark, CSExpr *expr);
+    // name(...) where name holds no subprogram is CSVHDL0277; an enumeration literal of
+    // the set is dropped.
+    void CheckCallCandidates(CSSymbol *candidates);
+    // A call on the candidate set (consumed with the list), or an index into the result of
+    // a parameterless function; individual associations are CSVHDL0262 and dropped.
+    CSExpr *MakeSubprogramCall(CSSymbol *candidates, CSActualParams *list);
+    // "op"(...): the call of the visible operator functions, or null (CSVHDL0071).
+    CSExpr *MakeOperatorCall(const char *text, CSActualParams *list);
+    // A name of subprograms (and an enumeration literal) written without actuals.
+    CSExpr *MakeParameterlessCall(CSSymbol *candidates);
+    // Keep the functions, or the procedures, of a call's candidates; none left marks the
+    // call erroneous (CSVHDL0081). The number left; 1 for an expression that is no call.
+    int KeepFunctionCandidates(CSExpr *expr);
+    int KeepProcedureCandidates(CSExpr *call);
+    // The statement of a procedure call (consumed): the call resolved, or a null statement
+    // after a report, so that parsing goes on.
+    CSStatement *MakeProcedureCallStatement(CSExpr *expr);
+    // A generic or port map (through ResolveFormalParts) checked against the formals; where
+    // places the messages, name names the instantiated unit. Each element takes its formal;
+    // in a port map of an instance (configuration clear) the inputs left out take their
+    // defaults as OPEN associations appended to the map.
+    void CheckGenericMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
+                         const char *name);
+    void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
+                      const char *name, int configuration);
+
     // ------------------------------------------------------------------ design units
 
     void BeginPackage(const char *name);
@@ -187,7 +241,120 @@ public:
     CSFormalParams *GetFormalList() const { return m_formalList; }
     void SetFormalList(CSFormalParams *list) { m_formalList = list; }
 
+    // ------------------------------------------------------------- type declarations
+    // Each makes a named type in the current scope, completing an incomplete type of that
+    // name; identifier and literal lists are deleted, expressions taken over.
+
+    void DeclareEnumerationType(const char *name, CStringArray *literals);
+    // An integer or floating type from a range constraint.
+    void DeclareNumericType(const char *name, CSExpr *range);
+    // The type the units of its body are added to; null when none was made.
+    CSType *DeclarePhysicalType(const char *name, CSExpr *range);
+    // The primary unit without literal, a secondary unit with it.
+    void DeclarePhysicalUnit(CSType *type, const char *name, CSExpr *literal);
+    void DeclareConstrainedArrayType(const char *name, CSExpr *constraint, CSType *element);
+    void DeclareUnconstrainedArrayType(const char *name, CSTypeArray *indexTypes, CSType *element);
+    CSType *DeclareAccessType(const char *name, CSType *designated);
+    void DeclareFileType(const char *name, CSType *type);
+    // The record whose elements follow, in a new current scope that the grammar closes.
+    CSRecordType *BeginRecordType(const char *name);
+    void DeclareRecordElements(CSRecordType *record, CStringArray *identifiers, CSType *type);
+    // The subtype a subtype indication or declaration denotes: the mark itself, a named or
+    // anonymous constrained subtype, or a resolved copy of the mark. candidates are the
+    // resolution function's homographs (null: none), for SetResolutionFunction next.
+    CSType *MakeSubtypeIndication(CSType *mark, CSExpr *constraint, const char *name,
+                                  CSSymbol *candidates);
+    // The one candidate that fits becomes type's resolution function; a set of candidates
+    // is deleted.
+    void SetResolutionFunction(CSType *type, CSSymbol *candidates);
+    void ReportBadResolutionFunction(const char *name);
+    // The range of a discrete type mark written where a discrete range stands.
+    CSExpr *MakeRangeFromTypeMark(CSType *mark);
+    void CheckDiscreteType(const CSType *type);
+
+    // ----------------------------------------------------------- object declarations
+    // Identifier lists are deleted, values taken over. Interface objects (interface set)
+    // go to the interface list being collected, the others into the current scope.
+
+    // kind: kConstantObject, kConstantParameter or kConstantGeneric.
+    void DeclareConstants(CStringArray *identifiers, CSType *subtype, CSExpr *value, int kind);
+    void DeclareSignals(CStringArray *identifiers, CSType *subtype, int guardKind, CSExpr *value,
+                        int mode, int interface);
+    void DeclareVariables(CStringArray *identifiers, CSType *subtype, CSExpr *value, int shared,
+                          int mode, int interface);
+    // place: 1 where shared variables belong (outside subprograms and processes).
+    void CheckSharedVariable(int shared, int place);
+    void DeclareFiles(CStringArray *identifiers, CSType *subtype, CSExpr *openKind,
+                      CSExpr *logicalName, int interface);
+    // FILE f : t IS IN|OUT "name"; the VHDL-87 form (mode 1 IN, 2 OUT).
+    void DeclareFiles87(CStringArray *identifiers, CSType *subtype, int mode, CSExpr *logicalName);
+    // A file declaration with both an OPEN kind and a mode.
+    void ReportFileDeclarationForm();
+
+    static constexpr int kConstantObject = 0;
+    static constexpr int kConstantParameter = 1;
+    static constexpr int kConstantGeneric = 2;
+
+    // ---------------------------------- aliases, conversions, qualified expressions, NEW
+    // Expressions, subtypes and signatures given are taken over.
+
+    // ALIAS designator [: subtype] IS name [signature]; of an object (or an enumeration
+    // literal written as a name).
+    void DeclareAlias(const char *designator, CSType *subtype, CSExpr *name,
+                      CSSignature *signature);
+    // Of a type, subprogram, enumeration literal, unit or other named item; a set of
+    // homographs is the alias's and deleted.
+    void DeclareNonObjectAlias(const char *designator, CSType *subtype, CSSymbol *aliased,
+                               CSSignature *signature);
+    void DeclareTypeAlias(const char *designator, CSType *type);
+    // The one member of the set (owned, freed) that the signature selects.
+    void DeclareSignatureAlias(const char *designator, CSOverloadedSymbol *set,
+                               CSSignature *signature);
+    CSExpr *MakeTypeConversion(CSType *mark, CSExpr *operand);
+    CSExpr *MakeQualifiedExpr(CSType *mark, CSExpr *operand);
+    // NEW mark [index constraint], NEW mark'(...); the access type is the first one visible
+    // that designates the subtype's base type.
+    CSExpr *MakeSubtypeAllocator(CSType *mark, CSExpr *constraint);
+    CSExpr *MakeQualifiedAllocator(CSExpr *qualified);
+    CSAccessType *FindAccessType(const CSType *designated);
+
+    // ------------------------------------------------ subprograms and interface lists
+
+    // kind kFunctionList or kProcedureList; opens the subprogram's scope and its formal list.
+    void BeginSubprogram(int kind, const char *designator, int impure);
+    // The subprogram to use: the new one, or the earlier declaration it completes.
+    CSProcedureName *EndSubprogram(CSType *returnType);
+    // One interface declaration: class 0 none, 1 SIGNAL, 2 CONSTANT, 3 VARIABLE, 4 FILE; mode
+    // as CSPortMode; bus set when BUS was written.
+    void DeclareInterfaceObjects(int objectClass, CStringArray *identifiers, int mode,
+                                 CSType *subtype, int bus, CSExpr *value);
+    void BeginGenericClause();
+    void EndGenericClause();
+    void BeginPortClause();
+    void EndPortClause();
+    // The body of a subprogram: its scope becomes current under the current scope, and the
+    // region the body was declared in is returned for EndSubprogramBody.
+    CSSymTable *BeginSubprogramBody(CSProcedureName *subprogram);
+    void EndSubprogramBody(CSProcedureName *subprogram, CSStatementArray *statements,
+                           const char *keyword, const char *designator, CSSymTable *outer);
+    // A component declaration: its own region holds its generics and ports.
+    void BeginComponent(const char *name);
+    void EndComponent(const char *name);
+    // The end-of-region checks of the current scope: bodies checked, deferred constants not.
+    void CheckRegionEnd();
+    // A subprogram's body or specification is being analysed.
+    int InSubprogram() const { return m_subprogram || m_subprogramStack.GetSize() ? 1 : 0; }
+
+    static constexpr int kNoInterface = 0;
+    static constexpr int kGenericList = 1;
+    static constexpr int kPortList = 2;
+    static constexpr int kFunctionList = 3;
+    static constexpr int kProcedureList = 4;
+
 private:
+    // A formal written as a simple name or a locally static sub-element name of one;
+    // reports and fails otherwise.
+    bool CheckFormalDesignator(CSExpr *expr);
     // A primary unit just made: the current unit, its scope and source, and its context.
     void AdoptPrimaryUnit(CSDesignUnit *unit);
     // A secondary unit just made from primary: a special child of its scope gets the
@@ -204,6 +371,24 @@ private:
     void SaveCurrentUnit();
     // The milliseconds since the unit start time, which then restarts.
     long TakeUnitTime();
+    // Opens a region under the current one and makes it current.
+    CSSymTable *OpenScope();
+    // Whether objects of a constant declaration here may complete deferred constants.
+    bool CompletesDeferredConstants() const;
+    // An interface object appended to the list being collected.
+    void AppendFormal(CSName *object);
+    // A generic or port clause collected into list (a new one; an old one is deleted), and
+    // its end, which declares what it collected.
+    void BeginInterfaceClause(CSFormalParams *&list, int kind);
+    void EndInterfaceClause(CSFormalParams *&list);
+    // Frees the objects of the interface list being collected, which no region holds yet,
+    // with the list when it is a generic or port list, and forgets it.
+    void DiscardPendingFormals();
+    // Frees a subprogram specification whose end never came, with its formals, and leaves
+    // its region.
+    void AbandonSubprogram();
+    // Frees the interface list and subprogram specification of an abandoned parse.
+    void DropPendingInterface();
 
     CSDesignUnit *m_primaryUnit = nullptr;      // of the secondary unit being analysed
     CSSymTable *m_configurationScope = nullptr; // a configuration's own scope at its header
@@ -215,8 +400,12 @@ private:
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     long long m_unitStartMs = 0;                         // monotonic clock when the unit began
-    int m_vitalClause = 0;    // a LIBRARY vital2000 clause turned the switch on
-    int m_savedVital2000 = 0; // the switch before that clause
+    bool m_associationsDropped = false;      // the last ResolveFormalParts dropped its list
+    int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
+    int m_savedVital2000 = 0;                // the switch before that clause
+    int m_interfaceKind = kNoInterface;      // the interface list being collected
+    CSProcedureName *m_subprogram = nullptr; // the specification being read; owned until
+                                             // EndSubprogram
 };
 
 // The analyser's one parse context.

@@ -16,6 +16,7 @@
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSAttrMessages.h"
+#include "Zorak/CSExprActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParseLiterals.h"
 #include "Zorak/CSParseValue.h"
@@ -112,18 +113,13 @@ public:
 CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
 {
     const std::string designator = std::string("\"") + text + "\"";
-    CSLookupResult found =
-        CSCurrentScope ? CSCurrentScope->Lookup(designator.c_str(), 1) : CSLookupResult();
-    if (!found || !(found->IsOverloadedSymbol() || found->IsSubprogram())) {
+    CSOverloadedSymbol *candidates = LookupSubprograms(designator.c_str());
+    if (!candidates) {
         ReportAtScanner(MsgUndefinedOperator, designator.c_str());
         delete left;
         delete right;
         return nullptr;
     }
-    const bool owned = found.IsOwned();
-    CSSymbol *symbol = found.Release();
-    auto *candidates =
-        owned ? static_cast<CSOverloadedSymbol *>(symbol) : new CSOverloadedSymbol(symbol);
     auto *actuals = new CSActualParams(nullptr);
     actuals->Add(new CSActualParamBase(nullptr, left));
     if (right)

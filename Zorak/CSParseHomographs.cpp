@@ -14,7 +14,11 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
+
+const CSError MsgRedeclared(CSErr_Error, "CSVHDL0014",
+                            "Identifier '%s' already declared in this declarative region");
 
 namespace {
 
@@ -30,8 +34,6 @@ const CSError MsgModeMismatch(CSErr_Error, "CSVHDL0009",
 const CSError MsgNameMismatch(CSErr_Error, "CSVHDL0010",
                               "Attempt to create homograph of '%s' subprogram. Formal parameter "
                               "names mismatch for parameter '%s'");
-const CSError MsgRedeclared(CSErr_Error, "CSVHDL0014",
-                            "Identifier '%s' already declared in this declarative region");
 const CSError MsgTypeMismatch(CSErr_Error, "CSVHDL0035",
                               "Attempt to create homograph of '%s' subprogram. Parameter '%s' "
                               "expected to have type '%s'");
@@ -64,8 +66,9 @@ bool SignaturesMatch(const CSSignature *a, const CSSignature *b)
 
 const CSSignature *SignatureOf(const CSSymbol *symbol)
 {
-    if (symbol->IsSubprogram() && symbol->IsName())
-        return static_cast<const CSProcedureName *>(symbol)->GetSignature();
+    // An alias of a subprogram is marked as one too, but is no CSProcedureName.
+    if (const auto *subprogram = dynamic_cast<const CSProcedureName *>(symbol))
+        return subprogram->GetSignature();
     if (const auto *literal = dynamic_cast<const CSEnumLiteral *>(symbol))
         return literal->GetSignature();
     return nullptr;
@@ -189,9 +192,9 @@ CSProcedureName *CSParseContext::CheckHomographs(CSSymbol *newDeclaration)
                 ReportHomographOf(name, earlier);
             continue;
         }
-        if (!newIsSubprogram || !earlier->IsSubprogram() || !earlier->IsName())
+        auto *subprogram = dynamic_cast<CSProcedureName *>(earlier);
+        if (!newIsSubprogram || !subprogram)
             continue;
-        auto *subprogram = static_cast<CSProcedureName *>(earlier);
         if (!SignaturesMatch(subprogram->GetSignature(), signature))
             continue;
         if (subprogram->IsImplicit()) {

@@ -518,8 +518,8 @@ namespace {
 // literal of that name in the signature's result type.
 CSSymbol *MatchBySignature(CSSymbol *candidate, const CSSignature *signature)
 {
-    if (candidate->IsSubprogram() && candidate->IsName()) {
-        const CSSignature *own = static_cast<CSProcedureName *>(candidate)->GetSignature();
+    if (auto *subprogram = dynamic_cast<CSProcedureName *>(candidate)) {
+        const CSSignature *own = subprogram->GetSignature();
         if (own ? signature && signature->Match(own) : !signature)
             return candidate;
         return nullptr;

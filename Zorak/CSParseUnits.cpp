@@ -15,6 +15,7 @@
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
+#include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -151,14 +152,15 @@ void CSParseContext::BeginEntity(const char *name)
     RegisterUnitName(name);
     PrintParsingBanner("Entity", name);
     AdoptPrimaryUnit(new CSEntity(name, nullptr));
+    DiscardPendingFormals();
     delete m_generics;
     delete m_ports;
     m_generics = m_ports = nullptr;
-    m_formalList = nullptr;
 }
 
 void CSParseContext::SetEntityInterface()
 {
+    DiscardPendingFormals(); // a clause that a syntax error broke off
     auto *entity = static_cast<CSEntity *>(CSCurrentUnit);
     if (entity && m_generics)
         entity->SetGenerics(m_generics);
@@ -285,17 +287,21 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
     CSSymHash *symbols = scope->GetLocalSymbols();
     for (int i = scope->GetLocalSymbolCount() - 1; i >= 0; --i) {
         CSSymbol *symbol = symbols->GetAt(i);
-        if (symbol->IsSubprogram() && symbol->IsName()) {
-            auto *subprogram = static_cast<CSProcedureName *>(symbol);
+        // An alias of a subprogram is marked as one too, but has no body of its own.
+        if (auto *subprogram = dynamic_cast<CSProcedureName *>(symbol)) {
             if (checkBodies && !subprogram->HasBody() && !subprogram->IsImplicit()) {
                 ReportAtScanner(MsgNoBody, HeaderText(subprogram).c_str());
                 continue;
             }
         }
-        if (symbol->IsType() && static_cast<CSType *>(symbol)->IsIncompleteType()) {
+        const auto *completed = dynamic_cast<const CSIncompleteType *>(symbol);
+        if (symbol->IsType() && static_cast<CSType *>(symbol)->IsIncompleteType() &&
+            !(completed && completed->GetFinalType())) {
             ReportAtScanner(MsgNoFullType, symbol->GetNameStr());
-        } else if (checkDeferred && symbol->IsName() &&
+        } else if (checkDeferred && symbol->IsName() && !symbol->IsAlias() &&
                    static_cast<CSName *>(symbol)->IsDeferredConstant()) {
+            // An alias of a constant counts as deferred in the tree, but is no declaration
+            // that a package body completes.
             ReportAtScanner(MsgDeferredNeverSet, symbol->GetNameStr());
         }
     }

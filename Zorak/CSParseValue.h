@@ -5,29 +5,39 @@
 #include <cstdint>
 #include <cstring>
 
+class CSActualParamBase;
+class CSActualParams;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
 class CSLibrary;
 class CSSignature;
 class CSSymbol;
+class CSSymTable;
+class CSType;
 class CSTypeArray;
+class CStringArray;
 
 // One machine word whose meaning depends on the grammar symbol it belongs to: a scanner
 // text (identifiers and literals; the receiver owns it), an interned name, a symbol, a
 // library or a design unit (the classifier's name tokens), a small code, or whatever a
 // rule's action gives. A value-initialised CSParseValue is null in every member.
 union CSParseValue {
-    intptr_t code;      // operators, modes, flags
-    char *text;         // a scanner text, freed with FreeTokenText by whoever consumes it
-    const char *name;   // an interned name
-    CSSymbol *symbol;   // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
-    CSLibrary *library; // LIBRARY_NAME
-    CSDesignUnit *unit; // PACKAGE_NAME, NON_PACKAGE_NAME
-    CSExpr *expr;       // expressions, names, ranges, literals; owned by the receiver
-    CSExprArray *exprs; // expression lists, discrete ranges and choices; owned
-    CSTypeArray *types; // type mark lists
+    intptr_t code;            // operators, modes, flags
+    char *text;               // a scanner text, freed with FreeTokenText by whoever consumes it
+    const char *name;         // an interned name
+    CSSymbol *symbol;         // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
+    CSLibrary *library;       // LIBRARY_NAME
+    CSDesignUnit *unit;       // PACKAGE_NAME, NON_PACKAGE_NAME
+    CSActualParams *assocs;   // association lists; owned
+    CSActualParamBase *assoc; // one association; owned
+    CSExpr *expr;             // expressions, names, ranges, literals; owned by the receiver
+    CSExprArray *exprs;       // expression lists, discrete ranges and choices; owned
+    CSTypeArray *types;       // type mark lists
     CSSignature *signature;
+    CSType *type;          // subtype indications, type marks
+    CStringArray *strings; // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;     // the region a subprogram body is declared in
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

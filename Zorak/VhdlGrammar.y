@@ -16,12 +16,15 @@
 }
 
 %code {
+#include "Expressions/CSActualParams.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymbol.h"
+#include "Expressions/CSExpr.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
+#include "Zorak/CSDeclarationActions.h"
 #include "Zorak/CSExprActions.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
@@ -91,6 +94,15 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.exprs; } expression_list discrete_range_list choices choices2
 %destructor { delete $$.types; } type_mark_list
 %destructor { delete $$.signature; } signature
+%destructor { delete $$.expr; } actual_part function_call
+%destructor { delete $$.assocs; } association_list actual_parameter_part
+%destructor { delete $$.assoc; } association_element formal_part
+%destructor { delete $$.expr; } constraint constraint_opt index_constraint_opt
+%destructor { delete $$.expr; } file_open_information file_open_information_opt
+%destructor { delete $$.strings; } identifier_list enumeration_literal_list
+/* The homograph set of a subprogram name belongs to the rule that consumes it. */
+%destructor { delete $$.symbol; } subprogram_name resolution_func
+%destructor { delete $$.types; } index_subtype_definition_list
 
 %%
 
@@ -115,7 +127,7 @@ abstract_literal
     ;
 
 access_type_definition
-    : ACCESS subtype_indication                             { UNBUILT(10); }
+    : ACCESS subtype_indication                             { $$.type = TheParseContext.DeclareAccessType(CurrentTypeName, $2.type); }
     ;
 
 actual_parameter_part
@@ -123,8 +135,8 @@ actual_parameter_part
     ;
 
 actual_part
-    : expression                                            { UNBUILT(12); }
-    | OPEN                                                  { UNBUILT(13); }
+    : expression                                            { $$ = $1; }
+    | OPEN                                                  { $$.expr = nullptr; }
     ;
 
 adding_operator
@@ -156,26 +168,26 @@ alias_name
     ;
 
 alias_non_object
-    : subprogram_name                                       { UNBUILT(25); }
-    | type_mark                                             { UNBUILT(26); }
-    | unit_name                                             { UNBUILT(27); }
+    : subprogram_name                                       { $$ = $1; }
+    | type_mark                                             { $$.symbol = $1.type; }
+    | unit_name                                             { $$ = $1; }
     ;
 
 alias_declaration
-    : ALIAS alias_designator subtype_indication_opt IS alias_name signature ';'  { UNBUILT(28); }
+    : ALIAS alias_designator subtype_indication_opt IS alias_name signature ';'  { TheParseContext.DeclareAlias($2.name, $3.type, $5.expr, $6.signature); }
     | ALIAS alias_designator subtype_indication_opt IS alias_non_object signature ';'
-        { UNBUILT(29); }
+        { TheParseContext.DeclareNonObjectAlias($2.name, $3.type, $5.symbol, $6.signature); }
     ;
 
 alias_designator
-    : new_identifier                                        { UNBUILT(30); }
-    | CHARACTER_LITERAL                                     { UNBUILT(31); }
-    | operator_symbol                                       { UNBUILT(32); }
+    : new_identifier                                        { $$ = $1; }
+    | CHARACTER_LITERAL                                     { $$.name = InternText($1.text); }
+    | operator_symbol                                       { $$ = $1; }
     ;
 
 allocator
-    : NEW type_mark index_constraint_opt                    { UNBUILT(33); }
-    | NEW qualified_expression                              { UNBUILT(34); }
+    : NEW type_mark index_constraint_opt                    { $$.expr = TheParseContext.MakeSubtypeAllocator($2.type, $3.expr); }
+    | NEW qualified_expression                              { $$.expr = TheParseContext.MakeQualifiedAllocator($2.expr); }
     ;
 
 architecture_body
@@ -253,13 +265,17 @@ assertion_statement
     ;
 
 association_element
-    : formal_part EQUAL_GREATER actual_part                 { UNBUILT(65); }
-    | actual_part                                           { UNBUILT(66); }
+    : formal_part EQUAL_GREATER actual_part
+        { $$.assoc = TheParseContext.MakeAssociation($1.assoc, $3.expr); }
+    | actual_part
+        { $$.assoc = new CSActualParamBase(nullptr, $1.expr); }
     ;
 
 association_list
-    : association_list ',' association_element              { UNBUILT(67); }
-    | association_element                                   { UNBUILT(68); }
+    : association_list ',' association_element
+        { $$.assocs = TheParseContext.AppendAssociation($1.assocs, $3.assoc); }
+    | association_element
+        { $$.assocs = TheParseContext.AppendAssociation(nullptr, $1.assoc); }
     ;
 
 attribute_declaration
@@ -305,7 +321,7 @@ attribute_specification
     ;
 
 base_unit_declaration
-    : new_identifier ';'                                    { UNBUILT(81); }
+    : new_identifier ';'                                    { TheParseContext.DeclarePhysicalUnit(CurrentPhysicalType, $1.name, nullptr); }
     ;
 
 based_literal
@@ -473,9 +489,9 @@ component_configuration
 
 component_declaration
     : COMPONENT new_identifier is_opt
-          { UNBUILT(150); }
+          { TheParseContext.BeginComponent($2.name); }
       generic_port_clause_opt END COMPONENT identifier_opt ';'
-        { UNBUILT(151); }
+        { TheParseContext.EndComponent($2.name); TheParseContext.CheckEndLabel("Component", $2.name, $8.name); }
     ;
 
 is_opt
@@ -634,21 +650,21 @@ configuration_specification
     ;
 
 constant_declaration
-    : CONSTANT identifier_list ':' subtype_indication expression_init_opt ';'  { UNBUILT(213); }
+    : CONSTANT identifier_list ':' subtype_indication expression_init_opt ';'  { TheParseContext.DeclareConstants($2.strings, $4.type, $5.expr, CSParseContext::kConstantObject); }
     ;
 
 constrained_array_definition
-    : ARRAY index_constraint OF subtype_indication          { UNBUILT(214); }
+    : ARRAY index_constraint OF subtype_indication          { TheParseContext.DeclareConstrainedArrayType(CurrentTypeName, $2.expr, $4.type); }
     ;
 
 constraint_opt
-    : constraint                                            { UNBUILT(215); }
-    | %empty                                                { UNBUILT(216); }
+    : constraint                                            { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 constraint
-    : range_constraint                                      { UNBUILT(217); }
-    | index_constraint                                      { UNBUILT(218); }
+    : range_constraint                                      { $$ = $1; }
+    | index_constraint                                      { $$ = $1; }
     ;
 
 context_item
@@ -689,13 +705,13 @@ design_unit
     ;
 
 designator_opt
-    : designator                                            { UNBUILT(233); }
-    | %empty                                                { UNBUILT(234); }
+    : designator                                            { $$ = $1; }
+    | %empty                                                { $$.name = nullptr; }
     ;
 
 designator
-    : new_identifier                                        { UNBUILT(235); }
-    | operator_symbol                                       { UNBUILT(236); }
+    : new_identifier                                        { $$ = $1; }
+    | operator_symbol                                       { $$ = $1; }
     ;
 
 direction
@@ -715,7 +731,7 @@ discrete_range_list
     ;
 
 discrete_range
-    : subtype_indication                                    { UNBUILT(242); }
+    : subtype_indication                                    { $$.expr = TheParseContext.MakeRangeFromTypeMark($1.type); }
     | range
         { $$.expr = FinalizeDiscreteRange($1.expr); }
     ;
@@ -741,11 +757,11 @@ element_declaration_list
     ;
 
 element_declaration
-    : identifier_list ':' element_subtype_definition ';'    { UNBUILT(252); }
+    : identifier_list ':' element_subtype_definition ';'    { TheParseContext.DeclareRecordElements(CurrentRecordType, $1.strings, $3.type); }
     ;
 
 element_subtype_definition
-    : subtype_indication_noresfun                           { UNBUILT(253); }
+    : subtype_indication_noresfun                           { $$ = $1; }
     ;
 
 entity_aspect2
@@ -901,17 +917,17 @@ entity_tag
     ;
 
 enumeration_literal
-    : any_name                                              { UNBUILT(338); }
-    | CHARACTER_LITERAL                                     { UNBUILT(339); }
+    : any_name                                              { $$ = $1; }
+    | CHARACTER_LITERAL                                     { $$.name = InternText($1.text); }
     ;
 
 enumeration_type_definition
-    : '(' enumeration_literal_list ')'                      { UNBUILT(340); }
+    : '(' enumeration_literal_list ')'                      { TheParseContext.DeclareEnumerationType(CurrentTypeName, $2.strings); }
     ;
 
 enumeration_literal_list
-    : enumeration_literal_list ',' enumeration_literal      { UNBUILT(341); }
-    | enumeration_literal                                   { UNBUILT(342); }
+    : enumeration_literal_list ',' enumeration_literal      { $$.strings = AppendName($1.strings, $3.name); }
+    | enumeration_literal                                   { $$.strings = AppendName(nullptr, $1.name); }
     ;
 
 exit_statement
@@ -936,7 +952,7 @@ expression_opt
     ;
 
 expression_init_opt
-    : COLON_EQUAL expression                                { $$ = $2; }
+    : COLON_EQUAL expression                                { $$.expr = WrittenValue($2.expr); }
     | %empty                                                { $$.expr = nullptr; }
     ;
 
@@ -992,18 +1008,18 @@ factor
 
 file_declaration
     : VHDL_FILE identifier_list ':' subtype_indication file_open_information_opt ';'
-        { UNBUILT(371); }
+        { DeclareFileObjects($2.strings, $4.type, $5.expr); }
     ;
 
 file_mode
-    : VHDL_IN                                               { UNBUILT(372); }
-    | VHDL_OUT                                              { UNBUILT(373); }
-    | %empty                                                { UNBUILT(374); }
+    : VHDL_IN                                               { $$.code = 1; }
+    | VHDL_OUT                                              { $$.code = 2; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 file_open_information_opt
-    : file_open_information                                 { UNBUILT(375); }
-    | %empty                                                { UNBUILT(376); }
+    : file_open_information                                 { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 file_logical_name
@@ -1011,16 +1027,16 @@ file_logical_name
     ;
 
 file_open_information
-    : file_open_kind_expression_opt IS file_mode file_logical_name  { UNBUILT(378); }
+    : file_open_kind_expression_opt IS file_mode file_logical_name  { $$.expr = TakeFileOpenInformation($3.code, $4.expr); }
     ;
 
 file_open_kind_expression_opt
-    : OPEN expression                                       { UNBUILT(379); }
-    | %empty                                                { UNBUILT(380); }
+    : OPEN expression                                       { SetFileOpenKind($2.expr); }
+    | %empty                                                { SetFileOpenKind(nullptr); }
     ;
 
 file_type_definition
-    : VHDL_FILE OF type_mark                                { UNBUILT(381); }
+    : VHDL_FILE OF type_mark                                { TheParseContext.DeclareFileType(CurrentTypeName, $3.type); }
     ;
 
 formal_parameter_list_paren_opt
@@ -1033,30 +1049,37 @@ formal_parameter_list
     ;
 
 special_formal
-    : UNIT_NAME                                             { UNBUILT(385); }
-    | TYPE_NAME                                             { UNBUILT(386); }
-    | SUBPROGRAM_NAME                                       { UNBUILT(387); }
-    | LIBRARY_NAME                                          { UNBUILT(388); }
-    | PACKAGE_NAME                                          { UNBUILT(389); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(390); }
+    : UNIT_NAME                                             { $$.symbol = MakeUnknownName($1.symbol->GetNameStr()); }
+    | TYPE_NAME                                             { $$.symbol = MakeUnknownName($1.symbol->GetNameStr()); }
+    | SUBPROGRAM_NAME
+        { $$.symbol = MakeUnknownName($1.symbol->GetNameStr()); delete $1.symbol; }
+    | LIBRARY_NAME                                          { $$.symbol = MakeUnknownName(LibraryNameOf($1.library)); }
+    | PACKAGE_NAME                                          { $$.symbol = MakeUnknownName(UnitNameOf($1.unit)); }
+    | NON_PACKAGE_NAME                                      { $$.symbol = MakeUnknownName(UnitNameOf($1.unit)); }
     ;
 
 formal_part
-    : complex_name                                          { UNBUILT(391); }
-    | special_formal                                        { UNBUILT(392); }
-    | operator_symbol '(' actual_parameter_part ')'         { UNBUILT(393); }
-    | subprogram_name '(' actual_parameter_part ')'         { UNBUILT(394); }
-    | type_mark '(' expression ')'                          { UNBUILT(395); }
+    : complex_name                                          { $$.assoc = TheParseContext.MakeFormalPart($1.expr); }
+    | special_formal
+        { $$.assoc = TheParseContext.MakeFormalPart(MakeNameExpr($1.symbol)); }
+    | operator_symbol '(' actual_parameter_part ')'
+        { $$.assoc = TheParseContext.MakeOperatorFormal($1.name, $3.assocs); }
+    | subprogram_name '(' actual_parameter_part ')'
+        { $$.assoc = TheParseContext.MakeFunctionFormal($1.symbol, $3.assocs); }
+    | type_mark '(' expression ')'
+        { $$.assoc = TheParseContext.MakeTypeConversionFormal($1.symbol, $3.expr); }
     ;
 
 full_type_declaration
-    : VHDL_TYPE new_identifier IS { UNBUILT(396); } type_definition ';'  /* 397 */
+    : VHDL_TYPE new_identifier IS { CurrentTypeName = $2.name; } type_definition ';'  /* 397 */
     ;
 
 function_call
-    : operator_symbol '(' actual_parameter_part ')'         { UNBUILT(398); }
-    | subprogram_name '(' actual_parameter_part ')'         { UNBUILT(399); }
-    | subprogram_name                                       { UNBUILT(400); }
+    : operator_symbol '(' actual_parameter_part ')'
+        { $$.expr = TheParseContext.MakeOperatorCall($1.name, TheParseContext.ResolveFormalParts($3.assocs)); }
+    | subprogram_name '(' actual_parameter_part ')'
+        { TheParseContext.CheckCallCandidates($1.symbol); $$.expr = TheParseContext.MakeSubprogramCall($1.symbol, TheParseContext.ResolveFormalParts($3.assocs)); }
+    | subprogram_name                                       { $$.expr = TheParseContext.MakeParameterlessCall($1.symbol); }
     ;
 
 generate_statement
@@ -1085,7 +1108,7 @@ generic_port_clause_opt
     ;
 
 generic_clause
-    : GENERIC '(' { UNBUILT(410); } generic_list ')' ';'    { UNBUILT(411); }
+    : GENERIC '(' { TheParseContext.BeginGenericClause(); } generic_list ')' ';'    { TheParseContext.EndGenericClause(); }
     ;
 
 generic_list
@@ -1157,8 +1180,8 @@ identifier
     ;
 
 identifier_list
-    : identifier_list ',' new_identifier                    { UNBUILT(441); }
-    | new_identifier                                        { UNBUILT(442); }
+    : identifier_list ',' new_identifier                    { $$.strings = AppendName($1.strings, $3.name); }
+    | new_identifier                                        { $$.strings = AppendName(nullptr, $1.name); }
     ;
 
 if_statement
@@ -1187,7 +1210,7 @@ if_else_part
     ;
 
 incomplete_type_declaration
-    : VHDL_TYPE new_identifier ';'                          { UNBUILT(452); }
+    : VHDL_TYPE new_identifier ';'                          { DeclareIncompleteType($2.name); }
     ;
 
 index_constraint
@@ -1196,8 +1219,8 @@ index_constraint
     ;
 
 index_constraint_opt
-    : index_constraint                                      { UNBUILT(454); }
-    | %empty                                                { UNBUILT(455); }
+    : index_constraint                                      { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 index_specification
@@ -1206,12 +1229,12 @@ index_specification
     ;
 
 index_subtype_definition_list
-    : index_subtype_definition_list ',' index_subtype_definition  { UNBUILT(458); }
-    | index_subtype_definition                              { UNBUILT(459); }
+    : index_subtype_definition_list ',' index_subtype_definition  { $$.types = AppendType($1.types, $3.type); }
+    | index_subtype_definition                              { $$.types = AppendType(nullptr, $1.type); }
     ;
 
 index_subtype_definition
-    : type_mark RANGE BOX                                   { UNBUILT(460); }
+    : type_mark RANGE BOX                                   { $$ = $1; }
     ;
 
 indexed_name
@@ -1243,25 +1266,25 @@ instantiation_label_list
     ;
 
 integer_or_floating_type_definition
-    : range_constraint                                      { UNBUILT(473); }
+    : range_constraint                                      { TheParseContext.DeclareNumericType(CurrentTypeName, $1.expr); }
     ;
 
 bus_opt
-    : BUS                                                   { UNBUILT(474); }
-    | %empty                                                { UNBUILT(475); }
+    : BUS                                                   { $$.code = 2; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 interface_declaration
     : interface_type_opt identifier_list ':' mode_opt subtype_indication bus_opt expression_init_opt
-        { UNBUILT(476); }
+        { TheParseContext.DeclareInterfaceObjects($1.code, $2.strings, $4.code, $5.type, $6.code, $7.expr); }
     ;
 
 interface_type_opt
-    : SIGNAL                                                { UNBUILT(477); }
-    | VARIABLE                                              { UNBUILT(478); }
-    | CONSTANT                                              { UNBUILT(479); }
-    | VHDL_FILE                                             { UNBUILT(480); }
-    | %empty                                                { UNBUILT(481); }
+    : SIGNAL                                                { $$.code = 1; }
+    | VARIABLE                                              { $$.code = 3; }
+    | CONSTANT                                              { $$.code = 2; }
+    | VHDL_FILE                                             { $$.code = 4; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 interface_element
@@ -1329,16 +1352,16 @@ loop_statement
     ;
 
 mode_opt
-    : mode                                                  { UNBUILT(506); }
-    | %empty                                                { UNBUILT(507); }
+    : mode                                                  { $$ = $1; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 mode
-    : VHDL_IN                                               { UNBUILT(508); }
-    | VHDL_OUT                                              { UNBUILT(509); }
-    | INOUT                                                 { UNBUILT(510); }
-    | BUFFER                                                { UNBUILT(511); }
-    | LINKAGE                                               { UNBUILT(512); }
+    : VHDL_IN                                               { $$.code = 1; }
+    | VHDL_OUT                                              { $$.code = 2; }
+    | INOUT                                                 { $$.code = 3; }
+    | BUFFER                                                { $$.code = 4; }
+    | LINKAGE                                               { $$.code = 5; }
     ;
 
 multiplying_operator
@@ -1354,8 +1377,8 @@ lib_prefix
     ;
 
 subprogram_name
-    : lib_prefix SUBPROGRAM_NAME                            { UNBUILT(519); }
-    | SUBPROGRAM_NAME                                       { UNBUILT(520); }
+    : lib_prefix SUBPROGRAM_NAME                            { $$ = $2; }
+    | SUBPROGRAM_NAME                                       { $$ = $1; }
     ;
 
 complex_name
@@ -1488,13 +1511,13 @@ physical_literal
 
 physical_type_definition
     : range_constraint UNITS
-          { UNBUILT(583); }
+          { CurrentPhysicalType = TheParseContext.DeclarePhysicalType(CurrentTypeName, $1.expr); }
       base_unit_declaration secondary_unit_declaration_opt END UNITS identifier_opt
-        { UNBUILT(584); }
+        { TheParseContext.CheckEndLabel("Physical type", CurrentTypeName, $8.name); }
     ;
 
 port_clause
-    : PORT '(' { UNBUILT(585); } port_list ')' ';'          { UNBUILT(586); }
+    : PORT '(' { TheParseContext.BeginPortClause(); } port_list ')' ';'          { TheParseContext.EndPortClause(); }
     ;
 
 port_list
@@ -1526,7 +1549,8 @@ primary
     | literal_expr                                          { $$ = $1; }
     | aggregate_one_choice                                  { UNBUILT(598); }
     | aggregate_two_or_more                                 { UNBUILT(599); }
-    | function_call                                         { UNBUILT(600); }
+    | function_call
+        { $$ = $1; TheParseContext.KeepFunctionCandidates($$.expr); }
     | qualified_expression                                  { $$ = $1; }
     | type_conversion                                       { $$ = $1; }
     | allocator                                             { $$ = $1; }
@@ -1582,9 +1606,9 @@ process_statement_part
     ;
 
 qualified_expression
-    : type_mark '\'' '(' expression ')'                     { UNBUILT(631); }
-    | type_mark '\'' aggregate_one_choice                   { UNBUILT(632); }
-    | type_mark '\'' aggregate_two_or_more                  { UNBUILT(633); }
+    : type_mark '\'' '(' expression ')'                     { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $4.expr); }
+    | type_mark '\'' aggregate_one_choice                   { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $3.expr); }
+    | type_mark '\'' aggregate_two_or_more                  { $$.expr = TheParseContext.MakeQualifiedExpr($1.type, $3.expr); }
     ;
 
 range
@@ -1613,7 +1637,7 @@ range_constraint
     ;
 
 record_type_definition
-    : RECORD { UNBUILT(641); } element_declaration_list END RECORD identifier_opt  { UNBUILT(642); }
+    : RECORD { CurrentRecordType = TheParseContext.BeginRecordType(CurrentTypeName); } element_declaration_list END RECORD identifier_opt  { EndRecordType($6.name); }
     ;
 
 relation
@@ -1662,7 +1686,7 @@ secondary_unit_declaration_list
     ;
 
 secondary_unit_declaration
-    : new_identifier '=' physical_literal ';'               { UNBUILT(663); }
+    : new_identifier '=' physical_literal ';'               { TheParseContext.DeclarePhysicalUnit(CurrentPhysicalType, $1.name, $3.expr); }
     ;
 
 selected_name
@@ -1758,17 +1782,17 @@ signal_assignment_statement
 
 signal_declaration
     : SIGNAL identifier_list ':' subtype_indication signal_kind_opt expression_init_opt ';'
-        { UNBUILT(709); }
+        { TheParseContext.DeclareSignals($2.strings, $4.type, $5.code, $6.expr, 0, 0); }
     ;
 
 signal_kind_opt
-    : signal_kind                                           { UNBUILT(710); }
-    | %empty                                                { UNBUILT(711); }
+    : signal_kind                                           { $$ = $1; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 signal_kind
-    : REGISTER                                              { UNBUILT(712); }
-    | BUS                                                   { UNBUILT(713); }
+    : REGISTER                                              { $$.code = 1; }
+    | BUS                                                   { $$.code = 2; }
     ;
 
 signal_list
@@ -1835,14 +1859,14 @@ slice_name
 
 subprogram_body
     : subprogram_specification IS
-          { UNBUILT(736); }
+          { $$.scope = TheParseContext.BeginSubprogramBody(SubprogramOf($1.symbol)); }
       subprogram_declarative_part VHDL_BEGIN subprogram_statement_part END subprogram_kind_opt
       designator_opt ';'
-        { UNBUILT(737); }
+        { TheParseContext.EndSubprogramBody(SubprogramOf($1.symbol), nullptr, $8.name, $9.name, $3.scope); }
     ;
 
 subprogram_declaration
-    : subprogram_specification ';'                          { UNBUILT(738); }
+    : subprogram_specification ';'                          { TheParseContext.ReportHomograph(SubprogramOf($1.symbol)); }
     ;
 
 subprogram_declarative_item
@@ -1868,27 +1892,27 @@ subprogram_declarative_part
     ;
 
 subprogram_kind_opt
-    : subprogram_kind                                       { UNBUILT(755); }
-    | %empty                                                { UNBUILT(756); }
+    : subprogram_kind                                       { $$ = $1; }
+    | %empty                                                { $$.name = nullptr; }
     ;
 
 subprogram_kind
-    : PROCEDURE                                             { UNBUILT(757); }
-    | FUNCTION                                              { UNBUILT(758); }
+    : PROCEDURE                                             { $$.name = "PROCEDURE"; }
+    | FUNCTION                                              { $$.name = "FUNCTION"; }
     ;
 
 subprogram_specification
-    : PROCEDURE new_identifier { UNBUILT(759); } formal_parameter_list_paren_opt  { UNBUILT(760); }
+    : PROCEDURE new_identifier { SetStrictName($2.name); TheParseContext.BeginSubprogram(CSParseContext::kProcedureList, $2.name, 0); } formal_parameter_list_paren_opt  { $$.symbol = TheParseContext.EndSubprogram(nullptr); ClearStrictName(); }
     | pure_impure_opt FUNCTION designator
-          { UNBUILT(761); }
+          { SetStrictName($3.name); TheParseContext.BeginSubprogram(CSParseContext::kFunctionList, $3.name, $1.code); }
       formal_parameter_list_paren_opt RETURN type_mark
-        { UNBUILT(762); }
+        { $$.symbol = TheParseContext.EndSubprogram($7.type); ClearStrictName(); }
     ;
 
 pure_impure_opt
-    : PURE                                                  { UNBUILT(763); }
-    | IMPURE                                                { UNBUILT(764); }
-    | %empty                                                { UNBUILT(765); }
+    : PURE                                                  { $$.code = 0; }
+    | IMPURE                                                { $$.code = 1; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 subprogram_statement_part
@@ -1897,33 +1921,33 @@ subprogram_statement_part
     ;
 
 resolution_func
-    : subprogram_name                                       { UNBUILT(768); }
-    | unit_name                                             { UNBUILT(769); }
-    | type_mark                                             { UNBUILT(770); }
-    | KNOWN_IDENTIFIER                                      { UNBUILT(771); }
-    | IDENTIFIER                                            { UNBUILT(772); }
-    | LIBRARY_NAME                                          { UNBUILT(773); }
-    | PACKAGE_NAME                                          { UNBUILT(774); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(775); }
+    : subprogram_name                                       { $$ = $1; }
+    | unit_name                                             { TheParseContext.ReportBadResolutionFunction($1.symbol->GetNameStr()); $$.symbol = nullptr; }
+    | type_mark                                             { TheParseContext.ReportBadResolutionFunction($1.symbol->GetNameStr()); $$.symbol = nullptr; }
+    | KNOWN_IDENTIFIER                                      { TheParseContext.ReportBadResolutionFunction($1.symbol->GetNameStr()); $$.symbol = nullptr; }
+    | IDENTIFIER                                            { TheParseContext.ReportBadResolutionFunction($1.text); FreeTokenText($1.text); $$.symbol = nullptr; }
+    | LIBRARY_NAME                                          { TheParseContext.ReportBadResolutionFunction(LibraryNameOf($1.library)); $$.symbol = nullptr; }
+    | PACKAGE_NAME                                          { TheParseContext.ReportBadResolutionFunction(UnitNameOf($1.unit)); $$.symbol = nullptr; }
+    | NON_PACKAGE_NAME                                      { TheParseContext.ReportBadResolutionFunction(UnitNameOf($1.unit)); $$.symbol = nullptr; }
     ;
 
 subtype_declaration
-    : SUBTYPE new_identifier IS resolution_func type_mark constraint_opt ';'  { UNBUILT(776); }
-    | SUBTYPE new_identifier IS type_mark constraint_opt ';'  { UNBUILT(777); }
+    : SUBTYPE new_identifier IS resolution_func type_mark constraint_opt ';'  { DeclareSubtype($2.name, $4.symbol, $5.type, $6.expr); }
+    | SUBTYPE new_identifier IS type_mark constraint_opt ';'  { DeclareSubtype($2.name, nullptr, $4.type, $5.expr); }
     ;
 
 subtype_indication_opt
-    : ':' subtype_indication                                { UNBUILT(778); }
-    | %empty                                                { UNBUILT(779); }
+    : ':' subtype_indication                                { $$ = $2; }
+    | %empty                                                { $$.type = nullptr; }
     ;
 
 subtype_indication_noresfun
-    : type_mark constraint_opt                              { UNBUILT(780); }
+    : type_mark constraint_opt                              { $$.type = TheParseContext.MakeSubtypeIndication($1.type, $2.expr, nullptr, nullptr); }
     ;
 
 subtype_indication
-    : resolution_func type_mark constraint_opt              { UNBUILT(781); }
-    | type_mark constraint_opt                              { UNBUILT(782); }
+    : resolution_func type_mark constraint_opt              { $$.type = MakeResolvedSubtype($1.symbol, $2.type, $3.expr); }
+    | type_mark constraint_opt                              { $$.type = TheParseContext.MakeSubtypeIndication($1.type, $2.expr, nullptr, nullptr); }
     ;
 
 record_field
@@ -1956,7 +1980,7 @@ timeout_clause
     ;
 
 type_conversion
-    : type_mark '(' expression ')'                          { UNBUILT(793); }
+    : type_mark '(' expression ')'                          { $$.expr = TheParseContext.MakeTypeConversion($1.type, $3.expr); }
     ;
 
 type_declaration
@@ -1979,14 +2003,12 @@ type_mark_list
     ;
 
 type_mark
-    : lib_prefix TYPE_NAME
-        { $$.symbol = ResolveAliasSymbol($2.symbol); }
-    | TYPE_NAME
-        { $$.symbol = ResolveAliasSymbol($1.symbol); }
+    : lib_prefix TYPE_NAME                                  { $$.type = TypeMarkOf($2.symbol); }
+    | TYPE_NAME                                             { $$.type = TypeMarkOf($1.symbol); }
     ;
 
 unconstrained_array_definition
-    : ARRAY '(' index_subtype_definition_list ')' OF subtype_indication  { UNBUILT(804); }
+    : ARRAY '(' index_subtype_definition_list ')' OF subtype_indication  { TheParseContext.DeclareUnconstrainedArrayType(CurrentTypeName, $3.types, $6.type); }
     ;
 
 unit_name
@@ -2042,20 +2064,20 @@ bad_assignment_statement
 
 variable_declaration
     : shared_opt VARIABLE identifier_list ':' subtype_indication expression_init_opt ';'
-        { UNBUILT(829); }
+        { TheParseContext.DeclareVariables($3.strings, $5.type, $6.expr, $1.code, 0, 0); $$ = $1; }
     ;
 
 unshared_variable_declaration
-    : variable_declaration                                  { UNBUILT(830); }
+    : variable_declaration                                  { TheParseContext.CheckSharedVariable($1.code, 0); }
     ;
 
 shared_variable_declaration
-    : variable_declaration                                  { UNBUILT(831); }
+    : variable_declaration                                  { TheParseContext.CheckSharedVariable($1.code, 1); }
     ;
 
 shared_opt
-    : SHARED                                                { UNBUILT(832); }
-    | %empty                                                { UNBUILT(833); }
+    : SHARED                                                { $$.code = 1; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 wait_statement

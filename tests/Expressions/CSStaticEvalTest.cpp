@@ -16,16 +16,24 @@
 
 #include "CallKit.h"
 #include "Common/CSGlobals.h"
+#include "Expressions/CSAggregateExpr.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSTypeConversion.h"
 #include "SymbolTestKit.h"
 #include "TreeKit.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSTTable.h"
 
 namespace {
@@ -101,7 +109,13 @@ public:
     CSFunctionCall *Op(const char *designator, std::initializer_list<CSExpr *> operands,
                        const char *package = "standard")
     {
-        CSLookupResult found = PackageRegion(package)->Lookup(designator, 0);
+        return CallIn(PackageRegion(package), designator, operands);
+    }
+    // A call of the designator's homographs in the region, resolved without context.
+    static CSFunctionCall *CallIn(CSSymTable *region, const char *designator,
+                                  std::initializer_list<CSExpr *> operands)
+    {
+        CSLookupResult found = region->Lookup(designator, 0);
         EXPECT_TRUE(found) << designator;
         const bool owned = found.IsOwned();
         CSSymbol *symbol = found.Release();
@@ -486,6 +500,229 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
         EXPECT_EQ(folded.result, c.result) << c.text;
         EXPECT_EQ(folded.reports, c.reports) << c.text;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Aggregate operands
+
+// Aggregates of BIT values, records and the types they are matched to, declared in the
+// test's region; calls of the region's own operators.
+class AggregateFolding : public Folding {
+protected:
+    void SetUp() override
+    {
+        Folding::SetUp();
+        nibble = new CSCArrayType(
+            "nibble", &m_region, CSSymTable::Bit_vectorType, CSSymTable::BitType,
+            treekit::IndexTypes({CSSymTable::NaturalType}),
+            treekit::Ranges({treekit::IntegerRange(CSSymTable::NaturalType, 0, 3)}));
+        pair = new CSRecordType("pair", &m_region, nullptr);
+        auto *fields = new CSSymTable(nullptr, nullptr);
+        m_region.AddChild(fields);
+        for (const char *name : {"x", "y"})
+            pair->AddField(
+                treekit::Declare(fields, new CSRecordField(name, CSSymTable::IntegerType)));
+    }
+
+    // An aggregate of these elements, matched to the type when one is given.
+    CSAggregateExpr *Agg(std::initializer_list<CSAggElement *> elements, const CSType *type)
+    {
+        return Matched(std::vector<CSAggElement *>(elements), type);
+    }
+    // A positional aggregate of BIT values, one a character of bits.
+    CSAggregateExpr *Vector(const char *bits, const CSType *type = nullptr)
+    {
+        std::vector<CSAggElement *> elements;
+        for (const char *bit = bits; *bit; ++bit)
+            elements.push_back(new CSAggElement(Bit(*bit == '1')));
+        return Matched(elements, type);
+    }
+    static CSAggregateExpr *Matched(const std::vector<CSAggElement *> &elements, const CSType *type)
+    {
+        auto *aggregate = new CSAggregateExpr(static_cast<CSAggElement *>(nullptr));
+        for (CSAggElement *element : elements)
+            aggregate->Add(element);
+        if (type) {
+            EXPECT_EQ(aggregate->Match(type, 1), 1);
+        }
+        return aggregate;
+    }
+    // A call of the operator of the region's types.
+    CSFunctionCall *Local(const char *designator, std::initializer_list<CSExpr *> operands)
+    {
+        return CallIn(&m_region, designator, operands);
+    }
+
+    CSCArrayType *nibble = nullptr; // bit_vector(0 TO 3)
+    CSRecordType *pair = nullptr;   // RECORD x, y: integer
+};
+
+TEST_F(AggregateFolding, ArrayOperatorsFoldAggregates)
+{
+    struct Case {
+        const char *text;
+        std::function<CSFunctionCall *()> build;
+        const char *result;
+        const char *reports;
+    } cases[] = {
+        {"('0', '0', '1', '1') and \"0101\"",
+         [&] {
+             return Op("\"and\"", {Vector("0011"), Bits("0101")});
+         },
+         "\"0001\" : bit_vector", ""},
+        {"nibble'('1', OTHERS => '0') xor nibble'(OTHERS => '1')",
+         [&] {
+             return Op("\"xor\"",
+                       {Agg({new CSAggElement(Bit(1)), new CSAggElementOthers(Bit(0))}, nibble),
+                        Agg({new CSAggElementOthers(Bit(1))}, nibble)});
+         },
+         "\"0111\" : bit_vector", ""},
+        {"not nibble'(2 => '1', OTHERS => '0')",
+         [&] {
+             return Op("\"not\"", {Agg({new CSAggElementChoice(Int(2), Bit(1)),
+                                        new CSAggElementOthers(Bit(0))},
+                                       nibble)});
+         },
+         "\"1101\" : bit_vector", ""},
+        {"('1', '0', '1', '1') srl 1",
+         [&] {
+             return Op("\"srl\"", {Vector("1011"), Int(1)});
+         },
+         "\"0101\" : bit_vector", ""},
+        {"('1', '0', '1', '1') rol -1",
+         [&] {
+             return Op("\"rol\"", {Vector("1011"), Op("\"-\"", {Int(1)})});
+         },
+         "\"1101\" : bit_vector", ""},
+        {"bit_vector'('1', '0') & '1'",
+         [&] {
+             return Op("\"&\"", {Vector("10", CSSymTable::Bit_vectorType), Bit(1)});
+         },
+         "\"101\" : bit_vector", ""},
+        {"('0', '1') < \"1\"",
+         [&] {
+             return Op("\"<\"", {Vector("01"), Bits("1")});
+         },
+         "true : boolean", ""},
+        {"('1', '1') = \"11\"",
+         [&] {
+             return Op("\"=\"", {Vector("11"), Bits("11")});
+         },
+         "true : boolean", ""},
+        {"nibble'(OTHERS => '0') = \"0000\"",
+         [&] {
+             return Op("\"=\"", {Agg({new CSAggElementOthers(Bit(0))}, nibble), Bits("0000")});
+         },
+         "true : boolean", ""},
+        {"(OTHERS => '0') and \"01\" of an unconstrained type",
+         [&] {
+             CSAggregateExpr *fill = Agg({new CSAggElementOthers(Bit(0))}, nullptr);
+             fill->SetType(CSSymTable::Bit_vectorType);
+             return Op("\"and\"", {fill, Bits("01")});
+         },
+         "((OTHERS => '0') and \"01\") : bit_vector",
+         "Error: CSVHEX0038: OTHERS not allowed for unconstrained array parameters\n"},
+        {"('0', '1') and \"011\"",
+         [&] {
+             return Op("\"and\"", {Vector("01"), Bits("011")});
+         },
+         "bad", "Error: CSVHEX0019: Size mismatch (2 and 3) for binary operator and\n"},
+    };
+    for (const Case &c : cases) {
+        const Folded folded = ResolveAndFold(c.build(), nullptr);
+        EXPECT_EQ(folded.result, c.result) << c.text;
+        EXPECT_EQ(folded.reports, c.reports) << c.text;
+    }
+}
+
+TEST_F(AggregateFolding, RecordsCompareFieldByField)
+{
+    auto record = [&](int x, int y) {
+        return Agg({new CSAggElement(Int(x)), new CSAggElement(Int(y))}, pair);
+    };
+    struct Case {
+        const char *text;
+        std::function<CSFunctionCall *()> build;
+        const char *result;
+    } cases[] = {
+        {"(1, 2) = (1, 2)",
+         [&] {
+             return Local("\"=\"", {record(1, 2), record(1, 2)});
+         },
+         "true : boolean"},
+        {"(1, 2) = (1, 3)",
+         [&] {
+             return Local("\"=\"", {record(1, 2), record(1, 3)});
+         },
+         "false : boolean"},
+        {"(1, 2) /= (2, 2)",
+         [&] {
+             return Local("\"/=\"", {record(1, 2), record(2, 2)});
+         },
+         "true : boolean"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResolveAndFold(c.build(), nullptr).result, c.result) << c.text;
+}
+
+TEST_F(AggregateFolding, ConversionsOfAggregatesTakeTheTargetsBounds)
+{
+    auto convert = [&](CSAggregateExpr *operand, const CSType *target) {
+        CSExpr *expr = new CSTypeConversion(target, operand);
+        symkit::CapturedReports reports;
+        CSExpr::EVALStatic(expr);
+        std::unique_ptr<CSExpr> owned(expr);
+        return Outcome(expr) + (reports.Text().empty() ? "" : " / " + reports.Text());
+    };
+    // Named associations of an unconstrained type keep their choices; converted, the values
+    // go left to right into the target's bounds.
+    CSAggregateExpr *named =
+        Agg({new CSAggElementChoice(Int(7), Bit(1)), new CSAggElementChoice(Int(4), Bit(1)),
+             new CSAggElementChoice(Int(5), Bit(0)), new CSAggElementChoice(Int(6), Bit(1))},
+            CSSymTable::Bit_vectorType);
+    EXPECT_EQ(convert(named, nibble), "\"1011\" : nibble");
+    // OTHERS of a constrained operand is expanded first; a packed operand is unpacked.
+    EXPECT_EQ(convert(Agg({new CSAggElementOthers(Bit(1))}, nibble), CSSymTable::Bit_vectorType),
+              "\"1111\" : bit_vector");
+    EXPECT_EQ(convert(Vector("10", CSSymTable::Bit_vectorType), CSSymTable::Bit_vectorType),
+              "\"10\" : bit_vector");
+    // A length the target cannot take is the match's error, and the conversion stays.
+    EXPECT_NE(convert(Vector("10", CSSymTable::Bit_vectorType), nibble).find("CSVHEX0047"),
+              std::string::npos);
+}
+
+TEST_F(AggregateFolding, ConstantsWithAggregateValuesFoldOnRequest)
+{
+    auto *constant = Declare(new CSConstant("c", nibble));
+    constant->SetDefaultValue(
+        Agg({new CSAggElement(Bit(1)), new CSAggElementOthers(Bit(0))}, nibble));
+    ASSERT_EQ(constant->IsLocallyStatic(), 1);
+    for (int expand : {0, 1}) {
+        const int previous = CSNameExpr::ExpandAggregates(expand);
+        CSExpr *expr = new CSNameExpr(constant);
+        CSExpr::EVALStatic(expr);
+        std::unique_ptr<CSExpr> owned(expr);
+        CSNameExpr::ExpandAggregates(previous);
+        if (!expand) {
+            EXPECT_TRUE(expr->IsNameExpr());
+            continue;
+        }
+        ASSERT_TRUE(expr->IsAggregate());
+        const auto *value = static_cast<const CSAggregateExpr *>(expr);
+        EXPECT_EQ(value->HasOthers(), 0);
+        EXPECT_EQ(value->IsTypeFixed(), 1);
+        EXPECT_EQ(Printed(value), "('1', '0', '0', '0')");
+        // The constant's own value is untouched.
+        EXPECT_EQ(Printed(constant->GetDefaultValue()), "('1', OTHERS => '0')");
+    }
+    // 'IMAGE folds to a STRING aggregate.
+    CSExpr *image =
+        new CSAttrExpr(CSSymTable::StringType, CSSymTable::IntegerType, CSAttrImage, Int(12));
+    CSExpr::EVALStatic(image);
+    std::unique_ptr<CSExpr> ownedImage(image);
+    ASSERT_TRUE(image->IsAggregate());
+    EXPECT_EQ(static_cast<const CSAggregateExpr *>(image)->IsCharTypeString(), 1);
+    EXPECT_EQ(Printed(image), "\"12\"");
 }
 
 } // namespace

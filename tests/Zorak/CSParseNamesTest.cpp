@@ -32,42 +32,10 @@
 
 namespace {
 
-// Runs body in a child, in package p (or entity p) begun as the analyser begins a unit
-// (STANDARD visible); the result is body's text, then the reports.
-std::string InPackage(const std::function<std::string()> &body, bool entity = false)
-{
-    return zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
-        // The operator map first: STANDARD's operators take their ids from it.
-        zorakkit::Source source("");
-        CSInitializeStdLibs(nullptr, nullptr);
-        // As in the analyser: TIME values wait for the simulation's resolution.
-        CSCompiling = 1;
-        TheParseContext.BeginDesignUnit();
-        if (entity)
-            TheParseContext.BeginEntity("p");
-        else
-            TheParseContext.BeginPackage("p");
-        std::string text = body();
-        TheParseContext.ReleaseUnitObjects();
-        return text + source.Reports();
-    });
-}
-
-// "<VHDL> : <type>", with " bad" for an erroneous expression; the expression is deleted.
-std::string Show(CSExpr *expr)
-{
-    if (!expr)
-        return "null\n";
-    char *text = expr->AsAString();
-    std::string shown = text;
-    delete[] text;
-    shown += " : ";
-    shown += expr->GetType() ? expr->GetType()->GetNameStr() : "?";
-    if (expr->IsBad())
-        shown += " bad";
-    delete expr;
-    return shown + "\n";
-}
+using zorakkit::InPackage;
+using zorakkit::Int;
+using zorakkit::Matrix;
+using zorakkit::Show;
 
 CSExpr *Finalized(CSExpr *expr, const CSType *type = nullptr)
 {
@@ -78,13 +46,6 @@ CSExpr *Finalized(CSExpr *expr, const CSType *type = nullptr)
 CSSymbol *Designator(const char *name)
 {
     return MakeUnknownName(name);
-}
-
-CSExpr *Int(int value)
-{
-    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
-    literal->SetUniversal(1);
-    return literal;
 }
 
 CSExpr *Time(long long femtoseconds)
@@ -101,19 +62,6 @@ template <class Symbol> Symbol *Declare(Symbol *symbol)
 const char *Name(const char *text)
 {
     return CSStringHash::Get(text);
-}
-
-// A constrained array of INTEGER indexed by (1 to 4, 0 to 1), declared in the current scope.
-CSType *Matrix()
-{
-    auto *indices = new CSTypeArray;
-    indices->Add(CSSymTable::IntegerType);
-    indices->Add(CSSymTable::IntegerType);
-    auto *ranges = new CSExprArray;
-    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(1), Int(4), CSRangeTo));
-    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(0), Int(1), CSRangeTo));
-    return new CSCArrayType(Name("matrix"), CSCurrentScope, nullptr, CSSymTable::IntegerType,
-                            indices, ranges);
 }
 
 TEST(ParseNames, FinalizedExpressionsFold)

@@ -60,7 +60,9 @@ GrammarReport ReadGrammarReport(const char *path)
         } else if (section == "Grammar" && std::regex_match(line, match, rule)) {
             const int number = std::stoi(match[1]) + 1;
             report.rules = std::max(report.rules, number);
-            if (match[2].matched && match[2].str().rfind("$@", 0) == 0)
+            // A mid-rule action is "$@n", or "@n" when a later action reads its value.
+            if (match[2].matched &&
+                (match[2].str().rfind("$@", 0) == 0 || match[2].str().rfind("@", 0) == 0))
                 report.midRuleRules.insert(number);
             if (match[3].str().rfind("error", 0) == 0)
                 report.errorRules.insert(number);

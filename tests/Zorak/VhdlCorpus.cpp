@@ -1,9 +1,20 @@
 // The VHDL corpus: one module of design units repeated with numbered names.
 #include "VhdlCorpus.h"
 
+#include <set>
+#include <string>
+
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSAccessType.h"
+#include "VhdlTypes/CSEnumLiteral.h"
+#include "VhdlTypes/CSEnumType.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "ZorakTestKit.h"
 
 namespace zorakkit {
@@ -25,7 +36,7 @@ package pkg_@ is
     type delay_t is range 0 to 1000000
         units
             tick_@;
-            tock_@ = 1000 ps;
+            tock_@ = 1000 tick_@;
         end units delay_t;
     type rec_t is record
         a : integer;
@@ -36,6 +47,10 @@ package pkg_@ is
     type ptr_t is access rec_t;
     type file_t is file of integer;
     type cell_t;
+    type cell_ptr_t is access cell_t;
+    type cell_t is record
+        next_cell : cell_ptr_t;
+    end record;
     subtype byte_t is bit_vector(7 downto 0);
     subtype res_t is resolved std_ulogic;
     subtype index_t is integer range 0 to width_@ - 1;
@@ -225,7 +240,7 @@ begin
         item.a := 2#1010#;
         item := (a => 1, b => "0101");
         p := new rec_t'(a => 2, b => "1111");
-        p := new integer;
+        p := new rec_t;
         if p /= null then
             deallocate(p);
         end if;
@@ -262,8 +277,8 @@ begin
     blk_@ : block (clk = '1') is
         generic (n : integer);
         generic map (n => 2);
-        port (p : in std_logic);
-        port map (p => clk);
+        port (bp : in std_logic);
+        port map (bp => clk);
         signal g : std_logic;
     begin
         g <= guarded din(0);
@@ -352,8 +367,50 @@ void DeclareCorpusNames(CSSymTable *region)
                            "small_t",
                            "state_t",
                            "char_t"};
+    // The scalar names that STANDARD lacks are of their kinds, so that the declarations
+    // built from them pass their checks; std_logic is resolved.
+    const std::set<std::string> integers = {"small_t"};
+    const std::set<std::string> enumerations = {"std_logic", "std_ulogic", "state_t", "char_t"};
+    const std::set<std::string> logicVectors = {"std_logic_vector", "unsigned"};
+    auto make = [&](const char *name) -> CSType * {
+        if (integers.count(name))
+            return new CSIntegerType(name, nullptr, nullptr, nullptr);
+        if (enumerations.count(name)) {
+            // std_ulogic and std_logic have their nine literals.
+            auto *literals = new CSSymbolArray;
+            if (std::string(name).rfind("std_", 0) == 0)
+                for (const char *literal :
+                     {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"})
+                    literals->Add(region->Add(new CSEnumLiteral(literal)));
+            return new CSEnumType(name, nullptr, literals);
+        }
+        if (logicVectors.count(name)) {
+            auto *indices = new CSTypeArray;
+            indices->Add(CSSymTable::NaturalType);
+            auto *logic = static_cast<CSType *>(region->IsSymbolDefined("std_logic", -1, 0));
+            return new CSUCArrayType(name, nullptr, nullptr, logic, indices);
+        }
+        if (std::string(name) == "mem_t") {
+            // array (0 to 15) of word_t
+            auto *indices = new CSTypeArray;
+            indices->Add(CSSymTable::IntegerType);
+            auto *ranges = new CSExprArray(1);
+            ranges->Add(new CSRangeExpr(CSSymTable::IntegerType,
+                                        new CSIntegerLit(CSSymTable::IntegerType, 0),
+                                        new CSIntegerLit(CSSymTable::IntegerType, 15), CSRangeTo));
+            auto *word = static_cast<CSType *>(region->IsSymbolDefined("word_t", -1, 0));
+            return new CSCArrayType(name, nullptr, nullptr, word, indices, ranges);
+        }
+        if (std::string(name) == "ptr_t") {
+            auto *record = static_cast<CSType *>(region->IsSymbolDefined("rec_t", -1, 0));
+            return new CSAccessType(name, nullptr, nullptr, record);
+        }
+        if (std::string(name) == "file_t")
+            return new CSFileType(name, nullptr, nullptr, CSSymTable::IntegerType);
+        return new TestType(name);
+    };
     for (const char *name : types)
-        declare(new TestType(name));
+        declare(make(name));
     auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
     for (const char *unit : {"fs", "ps", "ns", "us", "ms", "sec"})
         declare(new TestName(unit, nullptr, true));
@@ -363,6 +420,20 @@ void DeclareCorpusNames(CSSymTable *region)
         function->SetReturnType(bit);
         declare(function);
     }
+    // resolved (s : std_ulogic_vector) return std_ulogic, the resolution function of
+    // std_logic.
+    auto *ulogic = static_cast<CSType *>(region->IsSymbolDefined("std_ulogic", -1, 0));
+    auto *indices = new CSTypeArray;
+    indices->Add(static_cast<CSType *>(region->IsSymbolDefined("natural", -1, 0)));
+    auto *vector = new CSUCArrayType("std_ulogic_vector", nullptr, nullptr, ulogic, indices);
+    declare(vector);
+    auto *resolved = new CSFunctionName("resolved", nullptr, 1, 0);
+    auto *formals = new CSFormalParams;
+    formals->Add(new CSFormalParam(static_cast<CSName *>(region->Add(new TestName("s", vector)))));
+    resolved->SetFormals(formals);
+    resolved->SetReturnType(ulogic);
+    declare(resolved);
+    static_cast<CSType *>(region->IsSymbolDefined("std_logic", -1, 0))->SetResolutionFunc(resolved);
     for (const char *literal : {"'0'", "'1'", "'X'", "'Z'", "'L'"}) {
         auto *enumLiteral = new TestName(literal, bit);
         enumLiteral->MakeEnum();
@@ -375,6 +446,10 @@ void DeclareCorpusNames(CSSymTable *region)
     declare(new TestName("mem", bitVector));
     declare(new TestName("count", integer));
     declare(new CSSignal("clk", bit, CSGuardNone));
+    // The objects of call actuals, which are finalised as the call is built.
+    for (const char *object : {"b", "p", "u"})
+        declare(new TestName(object, bitVector));
+    declare(new CSSignal("valid", bit, CSGuardNone));
 }
 
 } // namespace zorakkit

@@ -4,14 +4,21 @@
 #include <filesystem>
 
 #include "Common/CSGlobals.h"
+#include "Common/CSStringHash.h"
+#include "Expressions/CSExpr.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSRangeExpr.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSUseItem.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VhdlGrammar.h"
@@ -22,6 +29,7 @@ namespace zorakkit {
 void SetUpAnalyser()
 {
     InitTokenNames();
+    InstallSliceSubtypeMaker(); // as zorak does before its first file
 }
 
 Source::Source(const std::string &text, const char *fileName)
@@ -253,6 +261,59 @@ ParseOutcome ParseDesignFile(const std::string &text, const char *fileName)
     TheParseContext.ReleaseUnitObjects();
     TheParseContext.ClearUnitNames();
     return {result, source.Reports()};
+}
+
+std::string InPackage(const std::function<std::string()> &body, bool entity)
+{
+    return InLibraryChild([&](zorakkit::TestScope &) {
+        // The operator map first: STANDARD's operators take their ids from it.
+        Source source("");
+        CSInitializeStdLibs(nullptr, nullptr);
+        // As in the analyser: TIME values wait for the simulation's resolution.
+        CSCompiling = 1;
+        TheParseContext.BeginDesignUnit();
+        if (entity)
+            TheParseContext.BeginEntity("p");
+        else
+            TheParseContext.BeginPackage("p");
+        std::string text = body();
+        TheParseContext.ReleaseUnitObjects();
+        return text + source.Reports();
+    });
+}
+
+std::string Show(CSExpr *expr)
+{
+    if (!expr)
+        return "null\n";
+    char *text = expr->AsAString();
+    std::string shown = text;
+    delete[] text;
+    shown += " : ";
+    shown += expr->GetType() ? expr->GetType()->GetNameStr() : "?";
+    if (expr->IsBad())
+        shown += " bad";
+    delete expr;
+    return shown + "\n";
+}
+
+CSExpr *Int(int value)
+{
+    auto *literal = new CSIntegerLit(CSSymTable::IntegerType, value);
+    literal->SetUniversal(1);
+    return literal;
+}
+
+CSType *Matrix()
+{
+    auto *indices = new CSTypeArray;
+    indices->Add(CSSymTable::IntegerType);
+    indices->Add(CSSymTable::IntegerType);
+    auto *ranges = new CSExprArray;
+    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(1), Int(4), CSRangeTo));
+    ranges->Add(new CSRangeExpr(CSSymTable::IntegerType, Int(0), Int(1), CSRangeTo));
+    return new CSCArrayType(CSStringHash::Get("matrix"), CSCurrentScope, nullptr,
+                            CSSymTable::IntegerType, indices, ranges);
 }
 
 } // namespace zorakkit

@@ -108,6 +108,15 @@ void AddStandardPackage(const std::function<void(CSSymTable *)> &declare);
 // Runs body in a forked child in a scratch directory with the test libraries and a current
 // scope whose LIBRARY clauses name ieee and work; the result is body's text, or a failure.
 std::string InLibraryChild(const std::function<std::string(TestScope &)> &body);
+// Runs body in a child, in package p (or entity p) begun as the analyser begins a unit
+// (STANDARD visible); the result is body's text, then the reports.
+std::string InPackage(const std::function<std::string()> &body, bool entity = false);
+// "<VHDL> : <type>", with " bad" for an erroneous expression; the expression is deleted.
+std::string Show(CSExpr *expr);
+// A universal INTEGER literal.
+CSExpr *Int(int value);
+// A constrained array of INTEGER indexed by (1 to 4, 0 to 1), declared in the current scope.
+CSType *Matrix();
 
 struct ParseOutcome {
     int result;          // what yyparse returned

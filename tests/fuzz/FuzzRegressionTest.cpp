@@ -129,8 +129,8 @@ TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
               "design: read\nleaf read\nleaf(rtl) read\ntop read\ntop(struct) read\ncfg read\n");
 }
 
-// The seeds of the object target read whole: a region, names, arrays, expression wrappers
-// and statements over the names of a region.
+// The seeds of the object target read whole: a region, names, arrays, expression wrappers,
+// aggregates and statements over the names of a region.
 TEST(FuzzRegressions, EverySeedOfTheObjectTargetReadsWhole)
 {
     EXPECT_EQ(InFuzzChild([] {
@@ -139,7 +139,8 @@ TEST(FuzzRegressions, EverySeedOfTheObjectTargetReadsWhole)
                       text += name + ": " + Outcome(RunTarget("archive", bytes)) + "\n";
                   return text;
               }),
-              "region: read\nnames: read\narrays: read\nwrappers: read\nstatements: read\n");
+              "region: read\nnames: read\narrays: read\nwrappers: read\naggregates: read\n"
+              "statements: read\n");
 }
 
 TEST(FuzzRegressions, EachInputGivesOnlyTheArchiveExceptionOrALibraryReport)

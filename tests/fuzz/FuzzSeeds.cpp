@@ -13,6 +13,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSSrcCoverage.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAllocator.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
@@ -356,6 +357,20 @@ std::vector<std::pair<std::string, std::string>> ObjectSeeds()
             archive.WriteObject(&allocator);
             archive.WriteObject(&element);
         }));
+    // Aggregates in both forms, untyped: a packed string, and an element list with a
+    // positional, a range choice and an OTHERS element.
+    seeds.emplace_back("aggregates", ObjectsInput(2, [](CSArchive &archive) {
+                           auto literal = [](int value) { return new CSIntegerLit(nullptr, value); };
+                           CSStringLit text(nullptr, "packed", 6);
+                           CSAggregateExpr packed(&text, 0);
+                           CSAggregateExpr list(new CSAggElement(literal(1)));
+                           list.Add(new CSAggElementChoice(
+                               new CSRangeExpr(nullptr, literal(2), literal(3), CSRangeTo),
+                               literal(4)));
+                           list.Add(new CSAggElementOthers(literal(0)));
+                           archive.WriteObject(&packed);
+                           archive.WriteObject(&list);
+                       }));
     // Statements naming the signal and the variable of a region written before them.
     seeds.emplace_back("statements", ObjectsInput(2, [](CSArchive &archive) {
                            auto region = std::make_unique<CSSymTable>(nullptr, nullptr);

@@ -4,6 +4,6 @@ end err_file_87_form;
 
 architecture a of err_file_87_form is
   type text_file is file of string;
-  file input : text_file is in "input.txt"; -- expect CSVHDL0056
+  file input : text_file is in "input.txt"; -- expect CSVHDL0270
 begin
 end a;

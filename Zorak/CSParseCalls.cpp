@@ -1,0 +1,563 @@
+// Calls of the parse context: association lists and their formal parts, function and
+// operator calls, parameterless calls, and the split of a call's candidates into functions
+// and procedures.
+#include <string>
+
+#include "Common/CSError.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSTypeConversion.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSReturnStmt.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
+#include "Zorak/CSExprActions.h"
+#include "Zorak/CSGrammarActions.h"
+#include "Zorak/CSParseContext.h"
+#include "Zorak/CSParserEngine.h"
+
+namespace {
+
+const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0071", "Undefined operator %s");
+const CSError MsgNotUnaryConversion(CSErr_Error, "CSVHDL0072",
+                                    "Only operators that take a single parameter are allowed "
+                                    "in a named association. %s is not such an operator");
+const CSError MsgConversionArity(CSErr_Error, "CSVHDL0073",
+                                 "Exactly one (1) argument for functions/type-conversions in a "
+                                 "named association element is allowed");
+const CSError MsgNestedNamed(CSErr_Error, "CSVHDL0074",
+                             "Can't use a named association inside another named association");
+const CSError MsgOpenInFormal(CSErr_Error, "CSVHDL0075",
+                              "Can't use OPEN within the expression for the formal part");
+const CSError MsgPositionalAfterNamed(CSErr_Error, "CSVHDL0076",
+                                      "Positional associations not allowed after named "
+                                      "associations");
+const CSError MsgNoOneArgumentFunction(CSErr_Error, "CSVHDL0077",
+                                       "No function named '%s' that accepts a single parameter "
+                                       "found");
+const CSError MsgBadFormal(CSErr_Error, "CSVHDL0078", "Bad formal name '%s'");
+const CSError MsgPrefixedFormal(CSErr_Error, "CSVHDL0079",
+                                "Use of LIBRARY/PACKAGE prefix in the formal part is not allowed");
+const CSError MsgFormalNotStatic(CSErr_Error, "CSVHDL0080",
+                                 "Formal '%s' is not a locally static name");
+const CSError MsgWrongSubprogramKind(CSErr_Error, "CSVHDL0081",
+                                     "Subprogram '%s' is a '%s'. Expecting a %s name");
+const CSError MsgConvertedIndividual(CSErr_Error, "CSVHDL0258",
+                                     "Type-conversions not allowed for individual associations");
+const CSError MsgIndividualOpen(CSErr_Error, "CSVHDL0259",
+                                "Individual associations cannot be connected to OPEN");
+const CSError MsgIndividualInCall(CSErr_Error, "CSVHDL0262",
+                                  "Individual associations not supported in subprogram calls");
+const CSError MsgEnumAndParameterless(CSErr_Error, "CSVHDL0276",
+                                      "Subprogram taking zero arguments and an "
+                                      "Enumeration-literal '%s' with same name not supported");
+const CSError MsgNoSubprogram(CSErr_Error, "CSVHDL0277", "No subprogram/array named '%s'");
+
+// An expression's text for a message; the text is freed when the holder goes.
+class ExprText {
+public:
+    explicit ExprText(const CSExpr *expr) : m_text(expr->AsAString()) {}
+    ~ExprText() { delete[] m_text; }
+    ExprText(const ExprText &) = delete;
+    ExprText &operator=(const ExprText &) = delete;
+    const char *Get() const { return m_text ? m_text : ""; }
+
+private:
+    char *m_text;
+};
+
+// The subprogram or function behind a candidate, looking through an alias of one.
+CSProcedureName *AsDeclaredSubprogram(CSSymbol *candidate)
+{
+    if (!candidate || candidate->IsOverloadedSymbol() || !candidate->IsSubprogram())
+        return nullptr;
+    return dynamic_cast<CSProcedureName *>(ResolveAliasSymbol(candidate));
+}
+
+int FormalCount(const CSProcedureName *subprogram)
+{
+    const CSFormalParams *formals = subprogram->GetFormals();
+    return formals ? formals->GetSize() : 0;
+}
+
+// Every formal has a default (none: no formals at all).
+bool CallableWithoutActuals(const CSProcedureName *subprogram)
+{
+    const CSFormalParams *formals = subprogram->GetFormals();
+    for (int i = 0; formals && i < formals->GetSize(); ++i) {
+        if (!formals->GetName(i)->GetDefaultValue())
+            return false;
+    }
+    return true;
+}
+
+bool IsNamedAssociation(const CSActualParamBase *element)
+{
+    return element->GetName() || element->GetFormal();
+}
+
+// The set must hold a subprogram; the elements of list are all plain positional actuals that
+// are no aggregates.
+bool AllPlainPositional(const CSActualParams *list)
+{
+    for (int i = 0; i < list->GetSize(); ++i) {
+        const CSActualParamBase *element = list->GetAt(i);
+        if (!element->IsSimpleParam() || element->GetName() || !element->GetActual() ||
+            element->GetActual()->IsAggregate())
+            return false;
+    }
+    return true;
+}
+
+// A one-candidate set naming a parameterless function whose array result has as many
+// dimensions as the list has elements: the call is an index into that result.
+CSFunctionName *IndexedResultFunction(const CSOverloadedSymbol *set, const CSActualParams *list)
+{
+    if (!set->IsSubprogram() || set->GetSize() != 1 || !list || list->GetSize() == 0 ||
+        !AllPlainPositional(list))
+        return nullptr;
+    CSProcedureName *subprogram = AsDeclaredSubprogram(set->GetAt(0));
+    if (!subprogram || !subprogram->IsFunctionName() || FormalCount(subprogram) != 0)
+        return nullptr;
+    auto *function = static_cast<CSFunctionName *>(subprogram);
+    const CSType *result = function->GetReturnType();
+    if (!result || !result->IsArrayType())
+        return nullptr;
+    const auto *array = static_cast<const CSUCArrayType *>(result);
+    return array->GetNumDimensions() == list->GetSize() ? function : nullptr;
+}
+
+// Removes the individual associations (formal part a prefixed name) from a call's list;
+// the first one removed is reported. Whether there was one.
+bool RemoveIndividualAssociations(CSActualParams *list)
+{
+    bool reported = false;
+    for (int i = list ? list->GetSize() - 1 : -1; i >= 0; --i) {
+        CSActualParamBase *element = list->GetAt(i);
+        if (!element->GetFormal() || !element->GetFormal()->IsPrefixedExpr())
+            continue;
+        if (!reported)
+            MsgIndividualInCall.PrintExpr(element->GetFormal());
+        reported = true;
+        list->RemoveAt(i);
+        delete element;
+    }
+    return reported;
+}
+
+// Whether a candidate can convert a formal: a function callable with one actual.
+bool TakesOneArgument(CSSymbol *candidate)
+{
+    CSProcedureName *subprogram = AsDeclaredSubprogram(candidate);
+    if (!subprogram || !subprogram->IsFunctionName())
+        return false;
+    const CSFormalParams *formals = subprogram->GetFormals();
+    if (!formals || formals->GetSize() == 0)
+        return false;
+    for (int i = 1; i < formals->GetSize(); ++i) {
+        const CSName *formal = formals->GetName(i);
+        if (!formal->GetDefaultValue() || formal->IsAlias())
+            return false;
+    }
+    return true;
+}
+
+// A name of that text (queued until the unit ends) indexed by the expression: a formal that
+// shares its name with a visible function or type.
+CSExpr *MakeIndexedFormal(const char *name, CSExpr *index)
+{
+    auto *prefix = new CSNameExpr(MakeUnknownName(name));
+    prefix->SetSourceLine(index);
+    auto *indices = new CSExprArray(1);
+    indices->Add(index);
+    auto *indexed = new CSIndexedExpr(prefix, indices);
+    indexed->SetSourceLine(index);
+    return indexed;
+}
+
+// A formal that is neither a name nor a sub-element name is read as an indexed name.
+bool IsNameOrPrefixed(const CSExpr *expr)
+{
+    return expr->IsNameExpr() || expr->IsPrefixedExpr();
+}
+
+// Keeps the candidates of a call that are subprograms of the wanted kind; the call is
+// marked erroneous and reported when none is left. The number left.
+int KeepCandidatesOfKind(CSExpr *expr, bool functions)
+{
+    if (!expr)
+        return 0;
+    if (!expr->IsFunctionCall())
+        return 1;
+    auto *call = static_cast<CSFunctionCall *>(expr);
+    if (!call->IsFinalized()) {
+        for (int i = call->GetSize() - 1; i >= 0; --i) {
+            CSProcedureName *subprogram = AsDeclaredSubprogram(call->GetOverloadedSymbol(i));
+            const bool wanted = subprogram && (functions ? subprogram->IsFunctionName()
+                                                         : subprogram->IsProcedureName());
+            if (!wanted)
+                call->RemoveFunctionName(i, 0);
+        }
+    }
+    const int left = call->IsFinalized() ? 0 : call->GetSize();
+    if (left == 0) {
+        call->MakeBad();
+        MsgWrongSubprogramKind.PrintExpr(call, call->GetName(),
+                                         functions ? "PROCEDURE" : "FUNCTION",
+                                         functions ? "FUNCTION" : "PROCEDURE");
+    }
+    return left;
+}
+
+} // namespace
+
+CSOverloadedSymbol *LookupSubprograms(const char *designator)
+{
+    CSLookupResult found =
+        CSCurrentScope ? CSCurrentScope->Lookup(designator, 1) : CSLookupResult();
+    if (!found || !found->IsSubprogram())
+        return nullptr;
+    const bool owned = found.IsOwned() && found->IsOverloadedSymbol();
+    CSSymbol *symbol = found.Release();
+    return owned ? static_cast<CSOverloadedSymbol *>(symbol) : new CSOverloadedSymbol(symbol);
+}
+
+CSActualParams *CSParseContext::AppendAssociation(CSActualParams *list, CSActualParamBase *element)
+{
+    if (!list)
+        list = new CSActualParams(nullptr);
+    if (!element)
+        return list;
+    // LRM 93 4.3.2.2: positional associations come first.
+    const int count = list->GetSize();
+    if (count > 0 && !IsNamedAssociation(element) && IsNamedAssociation(list->GetAt(count - 1))) {
+        ReportAtScanner(MsgPositionalAfterNamed);
+        delete element;
+        return list;
+    }
+    list->Add(element);
+    return list;
+}
+
+CSActualParamBase *CSParseContext::MakeAssociation(CSActualParamBase *formal, CSExpr *actual)
+{
+    if (!formal)
+        return new CSActualParam(nullptr, new CSNullExpr, actual);
+    formal->ReplaceActual(actual);
+    return formal;
+}
+
+CSActualParams *CSParseContext::ResolveFormalParts(CSActualParams *list)
+{
+    m_associationsDropped = false;
+    if (!list)
+        return nullptr;
+    // A list dropped after a report makes a call without actuals, which is skipped.
+    auto drop = [this, list]() {
+        m_associationsDropped = true;
+        delete list;
+        return nullptr;
+    };
+    int firstNamed = list->GetSize();
+    for (int i = list->GetSize() - 1; i >= 0; --i) {
+        CSActualParamBase *element = list->GetAt(i);
+        CSExpr *formal = element->GetFormal();
+        if (formal && formal->IsNullExpr())
+            return drop(); // the formal part was reported already
+        if (formal && formal->IsPrefixedExpr() && !element->GetActual()) {
+            MsgIndividualOpen.PrintExpr(formal);
+            return drop();
+        }
+        if (IsNamedAssociation(element))
+            firstNamed = i;
+        if (element->GetActual())
+            FinalizeExpression(element->GetActualRef(), nullptr, 0, -1);
+        if (!formal)
+            list->SetAt(i, element->ConvertToBase());
+    }
+    for (int i = firstNamed; i < list->GetSize(); ++i) {
+        CSActualParamBase *element = list->GetAt(i);
+        CSExpr *formal = element->GetFormal();
+        if (!formal)
+            continue;
+        const bool converted = formal->IsFunctionCall() || formal->IsTypeConversion();
+        CSExpr *designator = formal;
+        if (formal->IsFunctionCall())
+            designator = static_cast<CSFunctionCall *>(formal)->GetParam(0)->GetActual();
+        else if (formal->IsTypeConversion())
+            designator = static_cast<CSTypeConversion *>(formal)->GetExpr();
+        if (designator->IsNameExpr()) {
+            element->SetName(static_cast<CSNameExpr *>(designator)->GetValue());
+            if (!converted) {
+                element->ReplaceFormal(nullptr);
+                list->SetAt(i, element->ConvertToBase());
+            }
+        } else if (designator->IsPrefixedExpr()) {
+            element->SetName(static_cast<CSPrefixedExpr *>(designator)->GetPrefixName());
+            if (converted) {
+                MsgConvertedIndividual.PrintExpr(designator);
+                return drop();
+            }
+        } else {
+            CSError::InternalError(designator, __FILE__, __LINE__, "Bad formal in assoc");
+        }
+    }
+    return list;
+}
+
+bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
+{
+    if (expr->IsPrefixedExpr()) {
+        auto *prefixed = static_cast<CSPrefixedExpr *>(expr);
+        CSName *base = prefixed->GetPrefixName();
+        if (!base) {
+            MsgBadFormal.PrintExpr(expr, ExprText(expr).Get());
+            return false;
+        }
+        if (prefixed->GetPrefix()->IsNameExpr() &&
+            dynamic_cast<CSPrefixedNameExpr *>(prefixed->GetPrefix())) {
+            MsgPrefixedFormal.PrintExpr(expr);
+            return false;
+        }
+        // The suffix is typed before it is judged locally static.
+        if (auto *indexed = dynamic_cast<CSIndexedExpr *>(expr)) {
+            CSExprArray *indices = indexed->GetIndices();
+            for (int i = 0; indices && i < indices->GetSize(); ++i)
+                indices->GetAt(i)->ResolveType();
+        } else if (auto *slice = dynamic_cast<CSSliceExpr *>(expr)) {
+            slice->GetRange()->ResolveType();
+        }
+        if (!prefixed->IsLocallyStaticSuffix()) {
+            MsgFormalNotStatic.PrintExpr(expr, ExprText(expr).Get());
+            return false;
+        }
+        return true;
+    }
+    if (expr->IsNameExpr()) {
+        if (dynamic_cast<CSPrefixedNameExpr *>(expr)) {
+            MsgPrefixedFormal.PrintExpr(expr);
+            return false;
+        }
+        return true;
+    }
+    MsgBadFormal.PrintExpr(expr, ExprText(expr).Get());
+    return false;
+}
+
+CSActualParamBase *CSParseContext::MakeFormalPart(CSExpr *expr)
+{
+    if (!expr)
+        return nullptr;
+    if (expr->IsEnumLiteral())
+        expr = ReplaceByUnknownNameExpr(expr);
+    if (!CheckFormalDesignator(expr)) {
+        delete expr;
+        return nullptr;
+    }
+    return new CSActualParam(nullptr, expr, nullptr);
+}
+
+CSActualParamBase *CSParseContext::MakeOperatorFormal(const char *text, CSActualParams *list)
+{
+    // An invalid operator symbol was reported when it was read; its text is between '?'.
+    if (!text || text[0] == '?') {
+        delete list;
+        return nullptr;
+    }
+    const std::string designator = text;
+    const bool unary = designator == "\"not\"" || designator == "\"abs\"" ||
+                       (designator.size() > 1 && (designator[1] == '+' || designator[1] == '-'));
+    if (!unary) {
+        ReportAtScanner(MsgNotUnaryConversion, text);
+        delete list;
+        return nullptr;
+    }
+    CSOverloadedSymbol *set = LookupSubprograms(text);
+    if (!set) {
+        ReportAtScanner(MsgUndefinedOperator, text);
+        delete list;
+        return nullptr;
+    }
+    return MakeFunctionFormal(set, list);
+}
+
+CSActualParamBase *CSParseContext::MakeFunctionFormal(CSSymbol *candidates, CSActualParams *list)
+{
+    auto *set = static_cast<CSOverloadedSymbol *>(candidates);
+    const CSError *refusal = nullptr;
+    if (!list || list->GetSize() != 1)
+        refusal = &MsgConversionArity;
+    else if (IsNamedAssociation(list->GetAt(0)))
+        refusal = &MsgNestedNamed;
+    else if (!list->GetAt(0)->GetActual())
+        refusal = &MsgOpenInFormal;
+    if (refusal) {
+        ReportAtScanner(*refusal);
+        delete list;
+        delete set;
+        return nullptr;
+    }
+    CSExpr *argument = list->GetAt(0)->GetActual();
+    if (!IsNameOrPrefixed(argument)) {
+        // p(3) => s of a port p named like a visible function: an indexed formal.
+        CSExpr *indexed = MakeIndexedFormal(set->GetNameStr(), argument->Dup());
+        delete list;
+        delete set;
+        return MakeFormalPart(indexed);
+    }
+    if (!CheckFormalDesignator(argument)) {
+        delete list;
+        delete set;
+        return nullptr;
+    }
+    const char *name = set->GetNameStr();
+    auto *call = new CSFunctionCall(set, list);
+    if (KeepFunctionCandidates(call) == 0) {
+        delete call;
+        return nullptr;
+    }
+    for (int i = call->GetSize() - 1; i >= 0; --i) {
+        if (!TakesOneArgument(call->GetOverloadedSymbol(i)))
+            call->RemoveFunctionName(i, 0);
+    }
+    if (call->IsFinalized() || call->GetSize() == 0) {
+        MsgNoOneArgumentFunction.PrintExpr(call, name);
+        delete call;
+        return nullptr;
+    }
+    return new CSActualParam(nullptr, call, nullptr);
+}
+
+CSActualParamBase *CSParseContext::MakeTypeConversionFormal(CSSymbol *typeMark, CSExpr *expr)
+{
+    if (!typeMark || !expr) {
+        delete expr;
+        return nullptr;
+    }
+    if (!IsNameOrPrefixed(expr))
+        return MakeFormalPart(MakeIndexedFormal(typeMark->GetNameStr(), expr));
+    if (!CheckFormalDesignator(expr)) {
+        delete expr;
+        return nullptr;
+    }
+    auto *conversion = new CSTypeConversion(static_cast<CSType *>(typeMark), expr);
+    conversion->SetSourceLine(expr);
+    return new CSActualParam(nullptr, conversion, nullptr);
+}
+
+void CSParseContext::CheckCallCandidates(CSSymbol *candidates)
+{
+    auto *set = static_cast<CSOverloadedSymbol *>(candidates);
+    if (!set->IsSubprogram())
+        ReportAtScanner(MsgNoSubprogram, set->GetNameStr()); // a set has no place of its own
+    if (!set->HasEnum())
+        return;
+    for (int i = set->GetSize() - 1; i >= 0; --i) {
+        if (set->GetAt(i)->IsEnumLiteral()) {
+            set->RemoveAt(i);
+            return;
+        }
+    }
+}
+
+CSExpr *CSParseContext::MakeSubprogramCall(CSSymbol *candidates, CSActualParams *list)
+{
+    auto *set = static_cast<CSOverloadedSymbol *>(candidates);
+    if (CSFunctionName *function = IndexedResultFunction(set, list)) {
+        // F(1, 2) of a parameterless F returning an array: an index into its result.
+        const auto *array = static_cast<const CSUCArrayType *>(function->GetReturnType());
+        auto *indices = new CSExprArray(list->GetSize());
+        for (int i = 0; i < list->GetSize(); ++i) {
+            CSExpr *index = list->GetAt(i)->GetActual()->Dup();
+            FinalizeExpression(index, array->GetRangeType(i), 1, 1);
+            indices->Add(index);
+        }
+        delete list;
+        delete set;
+        auto *call = new CSFunctionCall(function, nullptr);
+        auto *indexed = new CSIndexedExpr(call, indices);
+        indexed->SetSourceLine(call);
+        return indexed;
+    }
+    // A call whose associations were reported and dropped would only be reported again
+    // when it is resolved: it stays in the tree marked erroneous.
+    const bool reported = RemoveIndividualAssociations(list) || (!list && m_associationsDropped);
+    m_associationsDropped = false;
+    auto *call = new CSFunctionCall(set, list);
+    if (reported)
+        call->MakeBad();
+    return call;
+}
+
+CSExpr *CSParseContext::MakeOperatorCall(const char *text, CSActualParams *list)
+{
+    CSOverloadedSymbol *set = text ? LookupSubprograms(text) : nullptr;
+    if (!set) {
+        ReportAtScanner(MsgUndefinedOperator, text ? text : "");
+        delete list;
+        return nullptr;
+    }
+    return MakeSubprogramCall(set, list);
+}
+
+CSExpr *CSParseContext::MakeParameterlessCall(CSSymbol *candidates)
+{
+    auto *set = static_cast<CSOverloadedSymbol *>(candidates);
+    // LRM 93 10.5: a subprogram whose formals all have defaults can be called without
+    // actuals; only those that cannot are dropped, so two such overloads stay and the call
+    // is reported as ambiguous when it is resolved.
+    for (int i = set->GetSize() - 1; i >= 0 && set->IsSubprogram(); --i) {
+        CSProcedureName *subprogram = AsDeclaredSubprogram(set->GetAt(i));
+        if (subprogram && !CallableWithoutActuals(subprogram) && set->GetSize() > 1)
+            set->RemoveAt(i);
+    }
+    if (set->HasEnum() && set->IsSubprogram()) {
+        ReportAtScanner(MsgEnumAndParameterless, set->GetNameStr());
+        for (int i = set->GetSize() - 1; i >= 0 && set->IsSubprogram(); --i) {
+            if (set->GetAt(i)->IsSubprogram())
+                set->RemoveAt(i);
+        }
+    }
+    if (set->HasEnum()) {
+        CSExpr *literal = new CSEnumLit(set->GetAt(0));
+        delete set;
+        return literal;
+    }
+    return new CSFunctionCall(set, nullptr);
+}
+
+int CSParseContext::KeepFunctionCandidates(CSExpr *expr)
+{
+    return KeepCandidatesOfKind(expr, true);
+}
+
+int CSParseContext::KeepProcedureCandidates(CSExpr *call)
+{
+    return KeepCandidatesOfKind(call, false);
+}
+
+CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
+{
+    // An enumeration literal, or an index into a function's result, is no procedure call.
+    if (expr && !expr->IsFunctionCall()) {
+        MsgWrongSubprogramKind.PrintExpr(expr, ExprText(expr).Get(), "FUNCTION", "PROCEDURE");
+        delete expr;
+        return new CSNullStmt;
+    }
+    if (KeepProcedureCandidates(expr) == 0) {
+        delete expr; // reported, or null after a reported call
+        return new CSNullStmt;
+    }
+    auto *call = static_cast<CSFunctionCall *>(expr);
+    call->ResolveType();
+    call->EvalStatic();
+    return new CSProcedureCall(call);
+}

@@ -1,0 +1,314 @@
+// Generic and port maps of the parse context: each association checked against the formal
+// generic or port it names or stands in place of, and the defaulted inputs that an instance
+// leaves out made explicit.
+#include <cstring>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSTypeConversion.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSType.h"
+#include "Zorak/CSParseContext.h"
+
+namespace {
+
+const CSError MsgGenericType(CSErr_Error, "CSVHDL0173",
+                             "Type mismatch for generic '%s'. Type '%s' expected");
+const CSError MsgTooManyGenerics(CSErr_Error, "CSVHDL0174",
+                                 "Too many generics (%d) in instantiation/configuration of '%s'. "
+                                 "Max of '%d' generics expected");
+const CSError MsgGenericNotStatic(CSErr_Error, "CSVHDL0175",
+                                  "Actual of generic '%s' must be a globally static expression");
+const CSError MsgGenericTwice(CSErr_Error, "CSVHDL0176", "Generic '%s' already associated");
+const CSError MsgNoSuchGeneric(CSErr_Error, "CSVHDL0177",
+                               "Formal generic '%s' does not exist in definition/configuration "
+                               "of '%s'");
+const CSError MsgPortType(CSErr_Error, "CSVHDL0178",
+                          "Type mismatch for formal '%s'. Type '%s' expected, got '%s'");
+const CSError MsgTooManyPorts(CSErr_Error, "CSVHDL0179",
+                              "Too many ports (%d) in instantiation of '%s'. Max of '%d' ports "
+                              "expected");
+const CSError MsgInPortActual(CSErr_Error, "CSVHDL0180",
+                              "Actual of port '%s' of mode IN must be a SIGNAL or a globally "
+                              "static expression");
+const CSError MsgPortTwice(CSErr_Error, "CSVHDL0181", "Port '%s' already associated");
+const CSError MsgNoSuchPort(CSErr_Error, "CSVHDL0182",
+                            "Formal port '%s' does not exist in definition of '%s'");
+const CSError MsgInputLeftOpen(CSErr_Error, "CSVHDL0183",
+                               "Input port '%s' without an initializer can't be left OPEN");
+const CSError MsgPortNeedsSignal(CSErr_Error, "CSVHDL0184",
+                                 "Port '%s' must be associated with a SIGNAL");
+const CSError MsgPortModes(CSErr_Error, "CSVHDL0185",
+                           "Port mode mismatch for actual '%s'. Formal is mode '%s' and actual "
+                           "is mode '%s'");
+const CSError MsgBadPortConversion(CSErr_Error, "CSVHDL0186",
+                                   "Can't use function '%s' in port map. It must have a single "
+                                   "argument that is not OPEN");
+const CSError MsgFormalExprType(CSErr_Error, "CSVHDL0274",
+                                "Could not determine type for formal expression");
+const CSError MsgUnconstrainedPort(CSErr_Error, "CSVHDL0275",
+                                   "Formal unconstrained port '%s' must be associated with an "
+                                   "array actual");
+
+// How a formal of a port map is associated so far.
+constexpr char kWhole = 1;
+constexpr char kIndividually = 2;
+
+const char *TypeNameOf(const CSType *type)
+{
+    return type ? type->GetNameStr() : "??unknwon??";
+}
+
+const char *ExprTypeName(const CSExpr *expr)
+{
+    return TypeNameOf(expr ? expr->GetType() : nullptr);
+}
+
+// The formal of that name (exact comparison of the interned texts); -1 when none.
+int FindFormal(const CSFormalParams *formals, const CSName *name)
+{
+    for (int i = 0; formals && name && i < formals->GetSize(); ++i) {
+        if (std::strcmp(formals->GetName(i)->GetNameStr(), name->GetNameStr()) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// An IN port that can be left open: it has a default that is no aliased name.
+bool HasUsableDefault(const CSName *formal)
+{
+    return formal->GetDefaultValue() && !formal->IsAlias();
+}
+
+// Whether an expression has the base type of the formal; an erroneous one was reported.
+bool FitsFormalType(const CSExpr *expr, const CSType *type)
+{
+    return expr->IsBad() || !type || expr->GetBaseType() == type->GetBaseType();
+}
+
+// LRM 93 1.1.1.2: the modes a port may be associated with.
+void CheckPortModes(CSPortMode formal, const CSName *actual, const CSExpr *where)
+{
+    const CSPortMode mode = actual->GetMode();
+    const bool allowed = mode == CSModeNone || mode == formal || formal == CSModeLinkage ||
+                         (formal == CSModeIn && (mode == CSModeInout || mode == CSModeBuffer)) ||
+                         (formal == CSModeOut && mode == CSModeInout);
+    if (!allowed)
+        MsgPortModes.PrintExpr(where, actual->GetNameStr(), CSPortModeString(formal),
+                               CSPortModeString(mode));
+}
+
+// Whether the actual of a port suits its mode: a static value for an input, else a signal
+// (possibly through a conversion); a conversion function must take that one signal.
+bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
+{
+    if (mode == CSModeIn && actual->IsGloballyStatic())
+        return true;
+    CSExpr *checked = actual;
+    if (actual->IsFunctionCall()) {
+        auto *call = static_cast<CSFunctionCall *>(actual);
+        checked = call->HasSingleNonOpenParam();
+        if (!checked || checked->IsBad()) {
+            MsgBadPortConversion.PrintExpr(call, call->GetName());
+            return false;
+        }
+    } else if (actual->IsTypeConversion()) {
+        checked = static_cast<CSTypeConversion *>(actual)->GetExpr();
+    }
+    CSName *name = nullptr;
+    if (checked->IsNameExpr())
+        name = static_cast<CSNameExpr *>(checked)->GetValue();
+    else if (checked->IsPrefixedExpr())
+        name = static_cast<CSPrefixedExpr *>(checked)->GetPrefixName();
+    if (!name || !name->IsSignal())
+        return false;
+    CheckPortModes(mode, name, checked);
+    return true;
+}
+
+void ReportPortActualMode(CSExpr *actual, const CSName *formal)
+{
+    if (CheckPortActualMode(actual, formal->GetMode()))
+        return;
+    const CSError &message = formal->GetMode() == CSModeIn ? MsgInPortActual : MsgPortNeedsSignal;
+    message.PrintExpr(actual, formal->GetNameStr());
+}
+
+// conv(x) => s: the conversion function applies to the formal itself.
+void BindConversionToFormal(CSFunctionCall *call, CSName *formal)
+{
+    CSProcedureName *callee = call->GetSubprogramName();
+    CSActualParamBase *first = call->GetParam(0);
+    if ((callee && callee->IsProcedureName()) || !first)
+        return;
+    auto *reference = new CSNameExpr(formal);
+    if (first->GetActual())
+        reference->SetSourceLine(first->GetActual());
+    first->ReplaceActual(reference);
+}
+
+} // namespace
+
+void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualParams *map,
+                                     const CSExpr *where, const char *name)
+{
+    const int n = formals ? formals->GetSize() : 0;
+    const int count = map ? map->GetSize() : 0;
+    if (n == 0 && count == 0)
+        return;
+    std::vector<char> marked(static_cast<size_t>(n), 0);
+    int i = 0;
+    for (; i < count && !map->GetAt(i)->GetName(); ++i) {
+        if (i >= n) {
+            MsgTooManyGenerics.PrintExpr(where, count, name, n);
+            return;
+        }
+        CSActualParamBase *element = map->GetAt(i);
+        CSName *formal = formals->GetName(i);
+        if (element->GetActual()) {
+            FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, 1);
+            CSExpr *actual = element->GetActual();
+            if (!FitsFormalType(actual, formal->GetType())) {
+                MsgGenericType.PrintExpr(actual, formal->GetNameStr(),
+                                         TypeNameOf(formal->GetType()));
+                continue;
+            }
+            if (!actual->IsBad() && !actual->IsGloballyStatic())
+                MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
+        }
+        element->SetName(formal);
+        marked[static_cast<size_t>(i)] = 1;
+    }
+    for (; i < count; ++i) {
+        CSActualParamBase *element = map->GetAt(i);
+        const int found = FindFormal(formals, element->GetName());
+        if (found < 0) {
+            MsgNoSuchGeneric.PrintExpr(where, element->GetName()->GetNameStr(), name);
+            continue;
+        }
+        CSName *formal = formals->GetName(found);
+        if (marked[static_cast<size_t>(found)])
+            MsgGenericTwice.PrintExpr(where, formal->GetNameStr());
+        if (element->GetActual()) {
+            FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, 1);
+            CSExpr *actual = element->GetActual();
+            if (!FitsFormalType(actual, formal->GetType()))
+                MsgGenericType.PrintExpr(where, formal->GetNameStr(),
+                                         TypeNameOf(formal->GetType()));
+            else if (!actual->IsBad() && !actual->IsGloballyStatic())
+                MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
+        }
+        element->SetName(formal);
+        marked[static_cast<size_t>(found)] = 1;
+    }
+}
+
+void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams *map,
+                                  const CSExpr *where, const char *name, int configuration)
+{
+    const int n = formals ? formals->GetSize() : 0;
+    const int count = map ? map->GetSize() : 0;
+    if (n == 0 && count == 0)
+        return;
+    std::vector<char> marked(static_cast<size_t>(n), 0);
+    int i = 0;
+    for (; i < count && !map->GetAt(i)->GetName(); ++i) {
+        if (i >= n) {
+            MsgTooManyPorts.PrintExpr(where, count, name, n);
+            return;
+        }
+        CSActualParamBase *element = map->GetAt(i);
+        CSName *formal = formals->GetName(i);
+        if (!element->GetActual()) {
+            element->SetName(formal);
+            marked[static_cast<size_t>(i)] = kWhole;
+            if (!configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
+                MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+            continue;
+        }
+        FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, -1);
+        CSExpr *actual = element->GetActual();
+        if (!FitsFormalType(actual, formal->GetType())) {
+            MsgPortType.PrintExpr(actual, formal->GetNameStr(), TypeNameOf(formal->GetType()),
+                                  ExprTypeName(actual));
+            continue;
+        }
+        element->SetName(formal);
+        marked[static_cast<size_t>(i)] = kWhole;
+        if (!actual->IsBad())
+            ReportPortActualMode(actual, formal);
+    }
+    const int firstNamed = i;
+    for (; i < count; ++i) {
+        CSActualParamBase *element = map->GetAt(i);
+        const int found = FindFormal(formals, element->GetName());
+        if (found < 0) {
+            MsgNoSuchPort.PrintExpr(where, element->GetName()->GetNameStr(), name);
+            continue;
+        }
+        CSName *formal = formals->GetName(found);
+        CSExpr *converted = element->GetFormal();
+        // Sub-elements of one formal may each have an association of their own.
+        const bool individual = converted && converted->IsPrefixedExpr();
+        const char mark = individual ? kIndividually : kWhole;
+        if (marked[static_cast<size_t>(found)] == kWhole ||
+            (marked[static_cast<size_t>(found)] && !individual)) {
+            MsgPortTwice.PrintExpr(where, formal->GetNameStr());
+            continue;
+        }
+        CSExpr *named = element->GetActualNameWithin();
+        if (converted) {
+            if (converted->IsFunctionCall()) {
+                BindConversionToFormal(static_cast<CSFunctionCall *>(converted), formal);
+            } else {
+                CSNameMapper mapper(formal);
+                converted->Iterate(&mapper);
+            }
+            CSExpr *slot = converted;
+            FinalizeExpression(slot, named ? named->GetType() : nullptr, 0, -1);
+            if (!slot->GetType()) {
+                MsgFormalExprType.PrintExpr(slot);
+                continue;
+            }
+        }
+        CSExpr *actual = element->GetActual();
+        if (!actual && !configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
+            MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+        if (actual) {
+            const CSType *expected = converted ? converted->GetType() : formal->GetType();
+            FinalizeExpression(element->GetActualRef(), expected, 1, -1);
+            actual = element->GetActual();
+            if (!FitsFormalType(actual, expected)) {
+                MsgPortType.PrintExpr(where, formal->GetNameStr(), TypeNameOf(expected),
+                                      ExprTypeName(actual));
+                actual->MakeBad(); // nothing more is said of it
+            }
+        }
+        element->SetName(formal);
+        marked[static_cast<size_t>(found)] = mark;
+        if (!actual || actual->IsBad())
+            continue;
+        ReportPortActualMode(actual, formal);
+        if (formal->GetType() && formal->GetType()->IsUnConstrained() && actual->GetType() &&
+            !actual->GetType()->IsArrayType())
+            MsgUnconstrainedPort.PrintExpr(actual, formal->GetNameStr());
+    }
+    if (configuration)
+        return;
+    // LRM 93 1.1.1.2: an input left out takes its default; the map then names it.
+    for (int j = firstNamed; j < n; ++j) {
+        CSName *formal = formals->GetName(j);
+        if (marked[static_cast<size_t>(j)] || formal->GetMode() != CSModeIn)
+            continue;
+        if (!HasUsableDefault(formal))
+            MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+        else if (map)
+            map->Add(new CSActualParamBase(formal, nullptr));
+    }
+}
