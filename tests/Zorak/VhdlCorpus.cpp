@@ -13,6 +13,8 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "ZorakTestKit.h"
@@ -400,6 +402,18 @@ void DeclareCorpusNames(CSSymTable *region)
                                         new CSIntegerLit(CSSymTable::IntegerType, 15), CSRangeTo));
             auto *word = static_cast<CSType *>(region->IsSymbolDefined("word_t", -1, 0));
             return new CSCArrayType(name, nullptr, nullptr, word, indices, ranges);
+        }
+        if (std::string(name) == "rec_t") {
+            // record a : integer; b : bit_vector; end record (the corpus's aggregates name both)
+            auto *record = new CSRecordType(name, nullptr, nullptr);
+            auto *fields = new CSSymTable(nullptr, nullptr);
+            region->AddChild(fields);
+            auto *bits = static_cast<CSType *>(region->IsSymbolDefined("bit_vector", -1, 0));
+            record->AddField(static_cast<CSRecordField *>(
+                fields->Add(new CSRecordField("a", CSSymTable::IntegerType))));
+            record->AddField(
+                static_cast<CSRecordField *>(fields->Add(new CSRecordField("b", bits))));
+            return record;
         }
         if (std::string(name) == "ptr_t") {
             auto *record = static_cast<CSType *>(region->IsSymbolDefined("rec_t", -1, 0));
