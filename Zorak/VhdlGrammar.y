@@ -1559,8 +1559,8 @@ prefix
 primary
     : complex_name                                          { $$ = $1; }
     | literal_expr                                          { $$ = $1; }
-    | aggregate_one_choice                                  { UNBUILT(598); }
-    | aggregate_two_or_more                                 { UNBUILT(599); }
+    | aggregate_one_choice                                  { $$ = $1; }
+    | aggregate_two_or_more                                 { $$ = $1; }
     | function_call
         { $$ = $1; TheParseContext.KeepFunctionCandidates($$.expr); }
     | qualified_expression                                  { $$ = $1; }
