@@ -25,6 +25,8 @@ public:
     // Post-order: the initial value, then the allocator.
     void Iterate(CSExprIterHelper *helper) override;
     CSExpr *Dup() const override { return new CSAllocator(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // "NEW T'(e)" or "NEW T"
     void PrintVhdl(std::ostream &out, int indent) const override;
 

@@ -106,7 +106,7 @@ void CSExpr::Iterate(CSExprIterHelper *helper)
 
 CSEId CSExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
 {
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
+    CSError::InternalError(this, __FILE__, __LINE__, "Unhandled expr");
     return CSEId::NullId;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "Common/CSObject.h"
 #include "Platform/CArchive.h"
@@ -161,6 +162,9 @@ public:
     int IsBad() const;
     // A list with the same owner flag holding the Dup of each element.
     CSExprArray *Dup() const;
+    // One id per element, each generated without target in mode 0; the caller releases
+    // the temporaries among them.
+    std::vector<CSEId> CodeGen(CSElabInfo *info);
     // "(a, b)"
     void PrintVhdl(std::ostream &out, int indent) const;
     // "(a,b)" in a new string the caller frees with delete[].

@@ -81,6 +81,8 @@ public:
     int DoesChoiceOverlap(const CSExpr *other) const override;
     void FinalizeType(const CSType *type) override { MatchType(type, 1); }
     CSExpr *Dup() const override { return new CSEnumLit(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // The symbol's name.
     void PrintVhdl(std::ostream &out, int indent) const override;
     int GetDiscretePos(int &pos) const override;
@@ -116,6 +118,8 @@ public:
     int DoesChoiceOverlap(const CSExpr *other) const override;
     void FinalizeType(const CSType *type) override { MatchType(type, 1); }
     CSExpr *Dup() const override { return new CSIntegerLit(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     void PrintVhdl(std::ostream &out, int indent) const override { out << m_value; }
     int GetDiscretePos(int &pos) const override;
     int MatchType(const CSType *type, int commit) override;
@@ -143,6 +147,8 @@ public:
     int IsValueSameAs(const CSExpr *other) const override;
     void FinalizeType(const CSType *type) override { MatchType(type, 1); }
     CSExpr *Dup() const override { return new CSRealLit(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // As ConvToStr writes it.
     void PrintVhdl(std::ostream &out, int indent) const override;
     int MatchType(const CSType *type, int commit) override;
@@ -178,6 +184,8 @@ public:
     int IsValueSameAs(const CSExpr *other) const override;
     void FinalizeType(const CSType *type) override { MatchType(type, 1); }
     CSExpr *Dup() const override { return new CSPhysicalLit(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // The value and the base unit's name: "10 ns".
     void PrintVhdl(std::ostream &out, int indent) const override;
     // The low 32 bits of the value.
@@ -248,6 +256,8 @@ public:
     int IsNullExpr() const override { return 1; }
     void FinalizeType(const CSType *type) override { MatchType(type, 1); }
     CSExpr *Dup() const override { return new CSNullExpr(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     void PrintVhdl(std::ostream &out, int indent) const override { out << "NULL"; }
     int MatchType(const CSType *type, int commit) override;
 };

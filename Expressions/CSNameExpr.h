@@ -47,6 +47,8 @@ public:
     int IsLocallyStatic() const override;
     // Offered to the installed interceptor first.
     CSExpr *Dup() const override;
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // The name's text, with "@0x<address/4>" while unique printing is on.
     void PrintVhdl(std::ostream &out, int indent) const override;
 

@@ -25,6 +25,8 @@ public:
     // Post-order: the operand, then the qualified expression.
     void Iterate(CSExprIterHelper *helper) override;
     CSExpr *Dup() const override { return new CSQualifiedExpr(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // "T'(operand)"
     void PrintVhdl(std::ostream &out, int indent) const override;
 

@@ -38,6 +38,8 @@ public:
     int IsLocallyStatic() const override;
     int IsVitalStatic() const override;
     CSExpr *Dup() const override { return new CSRangeExpr(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // "left TO right"
     void PrintVhdl(std::ostream &out, int indent) const override;
 

@@ -28,6 +28,8 @@ public:
     void Iterate(CSExprIterHelper *helper) override;
     int IsGloballyStatic() const override;
     CSExpr *Dup() const override { return new CSTypeConversion(*this); }
+    // Elaboration supplies the body.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // "T(operand)"
     void PrintVhdl(std::ostream &out, int indent) const override;
 

@@ -419,4 +419,6 @@ void CSLibraries::ElaboratePackages()
         while (state.packageElab->NextPhase());
         state.packageElab->ConsumePrologCode();
     }
+    if (CSGlobalDebugLevel > 0)
+        state.packageElab->PrintObjects(std::cout);
 }

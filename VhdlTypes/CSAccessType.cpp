@@ -36,11 +36,6 @@ CSAccessType::CSAccessType(const CSAccessType &other)
 {
 }
 
-void CSAccessType::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSAccessType::MakeImplicitFunctions(CSSymTable *scope)
 {
     VhdlTypesImplicitOps ops(scope);
@@ -84,11 +79,6 @@ CSFileType::CSFileType(const char *name, CSSymTable *scope, CSType *parent, CSTy
 CSFileType::CSFileType(const CSFileType &other)
     : CSType(other), m_designated(CSMapWhileDuplicating(other.m_designated))
 {
-}
-
-void CSFileType::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
 }
 
 void CSFileType::MakeImplicitFunctions(CSSymTable *scope)

@@ -21,6 +21,7 @@ public:
     CSSymbol *Dup() const override { return new CSAccessType(*this); }
     // Elaboration supplies the body.
     void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
     // "TYPE name IS ACCESS designated;"
     void PrintVhdl(std::ostream &out, int indent) const override;
     // The type's own name.
@@ -59,6 +60,7 @@ public:
     CSSymbol *Dup() const override { return new CSFileType(*this); }
     // Elaboration supplies the body.
     void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
     // "TYPE name IS FILE OF designated;"
     void PrintVhdl(std::ostream &out, int indent) const override;
     // The type's own name.
@@ -92,6 +94,8 @@ public:
     CSSymbol *Dup() const override { return new CSIncompleteType(*this); }
     // "TYPE name;"
     void PrintVhdl(std::ostream &out, int indent) const override;
+    // An object of a type never completed has no storage.
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override {}
 
     // A type pointer that holds this type and takes the full type once it is declared.
     void AddRef(CSType **place);

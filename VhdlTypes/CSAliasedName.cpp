@@ -34,11 +34,6 @@ CSAliasedName::CSAliasedName(const CSAliasedName &other)
 {
 }
 
-void CSAliasedName::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSAliasedName::PrintVhdl(std::ostream &out, int indent) const
 {
     IndentVhdl(out, indent);

@@ -12,11 +12,6 @@ IMPLEMENT_SERIAL(CSLoopParam, CSConstant, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSGenerateParam, CSConstant, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSConstantParam, CSConstant, VERSIONABLE_SCHEMA | 1)
 
-void CSConstant::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 int CSConstant::IsLocallyStatic() const
 {
     const CSType *type = GetType();

@@ -37,6 +37,9 @@ public:
     // The positions of the literals at the bounds.
     int GetConstRange(int &left, int &right, int &direction, int dimension) const override;
     CSExpr *GetRangeConstraint(int dimension) const override { return m_range; }
+    // Elaboration supplies the bodies.
+    void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
 
     // The lists are the type's own, else its base type's.
     int GetEnumLiteralPos(const CSSymbol *literal) const;

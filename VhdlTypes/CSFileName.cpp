@@ -19,11 +19,6 @@ CSFileName::~CSFileName()
     delete m_fileName;
 }
 
-void CSFileName::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSFileName::PrintVhdl(std::ostream &out, int indent) const
 {
     if (IsAlias()) {
@@ -61,9 +56,4 @@ void CSFileName::Serialize(CArchive &archive)
 CSFileNameParam::CSFileNameParam(const char *name, CSType *type) : CSFileName(name, type)
 {
     MakeSubprogParam();
-}
-
-void CSFileNameParam::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
 }

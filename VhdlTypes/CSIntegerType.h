@@ -30,6 +30,9 @@ public:
     // The values of the two integer literal bounds.
     int GetConstRange(int &left, int &right, int &direction, int dimension) const override;
     CSExpr *GetRangeConstraint(int dimension) const override { return m_range; }
+    // The range record (a physical type's too); elaboration supplies the bodies.
+    void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
 
     // Deletes the old range and takes the new one.
     void SetRangeConstraint(CSExpr *range);
@@ -70,6 +73,9 @@ public:
     // The values of the two real literal bounds.
     int GetConstRange(double &left, double &right, int &direction) const override;
     CSExpr *GetRangeConstraint(int dimension) const override { return m_range; }
+    // Elaboration supplies the bodies.
+    void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
 
     void SetRangeConstraint(CSExpr *range);
     static int GetMaxWidth() { return 20; }

@@ -36,11 +36,6 @@ CSName::~CSName()
     delete m_value;
 }
 
-void CSName::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 CSType *CSName::GetBaseType() const
 {
     return m_type ? m_type->GetBaseType() : nullptr;

@@ -33,8 +33,10 @@ public:
     void Serialize(CArchive &archive) override;
     // Only the concrete classes copy.
     CSSymbol *Dup() const override { return nullptr; }
-    // Elaboration supplies the body.
+    // Elaboration supplies the bodies: the general rule of data objects, and an object
+    // alias's own slot or its target's.
     void Elaborate(CSElabInfo *info) override;
+    void ElaborateAlias(CSElabInfo *info);
 
     virtual CSPortMode GetMode() const { return CSModeNone; }
     // Kind tests; each class answers 1 to its own and its bases' tests.

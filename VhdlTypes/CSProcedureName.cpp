@@ -86,11 +86,6 @@ CSProcedureName::~CSProcedureName()
     delete m_files;
 }
 
-void CSProcedureName::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSProcedureName::RebuildSignature()
 {
     delete m_signature;

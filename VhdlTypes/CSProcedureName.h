@@ -64,6 +64,11 @@ public:
     // The unit of the subprogram's own elaboration record; -1 until elaboration sets it.
     int GetElabUnit() const { return m_elabUnit; }
     void SetElabUnit(int unit) { m_elabUnit = static_cast<short>(unit); }
+    // The unit of the subprogram's record, elaborating the subprogram first when it has
+    // none; negative for a subprogram without code of its own.
+    int GetElabUnitId();
+    // The closing of the subprogram's file objects at its end; the list is emptied.
+    void RemoveFiles(CSElabInfo *info);
 
     // "PURE FUNCTION name(formals) RETURN type" or "PROCEDURE name(formals)", as a VHDL
     // comment for an implicit operation.
@@ -88,6 +93,10 @@ private:
 
     // The signature of the formals and the return type; none when there are neither.
     void RebuildSignature();
+    // The subprogram's own record under the declaring record: result item and parameters.
+    void CreateRecord(CSElabInfo *declaring);
+    // The declarations and statements of the body into the record, then its combined code.
+    void GenerateBody();
 
     CSFormalParams *m_formals = nullptr; // owned; null without parameters
     CSSymTable *m_scope = nullptr;       // the subprogram's own region; belongs to the tree

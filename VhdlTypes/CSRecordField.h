@@ -17,6 +17,8 @@ public:
     CSSymbol *Dup() const override { return new CSRecordField(*this); }
     int IsRecordField() const override { return 1; }
     int IsVhdlObject() const override { return 0; }
+    // The field's type; elaboration supplies the body.
+    void Elaborate(CSElabInfo *info) override;
 
     // The element's index in its record; -1 until the record adds it.
     int GetPos() const { return m_pos; }

@@ -36,11 +36,6 @@ CSRecordType::~CSRecordType()
     delete m_fields;
 }
 
-void CSRecordType::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSRecordType::MakeImplicitFunctions(CSSymTable *scope)
 {
     VhdlTypesImplicitOps ops(scope);

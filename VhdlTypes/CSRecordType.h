@@ -23,6 +23,7 @@ public:
     CSSymbol *Dup() const override { return new CSRecordType(*this); }
     // Elaboration supplies the body.
     void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
     int IsGloballyStatic() const override { return 1; }
     // Every field type is.
     int IsLocallyStatic() const override;

@@ -104,11 +104,6 @@ CSImplicitSignal::~CSImplicitSignal()
     delete m_prefix;
 }
 
-void CSImplicitSignal::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSImplicitSignal::PrintVhdl(std::ostream &out, int indent) const
 {
     PrintObjectDeclaration(out, indent, "-- SIGNAL ", "", !IsAlias());

@@ -161,6 +161,12 @@ protected:
     // record with others is refused.
     virtual WORD GetKindBits() const { return 0; }
     void SetUnConstrained() { SetTypeFlag(CSTypeUnConstrained); }
+    // Elaboration of a scalar type over its range constraint (folded in place): the range
+    // record as pooled constants or computed by prolog code, then the check against the
+    // parent's range. Shared by the four scalar kinds.
+    void ElaborateScalar(CSElabInfo *info, CSExpr *&range);
+    // The frame object of a scalar type (one slot, two for 64-bit values).
+    void CreateScalarObject(CSElabInfo *info, CSName *object) const;
 
 private:
     // The first type of the parent chain from this one for which stop answers true, or

@@ -65,11 +65,6 @@ CSUCArrayType::~CSUCArrayType()
     delete m_indexTypes;
 }
 
-void CSUCArrayType::Elaborate(CSElabInfo *info)
-{
-    CSError::InternalError(this, __FILE__, __LINE__, "not yet elaborated");
-}
-
 void CSUCArrayType::MakeImplicitFunctions(CSSymTable *scope)
 {
     CSType *boolean = CSSymTable::BooleanType;

@@ -2,6 +2,8 @@
 // types and subtypes, with their predefined operators and the print widths of values.
 #pragma once
 
+#include <vector>
+
 #include "VhdlTypes/CSType.h"
 
 class CSExprArray;
@@ -22,8 +24,11 @@ public:
     // The type part, the element type as a reference, the index types as an object.
     void Serialize(CArchive &archive) override;
     CSSymbol *Dup() const override { return new CSUCArrayType(*this); }
-    // Elaboration supplies the body.
+    // Elaboration supplies the bodies.
     void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
+    // The dimension table of an unconstrained array from its index types' ranges.
+    void ElabFromRangeTypes(CSElabInfo *info);
     int IsGloballyStatic() const override { return 1; }
     // Every index type is.
     int IsLocallyStatic() const override;
@@ -56,6 +61,8 @@ protected:
     WORD GetKindBits() const override { return CSTypeArray | CSTypeUnConstrained; }
 
     void MakeImplicitFunctions(CSSymTable *scope);
+    // Elaborates the parent, index and element types that are not elaborated yet.
+    void ElaborateParts(CSElabInfo *info);
     // "(a, b)" of the dimensions as each prints itself.
     template <class Dimension> void PrintDimensions(std::ostream &out, Dimension dimension) const;
 
@@ -89,6 +96,15 @@ public:
     CSExpr *GetRangeConstraint(int dimension) const override;
 
     CSExprArray *GetRanges() const { return m_ranges; }
+
+    // Elaboration supplies the bodies. A slice type is elaborated where it is used, through
+    // DoElaborate.
+    void Elaborate(CSElabInfo *info) override;
+    void CreateFrameObject(CSElabInfo *info, CSName *object) const override;
+    void DoElaborate(CSElabInfo *info);
+    // The index checks of the dimensions; generated[i] is set for a dimension whose range
+    // is computed by code, which is checked by code too.
+    void ArraySubtypeChecks(CSElabInfo *info, const std::vector<bool> &generated);
 
 protected:
     CSCArrayType() = default; // dynamic creation

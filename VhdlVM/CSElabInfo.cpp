@@ -140,7 +140,8 @@ CSElabInfoData::CSElabInfoData(const CSElabInfoData &other)
       m_aStackItemSizes(other.m_aStackItemSizes), m_FreeStackItems(other.m_FreeStackItems),
       m_nPhase(other.m_nPhase), m_aUnits(other.m_aUnits),
       m_pUnitOrSubprogram(other.m_pUnitOrSubprogram), m_nKind(other.m_nKind),
-      m_nOwnUnit(other.m_nOwnUnit), m_nLastUnitIndex(other.m_nLastUnitIndex)
+      m_nOwnUnit(other.m_nOwnUnit), m_nLastUnitIndex(other.m_nLastUnitIndex),
+      m_ConstSlotsByWord(other.m_ConstSlotsByWord)
 {
 }
 
@@ -374,12 +375,30 @@ CSEId CSElabInfo::GetNextSignalId(int n)
 CSEId CSElabInfo::GetNextConstId(int n, const DWORD *words)
 {
     CSElabInfoData &data = *m_pData;
-    for (int c = n > 0 ? data.m_ConstSlots.First() : -1; c >= 0; c = data.m_ConstSlots.Next(c)) {
-        if (m_pVarData[c] != words[0] || data.m_CompositeSlots.Get(c))
+    // A run of equal pooled words holds each word at its place: the candidates are the
+    // pooled slots of the rarest of the words, taken in ascending order, so that the
+    // earliest run is shared, as a scan of every pooled slot would find it, at a cost that
+    // does not grow with the pool.
+    const std::vector<int> *rarest = nullptr;
+    int offset = 0;
+    for (int k = 0; k < n; ++k) {
+        const auto byWord = data.m_ConstSlotsByWord.find(words[k]);
+        if (byWord == data.m_ConstSlotsByWord.end()) {
+            rarest = nullptr;
+            break;
+        }
+        if (!rarest || byWord->second.size() < rarest->size()) {
+            rarest = &byWord->second;
+            offset = k;
+        }
+    }
+    for (size_t i = 0; rarest && i < rarest->size(); ++i) {
+        const int c = (*rarest)[i] - offset;
+        if (c < 0 || !data.m_ConstSlots.Get(c) || data.m_CompositeSlots.Get(c))
             continue;
         if ((c >> kUnitShift) != ((c + n - 1) >> kUnitShift))
             continue;
-        int k = 1;
+        int k = 0;
         while (k < n && data.m_ConstSlots.Get(c + k) && m_pVarData[c + k] == words[k])
             ++k;
         if (k == n)
@@ -389,6 +408,7 @@ CSEId CSElabInfo::GetNextConstId(int n, const DWORD *words)
     for (int k = 0; k < n; ++k) {
         m_pVarData[first + k] = words[k];
         data.m_ConstSlots.Set(first + k);
+        data.m_ConstSlotsByWord[words[k]].push_back(first + k);
     }
     return ToEId(first);
 }

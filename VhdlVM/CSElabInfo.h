@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include "Common/CSBitSet.h"
@@ -235,6 +236,8 @@ public:
     int m_nRefCount = 1;
     int16_t m_nOwnUnit = -1;      // unit number of unit index 0
     int16_t m_nLastUnitIndex = 0; // highest unit index of the frame
+    // The pooled constant slots by the word they hold, each list ascending.
+    std::unordered_map<DWORD, std::vector<int>> m_ConstSlotsByWord;
 };
 
 // The run-time objects made for an instance: its processes (owned by the kernel, listed
@@ -493,6 +496,10 @@ public:
     static void PrintScalarValue(const CSType *type, std::ostream &out, const DWORD *value);
     static void PrintCompositeValue(const CSType *type, std::ostream &out,
                                     const CSRTComposite *value);
+    // One line per data object of the record's regions (and their child regions) whose
+    // storage lies in this frame: the region's label, the name, " = " and the value;
+    // access and file objects print "null" or their kind. A debugging aid.
+    void PrintObjects(std::ostream &out) const;
 
     // -------------------------------------------------------------------------------
     // Run-time objects of the instance

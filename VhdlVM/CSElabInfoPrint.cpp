@@ -2,11 +2,14 @@
 #include <charconv>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "Common/CSError.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUnitName.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -116,4 +119,53 @@ void CSElabInfo::PrintCompositeValue(const CSType *type, std::ostream &out,
                                      const CSRTComposite *value)
 {
     value->Print(out, type);
+}
+
+namespace {
+
+// The value of a data object in its slot.
+void PrintObjectValue(const CSType *type, std::ostream &out, const DWORD *slot)
+{
+    if (type->IsAccessType() || type->IsFileType()) {
+        // Handles differ from run to run: only whether there is an object is shown.
+        out << (slot[0] == 0 ? "null" : type->IsFileType() ? "FILE" : "ACCESS");
+    } else if (type->IsCompositeType()) {
+        const auto *value = CSFrameSlot::GetObject<CSRTComposite>(slot);
+        if (value)
+            CSElabInfo::PrintCompositeValue(type, out, value);
+        else
+            out << "null";
+    } else {
+        CSElabInfo::PrintScalarValue(type, out, slot);
+    }
+}
+
+} // namespace
+
+void CSElabInfo::PrintObjects(std::ostream &out) const
+{
+    std::vector<const CSSymTable *> regions{GetSymTable()};
+    while (!regions.empty()) {
+        const CSSymTable *region = regions.back();
+        regions.pop_back();
+        if (!region)
+            continue;
+        for (int i = region->GetNumChildren() - 1; i >= 0; --i)
+            regions.push_back(region->GetChild(i));
+        const CSSymHash *symbols = region->GetLocalSymbols();
+        for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
+            const auto *name = dynamic_cast<const CSName *>(symbols->GetAt(i));
+            if (!name || !name->IsVhdlObject() || name->IsSubprogram() || !name->GetType())
+                continue;
+            const CSEId id = name->GetEId();
+            if (id.IsNull() || id.IsStackId())
+                continue;
+            CSElabInfoBase *unit = CSElabInfoBase::GetElabInfo(id.GetUnit());
+            if (!unit || unit->GetParent() != this)
+                continue;
+            out << (region->GetLabel() ? region->GetLabel() : "") << name->GetNameStr() << " = ";
+            PrintObjectValue(name->GetType(), out, CSElabInfoBase::GetData(id));
+            out << '\n';
+        }
+    }
 }

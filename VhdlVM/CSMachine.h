@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -755,6 +756,7 @@ CS_CONTROL(CountLine)
 #include "VhdlVM/CSMachineComposite.h"
 #include "VhdlVM/CSMachineElementSignals.h"
 #include "VhdlVM/CSMachineSimOps.h"
+#include "VhdlVM/CSMachineStdLogic.h"
 
 namespace csmachine {
 

@@ -24,6 +24,16 @@ template <class Visit> int WalkOperands(const short *code, int available, Visit 
     const int storageWords = CSStorageWords(code[0]);
     int offset = 1;
     for (const char *letter = info->operands; *letter; ++letter) {
+        if (*letter == 'O') {
+            // The function number is the first operand word.
+            if (available <= 1)
+                return -1;
+            if (CSStdLogicTakesTwoOperands(code[1])) {
+                visit('S', offset);
+                offset += storageWords;
+            }
+            continue;
+        }
         if (*letter != 'N') {
             visit(*letter, offset);
             offset += csopcodes::LetterWords(*letter, storageWords);

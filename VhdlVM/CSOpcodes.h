@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "VhdlVM/CSStdLogicCodes.h"
+
 enum CSOpcode : int {
 #define CSOP_PAIR(code, Name, Exec, operands) CSOp_##Name = code,
 #define CSOP_SINGLE(code, Name, Exec, operands) CSOp_##Name = code,
@@ -63,6 +65,7 @@ constexpr int LetterWords(char letter, int storageWords)
 {
     switch (letter) {
     case 'S':
+    case 'O':
         return storageWords;
     case 'W':
     case 'N':
@@ -165,12 +168,13 @@ constexpr int CSStorageWords(int opcode)
 }
 
 // The words of operands laid out by letters, storage operands of storageWords words each;
-// -1 when the layout repeats a group by a count that only the code holds.
+// -1 when the layout repeats a group by a count, or has an operand, that only the code
+// decides.
 constexpr int CSOperandWords(const char *operands, int storageWords)
 {
     int words = 0;
     for (const char *letter = operands; *letter; ++letter) {
-        if (*letter == 'N')
+        if (*letter == 'N' || *letter == 'O')
             return -1;
         words += csopcodes::LetterWords(*letter, storageWords);
     }

@@ -122,10 +122,17 @@ const CSType *CSRTDeclInfo::GetIndexType(const CSType *arrayType, int dimension)
     return index;
 }
 
-CSRTRecDesc *CSRTDeclInfo::GetRecordDesc(const CSType *) const
+CSRTRecDesc *CSRTDeclInfo::GetRecordDesc(const CSType *recordType) const
 {
-    CSINTERR("record type without elaborated layout");
-    return nullptr;
+    // The layout elaboration made for the type, else for its base type.
+    const auto *own = dynamic_cast<const CSRecordType *>(recordType);
+    const CSRecordType *record =
+        own && own->GetRTDesc() ? own : BaseTypeOf<CSRecordType>(recordType);
+    if (!record || !record->GetRTDesc()) {
+        CSINTERR("record type without elaborated layout");
+        return nullptr;
+    }
+    return record->GetRTDesc();
 }
 
 const char *CSRTDeclInfo::GetFieldName(const CSType *recordType, int field) const

@@ -14,6 +14,7 @@
 #include "Platform/CString.h"
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTUpdateValueHelper.h"
+#include "VhdlVM/CSStdLogicCodes.h"
 
 class CSElabInfo;
 class CSName;
@@ -106,19 +107,6 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_Accel = 0x4000,
     CSSig_HasAccelDriver = 0x8000,
     CSSig_AccelScheduled = 0x10000,
-};
-
-// The std_ulogic positions that the run-time handles itself.
-enum CSStdULogic : int {
-    CSStdU_U = 0,
-    CSStdU_X = 1,
-    CSStdU_0 = 2,
-    CSStdU_1 = 3,
-    CSStdU_Z = 4,
-    CSStdU_W = 5,
-    CSStdU_L = 6,
-    CSStdU_H = 7,
-    CSStdU_DontCare = 8,
 };
 
 class CSRTSignalLW {

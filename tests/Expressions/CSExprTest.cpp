@@ -269,7 +269,7 @@ TEST_F(ExpressionReports, ReportsAreLocatedAtTheExpression)
               "Error: CSMATH0001: Negative exponent not allowed on integer\n"
               "Error: CSMATH0001: Negative exponent not allowed on integer\n"
               "Debug Assert: CSASSERT: check.cpp: (line 3): x > 0: src/a.vhd: (line 7): x is 0\n");
-    EXPECT_NE(text.find(": src/a.vhd: (line 7): not yet elaborated\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(": src/a.vhd: (line 7): Unhandled expr\n"), std::string::npos) << text;
 }
 
 } // namespace

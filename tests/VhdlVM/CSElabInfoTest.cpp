@@ -171,8 +171,9 @@ TEST(CSElabInfo, OperationsOfElaborationAreNotSilent)
     const int statementReport = 0;
     int reported = 0;
     for (std::string line; std::getline(lines, line); ++reported) {
-        const char *expected =
-            reported == statementReport ? "Unhandled stmt" : "not yet elaborated";
+        const char *expected = reported == statementReport       ? "Unhandled stmt"
+                               : reported == statementReport + 1 ? "Unhandled expr"
+                                                                 : "not yet elaborated";
         EXPECT_NE(line.find(expected), std::string::npos) << line;
     }
     EXPECT_EQ(reported, 3);
@@ -273,6 +274,35 @@ TEST_F(CSElabInfoSlotTest, VariablesSignalsAndConstantsTakeTheirSlots)
     EXPECT_TRUE(record.IsAccessVar(CSEId(unit, 2)));
     EXPECT_FALSE(record.IsFileVar(CSEId(unit, -1)));
     EXPECT_FALSE(CSElabInfo::IsConstant(CSEId(unit, -1)));
+}
+
+// The pool shares the earliest run of equal words wherever it lies: inside one item, or
+// across two items pooled one after the other.
+TEST_F(CSElabInfoSlotTest, PooledWordsAreFoundInsideAndAcrossItems)
+{
+    CSElabInfo record(nullptr, 0, "pool", 4);
+    const int unit = record.GetCurrentUnit();
+    const DWORD upTo9[] = {0, 1, 9};
+    const DWORD upTo7[] = {0, 1, 7};
+    const CSEId first = record.GetNextConstId(3, upTo9);
+    const CSEId second = record.GetNextConstId(3, upTo7);
+    ASSERT_EQ(second.GetSlot(), first.GetSlot() + 3);
+    struct Case {
+        std::vector<DWORD> words;
+        int slot; // expected, -1: a new run
+    };
+    const Case cases[] = {
+        {{1, 7}, second.GetSlot() + 1},
+        {{1}, first.GetSlot() + 1},
+        {{0, 1}, first.GetSlot()},
+        {{9, 0, 1}, first.GetSlot() + 2},
+        {{7, 0}, -1},
+    };
+    for (const Case &c : cases) {
+        const int used = record.GetUsedSlots();
+        const CSEId id = record.GetNextConstId(static_cast<int>(c.words.size()), c.words.data());
+        EXPECT_EQ(id, CSEId(unit, c.slot < 0 ? used : c.slot)) << c.words.size() << " words";
+    }
 }
 
 TEST_F(CSElabInfoSlotTest, StackItemsAreReusedBySize)

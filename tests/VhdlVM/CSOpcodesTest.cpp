@@ -32,6 +32,11 @@ static_assert(CSFixedLength(124) == 5 && CSFixedLength(195) == 7 && CSFixedLengt
 static_assert(CSFixedLength(896) == 2 && CSFixedLength(897) == 3 && CSFixedLength(958) == 2);
 static_assert(CSFixedLength(959) == 2 && CSFixedLength(962) == 1);
 static_assert(CSFixedLength(900) == -1 && CSFixedLength(960) == -1, "copy pairs by count");
+static_assert(CSFixedLength(902) == 4 && CSFixedLength(903) == 7 && CSFixedLength(922) == 3);
+static_assert(CSFixedLength(927) == 5 && CSFixedLength(930) == 5 && CSFixedLength(935) == 8);
+static_assert(CSFixedLength(936) == 4 && CSFixedLength(943) == 5 && CSFixedLength(944) == 2);
+static_assert(CSFixedLength(945) == 3 && CSFixedLength(965) == 4 && CSFixedLength(966) == 2);
+static_assert(CSFixedLength(928) == -1, "the function number decides the operands");
 
 // The fused-branch table: a jump-if-zero takes the opposite comparison.
 static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_Eq) == CSOp_JumpNe);
@@ -51,15 +56,15 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         bool assigned, longForm, runs;
     };
     const Case cases[] = {
-        {0, true, false, true},    {1, true, true, true},      {855, true, true, true},
-        {947, true, true, true},   {948, true, false, true},   {949, true, false, true},
-        {951, true, false, true},  {963, true, false, false},  {975, true, false, true},
-        {967, true, false, true},  {945, false, false, false}, {343, true, true, true},
-        {58, false, false, false}, {59, false, false, false},  {976, false, false, false},
-        {-1, false, false, false}, {84, true, false, true},    {32767, false, false, false},
-        {85, true, true, true},    {902, false, false, false}, {218, true, false, true},
-        {219, true, true, true},   {897, true, true, true},    {960, true, false, true},
-        {478, true, false, true},  {481, true, true, true},    {729, true, true, true},
+        {0, true, false, true},    {1, true, true, true},     {855, true, true, true},
+        {947, true, true, true},   {948, true, false, true},  {949, true, false, true},
+        {951, true, false, true},  {963, true, false, false}, {975, true, false, true},
+        {967, true, false, true},  {945, true, true, true},   {343, true, true, true},
+        {58, false, false, false}, {59, false, false, false}, {976, false, false, false},
+        {-1, false, false, false}, {84, true, false, true},   {32767, false, false, false},
+        {85, true, true, true},    {902, true, false, true},  {218, true, false, true},
+        {219, true, true, true},   {897, true, true, true},   {960, true, false, true},
+        {478, true, false, true},  {481, true, true, true},   {729, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);
@@ -93,6 +98,34 @@ TEST(CSOpcodes, CaseTableLengthFollowsItsCount)
     EXPECT_EQ(CSInstructionLength(shortForm, nullptr, 3), 9);
     const short sentinel[] = {CSOp_Sentinel};
     EXPECT_EQ(CSInstructionLength(sentinel), -1);
+}
+
+TEST(CSOpcodes, StdLogicDispatcherLengthFollowsItsFunction)
+{
+    struct Case {
+        short sub;
+        int shortLength, longLength;
+        const char *letters;
+    };
+    // The vector operators, To_bit and To_bitvector take two operands; every other
+    // function (an unknown one too) one.
+    const Case cases[] = {
+        {7, 5, 8, "WSSS"},  {12, 5, 8, "WSSS"}, {14, 5, 8, "WSSS"}, {15, 5, 8, "WSSS"},
+        {6, 4, 6, "WSS"},   {13, 4, 6, "WSS"},  {16, 4, 6, "WSS"},  {31, 4, 6, "WSS"},
+        {100, 4, 6, "WSS"}, {-1, 4, 6, "WSS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sub);
+        const short shortForm[] = {CSOp_StdLogicCall, c.sub, 1, 2, 3};
+        const short longForm[] = {CSOp_StdLogicCall + 1, c.sub, 0, 1, 0, 2, 0, 3};
+        std::string letters;
+        EXPECT_EQ(CSInstructionLength(shortForm, &letters), c.shortLength);
+        EXPECT_EQ(letters, c.letters);
+        EXPECT_EQ(CSInstructionLength(longForm, &letters), c.longLength);
+        EXPECT_EQ(letters, c.letters);
+    }
+    const short truncated[] = {CSOp_StdLogicCall};
+    EXPECT_EQ(CSInstructionLength(truncated, nullptr, 1), -1) << "no function number";
 }
 
 TEST(CSOpcodes, DisassemblyNamesOperandsAndTargets)
