@@ -392,6 +392,17 @@ void DeclareCorpusNames(CSSymTable *region)
             auto *logic = static_cast<CSType *>(region->IsSymbolDefined("std_logic", -1, 0));
             return new CSUCArrayType(name, nullptr, nullptr, logic, indices);
         }
+        if (std::string(name) == "word_t") {
+            // array (7 downto 0) of bit (the corpus's words are bit-string literals)
+            auto *indices = new CSTypeArray;
+            indices->Add(CSSymTable::IntegerType);
+            auto *ranges = new CSExprArray(1);
+            ranges->Add(new CSRangeExpr(
+                CSSymTable::IntegerType, new CSIntegerLit(CSSymTable::IntegerType, 7),
+                new CSIntegerLit(CSSymTable::IntegerType, 0), CSRangeDownTo));
+            auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
+            return new CSCArrayType(name, nullptr, nullptr, bit, indices, ranges);
+        }
         if (std::string(name) == "mem_t") {
             // array (0 to 15) of word_t
             auto *indices = new CSTypeArray;
