@@ -12,6 +12,7 @@ class CSExpr;
 class CSExprArray;
 class CSLibrary;
 class CSSignature;
+class CSAggElementArray;
 class CSSymbol;
 class CSSymTable;
 class CSType;
@@ -23,17 +24,18 @@ class CStringArray;
 // library or a design unit (the classifier's name tokens), a small code, or whatever a
 // rule's action gives. A value-initialised CSParseValue is null in every member.
 union CSParseValue {
-    intptr_t code;            // operators, modes, flags
-    char *text;               // a scanner text, freed with FreeTokenText by whoever consumes it
-    const char *name;         // an interned name
-    CSSymbol *symbol;         // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
-    CSLibrary *library;       // LIBRARY_NAME
-    CSDesignUnit *unit;       // PACKAGE_NAME, NON_PACKAGE_NAME
-    CSActualParams *assocs;   // association lists; owned
-    CSActualParamBase *assoc; // one association; owned
-    CSExpr *expr;             // expressions, names, ranges, literals; owned by the receiver
-    CSExprArray *exprs;       // expression lists, discrete ranges and choices; owned
-    CSTypeArray *types;       // type mark lists
+    intptr_t code;               // operators, modes, flags
+    char *text;                  // a scanner text, freed with FreeTokenText by whoever consumes it
+    const char *name;            // an interned name
+    CSSymbol *symbol;            // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
+    CSLibrary *library;          // LIBRARY_NAME
+    CSDesignUnit *unit;          // PACKAGE_NAME, NON_PACKAGE_NAME
+    CSActualParams *assocs;      // association lists; owned
+    CSActualParamBase *assoc;    // one association; owned
+    CSExpr *expr;                // expressions, names, ranges, literals; owned by the receiver
+    CSExprArray *exprs;          // expression lists, discrete ranges and choices; owned
+    CSAggElementArray *elements; // an aggregate's element associations; owned
+    CSTypeArray *types;          // type mark lists
     CSSignature *signature;
     CSType *type;          // subtype indications, type marks
     CStringArray *strings; // identifier and enumeration-literal lists; owned

@@ -13,6 +13,8 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "ZorakTestKit.h"
@@ -390,6 +392,17 @@ void DeclareCorpusNames(CSSymTable *region)
             auto *logic = static_cast<CSType *>(region->IsSymbolDefined("std_logic", -1, 0));
             return new CSUCArrayType(name, nullptr, nullptr, logic, indices);
         }
+        if (std::string(name) == "word_t") {
+            // array (7 downto 0) of bit (the corpus's words are bit-string literals)
+            auto *indices = new CSTypeArray;
+            indices->Add(CSSymTable::IntegerType);
+            auto *ranges = new CSExprArray(1);
+            ranges->Add(new CSRangeExpr(
+                CSSymTable::IntegerType, new CSIntegerLit(CSSymTable::IntegerType, 7),
+                new CSIntegerLit(CSSymTable::IntegerType, 0), CSRangeDownTo));
+            auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
+            return new CSCArrayType(name, nullptr, nullptr, bit, indices, ranges);
+        }
         if (std::string(name) == "mem_t") {
             // array (0 to 15) of word_t
             auto *indices = new CSTypeArray;
@@ -400,6 +413,18 @@ void DeclareCorpusNames(CSSymTable *region)
                                         new CSIntegerLit(CSSymTable::IntegerType, 15), CSRangeTo));
             auto *word = static_cast<CSType *>(region->IsSymbolDefined("word_t", -1, 0));
             return new CSCArrayType(name, nullptr, nullptr, word, indices, ranges);
+        }
+        if (std::string(name) == "rec_t") {
+            // record a : integer; b : bit_vector; end record (the corpus's aggregates name both)
+            auto *record = new CSRecordType(name, nullptr, nullptr);
+            auto *fields = new CSSymTable(nullptr, nullptr);
+            region->AddChild(fields);
+            auto *bits = static_cast<CSType *>(region->IsSymbolDefined("bit_vector", -1, 0));
+            record->AddField(static_cast<CSRecordField *>(
+                fields->Add(new CSRecordField("a", CSSymTable::IntegerType))));
+            record->AddField(
+                static_cast<CSRecordField *>(fields->Add(new CSRecordField("b", bits))));
+            return record;
         }
         if (std::string(name) == "ptr_t") {
             auto *record = static_cast<CSType *>(region->IsSymbolDefined("rec_t", -1, 0));
