@@ -180,8 +180,16 @@ CSLiteral *CSAttrExpr::MakeLiteralExpr(int discrete, double real, LONGLONG wide)
 const CSType *CSAttrExpr::FoldSubject(int &dimension) const
 {
     dimension = 1;
-    if (m_target->IsType())
+    int position;
+    const bool dimensionGiven =
+        m_argument && m_argument->IsLiteral() &&
+        static_cast<const CSLiteral *>(m_argument)->GetDiscretePos(position);
+    if (m_target->IsType()) {
+        // A'LENGTH(n) of a constrained array type reads dimension n, as of an object.
+        if (dimensionGiven && CSAttr::IsArrayAttr(m_kind))
+            dimension = position;
         return static_cast<const CSType *>(m_target);
+    }
     if (!m_target->IsName()) {
         CSError::InternalError(this, __FILE__, __LINE__, "bad target of an attribute");
         return nullptr;
@@ -191,9 +199,7 @@ const CSType *CSAttrExpr::FoldSubject(int &dimension) const
         subject = static_cast<const CSAccessType *>(subject->GetBaseType())->GetAccessType();
     if (!subject || subject->IsUnConstrained())
         return nullptr;
-    int position;
-    if (m_argument && m_argument->IsLiteral() &&
-        static_cast<const CSLiteral *>(m_argument)->GetDiscretePos(position))
+    if (dimensionGiven)
         dimension = position;
     return subject;
 }

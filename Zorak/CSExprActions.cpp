@@ -6,6 +6,7 @@
 #include "Common/CSError.h"
 
 #include "Common/CSStringHash.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
@@ -223,4 +224,24 @@ CSExpr *MakeUnitAttributeName(CSDesignUnit *unit, CSSymbol *attribute, CSExpr *a
     UseLibraryPrefix(unit);
     return TheParseContext.MakeAttributeName(unit ? unit->GetSymbol() : nullptr, attribute,
                                              argument);
+}
+
+CSExpr *MakeAggregate(CSAggElementArray *first, CSAggElementArray *rest)
+{
+    CSAggregateExpr *aggregate = TheParseContext.AddAggregateElements(nullptr, first);
+    return rest ? TheParseContext.AddAggregateElements(aggregate, rest) : aggregate;
+}
+
+CSExpr *AppendAggregateElements(CSExpr *aggregate, CSAggElementArray *elements)
+{
+    return TheParseContext.AddAggregateElements(static_cast<CSAggregateExpr *>(aggregate),
+                                                elements);
+}
+
+CSAggElementArray *AppendElements(CSAggElementArray *list, CSAggElementArray *more)
+{
+    list->Append(*more);
+    more->RemoveAll();
+    delete more;
+    return list;
 }

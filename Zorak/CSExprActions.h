@@ -42,6 +42,14 @@ const char *MakeOperatorSymbol(char *text);
 // the unit's name there.
 CSExpr *MakeChoice(CSExpr *choice);
 
+class CSAggElementArray;
+// An aggregate of the elements of first, then of rest (when given); both lists are consumed.
+CSExpr *MakeAggregate(CSAggElementArray *first, CSAggElementArray *rest);
+// The aggregate (made by MakeAggregate) with the elements appended; the list is consumed.
+CSExpr *AppendAggregateElements(CSExpr *aggregate, CSAggElementArray *elements);
+// list with the elements of more moved to its end; more is deleted.
+CSAggElementArray *AppendElements(CSAggElementArray *list, CSAggElementArray *more);
+
 // The list with the element appended, made (owning) when list is null.
 CSExprArray *AppendExpression(CSExprArray *list, CSExpr *expr);
 CSTypeArray *AppendTypeMark(CSTypeArray *list, CSSymbol *typeMark);

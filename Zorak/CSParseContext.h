@@ -10,6 +10,8 @@
 #include "Platform/CMap.h"
 
 class CSAccessType;
+class CSAggElementArray;
+class CSAggregateExpr;
 class CSActualParamBase;
 class CSActualParams;
 class CSAssertStmt;
@@ -127,6 +129,10 @@ public:
     // A choice list with choice (null: OTHERS) appended, made when list is null; OTHERS
     // after other choices is CSVHDL0013 and dropped.
     CSExprArray *AddChoice(CSExprArray *list, CSExpr *choice);
+    // The elements of choices => value (positional without choices); consumes the choices.
+    CSAggElementArray *MakeAggregateElements(CSExprArray *choices, CSExpr *value);
+    // The aggregate (made when null) with the elements appended; consumes the elements.
+    CSAggregateExpr *AddAggregateElements(CSAggregateExpr *aggregate, CSAggElementArray *elements);
     // Marks the signals of a sensitivity list as read for events.
     void ScanSignalAttributes(CSExprArray *list);
     // A string or bit-string literal (a scanner text, freed) of the given type, or STRING.

@@ -5,6 +5,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
@@ -139,20 +140,28 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
             expr->FinalizeType(type);
         return;
     }
-    // Undeclared names first, so that nothing built over them is reported again.
+    // Undeclared names first, so that nothing built over them is reported again. A choice
+    // that names no declaration may be a record element, which only the aggregate's type
+    // resolves: the name walks skip it.
     UndeclaredNames undeclared;
+    CSAggElement::SkipUnknownChoice(1);
     expr->Iterate(&undeclared);
+    CSAggElement::SkipUnknownChoice(0);
     FinalExprResolve resolve(undeclared.Found());
     expr->Iterate(&resolve);
     if (type && !expr->IsBad() && expr->GetType() != type)
         expr->FinalizeType(type);
+    else if (type && expr->IsAggregate())
+        static_cast<CSAggregateExpr *>(expr)->Compress();
 
     if (readCheck > 0) {
         // The walk shows the prefixes of the attributes that read them.
         const int previousModeCheck = CSAttrExpr::DoModeCheck;
         CSAttrExpr::SetModeCheckInIter(1);
+        CSAggElement::SkipUnknownChoice(1);
         UnreadableNames unreadable;
         expr->Iterate(&unreadable);
+        CSAggElement::SkipUnknownChoice(0);
         CSAttrExpr::SetModeCheckInIter(previousModeCheck);
     }
 
@@ -203,8 +212,10 @@ CSExpr *CSParseContext::MakeStringLiteral(char *text, int bitString, const CSTyp
             ReportAtScanner(MsgBadDigit, badDigit, text[0]);
     }
     FreeTokenText(text);
-    return new CSStringLit(type ? type : CSSymTable::StringType, value.data(),
-                           static_cast<int>(value.size()));
+    // The literal's value is the aggregate of its characters. Without a type of its own the
+    // aggregate stays untyped, so that the context (LRM 93 7.3.1) gives it one.
+    const CSStringLit literal(type, value.data(), static_cast<int>(value.size()));
+    return new CSAggregateExpr(&literal, type ? 1 : 0);
 }
 
 CSExprArray *CSParseContext::AddChoice(CSExprArray *list, CSExpr *choice)
@@ -217,6 +228,54 @@ CSExprArray *CSParseContext::AddChoice(CSExprArray *list, CSExpr *choice)
     }
     list->Add(choice);
     return list;
+}
+
+CSAggElementArray *CSParseContext::MakeAggregateElements(CSExprArray *choices, CSExpr *value)
+{
+    auto *elements = new CSAggElementArray;
+    if (!choices || choices->GetSize() == 0) {
+        elements->Add(new CSAggElement(value));
+    } else if (!choices->GetAt(0)) {
+        // AddChoice keeps an OTHERS only as the first choice, which then stands for all.
+        elements->Add(new CSAggElementOthers(value));
+    } else {
+        // choice | choice => value: one element per choice, each with its own value.
+        for (int i = 0; i < choices->GetSize(); ++i) {
+            CSExpr *choice = choices->GetAt(i);
+            if (choice)
+                elements->Add(
+                    new CSAggElementChoice(choice, i == 0 || !value ? value : value->Dup()));
+        }
+    }
+    if (choices) {
+        choices->RemoveAll();
+        delete choices;
+    }
+    return elements;
+}
+
+CSAggregateExpr *CSParseContext::AddAggregateElements(CSAggregateExpr *aggregate,
+                                                      CSAggElementArray *elements)
+{
+    if (!aggregate)
+        aggregate = new CSAggregateExpr(nullptr);
+    if (!elements)
+        return aggregate;
+    for (int i = 0; i < elements->GetSize(); ++i) {
+        // LRM 93 7.3.2: OTHERS is the last association of an aggregate.
+        if (aggregate->HasOthers()) {
+            ReportAtScanner(MsgOthersNotLast);
+            aggregate->MakeBad();
+            // The elements not appended go with the list.
+            elements->RemoveAt(0, i);
+            delete elements;
+            return aggregate;
+        }
+        aggregate->Add(elements->GetAt(i));
+    }
+    elements->RemoveAll();
+    delete elements;
+    return aggregate;
 }
 
 void CSParseContext::ScanSignalAttributes(CSExprArray *list)

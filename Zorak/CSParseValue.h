@@ -7,6 +7,7 @@
 
 class CSActualParamBase;
 class CSActualParams;
+class CSAggElementArray;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
@@ -26,24 +27,25 @@ class CStringArray;
 // library or a design unit (the classifier's name tokens), a small code, or whatever a
 // rule's action gives. A value-initialised CSParseValue is null in every member.
 union CSParseValue {
-    intptr_t code;            // operators, modes, flags
-    char *text;               // a scanner text, freed with FreeTokenText by whoever consumes it
-    const char *name;         // an interned name
-    CSSymbol *symbol;         // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
-    CSLibrary *library;       // LIBRARY_NAME
-    CSDesignUnit *unit;       // PACKAGE_NAME, NON_PACKAGE_NAME
-    CSActualParams *assocs;   // association lists; owned
-    CSActualParamBase *assoc; // one association; owned
-    CSExpr *expr;             // expressions, names, ranges, literals; owned by the receiver
-    CSExprArray *exprs;       // expression lists, discrete ranges and choices; owned
-    CSTypeArray *types;       // type mark lists
+    intptr_t code;               // operators, modes, flags
+    char *text;                  // a scanner text, freed with FreeTokenText by whoever consumes it
+    const char *name;            // an interned name
+    CSSymbol *symbol;            // KNOWN_IDENTIFIER, TYPE_NAME, UNIT_NAME; SUBPROGRAM_NAME's set
+    CSLibrary *library;          // LIBRARY_NAME
+    CSDesignUnit *unit;          // PACKAGE_NAME, NON_PACKAGE_NAME
+    CSActualParams *assocs;      // association lists; owned
+    CSActualParamBase *assoc;    // one association; owned
+    CSExpr *expr;                // expressions, names, ranges, literals; owned by the receiver
+    CSExprArray *exprs;          // expression lists, discrete ranges and choices; owned
+    CSAggElementArray *elements; // an aggregate's element associations; owned
+    CSTypeArray *types;          // type mark lists
     CSSignature *signature;
     CSStatement *stmt;       // statements; owned by the receiver
     CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned
     CSLabelName *label;      // a declared label; its scope owns it
-    CSType *type;          // subtype indications, type marks
-    CStringArray *strings; // identifier and enumeration-literal lists; owned
-    CSSymTable *scope;     // the region a subprogram body is declared in
+    CSType *type;            // subtype indications, type marks
+    CStringArray *strings;   // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;       // the region a subprogram body is declared in
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

@@ -95,6 +95,9 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.expr; } range_constraint discrete_range choice choice2 expr_parens_opt
 %destructor { delete $$.expr; } alias_name expression_opt expression_init_opt index_constraint
 %destructor { delete $$.exprs; } expression_list discrete_range_list choices choices2
+%destructor { delete $$.expr; } aggregate aggregate_one_choice aggregate_two_or_more
+%destructor { delete $$.expr; } element_association_list
+%destructor { delete $$.elements; } element_association element_association_list2
 %destructor { delete $$.types; } type_mark_list
 %destructor { delete $$.signature; } signature
 %destructor { delete $$.expr; } actual_part function_call
@@ -178,15 +181,19 @@ adding_operator
     ;
 
 aggregate
-    : '(' element_association_list ')'                      { UNBUILT(17); }
+    : '(' element_association_list ')'                      { $$ = $2; }
     ;
 
 aggregate_two_or_more
-    : '(' element_association ',' { UNBUILT(18); } element_association_list2 ')'  { UNBUILT(19); }
+    /* The aggregate is made once the list is complete: a mid-rule value has no destructor,
+       so one made earlier would be lost when error recovery drops the rule. */
+    : '(' element_association ',' { } element_association_list2 ')'
+        { $$.expr = MakeAggregate($2.elements, $5.elements); }
     ;
 
 aggregate_one_choice
-    : '(' choices EQUAL_GREATER expression ')'              { UNBUILT(20); }
+    : '(' choices EQUAL_GREATER expression ')'
+        { $$.expr = MakeAggregate(TheParseContext.MakeAggregateElements($2.exprs, $4.expr), nullptr); }
     ;
 
 alias_name
@@ -769,18 +776,23 @@ discrete_range
     ;
 
 element_association_list
-    : element_association_list ',' element_association      { UNBUILT(244); }
-    | element_association                                   { UNBUILT(245); }
+    : element_association_list ',' element_association
+        { $$.expr = AppendAggregateElements($1.expr, $3.elements); }
+    | element_association
+        { $$.expr = MakeAggregate($1.elements, nullptr); }
     ;
 
 element_association_list2
-    : element_association_list2 ',' element_association     { UNBUILT(246); }
-    | element_association                                   { UNBUILT(247); }
+    : element_association_list2 ',' element_association
+        { $$.elements = AppendElements($1.elements, $3.elements); }
+    | element_association                                   { $$ = $1; }
     ;
 
 element_association
-    : expression                                            { UNBUILT(248); }
-    | choices EQUAL_GREATER expression                      { UNBUILT(249); }
+    : expression
+        { $$.elements = TheParseContext.MakeAggregateElements(nullptr, $1.expr); }
+    | choices EQUAL_GREATER expression
+        { $$.elements = TheParseContext.MakeAggregateElements($1.exprs, $3.expr); }
     ;
 
 element_declaration_list
@@ -1579,8 +1591,8 @@ prefix
 primary
     : complex_name                                          { $$ = $1; }
     | literal_expr                                          { $$ = $1; }
-    | aggregate_one_choice                                  { UNBUILT(598); }
-    | aggregate_two_or_more                                 { UNBUILT(599); }
+    | aggregate_one_choice                                  { $$ = $1; }
+    | aggregate_two_or_more                                 { $$ = $1; }
     | function_call
         { $$ = $1; TheParseContext.KeepFunctionCandidates($$.expr); }
     | qualified_expression                                  { $$ = $1; }
