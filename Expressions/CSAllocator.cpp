@@ -51,6 +51,8 @@ CSAllocator::~CSAllocator()
 
 void CSAllocator::FinalizeType(const CSType *context)
 {
+    if (IsBad())
+        return;
     if (!context || !context->IsAccessType()) {
         MsgNotAccess.PrintExpr(this, CSSymbol::NameOf(context));
         MakeBad();

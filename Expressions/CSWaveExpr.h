@@ -32,6 +32,9 @@ public:
 
     CSExpr *GetWave() const { return m_value; }
     CSExpr *GetDelay() const { return m_delay; }
+    // Puts value in the place of the present value, which the caller has already disposed
+    // of or reused (the analyser finalises the value in place).
+    void ReplaceWave(CSExpr *value) { m_value = value; }
 
 protected:
     CSWaveExpr() = default; // dynamic creation

@@ -317,6 +317,19 @@ CSExpr *CSParseContext::MakeQualifiedExpr(CSType *mark, CSExpr *operand)
 
 // -------------------------------------------------------------------------- allocators
 
+namespace {
+
+// Without an access type for it the allocator is bad: its context reports nothing more.
+template <class Value> CSExpr *NewAllocator(CSAccessType *access, Value *value)
+{
+    auto *allocator = new CSAllocator(access, value);
+    if (!access)
+        allocator->MakeBad();
+    return allocator;
+}
+
+} // namespace
+
 CSAccessType *CSParseContext::FindAccessType(const CSType *designated)
 {
     if (!designated)
@@ -359,12 +372,12 @@ CSExpr *CSParseContext::MakeSubtypeAllocator(CSType *mark, CSExpr *constraint)
     }
     if (subtype->IsUnConstrained())
         ReportAtScanner(MsgAllocatorUnconstrained);
-    return new CSAllocator(FindAccessType(subtype), subtype);
+    return NewAllocator(FindAccessType(subtype), subtype);
 }
 
 CSExpr *CSParseContext::MakeQualifiedAllocator(CSExpr *qualified)
 {
     if (!qualified)
         return nullptr;
-    return new CSAllocator(FindAccessType(qualified->GetType()), qualified);
+    return NewAllocator(FindAccessType(qualified->GetType()), qualified);
 }

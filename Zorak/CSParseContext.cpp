@@ -94,6 +94,7 @@ void CSParseContext::ReleasePlaceholders()
     for (int i = m_placeholders.GetUpperBound(); i >= 0; --i)
         delete m_placeholders.GetAt(i);
     m_placeholders.RemoveAll();
+    ReleaseOpenStatements();
 }
 
 // ---------------------------------------------------------------- design-file lifecycle

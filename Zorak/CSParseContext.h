@@ -14,15 +14,24 @@ class CSAggElementArray;
 class CSAggregateExpr;
 class CSActualParamBase;
 class CSActualParams;
+class CSAssertStmt;
+class CSCaseStmt;
+class CSConstant;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
 class CSFormalParams;
+class CSLabelName;
 class CSLibrary;
 class CSName;
 class CSOverloadedSymbol;
 class CSProcedureName;
+class CSProcess;
 class CSRecordType;
+class CSSignalAssignment;
+class CSStatementArray;
+class CSVariableAssignment;
+class CSWaitStmt;
 class CSSignature;
 class CSStatement;
 class CSStatementArray;
@@ -247,6 +256,97 @@ public:
     CSFormalParams *GetFormalList() const { return m_formalList; }
     void SetFormalList(CSFormalParams *list) { m_formalList = list; }
 
+    // ---------------------------------------------------------- sequential statements
+
+    // A statement label declared in the current scope (redeclaration checked).
+    CSLabelName *DeclareLabel(const char *name);
+    // The name after END (null: none) against the statement's own label.
+    void CheckStatementEndLabel(const CSStatement *statement, const char *found);
+    // The statements whose head has been read and whose end has not; CloseStatement removes
+    // statement and deletes the entries above it, which error recovery left without owner.
+    void OpenStatement(CSStatement *statement);
+    void CloseStatement(const CSStatement *statement);
+    // NEXT (next set) or EXIT [loop label] [WHEN condition]: the loop it leaves, found
+    // among the open statements (CSVHDL0065, CSVHDL0066).
+    CSStatement *MakeNextExitStmt(CSLabelName *label, const char *loopLabel, CSExpr *condition,
+                                  int next);
+    // written: an expression was written, even when its value is not built (null).
+    CSStatement *MakeReturnStmt(CSLabelName *label, CSExpr *value, int written);
+    // Expressions of a fixed type: a wrong condition is kept after CSVHDL0117, a wrong REPORT
+    // or SEVERITY expression dropped (null), a wrong time replaced by 0 ns.
+    CSExpr *FinalizeCondition(CSExpr *condition);
+    CSExpr *FinalizeReportExpr(CSExpr *report);
+    CSExpr *FinalizeSeverityExpr(CSExpr *severity);
+    CSExpr *FinalizeTimeExpr(CSExpr *time);
+    // The parameter of a FOR loop (generate clear) or FOR generate, typed by its range.
+    CSConstant *MakeLoopParameter(const char *name, CSExpr *&range, int generate);
+    // The case expression's type, each choice, duplicates and completeness.
+    void CheckCaseChoices(CSCaseStmt *statement);
+    // variable: a variable assignment; 1 when the target may be assigned.
+    int CheckAssignmentTarget(CSExpr *target, int variable);
+    void FinalizeVariableAssignment(CSVariableAssignment *statement);
+    // dropNull: an all-null waveform is dropped.
+    void FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull);
+    void AddProcessDrivers(CSExpr *target, CSProcess *process, int nullTransaction);
+    // CSVHDL0218 at the first element of the waveform out of ascending order.
+    void CheckWaveformOrder(const CSExprArray *waveform);
+    // target = value: CSVHDL0150; the target is deleted.
+    CSStatement *MakeBadAssignmentStmt(CSExpr *target);
+    // WAIT UNTIL without ON: sensitive to the signals the condition reads.
+    void SetImplicitWaitSensitivity(CSWaitStmt *statement, CSExpr *condition);
+    // The process or procedure that waits; CSVHDL0159, CSVHDL0160.
+    void NoteWaitStatement(CSWaitStmt *statement);
+    // "<what> not yet supported" (CSVHDL0269).
+    void ReportNotSupported(const char *what);
+
+    // The process whose body is being read (null outside one).
+    CSProcess *GetCurrentProcess() const { return m_process; }
+    void SetCurrentProcess(CSProcess *process) { m_process = process; }
+    // A signal assignment's waveform has an element after a delay that is not literally 0;
+    // the grammar clears it at the start of every signal assignment.
+    int NonZeroDelaySeen() const { return m_nonZeroDelaySeen; }
+    void SetNonZeroDelaySeen(int seen) { m_nonZeroDelaySeen = seen; }
+
+    // ---------------------------------------------------------- concurrent statements
+
+    // A sensitivity list with the signal name appended (made on demand); CSVHDL0157,
+    // CSVHDL0158 leave it as it was.
+    CSExprArray *AddSensitivityName(CSExprArray *list, CSExpr *name);
+    // CSVHDL0161 for a process that neither has a sensitivity list nor waits.
+    void CheckProcessHasWait(const CSProcess *process);
+    // END POSTPONED of a statement that is not postponed: CSVHDL0156 and 0.
+    int CheckPostponedEnd(int postponed, int endPostponed);
+    // The signal assignment of a concurrent assignment's waveform (null: UNAFFECTED), its
+    // signals added to the pending sensitivity list; delay 1 is TRANSPORT, else the REJECT
+    // time (null: none), copied.
+    CSStatement *MakeSignalAssignment(CSExpr *target, CSExprArray *waveform, CSExpr *delay,
+                                      int transport);
+    // The if-parts of a conditional assignment with one more (condition null: the last).
+    CSStatementArray *AddConditionalWaveform(CSStatementArray *parts, CSExprArray *waveform,
+                                             CSExpr *condition, CSExpr *target, CSExpr *delay,
+                                             int transport);
+    // The implicit process of a concurrent assignment (null after an error; the statement
+    // is then deleted).
+    CSProcess *MakeConcurrentAssignmentProcess(CSExpr *target, CSStatement *statement,
+                                               int guarded, CSExpr *delay, int transport);
+    CSProcess *MakeAssertionProcess(CSAssertStmt *assertion);
+    // The signal GUARD of a block with a guard expression (CSVHDL0194); returns the guard
+    // expression finalised.
+    CSExpr *DeclareGuardSignal(CSExpr *guard);
+    // CSVHDL0208 for a generate condition or range that is not globally static.
+    void CheckGenerateStatic(const CSExpr *expr, const char *word);
+    // The concurrent statement's end: its END label and POSTPONED checked, a process
+    // without label labelled after its line; clears the closed-end state.
+    CSStatement *EndLabelledStatement(CSStatement *statement);
+    // What the end of a block, process or generate leaves for EndLabelledStatement.
+    void SetClosedEnd(const char *label, int postponed);
+    // The signals a concurrent assignment reads, for its implicit process; owned here.
+    CSExprArray *PendingSensitivity();
+    void ClearPendingSensitivity();
+    // The scope of a loop, process, block or generate under the current one; closing it
+    // runs the end-of-region checks and returns to the enclosing one.
+    CSSymTable *OpenStatementScope() { return OpenScope(); }
+    void CloseStatementScope();
     // ------------------------------------------------------------- type declarations
     // Each makes a named type in the current scope, completing an incomplete type of that
     // name; identifier and literal lists are deleted, expressions taken over.
@@ -372,6 +472,8 @@ private:
     bool IsOwnUnit(const CSDesignUnit *unit) const;
     // Deletes the queued placeholders, newest first.
     void ReleasePlaceholders();
+    // Deletes the statements left open and the pending sensitivity list.
+    void ReleaseOpenStatements();
     // EndDesignUnit's parts.
     void CloseUnitScopes();
     void SaveCurrentUnit();
@@ -401,12 +503,17 @@ private:
     CSFormalParams *m_formalList = nullptr;     // the interface list being collected; not owned
     CSFormalParams *m_generics = nullptr;       // an entity's pending generics; owned
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
-    CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // enclosing statements
+    CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     long long m_unitStartMs = 0;                         // monotonic clock when the unit began
-    bool m_associationsDropped = false;      // the last ResolveFormalParts dropped its list
+    CSProcess *m_process = nullptr;      // the process being read; not owned
+    CSExprArray *m_pendingSensitivity = nullptr; // owned
+    const char *m_closedEndLabel = nullptr;      // the name after END of the statement read
+    int m_closedEndPostponed = 0;                // END POSTPONED PROCESS
+    int m_nonZeroDelaySeen = 0;
+    bool m_associationsDropped = false; // the last ResolveFormalParts dropped its list
     int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
     int m_savedVital2000 = 0;                // the switch before that clause
     int m_interfaceKind = kNoInterface;      // the interface list being collected

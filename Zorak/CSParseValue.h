@@ -7,12 +7,15 @@
 
 class CSActualParamBase;
 class CSActualParams;
+class CSAggElementArray;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
+class CSLabelName;
 class CSLibrary;
 class CSSignature;
-class CSAggElementArray;
+class CSStatement;
+class CSStatementArray;
 class CSSymbol;
 class CSSymTable;
 class CSType;
@@ -37,9 +40,12 @@ union CSParseValue {
     CSAggElementArray *elements; // an aggregate's element associations; owned
     CSTypeArray *types;          // type mark lists
     CSSignature *signature;
-    CSType *type;          // subtype indications, type marks
-    CStringArray *strings; // identifier and enumeration-literal lists; owned
-    CSSymTable *scope;     // the region a subprogram body is declared in
+    CSStatement *stmt;       // statements; owned by the receiver
+    CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned
+    CSLabelName *label;      // a declared label; its scope owns it
+    CSType *type;            // subtype indications, type marks
+    CStringArray *strings;   // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;       // the region a subprogram body is declared in
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

@@ -29,6 +29,9 @@
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
+#include "Zorak/CSStmtActions.h"
+#include "VhdlStmt/CSProcess.h"
+#include "VhdlStmt/CSReportStmt.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/ZorakInternal.h"
 
@@ -106,6 +109,35 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 /* The homograph set of a subprogram name belongs to the rule that consumes it. */
 %destructor { delete $$.symbol; } subprogram_name resolution_func
 %destructor { delete $$.types; } index_subtype_definition_list
+/* Statements and statement lists; a statement still open (its head read, its end not) is the
+   parse context's until its end (OpenStatement). */
+%destructor { delete $$.expr; } condition condition_clause condition_clause_opt time_expression
+%destructor { delete $$.expr; } timeout_clause timeout_clause_opt conditional_when_opt target
+%destructor { delete $$.expr; } report_expression_opt severity_expression_opt waveform_element
+%destructor { delete $$.expr; } delay_mechanism_reject
+%destructor { FreeDelay($$); } delay_mechanism delay_mechanism_opt options
+%destructor { delete $$.exprs; } waveform waveform_element_list sensitivity_list
+%destructor { delete $$.exprs; } sensitivity_clause sensitivity_clause_opt sensitivity_list_parens_opt
+%destructor { delete $$.stmt; } sequential_statement wait_statement assertion_statement
+%destructor { delete $$.stmt; } report_statement signal_assignment_statement if_statement
+%destructor { delete $$.stmt; } variable_assignment_statement bad_assignment_statement
+%destructor { delete $$.stmt; } procedure_call_statement case_statement loop_statement
+%destructor { delete $$.stmt; } next_statement exit_statement return_statement null_statement
+%destructor { delete $$.stmt; } case_statement_alternative iteration_scheme iteration_scheme_opt
+%destructor { delete $$.stmt; } concurrent_statement concurrent_statement_tmp concurrent_statement1
+%destructor { delete $$.stmt; } concurrent_statement2 process_statement block_statement
+%destructor { delete $$.stmt; } generate_statement generate_if generate_for entity_statement
+%destructor { delete $$.stmt; } entity_statement_tmp entity_statement_rest assertion
+%destructor { delete $$.stmt; } concurrent_assertion_statement concurrent_signal_assignment_statement
+%destructor { delete $$.stmt; } conditional_signal_assignment selected_signal_assignment
+%destructor { delete $$.stmt; } conditional_waveforms selected_waveforms_choice
+%destructor { delete $$.stmt; } concurrent_procedure_call_statement component_instantiation_statement
+%destructor { delete $$.stmts; } sequence_of_statements if_then_part if_elsif_part if_else_part
+%destructor { delete $$.stmts; } case_statement_alternative_list process_statement_part
+%destructor { delete $$.stmts; } subprogram_statement_part architecture_statement_part
+%destructor { delete $$.stmts; } block_statement_part concurrent_statement_list
+%destructor { delete $$.stmts; } entity_statement_part entity_stmts_opt conditional_waves_opt
+%destructor { delete $$.stmts; } selected_waveforms
 
 %%
 
@@ -203,7 +235,7 @@ architecture_body
       architecture_declarative_part VHDL_BEGIN architecture_statement_part
           { DisableNameLookup(); } /* 36 */
       END architecture_opt identifier_opt ';'
-        { EnableNameLookup(); TheParseContext.ClearPrimaryUnit(); TheParseContext.CheckEndLabel("Architecture", $2.name, $13.name); }
+        { EnableNameLookup(); TheParseContext.ClearPrimaryUnit(); SetUnitStatements($9.stmts); TheParseContext.CheckEndLabel("Architecture", $2.name, $13.name); }
     ;
 
 architecture_opt
@@ -243,8 +275,8 @@ architecture_declarative_part
     ;
 
 architecture_statement_part
-    : architecture_statement_part concurrent_statement      { UNBUILT(54); }
-    | %empty                                                { UNBUILT(55); }
+    : architecture_statement_part concurrent_statement      { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 array_type_definition
@@ -253,22 +285,22 @@ array_type_definition
     ;
 
 assertion
-    : VHDL_ASSERT { UNBUILT(58); } condition report_expression_opt severity_expression_opt
-        { UNBUILT(59); }
+    : VHDL_ASSERT { $$.stmt = BeginAssertion(); } condition report_expression_opt severity_expression_opt
+        { $$.stmt = EndAssertion($2.stmt, $3.expr, $4.expr, $5.expr); }
     ;
 
 report_expression_opt
-    : REPORT expression                                     { UNBUILT(60); }
-    | %empty                                                { UNBUILT(61); }
+    : REPORT expression                                     { $$.expr = TheParseContext.FinalizeReportExpr($2.expr); }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 severity_expression_opt
-    : SEVERITY expression                                   { UNBUILT(62); }
-    | %empty                                                { UNBUILT(63); }
+    : SEVERITY expression                                   { $$.expr = TheParseContext.FinalizeSeverityExpr($2.expr); }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 assertion_statement
-    : label_colon_opt assertion ';'                         { UNBUILT(64); }
+    : label_colon_opt assertion ';'                         { $$.stmt = LabelStatement($2.stmt, $1.label); }
     ;
 
 association_element
@@ -406,7 +438,7 @@ block_ports
     ;
 
 block_header
-    : block_generics block_ports                            { UNBUILT(118); }
+    : block_generics block_ports                            { UNBUILT(118); CurrentBlock = nullptr; }
     ;
 
 block_specification
@@ -416,31 +448,31 @@ block_specification
 
 block_statement
     : BLOCK expr_parens_opt is_opt
-          { UNBUILT(121); }
+          { $$.stmt = BeginBlock($2.expr); $2.expr = nullptr; }
       block_header block_declarative_part VHDL_BEGIN block_statement_part END BLOCK identifier_opt
       ';'
-        { UNBUILT(122); }
+        { $$.stmt = EndBlock($4.stmt, $8.stmts, $11.name); }
     ;
 
 block_statement_part
-    : block_statement_part concurrent_statement             { UNBUILT(123); }
-    | %empty                                                { UNBUILT(124); }
+    : block_statement_part concurrent_statement             { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 case_statement
     : label_colon_opt CASE
-          { UNBUILT(125); }
+          { $$.stmt = BeginCase($1.label); }
       expression IS case_statement_alternative_list END CASE identifier_opt ';'
-        { UNBUILT(126); }
+        { $$.stmt = EndCase($3.stmt, $4.expr, $6.stmts, $9.name); }
     ;
 
 case_statement_alternative_list
-    : case_statement_alternative_list case_statement_alternative  { UNBUILT(127); }
-    | case_statement_alternative                            { UNBUILT(128); }
+    : case_statement_alternative_list case_statement_alternative  { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | case_statement_alternative                            { $$.stmts = AppendStatement(nullptr, $1.stmt); }
     ;
 
 case_statement_alternative
-    : WHEN { UNBUILT(129); } choices2 EQUAL_GREATER sequence_of_statements  { UNBUILT(130); }
+    : WHEN { $$.stmt = BeginCaseAlternative(); } choices2 EQUAL_GREATER sequence_of_statements  { $$.stmt = EndCaseAlternative($2.stmt, $3.exprs, $5.stmts); }
     ;
 
 choice
@@ -507,7 +539,7 @@ is_opt
     ;
 
 component_instantiation_statement
-    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  { UNBUILT(154); }
+    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  { UNBUILT(154); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 component_specification
@@ -520,87 +552,87 @@ composite_type_definition
     ;
 
 concurrent_assertion_statement
-    : assertion ';'                                         { UNBUILT(158); }
+    : assertion ';'                                         { $$.stmt = TheParseContext.MakeAssertionProcess(static_cast<CSAssertStmt *>($1.stmt)); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 postponed_opt
-    : POSTPONED                                             { UNBUILT(159); }
-    | %empty                                                { UNBUILT(160); }
+    : POSTPONED                                             { $$.code = 1; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 concurrent_procedure_call_statement
-    : function_call ';'                                     { UNBUILT(161); }
+    : function_call ';'                                     { UNBUILT(161); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 concurrent_signal_assignment_statement
-    : selected_signal_assignment                            { UNBUILT(162); }
-    | conditional_signal_assignment                         { UNBUILT(163); }
+    : selected_signal_assignment                            { $$ = $1; TheParseContext.SetClosedEnd(nullptr, 0); }
+    | conditional_signal_assignment                         { $$ = $1; TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 concurrent_statement_list
-    : concurrent_statement_list concurrent_statement        { UNBUILT(164); }
-    | %empty                                                { UNBUILT(165); }
+    : concurrent_statement_list concurrent_statement        { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 concurrent_statement
-    : concurrent_statement_tmp                              { UNBUILT(166); }
+    : concurrent_statement_tmp                              { $$.stmt = TheParseContext.EndLabelledStatement($1.stmt); CSSymTable::SetFakeScope(nullptr); }
     ;
 
 concurrent_label
-    : label ':'                                             { UNBUILT(167); }
+    : label ':'                                             { $$.label = TheParseContext.DeclareLabel($1.name); }
     ;
 
 concurrent_statement_tmp
-    : concurrent_label concurrent_statement1                { UNBUILT(168); }
-    | concurrent_label POSTPONED concurrent_statement2      { UNBUILT(169); }
-    | POSTPONED concurrent_statement2                       { UNBUILT(170); }
-    | concurrent_label concurrent_statement2                { UNBUILT(171); }
-    | concurrent_statement2                                 { UNBUILT(172); }
-    | error ';'                                             { UNBUILT(173); }
+    : concurrent_label concurrent_statement1                { $$.stmt = LabelStatement($2.stmt, $1.label); }
+    | concurrent_label POSTPONED concurrent_statement2      { $$.stmt = LabelStatement(MakePostponed($3.stmt), $1.label); }
+    | POSTPONED concurrent_statement2                       { $$.stmt = MakePostponed($2.stmt); }
+    | concurrent_label concurrent_statement2                { $$.stmt = LabelStatement($2.stmt, $1.label); }
+    | concurrent_statement2                                 { $$ = $1; }
+    | error ';'                                             { $$.stmt = nullptr; }
     ;
 
 concurrent_statement1
-    : block_statement                                       { UNBUILT(174); }
-    | generate_statement                                    { UNBUILT(175); }
-    | component_instantiation_statement                     { UNBUILT(176); }
+    : block_statement                                       { $$ = $1; }
+    | generate_statement                                    { $$ = $1; }
+    | component_instantiation_statement                     { $$ = $1; }
     ;
 
 concurrent_statement2
-    : process_statement                                     { UNBUILT(177); }
-    | concurrent_procedure_call_statement                   { UNBUILT(178); }
-    | concurrent_assertion_statement                        { UNBUILT(179); }
-    | concurrent_signal_assignment_statement                { UNBUILT(180); }
+    : process_statement                                     { $$ = $1; }
+    | concurrent_procedure_call_statement                   { $$ = $1; }
+    | concurrent_assertion_statement                        { $$ = $1; }
+    | concurrent_signal_assignment_statement                { $$ = $1; TheParseContext.SetNonZeroDelaySeen(0); }
     ;
 
 condition
-    : expression                                            { UNBUILT(181); }
+    : expression                                            { $$.expr = TheParseContext.FinalizeCondition($1.expr); }
     ;
 
 condition_clause_opt
-    : condition_clause                                      { UNBUILT(182); }
-    | %empty                                                { UNBUILT(183); }
+    : condition_clause                                      { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 condition_clause
-    : UNTIL condition                                       { UNBUILT(184); }
+    : UNTIL condition                                       { $$ = $2; }
     ;
 
 conditional_signal_assignment
-    : target LESSER_EQUAL options { UNBUILT(185); } conditional_waveforms ';'  { UNBUILT(186); }
+    : target LESSER_EQUAL options { BeginConditionalAssignment($1.expr, $3); $1.expr = PendingTarget; } conditional_waveforms ';'  { $$.stmt = EndConditionalAssignment($5.stmt); }
     ;
 
 conditional_waveforms
-    : conditional_waves_opt waveform conditional_when_opt   { UNBUILT(187); }
+    : conditional_waves_opt waveform conditional_when_opt   { $$.stmt = EndConditionalWaveforms($1.stmts, $2.exprs, $3.expr); }
     ;
 
 conditional_waves_opt
-    : conditional_waves_opt waveform WHEN condition ELSE    { UNBUILT(188); }
-    | %empty                                                { UNBUILT(189); }
+    : conditional_waves_opt waveform WHEN condition ELSE    { $$.stmts = AddConditionalWave($1.stmts, $2.exprs, $4.expr); }
+    | %empty                                                { $$.stmts = nullptr; }
     ;
 
 conditional_when_opt
-    : WHEN condition                                        { UNBUILT(190); }
-    | %empty                                                { UNBUILT(191); }
+    : WHEN condition                                        { $$ = $2; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 new_identifier2
@@ -692,18 +724,18 @@ decimal_literal
     ;
 
 delay_mechanism_opt
-    : delay_mechanism                                       { UNBUILT(225); }
-    | %empty                                                { UNBUILT(226); }
+    : delay_mechanism                                       { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 delay_mechanism
-    : TRANSPORT                                             { UNBUILT(227); }
-    | delay_mechanism_reject INERTIAL                       { UNBUILT(228); }
+    : TRANSPORT                                             { $$.code = kTransportDelay; }
+    | delay_mechanism_reject INERTIAL                       { $$ = $1; }
     ;
 
 delay_mechanism_reject
-    : VHDL_REJECT time_expression                           { UNBUILT(229); }
-    | %empty                                                { UNBUILT(230); }
+    : VHDL_REJECT time_expression                           { $$ = $2; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 design_unit
@@ -727,7 +759,7 @@ direction
     ;
 
 disconnection_specification
-    : DISCONNECT guarded_signal_specification AFTER time_expression ';'  { UNBUILT(239); }
+    : DISCONNECT guarded_signal_specification AFTER time_expression ';'  { UNBUILT(239); TheParseContext.ReportNotSupported("DISCONNECT statements"); }
     ;
 
 discrete_range_list
@@ -835,12 +867,12 @@ entity_declaration
       entity_declarative_part entity_stmts_opt
           { DisableNameLookup(); } /* 286 */
       END entity_opt identifier_opt ';'
-        { EnableNameLookup(); TheParseContext.CheckEndLabel("Entity", $2.name, $12.name); }
+        { EnableNameLookup(); SetUnitStatements($8.stmts); TheParseContext.CheckEndLabel("Entity", $2.name, $12.name); }
     ;
 
 entity_stmts_opt
-    : VHDL_BEGIN entity_statement_part                      { UNBUILT(288); }
-    | %empty                                                { UNBUILT(289); }
+    : VHDL_BEGIN entity_statement_part                      { $$ = $2; }
+    | %empty                                                { $$.stmts = nullptr; }
     ;
 
 entity_opt
@@ -896,26 +928,26 @@ entity_specification
     ;
 
 entity_statement
-    : entity_statement_tmp                                  { UNBUILT(318); }
+    : entity_statement_tmp                                  { $$.stmt = TheParseContext.EndLabelledStatement($1.stmt); }
     ;
 
 entity_statement_tmp
-    : label ':' { UNBUILT(319); } POSTPONED entity_statement_rest  { UNBUILT(320); }
-    | label ':' { UNBUILT(321); } entity_statement_rest     { UNBUILT(322); }
-    | POSTPONED entity_statement_rest                       { UNBUILT(323); }
-    | entity_statement_rest                                 { UNBUILT(324); }
-    | error ';'                                             { UNBUILT(325); }
+    : label ':' { $$.label = TheParseContext.DeclareLabel($1.name); } POSTPONED entity_statement_rest  { $$.stmt = LabelStatement(MakePostponed($5.stmt), $3.label); }
+    | label ':' { $$.label = TheParseContext.DeclareLabel($1.name); } entity_statement_rest     { $$.stmt = LabelStatement($4.stmt, $3.label); }
+    | POSTPONED entity_statement_rest                       { $$.stmt = MakePostponed($2.stmt); }
+    | entity_statement_rest                                 { $$ = $1; }
+    | error ';'                                             { $$.stmt = nullptr; }
     ;
 
 entity_statement_rest
-    : concurrent_assertion_statement                        { UNBUILT(326); }
-    | concurrent_procedure_call_statement                   { UNBUILT(327); }
-    | process_statement                                     { UNBUILT(328); }
+    : concurrent_assertion_statement                        { $$ = $1; }
+    | concurrent_procedure_call_statement                   { $$ = $1; }
+    | process_statement                                     { $$ = $1; }
     ;
 
 entity_statement_part
-    : entity_statement_part entity_statement                { UNBUILT(329); }
-    | %empty                                                { UNBUILT(330); }
+    : entity_statement_part entity_statement                { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 entity_tag
@@ -943,7 +975,7 @@ enumeration_literal_list
     ;
 
 exit_statement
-    : label_colon_opt EXIT identifier_opt conditional_when_opt ';'  { UNBUILT(343); }
+    : label_colon_opt EXIT identifier_opt conditional_when_opt ';'  { $$.stmt = TheParseContext.MakeNextExitStmt($1.label, $3.name, $4.expr, 0); }
     ;
 
 expression_list
@@ -959,8 +991,8 @@ expr_parens_opt
     ;
 
 expression_opt
-    : expression                                            { $$ = $1; }
-    | %empty                                                { $$.expr = nullptr; }
+    : expression                                            { $$ = $1; ExpressionWritten = 1; }
+    | %empty                                                { $$.expr = nullptr; ExpressionWritten = 0; }
     ;
 
 expression_init_opt
@@ -1095,21 +1127,21 @@ function_call
     ;
 
 generate_statement
-    : generate_if                                           { UNBUILT(401); }
-    | generate_for                                          { UNBUILT(402); }
+    : generate_if                                           { $$ = $1; }
+    | generate_for                                          { $$ = $1; }
     ;
 
 generate_if
     : IF condition GENERATE
-          { UNBUILT(403); }
+          { $$.stmt = BeginIfGenerate($2.expr); $2.expr = nullptr; }
       block_declarative_part_begin_opt concurrent_statement_list END GENERATE identifier_opt ';'
-        { UNBUILT(404); }
+        { $$.stmt = EndGenerate($4.stmt, $6.stmts, $9.name); }
     ;
 
 generate_for
     : FOR parameter_specification2 GENERATE block_declarative_part_begin_opt
       concurrent_statement_list END GENERATE identifier_opt ';'
-        { UNBUILT(405); }
+        { $$.stmt = EndGenerate($2.stmt, $5.stmts, $8.name); }
     ;
 
 generic_port_clause_opt
@@ -1198,27 +1230,27 @@ identifier_list
 
 if_statement
     : label_colon_opt IF
-          { UNBUILT(443); }
+          { $$.stmt = BeginIf($1.label); }
       condition if_then_part
-          { UNBUILT(444); }
+          { /* 444: the parts are made at the end */ }
       if_elsif_part if_else_part
-          { UNBUILT(445); }
+          { /* 445 */ }
       END IF identifier_opt ';'
-        { UNBUILT(446); }
+        { $$.stmt = EndIf($3.stmt, $4.expr, $5.stmts, $7.stmts, $8.stmts, $12.name); }
     ;
 
 if_then_part
-    : THEN sequence_of_statements                           { UNBUILT(447); }
+    : THEN sequence_of_statements                           { $$ = $2; }
     ;
 
 if_elsif_part
-    : if_elsif_part ELSIF condition if_then_part            { UNBUILT(448); }
-    | %empty                                                { UNBUILT(449); }
+    : if_elsif_part ELSIF condition if_then_part            { $$.stmts = AppendElsif($1.stmts, $3.expr, $4.stmts); }
+    | %empty                                                { $$.stmts = nullptr; }
     ;
 
 if_else_part
-    : ELSE sequence_of_statements                           { UNBUILT(450); }
-    | %empty                                                { UNBUILT(451); }
+    : ELSE sequence_of_statements                           { $$ = $2; }
+    | %empty                                                { $$.stmts = nullptr; }
     ;
 
 incomplete_type_declaration
@@ -1309,22 +1341,22 @@ interface_list
     ;
 
 iteration_scheme_opt
-    : iteration_scheme                                      { UNBUILT(485); }
-    | %empty                                                { UNBUILT(486); }
+    : iteration_scheme                                      { $$ = $1; }
+    | %empty                                                { $$.stmt = nullptr; }
     ;
 
 iteration_scheme
-    : WHILE condition                                       { UNBUILT(487); }
-    | FOR parameter_specification                           { UNBUILT(488); }
+    : WHILE condition                                       { $$.stmt = MakeWhileScheme($2.expr); }
+    | FOR parameter_specification                           { $$ = $2; }
     ;
 
 label_colon_opt
-    : label ':'                                             { UNBUILT(489); }
-    | %empty                                                { UNBUILT(490); }
+    : label ':'                                             { $$.label = TheParseContext.DeclareLabel($1.name); }
+    | %empty                                                { $$.label = nullptr; }
     ;
 
 label
-    : new_identifier                                        { UNBUILT(491); }
+    : new_identifier                                        { $$ = $1; }
     ;
 
 library_clause
@@ -1358,9 +1390,9 @@ logical_name_list
 
 loop_statement
     : label_colon_opt iteration_scheme_opt LOOP
-          { UNBUILT(504); }
+          { $$.stmt = BeginLoop($1.label, $2.stmt); $2.stmt = nullptr; }
       sequence_of_statements END LOOP identifier_opt ';'
-        { UNBUILT(505); }
+        { $$.stmt = EndLoop($4.stmt, $5.stmts, $8.name); }
     ;
 
 mode_opt
@@ -1402,11 +1434,11 @@ complex_name
     ;
 
 next_statement
-    : label_colon_opt NEXT identifier_opt conditional_when_opt ';'  { UNBUILT(526); }
+    : label_colon_opt NEXT identifier_opt conditional_when_opt ';'  { $$.stmt = TheParseContext.MakeNextExitStmt($1.label, $3.name, $4.expr, 1); }
     ;
 
 null_statement
-    : label_colon_opt VHDL_NULL ';'                         { UNBUILT(527); }
+    : label_colon_opt VHDL_NULL ';'                         { $$.stmt = MakeNullStatement($1.label); }
     ;
 
 numeric_literal
@@ -1421,10 +1453,10 @@ operator_symbol
     ;
 
 options
-    : GUARDED                                               { UNBUILT(531); }
-    | GUARDED delay_mechanism                               { UNBUILT(532); }
-    | delay_mechanism                                       { UNBUILT(533); }
-    | %empty                                                { UNBUILT(534); }
+    : GUARDED                                               { GuardedOption = 1; $$.expr = nullptr; }
+    | GUARDED delay_mechanism                               { GuardedOption = 1; $$ = $2; }
+    | delay_mechanism                                       { GuardedOption = 0; $$ = $1; }
+    | %empty                                                { GuardedOption = 0; $$.expr = nullptr; }
     ;
 
 package_body
@@ -1500,11 +1532,11 @@ package_declarative_part
     ;
 
 parameter_specification
-    : new_identifier VHDL_IN discrete_range                 { UNBUILT(577); }
+    : new_identifier VHDL_IN discrete_range                 { $$.stmt = MakeForScheme($1.name, $3.expr); }
     ;
 
 parameter_specification2
-    : new_identifier VHDL_IN discrete_range                 { UNBUILT(578); }
+    : new_identifier VHDL_IN discrete_range                 { $$.stmt = BeginForGenerate($1.name, $3.expr); }
     ;
 
 physical_literal2
@@ -1576,8 +1608,8 @@ primary_unit
     ;
 
 procedure_call_statement
-    : label ':' function_call ';'                           { UNBUILT(608); }
-    | function_call ';'                                     { UNBUILT(609); }
+    : label ':' function_call ';'                           { $$.stmt = TheParseContext.MakeProcedureCallStatement($3.expr); }
+    | function_call ';'                                     { $$.stmt = TheParseContext.MakeProcedureCallStatement($1.expr); }
     ;
 
 process_declarative_item
@@ -1604,17 +1636,17 @@ process_declarative_part
 
 process_statement
     : PROCESS
-          { UNBUILT(626); }
+          { $$.stmt = BeginProcess(); }
       sensitivity_list_parens_opt is_opt
-          { UNBUILT(627); }
+          { SetProcessSensitivity($2.stmt, $3.exprs); $3.exprs = nullptr; }
       process_declarative_part VHDL_BEGIN process_statement_part END postponed_opt PROCESS
       identifier_opt ';'
-        { UNBUILT(628); }
+        { $$.stmt = EndProcess($2.stmt, $8.stmts, $10.code, $12.name); }
     ;
 
 process_statement_part
-    : process_statement_part sequential_statement           { UNBUILT(629); }
-    | %empty                                                { UNBUILT(630); }
+    : process_statement_part sequential_statement           { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 qualified_expression
@@ -1668,12 +1700,12 @@ relational_operator
     ;
 
 report_statement
-    : label_colon_opt REPORT { UNBUILT(651); } expression severity_expression_opt ';'
-        { UNBUILT(652); }
+    : label_colon_opt REPORT { /* 651: the statement is made at its end */ } expression severity_expression_opt ';'
+        { $$.stmt = MakeReportStatement($1.label, $4.expr, $5.expr); }
     ;
 
 return_statement
-    : label_colon_opt RETURN expression_opt ';'             { UNBUILT(653); }
+    : label_colon_opt RETURN expression_opt ';'             { $$.stmt = TheParseContext.MakeReturnStmt($1.label, $3.expr, ExpressionWritten); }
     ;
 
 scalar_type_definition
@@ -1708,44 +1740,44 @@ selected_name
 
 selected_signal_assignment
     : WITH expression SELECT
-          { UNBUILT(665); }
+          { $$.stmt = BeginSelectedAssignment(); }
       target LESSER_EQUAL options
-          { UNBUILT(666); }
+          { BeginConditionalAssignment($5.expr, $7); $5.expr = PendingTarget; }
       selected_waveforms ';'
-        { UNBUILT(667); }
+        { $$.stmt = EndSelectedAssignment($4.stmt, $2.expr, $9.stmts); }
     ;
 
 selected_waveforms_choice
-    : waveform WHEN choices2                                { UNBUILT(668); }
+    : waveform WHEN choices2                                { $$.stmt = MakeSelectedAlternative($1.exprs, $3.exprs); }
     ;
 
 selected_waveforms
-    : selected_waveforms ',' selected_waveforms_choice      { UNBUILT(669); }
-    | selected_waveforms_choice                             { UNBUILT(670); }
+    : selected_waveforms ',' selected_waveforms_choice      { $$.stmts = AppendStatement($1.stmts, $3.stmt); }
+    | selected_waveforms_choice                             { $$.stmts = AppendStatement(nullptr, $1.stmt); }
     ;
 
 sensitivity_clause_opt
-    : sensitivity_clause                                    { UNBUILT(671); }
-    | %empty                                                { UNBUILT(672); }
+    : sensitivity_clause                                    { $$ = $1; }
+    | %empty                                                { $$.exprs = nullptr; }
     ;
 
 sensitivity_clause
-    : ON sensitivity_list                                   { UNBUILT(673); }
+    : ON sensitivity_list                                   { $$ = $2; }
     ;
 
 sensitivity_list_parens_opt
-    : '(' sensitivity_list ')'                              { UNBUILT(674); }
-    | %empty                                                { UNBUILT(675); }
+    : '(' sensitivity_list ')'                              { $$ = $2; }
+    | %empty                                                { $$.exprs = nullptr; }
     ;
 
 sensitivity_list
-    : sensitivity_list ',' complex_name                     { UNBUILT(676); }
-    | complex_name                                          { UNBUILT(677); }
+    : sensitivity_list ',' complex_name                     { $$.exprs = TheParseContext.AddSensitivityName($1.exprs, $3.expr); }
+    | complex_name                                          { $$.exprs = TheParseContext.AddSensitivityName(nullptr, $1.expr); }
     ;
 
 sequence_of_statements
-    : sequence_of_statements sequential_statement           { UNBUILT(678); }
-    | %empty                                                { UNBUILT(679); }
+    : sequence_of_statements sequential_statement           { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 sequential_statement
@@ -1763,7 +1795,7 @@ sequential_statement
     | exit_statement                                        /* 691 */
     | return_statement                                      /* 692 */
     | null_statement                                        /* 693 */
-    | error ';'                                             { UNBUILT(694); }
+    | error ';'                                             { $$.stmt = nullptr; }
     ;
 
 shift_expression
@@ -1787,9 +1819,9 @@ sign
     ;
 
 signal_assignment_statement
-    : label ':' target LESSER_EQUAL { UNBUILT(705); } delay_mechanism_opt waveform ';'
-        { UNBUILT(706); }
-    | target LESSER_EQUAL { UNBUILT(707); } delay_mechanism_opt waveform ';'  { UNBUILT(708); }
+    : label ':' target LESSER_EQUAL { $$.label = TheParseContext.DeclareLabel($1.name); TheParseContext.SetNonZeroDelaySeen(0); } delay_mechanism_opt waveform ';'
+        { $$.stmt = MakeSequentialSignalAssignment($5.label, $3.expr, $6, $7.exprs); }
+    | target LESSER_EQUAL { $$.label = nullptr; TheParseContext.SetNonZeroDelaySeen(0); } delay_mechanism_opt waveform ';'  { $$.stmt = MakeSequentialSignalAssignment($3.label, $1.expr, $4, $5.exprs); }
     ;
 
 signal_declaration
@@ -1874,7 +1906,7 @@ subprogram_body
           { $$.scope = TheParseContext.BeginSubprogramBody(SubprogramOf($1.symbol)); }
       subprogram_declarative_part VHDL_BEGIN subprogram_statement_part END subprogram_kind_opt
       designator_opt ';'
-        { TheParseContext.EndSubprogramBody(SubprogramOf($1.symbol), nullptr, $8.name, $9.name, $3.scope); }
+        { TheParseContext.EndSubprogramBody(SubprogramOf($1.symbol), $6.stmts, $8.name, $9.name, $3.scope); }
     ;
 
 subprogram_declaration
@@ -1928,8 +1960,8 @@ pure_impure_opt
     ;
 
 subprogram_statement_part
-    : subprogram_statement_part sequential_statement        { UNBUILT(766); }
-    | %empty                                                { UNBUILT(767); }
+    : subprogram_statement_part sequential_statement        { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
 resolution_func
@@ -1968,8 +2000,8 @@ record_field
     ;
 
 target
-    : complex_name                                          { UNBUILT(785); }
-    | aggregate                                             { UNBUILT(786); }
+    : complex_name                                          { $$ = $1; }
+    | aggregate                                             { $$ = $1; }
     ;
 
 term
@@ -1979,16 +2011,16 @@ term
     ;
 
 timeout_clause_opt
-    : timeout_clause                                        { UNBUILT(789); }
-    | %empty                                                { UNBUILT(790); }
+    : timeout_clause                                        { $$ = $1; }
+    | %empty                                                { $$.expr = nullptr; }
     ;
 
 time_expression
-    : expression                                            { UNBUILT(791); }
+    : expression                                            { $$.expr = TheParseContext.FinalizeTimeExpr($1.expr); }
     ;
 
 timeout_clause
-    : FOR time_expression                                   { UNBUILT(792); }
+    : FOR time_expression                                   { $$ = $2; }
     ;
 
 type_conversion
@@ -2065,13 +2097,13 @@ use_suffix
     ;
 
 variable_assignment_statement
-    : label ':' target COLON_EQUAL { UNBUILT(823); } expression ';'  { UNBUILT(824); }
-    | target COLON_EQUAL { UNBUILT(825); } expression ';'   { UNBUILT(826); }
+    : label ':' target COLON_EQUAL { $$.label = TheParseContext.DeclareLabel($1.name); } expression ';'  { $$.stmt = MakeVariableAssignment($5.label, $3.expr, $6.expr); }
+    | target COLON_EQUAL { $$.label = nullptr; } expression ';'   { $$.stmt = MakeVariableAssignment($3.label, $1.expr, $4.expr); }
     ;
 
 bad_assignment_statement
-    : label ':' target '=' expression ';'                   { UNBUILT(827); }
-    | target '=' expression ';'                             { UNBUILT(828); }
+    : label ':' target '=' expression ';'                   { delete $5.expr; $$.stmt = TheParseContext.MakeBadAssignmentStmt($3.expr); }
+    | target '=' expression ';'                             { delete $3.expr; $$.stmt = TheParseContext.MakeBadAssignmentStmt($1.expr); }
     ;
 
 variable_declaration
@@ -2094,24 +2126,24 @@ shared_opt
 
 wait_statement
     : label_colon_opt WAIT
-          { UNBUILT(834); }
+          { $$.stmt = BeginWait($1.label); }
       sensitivity_clause_opt condition_clause_opt timeout_clause_opt ';'
-        { UNBUILT(835); }
+        { $$.stmt = EndWait($3.stmt, $4.exprs, $5.expr, $6.expr); }
     ;
 
 waveform
-    : waveform_element_list                                 { UNBUILT(836); }
-    | UNAFFECTED                                            { UNBUILT(837); }
+    : waveform_element_list                                 { $$ = $1; }
+    | UNAFFECTED                                            { $$.exprs = nullptr; }
     ;
 
 waveform_element_list
-    : waveform_element_list ',' waveform_element            { UNBUILT(838); }
-    | waveform_element                                      { UNBUILT(839); }
+    : waveform_element_list ',' waveform_element            { $$.exprs = AppendExpression($1.exprs, $3.expr); }
+    | waveform_element                                      { $$.exprs = AppendExpression(nullptr, $1.expr); }
     ;
 
 waveform_element
-    : expression                                            { UNBUILT(840); }
-    | expression AFTER time_expression                      { UNBUILT(841); }
+    : expression                                            { $$.expr = MakeWaveElement($1.expr, nullptr); }
+    | expression AFTER time_expression                      { $$.expr = MakeWaveElement($1.expr, $3.expr); }
     ;
 %%
 

@@ -8,6 +8,7 @@
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSAccessType.h"
+#include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSFormalParams.h"
@@ -74,7 +75,6 @@ package pkg_@ is
     shared variable count_@ : integer := 0;
     group pair is (signal, signal <>);
     group both_@ : pair (flag_@, bus_@);
-    disconnect bus_@ : std_logic after 2 ns;
 end package pkg_@;
 
 package body pkg_@ is
@@ -171,6 +171,7 @@ architecture rtl of ent_@ is
     signal count : integer range 0 to 255 := 0;
     signal data : std_logic_vector(7 downto 0) := (others => '0');
     signal mem : mem_t;
+    signal tick, beat : bit;
     signal g_@ : std_logic register;
     constant zero : std_logic_vector(7 downto 0) := "00000000";
     constant table : mem_t := (0 => x"01", 1 | 2 => x"02", 3 to 14 => x"FF", others => x"00");
@@ -220,7 +221,7 @@ begin
         wait on din, clk;
         wait for 5 ns;
         report "tick " & integer'image(count) severity note;
-        pulse(valid, 1 ns);
+        pulse(tick, 1 ns);
         wait;
     end process timer_@;
 
@@ -259,7 +260,7 @@ begin
         b(3 downto 0) := bit_vector'("0101");
         u := (others => '1');
         assert std_logic'('1') = '1';
-        lbl_@ : i := parity(b) = '1';
+        lbl_@ : b(0) := parity(b);
     end process;
 
     dout <= data when state = run else (others => 'Z');
@@ -287,7 +288,7 @@ begin
     end block blk_@;
     inst_@ : comp_@ port map (valid, open);
     comp2_@ : component comp_@ port map (a => valid, y => open);
-    call_@ : pulse(valid, 2 ns);
+    call_@ : pulse(beat, 2 ns);
     postponed assert count < 256 report "overflow";
 end architecture rtl;
 
@@ -328,6 +329,94 @@ int CountLines(const std::string &text)
     return lines;
 }
 
+CSType *TypeNamed(CSSymTable *region, const char *name)
+{
+    return static_cast<CSType *>(region->IsSymbolDefined(name, -1, 0));
+}
+
+// bit_vector(high downto 0), a subtype declared in scope.
+CSType *BitVectorSubtype(CSSymTable *region, CSSymTable *scope, const char *name, int high)
+{
+    auto *indices = new CSTypeArray;
+    indices->Add(CSSymTable::NaturalType);
+    auto *ranges = new CSExprArray(1);
+    ranges->Add(new CSRangeExpr(CSSymTable::NaturalType,
+                                new CSIntegerLit(CSSymTable::NaturalType, high),
+                                new CSIntegerLit(CSSymTable::NaturalType, 0), CSRangeDownTo));
+    auto *subtype = new CSCArrayType(name, nullptr, TypeNamed(region, "bit_vector"),
+                                     TypeNamed(region, "bit"), indices, ranges);
+    scope->Add(subtype);
+    return subtype;
+}
+
+// type rec_t is record a : integer; b : bit_vector(3 downto 0); end record;
+CSType *MakeRecord(CSSymTable *region)
+{
+    auto *record = new CSRecordType("rec_t", region, nullptr);
+    auto *fields = new CSSymTable(nullptr, nullptr);
+    region->AddChild(fields);
+    auto field = [fields](CSRecordField *declared) {
+        fields->Add(declared);
+        return declared;
+    };
+    record->AddField(field(new CSRecordField("a", CSSymTable::IntegerType)));
+    record->AddField(
+        field(new CSRecordField("b", BitVectorSubtype(region, fields, "nibble_t", 3))));
+    return record;
+}
+
+// The library subprograms the corpus calls, with their profiles: the logic vector operators
+// and conversions, the clock edge test and the stand-ins of the corpus's own packages.
+void DeclareCorpusSubprograms(CSSymTable *region)
+{
+    auto *params = new CSSymTable(nullptr, nullptr);
+    region->AddChild(params);
+    auto constant = [params](const char *name, CSType *type) -> CSName * {
+        auto *formal = new CSConstantParam(name, type);
+        params->Add(formal);
+        return formal;
+    };
+    auto signal = [params](const char *name, CSType *type, CSPortMode mode) -> CSName * {
+        auto *formal = new CSPort(name, type, mode, CSGuardNone);
+        params->Add(formal);
+        return formal;
+    };
+    // A function with a result type, else a procedure.
+    auto declare = [region](const char *name, std::initializer_list<CSName *> formals,
+                            CSType *result) {
+        CSProcedureName *subprogram;
+        if (result) {
+            auto *function = new CSFunctionName(name, nullptr, 1, 0);
+            function->SetReturnType(result);
+            subprogram = function;
+        } else {
+            subprogram = new CSProcedureName(name, nullptr, 0);
+        }
+        auto *list = new CSFormalParams;
+        for (CSName *formal : formals)
+            list->Add(new CSFormalParam(formal));
+        subprogram->SetFormals(list);
+        region->Add(subprogram);
+    };
+    CSType *logicVector = TypeNamed(region, "std_logic_vector");
+    CSType *numeric = TypeNamed(region, "unsigned");
+    CSType *natural = CSSymTable::NaturalType;
+    CSType *integer = CSSymTable::IntegerType;
+    CSType *boolean = CSSymTable::BooleanType;
+    CSType *bit = TypeNamed(region, "bit");
+    declare("\"xor\"", {constant("l", logicVector), constant("r", logicVector)}, logicVector);
+    declare("\"+\"", {constant("l", numeric), constant("r", natural)}, numeric);
+    for (const char *op : {"\"=\"", "\"<\"", "\">\""})
+        declare(op, {constant("l", numeric), constant("r", natural)}, boolean);
+    declare("rising_edge", {signal("s", TypeNamed(region, "std_logic"), CSModeIn)}, boolean);
+    declare("to_integer", {constant("arg", numeric)}, natural);
+    declare("resize", {constant("arg", numeric), constant("new_size", natural)}, numeric);
+    declare("parity", {constant("v", TypeNamed(region, "bit_vector"))}, bit);
+    declare("checksum", {constant("a", integer), constant("b", integer)}, integer);
+    declare("pulse", {signal("s", bit, CSModeOut), constant("t", TypeNamed(region, "time"))},
+            nullptr);
+}
+
 } // namespace
 
 std::string MakeVhdlCorpus(int minimumLines)
@@ -342,10 +431,12 @@ void DeclareCorpusNames(CSSymTable *region)
 {
     // Names the region already declares (STANDARD's) keep their declarations.
     auto declare = [region](CSSymbol *symbol) {
-        if (region->IsSymbolDefined(symbol->GetNameStr(), -1, 0))
-            delete symbol;
-        else
+        if (CSSymbol *found = region->IsSymbolDefined(symbol->GetNameStr(), -1, 0)) {
+            if (found != symbol)
+                delete symbol;
+        } else {
             region->Add(symbol);
+        }
     };
     const char *types[] = {"bit",
                            "bit_vector",
@@ -384,25 +475,20 @@ void DeclareCorpusNames(CSSymTable *region)
                 for (const char *literal :
                      {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"})
                     literals->Add(region->Add(new CSEnumLiteral(literal)));
-            return new CSEnumType(name, nullptr, literals);
+            // Declared with their implicit operations, which statements over them use.
+            return new CSEnumType(name, region, literals);
         }
         if (logicVectors.count(name)) {
+            // Declared with their implicit operations.
             auto *indices = new CSTypeArray;
             indices->Add(CSSymTable::NaturalType);
-            auto *logic = static_cast<CSType *>(region->IsSymbolDefined("std_logic", -1, 0));
-            return new CSUCArrayType(name, nullptr, nullptr, logic, indices);
+            return new CSUCArrayType(name, region, nullptr, TypeNamed(region, "std_logic"),
+                                     indices);
         }
-        if (std::string(name) == "word_t") {
-            // array (7 downto 0) of bit (the corpus's words are bit-string literals)
-            auto *indices = new CSTypeArray;
-            indices->Add(CSSymTable::IntegerType);
-            auto *ranges = new CSExprArray(1);
-            ranges->Add(new CSRangeExpr(
-                CSSymTable::IntegerType, new CSIntegerLit(CSSymTable::IntegerType, 7),
-                new CSIntegerLit(CSSymTable::IntegerType, 0), CSRangeDownTo));
-            auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
-            return new CSCArrayType(name, nullptr, nullptr, bit, indices, ranges);
-        }
+        if (std::string(name) == "word_t")
+            return BitVectorSubtype(region, region, name, 7);
+        if (std::string(name) == "rec_t")
+            return MakeRecord(region);
         if (std::string(name) == "mem_t") {
             // array (0 to 15) of word_t
             auto *indices = new CSTypeArray;
@@ -411,25 +497,11 @@ void DeclareCorpusNames(CSSymTable *region)
             ranges->Add(new CSRangeExpr(CSSymTable::IntegerType,
                                         new CSIntegerLit(CSSymTable::IntegerType, 0),
                                         new CSIntegerLit(CSSymTable::IntegerType, 15), CSRangeTo));
-            auto *word = static_cast<CSType *>(region->IsSymbolDefined("word_t", -1, 0));
-            return new CSCArrayType(name, nullptr, nullptr, word, indices, ranges);
+            return new CSCArrayType(name, nullptr, nullptr, TypeNamed(region, "word_t"), indices,
+                                    ranges);
         }
-        if (std::string(name) == "rec_t") {
-            // record a : integer; b : bit_vector; end record (the corpus's aggregates name both)
-            auto *record = new CSRecordType(name, nullptr, nullptr);
-            auto *fields = new CSSymTable(nullptr, nullptr);
-            region->AddChild(fields);
-            auto *bits = static_cast<CSType *>(region->IsSymbolDefined("bit_vector", -1, 0));
-            record->AddField(static_cast<CSRecordField *>(
-                fields->Add(new CSRecordField("a", CSSymTable::IntegerType))));
-            record->AddField(
-                static_cast<CSRecordField *>(fields->Add(new CSRecordField("b", bits))));
-            return record;
-        }
-        if (std::string(name) == "ptr_t") {
-            auto *record = static_cast<CSType *>(region->IsSymbolDefined("rec_t", -1, 0));
-            return new CSAccessType(name, nullptr, nullptr, record);
-        }
+        if (std::string(name) == "ptr_t") // with deallocate and its other implicit operations
+            return new CSAccessType(name, region, nullptr, TypeNamed(region, "rec_t"));
         if (std::string(name) == "file_t")
             return new CSFileType(name, nullptr, nullptr, CSSymTable::IntegerType);
         return new TestType(name);
@@ -439,12 +511,6 @@ void DeclareCorpusNames(CSSymTable *region)
     auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
     for (const char *unit : {"fs", "ps", "ns", "us", "ms", "sec"})
         declare(new TestName(unit, nullptr, true));
-    for (const char *subprogram : {"rising_edge", "to_integer", "resize", "now", "parity",
-                                   "checksum", "pulse", "deallocate"}) {
-        auto *function = new CSFunctionName(subprogram, nullptr, 1, 0);
-        function->SetReturnType(bit);
-        declare(function);
-    }
     // resolved (s : std_ulogic_vector) return std_ulogic, the resolution function of
     // std_logic.
     auto *ulogic = static_cast<CSType *>(region->IsSymbolDefined("std_ulogic", -1, 0));
@@ -475,6 +541,7 @@ void DeclareCorpusNames(CSSymTable *region)
     for (const char *object : {"b", "p", "u"})
         declare(new TestName(object, bitVector));
     declare(new CSSignal("valid", bit, CSGuardNone));
+    DeclareCorpusSubprograms(region);
 }
 
 } // namespace zorakkit

@@ -13,10 +13,10 @@ namespace zorakkit {
 // numbered names until the text has at least minimumLines lines.
 std::string MakeVhdlCorpus(int minimumLines);
 
-// Declares in region what the corpus uses but does not declare to the classifier: its type
-// marks (also those it declares itself, since its declarations build nothing yet), physical
-// units, called subprograms, character literals and the objects of attribute names; names the
-// region declares already (the region of STANDARD) are left as they are.
+// Declares in region, the region of STANDARD, the library names the corpus uses without a use
+// clause: its type marks (as the types they are, with their implicit operations), physical
+// units, the called subprograms and operators with their profiles, character literals and the
+// objects of attribute names and call actuals; names STANDARD declares are left as they are.
 void DeclareCorpusNames(CSSymTable *region);
 
 } // namespace zorakkit

@@ -197,13 +197,6 @@ TestLibraries::TestLibraries()
     work->AddUnit(new TestEntity("ent", work), "ent", "prim");
 }
 
-void AddStandardPackage(const std::function<void(CSSymTable *)> &declare)
-{
-    auto *std = new CSLibrary("std", "std.kvl");
-    CSLibraries::GetAllLibraries()->Add(std);
-    AddPackage(std, "standard", declare);
-}
-
 TestLibraries::~TestLibraries()
 {
     delete CSLibraries::AllLibraries;

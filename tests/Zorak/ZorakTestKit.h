@@ -101,10 +101,6 @@ struct TestLibraries {
     CSLibrary *work;
 };
 
-// Adds library std with a package standard whose region holds what declare gives: what the
-// implicit context of every design unit makes visible. Call it inside InLibraryChild.
-void AddStandardPackage(const std::function<void(CSSymTable *)> &declare);
-
 // Runs body in a forked child in a scratch directory with the test libraries and a current
 // scope whose LIBRARY clauses name ieee and work; the result is body's text, or a failure.
 std::string InLibraryChild(const std::function<std::string(TestScope &)> &body);

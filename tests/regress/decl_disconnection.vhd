@@ -1,4 +1,5 @@
--- Guarded signals of a resolved subtype with disconnection specifications.
+-- Guarded signals of a resolved subtype; disconnection specifications are refused as not yet
+-- supported.
 package decl_disconnection_types is
   type bit_array is array (natural range <>) of bit;
   function wired_or (drivers : bit_array) return bit;
@@ -25,7 +26,7 @@ end decl_disconnection;
 architecture a of decl_disconnection is
   signal line_a : wbit register;
   signal line_b : wbit bus;
-  disconnect line_a : wbit after 2 ns;
-  disconnect others : wbit after 1 ns;
+  disconnect line_a : wbit after 2 ns; -- expect CSVHDL0269
+  disconnect others : wbit after 1 ns; -- expect CSVHDL0269
 begin
 end a;

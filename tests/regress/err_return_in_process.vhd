@@ -7,5 +7,5 @@ begin
   process
   begin
     return; -- expect CSVHDL0067
-  end process;
+  end process; -- expect CSVHDL0161
 end a;

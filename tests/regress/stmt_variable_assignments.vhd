@@ -1,4 +1,5 @@
--- Variable assignments to whole objects, elements, slices, fields and aggregates.
+-- Variable assignments to whole objects, elements, slices, fields and aggregates; aggregate
+-- targets are refused as not yet supported.
 entity stmt_variable_assignments is
 end stmt_variable_assignments;
 
@@ -17,7 +18,7 @@ begin
     v(7 downto 4) := "1010";
     p.left := i;
     p := (left => 2, right => 3);
-    (i, j) := pair'(p.right, p.left);
+    (i, j) := pair'(p.right, p.left); -- expect CSVHDL0269
     wait;
   end process;
 end a;

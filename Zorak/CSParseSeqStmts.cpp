@@ -1,0 +1,708 @@
+// Sequential statements of the parse context: labels, the statements open around the parser,
+// NEXT, EXIT and RETURN, the expressions of a fixed type, loop parameters, CASE choices,
+// assignment targets and waveforms, and WAIT statements.
+#include <cstring>
+
+#include "Common/CSError.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSRangeExpr.h"
+#include "Expressions/CSSignalAttrScanner.h"
+#include "Expressions/CSWaveExpr.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSCaseStmt.h"
+#include "VhdlStmt/CSLoopStmt.h"
+#include "VhdlStmt/CSProcess.h"
+#include "VhdlStmt/CSReturnStmt.h"
+#include "VhdlStmt/CSSignalAssignment.h"
+#include "VhdlStmt/CSWaitStmt.h"
+#include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
+#include "Zorak/CSCaseCoverage.h"
+#include "Zorak/CSParseContext.h"
+#include "Zorak/CSParserEngine.h"
+#include "Zorak/CSStmtChecks.h"
+#include "Zorak/CSWaveformOrder.h"
+
+namespace {
+
+const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
+                               "Illegal use of 'OTHERS'. Must not be combined with other choices "
+                               "and must be the last choice");
+const CSError MsgAmbiguousRange(CSErr_Error, "CSVHDL0027",
+                                "Bad range expression. Type is ambiguous");
+const CSError MsgNotTime(CSErr_Error, "CSVHDL0062", "Expression is not of type time.");
+const CSError MsgEndLabelUnexpected(CSErr_Error, "CSVHDL0063",
+                                    "Not expecting label '%s' at the end of an unlabelled "
+                                    "statement");
+const CSError MsgEndLabelMismatch(CSErr_Error, "CSVHDL0064",
+                                  "Label '%s' at the end of statement does not match. "
+                                  "Expecting '%s'");
+const CSError MsgLoopLabelUnknown(CSErr_Error, "CSVHDL0065",
+                                  "Label '%s' for NEXT/EXIT statetment does not match any "
+                                  "enclosing loop");
+const CSError MsgJumpOutsideLoop(CSErr_Error, "CSVHDL0066",
+                                 "NEXT/EXIT statetment outside a loop is not allowed");
+const CSError MsgReturnOutside(CSErr_Error, "CSVHDL0067",
+                               "RETURN statetment outside a subprogram is not allowed");
+const CSError MsgProcedureReturnValue(CSErr_Error, "CSVHDL0068",
+                                      "A RETURN from a procedure can't have an expression");
+const CSError MsgFunctionReturnEmpty(CSErr_Error, "CSVHDL0069",
+                                     "A RETURN from a function must be followed by an "
+                                     "expression");
+const CSError MsgReturnType(CSErr_Error, "CSVHDL0070",
+                            "Type mismatch. The RETURN value for FUNCTION '%s' must be of "
+                            "type '%s'");
+const CSError MsgNotBoolean(CSErr_Error, "CSVHDL0117",
+                            "Expression representing a 'condition' must be of type BOOLEAN");
+const CSError MsgForNotDiscrete(CSErr_Error, "CSVHDL0119",
+                                "Invalid FOR specification. Range is not of a discrete type");
+const CSError MsgReportNotString(CSErr_Error, "CSVHDL0129",
+                                 "Expression after REPORT must be of STRING type");
+const CSError MsgSeverityType(CSErr_Error, "CSVHDL0130",
+                              "Expression after SEVERITY must be of SEVERITY_LEVEL type");
+const CSError MsgCaseAmbiguous(CSErr_Error, "CSVHDL0131", "Ambigous type for CASE/WITH expression");
+const CSError MsgCaseType(CSErr_Error, "CSVHDL0132",
+                          "The CASE/WITH expression must be of a discrete type or a "
+                          "1-dimensional char array type of a locally static size");
+const CSError MsgChoiceType(CSErr_Error, "CSVHDL0133",
+                            "Type mismatch. Choice does not match CASE/WITH expression type "
+                            "'%s'");
+const CSError MsgChoiceNotStatic(CSErr_Error, "CSVHDL0134",
+                                 "The choice (%s) in a CASE/WITH statement is not locally static");
+const CSError MsgCaseSubtype(CSErr_Error, "CSVHDL0135",
+                             "The type of CASE/WITH expression is not a locally static subtype");
+const CSError MsgCaseSliceRange(CSErr_Error, "CSVHDL0136",
+                                "Range specified in a CASE/WITH expression must be locally "
+                                "static");
+const CSError MsgCaseInvalid(CSErr_Error, "CSVHDL0137", "Invalid CASE/WITH expression");
+const CSError MsgChoiceDuplicate(CSErr_Error, "CSVHDL0138",
+                                 "Duplicate choice in CASE/WITH statement -- %s");
+// The counts print as integers of any size (a full INTEGER range has 2^32 values).
+const CSError MsgChoicesMissing(CSErr_Error, "CSVHDL0139",
+                                "The number of choices for type '%s' must be '%s'. Only '%s' "
+                                "choice(s) given. Hint. Use OTHERS to specifiy missing "
+                                "choice(s)");
+const CSError MsgChoiceLength(CSErr_Error, "CSVHDL0140",
+                              "Choice length of '%d' does not match CASE/WITH expression length "
+                              "of '%d'");
+const CSError MsgAssignKind(CSErr_Error, "CSVHDL0141",
+                            "Illegal %s assignment. Identifier '%s' is not a %s.");
+const CSError MsgNotWritable(CSErr_Error, "CSVHDL0142",
+                             "Illegal assignment. Identifier '%s' is not writable.");
+const CSError MsgBadTarget(CSErr_Error, "CSVHDL0143", "Invalid target for an assignment -- '%s'");
+const CSError MsgRhsType(CSErr_Error, "CSVHDL0149",
+                         "Bad assignment. Expression on RHS is not of type '%s'");
+const CSError MsgBadAssignOperator(CSErr_Error, "CSVHDL0150",
+                                   "Bad assignment operator. Use ':=' for a VARIABLE or '<=' for "
+                                   "a SIGNAL");
+const CSError MsgWaitInFunction(CSErr_Error, "CSVHDL0159",
+                                "WAIT statements are not allowed in a FUNCTION subprogram");
+const CSError MsgWaitWithSensitivity(CSErr_Error, "CSVHDL0160",
+                                     "WAIT statements are not allowed in a PROCESS with a "
+                                     "sensitivity list");
+const CSError MsgUnaffected(CSErr_Error, "CSVHDL0166",
+                            "UNAFFECTED is not legal in a sequential signal assignment");
+const CSError MsgNegativeTime(CSErr_Error, "CSVHDL0167",
+                              "Negative time expressions are not allowed");
+const CSError MsgNotReadable(CSErr_Error, "CSVHDL0168", "Identifier '%s' is not readable");
+const CSError MsgChoiceNotArray(CSErr_Error, "CSVHDL0199",
+                                "Choice '%s' is not an array type or does not reduce to an "
+                                "aggregate or a string literal");
+const CSError MsgWaveOrder(CSErr_Error, "CSVHDL0218",
+                           "In a multi-wave waveform, all secondary waves must have non-zero "
+                           "(ascending) delay expressions");
+const CSError MsgNotSupported(CSErr_Error, "CSVHDL0269", "%s not yet supported");
+const CSError MsgNoStaticRange(CSErr_InternalError, nullptr,
+                               "Could not get range of a static type?");
+
+// The expression is of the type's base type; a type the STANDARD in use does not publish
+// (null) accepts every expression.
+int SameBaseType(const CSExpr *expr, const CSType *type)
+{
+    if (!type)
+        return 1;
+    return expr->GetType() && expr->GetBaseType() == type->GetBaseType();
+}
+
+// The object a target or a sensitivity entry names: the name of a name expression, the
+// prefix name of an indexed, slice or selected name; null for anything else.
+CSName *ObjectOfName(const CSExpr *expr)
+{
+    if (expr->IsNameExpr())
+        return static_cast<const CSNameExpr *>(expr)->GetValue();
+    if (expr->IsPrefixedExpr())
+        return static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
+    return nullptr;
+}
+
+// Collects the names read inside the suffixes of a prefixed target.
+class ReadNames : public CSExprIterHelper {
+public:
+    explicit ReadNames(const CSName *object) : m_object(object) {}
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr())
+            return;
+        CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        if (name == m_object)
+            return;
+        const CSPortMode mode = name->GetMode();
+        if (mode == CSModeOut || mode == CSModeLinkage)
+            MsgNotReadable.PrintExpr(expr, name->GetNameStr());
+    }
+
+private:
+    const CSName *m_object;
+};
+
+bool IsFormalOf(const CSName *object, const CSSymbol *subprogram)
+{
+    const auto *procedure = dynamic_cast<const CSProcedureName *>(subprogram);
+    const CSFormalParams *formals = procedure ? procedure->GetFormals() : nullptr;
+    for (int i = 0; formals && i < formals->GetSize(); ++i)
+        if (formals->GetAt(i)->GetName() == object)
+            return true;
+    return false;
+}
+
+CSStatement *LabelledReturn(CSLabelName *label, CSExpr *value)
+{
+    auto *statement = new CSReturnStmt(value);
+    if (label)
+        statement->SetLabel(label);
+    return statement;
+}
+
+} // namespace
+
+CSExprText::CSExprText(const CSExpr *expr) : m_text(expr->AsAString()) {}
+
+CSExprText::~CSExprText()
+{
+    delete[] m_text;
+}
+
+int FinalizeTypedExpr(CSExpr *&expr, const CSType *type, const CSError &message)
+{
+    TheParseContext.FinalizeExpression(expr, type, 1, 1);
+    if (!expr || expr->IsBad() || SameBaseType(expr, type))
+        return 1;
+    message.PrintExpr(expr);
+    return 0;
+}
+
+// ---------------------------------------------------------------------- labels and nesting
+
+CSLabelName *CSParseContext::DeclareLabel(const char *name)
+{
+    CheckRedeclaration(name);
+    auto *label = new CSLabelName(name);
+    CSCurrentScope->Add(label);
+    return label;
+}
+
+void CSParseContext::CheckStatementEndLabel(const CSStatement *statement, const char *found)
+{
+    if (!found || !statement)
+        return;
+    const CSLabelName *label = statement->GetLabel();
+    if (!label)
+        ReportAtScanner(MsgEndLabelUnexpected, found);
+    else if (std::strcmp(label->GetNameStr(), found) != 0)
+        ReportAtScanner(MsgEndLabelMismatch, found, label->GetNameStr());
+}
+
+void CSParseContext::OpenStatement(CSStatement *statement)
+{
+    m_statementStack.Add(statement);
+}
+
+void CSParseContext::CloseStatement(const CSStatement *statement)
+{
+    for (int i = m_statementStack.GetUpperBound(); i >= 0; --i) {
+        CSStatement *open = m_statementStack.GetAt(i);
+        m_statementStack.RemoveAt(i);
+        if (open == statement)
+            return;
+        delete open;
+    }
+}
+
+void CSParseContext::ReleaseOpenStatements()
+{
+    for (int i = m_statementStack.GetUpperBound(); i >= 0; --i)
+        delete m_statementStack.GetAt(i);
+    m_statementStack.RemoveAll();
+    ClearPendingSensitivity();
+    m_process = nullptr;
+}
+
+// ------------------------------------------------------------------- NEXT, EXIT, RETURN
+
+CSStatement *CSParseContext::MakeNextExitStmt(CSLabelName *label, const char *loopLabel,
+                                              CSExpr *condition, int next)
+{
+    CSStatement *target = nullptr;
+    bool anyLoop = false;
+    for (int i = m_statementStack.GetUpperBound(); i >= 0 && !target; --i) {
+        CSStatement *open = m_statementStack.GetAt(i);
+        if (!dynamic_cast<CSLoopStmt *>(open))
+            continue;
+        anyLoop = true;
+        if (!loopLabel ||
+            (open->GetLabel() && std::strcmp(open->GetLabel()->GetNameStr(), loopLabel) == 0))
+            target = open;
+    }
+    if (!anyLoop)
+        ReportAtScanner(MsgJumpOutsideLoop);
+    else if (!target)
+        ReportAtScanner(MsgLoopLabelUnknown, loopLabel);
+    CSStatement *jump = next ? static_cast<CSStatement *>(new CSNextStmt(condition, target))
+                             : new CSExitStmt(condition, target);
+    if (label)
+        jump->SetLabel(label);
+    return jump;
+}
+
+CSStatement *CSParseContext::MakeReturnStmt(CSLabelName *label, CSExpr *value, int written)
+{
+    // Sequential statements stand in process and subprogram bodies only: a RETURN without
+    // subprogram is one of a process.
+    if (m_subprogramStack.GetSize() == 0 && m_process) {
+        ReportAtScanner(MsgReturnOutside);
+        delete value;
+        return new CSNullStmt;
+    }
+    if (m_subprogramStack.GetSize() == 0) {
+        // The body of a subprogram whose specification could not be made.
+        FinalizeExpression(value, nullptr, 1, 1);
+        return LabelledReturn(label, value);
+    }
+    auto *subprogram =
+        static_cast<CSName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    if (subprogram->IsFunctionName()) {
+        const CSType *result = subprogram->GetType();
+        if (!value) {
+            if (!written)
+                ReportAtScanner(MsgFunctionReturnEmpty);
+        } else {
+            FinalizeExpression(value, result, 1, 1);
+            if (value && !value->IsBad() && result && !SameBaseType(value, result))
+                MsgReturnType.PrintExpr(value, subprogram->GetNameStr(),
+                                        result->GetBaseType()->GetNameStr());
+        }
+    } else if (value || written) {
+        ReportAtScanner(MsgProcedureReturnValue);
+        delete value;
+        value = nullptr;
+    }
+    return LabelledReturn(label, value);
+}
+
+// ------------------------------------------------------------ expressions of fixed types
+
+CSExpr *CSParseContext::FinalizeCondition(CSExpr *condition)
+{
+    if (condition && !FinalizeTypedExpr(condition, CSSymTable::BooleanType, MsgNotBoolean))
+        condition->MakeBad();
+    return condition;
+}
+
+CSExpr *CSParseContext::FinalizeReportExpr(CSExpr *report)
+{
+    if (report && !FinalizeTypedExpr(report, CSSymTable::StringType, MsgReportNotString)) {
+        delete report;
+        return nullptr;
+    }
+    return report;
+}
+
+CSExpr *CSParseContext::FinalizeSeverityExpr(CSExpr *severity)
+{
+    if (severity &&
+        !FinalizeTypedExpr(severity, CSSymTable::SeverityLevelType, MsgSeverityType)) {
+        delete severity;
+        return nullptr;
+    }
+    return severity;
+}
+
+CSExpr *CSParseContext::FinalizeTimeExpr(CSExpr *time)
+{
+    if (!FinalizeTypedExpr(time, CSSymTable::TimeType, MsgNotTime)) {
+        delete time;
+        return new CSPhysicalLit(CSSymTable::TimeType, 0);
+    }
+    if (time && time->IsPhysicalLiteral() && static_cast<CSPhysicalLit *>(time)->GetValue() < 0) {
+        MsgNegativeTime.PrintExpr(time);
+        static_cast<CSPhysicalLit *>(time)->SetValue(0);
+    }
+    return time;
+}
+
+// --------------------------------------------------------------------- loop parameters
+
+CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, int generate)
+{
+    CSType *type = CSSymTable::IntegerType;
+    if (range && !range->IsBad()) {
+        FinalizeExpression(range, nullptr, 1, 1);
+        const CSType *rangeType = range ? range->GetType() : nullptr;
+        if (!rangeType)
+            ReportAtScanner(MsgAmbiguousRange);
+        else if (rangeType->IsDiscreteType())
+            type = MakeSubtypeIndication(rangeType->GetBaseType(), range->Dup(), nullptr,
+                                         nullptr);
+        else
+            ReportAtScanner(MsgForNotDiscrete);
+    }
+    if (generate)
+        return new CSGenerateParam(name, type);
+    return new CSLoopParam(name, type);
+}
+
+// --------------------------------------------------------------------------- CASE choices
+
+namespace {
+
+// The values a choice stands for, for the completeness count.
+CSCaseCount ChoiceValueCount(const CSExpr *choice)
+{
+    if (choice->IsRangeExpr())
+        return static_cast<const CSRangeExpr *>(choice)->GetRawLength();
+    return 1;
+}
+
+// The number of elements of an array choice (a string or bit-string literal); -1 otherwise.
+int ArrayChoiceLength(const CSExpr *choice)
+{
+    if (choice->IsStringLiteral())
+        return static_cast<const CSStringLit *>(choice)->GetSize();
+    return -1;
+}
+
+// The number of elements of a constrained one-dimensional array type; -1 without a static
+// range.
+int ArrayTypeLength(const CSType *type)
+{
+    int left = 0;
+    int right = 0;
+    int direction = 0;
+    if (!type->GetConstRange(left, right, direction, 1))
+        return -1;
+    if (direction == 0)
+        return 0;
+    return (right - left + direction) * direction;
+}
+
+// The CASE expression of a character array type is one of the accepted forms.
+bool CheckArrayCaseExpr(const CSExpr *selector, const CSType *type)
+{
+    if (selector->IsPrefixedExpr() &&
+        !static_cast<const CSPrefixedExpr *>(selector)->IsLocallyStaticSuffix()) {
+        MsgCaseSliceRange.PrintExpr(selector);
+        return false;
+    }
+    if (selector->IsNameExpr() || selector->IsFunctionCall() || selector->IsTypeConversion() ||
+        selector->IsPrefixedExpr()) {
+        if (type->IsUnConstrained() || !type->IsLocallyStatic()) {
+            MsgCaseSubtype.PrintExpr(selector);
+            return false;
+        }
+        return true;
+    }
+    MsgCaseInvalid.PrintExpr(selector);
+    return false;
+}
+
+} // namespace
+
+void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
+{
+    CSExpr *selector = statement->GetCaseExpr();
+    if (!selector)
+        return;
+    FinalizeExpression(selector, nullptr, 0, 1);
+    statement->SetCaseExpr(selector, 1);
+    if (!selector || selector->IsBad() || !selector->GetType()) {
+        if (selector && !selector->IsBad())
+            MsgCaseAmbiguous.PrintExpr(selector);
+        return;
+    }
+    const CSType *type = selector->GetType();
+    int length = -1;
+    if (!type->IsDiscreteType()) {
+        const auto *array =
+            dynamic_cast<const CSUCArrayType *>(type->IsArrayType() ? type : nullptr);
+        if (!array || array->GetNumDimensions() != 1 || !array->IsCharType()) {
+            MsgCaseType.PrintExpr(selector);
+            return;
+        }
+        if (!CheckArrayCaseExpr(selector, type))
+            return;
+        length = ArrayTypeLength(type);
+    }
+    CSExpr::EVALStatic(selector);
+    statement->SetCaseExpr(selector, 1);
+    const CSType *base = type->GetBaseType();
+
+    bool countChoices = true;
+    CSCaseCount covered = 0;
+    CSExprArray accepted(0);
+    CSStatementArray *alternatives = statement->GetStatements();
+    const int count = alternatives ? alternatives->GetSize() : 0;
+    for (int a = 0; a < count; ++a) {
+        auto *alternative = static_cast<CSWhenPart *>(alternatives->GetAt(a));
+        CSExprArray *choices = alternative->GetChoices();
+        if (!choices) {
+            if (a != count - 1)
+                MsgOthersNotLast.PrintExpr(alternative);
+            countChoices = false;
+            continue;
+        }
+        for (int c = 0; c < choices->GetSize(); ++c) {
+            CSExpr *choice = choices->GetAt(c);
+            FinalizeExpression(choice, type, 1, 1);
+            choices->SetAt(c, choice);
+            if (!choice || choice->IsBad())
+                continue;
+            if (!SameBaseType(choice, base)) {
+                MsgChoiceType.PrintExpr(choice, base->GetNameStr());
+                countChoices = false;
+                continue;
+            }
+            if (!choice->IsLocallyStatic()) {
+                MsgChoiceNotStatic.PrintExpr(choice, CSExprText(choice).c_str());
+                countChoices = false;
+                continue;
+            }
+            if (length >= 0) {
+                const int choiceLength = ArrayChoiceLength(choice);
+                if (choiceLength < 0) {
+                    MsgChoiceNotArray.PrintExpr(choice, CSExprText(choice).c_str());
+                    countChoices = false;
+                    continue;
+                }
+                if (choiceLength != length) {
+                    MsgChoiceLength.PrintExpr(choice, choiceLength, length);
+                    countChoices = false;
+                    continue;
+                }
+            }
+            const CSExpr *overlap = nullptr;
+            for (int k = accepted.GetSize() - 1; k >= 0 && !overlap; --k)
+                if (choice->DoesChoiceOverlap(accepted.GetAt(k)) > 0 ||
+                    choice->IsValueSameAs(accepted.GetAt(k)))
+                    overlap = accepted.GetAt(k);
+            if (overlap) {
+                MsgChoiceDuplicate.PrintExpr(choice, CSExprText(choice).c_str());
+                countChoices = false;
+                continue;
+            }
+            accepted.Add(choice);
+            covered += ChoiceValueCount(choice);
+        }
+    }
+    if (!countChoices)
+        return;
+    if (length < 0) {
+        int left = 0;
+        int right = 0;
+        int direction = 0;
+        // A subtype whose range is not static is covered over its base type.
+        if (!type->GetConstRange(left, right, direction, 1) &&
+            !base->GetConstRange(left, right, direction, 1)) {
+            ReportAtScanner(MsgNoStaticRange);
+            return;
+        }
+        const CSCaseCoverage required = CSCaseCoverage::OfRange(left, right, direction);
+        if (!required.IsCoveredBy(covered))
+            MsgChoicesMissing.PrintExpr(statement, type->GetNameStr(),
+                                        required.RequiredText().c_str(),
+                                        CSCaseCoverage::Text(covered).c_str());
+        return;
+    }
+    const CSType *element = static_cast<const CSUCArrayType *>(type)->GetElementType();
+    int left = 0;
+    int right = 0;
+    int direction = 0;
+    element->GetBaseType()->GetConstRange(left, right, direction, 1);
+    const CSCaseCount values = CSCaseCoverage::OfRange(left, right, direction).Required();
+    const CSCaseCoverage required = CSCaseCoverage::OfArray(static_cast<long long>(values), length);
+    if (required.IsShortOf(covered))
+        MsgChoicesMissing.PrintExpr(statement, type->GetNameStr(), required.RequiredText().c_str(),
+                                    CSCaseCoverage::Text(covered).c_str());
+}
+
+// ------------------------------------------------------------------------- assignments
+
+int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
+{
+    if (!target->GetType()) {
+        MsgBadTarget.PrintExpr(target, CSExprText(target).c_str());
+        return 0;
+    }
+    CSName *object = ObjectOfName(target);
+    if (!object) {
+        MsgBadTarget.PrintExpr(target, CSExprText(target).c_str());
+        return 0;
+    }
+    if (target->IsPrefixedExpr()) {
+        ReadNames reads(object);
+        target->Iterate(&reads);
+    }
+    const char *kind = variable ? "VARIABLE" : "SIGNAL";
+    const bool rightKind = variable ? object->IsVariable() : object->IsSignal();
+    if (!rightKind) {
+        MsgAssignKind.PrintExpr(target, kind, object->GetNameStr(), kind);
+        return 0;
+    }
+    const CSPortMode mode = object->GetMode();
+    if (mode == CSModeIn || mode == CSModeLinkage)
+        MsgNotWritable.PrintExpr(target, object->GetNameStr());
+    if (!variable && !m_process && m_subprogramStack.GetSize() &&
+        !IsFormalOf(object, m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound())))
+        MsgAssignKind.PrintExpr(target, "SIGNAL", object->GetNameStr(),
+                                "subprogram parameter and containing subprogram is not in a "
+                                "process");
+    return 1;
+}
+
+void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
+{
+    CSExpr *value = statement->GetValue();
+    CSExpr *target = statement->GetTarget();
+    if (!value || !target)
+        return;
+    if (target->IsAggregate()) {
+        ReportNotSupported("Aggregate assignment targets");
+        target->MakeBad();
+        return;
+    }
+    FinalizeExpression(target, nullptr, 0, 0);
+    statement->SetTarget(target, 0);
+    if (!target || target->IsBad() || !CheckAssignmentTarget(target, 1))
+        return;
+    CSExpr::EVALStatic(target);
+    statement->SetTarget(target, 0);
+    FinalizeExpression(value, target->GetType(), 1, 1);
+    statement->SetValue(value, 0);
+    if (value && !value->IsBad() && !SameBaseType(value, target->GetType()))
+        MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
+}
+
+void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull)
+{
+    CSExpr *target = statement->GetTarget();
+    CSExprArray *waveform = statement->GetWaveform();
+    if (!waveform)
+        ReportAtScanner(MsgUnaffected);
+    if (!target)
+        return;
+    if (target->IsAggregate()) {
+        ReportNotSupported("Aggregate assignment targets");
+        target->MakeBad();
+        return;
+    }
+    FinalizeExpression(target, nullptr, 0, 0);
+    statement->SetTarget(target, 0);
+    if (!target || target->IsBad())
+        return;
+    if (!CheckAssignmentTarget(target, 0)) {
+        target->MakeBad();
+        return;
+    }
+    CSExpr::EVALStatic(target);
+    statement->SetTarget(target, 0);
+    int nullCount = 0;
+    const int size = waveform ? waveform->GetSize() : 0;
+    for (int i = 0; i < size; ++i) {
+        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
+        CSExpr *value = element->GetWave();
+        if (value->IsNullExpr()) {
+            value->SetType(target->GetType());
+            ++nullCount;
+            continue;
+        }
+        FinalizeExpression(value, target->GetType(), 1, 1);
+        element->ReplaceWave(value);
+        if (value && !value->IsBad() && !SameBaseType(value, target->GetType()))
+            MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
+    }
+    CheckWaveformOrder(waveform);
+    if (size && nullCount == size && dropNull) {
+        statement->SetWaveform(nullptr);
+        nullCount = 0;
+    }
+    if (m_process)
+        AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
+}
+
+void CSParseContext::AddProcessDrivers(CSExpr *target, CSProcess *process, int nullTransaction)
+{
+    CSSignalAssignAttrs attrs(process, nullTransaction, m_nonZeroDelaySeen);
+    CSSignalAttrScanner scanner(CSScanDriver, &attrs);
+    target->Iterate(&scanner);
+}
+
+void CSParseContext::CheckWaveformOrder(const CSExprArray *waveform)
+{
+    const int index = MisorderedWaveIndex(waveform);
+    if (index >= 0)
+        MsgWaveOrder.PrintExpr(waveform->GetAt(index));
+}
+
+CSStatement *CSParseContext::MakeBadAssignmentStmt(CSExpr *target)
+{
+    if (target)
+        MsgBadAssignOperator.PrintExpr(target);
+    else
+        ReportAtScanner(MsgBadAssignOperator);
+    delete target;
+    return new CSNullStmt;
+}
+
+// ----------------------------------------------------------------------------------- WAIT
+
+void CSParseContext::SetImplicitWaitSensitivity(CSWaitStmt *statement, CSExpr *condition)
+{
+    if (!condition || condition->IsBad())
+        return;
+    auto *signals = new CSExprArray;
+    condition->ExtractSensitivity(signals);
+    if (signals->GetSize())
+        statement->SetSensitivity(signals);
+    else
+        delete signals;
+}
+
+void CSParseContext::NoteWaitStatement(CSWaitStmt *)
+{
+    if (m_subprogramStack.GetSize() == 0) {
+        // Without process either: the body of a subprogram whose specification could not
+        // be made.
+        if (!m_process)
+            return;
+        if (m_process->HasSensitivity())
+            ReportAtScanner(MsgWaitWithSensitivity);
+        m_process->MakeProcessWaitFlag();
+        return;
+    }
+    auto *subprogram =
+        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    if (subprogram->IsFunctionName())
+        ReportAtScanner(MsgWaitInFunction);
+    subprogram->HasWait(1);
+}
+
+void CSParseContext::ReportNotSupported(const char *what)
+{
+    ReportAtScanner(MsgNotSupported, what);
+}
