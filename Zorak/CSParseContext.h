@@ -517,8 +517,8 @@ private:
     int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
     int m_savedVital2000 = 0;                // the switch before that clause
     int m_interfaceKind = kNoInterface;      // the interface list being collected
-    CSProcedureName *m_subprogram = nullptr; // the specification being read; owned until
-                                             // EndSubprogram
+    CSProcedureName *m_subprogram = nullptr; // the subprogram declaration being read; owned
+                                             // until EndSubprogram
 };
 
 // The analyser's one parse context.

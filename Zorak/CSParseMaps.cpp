@@ -92,6 +92,24 @@ bool FitsFormalType(const CSExpr *expr, const CSType *type)
     return expr->IsBad() || !type || expr->GetBaseType() == type->GetBaseType();
 }
 
+// A generic's actual has the formal's type and is globally static. The actual is finalised
+// against the formal's type; false when the type does not fit, after the report at
+// typeErrorAt (null: at the actual itself).
+bool CheckGenericActual(CSParseContext &context, CSActualParamBase *element, const CSName *formal,
+                        const CSExpr *typeErrorAt)
+{
+    context.FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, 1);
+    CSExpr *actual = element->GetActual();
+    if (!FitsFormalType(actual, formal->GetType())) {
+        MsgGenericType.PrintExpr(typeErrorAt ? typeErrorAt : actual, formal->GetNameStr(),
+                                 TypeNameOf(formal->GetType()));
+        return false;
+    }
+    if (!actual->IsBad() && !actual->IsGloballyStatic())
+        MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
+    return true;
+}
+
 // LRM 93 1.1.1.2: the modes a port may be associated with.
 void CheckPortModes(CSPortMode formal, const CSName *actual, const CSExpr *where)
 {
@@ -171,17 +189,8 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
         }
         CSActualParamBase *element = map->GetAt(i);
         CSName *formal = formals->GetName(i);
-        if (element->GetActual()) {
-            FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, 1);
-            CSExpr *actual = element->GetActual();
-            if (!FitsFormalType(actual, formal->GetType())) {
-                MsgGenericType.PrintExpr(actual, formal->GetNameStr(),
-                                         TypeNameOf(formal->GetType()));
-                continue;
-            }
-            if (!actual->IsBad() && !actual->IsGloballyStatic())
-                MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
-        }
+        if (element->GetActual() && !CheckGenericActual(*this, element, formal, nullptr))
+            continue;
         element->SetName(formal);
         marked[static_cast<size_t>(i)] = 1;
     }
@@ -195,15 +204,8 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
         CSName *formal = formals->GetName(found);
         if (marked[static_cast<size_t>(found)])
             MsgGenericTwice.PrintExpr(where, formal->GetNameStr());
-        if (element->GetActual()) {
-            FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, 1);
-            CSExpr *actual = element->GetActual();
-            if (!FitsFormalType(actual, formal->GetType()))
-                MsgGenericType.PrintExpr(where, formal->GetNameStr(),
-                                         TypeNameOf(formal->GetType()));
-            else if (!actual->IsBad() && !actual->IsGloballyStatic())
-                MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
-        }
+        if (element->GetActual())
+            CheckGenericActual(*this, element, formal, where);
         element->SetName(formal);
         marked[static_cast<size_t>(found)] = 1;
     }
