@@ -11,6 +11,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSNumUtil.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
@@ -65,8 +66,9 @@ bool ReadRange(const CSType *subject, int dimension, StaticRange &range)
         range.real = true;
         if (!subject->GetConstRange(range.realLeft, range.realRight, range.direction))
             return false;
-        range.left = static_cast<LONGLONG>(range.realLeft);
-        range.right = static_cast<LONGLONG>(range.realRight);
+        // The whole-number view of a real range: REAL'LOW lies far outside 64 bits.
+        range.left = CSSaturatingToInt64(range.realLeft);
+        range.right = CSSaturatingToInt64(range.realRight);
         return true;
     }
     if (subject->IsPhysicalType()) {

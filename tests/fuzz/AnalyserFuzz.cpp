@@ -21,6 +21,7 @@
 #include "VhdlBase/CSStdLibs.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VHDLLexer.h"
@@ -121,6 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     CSError::SetMaxErrorCount(0);
     InitRwords(nullptr);
     InitTokenNames();
+    InstallSliceSubtypeMaker(); // as zorak does before its first file
     return 0;
 }
 
