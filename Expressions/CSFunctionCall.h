@@ -93,6 +93,15 @@ public:
     static void ClearAccelMap();
     // Drops the cached id of a subprogram that is being freed.
     static void ForgetAccelId(const CSSymbol *subprogram);
+    // The call of a subprogram written in VHDL: the callee's frame prepared, the actuals
+    // stored into its formals, the call, then the result into target (or a new stack
+    // item) or the OUT and INOUT formals copied back. Answers the result's id, the
+    // default id for a procedure.
+    CSEId CodeGenUserDefined(CSElabInfo *info, const CSEId *target);
+    // The same for a call whose formals cannot be written in place (the subprogram calls
+    // itself, or an association has a formal part): the actuals go into temporaries that
+    // the call instruction copies into the callee's fresh frame.
+    CSEId CodeGenRecursive(CSElabInfo *info, const CSEId *target);
 
 protected:
     CSFunctionCall() = default; // dynamic creation
