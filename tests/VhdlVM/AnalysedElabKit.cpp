@@ -2,15 +2,18 @@
 #include "AnalysedElabKit.h"
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "ElabTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace elabtest {
@@ -48,11 +51,14 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
             return "package " + name + " is not in work\n";
         Load("work", name + "(body)");
     }
+    // Run-time errors write the VHDL call stack to the standard output.
+    std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
     try {
         CSLibraries::ElaboratePackages();
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
     }
+    std::cout.rdbuf(output);
     std::string text = reports.str();
     text += inspect ? inspect() : GlobalObjects();
     CSError::UnInstallStream();
@@ -89,6 +95,24 @@ std::string GlobalObjects()
             record->PrintObjects(objects);
             return objects.str();
         }
+    }
+    return "";
+}
+
+std::string SubprogramListing(const std::string &name)
+{
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        const short *code = record->GetCombinedCode();
+        if (!record->IsSubprogram() || !code || name != record->GetName())
+            continue;
+        int count = 0;
+        while (code[count] != CSOp_Sentinel) {
+            const int length = CSInstructionLength(code + count);
+            if (length <= 0)
+                break;
+            count += length;
+        }
+        return Instructions(code, count);
     }
     return "";
 }

@@ -26,6 +26,10 @@ AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::st
 // The objects of "*global*" with their values, one a line; "" before any elaboration.
 std::string GlobalObjects();
 
+// The code of the subprogram whose record is named name, one instruction a line as the
+// disassembler writes it without the index column, up to its sentinel; "" when none.
+std::string SubprogramListing(const std::string &name);
+
 // The lines of text that start with prefix (a package's label, say), in order.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
 

@@ -1,0 +1,147 @@
+// Statements and calls of VHDL subprograms, run at elaboration: package constants computed
+// by calls of the functions of another package, read back from "*global*".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AnalysedElabKit.h"
+#include "TestSupport.h"
+#include "TreeKit.h"
+
+namespace {
+
+using elabtest::ElaborateAnalysed;
+using elabtest::LinesStartingWith;
+
+std::string Fixture(const char *name)
+{
+    return korvantest::ReadFile(std::string(KORVAN_FIXTURES) + "/elab/" + name);
+}
+
+struct Value {
+    const char *constant;
+    const char *value;
+    const char *what;
+};
+
+// The constants of package vals in statements.vhd, in declaration order.
+const Value kStatementValues[] = {
+    {"pick_1", "10", "table entry of a single choice"},
+    {"pick_3", "20", "second choice of an alternative"},
+    {"pick_6", "30", "inside a range choice"},
+    {"pick_0", "0", "unbiased table entry below the smallest choice"},
+    {"pick_8", "0", "past the last entry"},
+    {"pick_low", "0", "far below the table"},
+    {"sparse_0", "1", "compare chain"},
+    {"sparse_1000", "2", "compare chain, second choice"},
+    {"sparse_500", "3", "compare chain falls to OTHERS"},
+    {"hundreds_99", "4", "below a biased table"},
+    {"hundreds_101", "2", "inside a biased table"},
+    {"hundreds_103", "4", "the last entry of a biased table"},
+    {"extremes_low", "1", "choice INTEGER'LOW"},
+    {"extremes_0", "2", "choice 0 between the extremes"},
+    {"extremes_high", "3", "choice INTEGER'HIGH"},
+    {"extremes_1", "4", "OTHERS between the extremes"},
+    {"hue_red", "1", "enumeration selector"},
+    {"hue_blue", "2", "enumeration range choice"},
+    {"hue_black", "3", "enumeration OTHERS"},
+    {"loop_last_v", "3", "FOR with NEXT and EXIT"},
+    {"loop_down_v", "7", "descending FOR, then a null range"},
+    {"while_once_v", "7", "WHILE that runs once"},
+    {"dead_branches_v", "3", "static IF conditions"},
+    {"down_2", "100", "a function calling itself"},
+    {"even_3", "false", "mutual recursion"},
+    {"odd_3", "true", "mutual recursion the other way"},
+    {"via_out_v", "7", "OUT actual that is a variable"},
+    {"via_inout_v", "9", "INOUT actuals, first"},
+    {"second_of_swap_v", "5", "INOUT actuals, second"},
+    {"stored_pick_v", "30", "a call result stored into a package variable"},
+};
+
+TEST(CSStmtCodeGen, ConstantsComputedByCallsTakeTheirValues)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("statements.vhd"), {"funcs", "vals"});
+    ASSERT_EQ(run.analysis, "");
+    std::string expected;
+    for (const Value &value : kStatementValues)
+        expected += std::string(":work:vals:") + value.constant + " = " + value.value + "\n";
+    EXPECT_EQ(LinesStartingWith(run.text, ":work:vals:"), expected);
+    EXPECT_EQ(run.text.find("Error"), std::string::npos) << run.text;
+}
+
+// Run-time errors of subprograms called at elaboration: the message at the statement, the
+// VHDL call stack, and elaboration stops.
+TEST(CSStmtCodeGen, RunTimeErrorsReportTheStatementAndTheCallStack)
+{
+    const std::string funcs = R"(package funcs is
+    function no_return(x : integer) return integer;
+    function to_natural(x : integer) return natural;
+    function outer(x : integer) return integer;
+end package funcs;
+package body funcs is
+    function no_return(x : integer) return integer is
+    begin
+        case x is
+            when 1 => return 1;
+            when others => null;
+        end case;
+    end function no_return;
+    function to_natural(x : integer) return natural is
+    begin
+        return x;
+    end function to_natural;
+    function outer(x : integer) return integer is
+        variable n : natural;
+    begin
+        n := to_natural(x);
+        return n;
+    end function outer;
+end package body funcs;
+)";
+    struct Case {
+        const char *constant;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"constant c : integer := no_return(2);",
+         "Error: CSSIM0043: design.vhd: (line 7): Function 'no_return' terminated without "
+         "executing a RETURN statement.\n"
+         "    At design.vhd: (line 9)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 27)\n        Instance = :\n"
+         "-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"},
+        {"constant c : integer := outer(-3);",
+         "Error: CSSIM0023: design.vhd: (line 16): Value -3 out of range (0, 2147483647)\n"
+         "    At design.vhd: (line 16)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 21)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 27)\n        Instance = :\n"
+         "-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"},
+    };
+    for (const Case &c : cases) {
+        const elabtest::AnalysedRun run =
+            ElaborateAnalysed(funcs + "use work.funcs.all;\npackage vals is\n    " + c.constant +
+                                  "\nend package vals;\n",
+                              {"funcs", "vals"});
+        ASSERT_EQ(run.analysis, "");
+        EXPECT_EQ(run.text, c.expected) << c.constant;
+    }
+}
+
+// The dispatch code of CASE statements: jump tables unbiased (pick) and biased (hundreds),
+// compare chains for a wide span (sparse) and for choices at both ends of INTEGER
+// (extremes), whose span only 64 bits hold.
+TEST(CSStmtCodeGen, CaseStatementsDispatchByTableOrChain)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("statements.vhd"), {"funcs", "vals"}, [] {
+            std::string text;
+            for (const char *function : {"pick", "hundreds", "sparse", "extremes", "hue"})
+                text +=
+                    std::string("-- ") + function + "\n" + elabtest::SubprogramListing(function);
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/case_dispatch.txt");
+}
+
+} // namespace
