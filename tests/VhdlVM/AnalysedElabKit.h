@@ -1,0 +1,32 @@
+// Elaboration of packages that the analyser read from VHDL text, as the simulator runs it:
+// the analyser program saves the units into the library work of a scratch directory, then a
+// child process reads them from there and elaborates them into "*global*".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace elabtest {
+
+struct AnalysedRun {
+    // The analyser's output when it failed; empty when every unit was saved.
+    std::string analysis;
+    // What the elaborating child wrote: the reports of the elaboration (with the run-time
+    // error that stopped it, if any), then the text of the inspection.
+    std::string text;
+};
+
+// Analyses vhdl (one design file) with zorak; then, in a child, reads each package of
+// packages from work with its body, elaborates them all and appends inspect's text to the
+// reports. The default inspection lists the objects of "*global*" with their values.
+AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
+                              const std::function<std::string()> &inspect = {});
+
+// The objects of "*global*" with their values, one a line; "" before any elaboration.
+std::string GlobalObjects();
+
+// The lines of text that start with prefix (a package's label, say), in order.
+std::string LinesStartingWith(const std::string &text, const std::string &prefix);
+
+} // namespace elabtest
