@@ -86,6 +86,14 @@ public:
     static int FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *formal, int final,
                                CSProcedureName *subprogram);
 
+    // Elaboration: the code of the call. Calls of subprograms written in VHDL go to
+    // CodeGenUserDefined, predefined functions and operators to CodeGenImplicit.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
+    CSEId CodeGenImplicit(CSElabInfo *info, const CSEId *target);
+    // The operands of a chain of calls of callee on values of base type, in source order
+    // (a and b and c gives a, b, c); the list does not own them.
+    void ExtractSC(const CSProcedureName *callee, const CSType *base, CSExprArray &operands);
+
     // The acceleration id of a library subprogram (entity class 7 procedure, 8 function);
     // -1 when it has none.
     static int GetAccelMap(const CSSymbol *subprogram, int entityClass);

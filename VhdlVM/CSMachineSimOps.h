@@ -446,6 +446,12 @@ CS_EXEC(DerefInt)
     op.SetInt(0, CSRTAccess::GetSingle(Designated(op)));
     return ip + kLength;
 }
+CS_EXEC(StoreThroughAccess)
+{
+    CS_OPERANDS;
+    CSRTAccess::SetScalar(CSRTDereference(static_cast<DWORD>(op.Int(0))), op.S(1));
+    return ip + kLength;
+}
 CS_EXEC(DerefReal)
 {
     CS_OPERANDS;
