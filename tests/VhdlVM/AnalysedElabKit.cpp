@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSOpcodes.h"
@@ -44,6 +45,8 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
     CSError::InstallStream(&reports);
+    // STANDARD's operators take their ids from the operator map.
+    InitRwords(nullptr);
     CSInitializeStdLibs("work", "work.kvl");
     Load("std", "standard");
     for (const std::string &name : packages) {
@@ -53,10 +56,15 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     }
     // Run-time errors write the VHDL call stack to the standard output.
     std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
+    korvantest::ScopedThrowingExit exitThrows;
     try {
         CSLibraries::ElaboratePackages();
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
+    } catch (const korvantest::ExitCalled &exit) {
+        // An internal error: what the elaboration wrote is the diagnosis.
+        std::cout.rdbuf(output);
+        return reports.str() + "-- the run ended with status " + std::to_string(exit.status) + "\n";
     }
     std::cout.rdbuf(output);
     std::string text = reports.str();

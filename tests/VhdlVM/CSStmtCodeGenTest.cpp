@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "AnalysedElabKit.h"
 #include "TestSupport.h"
@@ -58,16 +59,42 @@ const Value kStatementValues[] = {
     {"stored_pick_v", "30", "a call result stored into a package variable"},
 };
 
-TEST(CSStmtCodeGen, ConstantsComputedByCallsTakeTheirValues)
+// Elaborates the packages of a fixture and compares the constants of the last one, listed
+// under label, with the table.
+template <size_t N>
+void ExpectValues(const char *fixture, const std::vector<std::string> &packages,
+                  const std::string &label, const Value (&values)[N])
 {
-    const elabtest::AnalysedRun run =
-        ElaborateAnalysed(Fixture("statements.vhd"), {"funcs", "vals"});
+    const elabtest::AnalysedRun run = ElaborateAnalysed(Fixture(fixture), packages);
     ASSERT_EQ(run.analysis, "");
     std::string expected;
-    for (const Value &value : kStatementValues)
-        expected += std::string(":work:vals:") + value.constant + " = " + value.value + "\n";
-    EXPECT_EQ(LinesStartingWith(run.text, ":work:vals:"), expected);
+    for (const Value &value : values)
+        expected += label + value.constant + " = " + value.value + "\n";
+    EXPECT_EQ(LinesStartingWith(run.text, label), expected) << run.text;
     EXPECT_EQ(run.text.find("Error"), std::string::npos) << run.text;
+}
+
+TEST(CSStmtCodeGen, ConstantsComputedByCallsTakeTheirValues)
+{
+    ExpectValues("statements.vhd", {"funcs", "vals"}, ":work:vals:", kStatementValues);
+}
+
+// The constants of package results in calls.vhd, in declaration order.
+const Value kCallValues[] = {
+    {"fact_10", "3628800", "recursion through an operator"},
+    {"power_1_5_3", "3.375", "a recursive REAL function"},
+    {"even_7", "false", "mutual recursion declared before the bodies"},
+    {"odd_7", "true", "mutual recursion the other way"},
+    {"sum_odd_below_10", "25", "FOR with NEXT WHEN and EXIT WHEN"},
+    {"halvings_1000", "9", "WHILE counting"},
+    {"bump_field_v", "42", "INOUT actual that is a record field"},
+    {"bump_element_v", "25", "INOUT actual that is an element of a descending array"},
+    {"split_into_fields_v", "407", "OUT actuals that are record fields"},
+};
+
+TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
+{
+    ExpectValues("calls.vhd", {"arith", "results"}, ":work:results:", kCallValues);
 }
 
 // Run-time errors of subprograms called at elaboration: the message at the statement, the
