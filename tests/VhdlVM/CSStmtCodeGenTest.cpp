@@ -2,12 +2,19 @@
 // by calls of the functions of another package, read back from "*global*".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AnalysedElabKit.h"
 #include "TestSupport.h"
 #include "TreeKit.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSPtrTable.h"
 
 namespace {
 
@@ -169,6 +176,47 @@ TEST(CSStmtCodeGen, CaseStatementsDispatchByTableOrChain)
         });
     ASSERT_EQ(run.analysis, "");
     treekit::ExpectGolden(run.text, "elab/case_dispatch.txt");
+}
+
+// The key texts of the WAIT statements of a listing, each name's identity written as
+// <name>: the identity must be the name object's address with all its digits.
+std::string WaitKeys(const std::string &listing, const CSProcedureName *subprogram)
+{
+    std::string keys;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 15, "WaitSensStart p") != 0)
+            continue;
+        std::string key = static_cast<const char *>(CSPtrTable::Get(std::stoul(line.substr(15))));
+        for (const char *formal : {"a", "b", "v"}) {
+            const CSSymbol *name = subprogram->GetSymTable()->LookupHere(formal);
+            std::ostringstream identity;
+            identity << "0x" << std::hex << reinterpret_cast<std::uintptr_t>(name);
+            for (size_t at; (at = key.find(identity.str())) != std::string::npos;)
+                key.replace(at, identity.str().size(), std::string("<") + formal + ">");
+        }
+        keys += key + "\n";
+    }
+    return keys;
+}
+
+// WAIT statements: the sensitivity set-up skipped when the key is current, equal lists
+// sharing one key, the timeout and condition tests; a function closes its file before
+// each of its RETURNs.
+TEST(CSStmtCodeGen, WaitsAndReturnsInSubprograms)
+{
+    const elabtest::AnalysedRun run = ElaborateAnalysed(Fixture("waits.vhd"), {"waits"}, [] {
+        const std::string waits = elabtest::SubprogramListing("wait_on");
+        const CSProcedureName *procedure = nullptr;
+        for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+            if (record->IsSubprogram() && std::string(record->GetName()) == "wait_on")
+                procedure = record->GetSubprogram();
+        }
+        return "-- wait_on\n" + waits + "-- keys\n" + WaitKeys(waits, procedure) +
+               "-- two_exits\n" + elabtest::SubprogramListing("two_exits");
+    });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/waits_and_returns.txt");
 }
 
 } // namespace
