@@ -97,6 +97,9 @@ const Value kCallValues[] = {
     {"bump_field_v", "42", "INOUT actual that is a record field"},
     {"bump_element_v", "25", "INOUT actual that is an element of a descending array"},
     {"split_into_fields_v", "407", "OUT actuals that are record fields"},
+    {"sum_to_10", "55", "a procedure calling itself with an OUT parameter"},
+    {"swapped_copy_v", "83", "a record returned, assigned and copied"},
+    {"odd_count_7", "4", "NEXT WHEN in a WHILE loop"},
 };
 
 TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
@@ -104,14 +107,16 @@ TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
     ExpectValues("calls.vhd", {"arith", "results"}, ":work:results:", kCallValues);
 }
 
-// Run-time errors of subprograms called at elaboration: the message at the statement, the
-// VHDL call stack, and elaboration stops.
+// Reports of subprograms called at elaboration: the message at the statement and the VHDL
+// call stack; a run-time error stops the elaboration, a failed assertion does not. ASSERT
+// without REPORT and SEVERITY reports an ERROR.
 TEST(CSStmtCodeGen, RunTimeErrorsReportTheStatementAndTheCallStack)
 {
     const std::string funcs = R"(package funcs is
     function no_return(x : integer) return integer;
     function to_natural(x : integer) return natural;
     function outer(x : integer) return integer;
+    function checked(x : integer) return integer;
 end package funcs;
 package body funcs is
     function no_return(x : integer) return integer is
@@ -131,6 +136,12 @@ package body funcs is
         n := to_natural(x);
         return n;
     end function outer;
+    function checked(x : integer) return integer is
+    begin
+        assert x > 0;
+        assert x > 1 severity note;
+        return x;
+    end function checked;
 end package body funcs;
 )";
     struct Case {
@@ -138,17 +149,29 @@ end package body funcs;
         const char *expected;
     };
     const Case cases[] = {
+        {"constant c : integer := checked(2);", ":work:vals:c = 2\n"},
+        {"constant c : integer := checked(1);",
+         "ASSERT: NOTE at 0 fs+0: Assertion violation\n"
+         "    At design.vhd: (line 28)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n:work:vals:c = 1\n"},
+        {"constant c : integer := checked(0);",
+         "ASSERT: ERROR at 0 fs+0: Assertion violation\n"
+         "    At design.vhd: (line 27)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n"
+         "ASSERT: NOTE at 0 fs+0: Assertion violation\n"
+         "    At design.vhd: (line 28)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n:work:vals:c = 0\n"},
         {"constant c : integer := no_return(2);",
-         "Error: CSSIM0043: design.vhd: (line 7): Function 'no_return' terminated without "
+         "Error: CSSIM0043: design.vhd: (line 8): Function 'no_return' terminated without "
          "executing a RETURN statement.\n"
-         "    At design.vhd: (line 9)\n        Instance = :work:funcs:\n"
-         "    At design.vhd: (line 27)\n        Instance = :\n"
+         "    At design.vhd: (line 10)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n"
          "-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"},
         {"constant c : integer := outer(-3);",
-         "Error: CSSIM0023: design.vhd: (line 16): Value -3 out of range (0, 2147483647)\n"
-         "    At design.vhd: (line 16)\n        Instance = :work:funcs:\n"
-         "    At design.vhd: (line 21)\n        Instance = :work:funcs:\n"
-         "    At design.vhd: (line 27)\n        Instance = :\n"
+         "Error: CSSIM0023: design.vhd: (line 17): Value -3 out of range (0, 2147483647)\n"
+         "    At design.vhd: (line 17)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 22)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n"
          "-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"},
     };
     for (const Case &c : cases) {
