@@ -364,7 +364,6 @@ void CSLoopJumpStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         CSExpr::EVALStatic(m_condition);
     if (IsStaticFalse(m_condition))
         return;
-    info->AddMarker(this);
     if (!m_condition || IsStaticTrue(m_condition)) {
         JumpTo(info, target);
         return;
