@@ -64,6 +64,7 @@ const Value kStatementValues[] = {
     {"via_inout_v", "9", "INOUT actuals, first"},
     {"second_of_swap_v", "5", "INOUT actuals, second"},
     {"stored_pick_v", "30", "a call result stored into a package variable"},
+    {"stored_seen", "30", "that package variable read by another package"},
 };
 
 // Elaborates the packages of a fixture and compares the constants of the last one, listed
