@@ -237,6 +237,7 @@ TEST(CSStmtCodeGen, WaitsAndReturnsInSubprograms)
                 procedure = record->GetSubprogram();
         }
         return "-- wait_on\n" + waits + "-- keys\n" + WaitKeys(waits, procedure) +
+               "-- wait_on_fields\n" + elabtest::SubprogramListing("wait_on_fields") +
                "-- two_exits\n" + elabtest::SubprogramListing("two_exits");
     });
     ASSERT_EQ(run.analysis, "");
