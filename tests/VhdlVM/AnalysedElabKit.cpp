@@ -6,10 +6,15 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "ElabTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSSimException.h"
 
@@ -41,6 +46,8 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
     CSError::InstallStream(&reports);
+    // The operator designators carry their operator ids once the reserved words are known.
+    InitRwords(nullptr);
     CSInitializeStdLibs("work", "work.kvl");
     Load("std", "standard");
     for (const std::string &name : packages) {
@@ -102,6 +109,36 @@ std::string LinesStartingWith(const std::string &text, const std::string &prefix
             result += line + "\n";
     }
     return result;
+}
+
+std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects)
+{
+    CSElabInfo *global = nullptr;
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (std::string(record->GetName()) == "*global*")
+            global = record;
+    }
+    auto *unit = dynamic_cast<CSPackage *>(CSLibraries::FindUnit("work", package.c_str()));
+    if (!global || !unit)
+        return "no elaborated package " + package + "\n";
+    std::string text;
+    for (const std::string &name : objects) {
+        text += "-- " + name + "\n";
+        auto *object = dynamic_cast<CSName *>(unit->GetSymbolTable()->LookupHere(name.c_str()));
+        CSExpr *value = object ? object->GetDefaultValue() : nullptr;
+        if (!value) {
+            text += "no initial value\n";
+            continue;
+        }
+        global->SetCurCodeSection(CSSection_Prolog);
+        const CSEId result = CSExpr::ExprCodeGen(value, global, nullptr, CSModeValue);
+        result.Done(global, value, 0);
+        global->GenCode();
+        CArray<short, short> &code = *global->GetCodeForCurSection();
+        text += Instructions(code.GetData(), code.GetSize() - 1); // without the sentinel
+        code.RemoveAll();
+    }
+    return text;
 }
 
 } // namespace elabtest

@@ -29,4 +29,9 @@ std::string GlobalObjects();
 // The lines of text that start with prefix (a package's label, say), in order.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
 
+// An inspection: for each object of the package of work, "-- <name>" and the code of its
+// initial value generated once more into "*global*" without target, listed as the
+// disassembler writes it (not run).
+std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects);
+
 } // namespace elabtest
