@@ -2,6 +2,7 @@
 #include "AnalysedElabKit.h"
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "Common/CSError.h"
@@ -46,6 +47,9 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
     CSError::InstallStream(&reports);
+    // A fresh library set: the child inherits whatever libraries and packages' record
+    // the tests before it made in this process.
+    delete CSLibraries::AllLibraries;
     // The operator designators carry their operator ids once the reserved words are known.
     InitRwords(nullptr);
     CSInitializeStdLibs("work", "work.kvl");
@@ -124,7 +128,9 @@ std::string InitialValueCode(const std::string &package, const std::vector<std::
     std::string text;
     for (const std::string &name : objects) {
         text += "-- " + name + "\n";
-        auto *object = dynamic_cast<CSName *>(unit->GetSymbolTable()->LookupHere(name.c_str()));
+        // The unit's own region first: a package body's objects are not in its package's.
+        CSSymbol *symbol = unit->GetThisUnitSymTable()->LookupHere(name.c_str());
+        auto *object = dynamic_cast<CSName *>(symbol ? symbol : unit->GetSymbolTable()->LookupHere(name.c_str()));
         CSExpr *value = object ? object->GetDefaultValue() : nullptr;
         if (!value) {
             text += "no initial value\n";
@@ -135,7 +141,10 @@ std::string InitialValueCode(const std::string &package, const std::vector<std::
         result.Done(global, value, 0);
         global->GenCode();
         CArray<short, short> &code = *global->GetCodeForCurSection();
-        text += Instructions(code.GetData(), code.GetSize() - 1); // without the sentinel
+        // Without the sentinel; a pointer operand's table index depends on what the process
+        // did before, so it is listed as "p*".
+        text += std::regex_replace(Instructions(code.GetData(), code.GetSize() - 1),
+                                   std::regex(R"(\bp[0-9]+\b)"), "p*");
         code.RemoveAll();
     }
     return text;

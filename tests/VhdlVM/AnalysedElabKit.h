@@ -31,7 +31,7 @@ std::string LinesStartingWith(const std::string &text, const std::string &prefix
 
 // An inspection: for each object of the package of work, "-- <name>" and the code of its
 // initial value generated once more into "*global*" without target, listed as the
-// disassembler writes it (not run).
+// disassembler writes it with pointer operands as "p*" (not run).
 std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects);
 
 } // namespace elabtest
