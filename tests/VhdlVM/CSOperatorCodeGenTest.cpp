@@ -155,6 +155,51 @@ TEST(CSOperatorCodeGen, ConcatenationShapesAndArrayOperators)
     });
 }
 
+// AND, OR, NAND and NOR evaluate their right operands only while the result is open
+// (LRM 93 7.2.1): an impure function that counts its calls shows which ran.
+TEST(CSOperatorCodeGen, ShortCircuitSkipsOperandsOnceDecided)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package chains is
+    shared variable calls : integer := 0;
+    shared variable yes : boolean := true;
+    shared variable no : boolean := false;
+    impure function touch return boolean;
+end package chains;
+package body chains is
+    impure function touch return boolean is
+    begin
+        calls := calls + 1;
+        return true;
+    end function;
+    shared variable and_skipped : boolean := no and touch;
+    shared variable calls_1 : integer := calls;
+    shared variable and_taken : boolean := yes and touch;
+    shared variable calls_2 : integer := calls;
+    shared variable or_skipped : boolean := yes or touch;
+    shared variable nand_skipped : boolean := no nand touch;
+    shared variable nor_skipped : boolean := yes nor touch;
+    shared variable chain_skipped : boolean := yes and no and touch and touch;
+    shared variable calls_3 : integer := calls;
+    shared variable or_taken : boolean := no or no or touch;
+    shared variable nor_taken : boolean := no nor touch;
+    shared variable calls_4 : integer := calls;
+end package body chains;
+)",
+                                              {"chains"});
+    ASSERT_EQ(run.analysis, "");
+    const char *expected[] = {
+        "and_skipped = false", "calls_1 = 0",          "and_taken = true",
+        "calls_2 = 1",         "or_skipped = true",    "nand_skipped = true",
+        "nor_skipped = false", "chain_skipped = false", "calls_3 = 1",
+        "or_taken = true",     "nor_taken = false",    "calls_4 = 3",
+    };
+    for (const char *line : expected)
+        EXPECT_NE(run.text.find(std::string(":work:chains:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
 // The literal shortcuts and the instructions chosen by type, as golden code.
 TEST(CSOperatorCodeGen, ShortcutCodeIsGolden)
 {
