@@ -130,7 +130,8 @@ std::string InitialValueCode(const std::string &package, const std::vector<std::
         text += "-- " + name + "\n";
         // The unit's own region first: a package body's objects are not in its package's.
         CSSymbol *symbol = unit->GetThisUnitSymTable()->LookupHere(name.c_str());
-        auto *object = dynamic_cast<CSName *>(symbol ? symbol : unit->GetSymbolTable()->LookupHere(name.c_str()));
+        auto *object = dynamic_cast<CSName *>(
+            symbol ? symbol : unit->GetSymbolTable()->LookupHere(name.c_str()));
         CSExpr *value = object ? object->GetDefaultValue() : nullptr;
         if (!value) {
             text += "no initial value\n";

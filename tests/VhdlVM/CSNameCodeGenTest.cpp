@@ -83,8 +83,8 @@ std::string NamesPackage(const std::vector<Case> &cases)
 {
     std::string objects;
     for (const Case &c : cases)
-        objects += "    shared variable " + std::string(c.name) + " : " + c.type + " := " +
-                   c.expression + ";\n";
+        objects += "    shared variable " + std::string(c.name) + " : " + c.type +
+                   " := " + c.expression + ";\n";
     std::string text = kNames;
     return text.replace(text.find("%s"), 2, objects);
 }
@@ -132,12 +132,18 @@ TEST(CSNameCodeGen, ElementsReadAndWrittenThroughNames)
 TEST(CSNameCodeGen, NativePositionsAreGolden)
 {
     const std::vector<Case> cases = {
-        {"up1", "integer", "up(1)", ""},        {"dn7", "integer", "dn(7)", ""},
-        {"dn5", "integer", "dn(5)", ""},        {"up_run", "integer", "up(one)", ""},
-        {"bit3", "bit", "bits(3)", ""},         {"g21", "integer", "g(2, 1)", ""},
-        {"g3_101", "integer", "g3(1, 0, one)", ""}, {"rv2", "real", "rv(2)", ""},
-        {"low", "integer", "pp.all.low", ""},   {"high", "real", "pp.high", ""},
-        {"deref", "integer", "ip.all", ""},     {"deref2", "integer", "ipp.all.all", ""},
+        {"up1", "integer", "up(1)", ""},
+        {"dn7", "integer", "dn(7)", ""},
+        {"dn5", "integer", "dn(5)", ""},
+        {"up_run", "integer", "up(one)", ""},
+        {"bit3", "bit", "bits(3)", ""},
+        {"g21", "integer", "g(2, 1)", ""},
+        {"g3_101", "integer", "g3(1, 0, one)", ""},
+        {"rv2", "real", "rv(2)", ""},
+        {"low", "integer", "pp.all.low", ""},
+        {"high", "real", "pp.high", ""},
+        {"deref", "integer", "ip.all", ""},
+        {"deref2", "integer", "ipp.all.all", ""},
         {"mid", "int_vec(1 to 2)", "up(2 to 3)", ""},
     };
     std::vector<std::string> objects;
