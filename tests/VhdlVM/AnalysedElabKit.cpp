@@ -1,6 +1,8 @@
 // The analysed-package elaboration kit.
 #include "AnalysedElabKit.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -113,6 +115,33 @@ std::string LinesStartingWith(const std::string &text, const std::string &prefix
             result += line + "\n";
     }
     return result;
+}
+
+std::string SharedVariables(const std::vector<ObjectCase> &cases)
+{
+    std::string text;
+    for (const ObjectCase &c : cases)
+        text += "    shared variable " + std::string(c.name) + " : " + c.type +
+                " := " + c.expression + ";\n";
+    return text;
+}
+
+void ExpectObjectValues(const std::string &text, const std::string &label,
+                        const std::vector<ObjectCase> &cases)
+{
+    for (const ObjectCase &c : cases) {
+        EXPECT_NE(text.find(label + c.name + " = " + c.value + "\n"), std::string::npos)
+            << c.expression << "\n"
+            << text;
+    }
+}
+
+std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases)
+{
+    std::vector<std::string> names;
+    for (const ObjectCase &c : cases)
+        names.push_back(c.name);
+    return names;
 }
 
 std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects)

@@ -29,6 +29,19 @@ std::string GlobalObjects();
 // The lines of text that start with prefix (a package's label, say), in order.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
 
+// A package object of a table test: a shared variable of the subtype, initialised by the
+// expression, and the value the dump must show for it ("" when only its code matters).
+struct ObjectCase {
+    const char *name, *type, *expression, *value;
+};
+// The declarations of the cases, one a line.
+std::string SharedVariables(const std::vector<ObjectCase> &cases);
+// Expects each case's line "<label><name> = <value>" in text.
+void ExpectObjectValues(const std::string &text, const std::string &label,
+                        const std::vector<ObjectCase> &cases);
+// The names of the cases.
+std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases);
+
 // An inspection: for each object of the package of work, "-- <name>" and the code of its
 // initial value generated once more into "*global*" without target, listed as the
 // disassembler writes it with pointer operands as "p*" (not run).

@@ -75,18 +75,12 @@ package body names is
 end package body names;
 )";
 
-struct Case {
-    const char *name, *type, *expression, *value;
-};
+using Case = ObjectCase;
 
 std::string NamesPackage(const std::vector<Case> &cases)
 {
-    std::string objects;
-    for (const Case &c : cases)
-        objects += "    shared variable " + std::string(c.name) + " : " + c.type +
-                   " := " + c.expression + ";\n";
     std::string text = kNames;
-    return text.replace(text.find("%s"), 2, objects);
+    return text.replace(text.find("%s"), 2, SharedVariables(cases));
 }
 
 TEST(CSNameCodeGen, ElementsReadAndWrittenThroughNames)
@@ -119,12 +113,7 @@ TEST(CSNameCodeGen, ElementsReadAndWrittenThroughNames)
     };
     const AnalysedRun run = ElaborateAnalysed(NamesPackage(cases), {"names"});
     ASSERT_EQ(run.analysis, "");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_NE(run.text.find(std::string(":work:names:") + c.name + " = " + c.value + "\n"),
-                  std::string::npos)
-            << run.text;
-    }
+    ExpectObjectValues(run.text, ":work:names:", cases);
 }
 
 // Literal indices into arrays of static bounds become positions counted from the left
@@ -146,9 +135,7 @@ TEST(CSNameCodeGen, NativePositionsAreGolden)
         {"deref2", "integer", "ipp.all.all", ""},
         {"mid", "int_vec(1 to 2)", "up(2 to 3)", ""},
     };
-    std::vector<std::string> objects;
-    for (const Case &c : cases)
-        objects.push_back(c.name);
+    const std::vector<std::string> objects = ObjectNames(cases);
     const AnalysedRun run = ElaborateAnalysed(NamesPackage(cases), {"names"}, [&objects] {
         return InitialValueCode("names(body)", objects);
     });

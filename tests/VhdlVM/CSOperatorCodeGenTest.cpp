@@ -46,20 +46,13 @@ private:
     int m_unit, m_multiplier;
 };
 
-struct Case {
-    const char *name, *type, *expression, *value;
-};
+using Case = ObjectCase;
 
-// One shared variable per case, of its type, initialised by its expression.
+// One shared variable per case after the operands.
 std::string OperatorPackage(const std::vector<Case> &cases)
 {
-    std::string text = "package ops is\n";
-    text += kOperands;
-    for (const Case &c : cases) {
-        text += "    shared variable " + std::string(c.name) + " : " + c.type +
-                " := " + c.expression + ";\n";
-    }
-    return text + "end package ops;\n";
+    return std::string("package ops is\n") + kOperands + SharedVariables(cases) +
+           "end package ops;\n";
 }
 
 // Elaborates the cases at a resolution of 10 ns and checks each value.
@@ -68,12 +61,7 @@ void ExpectValues(const std::vector<Case> &cases)
     const TenNanoseconds resolution;
     const AnalysedRun run = ElaborateAnalysed(OperatorPackage(cases), {"ops"});
     ASSERT_EQ(run.analysis, "");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_NE(run.text.find(std::string(":work:ops:") + c.name + " = " + c.value + "\n"),
-                  std::string::npos)
-            << run.text;
-    }
+    ExpectObjectValues(run.text, ":work:ops:", cases);
 }
 
 TEST(CSOperatorCodeGen, IntegerArithmeticWithAndWithoutShortcuts)
@@ -252,9 +240,7 @@ TEST(CSOperatorCodeGen, ShortcutCodeIsGolden)
         {"cat_ee", "bit_vector(0 to 1)", "b0 & '1'", ""},
         {"now_time", "time", "now", ""},
     };
-    std::vector<std::string> names;
-    for (const Case &c : cases)
-        names.push_back(c.name);
+    const std::vector<std::string> names = ObjectNames(cases);
     const TenNanoseconds resolution;
     const AnalysedRun run = ElaborateAnalysed(OperatorPackage(cases), {"ops"},
                                               [&names] { return InitialValueCode("ops", names); });
