@@ -137,7 +137,8 @@ CSEId CodeGenDeref(const CSExpr *where, CSElabInfo *info, const CSEId &access,
         designated = static_cast<const CSAccessType *>(designated->GetBaseType())->GetAccessType();
     }
     if (!designated || CSTypeToRTDataType(designated, 0) != expected) {
-        CSError::InternalError(where, __FILE__, __LINE__, "type mismatch in access type dereference");
+        CSError::InternalError(where, __FILE__, __LINE__,
+                               "type mismatch in access type dereference");
         return CSEId();
     }
     int opcode = CSOp_DerefInt;
@@ -226,13 +227,13 @@ int CSIndexedExpr::GetNativeIndex(CSElabInfo *info) const
     std::vector<int> positions(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const CSExpr *index = m_indices->GetAt(i);
-        if (!index->IsLiteral() ||
-            !static_cast<const CSLiteral *>(index)->GetDiscretePos(positions[static_cast<size_t>(i)]))
+        if (!index->IsLiteral() || !static_cast<const CSLiteral *>(index)->GetDiscretePos(
+                                       positions[static_cast<size_t>(i)]))
             return -1;
     }
     int dimensions = -1;
-    CSRTRange *ranges = CSRTRange::MakeRTRangeFromFrame(CSElabInfoBase::GetData(array->GetEId()),
-                                                        dimensions);
+    CSRTRange *ranges =
+        CSRTRange::MakeRTRangeFromFrame(CSElabInfoBase::GetData(array->GetEId()), dimensions);
     int offset = -1;
     if (ranges && dimensions == count)
         offset = CSRTRange::ZeroBasedIndex(ranges, positions.data(), count);
@@ -260,8 +261,8 @@ CSEId CSIndexedExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     const CSEId result = ElementResult(info, target, flags, array, kind);
     const int r = static_cast<int>(row);
     if (native >= 0) {
-        const int opcode = row == ElementRow::Byte ? kPositionByte.For(flags, nullTransaction)
-                                                   : kPositionRead[r];
+        const int opcode =
+            row == ElementRow::Byte ? kPositionByte.For(flags, nullTransaction) : kPositionRead[r];
         info->AddCode(new CSTripleCode(opcode, result, array, indices[0]));
     } else if (indices.size() == 1) {
         info->AddCode(
@@ -346,8 +347,7 @@ CSEId CSSliceExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         info->AddCode(new CSCodeUnaryOp(CSOp_CopyComposite, slice, *target));
     } else if (flags == CSModeDrive) {
         const bool nullTransaction = CSEId::IsNullId(*target);
-        info->AddCode(new CSCodeUnaryOp(nullTransaction ? CSOp_NullComposite
-                                                        : CSOp_AssignComposite,
+        info->AddCode(new CSCodeUnaryOp(nullTransaction ? CSOp_NullComposite : CSOp_AssignComposite,
                                         slice, nullTransaction ? slice : *target));
     }
     if (!(slice == *target))

@@ -28,7 +28,7 @@ namespace {
 
 // What every operator generator is handed.
 struct OperatorCall {
-    CSEId &result;        // the target, or the stack item made for the call
+    CSEId &result; // the target, or the stack item made for the call
     CSElabInfo *info;
     CSExpr *left;         // the first operand
     CSExpr *right;        // the second; null for a unary operator
@@ -143,7 +143,10 @@ void CodeGenShortCircuit(OperatorCall &c)
     static constexpr Row kOr{CSOp_OrStep, CSOp_MoveOr, 0, 1};
     static constexpr Row kNand{CSOp_NandStep, CSOp_NotNand, 1, 1};
     static constexpr Row kNor{CSOp_NorStep, CSOp_NotNor, 0, 0};
-    const Row &row = c.op == CSOpAnd ? kAnd : c.op == CSOpOr ? kOr : c.op == CSOpNand ? kNand : kNor;
+    const Row &row = c.op == CSOpAnd    ? kAnd
+                     : c.op == CSOpOr   ? kOr
+                     : c.op == CSOpNand ? kNand
+                                        : kNor;
     const bool chain = c.op == CSOpAnd || c.op == CSOpOr;
 
     CSExprArray operands(0);
@@ -416,7 +419,10 @@ bool CodeGenMulDivConst(OperatorCall &c)
 int MultiplyingOpcode(bool multiply, const CSType *left, const CSType *right)
 {
     const auto kind = [](const CSType *type) {
-        return type->IsIntegerType() ? 'i' : type->IsRealType() ? 'r' : type->IsPhysicalType() ? 'p' : '?';
+        return type->IsIntegerType()    ? 'i'
+               : type->IsRealType()     ? 'r'
+               : type->IsPhysicalType() ? 'p'
+                                        : '?';
     };
     struct Row {
         char left, right;
@@ -511,18 +517,18 @@ void CodeGenPower(OperatorCall &c)
 
 // The generators by operator id.
 constexpr OperatorGenerator kImplicitOpGenerators[] = {
-    CodeGenLogicalOp,     CodeGenLogicalOp,     CodeGenLogicalOp,     CodeGenLogicalOp,
-    CodeGenLogicalOp,     CodeGenLogicalOp,     CodeGenEqualityOp,    CodeGenEqualityOp,
-    CodeGenRelationalOp,  CodeGenRelationalOp,  CodeGenRelationalOp,  CodeGenRelationalOp,
-    CodeGenShiftOp,       CodeGenShiftOp,       CodeGenShiftOp,       CodeGenShiftOp,
-    CodeGenShiftOp,       CodeGenShiftOp,       CodeGenAddingOp,      CodeGenAddingOp,
-    CodeGenConcat,        CodeGenMultiplyingOp, CodeGenMultiplyingOp, CodeGenModRem,
-    CodeGenModRem,        CodeGenPower,         CodeGenAddingOp,      CodeGenLogicalOp,
+    CodeGenLogicalOp,    CodeGenLogicalOp,     CodeGenLogicalOp,     CodeGenLogicalOp,
+    CodeGenLogicalOp,    CodeGenLogicalOp,     CodeGenEqualityOp,    CodeGenEqualityOp,
+    CodeGenRelationalOp, CodeGenRelationalOp,  CodeGenRelationalOp,  CodeGenRelationalOp,
+    CodeGenShiftOp,      CodeGenShiftOp,       CodeGenShiftOp,       CodeGenShiftOp,
+    CodeGenShiftOp,      CodeGenShiftOp,       CodeGenAddingOp,      CodeGenAddingOp,
+    CodeGenConcat,       CodeGenMultiplyingOp, CodeGenMultiplyingOp, CodeGenModRem,
+    CodeGenModRem,       CodeGenPower,         CodeGenAddingOp,      CodeGenLogicalOp,
 };
 static_assert(std::size(kImplicitOpGenerators) == CSOpNot + 1, "one generator per operator id");
-static_assert(CSOpEq == 6 && CSOpLt == 8 && CSOpSll == 12 && CSOpPlus == 18 &&
-                  CSOpConcat == 20 && CSOpMult == 21 && CSOpMod == 23 && CSOpPow == 25 &&
-                  CSOpAbs == 26 && CSOpNot == 27,
+static_assert(CSOpEq == 6 && CSOpLt == 8 && CSOpSll == 12 && CSOpPlus == 18 && CSOpConcat == 20 &&
+                  CSOpMult == 21 && CSOpMod == 23 && CSOpPow == 25 && CSOpAbs == 26 &&
+                  CSOpNot == 27,
               "the table's order is the operator ids'");
 
 bool NameIs(const CSProcedureName *callee, const char *name)
@@ -549,7 +555,8 @@ CSEId CSFunctionCall::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         return CodeGenUserDefined(info, target);
     if (callee->IsProcedureName()) {
         if (target)
-            CSError::InternalError(this, __FILE__, __LINE__, "Procedure call wanting a return value?");
+            CSError::InternalError(this, __FILE__, __LINE__,
+                                   "Procedure call wanting a return value?");
         else
             CSError::InternalError(this, __FILE__, __LINE__, "Unhandled expr");
         return CSEId();

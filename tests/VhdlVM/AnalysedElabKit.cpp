@@ -1,8 +1,11 @@
 // The analysed-package elaboration kit.
 #include "AnalysedElabKit.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 #include "Common/CSError.h"
@@ -11,8 +14,11 @@
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSSimException.h"
@@ -45,7 +51,10 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
     CSError::InstallStream(&reports);
-    // STANDARD's operators take their ids from the operator map.
+    // A fresh library set: the child inherits whatever libraries and packages' record
+    // the tests before it made in this process.
+    delete CSLibraries::AllLibraries;
+    // The operator designators carry their operator ids once the reserved words are known.
     InitRwords(nullptr);
     CSInitializeStdLibs("work", "work.kvl");
     Load("std", "standard");
@@ -107,22 +116,35 @@ std::string GlobalObjects()
     return "";
 }
 
-std::string SubprogramListing(const std::string &name)
+std::vector<const short *> SubprogramInstructions(const std::string &name)
 {
+    std::vector<const short *> instructions;
     for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
         const short *code = record->GetCombinedCode();
         if (!record->IsSubprogram() || !code || name != record->GetName())
             continue;
-        int count = 0;
-        while (code[count] != CSOp_Sentinel) {
-            const int length = CSInstructionLength(code + count);
+        for (int at = 0; code[at] != CSOp_Sentinel;) {
+            const int length = CSInstructionLength(code + at);
             if (length <= 0)
                 break;
-            count += length;
+            instructions.push_back(code + at);
+            at += length;
         }
-        return Instructions(code, count);
+        break;
     }
-    return "";
+    return instructions;
+}
+
+std::string SubprogramListing(const std::string &name)
+{
+    const std::vector<const short *> instructions = SubprogramInstructions(name);
+    if (instructions.empty())
+        return "";
+    const short *first = instructions.front();
+    const short *end = instructions.back() + CSInstructionLength(instructions.back());
+    // Pointer-table indices depend on what the process made before.
+    return std::regex_replace(Instructions(first, static_cast<int>(end - first)),
+                              std::regex(R"(\bp[0-9]+\b)"), "p*");
 }
 
 std::string LinesStartingWith(const std::string &text, const std::string &prefix)
@@ -134,6 +156,69 @@ std::string LinesStartingWith(const std::string &text, const std::string &prefix
             result += line + "\n";
     }
     return result;
+}
+
+std::string SharedVariables(const std::vector<ObjectCase> &cases)
+{
+    std::string text;
+    for (const ObjectCase &c : cases)
+        text += "    shared variable " + std::string(c.name) + " : " + c.type +
+                " := " + c.expression + ";\n";
+    return text;
+}
+
+void ExpectObjectValues(const std::string &text, const std::string &label,
+                        const std::vector<ObjectCase> &cases)
+{
+    for (const ObjectCase &c : cases) {
+        EXPECT_NE(text.find(label + c.name + " = " + c.value + "\n"), std::string::npos)
+            << c.expression << "\n"
+            << text;
+    }
+}
+
+std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases)
+{
+    std::vector<std::string> names;
+    for (const ObjectCase &c : cases)
+        names.push_back(c.name);
+    return names;
+}
+
+std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects)
+{
+    CSElabInfo *global = nullptr;
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (std::string(record->GetName()) == "*global*")
+            global = record;
+    }
+    auto *unit = dynamic_cast<CSPackage *>(CSLibraries::FindUnit("work", package.c_str()));
+    if (!global || !unit)
+        return "no elaborated package " + package + "\n";
+    std::string text;
+    for (const std::string &name : objects) {
+        text += "-- " + name + "\n";
+        // The unit's own region first: a package body's objects are not in its package's.
+        CSSymbol *symbol = unit->GetThisUnitSymTable()->LookupHere(name.c_str());
+        auto *object = dynamic_cast<CSName *>(
+            symbol ? symbol : unit->GetSymbolTable()->LookupHere(name.c_str()));
+        CSExpr *value = object ? object->GetDefaultValue() : nullptr;
+        if (!value) {
+            text += "no initial value\n";
+            continue;
+        }
+        global->SetCurCodeSection(CSSection_Prolog);
+        const CSEId result = CSExpr::ExprCodeGen(value, global, nullptr, CSModeValue);
+        result.Done(global, value, 0);
+        global->GenCode();
+        CArray<short, short> &code = *global->GetCodeForCurSection();
+        // Without the sentinel; a pointer operand's table index depends on what the process
+        // did before, so it is listed as "p*".
+        text += std::regex_replace(Instructions(code.GetData(), code.GetSize() - 1),
+                                   std::regex(R"(\bp[0-9]+\b)"), "p*");
+        code.RemoveAll();
+    }
+    return text;
 }
 
 } // namespace elabtest

@@ -26,11 +26,32 @@ AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::st
 // The objects of "*global*" with their values, one a line; "" before any elaboration.
 std::string GlobalObjects();
 
-// The code of the subprogram whose record is named name, one instruction a line as the
-// disassembler writes it without the index column, up to its sentinel; "" when none.
+// The instructions of the code of the subprogram whose record is named name, up to its
+// sentinel; none when there is no such subprogram.
+std::vector<const short *> SubprogramInstructions(const std::string &name);
+// The same, one instruction a line as the disassembler writes it without the index column,
+// pointer operands as p*; "" when none.
 std::string SubprogramListing(const std::string &name);
 
 // The lines of text that start with prefix (a package's label, say), in order.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
+
+// A package object of a table test: a shared variable of the subtype, initialised by the
+// expression, and the value the dump must show for it ("" when only its code matters).
+struct ObjectCase {
+    const char *name, *type, *expression, *value;
+};
+// The declarations of the cases, one a line.
+std::string SharedVariables(const std::vector<ObjectCase> &cases);
+// Expects each case's line "<label><name> = <value>" in text.
+void ExpectObjectValues(const std::string &text, const std::string &label,
+                        const std::vector<ObjectCase> &cases);
+// The names of the cases.
+std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases);
+
+// An inspection: for each object of the package of work, "-- <name>" and the code of its
+// initial value generated once more into "*global*" without target, listed as the
+// disassembler writes it with pointer operands as "p*" (not run).
+std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects);
 
 } // namespace elabtest

@@ -14,6 +14,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSPtrTable.h"
 
 namespace {
@@ -202,16 +203,23 @@ TEST(CSStmtCodeGen, CaseStatementsDispatchByTableOrChain)
     treekit::ExpectGolden(run.text, "elab/case_dispatch.txt");
 }
 
-// The key texts of the WAIT statements of a listing, each name's identity written as
+// The key texts of the WAIT statements of a subprogram, each name's identity written as
 // <name>: the identity must be the name object's address with all its digits.
-std::string WaitKeys(const std::string &listing, const CSProcedureName *subprogram)
+std::string WaitKeys(const std::string &subprogramName)
 {
+    const CSProcedureName *subprogram = nullptr;
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (record->IsSubprogram() && subprogramName == record->GetName())
+            subprogram = record->GetSubprogram();
+    }
     std::string keys;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.compare(0, 15, "WaitSensStart p") != 0)
+    for (const short *instruction : elabtest::SubprogramInstructions(subprogramName)) {
+        if (instruction[0] != CSOp_WaitSensStart)
             continue;
-        std::string key = static_cast<const char *>(CSPtrTable::Get(std::stoul(line.substr(15))));
+        // The key is a pointer operand: its table index, low word first.
+        const DWORD index = static_cast<uint16_t>(instruction[1]) |
+                            (static_cast<DWORD>(static_cast<uint16_t>(instruction[2])) << 16);
+        std::string key = static_cast<const char *>(CSPtrTable::Get(index));
         for (const char *formal : {"a", "b", "v"}) {
             const CSSymbol *name = subprogram->GetSymTable()->LookupHere(formal);
             std::ostringstream identity;
@@ -230,15 +238,10 @@ std::string WaitKeys(const std::string &listing, const CSProcedureName *subprogr
 TEST(CSStmtCodeGen, WaitsAndReturnsInSubprograms)
 {
     const elabtest::AnalysedRun run = ElaborateAnalysed(Fixture("waits.vhd"), {"waits"}, [] {
-        const std::string waits = elabtest::SubprogramListing("wait_on");
-        const CSProcedureName *procedure = nullptr;
-        for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
-            if (record->IsSubprogram() && std::string(record->GetName()) == "wait_on")
-                procedure = record->GetSubprogram();
-        }
-        return "-- wait_on\n" + waits + "-- keys\n" + WaitKeys(waits, procedure) +
-               "-- wait_on_fields\n" + elabtest::SubprogramListing("wait_on_fields") +
-               "-- two_exits\n" + elabtest::SubprogramListing("two_exits");
+        return "-- wait_on\n" + elabtest::SubprogramListing("wait_on") + "-- keys\n" +
+               WaitKeys("wait_on") + "-- wait_on_fields\n" +
+               elabtest::SubprogramListing("wait_on_fields") + "-- two_exits\n" +
+               elabtest::SubprogramListing("two_exits");
     });
     ASSERT_EQ(run.analysis, "");
     treekit::ExpectGolden(run.text, "elab/waits_and_returns.txt");
