@@ -621,7 +621,7 @@ void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
             const CSEId target = m_target->CodeGen(info, nullptr, CSModeValue);
             info->AddCode(new CSCodeUnaryOp(CSOp_FillArray, target, element));
             element.Done(info, 0, 0);
-            target.Done(info, 0, 0);
+            target.Done(info, m_target, 0);
             return;
         }
     }
@@ -629,7 +629,7 @@ void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
     if (composite && !simple) {
         const CSEId target = m_target->CodeGen(info, nullptr, CSModeValue);
         info->AddCode(new CSCodeUnaryOp(CSOp_CopyComposite, target, value));
-        target.Done(info, 0, 0);
+        target.Done(info, m_target, 0);
     } else {
         m_target->CodeGen(info, &value, CSModeStore);
         VhdlStmtSubtypeCheck(info, type, m_value, value);

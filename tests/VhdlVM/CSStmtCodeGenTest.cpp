@@ -102,6 +102,7 @@ const Value kCallValues[] = {
     {"sum_to_10", "55", "a procedure calling itself with an OUT parameter"},
     {"swapped_copy_v", "83", "a record returned, assigned and copied"},
     {"odd_count_7", "4", "NEXT WHEN in a WHILE loop"},
+    {"slice_copy_v", "41120", "a slice assigned from a slice"},
 };
 
 TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
