@@ -551,7 +551,7 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
         const CSType *element =
             type ? static_cast<const CSUCArrayType *>(type->GetBaseType())->GetElementType()
                  : nullptr;
-        if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTDataType(0)) {
+        if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTData_Byte) {
             elementOpcode = CSOp_PosByte;
         } else if (element && element->IsCompositeType()) {
             elementOpcode = CSOp_PosComposite;
