@@ -204,6 +204,24 @@ TEST(CSStmtCodeGen, CaseStatementsDispatchByTableOrChain)
     treekit::ExpectGolden(run.text, "elab/case_dispatch.txt");
 }
 
+// Call sequences: a signal formal receives the signal with its value and is not copied
+// back; an OUT scalar gets nothing before the call and is stored into its actual after it;
+// a subprogram calling itself passes its arguments through temporaries, the signal object
+// first, and takes back its result or OUT values by copy pairs.
+TEST(CSStmtCodeGen, CallSequencesOfSignalsOutValuesAndRecursion)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("call_sequences.vhd"), {"sequences"}, [] {
+            std::string text;
+            for (const char *subprogram : {"outer", "again", "gcd"})
+                text += std::string("-- ") + subprogram + "\n" +
+                        elabtest::SubprogramListing(subprogram);
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/call_sequences.txt");
+}
+
 // The key texts of the WAIT statements of a subprogram, each name's identity written as
 // <name>: the identity must be the name object's address with all its digits.
 std::string WaitKeys(const std::string &subprogramName)
