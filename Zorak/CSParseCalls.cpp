@@ -289,6 +289,7 @@ CSActualParams *CSParseContext::ResolveFormalParts(CSActualParams *list)
     // A list dropped after a report makes a call without actuals, which is skipped.
     auto drop = [this, list]() {
         m_associationsDropped = true;
+        ++m_droppedLists;
         delete list;
         return nullptr;
     };
