@@ -30,6 +30,7 @@
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
+#include "Zorak/CSStmtChecks.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ const CSError MsgEnumAndParameterless(CSErr_Error, "CSVHDL0276",
                                       "Subprogram taking zero arguments and an "
                                       "Enumeration-literal '%s' with same name not supported");
 const CSError MsgNoSubprogram(CSErr_Error, "CSVHDL0277", "No subprogram/array named '%s'");
-
-// An expression's text for a message; the text is freed when the holder goes.
-class ExprText {
-public:
-    explicit ExprText(const CSExpr *expr) : m_text(expr->AsAString()) {}
-    ~ExprText() { delete[] m_text; }
-    ExprText(const ExprText &) = delete;
-    ExprText &operator=(const ExprText &) = delete;
-    const char *Get() const { return m_text ? m_text : ""; }
-
-private:
-    char *m_text;
-};
 
 // The subprogram or function behind a candidate, looking through an alias of one.
 CSProcedureName *AsDeclaredSubprogram(CSSymbol *candidate)
@@ -346,7 +334,7 @@ bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
         auto *prefixed = static_cast<CSPrefixedExpr *>(expr);
         CSName *base = prefixed->GetPrefixName();
         if (!base) {
-            MsgBadFormal.PrintExpr(expr, ExprText(expr).Get());
+            MsgBadFormal.PrintExpr(expr, CSExprText(expr).c_str());
             return false;
         }
         if (prefixed->GetPrefix()->IsNameExpr() &&
@@ -363,7 +351,7 @@ bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
             slice->GetRange()->ResolveType();
         }
         if (!prefixed->IsLocallyStaticSuffix()) {
-            MsgFormalNotStatic.PrintExpr(expr, ExprText(expr).Get());
+            MsgFormalNotStatic.PrintExpr(expr, CSExprText(expr).c_str());
             return false;
         }
         return true;
@@ -375,7 +363,7 @@ bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
         }
         return true;
     }
-    MsgBadFormal.PrintExpr(expr, ExprText(expr).Get());
+    MsgBadFormal.PrintExpr(expr, CSExprText(expr).c_str());
     return false;
 }
 
@@ -575,7 +563,7 @@ CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
 {
     // An enumeration literal, or an index into a function's result, is no procedure call.
     if (expr && !expr->IsFunctionCall()) {
-        MsgWrongSubprogramKind.PrintExpr(expr, ExprText(expr).Get(), "FUNCTION", "PROCEDURE");
+        MsgWrongSubprogramKind.PrintExpr(expr, CSExprText(expr).c_str(), "FUNCTION", "PROCEDURE");
         delete expr;
         return new CSNullStmt;
     }
