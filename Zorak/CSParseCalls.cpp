@@ -228,7 +228,8 @@ CSFunctionCall *CheckedProcedureCall(CSStatement *statement)
 // An index worth a temporary: evaluating it again after the call could give another element.
 bool NeedsTemporary(const CSExpr *index)
 {
-    return index && !index->IsBad() && !index->IsNameExpr() && !index->IsLiteral();
+    return index && !index->IsBad() && index->GetType() && !index->IsNameExpr() &&
+           !index->IsLiteral();
 }
 
 } // namespace
