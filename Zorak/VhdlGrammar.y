@@ -915,7 +915,7 @@ entity_declarative_item
     | use_clause                                            /* 304 */
     | group_template_declaration                            /* 305 */
     | group_declaration                                     /* 306 */
-    | error ';'                                             { UNBUILT(307); }
+    | error ';'                                             { UNBUILT(307); CSSymTable::SetFakeScope(nullptr); }
     ;
 
 entity_declarative_part
@@ -1504,7 +1504,7 @@ package_body_declarative_item
     | use_clause                                            /* 548 */
     | group_template_declaration                            /* 549 */
     | group_declaration                                     /* 550 */
-    | error ';'                                             { UNBUILT(551); }
+    | error ';'                                             { UNBUILT(551); CSSymTable::SetFakeScope(nullptr); }
     ;
 
 package_body_declarative_part
@@ -1542,7 +1542,7 @@ package_declarative_item
     | use_clause                                            /* 571 */
     | group_template_declaration                            /* 572 */
     | group_declaration                                     /* 573 */
-    | error ';'                                             { UNBUILT(574); }
+    | error ';'                                             { UNBUILT(574); CSSymTable::SetFakeScope(nullptr); }
     ;
 
 package_declarative_part
@@ -1645,7 +1645,7 @@ process_declarative_item
     | use_clause                                            /* 620 */
     | group_template_declaration                            /* 621 */
     | group_declaration                                     /* 622 */
-    | error ';'                                             { UNBUILT(623); }
+    | error ';'                                             { UNBUILT(623); CSSymTable::SetFakeScope(nullptr); }
     ;
 
 process_declarative_part
@@ -1946,7 +1946,7 @@ subprogram_declarative_item
     | use_clause                                            /* 749 */
     | group_template_declaration                            /* 750 */
     | group_declaration                                     /* 751 */
-    | error ';'                                             { UNBUILT(752); }
+    | error ';'                                             { UNBUILT(752); CSSymTable::SetFakeScope(nullptr); }
     ;
 
 subprogram_declarative_part
