@@ -61,10 +61,15 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
             return "package " + name + " is not in work\n";
         Load("work", name + "(body)");
     }
+    // An internal error ends the program: the child reports it and its status instead.
+    const korvantest::ScopedThrowingExit exitThrows;
     try {
         CSLibraries::ElaboratePackages();
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
+    } catch (const korvantest::ExitCalled &exit) {
+        CSError::UnInstallStream();
+        return reports.str() + "-- exit " + std::to_string(exit.status) + "\n";
     }
     std::string text = reports.str();
     text += inspect ? inspect() : GlobalObjects();

@@ -162,4 +162,73 @@ end package bad;
     EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error"), std::string::npos);
 }
 
+// p.all := v writes the designated object for every kind of value: scalars of one and two
+// slots and access values through the store instruction, composites element by element;
+// a list built through an incomplete type is read back through its links.
+TEST(CSNameCodeGen, StoresThroughAccessValues)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package cells is
+    type int_vec is array (1 to 2) of integer;
+    type int_ptr is access integer;
+    type real_ptr is access real;
+    type time_ptr is access time;
+    type bool_ptr is access boolean;
+    type ptr_ptr is access int_ptr;
+    type vec_ptr is access int_vec;
+    type node;
+    type node_ptr is access node;
+    type node is record
+        value : integer;
+        next_node : node_ptr;
+    end record;
+    shared variable two : integer := 2;
+    shared variable ip : int_ptr := new integer'(3);
+    shared variable rp : real_ptr := new real'(0.0);
+    shared variable tp : time_ptr := new time'(0 fs);
+    shared variable bp : bool_ptr := new boolean'(false);
+    shared variable pp : ptr_ptr := new int_ptr;
+    shared variable vp : vec_ptr := new int_vec;
+    shared variable head : node_ptr := new node;
+    impure function store return integer;
+end package cells;
+package body cells is
+    impure function store return integer is
+        variable v : int_vec;
+    begin
+        ip.all := 5;
+        rp.all := 2.5;
+        tp.all := 7 fs;
+        bp.all := true;
+        pp.all := ip;
+        v(1) := two;
+        v(2) := 9;
+        vp.all := v;
+        head.next_node := new node;
+        head.next_node.value := 4;
+        head.all.next_node.all.value := head.next_node.value + 1;
+        return 0;
+    end function;
+    shared variable stored : integer := store;
+    shared variable int_value : integer := ip.all;
+    shared variable real_value : real := rp.all;
+    shared variable time_value : time := tp.all;
+    shared variable bool_value : boolean := bp.all;
+    shared variable through : integer := pp.all.all;
+    shared variable vec_value : int_vec := vp.all;
+    shared variable linked : integer := head.next_node.value;
+end package body cells;
+)",
+                                              {"cells"});
+    ASSERT_EQ(run.analysis, "");
+    const char *expected[] = {
+        "int_value = 5", "real_value = 2.5",  "time_value = 7 fs", "bool_value = true",
+        "through = 5",   "vec_value = (2,9)", "linked = 5",
+    };
+    for (const char *line : expected)
+        EXPECT_NE(run.text.find(std::string(":work:cells:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
 } // namespace
