@@ -30,6 +30,8 @@ package names is
         bits : bit_vector(0 to 3);
     end record;
     type pair_ptr is access pair;
+    type pair_vec is array (1 to 2) of pair;
+    type rows is array (0 to 1) of bit_vector(0 to 3);
     type int_ptr is access integer;
     type int_ptr_ptr is access int_ptr;
     shared variable a : integer := 10;
@@ -48,6 +50,8 @@ package names is
     shared variable ipp : int_ptr_ptr := new int_ptr'(ip);
     shared variable pp : pair_ptr := new pair;
     shared variable copy : int_vec(1 to 3);
+    shared variable pv : pair_vec;
+    shared variable mem : rows;
     impure function store_elements return integer;
 end package names;
 
@@ -67,6 +71,9 @@ package body names is
         pp.span := 3 ns;
         pp.bits(2) := '1';
         copy := up;
+        pv(2).low := 8;
+        pv(one).high := 0.5;
+        mem(1)(2) := '1';
         copy(2 to 3) := dn(6 downto 5);
         return g(2, 1) + g(1, 0);
     end function;
@@ -110,6 +117,10 @@ TEST(CSNameCodeGen, ElementsReadAndWrittenThroughNames)
         {"tail", "int_vec(1 to 2)", "dn(6 downto 5)", "(20,30)"},
         {"copied", "int_vec(1 to 3)", "copy", "(10,20,30)"},
         {"stored_sum", "integer", "stored", "31"},
+        {"pv2low", "integer", "pv(2).low", "8"},
+        {"pv1high", "real", "pv(1).high", "0.5"},
+        {"mem12", "bit", "mem(1)(2)", "1"},
+        {"mem1", "bit_vector(0 to 3)", "mem(one)", "0010"},
     };
     const AnalysedRun run = ElaborateAnalysed(NamesPackage(cases), {"names"});
     ASSERT_EQ(run.analysis, "");

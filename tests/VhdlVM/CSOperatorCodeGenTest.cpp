@@ -17,6 +17,12 @@ using namespace elabtest;
 // The operands, none of them static.
 constexpr const char *kOperands = R"(
     type int_ptr is access integer;
+    type pair is record
+        low : integer;
+        high : real;
+    end record;
+    shared variable r1 : pair;
+    shared variable r2 : pair;
     shared variable i : integer := -9;
     shared variable n : integer := 5;
     shared variable t : time := 100 ns;
@@ -122,6 +128,8 @@ TEST(CSOperatorCodeGen, ComparisonsAndLogic)
         {"clear", "boolean", "b1 /= '1'", "false"},
         {"low", "boolean", "b0 = '0'", "true"},
         {"null_p", "boolean", "q = null", "true"},
+        {"rec_eq", "boolean", "r1 = r2", "true"},
+        {"rec_ne", "boolean", "r1 /= r2", "false"},
         {"same_p", "boolean", "p = p", "true"},
         {"and3", "boolean", "yes and yes and no", "false"},
         {"or3", "boolean", "no or no or yes", "true"},
