@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <sstream>
 
@@ -62,15 +63,21 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
         Load("work", name + "(body)");
     }
     // An internal error ends the program: the child reports it and its status instead.
+    // The VHDL call stack of a run-time error, written to standard output, follows its
+    // report.
     const korvantest::ScopedThrowingExit exitThrows;
+    std::streambuf *standardOutput = std::cout.rdbuf(reports.rdbuf());
     try {
         CSLibraries::ElaboratePackages();
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
     } catch (const korvantest::ExitCalled &exit) {
+        reports << "-- exit " << exit.status << "\n";
+        std::cout.rdbuf(standardOutput);
         CSError::UnInstallStream();
-        return reports.str() + "-- exit " + std::to_string(exit.status) + "\n";
+        return reports.str();
     }
+    std::cout.rdbuf(standardOutput);
     std::string text = reports.str();
     text += inspect ? inspect() : GlobalObjects();
     CSError::UnInstallStream();

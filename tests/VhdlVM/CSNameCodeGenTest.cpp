@@ -167,10 +167,12 @@ end package bad;
 )",
                                               {"bad"});
     ASSERT_EQ(run.analysis, "");
-    EXPECT_EQ(LinesStartingWith(run.text, "Error:"),
+    EXPECT_EQ(run.text.substr(0, run.text.find("\n:work:") + 1),
               "Error: CSSIM0006: design.vhd: (line 7): Bad array index (9) for dimension 1, "
-              "allowed range is [7, 5]\n");
-    EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error"), std::string::npos);
+              "allowed range is [7, 5]\n"
+              "    At design.vhd: (line 7)\n"
+              "        Instance = :\n"
+              "-- elaboration stopped by the run-time error\n");
 }
 
 // p.all := v writes the designated object for every kind of value: scalars of one and two
@@ -206,7 +208,9 @@ end package cells;
 package body cells is
     impure function store return integer is
         variable v : int_vec;
+        variable local : int_ptr := new integer'(1);
     begin
+        local.all := 6;
         ip.all := 5;
         rp.all := 2.5;
         tp.all := 7 fs;
@@ -218,7 +222,7 @@ package body cells is
         head.next_node := new node;
         head.next_node.value := 4;
         head.all.next_node.all.value := head.next_node.value + 1;
-        return 0;
+        return local.all;
     end function;
     shared variable stored : integer := store;
     shared variable int_value : integer := ip.all;
@@ -233,13 +237,43 @@ end package body cells;
                                               {"cells"});
     ASSERT_EQ(run.analysis, "");
     const char *expected[] = {
-        "int_value = 5", "real_value = 2.5",  "time_value = 7 fs", "bool_value = true",
-        "through = 5",   "vec_value = (2,9)", "linked = 5",
+        "stored = 6",        "int_value = 5", "real_value = 2.5",  "time_value = 7 fs",
+        "bool_value = true", "through = 5",   "vec_value = (2,9)", "linked = 5",
     };
     for (const char *line : expected)
         EXPECT_NE(run.text.find(std::string(":work:cells:") + line + "\n"), std::string::npos)
             << line << "\n"
             << run.text;
+}
+
+TEST(CSNameCodeGen, AStoreThroughNullStopsTheElaboration)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package cells is
+    type int_ptr is access integer;
+    shared variable ip : int_ptr;
+    impure function store return integer;
+end package cells;
+package body cells is
+    impure function store return integer is
+    begin
+        ip.all := 5;
+        return 0;
+    end function;
+    shared variable stored : integer := store;
+end package body cells;
+)",
+                                              {"cells"});
+    ASSERT_EQ(run.analysis, "");
+    // The call stack: the store in the function, then the call in the declaration.
+    EXPECT_EQ(run.text.substr(0, run.text.find("\n:work:") + 1),
+              "Error: CSSIM0049: design.vhd: (line 10): Trying to dereference a NULL access "
+              "pointer\n"
+              "    At design.vhd: (line 10)\n"
+              "        Instance = :work:cells:\n"
+              "    At design.vhd: (line 13)\n"
+              "        Instance = :\n"
+              "-- elaboration stopped by the run-time error\n");
 }
 
 } // namespace
