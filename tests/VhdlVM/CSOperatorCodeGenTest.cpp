@@ -212,6 +212,62 @@ end package body chains;
             << run.text;
 }
 
+// An operator written in VHDL is a call of its body, also where a predefined operator of
+// the same designator exists for other types.
+TEST(CSOperatorCodeGen, OperatorsWrittenInVhdlRunTheirBodies)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package ops is
+    type pair is record
+        low : integer;
+        high : integer;
+    end record;
+    function "+"(a, b : pair) return pair;
+    function "<"(a, b : pair) return boolean;
+    function "-"(a : pair) return pair;
+    shared variable i : integer := 4;
+end package ops;
+package body ops is
+    function "+"(a, b : pair) return pair is
+        variable sum : pair;
+    begin
+        sum.low := a.low + b.low;
+        sum.high := a.high + b.high;
+        return sum;
+    end function;
+    function "<"(a, b : pair) return boolean is
+    begin
+        return a.low < b.low;
+    end function;
+    function "-"(a : pair) return pair is
+        variable negated : pair;
+    begin
+        negated.low := -a.low;
+        negated.high := -a.high;
+        return negated;
+    end function;
+    impure function make return pair is
+        variable p : pair;
+    begin
+        p.low := i;
+        p.high := i * 2;
+        return p;
+    end function;
+    shared variable p : pair := make;
+    shared variable doubled : pair := p + p;
+    shared variable negated : pair := -p;
+    shared variable less : boolean := negated < p;
+    shared variable plain : integer := i + i;
+end package body ops;
+)",
+                                              {"ops"});
+    ASSERT_EQ(run.analysis, "");
+    for (const char *line : {"doubled = (8,16)", "negated = (-4,-8)", "less = true", "plain = 8"})
+        EXPECT_NE(run.text.find(std::string(":work:ops:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
 // The literal shortcuts and the instructions chosen by type, as golden code.
 TEST(CSOperatorCodeGen, ShortcutCodeIsGolden)
 {
