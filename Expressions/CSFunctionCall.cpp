@@ -297,7 +297,8 @@ void ExpressionsReportNoProfileMatch(const CSFunctionCall *call)
 // Construction and access
 
 CSFunctionCall::CSFunctionCall(CSOverloadedSymbol *candidates, CSActualParams *actuals)
-    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals)
+    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals),
+      m_ownsCandidates(candidates != nullptr)
 {
 }
 
@@ -316,6 +317,7 @@ CSFunctionCall::CSFunctionCall(const CSFunctionCall &other)
         return;
     if (other.m_callee->IsOverloadedSymbol()) {
         m_callee = other.m_callee->Dup();
+        m_ownsCandidates = true;
         return;
     }
     m_callee = CSMapWhileDuplicating(other.m_callee);
@@ -332,13 +334,13 @@ CSFunctionCall::~CSFunctionCall()
 
 CSOverloadedSymbol *CSFunctionCall::GetCandidates() const
 {
-    return m_callee && m_callee->IsOverloadedSymbol() ? static_cast<CSOverloadedSymbol *>(m_callee)
-                                                      : nullptr;
+    return m_ownsCandidates ? static_cast<CSOverloadedSymbol *>(m_callee) : nullptr;
 }
 
 void CSFunctionCall::DeleteCandidates()
 {
     delete GetCandidates();
+    m_ownsCandidates = false;
 }
 
 CSProcedureName *CSFunctionCall::GetSubprogramName() const

@@ -137,4 +137,7 @@ private:
 
     CSSymbol *m_callee = nullptr;        // the candidate set (owned) until bound, then not owned
     CSActualParams *m_actuals = nullptr; // owned; null without associations
+    // m_callee is the owned candidate set. Kept apart so that a bound callee, which another
+    // region may delete first, is never looked at when the call goes.
+    bool m_ownsCandidates = false;
 };

@@ -17,11 +17,6 @@
 
 namespace {
 
-// The modes of CodeGen.
-constexpr int kModeValue = 0;
-constexpr int kModeSignalRef = 1;
-constexpr int kModeStore = 2;
-
 bool IsDoubleWord(const CSType *type)
 {
     return type && type->IsDoubleWordType();
@@ -75,7 +70,7 @@ void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where)
     if (!m_actual || !formal || !ReceivesActual(formal))
         return;
     const CSEId destination = where ? *where : formal->GetEId();
-    m_actual->CodeGen(info, &destination, formal->IsSignal() ? kModeSignalRef : kModeValue);
+    m_actual->CodeGen(info, &destination, formal->IsSignal() ? CSModeSignalRef : CSModeValue);
 }
 
 void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)
@@ -89,7 +84,7 @@ void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)
     // A formal part is a conversion function applied to the formal (LRM 93 4.3.2.2).
     CSExpr *formalPart = GetFormal();
     const CSEId value =
-        formalPart ? formalPart->CodeGen(info, nullptr, kModeValue) : formal->GetEId();
+        formalPart ? formalPart->CodeGen(info, nullptr, CSModeValue) : formal->GetEId();
     if (where)
         formal->SetEId(own);
 
@@ -99,7 +94,7 @@ void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)
         CSError::InternalError(m_actual, __FILE__, __LINE__, "no actual found");
         return;
     }
-    actual->CodeGen(info, &value, kModeStore);
+    actual->CodeGen(info, &value, CSModeStore);
     if (formalPart)
         value.Done(info, formalPart, 0);
     if (base->IsVariable())

@@ -45,11 +45,6 @@
 
 namespace {
 
-// The modes of CodeGen.
-constexpr int kModeValue = 0;
-constexpr int kModeSignalRef = 1;
-constexpr int kModeStore = 2;
-
 // Severity levels of REPORT and ASSERT (LRM 93 8.2).
 constexpr DWORD kSeverityNote = 0;
 constexpr DWORD kSeverityError = 2;
@@ -250,7 +245,7 @@ void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
         auto *signal = const_cast<CSExpr *>(entry);
         const CSType *type = signal->GetType();
         if (type && type->IsCompositeType()) {
-            const CSEId value = signal->CodeGen(info, nullptr, kModeValue);
+            const CSEId value = signal->CodeGen(info, nullptr, CSModeValue);
             info->AddCode(new CSSingleCode(CSOp_AddSensValue, value));
             value.Done(info, 1, 0);
             continue;
@@ -259,7 +254,7 @@ void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
         const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
         CSEId value = item;
         CSElabInfo::IncrementId(value, 1);
-        signal->CodeGen(info, &value, kModeSignalRef);
+        signal->CodeGen(info, &value, CSModeSignalRef);
         info->AddCode(new CSSingleCode(CSOp_AddSens, value));
         info->PopId(item.GetSlot());
     }
@@ -298,7 +293,7 @@ void CSIfPart::StmtCodeGen(CSElabInfo *info, POSITION at)
     }
     const ForwardLabel next = MakeForwardLabel(info);
     info->AddMarker(this);
-    const CSEId condition = m_condition->CodeGen(info, nullptr, kModeValue);
+    const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
     info->AddCode(new CSCodeCondJumpZ(condition, next.label));
     GenerateList(m_statements, info, nullptr);
     if (at)
@@ -349,7 +344,7 @@ void CSLoopStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         CSEId test;
         if (whilePart) {
             info->AddMarker(whilePart);
-            test = condition->CodeGen(info, nullptr, kModeValue);
+            test = condition->CodeGen(info, nullptr, CSModeValue);
             info->AddCode(new CSCodeCondJumpZ(test, exit.label));
         }
         GenerateList(m_body, info, nullptr);
@@ -369,12 +364,11 @@ void CSLoopJumpStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         CSExpr::EVALStatic(m_condition);
     if (IsStaticFalse(m_condition))
         return;
-    info->AddMarker(this);
     if (!m_condition || IsStaticTrue(m_condition)) {
         JumpTo(info, target);
         return;
     }
-    const CSEId condition = m_condition->CodeGen(info, nullptr, kModeValue);
+    const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
     info->AddCode(new CSCodeCondJumpNZ(condition, LabelAt(info, target)));
     condition.Done(info, 0, 0);
 }
@@ -481,7 +475,7 @@ void CSCaseStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         return;
     info->AddMarker(this);
     CSExpr::EVALStatic(m_selector);
-    const CSEId selector = m_selector->CodeGen(info, nullptr, kModeValue);
+    const CSEId selector = m_selector->CodeGen(info, nullptr, CSModeValue);
     const CSType *type = m_selector->GetType();
     const bool scalar = type && type->IsScalarType();
     const ForwardLabel end = MakeForwardLabel(info);
@@ -518,7 +512,7 @@ void CSCaseStmt::StmtCodeGen(CSElabInfo *info, POSITION)
             for (int k = 0; k < choices->GetSize(); ++k) {
                 CSExpr *&choice = choices->ElementAt(k);
                 CSExpr::EVALStatic(choice);
-                const CSEId value = choice->CodeGen(info, nullptr, kModeValue);
+                const CSEId value = choice->CodeGen(info, nullptr, CSModeValue);
                 int opcode = CSOp_CaseEqComposite;
                 if (scalar)
                     opcode = IsRangeChoice(choice) ? CSOp_CaseInRange : CSOp_CaseEq;
@@ -550,14 +544,14 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
 {
     const CSType *type = target->GetType();
     const bool record = type && type->IsRecordType();
-    const CSEId whole = value ? value->CodeGen(info, nullptr, kModeValue) : CSEId::NullId;
+    const CSEId whole = value ? value->CodeGen(info, nullptr, CSModeValue) : CSEId::NullId;
     int elementOpcode = CSOp_PosWord;
     int elementSlots = 1;
     if (!record) {
         const CSType *element =
             type ? static_cast<const CSUCArrayType *>(type->GetBaseType())->GetElementType()
                  : nullptr;
-        if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTDataType(0)) {
+        if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTData_Byte) {
             elementOpcode = CSOp_PosByte;
         } else if (element && element->IsCompositeType()) {
             elementOpcode = CSOp_PosComposite;
@@ -576,7 +570,7 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
         }
         CSElabInfo::DoVariableAssignMonitor(element, info);
         if (!value) {
-            element->CodeGen(info, &CSEId::NullId, kModeStore);
+            element->CodeGen(info, &CSEId::NullId, CSModeStore);
             continue;
         }
         const CSType *elementType = element->GetType();
@@ -593,7 +587,7 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
             info->AddCode(new CSTripleCode(elementOpcode, item, whole,
                                            ConstantWord(info, static_cast<DWORD>(i))));
         }
-        element->CodeGen(info, &item, kModeStore);
+        element->CodeGen(info, &item, CSModeStore);
         info->PopId(item.GetSlot());
     }
     if (value)
@@ -616,28 +610,28 @@ void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
     const bool simple = IsSimpleObjectName(m_target);
     if (scalar && simple) {
         const CSEId &variable = static_cast<CSNameExpr *>(m_target)->GetValue()->GetEIdRef();
-        m_value->CodeGen(info, &variable, kModeValue);
+        m_value->CodeGen(info, &variable, CSModeValue);
         VhdlStmtSubtypeCheck(info, type, m_value, variable);
         return;
     }
     const bool composite = type && type->IsCompositeType();
     if (composite && m_value->IsAggregate()) {
         if (CSExpr *same = static_cast<CSAggregateExpr *>(m_value)->AllElementsScalarAndSame()) {
-            const CSEId element = same->CodeGen(info, nullptr, kModeValue);
-            const CSEId target = m_target->CodeGen(info, nullptr, kModeValue);
+            const CSEId element = same->CodeGen(info, nullptr, CSModeValue);
+            const CSEId target = m_target->CodeGen(info, nullptr, CSModeValue);
             info->AddCode(new CSCodeUnaryOp(CSOp_FillArray, target, element));
             element.Done(info, 0, 0);
-            target.Done(info, 0, 0);
+            target.Done(info, m_target, 0);
             return;
         }
     }
-    const CSEId value = m_value->CodeGen(info, nullptr, kModeValue);
+    const CSEId value = m_value->CodeGen(info, nullptr, CSModeValue);
     if (composite && !simple) {
-        const CSEId target = m_target->CodeGen(info, nullptr, kModeValue);
+        const CSEId target = m_target->CodeGen(info, nullptr, CSModeValue);
         info->AddCode(new CSCodeUnaryOp(CSOp_CopyComposite, target, value));
-        target.Done(info, 0, 0);
+        target.Done(info, m_target, 0);
     } else {
-        m_target->CodeGen(info, &value, kModeStore);
+        m_target->CodeGen(info, &value, CSModeStore);
         VhdlStmtSubtypeCheck(info, type, m_value, value);
     }
     value.Done(info, m_value, 0);
@@ -649,7 +643,7 @@ void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
 void CSProcedureCall::StmtCodeGen(CSElabInfo *info, POSITION)
 {
     info->AddMarker(this);
-    m_call->CodeGen(info, nullptr, kModeValue);
+    m_call->CodeGen(info, nullptr, CSModeValue);
 }
 
 void CSReturnStmt::StmtCodeGen(CSElabInfo *info, POSITION)
@@ -659,7 +653,7 @@ void CSReturnStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         CSExpr::EVALStatic(m_expression);
         info->AddMarker(this);
         const CSEId &result = subprogram->GetEIdRef();
-        m_expression->CodeGen(info, &result, kModeValue);
+        m_expression->CodeGen(info, &result, CSModeValue);
         if (subprogram->IsFunctionName())
             VhdlStmtSubtypeCheck(info, subprogram->GetType(), m_expression, result);
     }
@@ -678,8 +672,8 @@ void CSNullStmt::StmtCodeGen(CSElabInfo *, POSITION) {}
 void CSReportStmt::StmtCodeGen(CSElabInfo *info, POSITION)
 {
     info->AddMarker(this);
-    const CSEId message = m_report->CodeGen(info, nullptr, kModeValue);
-    const CSEId severity = m_severity ? m_severity->CodeGen(info, nullptr, kModeValue)
+    const CSEId message = m_report->CodeGen(info, nullptr, CSModeValue);
+    const CSEId severity = m_severity ? m_severity->CodeGen(info, nullptr, CSModeValue)
                                       : ConstantWord(info, kSeverityNote);
     info->AddCode(new CSDoubleCode(CSOp_Report, message, severity));
     message.Done(info, m_report, 0);
@@ -689,15 +683,15 @@ void CSReportStmt::StmtCodeGen(CSElabInfo *info, POSITION)
 void CSAssertStmt::StmtCodeGen(CSElabInfo *info, POSITION)
 {
     info->AddMarker(this);
-    const CSEId condition = m_condition->CodeGen(info, nullptr, kModeValue);
+    const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
     const ForwardLabel skip = MakeForwardLabel(info);
     info->AddCode(new CSCodeCondJumpNZ(condition, skip.label));
     CSExpr *report = GetReportExpr();
     CSExpr *severityExpr = GetSeverityExpr();
     // Without REPORT the run time prints its default text.
     const CSEId message =
-        report ? report->CodeGen(info, nullptr, kModeValue) : ConstantWord(info, 0);
-    const CSEId severity = severityExpr ? severityExpr->CodeGen(info, nullptr, kModeValue)
+        report ? report->CodeGen(info, nullptr, CSModeValue) : ConstantWord(info, 0);
+    const CSEId severity = severityExpr ? severityExpr->CodeGen(info, nullptr, CSModeValue)
                                         : ConstantWord(info, kSeverityError);
     info->AddCode(new CSDoubleCode(CSOp_Assert, message, severity));
     if (report)
@@ -764,7 +758,7 @@ void CSWaitStmt::StmtCodeGen(CSElabInfo *info, POSITION)
     auto *done = new CSCodeLabel;
     if (m_timeout) {
         CSExpr::EVALStatic(m_timeout);
-        const CSEId timeout = m_timeout->CodeGen(info, nullptr, kModeValue);
+        const CSEId timeout = m_timeout->CodeGen(info, nullptr, CSModeValue);
         info->AddCode(new CSCodeWaitTimeout(timeout, done));
         timeout.Done(info, 0, 0);
     }
@@ -783,7 +777,7 @@ void CSWaitStmt::StmtCodeGen(CSElabInfo *info, POSITION)
             info->PopId(timedOut.GetSlot());
         }
         // A false condition waits again, the timeout still armed.
-        const CSEId condition = m_condition->CodeGen(info, nullptr, kModeValue);
+        const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
         info->AddCode(new CSCodeCondJumpZ(condition, resume));
         condition.Done(info, 0, 0);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Common/CSError.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -380,11 +381,16 @@ CSCaseCount ChoiceValueCount(const CSExpr *choice)
     return 1;
 }
 
-// The number of elements of an array choice (a string or bit-string literal); -1 otherwise.
+// The number of elements of an array choice (a string or bit-string literal, or the string
+// form of an aggregate); -1 otherwise.
 int ArrayChoiceLength(const CSExpr *choice)
 {
     if (choice->IsStringLiteral())
         return static_cast<const CSStringLit *>(choice)->GetSize();
+    // A string literal typed as an array of characters is kept as the string form of an
+    // aggregate.
+    if (choice->IsAggregate() && static_cast<const CSAggregateExpr *>(choice)->IsString())
+        return static_cast<const CSAggregateExpr *>(choice)->GetSize();
     return -1;
 }
 

@@ -20,6 +20,7 @@
 #include "VhdlTypes/CSName.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace elabtest {
@@ -62,22 +63,19 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
             return "package " + name + " is not in work\n";
         Load("work", name + "(body)");
     }
-    // An internal error ends the program: the child reports it and its status instead.
-    // The VHDL call stack of a run-time error, written to standard output, follows its
-    // report.
-    const korvantest::ScopedThrowingExit exitThrows;
-    std::streambuf *standardOutput = std::cout.rdbuf(reports.rdbuf());
+    // Run-time errors write the VHDL call stack to the standard output.
+    std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
+    korvantest::ScopedThrowingExit exitThrows;
     try {
         CSLibraries::ElaboratePackages();
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
     } catch (const korvantest::ExitCalled &exit) {
-        reports << "-- exit " << exit.status << "\n";
-        std::cout.rdbuf(standardOutput);
-        CSError::UnInstallStream();
-        return reports.str();
+        // An internal error: what the elaboration wrote is the diagnosis.
+        std::cout.rdbuf(output);
+        return reports.str() + "-- the run ended with status " + std::to_string(exit.status) + "\n";
     }
-    std::cout.rdbuf(standardOutput);
+    std::cout.rdbuf(output);
     std::string text = reports.str();
     text += inspect ? inspect() : GlobalObjects();
     CSError::UnInstallStream();
@@ -116,6 +114,37 @@ std::string GlobalObjects()
         }
     }
     return "";
+}
+
+std::vector<const short *> SubprogramInstructions(const std::string &name)
+{
+    std::vector<const short *> instructions;
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        const short *code = record->GetCombinedCode();
+        if (!record->IsSubprogram() || !code || name != record->GetName())
+            continue;
+        for (int at = 0; code[at] != CSOp_Sentinel;) {
+            const int length = CSInstructionLength(code + at);
+            if (length <= 0)
+                break;
+            instructions.push_back(code + at);
+            at += length;
+        }
+        break;
+    }
+    return instructions;
+}
+
+std::string SubprogramListing(const std::string &name)
+{
+    const std::vector<const short *> instructions = SubprogramInstructions(name);
+    if (instructions.empty())
+        return "";
+    const short *first = instructions.front();
+    const short *end = instructions.back() + CSInstructionLength(instructions.back());
+    // Pointer-table indices depend on what the process made before.
+    return std::regex_replace(Instructions(first, static_cast<int>(end - first)),
+                              std::regex(R"(\bp[0-9]+\b)"), "p*");
 }
 
 std::string LinesStartingWith(const std::string &text, const std::string &prefix)

@@ -26,6 +26,13 @@ AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::st
 // The objects of "*global*" with their values, one a line; "" before any elaboration.
 std::string GlobalObjects();
 
+// The instructions of the code of the subprogram whose record is named name, up to its
+// sentinel; none when there is no such subprogram.
+std::vector<const short *> SubprogramInstructions(const std::string &name);
+// The same, one instruction a line as the disassembler writes it without the index column,
+// pointer operands as p*; "" when none.
+std::string SubprogramListing(const std::string &name);
+
 // The lines of text that start with prefix (a package's label, say), in order.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
 
