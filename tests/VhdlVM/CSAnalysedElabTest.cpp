@@ -106,6 +106,16 @@ void CSAnalysedElab::SetUpTestSuite()
                      ? "yes"
                      : "no") +
                 "\n";
+            // Inside a subprogram a constant aggregate lives in unit 0's record, the
+            // packages' here: every call and recursion depth reads the one value.
+            const Regenerated inside = RegenerateValue("aggregates", "bits1", true);
+            text += std::string("subprogram constant in unit 0: ") +
+                    (inside.opcodes.empty() && inside.result.GetUnit() == 0 &&
+                             IdOf("aggregates", "bits1").GetUnit() == 0 &&
+                             inside.composite == composite("bits1")
+                         ? "yes"
+                         : "no") +
+                    "\n";
             // A computed right bound of a REAL subtype is the bound's own slot, four slots
             // after the left bound.
             const Regenerated right = RegenerateValue("attrs", "r_right");
@@ -221,6 +231,7 @@ TEST_F(CSAnalysedElab, CodeOfValuesKnownAtRunTime)
 TEST_F(CSAnalysedElab, EqualConstantArraysShareOneValue)
 {
     EXPECT_NE(s_text->find("bits shared: yes\n"), std::string::npos) << *s_text;
+    EXPECT_NE(s_text->find("subprogram constant in unit 0: yes\n"), std::string::npos) << *s_text;
     EXPECT_NE(s_text->find("real right bound slot: yes\n"), std::string::npos) << *s_text;
 }
 

@@ -15,6 +15,7 @@
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTComposite.h"
@@ -115,7 +116,7 @@ CSEId IdOf(const char *unit, const char *item)
     return symbol ? symbol->GetEId() : CSEId();
 }
 
-Regenerated RegenerateValue(const char *unit, const char *constant)
+Regenerated RegenerateValue(const char *unit, const char *constant, bool inSubprogram)
 {
     auto *name = dynamic_cast<CSName *>(FindItem(unit, constant));
     CSExpr *value = name ? name->GetDefaultValue() : nullptr;
@@ -124,6 +125,9 @@ Regenerated RegenerateValue(const char *unit, const char *constant)
     CSSymTable region(nullptr, nullptr);
     auto *record = new CSElabInfo(&region, 0, "regenerated", 8);
     record->ClearAutoDelete();
+    CSProcedureName subprogram("regenerated", nullptr, 0);
+    if (inSubprogram)
+        record->SetSubprogram(&subprogram);
     record->SetCurCodeSection(CSSection_Prolog);
     const CSEId result = value->CodeGen(record, nullptr, 0);
     record->GenCode();
@@ -133,8 +137,11 @@ Regenerated RegenerateValue(const char *unit, const char *constant)
     for (std::string line; std::getline(lines, line);)
         opcodes += (opcodes.empty() ? "" : " ") + line.substr(0, line.find_first_of(" ."));
     code.RemoveAll();
+    CSElabInfoBase *entry = result.IsStackId() || result.IsNull()
+                                ? nullptr
+                                : CSElabInfoBase::GetElabInfo(result.GetUnit());
     const CSRTComposite *composite =
-        !result.IsStackId() && record->IsComposite(result)
+        entry && entry->GetParent()->IsComposite(result)
             ? CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(result))
             : nullptr;
     record->DeleteEInfo();

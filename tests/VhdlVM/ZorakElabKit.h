@@ -34,13 +34,13 @@ std::string ElaborateAnalysed(const std::vector<VhdlFile> &files,
 // For the after functions of ElaborateAnalysed: the initial value of a constant of a package
 // of work generated again, without target, into a record of its own; the names of the
 // instructions left to run (short and long forms alike), blank-separated, and where the
-// value is.
+// value is. With inSubprogram the record is a subprogram's.
 struct Regenerated {
     std::string opcodes;
     CSEId result;
     const CSRTComposite *composite; // held by result's slot when it is a composite slot
 };
-Regenerated RegenerateValue(const char *unit, const char *constant);
+Regenerated RegenerateValue(const char *unit, const char *constant, bool inSubprogram = false);
 // The element id of a declared item of a package of work (the null id when there is none).
 CSEId IdOf(const char *unit, const char *item);
 
