@@ -436,8 +436,9 @@ void CSAggregateExpr::GenerateRanges(CSElabInfo *info, CSEId &position, CSUCArra
     const int count = GetSize();
     const bool named = !IsString() && count > 0 && GetAt(0)->GetChoice();
     if (named && count == 1 && GetAt(0)->IsARange()) {
+        // The range as written, direction included: one computed from its bounds would turn
+        // a null range such as 1 TO 0 into the two elements 1 DOWNTO 0.
         GetAt(0)->GetChoice()->CodeGen(info, &triple, 0);
-        info->AddCode(new CSSingleCode(CSOp_SetRangeDirection, triple));
     } else if (named && count == 1 && !GetAt(0)->GetChoice()->IsLiteral()) {
         GetAt(0)->GetChoice()->CodeGen(info, &triple, 0);
         info->AddCode(new CSSingleCode(CSOp_SetRangeSingle, triple));

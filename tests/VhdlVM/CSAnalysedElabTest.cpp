@@ -66,10 +66,10 @@ const CodeCase CSAnalysedElab::kCode[] = {
      "AggSetWordPos AggSetRowPos ReleaseComposite AggCheckComplete"},
     {"aggregates", "rec", "CreateRecord FieldWordWrite FieldWideWrite"},
     // A narrow range choice comes expanded into its positions; a wide one keeps its range:
-    // the range, the direction from its bounds, then OTHERS.
+    // the range as written, then OTHERS.
     {"aggregates", "spread",
      "Load LoadOne Load CreateArrayAgg AggSetWord AggSetWord AggSetWord AggCheckComplete"},
-    {"aggregates", "wide", "LoadOne LoadOne Load SetRangeDirection CreateArrayAgg AggOthersWord"},
+    {"aggregates", "wide", "LoadOne LoadOne Load CreateArrayAgg AggOthersWord"},
     // One computed choice: a range of one value.
     {"aggregates", "single", "Load SetRangeSingle CreateArrayAgg AggSetWord AggCheckComplete"},
     // Attributes: an unconstrained object's run-time form, a constrained one's static form.
@@ -160,6 +160,10 @@ TEST_F(CSAnalysedElab, AggregateValues)
         {"single_left", "3"},
         {"single_right", "3"},
         {"wide_length", "70000"},
+        {"empty", "NULL"},
+        {"empty_length", "0"},
+        {"empty_computed", "NULL"},
+        {"empty_computed_length", "0"},
     };
     for (const ValueCase &c : cases)
         EXPECT_EQ(DumpedValue(*s_text, c.name), c.value) << c.name;
