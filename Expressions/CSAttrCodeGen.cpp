@@ -251,7 +251,7 @@ CSEId CSAttrExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         if (access)
             type = static_cast<const CSAccessType *>(type)->GetAccessType();
         const int dimension = LiteralDimension(m_argument);
-        if (access || !type || type->IsUnConstrained() || dimension <= 0) {
+        if (!type || type->IsUnConstrained() || dimension <= 0) {
             runTime = true;
             source = prefixObject->GetEId();
             if (access) {
