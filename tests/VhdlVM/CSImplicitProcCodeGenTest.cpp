@@ -25,6 +25,18 @@ using namespace elabtest;
 
 class CSImplicitProcCodeGenTest : public ElabTest {
 protected:
+    // TEXTIO, read for these tests only: the packages that later tests elaborate stay as
+    // they were.
+    CSSymTable *Textio()
+    {
+        CSDesignUnitArrayRef &packages = CSLibraries::GetAllPackages();
+        const int before = packages.GetSize();
+        CSSymTable *region = CSLibraries::FindUnit("std", "textio")->GetSymbolTable();
+        for (int i = packages.GetSize() - 1; i >= before; --i)
+            packages.RemoveAt(i);
+        return region;
+    }
+
     // A call of the procedure named name visible in region over the actuals, bound by
     // their types.
     std::unique_ptr<CSFunctionCall> Call(CSSymTable *region, const char *name,
@@ -122,7 +134,7 @@ TEST_F(CSImplicitProcCodeGenTest, FileAndAccessProceduresAreOneInstruction)
 
 TEST_F(CSImplicitProcCodeGenTest, TextioProceduresAreOneInstruction)
 {
-    CSSymTable *textio = CSLibraries::FindUnit("std", "textio")->GetSymbolTable();
+    CSSymTable *textio = Textio();
     auto *lineType = static_cast<CSType *>(textio->LookupHere("line"));
     auto *textType = static_cast<CSType *>(textio->LookupHere("text"));
     auto *side = static_cast<CSType *>(textio->LookupHere("side"));
@@ -166,7 +178,7 @@ TEST_F(CSImplicitProcCodeGenTest, TextioRoundTripThroughAFile)
 {
     korvantest::TempDir directory;
     const std::string path = directory.File("values.txt");
-    CSSymTable *textio = CSLibraries::FindUnit("std", "textio")->GetSymbolTable();
+    CSSymTable *textio = Textio();
     CSSymTable *standard = CSLibraries::FindUnit("std", "standard")->GetSymbolTable();
     auto *lineType = static_cast<CSType *>(textio->LookupHere("line"));
     auto *textType = static_cast<CSType *>(textio->LookupHere("text"));
