@@ -109,6 +109,47 @@ int TextioOpcode(const CSType *type, int first)
     return -1;
 }
 
+// The file of a READ or WRITE call's first formal; null after handing a TEXTIO call (whose
+// first formal is the line "l") to its generator, or after the internal error.
+CSName *FileFormalOf(CSElabInfo *info, CSFunctionCall *call,
+                     void (*textio)(CSElabInfo *, CSFunctionCall *), const char *unknown)
+{
+    const std::vector<Association> actuals = AssociationsOf(call);
+    CSName *first = actuals.size() >= 2 ? actuals[0].formal : nullptr;
+    if (first && first->IsFileName())
+        return first;
+    if (first && std::string(first->GetNameStr()) == "l")
+        textio(info, call);
+    else
+        CSError::InternalError(call, __FILE__, __LINE__, unknown);
+    return nullptr;
+}
+
+// The read or write opcode of a file's element type by its kind: one byte, another discrete
+// value, real, physical, array, record; -1 for any other type. The rows of both follow
+// that order in the instruction table.
+int FileTransferOpcode(const CSType *element, int byteOpcode)
+{
+    static_assert(CSOp_FileReadRecord == CSOp_FileReadByte + 10 &&
+                  CSOp_FileWriteRecord == CSOp_FileWriteByte + 10);
+    if (!element)
+        return -1;
+    int row = -1;
+    if (IsByteEnum(element))
+        row = 0;
+    else if (element->IsDiscreteType())
+        row = 1;
+    else if (element->IsRealType())
+        row = 2;
+    else if (element->IsPhysicalType())
+        row = 3;
+    else if (element->IsArrayType())
+        row = 4;
+    else if (element->IsRecordType())
+        row = 5;
+    return row < 0 ? -1 : byteOpcode + 2 * row;
+}
+
 void CodeGenTextioRead(CSElabInfo *info, CSFunctionCall *call)
 {
     const std::vector<Association> actuals = AssociationsOf(call);
@@ -137,21 +178,12 @@ void CodeGenTextioRead(CSElabInfo *info, CSFunctionCall *call)
 
 void CodeGenRead(CSElabInfo *info, CSFunctionCall *call)
 {
+    CSName *fileFormal = FileFormalOf(info, call, CodeGenTextioRead, "Unknown Read Proc");
+    if (!fileFormal)
+        return;
     const std::vector<Association> actuals = AssociationsOf(call);
-    if (actuals.size() < 2) {
-        CSError::InternalError(call, __FILE__, __LINE__, "Unknown Read Proc");
-        return;
-    }
-    CSName *first = actuals[0].formal;
-    if (!first || !first->IsFileName()) {
-        if (first && std::string(first->GetNameStr()) == "l")
-            CodeGenTextioRead(info, call);
-        else
-            CSError::InternalError(call, __FILE__, __LINE__, "Unknown Read Proc");
-        return;
-    }
-    const CSType *element = FileElementType(first);
-    int opcode = -1;
+    const CSType *element = FileElementType(fileFormal);
+    int opcode = FileTransferOpcode(element, CSOp_FileReadByte);
     if (element && element->IsArrayType() && element->IsUnConstrained()) {
         if (actuals.size() < 3 || !actuals[2].actual) {
             CSError::InternalError(call, __FILE__, __LINE__,
@@ -159,19 +191,8 @@ void CodeGenRead(CSElabInfo *info, CSFunctionCall *call)
             return;
         }
         opcode = CSOp_FileReadUnc;
-    } else if (element && IsByteEnum(element)) {
-        opcode = CSOp_FileReadByte;
-    } else if (element && element->IsDiscreteType()) {
-        opcode = CSOp_FileReadInt;
-    } else if (element && element->IsRealType()) {
-        opcode = CSOp_FileReadReal;
-    } else if (element && element->IsPhysicalType()) {
-        opcode = CSOp_FileReadPhys;
-    } else if (element && element->IsArrayType()) {
-        opcode = CSOp_FileReadArray;
-    } else if (element && element->IsRecordType()) {
-        opcode = CSOp_FileReadRecord;
-    } else {
+    }
+    if (opcode < 0) {
         CSError::InternalError(call, __FILE__, __LINE__, "Unhandled type of file read");
         return;
     }
@@ -229,33 +250,11 @@ void CodeGenTextioWrite(CSElabInfo *info, CSFunctionCall *call)
 
 void CodeGenWrite(CSElabInfo *info, CSFunctionCall *call)
 {
+    CSName *fileFormal = FileFormalOf(info, call, CodeGenTextioWrite, "Unknown Write Proc");
+    if (!fileFormal)
+        return;
     const std::vector<Association> actuals = AssociationsOf(call);
-    if (actuals.size() < 2) {
-        CSError::InternalError(call, __FILE__, __LINE__, "Unknown Write Proc");
-        return;
-    }
-    CSName *first = actuals[0].formal;
-    if (!first || !first->IsFileName()) {
-        if (first && std::string(first->GetNameStr()) == "l")
-            CodeGenTextioWrite(info, call);
-        else
-            CSError::InternalError(call, __FILE__, __LINE__, "Unknown Write Proc");
-        return;
-    }
-    const CSType *element = FileElementType(first);
-    int opcode = -1;
-    if (element && IsByteEnum(element))
-        opcode = CSOp_FileWriteByte;
-    else if (element && element->IsDiscreteType())
-        opcode = CSOp_FileWriteInt;
-    else if (element && element->IsRealType())
-        opcode = CSOp_FileWriteReal;
-    else if (element && element->IsPhysicalType())
-        opcode = CSOp_FileWritePhys;
-    else if (element && element->IsArrayType())
-        opcode = CSOp_FileWriteArray;
-    else if (element && element->IsRecordType())
-        opcode = CSOp_FileWriteRecord;
+    const int opcode = FileTransferOpcode(FileElementType(fileFormal), CSOp_FileWriteByte);
     if (opcode < 0) {
         CSError::InternalError(call, __FILE__, __LINE__, "Unhandled type of file Write");
         return;
