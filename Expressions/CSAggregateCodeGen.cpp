@@ -6,6 +6,9 @@
 // and every recursion depth sees the same object. Any other aggregate is built at run time
 // by the aggregate instructions: an empty object of its index ranges, elements set by
 // position, by choice or by OTHERS, then the completeness check.
+#include <algorithm>
+#include <cstring>
+
 #include "Common/CSError.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSLiteral.h"
@@ -159,6 +162,20 @@ void StoreLiteral(CSRTArray *array, int offset, const CSExpr *value, CSRTDataTyp
     }
 }
 
+// The bytes of one element of a scalar kind.
+int ElementWidth(CSRTDataType kind)
+{
+    switch (kind) {
+    case CSRTData_Byte:
+        return 1;
+    case CSRTData_Physical:
+    case CSRTData_Float:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
 // A literal of the right class for the element kind.
 bool IsLiteralOfKind(const CSExpr *value, CSRTDataType kind)
 {
@@ -309,8 +326,17 @@ int CSAggregateExpr::CodeGenArray1Dim(CSElabInfo *info, const CSEId *result)
     const int length = array->GetSize();
 
     if (packed) {
-        for (int i = 0; i < count && i < length; ++i)
-            StoreLiteral(array, i, GetExprAt(i), kind);
+        // The packed values are the elements' own words when their widths agree.
+        const int width = m_string->ValueWidth();
+        const int copied = std::min(count, length);
+        if (width == ElementWidth(kind)) {
+            if (copied > 0)
+                std::memcpy(array->GetElementAt(0), m_string->Bytes(),
+                            static_cast<size_t>(copied) * static_cast<size_t>(width));
+        } else {
+            for (int i = 0; i < copied; ++i)
+                StoreLiteral(array, i, GetExprAt(i), kind);
+        }
     } else {
         if (GetSize() > length) {
             array->Deref();

@@ -99,10 +99,10 @@ CSSymTable *MakeStringConstants(int count)
 {
     auto *region = new CSSymTable(nullptr, nullptr);
     for (int i = 0; i < count; ++i) {
-        std::string text(32, 'a');
-        if (i % 4 == 0)
-            text.replace(0, std::to_string(i).size(), std::to_string(i));
-        auto *constant = new CSConstant(("s" + std::to_string(i)).c_str(), CSSymTable::StringType);
+        const std::string n = std::to_string(i);
+        std::string text = i % 4 == 0 ? n : std::string();
+        text.resize(32, 'a');
+        auto *constant = new CSConstant(("s" + n).c_str(), CSSymTable::StringType);
         constant->SetDefaultValue(new CSAggregateExpr(text.c_str(), nullptr, 1));
         region->Add(constant);
     }
