@@ -18,6 +18,7 @@
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlVM/CSSimException.h"
 
 namespace {
 
@@ -215,6 +216,98 @@ TEST_F(CSImplicitProcCodeGenTest, TextioRoundTripThroughAFile)
     EXPECT_EQ(vmtest::Int(back->GetEId()), 42);
     EXPECT_EQ(vmtest::Int(ok->GetEId()), 1);
     EXPECT_EQ(Output(), "");
+}
+
+// A file of an unconstrained array type: WRITE puts a value's elements, READ with LENGTH
+// takes them back into a larger buffer and says how many there were.
+TEST_F(CSImplicitProcCodeGenTest, UnconstrainedArraysRoundTripThroughABinaryFile)
+{
+    korvantest::TempDir directory;
+    const std::string path = directory.File("values.bin");
+    CSType *integer = CSSymTable::IntegerType;
+    auto *vec = new CSUCArrayType("int_vec", m_region, nullptr, integer,
+                                  treekit::IndexTypes({CSSymTable::NaturalType}));
+    auto *vecFile = new CSFileType("vec_file", m_region, nullptr, vec);
+    auto rangeOf = [vec](const char *name, int left, int right) {
+        return new CSCArrayType(name, nullptr, vec, CSSymTable::IntegerType,
+                                treekit::IndexTypes({CSSymTable::NaturalType}),
+                                treekit::Ranges({IntRange(CSSymTable::NaturalType, left, right)}));
+    };
+    CSCArrayType *three = rangeOf("three", 0, 2);
+    CSCArrayType *five = rangeOf("five", 0, 4);
+    m_region->Add(three);
+    m_region->Add(five);
+    auto *openKind = static_cast<CSType *>(
+        CSLibraries::FindUnit("std", "standard")->GetSymbolTable()->LookupHere("file_open_kind"));
+    auto *vf = Declare(new CSFileName("vf", vecFile));
+    auto *values = new CSAggregateExpr(new CSAggElement(Int(integer, 7)));
+    values->Add(new CSAggElement(Int(integer, 8)));
+    values->Add(new CSAggElement(Int(integer, 9)));
+    values->SetType(three);
+    values->SetDimension(1);
+    CSVariable *written = Variable("written", three, values);
+    CSVariable *buf = Variable("buf", five);
+    CSVariable *n = Variable("n", CSSymTable::NaturalType);
+    Elaborate();
+    RunProlog();
+    auto name = [&path]() -> CSExpr * { return new CSAggregateExpr(path.c_str(), nullptr, 1); };
+    auto mode = [openKind](int kind) -> CSExpr * { return new CSEnumLit(openKind, kind); };
+    std::unique_ptr<CSFunctionCall> calls[] = {
+        Call(m_region, "file_open", {Ref(vf), name(), mode(1)}),
+        Call(m_region, "write", {Ref(vf), Ref(written)}),
+        Call(m_region, "file_close", {Ref(vf)}),
+        Call(m_region, "file_open", {Ref(vf), name(), mode(0)}),
+        Call(m_region, "read", {Ref(vf), Ref(buf), Ref(n)}),
+        Call(m_region, "file_close", {Ref(vf)}),
+    };
+    m_record->SetCurCodeSection(CSSection_Prolog);
+    for (auto &call : calls) {
+        ASSERT_TRUE(call->IsFinalized());
+        call->CodeGenImplicitProc(m_record);
+    }
+    RunProlog();
+    EXPECT_EQ(vmtest::Int(n->GetEId()), 3);
+    // The elements past the length keep INTEGER'LEFT.
+    EXPECT_TRUE(rttest::Contains(Objects(), "buf = (7,8,9,-2147483648,-2147483648)"))
+        << Objects();
+    EXPECT_EQ(Output(), "");
+}
+
+// FILE_OPEN with STATUS reports a missing file as NAME_ERROR and goes on; READLINE past the
+// end of a file is the run-time error CSSIM0021.
+TEST_F(CSImplicitProcCodeGenTest, FileErrorsThroughStatusAndAtRunTime)
+{
+    korvantest::TempDir directory;
+    const std::string missing = directory.File("missing.txt");
+    const std::string empty = directory.File("empty.txt");
+    ASSERT_TRUE(korvantest::WriteFile(empty, ""));
+    CSSymTable *textio = Textio();
+    CSSymTable *standard = CSLibraries::FindUnit("std", "standard")->GetSymbolTable();
+    auto *openKind = static_cast<CSType *>(standard->LookupHere("file_open_kind"));
+    auto *status = static_cast<CSType *>(standard->LookupHere("file_open_status"));
+    auto *t = Declare(new CSFileName("t", static_cast<CSType *>(textio->LookupHere("text"))));
+    CSVariable *l = Variable("l", static_cast<CSType *>(textio->LookupHere("line")));
+    CSVariable *st = Variable("st", status);
+    Elaborate();
+    RunProlog();
+    auto name = [](const std::string &path) -> CSExpr * {
+        return new CSAggregateExpr(path.c_str(), nullptr, 1);
+    };
+    auto readMode = [openKind]() -> CSExpr * { return new CSEnumLit(openKind, 0); };
+    m_record->SetCurCodeSection(CSSection_Prolog);
+    Call(textio, "file_open", {Ref(st), Ref(t), name(missing), readMode()})
+        ->CodeGenImplicitProc(m_record);
+    RunProlog();
+    EXPECT_TRUE(rttest::Contains(Objects(), "st = name_error")) << Objects();
+    EXPECT_EQ(Output(), "");
+
+    m_record->SetCurCodeSection(CSSection_Prolog);
+    Call(textio, "file_open", {Ref(t), name(empty), readMode()})->CodeGenImplicitProc(m_record);
+    Call(textio, "readline", {Ref(t), Ref(l)})->CodeGenImplicitProc(m_record);
+    EXPECT_THROW(RunProlog(), CSSimException);
+    EXPECT_TRUE(rttest::Contains(Output(),
+                                 "CSSIM0021: Access through a bad FILE value: Reason: End-Of-File"))
+        << Output();
 }
 
 } // namespace
