@@ -9,6 +9,8 @@
 #include "ElabTestKit.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
+#include "TestSupport.h"
+#include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSSimException.h"
@@ -86,6 +88,94 @@ TEST_F(CSAttrAggCodeGenTest, ActivityAttributesTurnActivityTrackingOn)
             << CSAttr::AttrToString(kind);
     }
     CSGlobalActiveAttrUsed = saved;
+}
+
+// Range attributes read a run-time array (an unconstrained object, a prefix expression, the
+// array an access value designates) or the elaborated range data of a subtype; a computed
+// REAL range answers by its real forms.
+TEST_F(CSAttrAggCodeGenTest, RangeAttributesByPrefix)
+{
+    CSType *integer = CSSymTable::IntegerType;
+    auto *word = new CSUCArrayType("word", m_region, nullptr, integer,
+                                   treekit::IndexTypes({CSSymTable::NaturalType}));
+    auto *toWord = new CSAccessType("word_ptr", m_region, nullptr, word);
+    CSVariable *high =
+        Variable("high", CSSymTable::RealType, new CSRealLit(CSSymTable::RealType, 2.5));
+    auto *computed = new CSRealType(
+        "computed", m_region, CSSymTable::RealType,
+        Range(CSSymTable::RealType, new CSRealLit(CSSymTable::RealType, 0.5), Ref(high)));
+    CSVariable *last = Variable("last", integer, Int(integer, 3));
+    auto *dynamic = new CSCArrayType(
+        "dynamic", m_region, word, integer, treekit::IndexTypes({CSSymTable::NaturalType}),
+        treekit::Ranges({Range(CSSymTable::NaturalType, Int(integer, 0), Ref(last))}));
+    CSVariable *w = Variable("w", word);
+    auto *toDynamic = new CSAccessType("dynamic_ptr", m_region, nullptr, dynamic);
+    CSVariable *pw = Variable("pw", toWord);
+    CSVariable *pd = Variable("pd", toDynamic);
+    Elaborate();
+    RunProlog();
+    struct Case {
+        const char *what;
+        CSAttrExpr *attribute;
+        const char *opcodes;
+    };
+    const CSType *boolean = CSSymTable::BooleanType;
+    const Case cases[] = {
+        {"w'length", new CSAttrExpr(integer, w, CSAttrLength, nullptr), "ArrayLength"},
+        {"(w)'high", new CSAttrExpr(integer, static_cast<CSExpr *>(Ref(w)), CSAttrHigh, nullptr),
+         "ArrayHigh"},
+        {"pw'left", new CSAttrExpr(integer, pw, CSAttrLeft, nullptr),
+         "DerefComposite ArrayLeft ReleaseComposite"},
+        {"pd'length", new CSAttrExpr(integer, pd, CSAttrLength, nullptr), "LengthInt"},
+        {"dynamic'ascending", new CSAttrExpr(boolean, dynamic, CSAttrAscending, nullptr),
+         "AscendingInt"},
+        {"dynamic'low", new CSAttrExpr(integer, dynamic, CSAttrLow, nullptr), "LowInt"},
+        {"computed'high", new CSAttrExpr(CSSymTable::RealType, computed, CSAttrHigh, nullptr),
+         "HighReal"},
+        {"computed'low", new CSAttrExpr(CSSymTable::RealType, computed, CSAttrLow, nullptr),
+         "LowReal"},
+        {"computed'ascending", new CSAttrExpr(boolean, computed, CSAttrAscending, nullptr),
+         "AscendingReal"},
+        {"computed'reverse_range",
+         new CSAttrExpr(CSSymTable::RealType, computed, CSAttrReverseRange, nullptr),
+         "ReverseRangeReal"},
+        // A static triple is its own 'LEFT and 'RANGE.
+        {"computed'left", new CSAttrExpr(CSSymTable::RealType, computed, CSAttrLeft, nullptr), ""},
+        {"dynamic'range", new CSAttrExpr(integer, dynamic, CSAttrRange, nullptr), ""},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<CSAttrExpr> owner(c.attribute);
+        const std::string code = CodeOf(*c.attribute);
+        std::string names;
+        for (size_t at = 0; at < code.size(); at = code.find('\n', at) + 1)
+            names +=
+                (names.empty() ? "" : " ") + code.substr(at, code.find_first_of(" .\n", at) - at);
+        EXPECT_EQ(names, c.opcodes) << c.what << "\n" << code;
+    }
+}
+
+// The signal-valued attributes are implicit signals and 'DRIVING is not supported: neither
+// reaches the attribute instructions.
+TEST_F(CSAttrAggCodeGenTest, AttributesThatAreNoRunTimeValues)
+{
+    auto *s = Declare(new CSSignal("s", CSSymTable::BitType, CSGuardNone));
+    Elaborate();
+    PrologText();
+    struct Case {
+        CSName *prefix;
+        CSAttrEnum kind;
+        const char *text;
+    };
+    const Case cases[] = {
+        {s, CSAttrStable, "bad attr type"},
+        {s, CSAttrDriving, "Attrs driving/driving_value not yet supported"},
+    };
+    for (const Case &c : cases) {
+        ClearOutput();
+        CSAttrExpr attribute(CSSymTable::BooleanType, c.prefix, c.kind, nullptr);
+        EXPECT_THROW(CodeOf(attribute), korvantest::ExitCalled) << c.text;
+        EXPECT_TRUE(rttest::Contains(Output(), c.text)) << Output();
+    }
 }
 
 // A constrained array initialised with (OTHERS => v) gets v in every element without an
