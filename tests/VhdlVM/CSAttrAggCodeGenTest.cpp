@@ -68,8 +68,9 @@ TEST_F(CSAttrAggCodeGenTest, SignalAndPathAttributesReadTheirPrefix)
         CSAttrExpr attribute(c.type, c.prefix, c.kind, nullptr);
         const std::string code = CodeOf(attribute);
         EXPECT_EQ(code.substr(0, code.find(' ')), c.opcode) << code;
-        if (c.operand)
+        if (c.operand) {
             EXPECT_EQ(code.substr(code.rfind(' ') + 1), *c.operand + "\n") << code;
+        }
         EXPECT_EQ(code.find('\n'), code.size() - 1) << "one instruction: " << code;
     }
 }
