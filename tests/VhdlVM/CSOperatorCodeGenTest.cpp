@@ -268,6 +268,46 @@ end package body ops;
             << run.text;
 }
 
+// The predefined functions NOW and ENDFILE, and predefined procedures reached through the
+// same dispatch as every call; a concatenation of string literals folds at elaboration.
+TEST(CSOperatorCodeGen, PredefinedSubprogramsThroughTheDispatch)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+use std.textio.all;
+package predefined is
+    type int_ptr is access integer;
+    constant joined : string := "ab" & "cd";
+    shared variable third : character := joined(3);
+    shared variable ip : int_ptr := new integer'(1);
+    shared variable start : time := now;
+    file out_f : text open write_mode is "empty.txt";
+    impure function release return boolean;
+    impure function at_end return boolean;
+end package predefined;
+package body predefined is
+    impure function release return boolean is
+    begin
+        deallocate(ip);
+        return ip = null;
+    end function;
+    impure function at_end return boolean is
+        file in_f : text open read_mode is "empty.txt";
+    begin
+        return endfile(in_f);
+    end function;
+    shared variable released : boolean := release;
+    shared variable ended : boolean := at_end;
+end package body predefined;
+)",
+                                              {"predefined"});
+    ASSERT_EQ(run.analysis, "");
+    for (const char *line :
+         {"joined = abcd", "third = c", "start = 0 fs", "released = true", "ended = true"})
+        EXPECT_NE(run.text.find(std::string(":work:predefined:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
 // The literal shortcuts and the instructions chosen by type, as golden code.
 TEST(CSOperatorCodeGen, ShortcutCodeIsGolden)
 {
