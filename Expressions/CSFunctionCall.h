@@ -52,6 +52,10 @@ public:
     // "(a + b)" for a predefined or accelerated operator, else "name(associations)".
     void PrintVhdl(std::ostream &out, int indent) const override;
 
+    // A call of an implicit procedure of files, access types or TEXTIO compiled into its
+    // one instruction (CSImplicitProcCodeGen.cpp).
+    void CodeGenImplicitProc(CSElabInfo *info);
+
     // The callee when it is a subprogram (or a set of them), else null.
     CSProcedureName *GetSubprogramName() const;
     // The callee when it is an enumeration literal, else null.

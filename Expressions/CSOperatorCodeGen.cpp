@@ -558,7 +558,7 @@ CSEId CSFunctionCall::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
             CSError::InternalError(this, __FILE__, __LINE__,
                                    "Procedure call wanting a return value?");
         else
-            CSError::InternalError(this, __FILE__, __LINE__, "Unhandled expr");
+            CodeGenImplicitProc(info);
         return CSEId();
     }
     return CodeGenImplicit(info, target);

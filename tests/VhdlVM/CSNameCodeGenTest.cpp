@@ -30,6 +30,8 @@ package names is
         bits : bit_vector(0 to 3);
     end record;
     type pair_ptr is access pair;
+    type pair_vec is array (1 to 2) of pair;
+    type rows is array (0 to 1) of bit_vector(0 to 3);
     type int_ptr is access integer;
     type int_ptr_ptr is access int_ptr;
     shared variable a : integer := 10;
@@ -48,6 +50,8 @@ package names is
     shared variable ipp : int_ptr_ptr := new int_ptr'(ip);
     shared variable pp : pair_ptr := new pair;
     shared variable copy : int_vec(1 to 3);
+    shared variable pv : pair_vec;
+    shared variable mem : rows;
     impure function store_elements return integer;
 end package names;
 
@@ -67,6 +71,9 @@ package body names is
         pp.span := 3 ns;
         pp.bits(2) := '1';
         copy := up;
+        pv(2).low := 8;
+        pv(one).high := 0.5;
+        mem(1)(2) := '1';
         copy(2 to 3) := dn(6 downto 5);
         return g(2, 1) + g(1, 0);
     end function;
@@ -110,6 +117,10 @@ TEST(CSNameCodeGen, ElementsReadAndWrittenThroughNames)
         {"tail", "int_vec(1 to 2)", "dn(6 downto 5)", "(20,30)"},
         {"copied", "int_vec(1 to 3)", "copy", "(10,20,30)"},
         {"stored_sum", "integer", "stored", "31"},
+        {"pv2low", "integer", "pv(2).low", "8"},
+        {"pv1high", "real", "pv(1).high", "0.5"},
+        {"mem12", "bit", "mem(1)(2)", "1"},
+        {"mem1", "bit_vector(0 to 3)", "mem(one)", "0010"},
     };
     const AnalysedRun run = ElaborateAnalysed(NamesPackage(cases), {"names"});
     ASSERT_EQ(run.analysis, "");
@@ -156,10 +167,113 @@ end package bad;
 )",
                                               {"bad"});
     ASSERT_EQ(run.analysis, "");
-    EXPECT_EQ(LinesStartingWith(run.text, "Error:"),
+    EXPECT_EQ(run.text.substr(0, run.text.find("\n:work:") + 1),
               "Error: CSSIM0006: design.vhd: (line 7): Bad array index (9) for dimension 1, "
-              "allowed range is [7, 5]\n");
-    EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error"), std::string::npos);
+              "allowed range is [7, 5]\n"
+              "    At design.vhd: (line 7)\n"
+              "        Instance = :\n"
+              "-- elaboration stopped by the run-time error\n");
+}
+
+// p.all := v writes the designated object for every kind of value: scalars of one and two
+// slots and access values through the store instruction, composites element by element;
+// a list built through an incomplete type is read back through its links.
+TEST(CSNameCodeGen, StoresThroughAccessValues)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package cells is
+    type int_vec is array (1 to 2) of integer;
+    type int_ptr is access integer;
+    type real_ptr is access real;
+    type time_ptr is access time;
+    type bool_ptr is access boolean;
+    type ptr_ptr is access int_ptr;
+    type vec_ptr is access int_vec;
+    type node;
+    type node_ptr is access node;
+    type node is record
+        value : integer;
+        next_node : node_ptr;
+    end record;
+    shared variable two : integer := 2;
+    shared variable ip : int_ptr := new integer'(3);
+    shared variable rp : real_ptr := new real'(0.0);
+    shared variable tp : time_ptr := new time'(0 fs);
+    shared variable bp : bool_ptr := new boolean'(false);
+    shared variable pp : ptr_ptr := new int_ptr;
+    shared variable vp : vec_ptr := new int_vec;
+    shared variable head : node_ptr := new node;
+    impure function store return integer;
+end package cells;
+package body cells is
+    impure function store return integer is
+        variable v : int_vec;
+        variable local : int_ptr := new integer'(1);
+    begin
+        local.all := 6;
+        ip.all := 5;
+        rp.all := 2.5;
+        tp.all := 7 fs;
+        bp.all := true;
+        pp.all := ip;
+        v(1) := two;
+        v(2) := 9;
+        vp.all := v;
+        head.next_node := new node;
+        head.next_node.value := 4;
+        head.all.next_node.all.value := head.next_node.value + 1;
+        return local.all;
+    end function;
+    shared variable stored : integer := store;
+    shared variable int_value : integer := ip.all;
+    shared variable real_value : real := rp.all;
+    shared variable time_value : time := tp.all;
+    shared variable bool_value : boolean := bp.all;
+    shared variable through : integer := pp.all.all;
+    shared variable vec_value : int_vec := vp.all;
+    shared variable linked : integer := head.next_node.value;
+end package body cells;
+)",
+                                              {"cells"});
+    ASSERT_EQ(run.analysis, "");
+    const char *expected[] = {
+        "stored = 6",        "int_value = 5", "real_value = 2.5",  "time_value = 7 fs",
+        "bool_value = true", "through = 5",   "vec_value = (2,9)", "linked = 5",
+    };
+    for (const char *line : expected)
+        EXPECT_NE(run.text.find(std::string(":work:cells:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
+TEST(CSNameCodeGen, AStoreThroughNullStopsTheElaboration)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package cells is
+    type int_ptr is access integer;
+    shared variable ip : int_ptr;
+    impure function store return integer;
+end package cells;
+package body cells is
+    impure function store return integer is
+    begin
+        ip.all := 5;
+        return 0;
+    end function;
+    shared variable stored : integer := store;
+end package body cells;
+)",
+                                              {"cells"});
+    ASSERT_EQ(run.analysis, "");
+    // The call stack: the store in the function, then the call in the declaration.
+    EXPECT_EQ(run.text.substr(0, run.text.find("\n:work:") + 1),
+              "Error: CSSIM0049: design.vhd: (line 10): Trying to dereference a NULL access "
+              "pointer\n"
+              "    At design.vhd: (line 10)\n"
+              "        Instance = :work:cells:\n"
+              "    At design.vhd: (line 13)\n"
+              "        Instance = :\n"
+              "-- elaboration stopped by the run-time error\n");
 }
 
 } // namespace

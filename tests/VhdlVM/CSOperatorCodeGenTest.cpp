@@ -17,6 +17,12 @@ using namespace elabtest;
 // The operands, none of them static.
 constexpr const char *kOperands = R"(
     type int_ptr is access integer;
+    type pair is record
+        low : integer;
+        high : real;
+    end record;
+    shared variable r1 : pair;
+    shared variable r2 : pair;
     shared variable i : integer := -9;
     shared variable n : integer := 5;
     shared variable t : time := 100 ns;
@@ -122,6 +128,8 @@ TEST(CSOperatorCodeGen, ComparisonsAndLogic)
         {"clear", "boolean", "b1 /= '1'", "false"},
         {"low", "boolean", "b0 = '0'", "true"},
         {"null_p", "boolean", "q = null", "true"},
+        {"rec_eq", "boolean", "r1 = r2", "true"},
+        {"rec_ne", "boolean", "r1 /= r2", "false"},
         {"same_p", "boolean", "p = p", "true"},
         {"and3", "boolean", "yes and yes and no", "false"},
         {"or3", "boolean", "no or no or yes", "true"},
@@ -200,6 +208,102 @@ end package body chains;
     };
     for (const char *line : expected)
         EXPECT_NE(run.text.find(std::string(":work:chains:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
+// An operator written in VHDL is a call of its body, also where a predefined operator of
+// the same designator exists for other types.
+TEST(CSOperatorCodeGen, OperatorsWrittenInVhdlRunTheirBodies)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+package ops is
+    type pair is record
+        low : integer;
+        high : integer;
+    end record;
+    function "+"(a, b : pair) return pair;
+    function "<"(a, b : pair) return boolean;
+    function "-"(a : pair) return pair;
+    shared variable i : integer := 4;
+end package ops;
+package body ops is
+    function "+"(a, b : pair) return pair is
+        variable sum : pair;
+    begin
+        sum.low := a.low + b.low;
+        sum.high := a.high + b.high;
+        return sum;
+    end function;
+    function "<"(a, b : pair) return boolean is
+    begin
+        return a.low < b.low;
+    end function;
+    function "-"(a : pair) return pair is
+        variable negated : pair;
+    begin
+        negated.low := -a.low;
+        negated.high := -a.high;
+        return negated;
+    end function;
+    impure function make return pair is
+        variable p : pair;
+    begin
+        p.low := i;
+        p.high := i * 2;
+        return p;
+    end function;
+    shared variable p : pair := make;
+    shared variable doubled : pair := p + p;
+    shared variable negated : pair := -p;
+    shared variable less : boolean := negated < p;
+    shared variable plain : integer := i + i;
+end package body ops;
+)",
+                                              {"ops"});
+    ASSERT_EQ(run.analysis, "");
+    for (const char *line : {"doubled = (8,16)", "negated = (-4,-8)", "less = true", "plain = 8"})
+        EXPECT_NE(run.text.find(std::string(":work:ops:") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << run.text;
+}
+
+// The predefined functions NOW and ENDFILE, and predefined procedures reached through the
+// same dispatch as every call; a concatenation of string literals folds at elaboration.
+TEST(CSOperatorCodeGen, PredefinedSubprogramsThroughTheDispatch)
+{
+    const AnalysedRun run = ElaborateAnalysed(R"(
+use std.textio.all;
+package predefined is
+    type int_ptr is access integer;
+    constant joined : string := "ab" & "cd";
+    shared variable third : character := joined(3);
+    shared variable ip : int_ptr := new integer'(1);
+    shared variable start : time := now;
+    file out_f : text open write_mode is "empty.txt";
+    impure function release return boolean;
+    impure function at_end return boolean;
+end package predefined;
+package body predefined is
+    impure function release return boolean is
+    begin
+        deallocate(ip);
+        return ip = null;
+    end function;
+    impure function at_end return boolean is
+        file in_f : text open read_mode is "empty.txt";
+    begin
+        return endfile(in_f);
+    end function;
+    shared variable released : boolean := release;
+    shared variable ended : boolean := at_end;
+end package body predefined;
+)",
+                                              {"predefined"});
+    ASSERT_EQ(run.analysis, "");
+    for (const char *line :
+         {"joined = abcd", "third = c", "start = 0 fs", "released = true", "ended = true"})
+        EXPECT_NE(run.text.find(std::string(":work:predefined:") + line + "\n"), std::string::npos)
             << line << "\n"
             << run.text;
 }
