@@ -86,19 +86,6 @@ int LeadingNumber(const char *text)
     return static_cast<int>(value);
 }
 
-// Everything reported goes where standard output goes.
-void JoinErrorStreamToOutput()
-{
-    struct stat out {
-    }, err{};
-    const bool same = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
-                      out.st_dev == err.st_dev && out.st_ino == err.st_ino;
-    if (!same) {
-        std::cout.flush();
-        dup2(STDOUT_FILENO, STDERR_FILENO);
-    }
-}
-
 // A value option: its value, the next argument; null at the end of the vector.
 const char *ValueOf(char **argv, int argc, int index)
 {

@@ -8,6 +8,10 @@
 // then ends as the signal or the exception would have ended it.
 int CSRunConsoleMain(int argc, char **argv, int (*mainFunction)(int, char **));
 
+// The program's word in the abnormal-termination report ("Compiler" unless set); set it
+// before the contact below.
+void CSSetAbnormalTerminationTool(const char *toolWord);
+
 // The maker and the address that the abnormal-termination report names, once the branding
 // values are known; the report names none before.
 void CSSetAbnormalTerminationContact(const char *oemName, const char *bugReportUrl);
@@ -18,3 +22,7 @@ void RemoveArguments(char **argv, int &argc, int index, int count);
 
 // 1 when one of argv[1] to argv[argc-1] is "-s" in any case, else 0.
 int HasSilentOption(int argc, char **argv);
+
+// Everything reported goes where standard output goes (-nostderr): standard error becomes a
+// duplicate of standard output when the two are not the same file already.
+void JoinErrorStreamToOutput();
