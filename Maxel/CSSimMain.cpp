@@ -504,7 +504,6 @@ CSOptionsOutcome ParseCommandLine(int &argc, char **argv)
         ReportArgumentCount(argc, argv);
         return CSOptionsOutcome::kFailed;
     }
-    SdfSpecs.Attach();
     return CSOptionsOutcome::kRun;
 }
 
@@ -740,6 +739,7 @@ int SimMain(int argc, char **argv)
         std::cerr << "Note: Use -h for help on options" << std::endl;
         return 1;
     }
+    SdfSpecs.Attach();
     if (CSGlobalOptionCoverage)
         CSGlobalOptionNoMarkers = 0; // coverage counts at the statement markers
     if (!ApplyStopTime())
@@ -756,7 +756,6 @@ int SimMain(int argc, char **argv)
         std::cout << CSError::ErrorCount << " error(s) occurred, Aborting simulation..."
                   << std::endl;
         FlushBatchOutputs();
-        UpdateCoverageDatabase(CoverageDbName, CoverageIniName);
         return 1;
     }
     CleanupKernelOnce();
