@@ -2,10 +2,13 @@
 // refusals and the search for the top unit in a library that zorak analysed.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "LibraryCheck.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"
 
@@ -162,6 +165,27 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
         EXPECT_EQ(run.output, c.output) << c.args[1];
     }
     EXPECT_FALSE(fs::exists(dir.File("work.kvl")));
+}
+
+// A run ended by a fatal signal reports the simulator's abnormal termination with the maker's
+// address, then ends by that signal.
+TEST(MaxelCommandLine, AFatalSignalIsReportedBeforeTheEnd)
+{
+    korvantest::TempDir dir;
+    // The run waits in the open of a TEXTIO input pipe that nobody writes.
+    ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+    korvantest::StartedProgram maxel({MaxelPath(), "-s", "-stdin", "pipe.txt", "top"}, dir.Path());
+    const std::string waitChannel = "/proc/" + std::to_string(maxel.Pid()) + "/wchan";
+    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
+         ++tries)
+        EXPECT_FALSE(maxel.WaitForEnd(10));
+    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_EQ(kill(maxel.Pid(), SIGSEGV), 0);
+    EXPECT_EQ(maxel.Wait(30), -SIGSEGV);
+    const std::string report = "\nFatal Error: Simulator terminated abnormally. Unknown reason.\n"
+                               "Please report this problem to ";
+    EXPECT_EQ(maxel.Output().substr(0, report.size()), report) << maxel.Output();
+    EXPECT_EQ(maxel.Output().find('\n', report.size()) + 1, maxel.Output().size());
 }
 
 // A library with a package, an entity with two architectures, an entity without one and a
