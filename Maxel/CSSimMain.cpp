@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -375,19 +376,20 @@ void ReportArgumentCount(int argc, char **argv)
         std::cerr << std::endl;
 }
 
-// The program's name for the usage text: the base name without its extension, lower-cased.
-std::string ProgramName(const char *path)
+// The file of a TEXTIO stream by its cleaned name, else by the name as given; null when
+// neither opens. opened receives the name that did.
+template <class FileStream>
+FileStream *OpenTextioFile(const char *fileName, std::ios::openmode mode, std::string &opened)
 {
-    std::string name = path ? path : "";
-    const std::string::size_type slash = name.find_last_of('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.empty() ? "maxel" : name;
+    const CSPathText cleaned = CSCleanUpPathName(fileName);
+    for (const char *name : std::initializer_list<const char *>{cleaned.get(), fileName}) {
+        auto stream = std::make_unique<FileStream>(name, mode | std::ios::binary);
+        if (stream->is_open()) {
+            opened = name;
+            return stream.release();
+        }
+    }
+    return nullptr;
 }
 
 [[noreturn]] void MaxelOutOfMemory()
@@ -576,40 +578,33 @@ int ParseSdfType(const char *suffix, CSSdfEType &type)
 
 int AttachTextioInput(const char *fileName)
 {
-    const CSPathText cleaned = CSCleanUpPathName(fileName);
-    for (const char *name : std::initializer_list<const char *>{cleaned.get(), fileName}) {
-        auto *stream = new std::ifstream(name, std::ios::in | std::ios::binary);
-        if (!stream->is_open()) {
-            delete stream;
-            continue;
-        }
-        if (!CSGlobalOptionSilent)
-            std::cout << "Attaching TEXTIO input to file '" << name << "'" << std::endl;
-        if (CSRTKernel::CSGlobalIStream != &std::cin)
-            delete CSRTKernel::CSGlobalIStream;
-        CSRTKernel::CSGlobalIStream = stream;
-        return 1;
+    std::string opened;
+    std::istream *stream = OpenTextioFile<std::ifstream>(fileName, std::ios::in, opened);
+    if (!stream) {
+        std::cerr << "Error: Could not open file '" << fileName << "' for reading" << std::endl;
+        return 0;
     }
-    std::cerr << "Error: Could not open file '" << fileName << "' for reading" << std::endl;
-    return 0;
+    if (!CSGlobalOptionSilent)
+        std::cout << "Attaching TEXTIO input to file '" << opened << "'" << std::endl;
+    if (CSRTKernel::CSGlobalIStream != &std::cin)
+        delete CSRTKernel::CSGlobalIStream;
+    CSRTKernel::CSGlobalIStream = stream;
+    return 1;
 }
 
 int AttachTextioOutput(const char *fileName)
 {
-    const CSPathText cleaned = CSCleanUpPathName(fileName);
-    for (const char *name : std::initializer_list<const char *>{cleaned.get(), fileName}) {
-        auto *stream = new std::ofstream(name, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!stream->is_open()) {
-            delete stream;
-            continue;
-        }
-        if (CSRTKernel::CSGlobalOStream != &std::cout)
-            delete CSRTKernel::CSGlobalOStream;
-        CSRTKernel::CSGlobalOStream = stream;
-        return 1;
+    std::string opened;
+    std::ostream *stream =
+        OpenTextioFile<std::ofstream>(fileName, std::ios::out | std::ios::trunc, opened);
+    if (!stream) {
+        std::cerr << "Error: Could not open file '" << fileName << "' for writing" << std::endl;
+        return 0;
     }
-    std::cerr << "Error: Could not open file '" << fileName << "' for writing" << std::endl;
-    return 0;
+    if (CSRTKernel::CSGlobalOStream != &std::cout)
+        delete CSRTKernel::CSGlobalOStream;
+    CSRTKernel::CSGlobalOStream = stream;
+    return 1;
 }
 
 void PrintElapsedTime(const char *label, long long milliseconds)
@@ -636,7 +631,7 @@ void BatchSafeExit(int status)
 
 void PrintUsage(const char *programPath)
 {
-    const std::string name = ProgramName(programPath);
+    const std::string name = CSConsoleProgramName(programPath, "maxel");
     std::cout << "\nUsage: " << name << " [options] entity[(architecture-name)]\n"
               << "Available options are:\n"
               << "    -h             -- Print this help\n"

@@ -229,23 +229,6 @@ void PrintSummary(long long startMs)
     }
 }
 
-// The program's name for the usage text: the base name without its extension, lower-cased.
-std::string ProgramName(const char *path)
-{
-    if (!path || !*path)
-        return "zorak";
-    std::string name = path;
-    const std::string::size_type slash = name.find_last_of('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 } // namespace
 
 void ZorakOutOfMemory()
@@ -281,7 +264,7 @@ void PrintTimeMs(const char *label, long long milliseconds)
 
 void PrintCompilerUsage(const char *programPath)
 {
-    const std::string name = ProgramName(programPath);
+    const std::string name = CSConsoleProgramName(programPath, "zorak");
     std::cout
         << "Usage: " << name << " [options] file1 [file2 file3 ... fileN]\n"
         << "       " << name << " [-ini filename] [-work libname] [-nostderr] [-silent] -refresh\n"

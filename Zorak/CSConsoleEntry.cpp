@@ -3,6 +3,7 @@
 #include "Zorak/CSConsoleEntry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -113,4 +114,18 @@ void JoinErrorStreamToOutput()
         std::cout.flush();
         dup2(STDOUT_FILENO, STDERR_FILENO);
     }
+}
+
+std::string CSConsoleProgramName(const char *path, const char *fallback)
+{
+    std::string name = path ? path : "";
+    const std::string::size_type slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    for (char &c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.empty() ? fallback : name;
 }

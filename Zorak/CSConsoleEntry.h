@@ -2,6 +2,8 @@
 // abnormal-termination report, the removal of consumed arguments and the silent pre-scan.
 #pragma once
 
+#include <string>
+
 // Runs mainFunction with the arguments and returns its status. A fatal signal (segmentation
 // fault, bus error, illegal instruction, arithmetic fault) or an exception that leaves
 // mainFunction first writes the abnormal-termination report on the error stream; the process
@@ -26,3 +28,7 @@ int HasSilentOption(int argc, char **argv);
 // Everything reported goes where standard output goes (-nostderr): standard error becomes a
 // duplicate of standard output when the two are not the same file already.
 void JoinErrorStreamToOutput();
+
+// The program's name for a usage text: the base name of its path without the extension,
+// lower-cased; fallback when nothing is left.
+std::string CSConsoleProgramName(const char *path, const char *fallback);
