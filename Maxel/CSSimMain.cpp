@@ -455,8 +455,23 @@ int RunBatch()
     } catch (const CException &) {
         return 1;
     }
-    if (CSError::ErrorCount > 0)
-        return 0;
+    return CSError::ErrorCount > 0 ? 0 : RunElaboratedDesign();
+}
+
+// What is written must reach its files before the process ends, however it ends.
+void FlushBatchOutputs()
+{
+    CSRTKernel::FlushOutputs();
+    if (CSRTKernel::CSGlobalOStream)
+        CSRTKernel::CSGlobalOStream->flush();
+    CSRTFile::FlushAll();
+    std::cout.flush();
+}
+
+} // namespace
+
+int RunElaboratedDesign()
+{
     int ended = 0;
     try {
         CSRTKernel::Run();
@@ -471,18 +486,6 @@ int RunBatch()
     UpdateCoverageDatabase(CoverageDbName, CoverageIniName);
     return ended;
 }
-
-// What is written must reach its files before the process ends, however it ends.
-void FlushBatchOutputs()
-{
-    CSRTKernel::FlushOutputs();
-    if (CSRTKernel::CSGlobalOStream)
-        CSRTKernel::CSGlobalOStream->flush();
-    CSRTFile::FlushAll();
-    std::cout.flush();
-}
-
-} // namespace
 
 void ReportOptionError(const char *text)
 {

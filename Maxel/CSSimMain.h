@@ -28,6 +28,11 @@ extern int KernelCleanedUp;
 // The program body; returns the exit status.
 int SimMain(int argc, char **argv);
 
+// The batch run of the elaborated design: the run, "Simulation stopped at:" with the last
+// time reached, the leak report and the coverage merge; 1 when a simulation exception (an
+// assertion at or above -breakon, a run-time error) ended the run, else 0.
+int RunElaboratedDesign();
+
 // How reading the options ended.
 enum class CSOptionsOutcome {
     kRun,        // exactly the unit argument is left
