@@ -6,9 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "KernelTestKit.h"
+#include "KernelHarness.h"
 #include "Maxel/CSSimMain.h"
+#include "TestSupport.h"
 #include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSTTable.h"
 
 namespace {
 
@@ -31,24 +33,27 @@ struct Ticker {
     }
 };
 
-// The run's status and its standard output.
+// The run's status and its standard output. The run ends the process's simulation (its
+// coverage update happens once per process), so it runs in a child.
 std::string RunTicker(bool failAtThird, int64_t stopTime)
 {
-    Design design;
-    Ticker ticker(failAtThird);
-    design.Prepare();
-    CSRTKernel::StopAtTime = stopTime;
-    std::ostringstream out;
-    std::streambuf *standardOutput = std::cout.rdbuf(out.rdbuf());
-    const int status = RunElaboratedDesign();
-    std::cout.rdbuf(standardOutput);
-    CSRTKernel::StopAtTime = CSTimeHigh;
-    return std::to_string(status) + " " + out.str();
+    return korvantest::RunInChildForText([failAtThird, stopTime] {
+        CSSetResolution(1, 1);
+        CSRTKernel::ClearDisplayTime();
+        Design design;
+        Ticker ticker(failAtThird);
+        design.Prepare();
+        CSRTKernel::StopAtTime = stopTime;
+        std::ostringstream out;
+        std::streambuf *standardOutput = std::cout.rdbuf(out.rdbuf());
+        const int status = RunElaboratedDesign();
+        std::cout.rdbuf(standardOutput);
+        CSRTKernel::Cleanup();
+        return std::to_string(status) + " " + out.str();
+    });
 }
 
-using BatchRun = KernelTest;
-
-TEST_F(BatchRun, TheRunEndsWithTheTimeItReachedAndASimulationExceptionGivesStatusOne)
+TEST(BatchRun, TheRunEndsWithTheTimeItReachedAndASimulationExceptionGivesStatusOne)
 {
     struct Case {
         bool failAtThird;
@@ -59,7 +64,6 @@ TEST_F(BatchRun, TheRunEndsWithTheTimeItReachedAndASimulationExceptionGivesStatu
                           Case{false, ns(12), "0 Simulation stopped at: 12 ns\n"},
                           Case{true, CSTimeHigh, "1 Simulation stopped at: 15 ns\n"}}) {
         EXPECT_EQ(RunTicker(c.failAtThird, c.stopTime), c.result) << c.failAtThird;
-        CSRTKernel::Cleanup();
     }
 }
 
