@@ -249,6 +249,30 @@ TEST_F(MaxelTopUnit, NamesFindTheirUnitOrSayWhyNot)
     }
 }
 
+TEST_F(MaxelTopUnit, LibrarySetUpErrorsStopTheRunBeforeAnyUnitIsRead)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        // A fatal report ends the run through the batch exit function.
+        {{"-s", "-work", "1bad", "top"},
+         "Error: CSLIB0016: Logical library name '1bad' supplied with -work is not a legal VHDL "
+         "normal identifier\n"
+         "Note: CSLIB0017: Try using the korvan.ini file or the Pelorin workspace file to specify "
+         "library mappings\n"},
+        {{"-s", "-ini", "none.ini", "top"},
+         "Error: CSLIB0014: Could not to open file 'none.ini' for reading\n"
+         "1 error(s) occurred, Aborting simulation...\n"},
+    };
+    for (const Case &c : cases) {
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), c.args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.output, c.output) << c.args[1];
+    }
+}
+
 TEST_F(MaxelTopUnit, AnSdfRequestStopsTheRunBeforeTheDesignIsRead)
 {
     const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(),
