@@ -73,6 +73,7 @@ TEST(MaxelCommandLine, BadLinesReportExactlyEndWithStatusOneAndReadNoLibrary)
          "Error: in command line: Unrecognized time unit 'ns ps'. Must be one of fs, ps, ns, "
          "us, ms, etc.\n"},
         {{"-t", "0", "top"}, "Error Parsing command line -- Time must be > 0.\n", false},
+        {{"-t", "-5ns", "top"}, "Error Parsing command line -- Time must be > 0.\n", false},
         {{"-t", "10nsps", "top"},
          unknownUnit + "Error Parsing command line -- Time must be > 0.\n",
          false},
@@ -157,6 +158,9 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
          "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
         {{"-s", "-r", "10ns", "-t", "100", "-p", "-xi-", "top"},
          "Simulation Resolution: 10 ns\nMaximum Simulation Time: 100 ns\n"
+         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
+        {{"-s", "-t", "ms", "-xi-", "top"},
+         "Maximum Simulation Time: 1 ms\n"
          "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
     };
     for (const Case &c : cases) {
