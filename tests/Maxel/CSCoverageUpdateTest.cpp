@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSLockFile.h"
+#include "Common/CSPathUtil.h"
 #include "Common/CSSrcCoverage.h"
 #include "Common/zipstream.h"
 #include "Maxel/CSCoverageUpdate.h"
@@ -276,6 +278,23 @@ TEST(CoverageUpdate, ExceptionFileErrorsAndItsLocation)
               "Error: CSVHCV0006: <dir>/coverage.ini: (line 4): Unknown directive 'foo' ignored.\n"
               "Error: CSVHCV0007: Could not open coverage ini file '<dir>/missing.ini'\n"
               "F/abs/x.vhd\n5");
+}
+
+TEST(CoverageUpdate, TheInstallationsExceptionFileServesWhenNoneIsGiven)
+{
+    EXPECT_EQ(RunInChildForText([] {
+                  korvantest::TempDir temp;
+                  const std::string root = fs::canonical(temp.Path()).string();
+                  setenv("KORVANEDA", root.c_str(), 1);
+                  CSSetKorvanEnv("maxel");
+                  std::string text = "[" + std::string(FindCoverageIni(nullptr).c_str()) + "] [" +
+                                     FindCoverageIni("mine.ini").c_str() + "] [";
+                  fs::create_directory(root + "/bin");
+                  WriteFile(root + "/bin/coverage.ini", "ignore-file = /x.vhd\n");
+                  text += std::string(FindCoverageIni(nullptr).c_str()) + "]";
+                  return Shown(text, root);
+              }),
+              "[] [mine.ini] [<dir>/bin/coverage.ini]");
 }
 
 TEST(CoverageUpdate, RulesComparePathsWithCaseAndEndAtTheFirstRecord)
