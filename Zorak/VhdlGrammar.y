@@ -1556,7 +1556,7 @@ physical_literal
 
 physical_type_definition
     : range_constraint UNITS
-          { CurrentPhysicalType = TheParseContext.DeclarePhysicalType(CurrentTypeName, $1.expr); }
+          { CurrentPhysicalType = TheParseContext.DeclarePhysicalType(CurrentTypeName, $1.expr); $1.expr = nullptr; }
       base_unit_declaration secondary_unit_declaration_opt END UNITS identifier_opt
         { TheParseContext.CheckEndLabel("Physical type", CurrentTypeName, $8.name); }
     ;
