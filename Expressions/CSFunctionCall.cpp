@@ -297,7 +297,7 @@ void ExpressionsReportNoProfileMatch(const CSFunctionCall *call)
 // Construction and access
 
 CSFunctionCall::CSFunctionCall(CSOverloadedSymbol *candidates, CSActualParams *actuals)
-    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals)
+    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals), m_ownsCallee(candidates != nullptr)
 {
 }
 
@@ -314,8 +314,9 @@ CSFunctionCall::CSFunctionCall(const CSFunctionCall &other)
 {
     if (!other.m_callee)
         return;
-    if (other.m_callee->IsOverloadedSymbol()) {
+    if (other.m_ownsCallee) {
         m_callee = other.m_callee->Dup();
+        m_ownsCallee = true;
         return;
     }
     m_callee = CSMapWhileDuplicating(other.m_callee);
@@ -332,13 +333,15 @@ CSFunctionCall::~CSFunctionCall()
 
 CSOverloadedSymbol *CSFunctionCall::GetCandidates() const
 {
-    return m_callee && m_callee->IsOverloadedSymbol() ? static_cast<CSOverloadedSymbol *>(m_callee)
-                                                      : nullptr;
+    // Told by the flag, not by the callee: a bound callee may be deleted before the call,
+    // as when the region that declares both deletes its symbols in order.
+    return m_ownsCallee ? static_cast<CSOverloadedSymbol *>(m_callee) : nullptr;
 }
 
 void CSFunctionCall::DeleteCandidates()
 {
     delete GetCandidates();
+    m_ownsCallee = false;
 }
 
 CSProcedureName *CSFunctionCall::GetSubprogramName() const

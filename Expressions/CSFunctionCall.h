@@ -120,4 +120,5 @@ private:
 
     CSSymbol *m_callee = nullptr;        // the candidate set (owned) until bound, then not owned
     CSActualParams *m_actuals = nullptr; // owned; null without associations
+    bool m_ownsCallee = false;           // m_callee is the candidate set, not yet bound
 };
