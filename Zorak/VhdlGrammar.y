@@ -109,6 +109,9 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.strings; } identifier_list enumeration_literal_list
 /* The homograph set of a subprogram name belongs to the rule that consumes it. */
 %destructor { delete $$.symbol; } subprogram_name resolution_func
+/* An aliased non-object is a subprogram name's homograph set (owned), a type or a unit
+   (declared symbols, not owned). */
+%destructor { if ($$.symbol && $$.symbol->IsOverloadedSymbol()) delete $$.symbol; } alias_non_object
 %destructor { delete $$.types; } index_subtype_definition_list
 /* Statements and statement lists; a statement still open (its head read, its end not) is the
    parse context's until its end (OpenStatement). */
