@@ -315,7 +315,7 @@ CSFunctionCall::CSFunctionCall(const CSFunctionCall &other)
 {
     if (!other.m_callee)
         return;
-    if (other.m_callee->IsOverloadedSymbol()) {
+    if (other.m_ownsCandidates) {
         m_callee = other.m_callee->Dup();
         m_ownsCandidates = true;
         return;
