@@ -3,7 +3,12 @@
 // assignment targets and waveforms, and WAIT statements.
 #include <cstring>
 
+#include <string>
+
 #include "Common/CSError.h"
+#include "Expressions/CSAggElement.h"
+#include "Expressions/CSAggregateExpr.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -97,6 +102,25 @@ const CSError MsgAssignKind(CSErr_Error, "CSVHDL0141",
 const CSError MsgNotWritable(CSErr_Error, "CSVHDL0142",
                              "Illegal assignment. Identifier '%s' is not writable.");
 const CSError MsgBadTarget(CSErr_Error, "CSVHDL0143", "Invalid target for an assignment -- '%s'");
+const CSError MsgTargetOthers(CSErr_Error, "CSVHDL0144",
+                              "OTHERS not allowed in an aggregate serving as a target of an "
+                              "assignment");
+const CSError MsgTargetChoiceNotStatic(CSErr_Error, "CSVHDL0145",
+                                       "LHS of the named association must be locally static");
+const CSError MsgTargetElementNotName(CSErr_Error, "CSVHDL0146",
+                                      "Element of a target association must be a locally static "
+                                      "name -- '%s'");
+const CSError MsgTargetNoType(CSErr_Error, "CSVHDL0147",
+                              "Aggregate on the LHS of assignment does not match any known type");
+const CSError MsgTargetAmbiguous(CSErr_Error, "CSVHDL0148",
+                                 "Ambiguous type for aggregate assignment. Potential matches are "
+                                 "%s");
+const CSError MsgTargetNested(CSErr_Error, "CSVHDL0216",
+                              "An element of an aggregate serving as a target of an assignment "
+                              "must not be an aggregate");
+const CSError MsgTargetRange(CSErr_Error, "CSVHDL0217",
+                             "A range choice is not allowed in an aggregate serving as a target "
+                             "of an assignment");
 const CSError MsgRhsType(CSErr_Error, "CSVHDL0149",
                          "Bad assignment. Expression on RHS is not of type '%s'");
 const CSError MsgBadAssignOperator(CSErr_Error, "CSVHDL0150",
@@ -326,8 +350,7 @@ CSExpr *CSParseContext::FinalizeReportExpr(CSExpr *report)
 
 CSExpr *CSParseContext::FinalizeSeverityExpr(CSExpr *severity)
 {
-    if (severity &&
-        !FinalizeTypedExpr(severity, CSSymTable::SeverityLevelType, MsgSeverityType)) {
+    if (severity && !FinalizeTypedExpr(severity, CSSymTable::SeverityLevelType, MsgSeverityType)) {
         delete severity;
         return nullptr;
     }
@@ -358,8 +381,7 @@ CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, 
         if (!rangeType)
             ReportAtScanner(MsgAmbiguousRange);
         else if (rangeType->IsDiscreteType())
-            type = MakeSubtypeIndication(rangeType->GetBaseType(), range->Dup(), nullptr,
-                                         nullptr);
+            type = MakeSubtypeIndication(rangeType->GetBaseType(), range->Dup(), nullptr, nullptr);
         else
             ReportAtScanner(MsgForNotDiscrete);
     }
@@ -575,6 +597,118 @@ int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
     return 1;
 }
 
+namespace {
+
+// The composite base types a scope sees (LRM 93 8.5: the type of an aggregate target is
+// found from the context): every array or record type that is not a subtype, once.
+class CompositeTypes : public CSSymIterLookup {
+public:
+    explicit CompositeTypes(CSTypeArray &types) : m_types(types) {}
+    int ActOnSymbol(CSSymbol *symbol) override
+    {
+        if (!symbol->IsType())
+            return 0;
+        auto *type = static_cast<CSType *>(symbol);
+        if (type->IsSubType() || !(type->IsArrayType() || type->IsRecordType()))
+            return 0;
+        for (int i = 0; i < m_types.GetSize(); ++i)
+            if (m_types.GetAt(i) == type)
+                return 0;
+        m_types.Add(type);
+        return 0; // every region is walked
+    }
+
+private:
+    CSTypeArray &m_types;
+};
+
+// A choice naming no object: a record element, which the aggregate's type resolves.
+bool IsElementSelector(const CSExpr *choice)
+{
+    return choice->IsNameExpr() &&
+           !static_cast<const CSNameExpr *>(choice)->GetValue()->IsVhdlObject();
+}
+
+std::string JoinedTypeNames(const CSTypeArray &types)
+{
+    std::string names;
+    for (int i = 0; i < types.GetSize(); ++i) {
+        if (i)
+            names += ", ";
+        names += types.GetAt(i)->GetNameStr();
+    }
+    return names;
+}
+
+} // namespace
+
+void CSParseContext::GatherCompositeTypes(CSTypeArray &candidates)
+{
+    CompositeTypes walker(candidates);
+    CSCurrentScope->IterateLookup(&walker);
+}
+
+int CSParseContext::CheckAggregateTargetForm(CSAggregateExpr *target)
+{
+    if (target->HasOthers()) {
+        MsgTargetOthers.PrintExpr(target);
+        return 0;
+    }
+    if (target->HasRange()) {
+        MsgTargetRange.PrintExpr(target);
+        return 0;
+    }
+    return 1;
+}
+
+int CSParseContext::CheckAggregateTargetElements(CSAggregateExpr *target, int variable)
+{
+    const bool stringForm = target->IsString();
+    for (int i = 0; i < target->GetSize(); ++i) {
+        const CSAggElement *element = stringForm ? nullptr : target->GetAt(i);
+        const CSExpr *choice = element ? element->GetChoice() : nullptr;
+        if (choice && !IsElementSelector(choice) && !choice->IsLocallyStatic()) {
+            MsgTargetChoiceNotStatic.PrintExpr(choice);
+            return 0;
+        }
+        CSExpr *value = element ? element->GetExpr() : target->GetExprAt(i);
+        if (value->IsAggregate()) {
+            MsgTargetNested.PrintExpr(value);
+            return 0;
+        }
+        if (!value->IsLocallyStaticName()) {
+            MsgTargetElementNotName.PrintExpr(value, CSExprText(value).c_str());
+            return 0;
+        }
+        if (!CheckAssignmentTarget(value, variable))
+            return 0;
+    }
+    return 1;
+}
+
+int CSParseContext::CheckAggregateTarget(CSAggregateExpr *target, CSTypeArray &candidates,
+                                         CSExpr *value, int variable)
+{
+    if (!CheckAggregateTargetForm(target) || !CheckAggregateTargetElements(target, variable))
+        return 0;
+    for (int i = candidates.GetUpperBound(); i >= 0; --i) {
+        CSType *type = candidates.GetAt(i);
+        if (!target->Match(type, 0) || (value && !CSFunctionCall::MatchType(type, value, 0)))
+            candidates.RemoveAt(i);
+    }
+    if (candidates.GetSize() == 1) {
+        target->Match(candidates.GetAt(0), 1);
+        if (value)
+            CSFunctionCall::MatchType(candidates.GetAt(0), value, 1);
+        return 1;
+    }
+    if (candidates.GetSize() > 1)
+        MsgTargetAmbiguous.PrintExpr(target, JoinedTypeNames(candidates).c_str());
+    else
+        MsgTargetNoType.PrintExpr(target);
+    return 0;
+}
+
 void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
 {
     CSExpr *value = statement->GetValue();
@@ -582,8 +716,7 @@ void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
     if (!value || !target)
         return;
     if (target->IsAggregate()) {
-        ReportNotSupported("Aggregate assignment targets");
-        target->MakeBad();
+        FinalizeAggregateVariableAssignment(statement);
         return;
     }
     FinalizeExpression(target, nullptr, 0, 0);
@@ -598,6 +731,69 @@ void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
         MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
 }
 
+void CSParseContext::FinalizeAggregateVariableAssignment(CSVariableAssignment *statement)
+{
+    CSExpr *target = statement->GetTarget();
+    CSExpr *value = statement->GetValue();
+    if (!CheckAggregateTargetForm(static_cast<CSAggregateExpr *>(target))) {
+        target->MakeBad();
+        return;
+    }
+    FinalizeExpression(target, nullptr, 0, 0);
+    statement->SetTarget(target, 0);
+    if (!target || target->IsBad() || !target->IsAggregate())
+        return;
+    CSTypeArray candidates;
+    GatherCompositeTypes(candidates);
+    FinalizeExpression(value, nullptr, 0, 1);
+    statement->SetValue(value, 0);
+    CSExpr *rhs = value && !value->IsBad() ? value : nullptr;
+    if (!CheckAggregateTarget(static_cast<CSAggregateExpr *>(target), candidates, rhs, 1)) {
+        target->MakeBad();
+        return;
+    }
+    if (!rhs)
+        return;
+    if (!SameBaseType(value, target->GetType())) {
+        MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
+        return;
+    }
+    CSExpr::EVALStatic(target);
+    statement->SetTarget(target, 0);
+    CSExpr::EVALStatic(value);
+    statement->SetValue(value, 0);
+}
+
+int CSParseContext::FinalizeWaveElements(CSExprArray *waveform, const CSType *type, int skip,
+                                         int stopAtError, int &nullCount)
+{
+    const int size = waveform ? waveform->GetSize() : 0;
+    for (int i = 0; i < size; ++i) {
+        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
+        CSExpr *value = element->GetWave();
+        if (value->IsNullExpr()) {
+            value->SetType(type);
+            ++nullCount;
+            continue;
+        }
+        if (i == skip)
+            continue;
+        FinalizeExpression(value, type, 1, 1);
+        element->ReplaceWave(value);
+        if (!value || value->IsBad()) {
+            if (stopAtError)
+                return 0;
+            continue;
+        }
+        if (!SameBaseType(value, type)) {
+            MsgRhsType.PrintExpr(value, type->GetNameStr());
+            if (stopAtError)
+                return 0;
+        }
+    }
+    return 1;
+}
+
 void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull)
 {
     CSExpr *target = statement->GetTarget();
@@ -606,43 +802,86 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int
         ReportAtScanner(MsgUnaffected);
     if (!target)
         return;
-    if (target->IsAggregate()) {
-        ReportNotSupported("Aggregate assignment targets");
-        target->MakeBad();
-        return;
-    }
-    FinalizeExpression(target, nullptr, 0, 0);
-    statement->SetTarget(target, 0);
-    if (!target || target->IsBad())
-        return;
-    if (!CheckAssignmentTarget(target, 0)) {
-        target->MakeBad();
-        return;
-    }
-    CSExpr::EVALStatic(target);
-    statement->SetTarget(target, 0);
     int nullCount = 0;
-    const int size = waveform ? waveform->GetSize() : 0;
-    for (int i = 0; i < size; ++i) {
-        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
-        CSExpr *value = element->GetWave();
-        if (value->IsNullExpr()) {
-            value->SetType(target->GetType());
-            ++nullCount;
-            continue;
+    if (target->IsAggregate()) {
+        if (!FinalizeAggregateSignalTarget(statement, nullCount))
+            return;
+        target = statement->GetTarget();
+    } else {
+        FinalizeExpression(target, nullptr, 0, 0);
+        statement->SetTarget(target, 0);
+        if (!target || target->IsBad())
+            return;
+        if (!CheckAssignmentTarget(target, 0)) {
+            target->MakeBad();
+            return;
         }
-        FinalizeExpression(value, target->GetType(), 1, 1);
-        element->ReplaceWave(value);
-        if (value && !value->IsBad() && !SameBaseType(value, target->GetType()))
-            MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
+        CSExpr::EVALStatic(target);
+        statement->SetTarget(target, 0);
+        FinalizeWaveElements(waveform, target->GetType(), -1, 0, nullCount);
     }
     CheckWaveformOrder(waveform);
+    const int size = waveform ? waveform->GetSize() : 0;
     if (size && nullCount == size && dropNull) {
         statement->SetWaveform(nullptr);
         nullCount = 0;
     }
     if (m_process)
         AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
+}
+
+int CSParseContext::FinalizeAggregateSignalTarget(CSSignalAssignment *statement, int &nullCount)
+{
+    CSExpr *target = statement->GetTarget();
+    if (!CheckAggregateTargetForm(static_cast<CSAggregateExpr *>(target))) {
+        target->MakeBad();
+        return 0;
+    }
+    FinalizeExpression(target, nullptr, 0, 0);
+    statement->SetTarget(target, 0);
+    if (!target || target->IsBad() || !target->IsAggregate())
+        return 0;
+    CSTypeArray candidates;
+    GatherCompositeTypes(candidates);
+    // The first element that is not a null transaction decides the type with the target.
+    CSExprArray *waveform = statement->GetWaveform();
+    CSWaveExpr *chosen = nullptr;
+    int chosenIndex = -1;
+    for (int i = 0; waveform && i < waveform->GetSize() && !chosen; ++i) {
+        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
+        if (!element->GetWave()->IsNullExpr()) {
+            chosen = element;
+            chosenIndex = i;
+        }
+    }
+    CSExpr *rhs = nullptr;
+    if (chosen) {
+        rhs = chosen->GetWave();
+        FinalizeExpression(rhs, nullptr, 0, 1);
+        chosen->ReplaceWave(rhs);
+        if (!rhs || rhs->IsBad()) {
+            target->MakeBad();
+            return 0;
+        }
+    }
+    if (!CheckAggregateTarget(static_cast<CSAggregateExpr *>(target), candidates, rhs, 0)) {
+        target->MakeBad();
+        return 0;
+    }
+    const CSType *type = target->GetType();
+    if (rhs) {
+        if (!SameBaseType(rhs, type)) {
+            MsgRhsType.PrintExpr(rhs, type->GetNameStr());
+            return 0;
+        }
+        CSExpr::EVALStatic(rhs);
+        chosen->ReplaceWave(rhs);
+    }
+    if (!FinalizeWaveElements(waveform, type, chosenIndex, 1, nullCount))
+        return 0;
+    CSExpr::EVALStatic(target);
+    statement->SetTarget(target, 0);
+    return 1;
 }
 
 void CSParseContext::AddProcessDrivers(CSExpr *target, CSProcess *process, int nullTransaction)
