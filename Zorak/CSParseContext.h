@@ -487,6 +487,9 @@ private:
     int CheckAggregateTargetElements(CSAggregateExpr *target, int variable);
     void FinalizeAggregateVariableAssignment(CSVariableAssignment *statement);
     int FinalizeAggregateSignalTarget(CSSignalAssignment *statement, int &nullCount);
+    // The CASE expression of a character array type checked, or replaced by its aggregate
+    // with the subtype its elements give it; the length of its choices, -1 after a report.
+    int SelectArrayCase(CSCaseStmt *statement, CSExpr *&selector, const CSType *&type);
     int FinalizeWaveElements(CSExprArray *waveform, const CSType *type, int skip, int stopAtError,
                              int &nullCount);
     // EndDesignUnit's parts.

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "Common/CSGlobals.h"
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
+#include "Expressions/CSTypeConversion.h"
 #include "Expressions/CSWaveExpr.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCaseStmt.h"
@@ -145,6 +148,8 @@ const CSError MsgWaveOrder(CSErr_Error, "CSVHDL0218",
 const CSError MsgNotSupported(CSErr_Error, "CSVHDL0269", "%s not yet supported");
 const CSError MsgNoStaticRange(CSErr_InternalError, nullptr,
                                "Could not get range of a static type?");
+const CSError MsgNoCaseLength(CSErr_InternalError, nullptr,
+                              "Could not get length of case expression?");
 
 // The expression is of the type's base type; a type the STANDARD in use does not publish
 // (null) accepts every expression.
@@ -402,14 +407,6 @@ CSCaseCount ChoiceValueCount(const CSExpr *choice)
     return 1;
 }
 
-// The number of elements of an array choice (a string or bit-string literal); -1 otherwise.
-int ArrayChoiceLength(const CSExpr *choice)
-{
-    if (choice->IsStringLiteral())
-        return static_cast<const CSStringLit *>(choice)->GetSize();
-    return -1;
-}
-
 // The number of elements of a constrained one-dimensional array type; -1 without a static
 // range.
 int ArrayTypeLength(const CSType *type)
@@ -424,16 +421,20 @@ int ArrayTypeLength(const CSType *type)
     return (right - left + direction) * direction;
 }
 
-// The CASE expression of a character array type is one of the accepted forms.
+// The CASE expression of a character array type is one of the accepted forms (LRM 93 8.8:
+// its subtype is locally static).
 bool CheckArrayCaseExpr(const CSExpr *selector, const CSType *type)
 {
-    if (selector->IsPrefixedExpr() &&
-        !static_cast<const CSPrefixedExpr *>(selector)->IsLocallyStaticSuffix()) {
-        MsgCaseSliceRange.PrintExpr(selector);
-        return false;
+    const auto *slice = dynamic_cast<const CSSliceExpr *>(selector);
+    if (slice) {
+        if (!slice->IsLocallyStaticSuffix()) {
+            MsgCaseSliceRange.PrintExpr(selector);
+            return false;
+        }
+        return true;
     }
     if (selector->IsNameExpr() || selector->IsFunctionCall() || selector->IsTypeConversion() ||
-        selector->IsPrefixedExpr()) {
+        selector->IsPrefixedExpr() || dynamic_cast<const CSQualifiedExpr *>(selector)) {
         if (type->IsUnConstrained() || !type->IsLocallyStatic()) {
             MsgCaseSubtype.PrintExpr(selector);
             return false;
@@ -444,7 +445,74 @@ bool CheckArrayCaseExpr(const CSExpr *selector, const CSType *type)
     return false;
 }
 
+// The aggregate a CASE expression of an unconstrained array type stands for (itself, or the
+// operand of a qualified expression or type conversion), copied with the locally static
+// subtype its elements give it; null when it gives none.
+CSExpr *ConstrainedCaseAggregate(const CSExpr *selector, CSSymTable *scope)
+{
+    const CSExpr *operand = selector;
+    if (const auto *qualified = dynamic_cast<const CSQualifiedExpr *>(selector))
+        operand = qualified->GetExpr();
+    else if (selector->IsTypeConversion())
+        operand = static_cast<const CSTypeConversion *>(selector)->GetExpr();
+    if (!operand || !operand->IsAggregate())
+        return nullptr;
+    auto *copy = static_cast<CSAggregateExpr *>(operand->Dup());
+    const CSType *former = copy->GetType();
+    const CSType *constrained = copy->ConstrainArrayType(scope);
+    if (constrained && constrained != former && constrained->IsLocallyStatic())
+        return copy;
+    delete copy;
+    return nullptr;
+}
+
+// The choice of an array CASE as an aggregate value with its elements listed, or null when
+// it reduces to none (CSVHDL0199). The choice is kept; the result is a new expression.
+CSAggregateExpr *ArrayChoiceValue(const CSExpr *choice)
+{
+    CSExpr *value = choice->Dup();
+    if (!value->IsAggregate()) {
+        const int previous = CSNameExpr::ExpandAggregates(1);
+        CSExpr::EVALStatic(value);
+        CSNameExpr::ExpandAggregates(previous);
+        if (!value || !value->IsAggregate()) {
+            delete value;
+            return nullptr;
+        }
+    }
+    auto *aggregate = static_cast<CSAggregateExpr *>(value);
+    if (aggregate->HasOthers())
+        aggregate->ExplodeArrayAggregate(1);
+    return aggregate;
+}
+
 } // namespace
+
+int CSParseContext::SelectArrayCase(CSCaseStmt *statement, CSExpr *&selector, const CSType *&type)
+{
+    // A qualified aggregate of an unconstrained type takes the subtype its elements give it.
+    const bool staticSubtype = !type->IsUnConstrained() && type->IsLocallyStatic();
+    CSExpr *constrained = staticSubtype || CSGlobalDashStrict
+                              ? nullptr
+                              : ConstrainedCaseAggregate(selector, CSCurrentScope);
+    if (constrained) {
+        statement->SetCaseExpr(constrained, 0);
+        selector = constrained;
+        type = constrained->GetType();
+    } else if (!CheckArrayCaseExpr(selector, type)) {
+        return -1;
+    }
+    const int length = ArrayTypeLength(type);
+    if (length >= 0)
+        return length;
+    const auto *slice = dynamic_cast<const CSSliceExpr *>(selector);
+    if (slice && slice->GetRange() && slice->GetRange()->IsRangeExpr() &&
+        slice->GetRange()->IsLocallyStatic())
+        return static_cast<int>(
+            static_cast<const CSRangeExpr *>(slice->GetRange())->GetRawLength());
+    ReportAtScanner(MsgNoCaseLength);
+    return -1;
+}
 
 void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
 {
@@ -467,9 +535,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             MsgCaseType.PrintExpr(selector);
             return;
         }
-        if (!CheckArrayCaseExpr(selector, type))
+        length = SelectArrayCase(statement, selector, type);
+        if (length < 0)
             return;
-        length = ArrayTypeLength(type);
     }
     CSExpr::EVALStatic(selector);
     statement->SetCaseExpr(selector, 1);
@@ -477,7 +545,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
 
     bool countChoices = true;
     CSCaseCount covered = 0;
+    // The accepted choices as compared: array choices as their aggregate values.
     CSExprArray accepted(0);
+    CSExprArray values;
     CSStatementArray *alternatives = statement->GetStatements();
     const int count = alternatives ? alternatives->GetSize() : 0;
     for (int a = 0; a < count; ++a) {
@@ -495,23 +565,31 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             choices->SetAt(c, choice);
             if (!choice || choice->IsBad())
                 continue;
-            if (!SameBaseType(choice, base)) {
+            const CSExpr *compared = choice;
+            if (length >= 0) {
+                CSAggregateExpr *value = ArrayChoiceValue(choice);
+                if (!value) {
+                    MsgChoiceNotArray.PrintExpr(choice, CSExprText(choice).c_str());
+                    if (!SameBaseType(choice, base))
+                        MsgChoiceType.PrintExpr(choice, base->GetNameStr());
+                    countChoices = false;
+                    continue;
+                }
+                values.Add(value);
+                compared = value;
+            }
+            if (!SameBaseType(compared, base)) {
                 MsgChoiceType.PrintExpr(choice, base->GetNameStr());
                 countChoices = false;
                 continue;
             }
-            if (!choice->IsLocallyStatic()) {
+            if (!compared->IsLocallyStatic()) {
                 MsgChoiceNotStatic.PrintExpr(choice, CSExprText(choice).c_str());
                 countChoices = false;
                 continue;
             }
             if (length >= 0) {
-                const int choiceLength = ArrayChoiceLength(choice);
-                if (choiceLength < 0) {
-                    MsgChoiceNotArray.PrintExpr(choice, CSExprText(choice).c_str());
-                    countChoices = false;
-                    continue;
-                }
+                const int choiceLength = static_cast<const CSAggregateExpr *>(compared)->GetSize();
                 if (choiceLength != length) {
                     MsgChoiceLength.PrintExpr(choice, choiceLength, length);
                     countChoices = false;
@@ -520,16 +598,16 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             }
             const CSExpr *overlap = nullptr;
             for (int k = accepted.GetSize() - 1; k >= 0 && !overlap; --k)
-                if (choice->DoesChoiceOverlap(accepted.GetAt(k)) > 0 ||
-                    choice->IsValueSameAs(accepted.GetAt(k)))
+                if (compared->DoesChoiceOverlap(accepted.GetAt(k)) > 0 ||
+                    compared->IsValueSameAs(accepted.GetAt(k)))
                     overlap = accepted.GetAt(k);
             if (overlap) {
                 MsgChoiceDuplicate.PrintExpr(choice, CSExprText(choice).c_str());
                 countChoices = false;
                 continue;
             }
-            accepted.Add(choice);
-            covered += ChoiceValueCount(choice);
+            accepted.Add(const_cast<CSExpr *>(compared));
+            covered += ChoiceValueCount(compared);
         }
     }
     if (!countChoices)
@@ -556,8 +634,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     int right = 0;
     int direction = 0;
     element->GetBaseType()->GetConstRange(left, right, direction, 1);
-    const CSCaseCount values = CSCaseCoverage::OfRange(left, right, direction).Required();
-    const CSCaseCoverage required = CSCaseCoverage::OfArray(static_cast<long long>(values), length);
+    const CSCaseCount elementValues = CSCaseCoverage::OfRange(left, right, direction).Required();
+    const CSCaseCoverage required =
+        CSCaseCoverage::OfArray(static_cast<long long>(elementValues), length);
     if (required.IsShortOf(covered))
         MsgChoicesMissing.PrintExpr(statement, type->GetNameStr(), required.RequiredText().c_str(),
                                     CSCaseCoverage::Text(covered).c_str());
