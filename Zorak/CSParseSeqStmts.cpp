@@ -1,12 +1,14 @@
 // Sequential statements of the parse context: labels, the statements open around the parser,
 // NEXT, EXIT and RETURN, the expressions of a fixed type, loop parameters, CASE choices,
 // assignment targets and waveforms, and WAIT statements.
+#include <cstdint>
 #include <cstring>
 
 #include <string>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
@@ -18,6 +20,7 @@
 #include "Expressions/CSSignalAttrScanner.h"
 #include "Expressions/CSTypeConversion.h"
 #include "Expressions/CSWaveExpr.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCaseStmt.h"
 #include "VhdlStmt/CSLoopStmt.h"
@@ -201,6 +204,31 @@ bool IsFormalOf(const CSName *object, const CSSymbol *subprogram)
     return false;
 }
 
+// The value of a physical literal written with a sign: the literal, or the predefined + or -
+// applied to one, which stays a call while analysing. False for anything else.
+bool SignedLiteralValue(const CSExpr *expr, int64_t &value)
+{
+    if (expr->IsPhysicalLiteral()) {
+        value = static_cast<const CSPhysicalLit *>(expr)->GetValue();
+        return true;
+    }
+    if (!expr->IsFunctionCall())
+        return false;
+    const auto *call = static_cast<const CSFunctionCall *>(expr);
+    const CSProcedureName *callee = call->GetSubprogramName();
+    if (!callee || !callee->IsImplicit() || call->GetNumParams() != 1)
+        return false;
+    const int op = callee->GetOperator();
+    const CSExpr *operand = call->GetParam(0)->GetActual();
+    if ((op != CSOpPlus && op != CSOpMinus) || !operand || !SignedLiteralValue(operand, value))
+        return false;
+    // The most negative count has no opposite; it stays negative, as the run-time's
+    // wrap-around would leave it.
+    if (op == CSOpMinus && value != INT64_MIN)
+        value = -value;
+    return true;
+}
+
 CSStatement *LabelledReturn(CSLabelName *label, CSExpr *value)
 {
     auto *statement = new CSReturnStmt(value);
@@ -368,11 +396,19 @@ CSExpr *CSParseContext::FinalizeTimeExpr(CSExpr *time)
         delete time;
         return new CSPhysicalLit(CSSymTable::TimeType, 0);
     }
-    if (time && time->IsPhysicalLiteral() && static_cast<CSPhysicalLit *>(time)->GetValue() < 0) {
-        MsgNegativeTime.PrintExpr(time);
+    int64_t value = 0;
+    if (!time || time->IsBad() || !SignedLiteralValue(time, value) || value >= 0)
+        return time;
+    // LRM 93 8.4.1, 8.1: a delay or timeout must not be negative; the literal becomes 0.
+    MsgNegativeTime.PrintExpr(time);
+    if (time->IsPhysicalLiteral()) {
         static_cast<CSPhysicalLit *>(time)->SetValue(0);
+        return time;
     }
-    return time;
+    auto *zero = new CSPhysicalLit(CSSymTable::TimeType, 0);
+    zero->SetSourceLine(time);
+    delete time;
+    return zero;
 }
 
 // --------------------------------------------------------------------- loop parameters
