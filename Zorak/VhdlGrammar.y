@@ -17,6 +17,7 @@
 
 %code {
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggElement.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSRwords.h"
