@@ -740,8 +740,9 @@ private:
 // A choice naming no object: a record element, which the aggregate's type resolves.
 bool IsElementSelector(const CSExpr *choice)
 {
-    return choice->IsNameExpr() &&
-           !static_cast<const CSNameExpr *>(choice)->GetValue()->IsVhdlObject();
+    const CSName *name =
+        choice->IsNameExpr() ? static_cast<const CSNameExpr *>(choice)->GetValue() : nullptr;
+    return name && !name->IsVhdlObject();
 }
 
 std::string JoinedTypeNames(const CSTypeArray &types)
@@ -862,13 +863,17 @@ void CSParseContext::FinalizeAggregateVariableAssignment(CSVariableAssignment *s
     GatherCompositeTypes(candidates);
     FinalizeExpression(value, nullptr, 0, 1);
     statement->SetValue(value, 0);
-    CSExpr *rhs = value && !value->IsBad() ? value : nullptr;
-    if (!CheckAggregateTarget(static_cast<CSAggregateExpr *>(target), candidates, rhs, 1)) {
+    auto *aggregate = static_cast<CSAggregateExpr *>(target);
+    if (!value || value->IsBad()) {
+        // The value was reported: its type cannot choose the target's, so only the
+        // elements are checked.
+        CheckAggregateTargetElements(aggregate, 1);
+        return;
+    }
+    if (!CheckAggregateTarget(aggregate, candidates, value, 1)) {
         target->MakeBad();
         return;
     }
-    if (!rhs)
-        return;
     if (!SameBaseType(value, target->GetType())) {
         MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
         return;
