@@ -6,6 +6,8 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggElement.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -13,8 +15,11 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "Zorak/CSIndividualAssociation.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSStmtChecks.h"
 
 namespace {
 
@@ -50,15 +55,14 @@ const CSError MsgPortModes(CSErr_Error, "CSVHDL0185",
 const CSError MsgBadPortConversion(CSErr_Error, "CSVHDL0186",
                                    "Can't use function '%s' in port map. It must have a single "
                                    "argument that is not OPEN");
+const CSError MsgPiecesApart(CSErr_Error, "CSVHDL0260",
+                             "Error associating formal '%s'. All individual associations must "
+                             "be together");
 const CSError MsgFormalExprType(CSErr_Error, "CSVHDL0274",
                                 "Could not determine type for formal expression");
 const CSError MsgUnconstrainedPort(CSErr_Error, "CSVHDL0275",
                                    "Formal unconstrained port '%s' must be associated with an "
                                    "array actual");
-
-// How a formal of a port map is associated so far.
-constexpr char kWhole = 1;
-constexpr char kIndividually = 2;
 
 const char *TypeNameOf(const CSType *type)
 {
@@ -122,12 +126,37 @@ void CheckPortModes(CSPortMode formal, const CSName *actual, const CSExpr *where
                                CSPortModeString(mode));
 }
 
+// Each value of the aggregate of a formal's pieces suits the mode as a whole actual would.
+bool CheckAggregatePortActual(const CSAggregateExpr *aggregate, CSPortMode mode)
+{
+    for (int i = aggregate->GetSize() - 1; i >= 0; --i) {
+        const CSExpr *value = aggregate->GetExprAt(i);
+        if (!value)
+            return false;
+        if (mode == CSModeIn && value->IsGloballyStatic())
+            continue;
+        if (value->IsAggregate() &&
+            static_cast<const CSAggregateExpr *>(value)->GetFlag() == kIndividualAggregateFlag) {
+            if (!CheckAggregatePortActual(static_cast<const CSAggregateExpr *>(value), mode))
+                return false;
+            continue;
+        }
+        const CSName *signal = SignalOfName(value);
+        if (!signal)
+            return false;
+        CheckPortModes(mode, signal, value);
+    }
+    return true;
+}
+
 // Whether the actual of a port suits its mode: a static value for an input, else a signal
 // (possibly through a conversion); a conversion function must take that one signal.
 bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
 {
     if (mode == CSModeIn && actual->IsGloballyStatic())
         return true;
+    if (actual->IsAggregate())
+        return CheckAggregatePortActual(static_cast<CSAggregateExpr *>(actual), mode);
     CSExpr *checked = actual;
     if (actual->IsFunctionCall()) {
         auto *call = static_cast<CSFunctionCall *>(actual);
@@ -139,14 +168,10 @@ bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
     } else if (actual->IsTypeConversion()) {
         checked = static_cast<CSTypeConversion *>(actual)->GetExpr();
     }
-    CSName *name = nullptr;
-    if (checked->IsNameExpr())
-        name = static_cast<CSNameExpr *>(checked)->GetValue();
-    else if (checked->IsPrefixedExpr())
-        name = static_cast<CSPrefixedExpr *>(checked)->GetPrefixName();
-    if (!name || !name->IsSignal())
+    const CSName *signal = SignalOfName(checked);
+    if (!signal)
         return false;
-    CheckPortModes(mode, name, checked);
+    CheckPortModes(mode, signal, checked);
     return true;
 }
 
@@ -169,6 +194,19 @@ void BindConversionToFormal(CSFunctionCall *call, CSName *formal)
     if (first->GetActual())
         reference->SetSourceLine(first->GetActual());
     first->ReplaceActual(reference);
+}
+
+// An association whose formal part is a sub-element of the formal: a piece to be grouped.
+bool IsIndividualPiece(const CSActualParamBase *element)
+{
+    return element->GetFormal() && element->GetFormal()->IsPrefixedExpr();
+}
+
+// A piece of that formal (exact comparison of the names).
+bool IsPieceOf(const CSActualParamBase *element, const CSName *formal)
+{
+    return IsIndividualPiece(element) && element->GetName() &&
+           std::strcmp(element->GetName()->GetNameStr(), formal->GetNameStr()) == 0;
 }
 
 } // namespace
@@ -194,7 +232,8 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
         element->SetName(formal);
         marked[static_cast<size_t>(i)] = 1;
     }
-    for (; i < count; ++i) {
+    // Grouping pieces changes the list's length as the walk goes.
+    for (; map && i < map->GetSize(); ++i) {
         CSActualParamBase *element = map->GetAt(i);
         const int found = FindFormal(formals, element->GetName());
         if (found < 0) {
@@ -202,8 +241,23 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
             continue;
         }
         CSName *formal = formals->GetName(found);
-        if (marked[static_cast<size_t>(found)])
+        if (marked[static_cast<size_t>(found)]) {
             MsgGenericTwice.PrintExpr(where, formal->GetNameStr());
+        } else if (IsIndividualPiece(element)) {
+            marked[static_cast<size_t>(found)] = 1;
+            if (!GroupIndividualAssociations(formal, map, i)) {
+                --i; // the pieces are gone; the next element took their place
+                continue;
+            }
+            const CSActualParams *pieces =
+                static_cast<CSActualIParam *>(map->GetAt(i))->GetOrigParams();
+            for (int j = 0; j < pieces->GetSize(); ++j) {
+                const CSExpr *actual = pieces->GetAt(j)->GetActual();
+                if (!actual->IsBad() && !actual->IsGloballyStatic())
+                    MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
+            }
+            continue;
+        }
         if (element->GetActual())
             CheckGenericActual(*this, element, formal, where);
         element->SetName(formal);
@@ -229,7 +283,7 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         CSName *formal = formals->GetName(i);
         if (!element->GetActual()) {
             element->SetName(formal);
-            marked[static_cast<size_t>(i)] = kWhole;
+            marked[static_cast<size_t>(i)] = 1;
             if (!configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
                 MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
             continue;
@@ -242,12 +296,13 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
             continue;
         }
         element->SetName(formal);
-        marked[static_cast<size_t>(i)] = kWhole;
+        marked[static_cast<size_t>(i)] = 1;
         if (!actual->IsBad())
             ReportPortActualMode(actual, formal);
     }
     const int firstNamed = i;
-    for (; i < count; ++i) {
+    // Grouping pieces changes the list's length as the walk goes.
+    for (; map && i < map->GetSize(); ++i) {
         CSActualParamBase *element = map->GetAt(i);
         const int found = FindFormal(formals, element->GetName());
         if (found < 0) {
@@ -256,11 +311,7 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         }
         CSName *formal = formals->GetName(found);
         CSExpr *converted = element->GetFormal();
-        // Sub-elements of one formal may each have an association of their own.
-        const bool individual = converted && converted->IsPrefixedExpr();
-        const char mark = individual ? kIndividually : kWhole;
-        if (marked[static_cast<size_t>(found)] == kWhole ||
-            (marked[static_cast<size_t>(found)] && !individual)) {
+        if (marked[static_cast<size_t>(found)]) {
             MsgPortTwice.PrintExpr(where, formal->GetNameStr());
             continue;
         }
@@ -282,6 +333,15 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         CSExpr *actual = element->GetActual();
         if (!actual && !configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
             MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+        if (actual && IsIndividualPiece(element)) {
+            marked[static_cast<size_t>(found)] = 1;
+            if (!GroupIndividualAssociations(formal, map, i)) {
+                --i; // the pieces are gone; the next element took their place
+                continue;
+            }
+            ReportPortActualMode(map->GetAt(i)->GetActual(), formal);
+            continue;
+        }
         if (actual) {
             const CSType *expected = converted ? converted->GetType() : formal->GetType();
             FinalizeExpression(element->GetActualRef(), expected, 1, -1);
@@ -293,7 +353,7 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
             }
         }
         element->SetName(formal);
-        marked[static_cast<size_t>(found)] = mark;
+        marked[static_cast<size_t>(found)] = 1;
         if (!actual || actual->IsBad())
             continue;
         ReportPortActualMode(actual, formal);
@@ -313,4 +373,69 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         else if (map)
             map->Add(new CSActualParamBase(formal, nullptr));
     }
+}
+
+// ------------------------------------------------------------- individual association
+
+bool CSParseContext::TakeIndividualPiece(CSActualParamBase *element, CSName *formal)
+{
+    auto *part = static_cast<CSPrefixedExpr *>(element->GetFormal());
+    part->ReplaceBasePrefix(formal);
+    CSExpr *slot = part;
+    FinalizeExpression(slot, nullptr, 0, 0);
+    // The suffixes fold in place, so that their bounds are literals.
+    for (CSExpr *level = part; level && level->IsPrefixedExpr() && !level->IsBad();
+         level = static_cast<CSPrefixedExpr *>(level)->GetPrefix()) {
+        if (dynamic_cast<CSIndexedExpr *>(level) || dynamic_cast<CSSliceExpr *>(level))
+            level->EvalStatic();
+    }
+    element->SetName(formal);
+    if (part->IsBad() || !part->GetType())
+        return false;
+    FinalizeExpression(element->GetActualRef(), part->GetType(), 1, -1);
+    const CSExpr *actual = element->GetActual();
+    if (!actual || actual->IsBad())
+        return false;
+    if (actual->GetBaseType() != part->GetType()->GetBaseType()) {
+        MsgPortType.PrintExpr(actual, CSExprText(part).c_str(), ExprTypeName(part),
+                              ExprTypeName(actual));
+        return false;
+    }
+    return true;
+}
+
+bool CSParseContext::GroupIndividualAssociations(CSName *formal, CSActualParams *map, int start)
+{
+    auto *sources = new CSActualParams(nullptr);
+    bool passedAnother = false;
+    bool failed = false;
+    for (int i = start; i < map->GetSize();) {
+        CSActualParamBase *element = map->GetAt(i);
+        if (!IsPieceOf(element, formal)) {
+            passedAnother = true;
+            ++i;
+            continue;
+        }
+        map->RemoveAt(i);
+        if (passedAnother) {
+            // LRM 93 4.3.2.2: the pieces of one formal are associated side by side.
+            MsgPiecesApart.PrintExpr(element->GetFormal(), formal->GetNameStr());
+            delete element;
+            continue;
+        }
+        sources->Add(element); // owned by the list from here on, whatever follows
+        if (!failed && !TakeIndividualPiece(element, formal))
+            failed = true;
+    }
+    if (failed || sources->GetSize() == 0) {
+        delete sources;
+        return false;
+    }
+    CSAggregateExpr *aggregate = FoldIndividualAssociations(sources);
+    if (!aggregate) {
+        delete sources;
+        return false;
+    }
+    map->InsertAt(start, new CSActualIParam(formal, aggregate, sources));
+    return true;
 }

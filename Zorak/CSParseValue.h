@@ -8,6 +8,8 @@
 class CSActualParamBase;
 class CSActualParams;
 class CSAggElementArray;
+struct CSBindingIndication;
+class CSCompConf;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
@@ -40,12 +42,14 @@ union CSParseValue {
     CSAggElementArray *elements; // an aggregate's element associations; owned
     CSTypeArray *types;          // type mark lists
     CSSignature *signature;
-    CSStatement *stmt;       // statements; owned by the receiver
-    CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned
-    CSLabelName *label;      // a declared label; its scope owns it
-    CSType *type;            // subtype indications, type marks
-    CStringArray *strings;   // identifier and enumeration-literal lists; owned
-    CSSymTable *scope;       // the region a subprogram body is declared in
+    CSStatement *stmt;            // statements; owned by the receiver
+    CSStatementArray *stmts;      // statement lists, if-parts, alternatives; owned
+    CSLabelName *label;           // a declared label; its scope owns it
+    CSType *type;                 // subtype indications, type marks
+    CStringArray *strings;        // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;            // the region a subprogram body is declared in
+    CSBindingIndication *binding; // a binding indication; owned
+    CSCompConf *compConf;         // a component specification until it is registered; owned
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 
