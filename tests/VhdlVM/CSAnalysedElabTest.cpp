@@ -3,8 +3,13 @@
 // sharing of equal constant arrays, and the run-time errors of aggregates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 
+#include "AnalysedElabKit.h"
+#include "TestSupport.h"
+#include "TreeKit.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTComposite.h"
 #include "ZorakElabKit.h"
@@ -237,6 +242,44 @@ TEST_F(CSAnalysedElab, EqualConstantArraysShareOneValue)
     EXPECT_NE(s_text->find("bits shared: yes\n"), std::string::npos) << *s_text;
     EXPECT_NE(s_text->find("subprogram constant in unit 0: yes\n"), std::string::npos) << *s_text;
     EXPECT_NE(s_text->find("real right bound slot: yes\n"), std::string::npos) << *s_text;
+}
+
+// The objects of every class of type in a package, dumped with their values after the
+// packages' elaboration; the file opened for writing exists.
+TEST(CSAnalysedElabFiles, PackageObjectsDumpAndTheirFile)
+{
+    const std::string text =
+        ElaborateAnalysed({{"package_objects.vhd", FixtureText("elab/package_objects.vhd")}}, [] {
+            return std::string("objects.log ") +
+                   (std::filesystem::exists("objects.log") ? "exists\n" : "missing\n");
+        });
+    treekit::ExpectGolden(text, "elab/package_objects_dump.txt");
+}
+
+// Impure functions run at elaboration write a report with TEXTIO, read it back and check
+// every value, round-trip an unconstrained array through a binary file, free an array
+// element, and recurse over a constant aggregate that lives in unit 0's record.
+TEST(CSAnalysedElabFiles, TextioReportWrittenAndReadBack)
+{
+    const std::string text =
+        ElaborateAnalysed({{"textio_report.vhd", FixtureText("elab/textio_report.vhd")}}, [] {
+            return "report.txt:\n" + korvantest::ReadFile("report.txt") + "depth_sum:\n" +
+                   SubprogramListing("depth_sum");
+        });
+    const ValueCase cases[] = {
+        {"written", "true"}, {"failures", "0"}, {"trip", "309"}, {"freed", "true"}, {"depth", "90"},
+    };
+    for (const ValueCase &c : cases)
+        EXPECT_EQ(DumpedValue(text, c.name), c.value) << c.name << "\n" << text;
+    const size_t report = text.find("report.txt:\n");
+    const size_t listing = text.find("depth_sum:\n");
+    ASSERT_NE(report, std::string::npos) << text;
+    ASSERT_NE(listing, std::string::npos) << text;
+    treekit::ExpectGolden(text.substr(report + 12, listing - report - 12),
+                          "elab/textio_report.txt");
+    // The table is made once in unit 0 and shared by every call.
+    EXPECT_TRUE(std::regex_search(text.substr(listing), std::regex("CreateUCArray[^\n]* u0:")))
+        << text.substr(listing);
 }
 
 // Aggregates built at run time report their bad indexes and rows or choices of another
