@@ -12,7 +12,6 @@
 #include "TreeKit.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTComposite.h"
-#include "ZorakElabKit.h"
 
 namespace {
 
@@ -91,11 +90,10 @@ const CodeCase CSAnalysedElab::kCode[] = {
 
 void CSAnalysedElab::SetUpTestSuite()
 {
-    s_text = new std::string(ElaborateAnalysed(
-        {{"aggregate_values.vhd", FixtureText("elab/aggregate_values.vhd")},
-         {"attribute_values.vhd", FixtureText("elab/attribute_values.vhd")}},
-        [] {
-            std::string text;
+    const AnalysedRun run = ElaborateAnalysed(
+        FixtureText("elab/aggregate_values.vhd") + FixtureText("elab/attribute_values.vhd"),
+        {"aggregates", "attrs"}, [] {
+            std::string text = GlobalObjects();
             for (const CodeCase &c : kCode)
                 text += "code " + std::string(c.constant) + ": " +
                         RegenerateValue(c.unit, c.constant).opcodes + "\n";
@@ -129,7 +127,8 @@ void CSAnalysedElab::SetUpTestSuite()
             text += std::string("real right bound slot: ") +
                     (right.opcodes.empty() && right.result == bound ? "yes" : "no") + "\n";
             return text;
-        }));
+        });
+    s_text = new std::string(run.analysis + run.text);
 }
 
 TEST_F(CSAnalysedElab, AggregateValues)
@@ -248,12 +247,13 @@ TEST_F(CSAnalysedElab, EqualConstantArraysShareOneValue)
 // packages' elaboration; the file opened for writing exists.
 TEST(CSAnalysedElabFiles, PackageObjectsDumpAndTheirFile)
 {
-    const std::string text =
-        ElaborateAnalysed({{"package_objects.vhd", FixtureText("elab/package_objects.vhd")}}, [] {
-            return std::string("objects.log ") +
+    const AnalysedRun run =
+        ElaborateAnalysed(FixtureText("elab/package_objects.vhd"), {"objects"}, [] {
+            return GlobalObjects() + "objects.log " +
                    (std::filesystem::exists("objects.log") ? "exists\n" : "missing\n");
         });
-    treekit::ExpectGolden(text, "elab/package_objects_dump.txt");
+    EXPECT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/package_objects_dump.txt");
 }
 
 // Impure functions run at elaboration write a report with TEXTIO, read it back and check
@@ -261,11 +261,13 @@ TEST(CSAnalysedElabFiles, PackageObjectsDumpAndTheirFile)
 // element, and recurse over a constant aggregate that lives in unit 0's record.
 TEST(CSAnalysedElabFiles, TextioReportWrittenAndReadBack)
 {
-    const std::string text =
-        ElaborateAnalysed({{"textio_report.vhd", FixtureText("elab/textio_report.vhd")}}, [] {
-            return "report.txt:\n" + korvantest::ReadFile("report.txt") + "depth_sum:\n" +
-                   SubprogramListing("depth_sum");
+    const AnalysedRun run =
+        ElaborateAnalysed(FixtureText("elab/textio_report.vhd"), {"report_io"}, [] {
+            return GlobalObjects() + "report.txt:\n" + korvantest::ReadFile("report.txt") +
+                   "depth_sum:\n" + SubprogramListing("depth_sum");
         });
+    EXPECT_EQ(run.analysis, "");
+    const std::string &text = run.text;
     const ValueCase cases[] = {
         {"written", "true"}, {"failures", "0"}, {"trip", "309"}, {"freed", "true"}, {"depth", "90"},
     };
@@ -293,12 +295,12 @@ TEST(CSAnalysedElabErrors, AggregateErrorsAtRunTime)
     };
     const Case cases[] = {
         {"constant bad : int_vec(1 to 2) := (three => 1);",
-         "Error: CSSIM0013: errors.vhd: (line 7): Bad index (3) in aggregate of size 2"},
+         "Error: CSSIM0013: design.vhd: (line 7): Bad index (3) in aggregate of size 2"},
         {"constant short : matrix := ((three, 2, 3), (4, 5));",
-         "Error: CSSIM0015: errors.vhd: (line 7): Aggregate expected to have 3 elements but "
+         "Error: CSSIM0015: design.vhd: (line 7): Aggregate expected to have 3 elements but "
          "found 2 elements"},
         {"constant missing : computed := (1 => 5, 2 => 6);",
-         "Error: CSSIM0015: errors.vhd: (line 7): Aggregate expected to have 3 elements but "
+         "Error: CSSIM0015: design.vhd: (line 7): Aggregate expected to have 3 elements but "
          "found 2 elements"},
     };
     for (const Case &c : cases) {
@@ -311,9 +313,11 @@ TEST(CSAnalysedElabErrors, AggregateErrorsAtRunTime)
                                  "    subtype computed is int_vec(1 to three);\n"
                                  "    " +
                                  std::string(c.declaration) + "\nend package errors;\n";
-        const std::string output = ElaborateAnalysed({{"errors.vhd", text}});
-        EXPECT_NE(output.find(c.report), std::string::npos) << c.declaration << "\n" << output;
-        EXPECT_NE(output.find("stopped: "), std::string::npos) << output;
+        const AnalysedRun run = ElaborateAnalysed(text, {"errors"});
+        EXPECT_EQ(run.analysis, "");
+        EXPECT_NE(run.text.find(c.report), std::string::npos) << c.declaration << "\n" << run.text;
+        EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error"), std::string::npos)
+            << run.text;
     }
 }
 
