@@ -48,3 +48,14 @@ void SetFileOpenKind(CSExpr *openKind);
 CSExpr *TakeFileOpenInformation(int mode, CSExpr *logicalName);
 // FILE identifiers : subtype [open information]; in the form the open information took.
 void DeclareFileObjects(CStringArray *identifiers, CSType *subtype, CSExpr *logicalName);
+
+// The targets of an attribute specification: a list that names its symbols without owning
+// them, except the placeholders it made for names not declared (yet) in the region.
+class CSSymbolArray;
+// Deletes a placeholder target; any other target is left alone.
+void ReleaseAttrTarget(CSSymbol *target);
+// Deletes the list and its placeholders.
+void ReleaseAttrTargets(CSSymbolArray *list);
+// The list (made when null) with the target appended: every homograph of an overloaded
+// name, the last first; nothing for null.
+CSSymbolArray *AppendAttrTarget(CSSymbolArray *list, CSSymbol *target);

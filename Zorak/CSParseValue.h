@@ -8,6 +8,8 @@
 class CSActualParamBase;
 class CSActualParams;
 class CSAggElementArray;
+class CSBlockConf;
+class CSBlockConfArray;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
@@ -17,6 +19,7 @@ class CSSignature;
 class CSStatement;
 class CSStatementArray;
 class CSSymbol;
+class CSSymbolArray;
 class CSSymTable;
 class CSType;
 class CSTypeArray;
@@ -46,6 +49,9 @@ union CSParseValue {
     CSType *type;            // subtype indications, type marks
     CStringArray *strings;   // identifier and enumeration-literal lists; owned
     CSSymTable *scope;       // the region a subprogram body is declared in
+    CSSymbolArray *symbols;  // the targets of an attribute specification (ReleaseAttrTargets)
+    CSBlockConf *blockConf;  // a block configuration; owned
+    CSBlockConfArray *blockConfs; // a configuration level's block configurations; owned
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

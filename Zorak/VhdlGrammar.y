@@ -19,6 +19,8 @@
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
+#include "VhdlBase/CSConfiguration.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymbol.h"
 #include "Expressions/CSExpr.h"
@@ -43,6 +45,9 @@
 static void yyerror(const char *message);
 template <class State>
 static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values, int count);
+
+// The entity class of the last entity specification, for its attribute specification.
+static int LastEntityClass = 0;
 
 #define UNBUILT(rule) (yyval = ReleaseRuleValues(yyssp + 1 - yylen, yyvsp + 1 - yylen, yylen))
 }
@@ -138,6 +143,14 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.stmts; } block_statement_part concurrent_statement_list
 %destructor { delete $$.stmts; } entity_statement_part entity_stmts_opt conditional_waves_opt
 %destructor { delete $$.stmts; } selected_waveforms
+/* The targets of an attribute specification; the placeholders among them are the list's. */
+%destructor { ReleaseAttrTarget($$.symbol); } entity_tag entity_designator
+%destructor { ReleaseAttrTargets($$.symbols); } entity_name_list entity_designator_list
+%destructor { ReleaseAttrTargets($$.symbols); } entity_specification
+/* Block configurations; the scope a block specification opened belongs to the unit. */
+%destructor { delete $$.blockConf; } block_specification block_configuration configuration_item
+%destructor { delete $$.blockConfs; } configuration_item_list
+%destructor { delete $$.expr; } index_specification
 
 %%
 
@@ -318,7 +331,7 @@ association_list
     ;
 
 attribute_declaration
-    : ATTRIBUTE new_identifier ':' type_mark ';'            { UNBUILT(69); }
+    : ATTRIBUTE new_identifier ':' type_mark ';'            { TheParseContext.DeclareAttribute($2.name, $4.type); }
     ;
 
 type_attr
@@ -356,7 +369,8 @@ attribute_name
     ;
 
 attribute_specification
-    : ATTRIBUTE simple_name OF entity_specification IS expression ';'  { UNBUILT(80); }
+    : ATTRIBUTE simple_name OF entity_specification IS expression ';'
+        { TheParseContext.ApplyAttributeSpec($2.symbol, $4.symbols, $6.expr, LastEntityClass); }
     ;
 
 base_unit_declaration
@@ -394,7 +408,8 @@ binding_indication_semi_opt
     ;
 
 block_configuration
-    : FOR block_specification use_clause_list configuration_item_list END FOR ';'  { UNBUILT(92); }
+    : FOR block_specification use_clause_list configuration_item_list END FOR ';'
+        { $$.blockConf = TheParseContext.EndBlockConfiguration($2.blockConf, $4.blockConfs); }
     ;
 
 block_declarative_item
@@ -442,8 +457,10 @@ block_header
     ;
 
 block_specification
-    : any_name                                              { UNBUILT(119); }
-    | any_name '(' index_specification ')'                  { UNBUILT(120); }
+    : any_name
+        { $$.blockConf = TheParseContext.BeginBlockConfiguration($1.name, nullptr); }
+    | any_name '(' index_specification ')'
+        { $$.blockConf = TheParseContext.BeginBlockConfiguration($1.name, $3.expr); }
     ;
 
 block_statement
@@ -658,7 +675,7 @@ top_block_configuration
     : FOR any_name
           { TheParseContext.SetConfiguredArchitecture($2.name); }
       use_clause_list configuration_item_list
-          { UNBUILT(200); }
+          { TheParseContext.EndTopBlockConfiguration($5.blockConfs); }
       END FOR ';'
         /* 201 */
     ;
@@ -675,13 +692,15 @@ configuration_declarative_part
     ;
 
 configuration_item_list
-    : configuration_item_list configuration_item            { UNBUILT(207); }
-    | %empty                                                { UNBUILT(208); }
+    : configuration_item_list configuration_item
+        { $$.blockConfs = TheParseContext.AddConfigurationItem($1.blockConfs, $2.blockConf); }
+    | %empty                                                { $$.blockConfs = nullptr; }
     ;
 
 configuration_item
-    : block_configuration                                   { UNBUILT(209); }
-    | component_configuration                               { UNBUILT(210); }
+    : block_configuration                                   { $$ = $1; }
+    /* Component configurations are kept in the regions of their level. */
+    | component_configuration                               { UNBUILT(210); $$.blockConf = nullptr; }
     ;
 
 configuration_specification
@@ -826,23 +845,23 @@ architecture_identifier_opt
     ;
 
 entity_class
-    : ENTITY                                                { UNBUILT(262); }
-    | ARCHITECTURE                                          { UNBUILT(263); }
-    | CONFIGURATION                                         { UNBUILT(264); }
-    | PROCEDURE                                             { UNBUILT(265); }
-    | FUNCTION                                              { UNBUILT(266); }
-    | PACKAGE                                               { UNBUILT(267); }
-    | VHDL_TYPE                                             { UNBUILT(268); }
-    | SUBTYPE                                               { UNBUILT(269); }
-    | CONSTANT                                              { UNBUILT(270); }
-    | SIGNAL                                                { UNBUILT(271); }
-    | VARIABLE                                              { UNBUILT(272); }
-    | COMPONENT                                             { UNBUILT(273); }
-    | LABEL                                                 { UNBUILT(274); }
-    | LITERAL                                               { UNBUILT(275); }
-    | UNITS                                                 { UNBUILT(276); }
-    | GROUP                                                 { UNBUILT(277); }
-    | VHDL_FILE                                             { UNBUILT(278); }
+    : ENTITY                                                { $$.code = CSTagEntity; }
+    | ARCHITECTURE                                          { $$.code = CSTagArchitecture; }
+    | CONFIGURATION                                         { $$.code = CSTagConfiguration; }
+    | PROCEDURE                                             { $$.code = CSTagProcedure; }
+    | FUNCTION                                              { $$.code = CSTagFunction; }
+    | PACKAGE                                               { $$.code = CSTagPackage; }
+    | VHDL_TYPE                                             { $$.code = CSTagType; }
+    | SUBTYPE                                               { $$.code = CSTagSubtype; }
+    | CONSTANT                                              { $$.code = CSTagConstant; }
+    | SIGNAL                                                { $$.code = CSTagSignal; }
+    | VARIABLE                                              { $$.code = CSTagVariable; }
+    | COMPONENT                                             { $$.code = CSTagComponent; }
+    | LABEL                                                 { $$.code = CSTagLabel; }
+    | LITERAL                                               { $$.code = CSTagLiteral; }
+    | UNITS                                                 { $$.code = CSTagUnits; }
+    | GROUP                                                 { $$.code = CSTagGroup; }
+    | VHDL_FILE                                             { $$.code = CSTagFile; }
     ;
 
 entity_class_entry
@@ -867,7 +886,12 @@ entity_declaration
       entity_declarative_part entity_stmts_opt
           { DisableNameLookup(); } /* 286 */
       END entity_opt identifier_opt ';'
-        { EnableNameLookup(); SetUnitStatements($8.stmts); TheParseContext.CheckEndLabel("Entity", $2.name, $12.name); }
+        {
+            EnableNameLookup();
+            SetUnitStatements($8.stmts);
+            TheParseContext.MarkVitalGenerics(dynamic_cast<CSEntity *>(CSCurrentUnit));
+            TheParseContext.CheckEndLabel("Entity", $2.name, $12.name);
+        }
     ;
 
 entity_stmts_opt
@@ -896,7 +920,7 @@ entity_declarative_item
     | use_clause                                            /* 304 */
     | group_template_declaration                            /* 305 */
     | group_declaration                                     /* 306 */
-    | error ';'                                             { UNBUILT(307); }
+    | error ';'                                             /* 307 */
     ;
 
 entity_declarative_part
@@ -905,7 +929,11 @@ entity_declarative_part
     ;
 
 entity_designator
-    : entity_tag signature                                  { UNBUILT(310); }
+    : entity_tag signature
+        {
+            $$.symbol = TheParseContext.ApplyEntityDesignatorSignature($1.symbol, $2.signature);
+            delete $2.signature;
+        }
     ;
 
 entity_header
@@ -913,18 +941,22 @@ entity_header
     ;
 
 entity_name_list
-    : entity_designator_list                                { UNBUILT(312); }
-    | OTHERS                                                { UNBUILT(313); }
-    | ALL                                                   { UNBUILT(314); }
+    : entity_designator_list                                { $$ = $1; }
+    | OTHERS                                                { $$.symbols = AppendAttrTarget(nullptr, CSSymTable::Others); }
+    | ALL                                                   { $$.symbols = AppendAttrTarget(nullptr, CSSymTable::All); }
     ;
 
 entity_designator_list
-    : entity_designator_list ',' entity_designator          { UNBUILT(315); }
-    | entity_designator                                     { UNBUILT(316); }
+    : entity_designator_list ',' entity_designator          { $$.symbols = AppendAttrTarget($1.symbols, $3.symbol); }
+    | entity_designator                                     { $$.symbols = AppendAttrTarget(nullptr, $1.symbol); }
     ;
 
 entity_specification
-    : entity_name_list ':' entity_class                     { UNBUILT(317); }
+    : entity_name_list ':' entity_class
+        {
+            $$.symbols = TheParseContext.CheckAttrEntityClass($1.symbols, $3.code);
+            LastEntityClass = $3.code;
+        }
     ;
 
 entity_statement
@@ -951,13 +983,15 @@ entity_statement_part
     ;
 
 entity_tag
-    : any_symbol                                            { UNBUILT(331); }
-    | IDENTIFIER                                            { UNBUILT(332); }
-    | LIBRARY_NAME                                          { UNBUILT(333); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(334); }
-    | PACKAGE_NAME                                          { UNBUILT(335); }
-    | CHARACTER_LITERAL                                     { UNBUILT(336); }
-    | operator_symbol                                       { UNBUILT(337); }
+    : any_symbol                                            { $$.symbol = TheParseContext.MakeAttrTargetName($1.symbol); }
+    | IDENTIFIER
+        { $$.symbol = TheParseContext.MakeUnitAttrTargetName($1.text); FreeTokenText($1.text); }
+    | LIBRARY_NAME                                          { $$.symbol = TheParseContext.MakeUnitAttrTargetName(LibraryNameOf($1.library)); }
+    | NON_PACKAGE_NAME                                      { $$.symbol = TheParseContext.MakeUnitAttrTargetName(UnitNameOf($1.unit)); }
+    | PACKAGE_NAME                                          { $$.symbol = TheParseContext.MakeUnitAttrTargetName(UnitNameOf($1.unit)); }
+    | CHARACTER_LITERAL
+        { $$.symbol = TheParseContext.ReportBadAttrTarget($1.text); FreeTokenText($1.text); }
+    | operator_symbol                                       { $$.symbol = TheParseContext.LookupOperatorAttrTarget($1.name); }
     ;
 
 enumeration_literal
@@ -1268,8 +1302,8 @@ index_constraint_opt
     ;
 
 index_specification
-    : discrete_range                                        { UNBUILT(456); }
-    | expression                                            { UNBUILT(457); }
+    : discrete_range                                        { $$ = $1; }
+    | expression                                            { $$ = $1; }
     ;
 
 index_subtype_definition_list
