@@ -85,18 +85,18 @@ bool IsUnitClass(int entityClass)
            entityClass == CSTagConfiguration || entityClass == CSTagPackage;
 }
 
-// The unit's entity tag as attribute specifications see it: a configuration has none.
+// The unit's entity class as attribute specifications see it. A configuration may name itself
+// with class CONFIGURATION (LRM 93 5.1), so it counts as one.
 int UnitEntityTag(const CSDesignUnit *unit)
 {
-    if (!unit || unit->GetType() == CSUnitConfiguration)
+    if (!unit)
         return CSTagNone;
-    return unit->GetEntityTag();
+    return unit->GetType() == CSUnitConfiguration ? CSTagConfiguration : unit->GetEntityTag();
 }
 
 const char *UnitClassWord(const CSDesignUnit *unit)
 {
-    const int tag = UnitEntityTag(unit);
-    return tag == CSTagNone ? "Package(body)" : CSSymbol::EntityTagString(CSEntityTag(tag));
+    return CSSymbol::EntityTagString(CSEntityTag(UnitEntityTag(unit)));
 }
 
 const char *ClassWord(int entityClass)
