@@ -49,10 +49,14 @@ bool CheckGenerateIndex(CSExpr *&index, const CSForGenerate *generate, const CSL
 {
     const CSGenerateParam *parameter = generate->GetGenerateParam();
     const CSType *type = parameter ? parameter->GetType() : nullptr;
+    const int errorsBefore = CSError::GetErrCount();
     TheParseContext.FinalizeExpression(index, type, 1, 1);
-    if (index->IsBad())
+    // A literal that the type refuses keeps its own type (or none) without a report.
+    const bool reported = CSError::GetErrCount() != errorsBefore;
+    if (index->IsBad() && reported)
         return false;
-    if (type && index->GetType() && index->GetBaseType() != type->GetBaseType()) {
+    if (type &&
+        (index->IsBad() || !index->GetType() || index->GetBaseType() != type->GetBaseType())) {
         ReportLabel(MsgIndexType, label->GetNameStr(), label);
         return false;
     }
