@@ -1,24 +1,31 @@
 // Calls of the parse context: association lists and their formal parts, function and
 // operator calls, parameterless calls, and the split of a call's candidates into functions
 // and procedures.
+#include <cstdio>
 #include <string>
 
 #include "Common/CSError.h"
+#include "Common/CSStringHash.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSSignalAttrScanner.h"
 #include "Expressions/CSTypeConversion.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcess.h"
 #include "VhdlStmt/CSReturnStmt.h"
+#include "VhdlStmt/CSSignalAssignment.h"
+#include "VhdlStmt/CSWaitStmt.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
+#include "VhdlTypes/CSVariable.h"
 #include "Zorak/CSExprActions.h"
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
@@ -215,6 +222,25 @@ int KeepCandidatesOfKind(CSExpr *expr, bool functions)
                                          functions ? "FUNCTION" : "PROCEDURE");
     }
     return left;
+}
+
+// The numbers of the temporaries that hold hoisted index expressions: one sequence for the
+// whole run, so that names never repeat across the units of one run.
+int TemporaryCounter = 0;
+
+// The call of a procedure call statement that later checks may look at; null for any other
+// statement and for a call marked erroneous.
+CSFunctionCall *CheckedProcedureCall(CSStatement *statement)
+{
+    auto *procedureCall = dynamic_cast<CSProcedureCall *>(statement);
+    CSFunctionCall *call = procedureCall ? procedureCall->GetProc() : nullptr;
+    return call && !call->IsBad() ? call : nullptr;
+}
+
+// An index worth a temporary: evaluating it again after the call could give another element.
+bool NeedsTemporary(const CSExpr *index)
+{
+    return index && !index->IsBad() && !index->IsNameExpr() && !index->IsLiteral();
 }
 
 } // namespace
@@ -560,4 +586,97 @@ CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
     call->ResolveType();
     call->EvalStatic();
     return new CSProcedureCall(call);
+}
+
+CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *list,
+                                                            CSStatement *statement)
+{
+    if (statement)
+        PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
+    if (!list)
+        list = new CSStatementArray;
+    if (statement)
+        list->Add(statement);
+    return list;
+}
+
+void CSParseContext::PrepareProcedureCallActuals(CSStatement *statement, CSStatementArray *&list,
+                                                 CSSymTable *scope, CSProcess *process)
+{
+    CSFunctionCall *call = CheckedProcedureCall(statement);
+    for (int i = 0; call && i < call->GetNumParams(); ++i) {
+        CSActualParamBase *element = call->GetParam(i);
+        CSName *formal = element->GetName();
+        CSExpr *actual = element->GetActualNameWithin();
+        if (!formal || !actual)
+            continue;
+        if (formal->GetMode() != CSModeOut && formal->GetMode() != CSModeInout)
+            continue;
+        if (formal->IsVariable()) {
+            if (actual->IsPrefixedExpr() && !actual->IsBad())
+                HoistActualIndexExpressions(actual, list, scope);
+        } else if (process && formal->IsSignal()) {
+            // LRM 93 12.6.1: a signal actual of an OUT or INOUT formal is driven by the
+            // process that calls the procedure, as the target of an assignment would be.
+            AddProcessDrivers(actual, process, 0);
+        }
+    }
+}
+
+void CSParseContext::HoistActualIndexExpressions(CSExpr *prefixed, CSStatementArray *&list,
+                                                 CSSymTable *scope)
+{
+    // LRM 93 2.1.1.1: the actual's name, with its indices, is evaluated once, before the
+    // call; a variable written back after the call must be the element named before it.
+    for (CSExpr *level = prefixed; level && level->IsPrefixedExpr();
+         level = static_cast<CSPrefixedExpr *>(level)->GetPrefix()) {
+        auto *indexed = dynamic_cast<CSIndexedExpr *>(level);
+        CSExprArray *indices = indexed ? indexed->GetIndices() : nullptr;
+        for (int i = 0; indices && i < indices->GetSize(); ++i) {
+            CSExpr *index = indices->GetAt(i);
+            if (!NeedsTemporary(index))
+                continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "_tp%d", TemporaryCounter++);
+            auto *temporary =
+                new CSVariable(CSStringHash::Get(name), const_cast<CSType *>(index->GetType()));
+            scope->Add(temporary);
+            auto *target = new CSNameExpr(temporary);
+            target->SetSourceLine(index);
+            if (!list)
+                list = new CSStatementArray;
+            list->Add(new CSVariableAssignment(target, index));
+            auto *reference = new CSNameExpr(temporary);
+            reference->SetSourceLine(index);
+            indices->SetAt(i, reference);
+        }
+    }
+}
+
+CSStatement *CSParseContext::MakeProcedureCallProcess(CSStatement *statement)
+{
+    CSFunctionCall *call = CheckedProcedureCall(statement);
+    if (!call)
+        return statement;
+    auto *sensitivity = new CSExprArray;
+    call->ExtractSensitivity(sensitivity);
+    CSSignalAttrScanner scanner(CSScanSensitive, nullptr);
+    scanner.ScanExprArray(sensitivity);
+    auto *process = new CSProcess(nullptr, nullptr);
+    process->MakeImplicitProcess();
+    // The temporaries of hoisted indices are assigned ahead of the call at every wake-up.
+    CSStatementArray *body = nullptr;
+    PrepareProcedureCallActuals(statement, body, CSCurrentScope, process);
+    if (!body)
+        body = new CSStatementArray;
+    body->Add(statement);
+    auto *wait = new CSWaitStmt(nullptr);
+    // LRM 93 9.3: without a signal to read, the call runs once and waits for ever.
+    if (sensitivity->GetSize() > 0)
+        wait->SetSensitivity(sensitivity);
+    else
+        delete sensitivity;
+    body->Add(wait);
+    process->SetStatements(body);
+    return process;
 }

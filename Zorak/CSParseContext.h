@@ -12,11 +12,15 @@
 class CSAccessType;
 class CSAggElementArray;
 class CSAggregateExpr;
+struct CSBindingIndication;
 class CSActualParamBase;
 class CSActualParams;
 class CSAssertStmt;
 class CSBlockConf;
 class CSBlockConfArray;
+class CSBlockStmt;
+class CSCompConf;
+class CSCompInst;
 class CSCaseStmt;
 class CSConstant;
 class CSDesignUnit;
@@ -182,6 +186,22 @@ public:
     // The statement of a procedure call (consumed): the call resolved, or a null statement
     // after a report, so that parsing goes on.
     CSStatement *MakeProcedureCallStatement(CSExpr *expr);
+    // A sequential statement joins list (made when null); a procedure call is prepared first
+    // (PrepareProcedureCallActuals in the current scope and process).
+    CSStatementArray *AppendSequentialStatement(CSStatementArray *list, CSStatement *statement);
+    // Before a procedure call joins list: the index expressions of its OUT and INOUT
+    // variable actuals are evaluated once into temporaries, assigned ahead of the call in
+    // list (made when null); inside a process the signals of its OUT and INOUT signal
+    // actuals are driven by the process.
+    void PrepareProcedureCallActuals(CSStatement *statement, CSStatementArray *&list,
+                                     CSSymTable *scope, CSProcess *process);
+    // Each index of the actual's prefix chain that is neither a name nor a literal becomes a
+    // new temporary "_tp<n>" of scope, assigned in list.
+    void HoistActualIndexExpressions(CSExpr *prefixed, CSStatementArray *&list, CSSymTable *scope);
+    // The implicit process of a concurrent procedure call: the call, then a wait on the
+    // signals its IN and INOUT actuals read. Any other statement (a null statement after a
+    // report) is returned as it is.
+    CSStatement *MakeProcedureCallProcess(CSStatement *statement);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
@@ -223,6 +243,31 @@ public:
     // type name (lower case); negativeConstraint is set for the icd, isd and bpd prefixes.
     static int CheckVitalGenericName(const char *name, const char *typeName,
                                      int &negativeConstraint);
+
+    // ------------------------------------------------ instances and configurations
+
+    // An instance of the component (CSVHDL0169 and null for another name).
+    CSStatement *MakeComponentInstance(CSSymbol *name);
+    // A direct instance of the entity, or of its architecture archName (null: none); of a
+    // configuration (CSVHDL0172 ends the run for another unit). Null when there is no unit.
+    CSStatement *MakeEntityInstance(CSDesignUnit *unit, const char *archName);
+    CSStatement *MakeConfigurationInstance(CSDesignUnit *unit);
+    CSDesignUnit *CheckConfigurationUnit(CSDesignUnit *unit);
+    // The instance (null after a report) takes its maps and label, and its maps are checked;
+    // the maps are deleted when there is no instance.
+    CSStatement *EndInstance(CSStatement *instance, CSActualParams *generics, CSActualParams *ports,
+                             CSLabelName *label);
+    void CheckInstanceMaps(CSCompInst *instance);
+    // FOR labels : component (labels null: ALL, empty: OTHERS; consumed): the configuration
+    // to bind, not yet registered; null when name is no component.
+    CSCompConf *MakeComponentSpecification(CStringArray *labels, CSSymbol *name);
+    // The configuration takes the binding's unit and maps (the binding keeps what it does not
+    // take, for its owner to free), is registered in the current scope and its maps checked.
+    void ApplyBindingIndication(CSCompConf *configuration, CSBindingIndication *binding);
+    // The generic (port) clause just read in a block header goes to the block, and the map
+    // (null: none) is checked against it and becomes the block's.
+    void SetBlockGenericMap(CSLabelName *label, CSBlockStmt *block, CSActualParams *map);
+    void SetBlockPortMap(CSLabelName *label, CSBlockStmt *block, CSActualParams *map);
 
     // ------------------------------------------------------------------ design units
 
@@ -379,8 +424,8 @@ public:
                                              int transport);
     // The implicit process of a concurrent assignment (null after an error; the statement
     // is then deleted).
-    CSProcess *MakeConcurrentAssignmentProcess(CSExpr *target, CSStatement *statement,
-                                               int guarded, CSExpr *delay, int transport);
+    CSProcess *MakeConcurrentAssignmentProcess(CSExpr *target, CSStatement *statement, int guarded,
+                                               CSExpr *delay, int transport);
     CSProcess *MakeAssertionProcess(CSAssertStmt *assertion);
     // The signal GUARD of a block with a guard expression (CSVHDL0194); returns the guard
     // expression finalised.
@@ -510,6 +555,14 @@ public:
     static constexpr int kProcedureList = 4;
 
 private:
+    // Gathers the associations of the pieces of formal (p.a => x, p(1) => y) from start on
+    // into one association of the whole formal, inserted at start, whose actual is their
+    // aggregate. Pieces after another formal's association are CSVHDL0260 and dropped. False
+    // after a report, the pieces dropped.
+    bool GroupIndividualAssociations(CSName *formal, CSActualParams *map, int start);
+    // A piece's formal part bound to the formal and typed, and its actual finalised against
+    // it (CSVHDL0178); false when the piece cannot be folded.
+    bool TakeIndividualPiece(CSActualParamBase *element, CSName *formal);
     // A formal written as a simple name or a locally static sub-element name of one;
     // reports and fails otherwise.
     bool CheckFormalDesignator(CSExpr *expr);
@@ -560,12 +613,12 @@ private:
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     long long m_unitStartMs = 0;                         // monotonic clock when the unit began
-    CSProcess *m_process = nullptr;      // the process being read; not owned
-    CSExprArray *m_pendingSensitivity = nullptr; // owned
-    const char *m_closedEndLabel = nullptr;      // the name after END of the statement read
-    int m_closedEndPostponed = 0;                // END POSTPONED PROCESS
+    CSProcess *m_process = nullptr;                      // the process being read; not owned
+    CSExprArray *m_pendingSensitivity = nullptr;         // owned
+    const char *m_closedEndLabel = nullptr;              // the name after END of the statement read
+    int m_closedEndPostponed = 0;                        // END POSTPONED PROCESS
     int m_nonZeroDelaySeen = 0;
-    bool m_associationsDropped = false; // the last ResolveFormalParts dropped its list
+    bool m_associationsDropped = false;      // the last ResolveFormalParts dropped its list
     int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
     int m_savedVital2000 = 0;                // the switch before that clause
     int m_interfaceKind = kNoInterface;      // the interface list being collected

@@ -6,6 +6,8 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggElement.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -14,6 +16,7 @@
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+#include "Zorak/CSIndividualAssociation.h"
 #include "Zorak/CSParseContext.h"
 
 namespace {
@@ -55,10 +58,6 @@ const CSError MsgFormalExprType(CSErr_Error, "CSVHDL0274",
 const CSError MsgUnconstrainedPort(CSErr_Error, "CSVHDL0275",
                                    "Formal unconstrained port '%s' must be associated with an "
                                    "array actual");
-
-// How a formal of a port map is associated so far.
-constexpr char kWhole = 1;
-constexpr char kIndividually = 2;
 
 const char *TypeNameOf(const CSType *type)
 {
@@ -122,12 +121,48 @@ void CheckPortModes(CSPortMode formal, const CSName *actual, const CSExpr *where
                                CSPortModeString(mode));
 }
 
+// The signal a name or a sub-element name denotes; null when it denotes none.
+CSName *SignalNamed(const CSExpr *expr)
+{
+    CSName *name = nullptr;
+    if (expr->IsNameExpr())
+        name = static_cast<const CSNameExpr *>(expr)->GetValue();
+    else if (expr->IsPrefixedExpr())
+        name = static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
+    return name && name->IsSignal() ? name : nullptr;
+}
+
+// Each value of the aggregate of a formal's pieces suits the mode as a whole actual would.
+bool CheckAggregatePortActual(const CSAggregateExpr *aggregate, CSPortMode mode)
+{
+    for (int i = aggregate->GetSize() - 1; i >= 0; --i) {
+        const CSExpr *value = aggregate->GetExprAt(i);
+        if (!value)
+            return false;
+        if (mode == CSModeIn && value->IsGloballyStatic())
+            continue;
+        if (value->IsAggregate() &&
+            static_cast<const CSAggregateExpr *>(value)->GetFlag() == kIndividualAggregateFlag) {
+            if (!CheckAggregatePortActual(static_cast<const CSAggregateExpr *>(value), mode))
+                return false;
+            continue;
+        }
+        const CSName *signal = SignalNamed(value);
+        if (!signal)
+            return false;
+        CheckPortModes(mode, signal, value);
+    }
+    return true;
+}
+
 // Whether the actual of a port suits its mode: a static value for an input, else a signal
 // (possibly through a conversion); a conversion function must take that one signal.
 bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
 {
     if (mode == CSModeIn && actual->IsGloballyStatic())
         return true;
+    if (actual->IsAggregate())
+        return CheckAggregatePortActual(static_cast<CSAggregateExpr *>(actual), mode);
     CSExpr *checked = actual;
     if (actual->IsFunctionCall()) {
         auto *call = static_cast<CSFunctionCall *>(actual);
@@ -139,14 +174,10 @@ bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
     } else if (actual->IsTypeConversion()) {
         checked = static_cast<CSTypeConversion *>(actual)->GetExpr();
     }
-    CSName *name = nullptr;
-    if (checked->IsNameExpr())
-        name = static_cast<CSNameExpr *>(checked)->GetValue();
-    else if (checked->IsPrefixedExpr())
-        name = static_cast<CSPrefixedExpr *>(checked)->GetPrefixName();
-    if (!name || !name->IsSignal())
+    const CSName *signal = SignalNamed(checked);
+    if (!signal)
         return false;
-    CheckPortModes(mode, name, checked);
+    CheckPortModes(mode, signal, checked);
     return true;
 }
 
@@ -169,6 +200,12 @@ void BindConversionToFormal(CSFunctionCall *call, CSName *formal)
     if (first->GetActual())
         reference->SetSourceLine(first->GetActual());
     first->ReplaceActual(reference);
+}
+
+// An association whose formal part is a sub-element of the formal: a piece to be grouped.
+bool IsIndividualPiece(const CSActualParamBase *element)
+{
+    return element->GetFormal() && element->GetFormal()->IsPrefixedExpr();
 }
 
 } // namespace
@@ -194,7 +231,8 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
         element->SetName(formal);
         marked[static_cast<size_t>(i)] = 1;
     }
-    for (; i < count; ++i) {
+    // Grouping pieces changes the list's length as the walk goes.
+    for (; map && i < map->GetSize(); ++i) {
         CSActualParamBase *element = map->GetAt(i);
         const int found = FindFormal(formals, element->GetName());
         if (found < 0) {
@@ -202,8 +240,23 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
             continue;
         }
         CSName *formal = formals->GetName(found);
-        if (marked[static_cast<size_t>(found)])
+        if (marked[static_cast<size_t>(found)]) {
             MsgGenericTwice.PrintExpr(where, formal->GetNameStr());
+        } else if (IsIndividualPiece(element)) {
+            marked[static_cast<size_t>(found)] = 1;
+            if (!GroupIndividualAssociations(formal, map, i)) {
+                --i; // the pieces are gone; the next element took their place
+                continue;
+            }
+            const CSActualParams *pieces =
+                static_cast<CSActualIParam *>(map->GetAt(i))->GetOrigParams();
+            for (int j = 0; j < pieces->GetSize(); ++j) {
+                const CSExpr *actual = pieces->GetAt(j)->GetActual();
+                if (!actual->IsBad() && !actual->IsGloballyStatic())
+                    MsgGenericNotStatic.PrintExpr(actual, formal->GetNameStr());
+            }
+            continue;
+        }
         if (element->GetActual())
             CheckGenericActual(*this, element, formal, where);
         element->SetName(formal);
@@ -229,7 +282,7 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         CSName *formal = formals->GetName(i);
         if (!element->GetActual()) {
             element->SetName(formal);
-            marked[static_cast<size_t>(i)] = kWhole;
+            marked[static_cast<size_t>(i)] = 1;
             if (!configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
                 MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
             continue;
@@ -242,12 +295,13 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
             continue;
         }
         element->SetName(formal);
-        marked[static_cast<size_t>(i)] = kWhole;
+        marked[static_cast<size_t>(i)] = 1;
         if (!actual->IsBad())
             ReportPortActualMode(actual, formal);
     }
     const int firstNamed = i;
-    for (; i < count; ++i) {
+    // Grouping pieces changes the list's length as the walk goes.
+    for (; map && i < map->GetSize(); ++i) {
         CSActualParamBase *element = map->GetAt(i);
         const int found = FindFormal(formals, element->GetName());
         if (found < 0) {
@@ -256,11 +310,7 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         }
         CSName *formal = formals->GetName(found);
         CSExpr *converted = element->GetFormal();
-        // Sub-elements of one formal may each have an association of their own.
-        const bool individual = converted && converted->IsPrefixedExpr();
-        const char mark = individual ? kIndividually : kWhole;
-        if (marked[static_cast<size_t>(found)] == kWhole ||
-            (marked[static_cast<size_t>(found)] && !individual)) {
+        if (marked[static_cast<size_t>(found)]) {
             MsgPortTwice.PrintExpr(where, formal->GetNameStr());
             continue;
         }
@@ -282,6 +332,15 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         CSExpr *actual = element->GetActual();
         if (!actual && !configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
             MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+        if (actual && IsIndividualPiece(element)) {
+            marked[static_cast<size_t>(found)] = 1;
+            if (!GroupIndividualAssociations(formal, map, i)) {
+                --i; // the pieces are gone; the next element took their place
+                continue;
+            }
+            ReportPortActualMode(map->GetAt(i)->GetActual(), formal);
+            continue;
+        }
         if (actual) {
             const CSType *expected = converted ? converted->GetType() : formal->GetType();
             FinalizeExpression(element->GetActualRef(), expected, 1, -1);
@@ -293,7 +352,7 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
             }
         }
         element->SetName(formal);
-        marked[static_cast<size_t>(found)] = mark;
+        marked[static_cast<size_t>(found)] = 1;
         if (!actual || actual->IsBad())
             continue;
         ReportPortActualMode(actual, formal);

@@ -10,6 +10,8 @@ class CSActualParams;
 class CSAggElementArray;
 class CSBlockConf;
 class CSBlockConfArray;
+struct CSBindingIndication;
+class CSCompConf;
 class CSDesignUnit;
 class CSExpr;
 class CSExprArray;
@@ -43,14 +45,16 @@ union CSParseValue {
     CSAggElementArray *elements; // an aggregate's element associations; owned
     CSTypeArray *types;          // type mark lists
     CSSignature *signature;
-    CSStatement *stmt;       // statements; owned by the receiver
-    CSStatementArray *stmts; // statement lists, if-parts, alternatives; owned
-    CSLabelName *label;      // a declared label; its scope owns it
-    CSType *type;            // subtype indications, type marks
-    CStringArray *strings;   // identifier and enumeration-literal lists; owned
-    CSSymTable *scope;       // the region a subprogram body is declared in
-    CSSymbolArray *symbols;  // the targets of an attribute specification (ReleaseAttrTargets)
-    CSBlockConf *blockConf;  // a block configuration; owned
+    CSStatement *stmt;            // statements; owned by the receiver
+    CSStatementArray *stmts;      // statement lists, if-parts, alternatives; owned
+    CSLabelName *label;           // a declared label; its scope owns it
+    CSType *type;                 // subtype indications, type marks
+    CStringArray *strings;        // identifier and enumeration-literal lists; owned
+    CSSymTable *scope;            // the region a subprogram body is declared in
+    CSBindingIndication *binding; // a binding indication; owned
+    CSCompConf *compConf;         // a component specification until it is registered; owned
+    CSSymbolArray *symbols;       // the targets of an attribute specification (ReleaseAttrTargets)
+    CSBlockConf *blockConf;       // a block configuration; owned
     CSBlockConfArray *blockConfs; // a configuration level's block configurations; owned
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");

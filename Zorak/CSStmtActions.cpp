@@ -25,6 +25,7 @@ CSParseValue PendingDelay{};
 int GuardedOption = 0;
 int ExpressionWritten = 0;
 CSBlockStmt *CurrentBlock = nullptr;
+CSLabelName *CurrentConcurrentLabel = nullptr;
 
 void FreeDelay(CSParseValue delay)
 {

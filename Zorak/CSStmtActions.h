@@ -19,6 +19,8 @@ extern int GuardedOption;
 extern int ExpressionWritten;
 // The block whose header is being read.
 extern CSBlockStmt *CurrentBlock;
+// The label of the concurrent statement being read; null before the first.
+extern CSLabelName *CurrentConcurrentLabel;
 
 // The delay_mechanism value of TRANSPORT; any other value is the REJECT time (or null).
 constexpr intptr_t kTransportDelay = 1;

@@ -17,6 +17,7 @@
 
 %code {
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggElement.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSConfiguration.h"
@@ -26,6 +27,7 @@
 #include "Expressions/CSExpr.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
+#include "Zorak/CSBindingIndication.h"
 #include "Zorak/CSDeclarationActions.h"
 #include "Zorak/CSExprActions.h"
 #include "Zorak/CSGrammarActions.h"
@@ -151,6 +153,17 @@ static int LastEntityClass = 0;
 %destructor { delete $$.blockConf; } block_specification block_configuration configuration_item
 %destructor { delete $$.blockConfs; } configuration_item_list
 %destructor { delete $$.expr; } index_specification
+/* Instances and configuration specifications: maps, label lists, binding indications; a
+   component specification not yet bound, an instance not yet given its maps. */
+%destructor { delete $$.assocs; } generic_map_aspect_opt generic_map_aspect_semi_opt
+%destructor { delete $$.assocs; } generic_map_aspect port_map_aspect_opt
+%destructor { delete $$.assocs; } port_map_aspect_semi_opt port_map_aspect
+%destructor { delete $$.strings; } instantiation_list instantiation_label_list
+%destructor { delete $$.binding; } binding_use binding_indication binding_use2
+%destructor { delete $$.binding; } binding_indication2 binding_indication_semi_opt
+%destructor { delete $$.binding; } entity_aspect entity_aspect2
+%destructor { delete $$.compConf; } component_specification
+%destructor { delete $$.stmt; } instantiated_unit
 
 %%
 
@@ -385,26 +398,26 @@ based_literal
     ;
 
 binding_use
-    : USE entity_aspect                                     { UNBUILT(84); }
-    | %empty                                                { UNBUILT(85); }
+    : USE entity_aspect                                     { $$ = $2; }
+    | %empty                                                { $$.binding = new CSBindingIndication; }
     ;
 
 binding_indication
-    : binding_use generic_map_aspect_opt port_map_aspect_opt  { UNBUILT(86); }
+    : binding_use generic_map_aspect_opt port_map_aspect_opt  { $$.binding = AddBindingMaps($1.binding, $2.assocs, $3.assocs); }
     ;
 
 binding_use2
-    : USE entity_aspect2                                    { UNBUILT(87); }
-    | %empty                                                { UNBUILT(88); }
+    : USE entity_aspect2                                    { $$ = $2; }
+    | %empty                                                { $$.binding = new CSBindingIndication; }
     ;
 
 binding_indication2
-    : binding_use2 generic_map_aspect_opt port_map_aspect_opt  { UNBUILT(89); }
+    : binding_use2 generic_map_aspect_opt port_map_aspect_opt  { $$.binding = AddBindingMaps($1.binding, $2.assocs, $3.assocs); }
     ;
 
 binding_indication_semi_opt
-    : binding_indication ';'                                { UNBUILT(90); }
-    | %empty                                                { UNBUILT(91); }
+    : binding_indication ';'                                { $$ = $1; }
+    | %empty                                                { $$.binding = nullptr; }
     ;
 
 block_configuration
@@ -443,17 +456,17 @@ block_declarative_part
     ;
 
 block_generics
-    : generic_clause generic_map_aspect_semi_opt            { UNBUILT(114); }
+    : generic_clause generic_map_aspect_semi_opt            { TheParseContext.SetBlockGenericMap(CurrentConcurrentLabel, CurrentBlock, $2.assocs); }
     | %empty                                                /* 115 */
     ;
 
 block_ports
-    : port_clause port_map_aspect_semi_opt                  { UNBUILT(116); }
+    : port_clause port_map_aspect_semi_opt                  { TheParseContext.SetBlockPortMap(CurrentConcurrentLabel, CurrentBlock, $2.assocs); }
     | %empty                                                /* 117 */
     ;
 
 block_header
-    : block_generics block_ports                            { UNBUILT(118); CurrentBlock = nullptr; }
+    : block_generics block_ports                            { CurrentBlock = nullptr; }
     ;
 
 block_specification
@@ -534,9 +547,9 @@ comp_block_config
 
 component_configuration
     : FOR component_specification
-          { UNBUILT(146); }
+          { UNBUILT(146); CSSymTable::SetFakeScope(ComponentScopeOf($2.compConf)); }
       binding_indication_semi_opt
-          { UNBUILT(147); }
+          { UNBUILT(147); CSSymTable::SetFakeScope(nullptr); delete $2.compConf; $2.compConf = nullptr; delete $4.binding; $4.binding = nullptr; }
       comp_block_config
           { UNBUILT(148); }
       END FOR ';'
@@ -556,11 +569,12 @@ is_opt
     ;
 
 component_instantiation_statement
-    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  { UNBUILT(154); TheParseContext.SetClosedEnd(nullptr, 0); }
+    : instantiated_unit generic_map_aspect_opt port_map_aspect_opt ';'  
+        { $$.stmt = TheParseContext.EndInstance($1.stmt, $2.assocs, $3.assocs, CurrentConcurrentLabel); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 component_specification
-    : instantiation_list ':' component_name                 { UNBUILT(155); }
+    : instantiation_list ':' component_name                 { $$.compConf = TheParseContext.MakeComponentSpecification($1.strings, $3.symbol); }
     ;
 
 composite_type_definition
@@ -578,7 +592,8 @@ postponed_opt
     ;
 
 concurrent_procedure_call_statement
-    : function_call ';'                                     { UNBUILT(161); TheParseContext.SetClosedEnd(nullptr, 0); }
+    : function_call ';'
+        { $$.stmt = TheParseContext.MakeProcedureCallProcess(TheParseContext.MakeProcedureCallStatement($1.expr)); TheParseContext.SetClosedEnd(nullptr, 0); }
     ;
 
 concurrent_signal_assignment_statement
@@ -596,7 +611,7 @@ concurrent_statement
     ;
 
 concurrent_label
-    : label ':'                                             { $$.label = TheParseContext.DeclareLabel($1.name); }
+    : label ':'                                             { $$.label = CurrentConcurrentLabel = TheParseContext.DeclareLabel($1.name); }
     ;
 
 concurrent_statement_tmp
@@ -704,7 +719,10 @@ configuration_item
     ;
 
 configuration_specification
-    : FOR component_specification { UNBUILT(211); } binding_indication2 ';'  { UNBUILT(212); }
+    : FOR component_specification
+          { CSSymTable::SetFakeScope(ComponentScopeOf($2.compConf)); }
+      binding_indication2 ';'
+        { TheParseContext.ApplyBindingIndication($2.compConf, $4.binding); delete $4.binding; CSSymTable::SetFakeScope(nullptr); }
     ;
 
 constant_declaration
@@ -828,20 +846,20 @@ element_subtype_definition
     ;
 
 entity_aspect2
-    : ENTITY primary_unit_name architecture_identifier_opt  { UNBUILT(254); }
-    | CONFIGURATION primary_unit_name                       { UNBUILT(255); }
-    | OPEN                                                  { UNBUILT(256); }
+    : ENTITY primary_unit_name architecture_identifier_opt  { $$.binding = new CSBindingIndication; $$.binding->unit = TheParseContext.FindEntityAspectUnit($2.unit, nullptr); $$.binding->archName = $3.name; }
+    | CONFIGURATION primary_unit_name                       { $$.binding = new CSBindingIndication; $$.binding->unit = TheParseContext.CheckConfigurationUnit($2.unit); }
+    | OPEN                                                  { $$.binding = new CSBindingIndication; $$.binding->open = true; }
     ;
 
 entity_aspect
-    : ENTITY primary_unit_name architecture_identifier_opt  { UNBUILT(257); }
-    | CONFIGURATION primary_unit_name                       { UNBUILT(258); }
-    | OPEN                                                  { UNBUILT(259); }
+    : ENTITY primary_unit_name architecture_identifier_opt  { $$.binding = new CSBindingIndication; $$.binding->unit = TheParseContext.FindEntityAspectUnit($2.unit, $3.name); }
+    | CONFIGURATION primary_unit_name                       { $$.binding = new CSBindingIndication; $$.binding->unit = TheParseContext.CheckConfigurationUnit($2.unit); }
+    | OPEN                                                  { $$.binding = new CSBindingIndication; $$.binding->open = true; }
     ;
 
 architecture_identifier_opt
-    : '(' any_name ')'                                      { UNBUILT(260); }
-    | %empty                                                { UNBUILT(261); }
+    : '(' any_name ')'                                      { $$.name = $2.name; }
+    | %empty                                                { $$.name = nullptr; }
     ;
 
 entity_class
@@ -1194,17 +1212,17 @@ generic_list
     ;
 
 generic_map_aspect_opt
-    : generic_map_aspect                                    { UNBUILT(413); }
-    | %empty                                                { UNBUILT(414); }
+    : generic_map_aspect                                    { $$ = $1; }
+    | %empty                                                { $$.assocs = nullptr; }
     ;
 
 generic_map_aspect_semi_opt
-    : generic_map_aspect ';'                                { UNBUILT(415); }
-    | %empty                                                { UNBUILT(416); }
+    : generic_map_aspect ';'                                { $$ = $1; }
+    | %empty                                                { $$.assocs = nullptr; }
     ;
 
 generic_map_aspect
-    : GENERIC MAP '(' actual_parameter_part ')'             { UNBUILT(417); }
+    : GENERIC MAP '(' actual_parameter_part ')'             { $$.assocs = TheParseContext.ResolveFormalParts($4.assocs); }
     ;
 
 group_constituent
@@ -1223,13 +1241,13 @@ group_template_declaration
     ;
 
 primary_unit_name
-    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { UNBUILT(424); }
-    | LIBRARY_NAME '.' PACKAGE_NAME                         { UNBUILT(425); }
-    | LIBRARY_NAME                                          { UNBUILT(426); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(427); }
-    | PACKAGE_NAME                                          { UNBUILT(428); }
-    | IDENTIFIER                                            { UNBUILT(429); }
-    | any_symbol                                            { UNBUILT(430); }
+    : LIBRARY_NAME '.' NON_PACKAGE_NAME                     { $$.unit = $3.unit; }
+    | LIBRARY_NAME '.' PACKAGE_NAME                         { $$.unit = $3.unit; }
+    | LIBRARY_NAME                                          { $$.unit = FindPrimaryUnit(LibraryNameOf($1.library)); }
+    | NON_PACKAGE_NAME                                      { $$.unit = $1.unit; }
+    | PACKAGE_NAME                                          { $$.unit = $1.unit; }
+    | IDENTIFIER                                            { $$.unit = FindPrimaryUnit($1.text); FreeTokenText($1.text); }
+    | any_symbol                                            { $$.unit = FindPrimaryUnit($1.symbol->GetNameStr()); }
     ;
 
 primary_unit_name2
@@ -1321,26 +1339,26 @@ indexed_name
     ;
 
 component_name
-    : lib_prefix simple_name                                { UNBUILT(462); }
-    | simple_name                                           { UNBUILT(463); }
+    : lib_prefix simple_name                                { $$ = $2; }
+    | simple_name                                           { $$ = $1; }
     ;
 
 instantiated_unit
-    : component_name                                        { UNBUILT(464); }
-    | COMPONENT component_name                              { UNBUILT(465); }
-    | ENTITY primary_unit_name architecture_identifier_opt  { UNBUILT(466); }
-    | CONFIGURATION primary_unit_name                       { UNBUILT(467); }
+    : component_name                                        { $$.stmt = TheParseContext.MakeComponentInstance($1.symbol); }
+    | COMPONENT component_name                              { $$.stmt = TheParseContext.MakeComponentInstance($2.symbol); }
+    | ENTITY primary_unit_name architecture_identifier_opt  { $$.stmt = TheParseContext.MakeEntityInstance($2.unit, $3.name); }
+    | CONFIGURATION primary_unit_name                       { $$.stmt = TheParseContext.MakeConfigurationInstance($2.unit); }
     ;
 
 instantiation_list
-    : instantiation_label_list                              { UNBUILT(468); }
-    | OTHERS                                                { UNBUILT(469); }
-    | ALL                                                   { UNBUILT(470); }
+    : instantiation_label_list                              { $$ = $1; }
+    | OTHERS                                                { $$.strings = new CStringArray; }
+    | ALL                                                   { $$.strings = nullptr; }
     ;
 
 instantiation_label_list
-    : instantiation_label_list ',' label                    { UNBUILT(471); }
-    | label                                                 { UNBUILT(472); }
+    : instantiation_label_list ',' label                    { $$.strings = AppendName($1.strings, $3.name); }
+    | label                                                 { $$.strings = AppendName(nullptr, $1.name); }
     ;
 
 integer_or_floating_type_definition
@@ -1603,17 +1621,17 @@ port_list
     ;
 
 port_map_aspect_opt
-    : port_map_aspect                                       { UNBUILT(588); }
-    | %empty                                                { UNBUILT(589); }
+    : port_map_aspect                                       { $$ = $1; }
+    | %empty                                                { $$.assocs = nullptr; }
     ;
 
 port_map_aspect_semi_opt
-    : port_map_aspect ';'                                   { UNBUILT(590); }
-    | %empty                                                { UNBUILT(591); }
+    : port_map_aspect ';'                                   { $$ = $1; }
+    | %empty                                                { $$.assocs = nullptr; }
     ;
 
 port_map_aspect
-    : PORT MAP '(' actual_parameter_part ')'                { UNBUILT(592); }
+    : PORT MAP '(' actual_parameter_part ')'                { $$.assocs = TheParseContext.ResolveFormalParts($4.assocs); }
     ;
 
 prefix
@@ -1679,7 +1697,7 @@ process_statement
     ;
 
 process_statement_part
-    : process_statement_part sequential_statement           { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    : process_statement_part sequential_statement           { $$.stmts = TheParseContext.AppendSequentialStatement($1.stmts, $2.stmt); }
     | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
@@ -1810,7 +1828,7 @@ sensitivity_list
     ;
 
 sequence_of_statements
-    : sequence_of_statements sequential_statement           { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    : sequence_of_statements sequential_statement           { $$.stmts = TheParseContext.AppendSequentialStatement($1.stmts, $2.stmt); }
     | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 
@@ -1994,7 +2012,7 @@ pure_impure_opt
     ;
 
 subprogram_statement_part
-    : subprogram_statement_part sequential_statement        { $$.stmts = AppendStatement($1.stmts, $2.stmt); }
+    : subprogram_statement_part sequential_statement        { $$.stmts = TheParseContext.AppendSequentialStatement($1.stmts, $2.stmt); }
     | %empty                                                { $$.stmts = new CSStatementArray; }
     ;
 

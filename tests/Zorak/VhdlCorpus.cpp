@@ -178,8 +178,8 @@ architecture rtl of ent_@ is
     component comp_@ is
         port (a : in bit; y : out bit);
     end component;
-    for all : comp_@ use entity leaf_@(rtl);
-    for inst_@ : comp_@ use open;
+    for inst_@ : comp_@ use entity work.leaf_@(rtl);
+    for others : comp_@ use open;
     function local_@ (x : integer) return integer is
     begin
         return x + 1;
@@ -297,11 +297,11 @@ configuration cfg_@ of ent_@ is
     for rtl
         for gen_@
             for u : comp_@
-                use entity leaf_@(rtl);
+                use entity work.leaf_@(rtl);
             end for;
         end for;
         for all : comp_@
-            use entity leaf_@(rtl)
+            use entity work.leaf_@(rtl)
             port map (a => a, y => y);
         end for;
     end for;
