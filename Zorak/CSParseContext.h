@@ -305,6 +305,31 @@ public:
     // The list (made on demand) with the block configuration appended; a second one of a
     // block, or of a generate without index, is CSVHDL0241 and deleted.
     CSBlockConfArray *AddConfigurationItem(CSBlockConfArray *list, CSBlockConf *item);
+    // FOR labels : component inside a configuration: the regions to restore at its END are
+    // kept, and the component's region lends the binding's maps its formals.
+    void BeginComponentConfiguration(CSCompConf *configuration);
+    // After its binding indication (null: none): the labels checked against the configured
+    // region (CSVHDL0242, CSVHDL0246), ALL and OTHERS made the instances they stand for, an
+    // incremental binding given the unit of the architecture's configuration specification
+    // (CSVHDL0243), and the configuration (consumed) bound and registered in the current
+    // scope. The binding keeps what the configuration does not take.
+    void EndComponentBinding(CSCompConf *configuration, CSBindingIndication *binding);
+    // The labels of the configured region's instances of the configuration's component,
+    // for ALL and OTHERS (OTHERS leaves out those configured at this level already).
+    void CollectComponentLabels(CSCompConf *configuration);
+    // The component configuration whose END comes next; null after an error.
+    CSCompConf *OpenComponentConfiguration() const;
+    // FOR blockName inside a component configuration: the bound architecture (from the
+    // binding, the architecture's specifications or the default binding) gets a block
+    // configuration over a new current scope, and its region becomes the configuration
+    // region. Errors end the run (CSVHDL0248 to CSVHDL0252) except CSVHDL0245.
+    CSCompConf *BeginComponentBlockConfiguration(CSCompConf *configuration, const char *blockName);
+    // Its END: the items (consumed) become the block configuration's sub-blocks.
+    void EndComponentBlockConfiguration(CSCompConf *configuration, CSBlockConfArray *items);
+    // The component configuration's END: the regions it began with are current again.
+    void EndComponentConfiguration();
+    // A new configuration declaration starts with no component configuration open.
+    void ForgetComponentConfigurations();
     // The entity unit, or its architecture archName in the entity's library; a unit that is
     // no entity (CSVHDL0170) or a missing architecture (CSVHDL0171) ends the run.
     CSDesignUnit *FindEntityAspectUnit(CSDesignUnit *unit, const char *archName);

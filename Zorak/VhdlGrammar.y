@@ -533,9 +533,15 @@ choices2
 
 comp_top_block_configuration
     : FOR any_name
-          { UNBUILT(141); }
+          {
+              CSCompConf *configuration = TheParseContext.OpenComponentConfiguration();
+              TheParseContext.BeginComponentBlockConfiguration(configuration, $2.name);
+          }
       use_clause_list configuration_item_list
-          { UNBUILT(142); }
+          {
+              CSCompConf *configuration = TheParseContext.OpenComponentConfiguration();
+              TheParseContext.EndComponentBlockConfiguration(configuration, $5.blockConfs);
+          }
       END FOR ';'
         /* 143 */
     ;
@@ -547,11 +553,16 @@ comp_block_config
 
 component_configuration
     : FOR component_specification
-          { UNBUILT(146); CSSymTable::SetFakeScope(ComponentScopeOf($2.compConf)); }
+          { TheParseContext.BeginComponentConfiguration($2.compConf); }
       binding_indication_semi_opt
-          { UNBUILT(147); CSSymTable::SetFakeScope(nullptr); delete $2.compConf; $2.compConf = nullptr; delete $4.binding; $4.binding = nullptr; }
+          {
+              TheParseContext.EndComponentBinding($2.compConf, $4.binding);
+              $2.compConf = nullptr;
+              delete $4.binding;
+              $4.binding = nullptr;
+          }
       comp_block_config
-          { UNBUILT(148); }
+          { TheParseContext.EndComponentConfiguration(); }
       END FOR ';'
         /* 149 */
     ;
@@ -674,7 +685,11 @@ new_identifier2
 
 configuration_declaration
     : CONFIGURATION new_identifier2 OF primary_unit_name2 IS
-          { TheParseContext.BeginConfiguration($2.name, $4.unit); EnableNameLookup(); }
+          {
+              TheParseContext.BeginConfiguration($2.name, $4.unit);
+              TheParseContext.ForgetComponentConfigurations();
+              EnableNameLookup();
+          }
       configuration_declarative_part top_block_configuration
           { DisableNameLookup(); } /* 195 */
       END configuration_opt identifier_opt ';'
@@ -715,7 +730,7 @@ configuration_item_list
 configuration_item
     : block_configuration                                   { $$ = $1; }
     /* Component configurations are kept in the regions of their level. */
-    | component_configuration                               { UNBUILT(210); $$.blockConf = nullptr; }
+    | component_configuration                               { $$.blockConf = nullptr; }
     ;
 
 configuration_specification
