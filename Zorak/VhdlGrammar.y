@@ -953,7 +953,7 @@ entity_declarative_item
     | use_clause                                            /* 304 */
     | group_template_declaration                            /* 305 */
     | group_declaration                                     /* 306 */
-    | error ';'                                             /* 307 */
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 entity_declarative_part
@@ -1241,9 +1241,10 @@ generic_map_aspect
     ;
 
 group_constituent
-    : complex_name                                          { UNBUILT(418); }
-    | operator_symbol                                       { UNBUILT(419); }
-    | CHARACTER_LITERAL                                     { UNBUILT(420); }
+    /* Group declarations are accepted and have no effect. */
+    : complex_name                                          { delete $1.expr; $$.expr = nullptr; }
+    | operator_symbol                                       { $$.expr = nullptr; }
+    | CHARACTER_LITERAL                                     { FreeTokenText($1.text); $$.expr = nullptr; }
     ;
 
 group_constituent_list
@@ -1287,7 +1288,7 @@ guarded_signal_specification
     ;
 
 identifier
-    : IDENTIFIER                                            { UNBUILT(440); }
+    : IDENTIFIER                                            { $$.name = InternText($1.text); }
     ;
 
 identifier_list
@@ -1552,7 +1553,7 @@ package_body_declarative_item
     | use_clause                                            /* 548 */
     | group_template_declaration                            /* 549 */
     | group_declaration                                     /* 550 */
-    | error ';'                                             { UNBUILT(551); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 package_body_declarative_part
@@ -1590,7 +1591,7 @@ package_declarative_item
     | use_clause                                            /* 571 */
     | group_template_declaration                            /* 572 */
     | group_declaration                                     /* 573 */
-    | error ';'                                             { UNBUILT(574); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 package_declarative_part
@@ -1693,7 +1694,7 @@ process_declarative_item
     | use_clause                                            /* 620 */
     | group_template_declaration                            /* 621 */
     | group_declaration                                     /* 622 */
-    | error ';'                                             { UNBUILT(623); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 process_declarative_part
@@ -1907,14 +1908,15 @@ signal_kind
     ;
 
 signal_list
-    : signal_name_list                                      { UNBUILT(714); }
-    | OTHERS                                                { UNBUILT(715); }
-    | ALL                                                   { UNBUILT(716); }
+    /* Disconnection specifications are reported as not supported. */
+    : signal_name_list                                      { $$.expr = nullptr; }
+    | OTHERS                                                { $$.expr = nullptr; }
+    | ALL                                                   { $$.expr = nullptr; }
     ;
 
 signal_name_list
-    : signal_name_list ',' complex_name                     { UNBUILT(717); }
-    | complex_name                                          { UNBUILT(718); }
+    : signal_name_list ',' complex_name                     { delete $3.expr; $$.expr = nullptr; }
+    | complex_name                                          { delete $1.expr; $$.expr = nullptr; }
     ;
 
 signature_ret
@@ -1994,7 +1996,7 @@ subprogram_declarative_item
     | use_clause                                            /* 749 */
     | group_template_declaration                            /* 750 */
     | group_declaration                                     /* 751 */
-    | error ';'                                             { UNBUILT(752); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 subprogram_declarative_part
