@@ -541,6 +541,7 @@ comp_top_block_configuration
           {
               CSCompConf *configuration = TheParseContext.OpenComponentConfiguration();
               TheParseContext.EndComponentBlockConfiguration(configuration, $5.blockConfs);
+              $5.blockConfs = nullptr;
           }
       END FOR ';'
         /* 143 */
@@ -705,7 +706,7 @@ top_block_configuration
     : FOR any_name
           { TheParseContext.SetConfiguredArchitecture($2.name); }
       use_clause_list configuration_item_list
-          { TheParseContext.EndTopBlockConfiguration($5.blockConfs); }
+          { TheParseContext.EndTopBlockConfiguration($5.blockConfs); $5.blockConfs = nullptr; }
       END FOR ';'
         /* 201 */
     ;
