@@ -2,6 +2,7 @@
 // into a single aggregate whose shape follows the formal's type.
 #pragma once
 
+class CSActualParams;
 class CSAggregateExpr;
 class CSExpr;
 
@@ -15,3 +16,7 @@ constexpr unsigned char kIndividualAggregateFlag = 1;
 // (the sub-element is associated already, or a slice is used as a prefix).
 bool AddIndividualAssociation(const CSExpr *formalPart, CSAggregateExpr *aggregate,
                               const CSExpr *actual);
+
+// The aggregate of all the pieces of one formal (a non-empty list of associations whose
+// formal parts are bound to the formal and typed, none OPEN); null after a report.
+CSAggregateExpr *FoldIndividualAssociations(const CSActualParams *pieces);

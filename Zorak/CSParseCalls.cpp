@@ -30,6 +30,7 @@
 #include "Zorak/CSGrammarActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
+#include "Zorak/CSStmtChecks.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ const CSError MsgEnumAndParameterless(CSErr_Error, "CSVHDL0276",
                                       "Subprogram taking zero arguments and an "
                                       "Enumeration-literal '%s' with same name not supported");
 const CSError MsgNoSubprogram(CSErr_Error, "CSVHDL0277", "No subprogram/array named '%s'");
-
-// An expression's text for a message; the text is freed when the holder goes.
-class ExprText {
-public:
-    explicit ExprText(const CSExpr *expr) : m_text(expr->AsAString()) {}
-    ~ExprText() { delete[] m_text; }
-    ExprText(const ExprText &) = delete;
-    ExprText &operator=(const ExprText &) = delete;
-    const char *Get() const { return m_text ? m_text : ""; }
-
-private:
-    char *m_text;
-};
 
 // The subprogram or function behind a candidate, looking through an alias of one.
 CSProcedureName *AsDeclaredSubprogram(CSSymbol *candidate)
@@ -240,7 +228,8 @@ CSFunctionCall *CheckedProcedureCall(CSStatement *statement)
 // An index worth a temporary: evaluating it again after the call could give another element.
 bool NeedsTemporary(const CSExpr *index)
 {
-    return index && !index->IsBad() && !index->IsNameExpr() && !index->IsLiteral();
+    return index && !index->IsBad() && index->GetType() && !index->IsNameExpr() &&
+           !index->IsLiteral();
 }
 
 } // namespace
@@ -289,6 +278,7 @@ CSActualParams *CSParseContext::ResolveFormalParts(CSActualParams *list)
     // A list dropped after a report makes a call without actuals, which is skipped.
     auto drop = [this, list]() {
         m_associationsDropped = true;
+        ++m_droppedLists;
         delete list;
         return nullptr;
     };
@@ -345,7 +335,7 @@ bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
         auto *prefixed = static_cast<CSPrefixedExpr *>(expr);
         CSName *base = prefixed->GetPrefixName();
         if (!base) {
-            MsgBadFormal.PrintExpr(expr, ExprText(expr).Get());
+            MsgBadFormal.PrintExpr(expr, CSExprText(expr).c_str());
             return false;
         }
         if (prefixed->GetPrefix()->IsNameExpr() &&
@@ -362,7 +352,7 @@ bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
             slice->GetRange()->ResolveType();
         }
         if (!prefixed->IsLocallyStaticSuffix()) {
-            MsgFormalNotStatic.PrintExpr(expr, ExprText(expr).Get());
+            MsgFormalNotStatic.PrintExpr(expr, CSExprText(expr).c_str());
             return false;
         }
         return true;
@@ -374,7 +364,7 @@ bool CSParseContext::CheckFormalDesignator(CSExpr *expr)
         }
         return true;
     }
-    MsgBadFormal.PrintExpr(expr, ExprText(expr).Get());
+    MsgBadFormal.PrintExpr(expr, CSExprText(expr).c_str());
     return false;
 }
 
@@ -574,7 +564,7 @@ CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
 {
     // An enumeration literal, or an index into a function's result, is no procedure call.
     if (expr && !expr->IsFunctionCall()) {
-        MsgWrongSubprogramKind.PrintExpr(expr, ExprText(expr).Get(), "FUNCTION", "PROCEDURE");
+        MsgWrongSubprogramKind.PrintExpr(expr, CSExprText(expr).c_str(), "FUNCTION", "PROCEDURE");
         delete expr;
         return new CSNullStmt;
     }

@@ -53,18 +53,6 @@ const CSError MsgGuardNotBoolean(CSErr_Error, "CSVHDL0194",
 const CSError MsgGenerateNotStatic(CSErr_Error, "CSVHDL0208",
                                    "Range/Condition of a %s GENERATE statement must be static");
 
-// The signal a name (or the prefix of an indexed, slice or selected name) denotes; null when
-// it denotes no signal.
-CSSignal *SignalOfName(const CSExpr *expr)
-{
-    CSName *object = nullptr;
-    if (expr->IsNameExpr())
-        object = static_cast<const CSNameExpr *>(expr)->GetValue();
-    else if (expr->IsPrefixedExpr())
-        object = static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
-    return object && object->IsSignal() ? static_cast<CSSignal *>(object) : nullptr;
-}
-
 const char kGuardName[] = "guard";
 
 // Of the base type BOOLEAN; any type when the STANDARD in use publishes none.
@@ -76,6 +64,16 @@ bool IsBoolean(const CSType *type)
 }
 
 } // namespace
+
+CSSignal *SignalOfName(const CSExpr *expr)
+{
+    CSName *object = nullptr;
+    if (expr->IsNameExpr())
+        object = static_cast<const CSNameExpr *>(expr)->GetValue();
+    else if (expr->IsPrefixedExpr())
+        object = static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
+    return object && object->IsSignal() ? static_cast<CSSignal *>(object) : nullptr;
+}
 
 // ------------------------------------------------------------------------ sensitivity
 

@@ -348,8 +348,7 @@ public:
 
     // The checks of a complete region: attribute specifications naming labels the region
     // never declared (CSVHDL0210), configuration-specification labels that are no instances
-    // (CSVHDL0211, with checkLabels, once regions hold component configurations), incomplete types
-    // (CSVHDL0212), subprograms without body
+    // (CSVHDL0211, with checkLabels), incomplete types (CSVHDL0212), subprograms without body
     // (CSVHDL0213, with checkBodies) and deferred constants never given a value (CSVHDL0278,
     // with checkDeferred).
     void CheckEndOfRegion(CSSymTable *scope, int checkBodies, int checkLabels, int checkDeferred);
@@ -585,6 +584,9 @@ private:
     // aggregate. Pieces after another formal's association are CSVHDL0260 and dropped. False
     // after a report, the pieces dropped.
     bool GroupIndividualAssociations(CSName *formal, CSActualParams *map, int start);
+    // The labels that the configuration specifications of the complete region name must
+    // label instances of it (CSVHDL0211).
+    void CheckConfiguredLabels(CSSymTable *scope);
     // A piece's formal part bound to the formal and typed, and its actual finalised against
     // it (CSVHDL0178); false when the piece cannot be folded.
     bool TakeIndividualPiece(CSActualParamBase *element, CSName *formal);
@@ -643,10 +645,12 @@ private:
     const char *m_closedEndLabel = nullptr;              // the name after END of the statement read
     int m_closedEndPostponed = 0;                        // END POSTPONED PROCESS
     int m_nonZeroDelaySeen = 0;
-    bool m_associationsDropped = false;      // the last ResolveFormalParts dropped its list
-    int m_vitalClause = 0;                   // a LIBRARY vital2000 clause turned the switch on
-    int m_savedVital2000 = 0;                // the switch before that clause
-    int m_interfaceKind = kNoInterface;      // the interface list being collected
+    bool m_associationsDropped = false; // the last ResolveFormalParts dropped its list
+    long m_droppedLists = 0;            // lists ResolveFormalParts dropped after a report, this run
+    long m_droppedBeforeInstance = 0;   // the count when the instance being read began
+    int m_vitalClause = 0;              // a LIBRARY vital2000 clause turned the switch on
+    int m_savedVital2000 = 0;           // the switch before that clause
+    int m_interfaceKind = kNoInterface; // the interface list being collected
     CSProcedureName *m_subprogram = nullptr; // the subprogram declaration being read; owned
                                              // until EndSubprogram
 };

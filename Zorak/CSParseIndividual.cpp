@@ -4,8 +4,6 @@
 // copies. A slice is one element over its range, however long the range is.
 #include "Zorak/CSIndividualAssociation.h"
 
-#include <cstring>
-
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggElement.h"
@@ -16,8 +14,7 @@
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSRecordField.h"
-#include "VhdlTypes/CSType.h"
-#include "Zorak/CSParseContext.h"
+#include "Zorak/CSStmtChecks.h"
 
 namespace {
 
@@ -27,11 +24,6 @@ const CSError MsgSliceAsPrefix(CSErr_Error, "CSVHDL0257",
                                "Use of a slice as prefix is not allowed in associations");
 const CSError MsgNullSlice(CSErr_Warning, "CSVHDL0261",
                            "NULL range in port slice association. Association is ignored");
-const CSError MsgPiecesApart(CSErr_Error, "CSVHDL0260",
-                             "Error associating formal '%s'. All individual associations must "
-                             "be together");
-const CSError MsgPieceType(CSErr_Error, "CSVHDL0178",
-                           "Type mismatch for formal '%s'. Type '%s' expected, got '%s'");
 
 // The positions, lowest and highest, that an array-level choice covers. Positions are those
 // of the index type (32 bits); spans and counts are computed in 64 bits, so that a range from
@@ -110,9 +102,7 @@ CSAggElement *FindField(const CSAggregateExpr *aggregate, const CSRecordField *f
 
 void ReportTwice(const CSExpr *formalPart)
 {
-    char *text = formalPart->AsAString();
-    MsgSubElementTwice.PrintExpr(formalPart, text ? text : "");
-    delete[] text;
+    MsgSubElementTwice.PrintExpr(formalPart, CSExprText(formalPart).c_str());
 }
 
 bool IsFoldedAggregate(const CSExpr *value)
@@ -247,18 +237,6 @@ bool AddLevel(const CSExpr *formalPart, CSAggregateExpr *&aggregate, const CSExp
     return false;
 }
 
-bool IsPieceOf(const CSActualParamBase *element, const CSName *formal)
-{
-    const CSExpr *part = element->GetFormal();
-    return part && part->IsPrefixedExpr() && element->GetName() &&
-           std::strcmp(element->GetName()->GetNameStr(), formal->GetNameStr()) == 0;
-}
-
-const char *TypeName(const CSExpr *expr)
-{
-    return expr && expr->GetType() ? expr->GetType()->GetNameStr() : "??unknwon??";
-}
-
 } // namespace
 
 bool AddIndividualAssociation(const CSExpr *formalPart, CSAggregateExpr *aggregate,
@@ -272,74 +250,19 @@ bool AddIndividualAssociation(const CSExpr *formalPart, CSAggregateExpr *aggrega
     return AddLevel(formalPart, level, actual, true);
 }
 
-bool CSParseContext::TakeIndividualPiece(CSActualParamBase *element, CSName *formal)
+CSAggregateExpr *FoldIndividualAssociations(const CSActualParams *pieces)
 {
-    auto *part = static_cast<CSPrefixedExpr *>(element->GetFormal());
-    part->ReplaceBasePrefix(formal);
-    CSExpr *slot = part;
-    FinalizeExpression(slot, nullptr, 0, 0);
-    // The suffixes fold in place, so that their bounds are literals.
-    for (CSExpr *level = part; level && level->IsPrefixedExpr() && !level->IsBad();
-         level = static_cast<CSPrefixedExpr *>(level)->GetPrefix()) {
-        if (dynamic_cast<CSIndexedExpr *>(level) || dynamic_cast<CSSliceExpr *>(level))
-            level->EvalStatic();
-    }
-    element->SetName(formal);
-    if (part->IsBad() || !part->GetType())
-        return false;
-    FinalizeExpression(element->GetActualRef(), part->GetType(), 1, -1);
-    const CSExpr *actual = element->GetActual();
-    if (!actual || actual->IsBad())
-        return false;
-    if (actual->GetBaseType() != part->GetType()->GetBaseType()) {
-        char *text = part->AsAString();
-        MsgPieceType.PrintExpr(actual, text ? text : "", TypeName(part), TypeName(actual));
-        delete[] text;
-        return false;
-    }
-    return true;
-}
-
-bool CSParseContext::GroupIndividualAssociations(CSName *formal, CSActualParams *map, int start)
-{
-    auto *sources = new CSActualParams(nullptr);
-    bool passedAnother = false;
-    bool failed = false;
-    for (int i = start; i < map->GetSize();) {
-        CSActualParamBase *element = map->GetAt(i);
-        if (!IsPieceOf(element, formal)) {
-            passedAnother = true;
-            ++i;
-            continue;
-        }
-        map->RemoveAt(i);
-        if (passedAnother) {
-            // LRM 93 4.3.2.2: the pieces of one formal are associated side by side.
-            MsgPiecesApart.PrintExpr(element->GetFormal(), formal->GetNameStr());
-            delete element;
-            continue;
-        }
-        sources->Add(element); // owned by the list from here on, whatever follows
-        if (!failed && !TakeIndividualPiece(element, formal))
-            failed = true;
-    }
-    if (failed || sources->GetSize() == 0) {
-        delete sources;
-        return false;
-    }
-    CSAggregateExpr *aggregate = NewFoldedAggregate(sources->GetAt(0)->GetFormal());
-    for (int i = 0; i < sources->GetSize(); ++i) {
-        const CSActualParamBase *element = sources->GetAt(i);
+    CSAggregateExpr *aggregate = NewFoldedAggregate(pieces->GetAt(0)->GetFormal());
+    for (int i = 0; i < pieces->GetSize(); ++i) {
+        const CSActualParamBase *element = pieces->GetAt(i);
         if (!element->GetActual()) {
             CSError::InternalError(element->GetFormal(), __FILE__, __LINE__,
                                    "not expecting open ind. assoc");
         }
         if (!AddIndividualAssociation(element->GetFormal(), aggregate, element->GetActual())) {
             delete aggregate;
-            delete sources;
-            return false;
+            return nullptr;
         }
     }
-    map->InsertAt(start, new CSActualIParam(formal, aggregate, sources));
-    return true;
+    return aggregate;
 }

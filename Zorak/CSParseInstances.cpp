@@ -15,6 +15,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSBlockStmt.h"
 #include "VhdlStmt/CSCompInst.h"
+#include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSComponentName.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSLabelName.h"
@@ -36,6 +37,9 @@ const CSError MsgLabelConfigured(CSErr_Error, "CSVHDL0188",
 const CSError MsgNoEntityAspect(CSErr_Error, "CSVHDL0189", "Missing entity aspect");
 const CSError MsgMapsWithOpen(CSErr_Error, "CSVHDL0190",
                               "Can't have port/generic maps when the entity aspect is OPEN");
+const CSError MsgNotAnInstanceLabel(CSErr_Error, "CSVHDL0211",
+                                    "Label '%s' referenced in component specification is NOT a "
+                                    "component instantiation label");
 const CSError MsgEntityLacksList(CSErr_Error, "CSVHDL0233",
                                  "Component '%s' has %s(s) that cannot be associated with entity "
                                  "'%s.%s' because it has no %ss");
@@ -94,6 +98,7 @@ void MatchComponentToEntity(const CSFormalParams *component, const CSFormalParam
 
 CSStatement *CSParseContext::MakeComponentInstance(CSSymbol *name)
 {
+    m_droppedBeforeInstance = m_droppedLists;
     CSComponentName *component = AsComponent(name);
     if (!component) {
         ReportAtScanner(MsgNotAComponent, name ? name->GetNameStr() : "");
@@ -104,6 +109,7 @@ CSStatement *CSParseContext::MakeComponentInstance(CSSymbol *name)
 
 CSStatement *CSParseContext::MakeEntityInstance(CSDesignUnit *unit, const char *archName)
 {
+    m_droppedBeforeInstance = m_droppedLists;
     return MakeUnitInstance(FindEntityAspectUnit(unit, archName));
 }
 
@@ -120,6 +126,7 @@ CSDesignUnit *CSParseContext::CheckConfigurationUnit(CSDesignUnit *unit)
 
 CSStatement *CSParseContext::MakeConfigurationInstance(CSDesignUnit *unit)
 {
+    m_droppedBeforeInstance = m_droppedLists;
     return MakeUnitInstance(CheckConfigurationUnit(unit));
 }
 
@@ -143,18 +150,39 @@ CSStatement *CSParseContext::EndInstance(CSStatement *statement, CSActualParams 
 void CSParseContext::CheckInstanceMaps(CSCompInst *instance)
 {
     const std::string name = instance->GetName();
-    CSActualParams *generics = instance->GetGenerics();
-    CSActualParams *ports = instance->GetPorts();
-    CheckGenericMap(instance->GetFormalGenerics(), generics, instance, name.c_str());
-    CheckPortMap(instance->GetFormalPorts(), ports, instance, name.c_str(), 0);
-    // Inputs left out of an instance without a port map take their defaults too.
-    if (!ports && instance->GetFormalPorts()) {
-        auto *map = new CSActualParams(nullptr);
-        CheckPortMap(instance->GetFormalPorts(), map, instance, name.c_str(), 0);
-        if (map->GetSize() > 0)
-            instance->SetPorts(map);
-        else
-            delete map;
+    // A map dropped after a report (null now) is not checked again as a missing one.
+    const bool dropped = m_droppedLists != m_droppedBeforeInstance;
+    if (instance->GetGenerics() || !dropped)
+        CheckGenericMap(instance->GetFormalGenerics(), instance->GetGenerics(), instance,
+                        name.c_str());
+    if (!instance->GetPorts() && dropped)
+        return;
+    // An instance without a port map still names the defaulted inputs it leaves out.
+    if (!instance->GetPorts() && instance->GetFormalPorts())
+        instance->SetPorts(new CSActualParams(nullptr));
+    CheckPortMap(instance->GetFormalPorts(), instance->GetPorts(), instance, name.c_str(), 0);
+    if (instance->GetPorts() && instance->GetPorts()->GetSize() == 0)
+        instance->SetPorts(nullptr);
+}
+
+void CSParseContext::CheckConfiguredLabels(CSSymTable *scope)
+{
+    const CSCompConfArray *configurations = scope->GetCompConfs();
+    for (int i = configurations ? configurations->GetSize() - 1 : -1; i >= 0; --i) {
+        const CStringArray *labels = configurations->GetAt(i)->GetLabels();
+        for (int j = labels ? labels->GetSize() - 1 : -1; j >= 0; --j) {
+            const char *label = labels->GetAt(j);
+            CSSymbol *found = scope->IsSymbolDefined(label, -1, 0);
+            const auto *name = dynamic_cast<const CSLabelName *>(found);
+            if (name && name->GetStatement() && name->GetStatement()->IsACompInst())
+                continue;
+            // LRM 93 5.2: each label names a component instance of the region.
+            if (!found || (found->IsName() && static_cast<const CSName *>(found)->IsUnknown()))
+                ReportAtScanner(MsgNotAnInstanceLabel, label);
+            else
+                MsgNotAnInstanceLabel.PrintSourceL(CSSymTable::CSLexerFileName, found->GetLineNo(),
+                                                   label);
+        }
     }
 }
 

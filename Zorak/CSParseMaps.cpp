@@ -15,9 +15,11 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSIndividualAssociation.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSStmtChecks.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ const CSError MsgPortModes(CSErr_Error, "CSVHDL0185",
 const CSError MsgBadPortConversion(CSErr_Error, "CSVHDL0186",
                                    "Can't use function '%s' in port map. It must have a single "
                                    "argument that is not OPEN");
+const CSError MsgPiecesApart(CSErr_Error, "CSVHDL0260",
+                             "Error associating formal '%s'. All individual associations must "
+                             "be together");
 const CSError MsgFormalExprType(CSErr_Error, "CSVHDL0274",
                                 "Could not determine type for formal expression");
 const CSError MsgUnconstrainedPort(CSErr_Error, "CSVHDL0275",
@@ -121,17 +126,6 @@ void CheckPortModes(CSPortMode formal, const CSName *actual, const CSExpr *where
                                CSPortModeString(mode));
 }
 
-// The signal a name or a sub-element name denotes; null when it denotes none.
-CSName *SignalNamed(const CSExpr *expr)
-{
-    CSName *name = nullptr;
-    if (expr->IsNameExpr())
-        name = static_cast<const CSNameExpr *>(expr)->GetValue();
-    else if (expr->IsPrefixedExpr())
-        name = static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
-    return name && name->IsSignal() ? name : nullptr;
-}
-
 // Each value of the aggregate of a formal's pieces suits the mode as a whole actual would.
 bool CheckAggregatePortActual(const CSAggregateExpr *aggregate, CSPortMode mode)
 {
@@ -147,7 +141,7 @@ bool CheckAggregatePortActual(const CSAggregateExpr *aggregate, CSPortMode mode)
                 return false;
             continue;
         }
-        const CSName *signal = SignalNamed(value);
+        const CSName *signal = SignalOfName(value);
         if (!signal)
             return false;
         CheckPortModes(mode, signal, value);
@@ -174,7 +168,7 @@ bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
     } else if (actual->IsTypeConversion()) {
         checked = static_cast<CSTypeConversion *>(actual)->GetExpr();
     }
-    const CSName *signal = SignalNamed(checked);
+    const CSName *signal = SignalOfName(checked);
     if (!signal)
         return false;
     CheckPortModes(mode, signal, checked);
@@ -206,6 +200,13 @@ void BindConversionToFormal(CSFunctionCall *call, CSName *formal)
 bool IsIndividualPiece(const CSActualParamBase *element)
 {
     return element->GetFormal() && element->GetFormal()->IsPrefixedExpr();
+}
+
+// A piece of that formal (exact comparison of the names).
+bool IsPieceOf(const CSActualParamBase *element, const CSName *formal)
+{
+    return IsIndividualPiece(element) && element->GetName() &&
+           std::strcmp(element->GetName()->GetNameStr(), formal->GetNameStr()) == 0;
 }
 
 } // namespace
@@ -372,4 +373,69 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         else if (map)
             map->Add(new CSActualParamBase(formal, nullptr));
     }
+}
+
+// ------------------------------------------------------------- individual association
+
+bool CSParseContext::TakeIndividualPiece(CSActualParamBase *element, CSName *formal)
+{
+    auto *part = static_cast<CSPrefixedExpr *>(element->GetFormal());
+    part->ReplaceBasePrefix(formal);
+    CSExpr *slot = part;
+    FinalizeExpression(slot, nullptr, 0, 0);
+    // The suffixes fold in place, so that their bounds are literals.
+    for (CSExpr *level = part; level && level->IsPrefixedExpr() && !level->IsBad();
+         level = static_cast<CSPrefixedExpr *>(level)->GetPrefix()) {
+        if (dynamic_cast<CSIndexedExpr *>(level) || dynamic_cast<CSSliceExpr *>(level))
+            level->EvalStatic();
+    }
+    element->SetName(formal);
+    if (part->IsBad() || !part->GetType())
+        return false;
+    FinalizeExpression(element->GetActualRef(), part->GetType(), 1, -1);
+    const CSExpr *actual = element->GetActual();
+    if (!actual || actual->IsBad())
+        return false;
+    if (actual->GetBaseType() != part->GetType()->GetBaseType()) {
+        MsgPortType.PrintExpr(actual, CSExprText(part).c_str(), ExprTypeName(part),
+                              ExprTypeName(actual));
+        return false;
+    }
+    return true;
+}
+
+bool CSParseContext::GroupIndividualAssociations(CSName *formal, CSActualParams *map, int start)
+{
+    auto *sources = new CSActualParams(nullptr);
+    bool passedAnother = false;
+    bool failed = false;
+    for (int i = start; i < map->GetSize();) {
+        CSActualParamBase *element = map->GetAt(i);
+        if (!IsPieceOf(element, formal)) {
+            passedAnother = true;
+            ++i;
+            continue;
+        }
+        map->RemoveAt(i);
+        if (passedAnother) {
+            // LRM 93 4.3.2.2: the pieces of one formal are associated side by side.
+            MsgPiecesApart.PrintExpr(element->GetFormal(), formal->GetNameStr());
+            delete element;
+            continue;
+        }
+        sources->Add(element); // owned by the list from here on, whatever follows
+        if (!failed && !TakeIndividualPiece(element, formal))
+            failed = true;
+    }
+    if (failed || sources->GetSize() == 0) {
+        delete sources;
+        return false;
+    }
+    CSAggregateExpr *aggregate = FoldIndividualAssociations(sources);
+    if (!aggregate) {
+        delete sources;
+        return false;
+    }
+    map->InsertAt(start, new CSActualIParam(formal, aggregate, sources));
+    return true;
 }

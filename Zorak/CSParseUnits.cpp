@@ -276,9 +276,8 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
                 delete label;
         }
     }
-    // The labels of configuration specifications (CSVHDL0211, with checkLabels) are checked
-    // here once regions hold their component configurations; none are built yet.
-    (void)checkLabels;
+    if (checkLabels)
+        CheckConfiguredLabels(scope);
 
     CSSymHash *symbols = scope->GetLocalSymbols();
     for (int i = scope->GetLocalSymbolCount() - 1; i >= 0; --i) {

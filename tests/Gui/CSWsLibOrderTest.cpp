@@ -296,15 +296,15 @@ TEST(CSWsLibOrder, OutOfDateFilesAgreeWithTheAnalysersOwnLibrary)
         bench.TakeOutput();
         return lines + bench.TakeMessages();
     });
-    // e.vhd uses p; so does every later file but the extended pair. zorak does not yet
-    // record the units that instances name, so top(rtl) does not depend on e(rtl) yet.
+    // e.vhd uses p; so does every later file but the extended pair. top(rtl) instantiates e
+    // directly, and cfg configures top: both are out of date once e is saved again.
     EXPECT_EQ("p.vhd e.vhd E_rtl.vhd Top.vhd cfg.vhd ext.vhd ext_user.vhd p_body.vhd\n"
               "0\n"
               "\n"
               "p.vhd e.vhd E_rtl.vhd Top.vhd cfg.vhd p_body.vhd\n"
               "ext.vhd ext_user.vhd\n"
               "n.vhd\n"
-              "e.vhd E_rtl.vhd n.vhd\n",
+              "e.vhd E_rtl.vhd Top.vhd cfg.vhd n.vhd\n",
               text);
 }
 

@@ -17,6 +17,7 @@
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcess.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
@@ -504,6 +505,38 @@ TEST(ParseMaps, PortMapsAgainstTheirFormals)
                     "expected, got 'integer'\n"
                     "Error: CSVHDL0183: t.vhd: (line 1): Input port 'v' without an initializer "
                     "can't be left OPEN\n");
+}
+
+// A call of a procedure with a signal OUT formal and a signal IN formal, made in each of two
+// processes: the signal written becomes driven by both (several drivers), the one only read
+// by neither.
+TEST(ParseCalls, ProcedureCallsDriveTheirOutSignalActualsFromTheCallingProcess)
+{
+    const std::string text = InPackage([] {
+        CSType *bit = CSSymTable::BitType;
+        auto *region = new CSSymTable(CSCurrentScope, nullptr);
+        CSCurrentScope->AddChild(region);
+        auto *procedure = new CSProcedureName(Name("drive"), region, 0);
+        procedure->SetFormals(
+            Interface({Port("o", bit, CSModeOut), Port("i", bit, CSModeIn)}).release());
+        CSCurrentScope->Add(procedure);
+        auto *written = new CSSignal(Name("written"), bit, CSGuardNone);
+        auto *read = new CSSignal(Name("read"), bit, CSGuardNone);
+        CSCurrentScope->Add(written);
+        CSCurrentScope->Add(read);
+        for (int round = 0; round < 2; ++round) {
+            auto *process = new CSProcess(nullptr, nullptr);
+            TheParseContext.SetCurrentProcess(process);
+            CSStatement *call = TheParseContext.MakeProcedureCallStatement(
+                Unfinalized("drive", List({Positional(Ref("written")), Positional(Ref("read"))})));
+            process->SetStatements(TheParseContext.AppendSequentialStatement(nullptr, call));
+            TheParseContext.SetCurrentProcess(nullptr);
+            delete process;
+        }
+        return "written " + std::to_string(written->GetSignalFlag(CSSignal::CSSigMultiDriven)) +
+               ", read " + std::to_string(read->GetSignalFlag(CSSignal::CSSigMultiDriven)) + "\n";
+    });
+    EXPECT_EQ(text, "written 1, read 0\n");
 }
 
 } // namespace
