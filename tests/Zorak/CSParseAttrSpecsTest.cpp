@@ -2,11 +2,13 @@
 // classify generics, and the built-in marker, honoured only with -#b.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "AnalyserFixtureKit.h"
 #include "LibraryCheck.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
@@ -127,6 +129,47 @@ TEST(BuiltinMarker, AcceleratesTheNamedSubprogramsOnlyWhenAllowed)
         EXPECT_EQ(run.marks, AcceleratedMarks(dir.Path()))
             << (run.options.empty() ? "" : run.options[0]);
     }
+}
+
+// "<marked> of <stored>": how many built-in marker values the package stores, and how many of
+// their targets bear the accelerated mark.
+std::string MarkerCounts(const std::string &directory, const char *package)
+{
+    return korvantest::InLibraryChild(directory, [package] {
+        InitRwords(nullptr);
+        CSInitializeStdLibs(nullptr, nullptr);
+        CSDesignUnit *unit = CSLibraries::FindUnit("work", package);
+        const CSAttrValues *values = unit ? unit->GetThisUnitSymTable()->GetAttrs() : nullptr;
+        int stored = 0;
+        int marked = 0;
+        for (int i = 0; values && i < values->GetSize(); ++i) {
+            const CSAttrStore *store = values->GetAt(i);
+            if (store->GetAttrName() != CSSymTable::Builtin)
+                continue;
+            ++stored;
+            marked += store->GetTarget()->IsAccelerated();
+        }
+        return std::to_string(marked) + " of " + std::to_string(stored) + "\n";
+    });
+}
+
+TEST(BuiltinMarker, EverySubprogramTheIeeeSourceNamesIsAccelerated)
+{
+    const std::string source = std::string(KORVAN_FIXTURES) + "/../../vhdl/ieee/std_logic_1164.vhd";
+    const std::string text = korvantest::ReadFile(source);
+    ASSERT_FALSE(text.empty()) << source;
+    int specifications = 0;
+    for (size_t at = text.find("attribute \\@#\\ of"); at != std::string::npos;
+         at = text.find("attribute \\@#\\ of", at + 1))
+        ++specifications;
+    ASSERT_GT(specifications, 0);
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("std_logic_1164.vhd"), text));
+    const zorakkit::ZorakResult run =
+        zorakkit::RunZorak(dir.Path(), {"std_logic_1164.vhd"}, {"-#b"});
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string all = std::to_string(specifications);
+    EXPECT_EQ(all + " of " + all + "\n", MarkerCounts(dir.Path(), "std_logic_1164"));
 }
 
 } // namespace
