@@ -52,6 +52,8 @@ void DeclareFileObjects(CStringArray *identifiers, CSType *subtype, CSExpr *logi
 // The targets of an attribute specification: a list that names its symbols without owning
 // them, except the placeholders it made for names not declared (yet) in the region.
 class CSSymbolArray;
+// The placeholder of a name not declared (CSUnknownName).
+bool IsUnknownName(const CSSymbol *symbol);
 // Deletes a placeholder target; any other target is left alone.
 void ReleaseAttrTarget(CSSymbol *target);
 // Deletes the list and its placeholders.

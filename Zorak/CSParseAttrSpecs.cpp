@@ -23,6 +23,7 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSAttrMessages.h"
+#include "Zorak/CSDeclarationActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 
@@ -61,11 +62,6 @@ const char *const kBuiltinMarker = "\\@#\\";
 // The highest acceleration id: package classes 0 to 4 in the high half, a routine number in
 // the low half.
 constexpr long long kLastBuiltinId = 0x4FFFF;
-
-bool IsUnknownName(const CSSymbol *symbol)
-{
-    return symbol && symbol->IsName() && static_cast<const CSName *>(symbol)->IsUnknown();
-}
 
 bool IsClassWideTarget(const CSSymbol *symbol)
 {
@@ -132,14 +128,17 @@ void ApplyVitalLevel(int level)
         architecture->SetArchVitalLevel(level);
 }
 
-// A specification of this attribute for this symbol and class is stored in the scope.
+// A specification of this attribute for this symbol and class is stored in the scope; OTHERS
+// and ALL count as one target, the whole class.
 bool HasAttrValue(const CSSymTable *scope, const CSAttrName *attribute, const CSSymbol *target,
                   int entityClass)
 {
     const CSAttrValues *values = scope->GetAttrs();
     for (int i = 0; values && i < values->GetSize(); ++i) {
         const CSAttrStore *store = values->GetAt(i);
-        if (store->GetAttrName() == attribute && store->GetTarget() == target &&
+        const bool sameTarget =
+            store->GetTarget() == target || (store->IsClassWide() && IsClassWideTarget(target));
+        if (store->GetAttrName() == attribute && sameTarget &&
             store->GetEntityClass() == entityClass)
             return true;
     }
@@ -187,6 +186,11 @@ bool IsVitalDelaySuffix(const char *rest)
 }
 
 } // namespace
+
+bool IsUnknownName(const CSSymbol *symbol)
+{
+    return symbol && symbol->IsName() && static_cast<const CSName *>(symbol)->IsUnknown();
+}
 
 void ReleaseAttrTarget(CSSymbol *target)
 {
