@@ -2,6 +2,7 @@
 // specification, the storing of values, the VITAL level attributes, the built-in marker and
 // the classification of VITAL generics.
 #include <cstring>
+#include <set>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -205,6 +206,30 @@ void ReleaseAttrTargets(CSSymbolArray *list)
     for (int i = list->GetUpperBound(); i >= 0; --i)
         ReleaseAttrTarget(list->GetAt(i));
     delete list;
+}
+
+void ReleaseLabelPlaceholders(CSSymTable *scope, std::set<CSSymbol *> &released)
+{
+    if (CSAttrValues *values = scope->GetAttrs()) {
+        for (int i = 0; i < values->GetSize(); ++i) {
+            CSAttrStore *store = values->GetAt(i);
+            CSSymbol *target = store->GetTarget();
+            if (!IsUnknownName(target))
+                continue;
+            store->SetTarget(nullptr);
+            if (released.insert(target).second)
+                delete target;
+        }
+    }
+    for (int i = 0; i < scope->GetNumChildren(); ++i)
+        ReleaseLabelPlaceholders(scope->GetChild(i), released);
+}
+
+void ReleaseLabelPlaceholders(CSSymTable *root)
+{
+    std::set<CSSymbol *> released;
+    if (root)
+        ReleaseLabelPlaceholders(root, released);
 }
 
 CSSymbolArray *AppendAttrTarget(CSSymbolArray *list, CSSymbol *target)
