@@ -675,7 +675,7 @@ top_block_configuration
     : FOR any_name
           { TheParseContext.SetConfiguredArchitecture($2.name); }
       use_clause_list configuration_item_list
-          { TheParseContext.EndTopBlockConfiguration($5.blockConfs); }
+          { TheParseContext.EndTopBlockConfiguration($5.blockConfs); $5.blockConfs = nullptr; }
       END FOR ';'
         /* 201 */
     ;
