@@ -201,6 +201,9 @@ void CSParseContext::ClearUnitNames()
 
 void CSParseContext::ReleaseUnitObjects()
 {
+    // A configuration specification broken off may have left a component's region, freed
+    // below, for lookups to search first.
+    CSSymTable::SetFakeScope(nullptr);
     DropPendingInterface();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.

@@ -524,14 +524,16 @@ TEST(ParseCalls, ProcedureCallsDriveTheirOutSignalActualsFromTheCallingProcess)
         auto *read = new CSSignal(Name("read"), bit, CSGuardNone);
         CSCurrentScope->Add(written);
         CSCurrentScope->Add(read);
+        // Both processes live to the end, so that the second is not made where the first was.
+        std::vector<std::unique_ptr<CSProcess>> processes;
         for (int round = 0; round < 2; ++round) {
-            auto *process = new CSProcess(nullptr, nullptr);
-            TheParseContext.SetCurrentProcess(process);
+            processes.emplace_back(new CSProcess(nullptr, nullptr));
+            TheParseContext.SetCurrentProcess(processes.back().get());
             CSStatement *call = TheParseContext.MakeProcedureCallStatement(
                 Unfinalized("drive", List({Positional(Ref("written")), Positional(Ref("read"))})));
-            process->SetStatements(TheParseContext.AppendSequentialStatement(nullptr, call));
+            processes.back()->SetStatements(
+                TheParseContext.AppendSequentialStatement(nullptr, call));
             TheParseContext.SetCurrentProcess(nullptr);
-            delete process;
         }
         return "written " + std::to_string(written->GetSignalFlag(CSSignal::CSSigMultiDriven)) +
                ", read " + std::to_string(read->GetSignalFlag(CSSignal::CSSigMultiDriven)) + "\n";

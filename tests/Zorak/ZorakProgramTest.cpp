@@ -338,6 +338,24 @@ TEST_F(ZorakProgram, UnitNamesAndUseClausesAcrossFiles)
               std::string::npos);
 }
 
+// A file that ends inside a configuration specification leaves no freed component region
+// for the next file's lookups to search (the sanitizer build saw them read freed memory).
+TEST_F(ZorakProgram, AFileEndingInAConfigurationSpecificationLeavesNothingBehind)
+{
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("cut.vhd"),
+                                      "entity e is\nend;\narchitecture a of e is\n"
+                                      "component c is\nport (p : in bit);\nend component;\n"
+                                      "for u : c use entity work.e port map (p =>\n"));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("next.vhd"),
+                                      "package q is\nconstant k : integer := 1;\nend;\n"));
+    const ZorakRun run = Zorak({"-s", "-continueonerror", "cut.vhd", "next.vhd"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Error: CSVHDL0002: cut.vhd: (line 8): syntax error, unexpected $end\n"
+                          "Error: CSVHDL0002: cut.vhd: (line 8): Invalid prefix for an "
+                          "indexed/selected/slice/attribute name\n"
+                          "Errors: 2, Warnings: 0\n");
+}
+
 // Reports go to the error stream, or with -nostderr where standard output goes.
 TEST_F(ZorakProgram, NoStderrSendsReportsToStandardOutput)
 {
