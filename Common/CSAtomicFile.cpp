@@ -59,8 +59,11 @@ CSAtomicFile::CSAtomicFile(const char *target) : m_target(target)
     m_temporary = CreateTemporaryBeside(target);
     if (m_temporary.IsEmpty())
         throw CFileException(CFileException::OsErrorToException(errno), errno, target);
+    // The file exists and is empty: opened without truncation, since a file truncated on
+    // open is written back by the file system as soon as it is closed (ext4's guard for
+    // files replaced by truncation), which would make every unit's save wait for the disk.
     CFileException error;
-    if (!m_file.Open(m_temporary, CFile::modeWrite | CFile::modeCreate, &error)) {
+    if (!m_file.Open(m_temporary, CFile::modeWrite, &error)) {
         std::remove(m_temporary);
         throw error;
     }

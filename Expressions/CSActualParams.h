@@ -64,6 +64,13 @@ public:
     // The declared name of that object (the prefix of an indexed, sliced or selected
     // name), with the expression that named it through out; null when there is none.
     CSName *GetActualBaseNameWithin(CSExpr **out) const;
+    // Stores the actual into the formal's slot, or into where when given: the value of a
+    // formal that the callee reads (IN, INOUT, composite, file), with the signal object
+    // for a signal formal.
+    void CodeGenIn(CSElabInfo *info, const CSEId *where);
+    // Copies a scalar OUT or INOUT formal back into its actual; where, when given,
+    // locates the formal's value instead of its own slot.
+    void CodeGenOut(CSElabInfo *info, const CSEId *where);
 
 protected:
     CSActualParamBase() = default; // dynamic creation

@@ -86,6 +86,9 @@ public:
     CSExpr *EvalStatic() override;
     // Match with report unless the base type is the type's already.
     void FinalizeType(const CSType *type) override;
+    // The value: an interned constant built once during elaboration when every choice and
+    // value is a literal, else code that builds it at run time (CSAggregateCodeGen.cpp).
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     void ExtractSensitivity(CSExprArray *out) const override;
     void Iterate(CSExprIterHelper *helper) override;
     int IsGloballyStatic() const override;
@@ -132,6 +135,19 @@ public:
 
     // Matching (the report flag also commits).
     int Match(const CSType *type, int report);
+
+    // Code generation of array and record values (CSAggregateCodeGen.cpp). reuse: result
+    // holds an aggregate object already, emptied and filled again; createOnly: only the
+    // empty object is made.
+    void CodeGenArray(CSElabInfo *info, const CSEId *result, int reuse, int createOnly);
+    // A one-dimensional array of scalars built now into the slot of result: 1, or 0 when
+    // it fell back to CodeGenArray.
+    int CodeGenArray1Dim(CSElabInfo *info, const CSEId *result);
+    void CodeGenRecord(CSElabInfo *info, const CSEId *result);
+    // The index ranges of an unconstrained array aggregate, every level's triple, into a
+    // new range block whose id the aggregate (and each sub-aggregate, its level's triple)
+    // holds.
+    void GenerateRanges(CSElabInfo *info, CSUCArrayType *type);
 
     // Normal form.
     void ExplodeArrayAggregate(int expandOthers);
@@ -197,6 +213,11 @@ private:
     // The direction of the dimension's index constraint when its range is not static.
     int ConstraintDirection() const;
     void CompressConstrained(bool &done);
+
+    // Code generation helpers (CSAggregateCodeGen.cpp): one level's triple at position,
+    // advanced past it; the range-block ids of the sub-aggregates of a level.
+    void GenerateRanges(CSElabInfo *info, CSEId &position, CSUCArrayType *type);
+    void SetSubRangeIds(const CSEId &levelTriple);
 
     // Matching helpers (CSAggregateMatch.cpp).
     int MatchArrayElement(const CSUCArrayType *type, int depth, int index, int report);

@@ -102,6 +102,14 @@ public:
     // the attribute itself when it does not fold.
     CSExpr *EvalStatic() override;
     void FinalizeType(const CSType *context) override { MatchType(context, 1); }
+    // The attribute's value by the attribute instructions (CSAttrCodeGen.cpp): range
+    // attributes from a type's elaborated range data or from a run-time array, the value
+    // attributes of types, the signal attributes and the path names.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
+    // 'DELAYED, 'STABLE, 'QUIET and 'TRANSACTION are implicit signals, never generated here.
+    CSEId CodeGenSignalAttr(CSElabInfo *info, const CSEId *target, int flags);
+    CSEId CodeGenPathAttr(CSElabInfo *info, const CSEId *target);
+    CSEId CodeGenSimAttr(CSElabInfo *info, const CSEId *target);
     void ExtractSensitivity(CSExprArray *out) const override;
     // The argument, the prefix (see SetModeCheckInIter), then the attribute.
     void Iterate(CSExprIterHelper *helper) override;

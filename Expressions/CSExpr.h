@@ -14,6 +14,17 @@ class CSExprArray;
 class CSExprIterHelper;
 class CSType;
 
+// The modes of CSExpr::CodeGen: compute the value into the target; the same with a
+// signal's object copied into the slot before the target; store the value in the target
+// into the named object; drive it on the named signal (the target CSEId::NullId: a null
+// transaction).
+enum CSCodeGenMode : int {
+    CSModeValue = 0,
+    CSModeSignalRef = 1,
+    CSModeStore = 2,
+    CSModeDrive = 3,
+};
+
 class CSExpr : public CSObject {
     DECLARE_SERIAL(CSExpr)
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Common/CSError.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAllocator.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSLiteral.h"
@@ -13,6 +14,7 @@
 #include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Expressions/CSTypeConversion.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
@@ -23,12 +25,6 @@
 #include "VhdlVM/CSFrameSlot.h"
 
 namespace {
-
-// The modes of CodeGen.
-constexpr int kModeValue = 0;
-constexpr int kModeSignalRef = 1;
-constexpr int kModeStore = 2;
-constexpr int kModeDrive = 3;
 
 // A one-word constant into target: the load of a small value, or a copy of the pooled word.
 CSEId LoadWord(CSElabInfo *info, const CSEId *target, int value, int smallest)
@@ -57,13 +53,12 @@ CSEId LoadWords(CSElabInfo *info, const CSEId *target, const DWORD *words)
     return *target;
 }
 
-// Where a value of slots slots is produced: the target, or a new stack item.
-CSEId ResultOf(CSElabInfo *info, const CSEId *target, int slots)
+} // namespace
+
+CSEId ExpressionsResultOf(CSElabInfo *info, const CSEId *target, int slots)
 {
     return target ? *target : info->GetNextStackId(slots);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Literals
@@ -90,6 +85,14 @@ CSEId CSPhysicalLit::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     DWORD words[2];
     CSFrameSlot::SetBigInt(words, GetValue());
     return LoadWords(info, target, words);
+}
+
+CSEId CSStringLit::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
+{
+    // The value of a string literal is the array of its characters (LRM 93 7.3.1), made
+    // as the aggregate the analyser makes of one.
+    CSAggregateExpr characters(this, 1);
+    return characters.CodeGen(info, target, flags);
 }
 
 CSEId CSNullExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
@@ -157,7 +160,7 @@ CSEId CSRangeExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         return info->GetNextConstId(size, words);
 
     const CSEId range = target ? *target : info->GetNextVarId(size, nullptr);
-    m_left->CodeGen(info, &range, kModeValue);
+    m_left->CodeGen(info, &range, CSModeValue);
     const CSType *rightBase = m_right->GetBaseType();
     int zero = -1;
     if (direction == -1 && m_right->IsIntegerLiteral() && rightBase && rightBase->IsIntegerType() &&
@@ -173,7 +176,7 @@ CSEId CSRangeExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     else
         CSFrameSlot::SetInt(CSElabInfoBase::GetData(at), direction);
     CSElabInfo::IncrementId(at, discrete ? 1 : 2);
-    m_right->CodeGen(info, &at, kModeValue);
+    m_right->CodeGen(info, &at, CSModeValue);
     return range;
 }
 
@@ -201,7 +204,7 @@ int NameOpcode(const CSExpr *expr, const CSType *type, int mode, bool nullTransa
         row = nullptr;
     } else if (type->IsDiscreteType() || type->IsAccessType() || type->IsFileType()) {
         if ((type->IsAccessType() || type->IsFileType()) &&
-            (mode == kModeSignalRef || mode == kModeDrive)) {
+            (mode == CSModeSignalRef || mode == CSModeDrive)) {
             CSError::InternalError(expr, __FILE__, __LINE__, "Signal with file/access type?");
             return -1;
         }
@@ -218,11 +221,11 @@ int NameOpcode(const CSExpr *expr, const CSType *type, int mode, bool nullTransa
         return -1;
     }
     switch (mode) {
-    case kModeValue:
+    case CSModeValue:
         return row->value;
-    case kModeSignalRef:
+    case CSModeSignalRef:
         return row->signalRef;
-    case kModeStore:
+    case CSModeStore:
         return row->store;
     default:
         return nullTransaction ? row->driveNull : row->drive;
@@ -253,11 +256,11 @@ CSEId CSNameExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     const CSEId &id = name->GetEIdRef();
     if (!target)
         return id;
-    const bool nullTransaction = flags == kModeDrive && CSEId::IsNullId(*target);
+    const bool nullTransaction = flags == CSModeDrive && CSEId::IsNullId(*target);
     const int opcode = NameOpcode(this, name->GetType(), flags, nullTransaction);
     if (opcode < 0)
         return CSEId();
-    if (flags == kModeValue || flags == kModeSignalRef)
+    if (flags == CSModeValue || flags == CSModeSignalRef)
         info->AddCode(new CSCodeUnaryOp(opcode, *target, id));
     else
         info->AddCode(new CSCodeUnaryOp(opcode, id, nullTransaction ? id : *target));
@@ -333,8 +336,8 @@ CSEId CSTypeConversion::CodeGen(CSElabInfo *info, const CSEId *target, int flags
     if (conversion == 0) {
         result = m_operand->CodeGen(info, target, flags);
     } else {
-        const CSEId value = m_operand->CodeGen(info, nullptr, kModeValue);
-        result = ResultOf(info, target, to->IsDoubleWordType() ? 2 : 1);
+        const CSEId value = m_operand->CodeGen(info, nullptr, CSModeValue);
+        result = ExpressionsResultOf(info, target, to->IsDoubleWordType() ? 2 : 1);
         info->AddCode(new CSDoubleCode(conversion, result, value));
         value.Done(info, m_operand, 0);
     }
@@ -362,7 +365,7 @@ CSEId CSAllocator::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
             slice->DoElaborate(info);
         subtype->MakeElaborated();
     }
-    const CSEId result = ResultOf(info, target, 1);
+    const CSEId result = ExpressionsResultOf(info, target, 1);
     int opcode = -1;
     switch (CSTypeToRTDataType(subtype, 0)) {
     case CSRTData_Byte:
@@ -392,7 +395,7 @@ CSEId CSAllocator::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     CSEId value;
     bool composite = opcode == CSOp_NewComposite;
     if (m_initialValue) {
-        value = m_initialValue->CodeGen(info, nullptr, kModeValue);
+        value = m_initialValue->CodeGen(info, nullptr, CSModeValue);
     } else {
         // The default value of the designated subtype (LRM 93 7.3.6), made as a temporary.
         CSVariable temporary("'allocator'", subtype);
@@ -411,6 +414,6 @@ std::vector<CSEId> CSExprArray::CodeGen(CSElabInfo *info)
 {
     std::vector<CSEId> ids(static_cast<size_t>(GetSize()));
     for (int i = 0; i < GetSize(); ++i)
-        ids[static_cast<size_t>(i)] = GetAt(i)->CodeGen(info, nullptr, kModeValue);
+        ids[static_cast<size_t>(i)] = GetAt(i)->CodeGen(info, nullptr, CSModeValue);
     return ids;
 }

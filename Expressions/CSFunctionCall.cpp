@@ -297,7 +297,8 @@ void ExpressionsReportNoProfileMatch(const CSFunctionCall *call)
 // Construction and access
 
 CSFunctionCall::CSFunctionCall(CSOverloadedSymbol *candidates, CSActualParams *actuals)
-    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals)
+    : CSExpr(nullptr), m_callee(candidates), m_actuals(actuals),
+      m_ownsCandidates(candidates != nullptr)
 {
 }
 
@@ -314,8 +315,9 @@ CSFunctionCall::CSFunctionCall(const CSFunctionCall &other)
 {
     if (!other.m_callee)
         return;
-    if (other.m_callee->IsOverloadedSymbol()) {
+    if (other.m_ownsCandidates) {
         m_callee = other.m_callee->Dup();
+        m_ownsCandidates = true;
         return;
     }
     m_callee = CSMapWhileDuplicating(other.m_callee);
@@ -332,13 +334,13 @@ CSFunctionCall::~CSFunctionCall()
 
 CSOverloadedSymbol *CSFunctionCall::GetCandidates() const
 {
-    return m_callee && m_callee->IsOverloadedSymbol() ? static_cast<CSOverloadedSymbol *>(m_callee)
-                                                      : nullptr;
+    return m_ownsCandidates ? static_cast<CSOverloadedSymbol *>(m_callee) : nullptr;
 }
 
 void CSFunctionCall::DeleteCandidates()
 {
     delete GetCandidates();
+    m_ownsCandidates = false;
 }
 
 CSProcedureName *CSFunctionCall::GetSubprogramName() const

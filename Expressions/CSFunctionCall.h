@@ -52,6 +52,10 @@ public:
     // "(a + b)" for a predefined or accelerated operator, else "name(associations)".
     void PrintVhdl(std::ostream &out, int indent) const override;
 
+    // A call of an implicit procedure of files, access types or TEXTIO compiled into its
+    // one instruction (CSImplicitProcCodeGen.cpp).
+    void CodeGenImplicitProc(CSElabInfo *info);
+
     // The callee when it is a subprogram (or a set of them), else null.
     CSProcedureName *GetSubprogramName() const;
     // The callee when it is an enumeration literal, else null.
@@ -86,6 +90,14 @@ public:
     static int FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *formal, int final,
                                CSProcedureName *subprogram);
 
+    // Elaboration: the code of the call. Calls of subprograms written in VHDL go to
+    // CodeGenUserDefined, predefined functions and operators to CodeGenImplicit.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
+    CSEId CodeGenImplicit(CSElabInfo *info, const CSEId *target);
+    // The operands of a chain of calls of callee on values of base type, in source order
+    // (a and b and c gives a, b, c); the list does not own them.
+    void ExtractSC(const CSProcedureName *callee, const CSType *base, CSExprArray &operands);
+
     // The acceleration id of a library subprogram (entity class 7 procedure, 8 function);
     // -1 when it has none.
     static int GetAccelMap(const CSSymbol *subprogram, int entityClass);
@@ -93,6 +105,15 @@ public:
     static void ClearAccelMap();
     // Drops the cached id of a subprogram that is being freed.
     static void ForgetAccelId(const CSSymbol *subprogram);
+    // The call of a subprogram written in VHDL: the callee's frame prepared, the actuals
+    // stored into its formals, the call, then the result into target (or a new stack
+    // item) or the OUT and INOUT formals copied back. Answers the result's id, the
+    // default id for a procedure.
+    CSEId CodeGenUserDefined(CSElabInfo *info, const CSEId *target);
+    // The same for a call whose formals cannot be written in place (the subprogram calls
+    // itself, or an association has a formal part): the actuals go into temporaries that
+    // the call instruction copies into the callee's fresh frame.
+    CSEId CodeGenRecursive(CSElabInfo *info, const CSEId *target);
 
 protected:
     CSFunctionCall() = default; // dynamic creation
@@ -120,4 +141,7 @@ private:
 
     CSSymbol *m_callee = nullptr;        // the candidate set (owned) until bound, then not owned
     CSActualParams *m_actuals = nullptr; // owned; null without associations
+    // m_callee is the owned candidate set. Kept apart so that a bound callee, which another
+    // region may delete first, is never looked at when the call goes.
+    bool m_ownsCandidates = false;
 };

@@ -234,6 +234,8 @@ public:
 
     const CByteArray *GetValue() const { return m_bytes; }
     // The byte at the index as 0 to 255.
+    // Elaboration: generated as the aggregate of its characters.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     int GetAt(int i) const { return m_bytes->GetAt(i); }
     int GetSize() const { return m_bytes->GetSize(); }
     void SetValue(const char *text, int length);

@@ -120,6 +120,12 @@ public:
 
     CSExprArray *GetIndices() const { return m_indices; }
 
+    // Elaboration: reads, stores or drives the element by the mode.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
+    // The zero-based offset of literal indices into an array whose bounds are known now;
+    // -1 when there is none.
+    int GetNativeIndex(CSElabInfo *info) const;
+
 protected:
     CSIndexedExpr() = default; // dynamic creation
 
@@ -154,6 +160,8 @@ public:
     void ExtractSensitivitySuffix(CSExprArray *out) const override;
 
     CSExpr *GetRange() const { return m_range; }
+    // Elaboration: the slice object, or a store or drive through it by the mode.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // Deletes the old range.
     void SetRange(CSExpr *range);
     const CSType *MakeNewSliceType(const CSUCArrayType *array) const;
@@ -189,6 +197,8 @@ public:
     std::string ExpectingType() const override;
 
     CSSymbol *GetFieldSymbol() const { return m_suffix; }
+    // Elaboration: a record field, or the object an access value designates.
+    CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
 
 protected:
     CSSelectedExpr() = default; // dynamic creation

@@ -31,6 +31,9 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
 // The character of a character literal's name ('x'); false for an identifier literal.
 bool ExpressionsCharacterOf(const CSSymbol *literal, char &c);
 
+// Where a generated value of slots slots goes: the target, or a new stack item.
+CSEId ExpressionsResultOf(CSElabInfo *info, const CSEId *target, int slots);
+
 // Refuses a damaged record of an archive.
 [[noreturn]] void ExpressionsRefuse();
 

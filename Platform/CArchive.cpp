@@ -36,8 +36,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
     if (buffer && bufferSize > 0) {
         m_bufStart = static_cast<BYTE*>(buffer);
     } else {
-        m_ownBuffer.resize(m_bufSize);
-        m_bufStart = m_ownBuffer.data();
+        m_ownBuffer.reset(new BYTE[m_bufSize]);
+        m_bufStart = m_ownBuffer.get();
     }
     m_bufCur = m_bufStart;
     if (IsLoading()) {

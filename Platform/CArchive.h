@@ -3,6 +3,7 @@
 // object read given to exactly one owner.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -172,7 +173,10 @@ private:
     CFile* m_pFile;
     UINT m_nMode;
     CString m_strFileName;           // for exception texts
-    std::vector<BYTE> m_ownBuffer;   // empty when the caller gave the buffer
+    // Null when the caller gave the buffer. Left uninitialised: bytes are read only after
+    // they were written or filled from the file, and zeroing 64 KB for each unit archive
+    // cost the analyser more than writing most units.
+    std::unique_ptr<BYTE[]> m_ownBuffer;
     BYTE* m_bufStart;
     BYTE* m_bufMax;                  // end of the buffer (storing) or of the valid bytes
     BYTE* m_bufCur;

@@ -832,11 +832,12 @@ void CSDesignUnit::SaveDependencies()
     // Staged like the archive, it is installed with it.
     try {
         CSAtomicFile file(CSLibrary::StagedPath(path, m_lTime));
-        // The deepest dependencies first, the unit's own lines last.
-        for (int i = lines.GetSize() - 1; i >= 0; --i) {
-            file.GetFile().Write(lines[i], static_cast<UINT>(lines[i].GetLength()));
-            file.GetFile().Write("\n", 1);
-        }
+        // The deepest dependencies first, the unit's own lines last; one write for the list,
+        // as the file is not buffered.
+        std::string text;
+        for (int i = lines.GetSize() - 1; i >= 0; --i)
+            text.append(lines[i].str()).append("\n");
+        file.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
         file.Commit();
     } catch (const CException &) {
     }

@@ -148,15 +148,23 @@ bool IsPendingNameOf(const std::string &name, const std::string &base)
            CSAtomicFile::IsTemporaryNameOf(name.c_str(), name.substr(0, end).c_str());
 }
 
-// Removes the pending files of the file base in directory, but keep.
-void RemovePendingFiles(const CString &directory, const std::string &base, const std::string &keep)
+// Removes the pending files of the file bases in directory, but those named in keep; one
+// pass over the directory for all of them.
+void RemovePendingFiles(const CString &directory, std::initializer_list<std::string> bases,
+                        std::initializer_list<std::string> keep)
 {
     std::error_code ignored;
     std::filesystem::directory_iterator entries(directory.c_str(), ignored);
     for (const std::filesystem::directory_entry &entry : entries) {
         std::string name = entry.path().filename().string();
-        if (name != keep && IsPendingNameOf(name, base))
-            std::filesystem::remove(entry.path(), ignored);
+        if (std::find(keep.begin(), keep.end(), name) != keep.end())
+            continue;
+        for (const std::string &base : bases) {
+            if (IsPendingNameOf(name, base)) {
+                std::filesystem::remove(entry.path(), ignored);
+                break;
+            }
+        }
     }
 }
 
@@ -418,7 +426,7 @@ void CSLibCatalog::Clean(const CString &directory)
             for (const char *extension : {".var", ".dep"}) {
                 std::string base = (entry->GetActualFileName() + extension).str();
                 std::remove(unitDirectory + "/" + base.c_str());
-                RemovePendingFiles(unitDirectory, base, std::string());
+                RemovePendingFiles(unitDirectory, {base}, {});
             }
             rmdir(unitDirectory); // only when it has become empty
         }
@@ -772,10 +780,14 @@ int CSLibrary::SaveCatalog()
         return 0;
     }
     // Under the lock, no other catalogue is being written: temporary ones are those of
-    // writers killed before their rename.
-    if (IsLocked())
-        RemovePendingFiles(m_strDirectory.IsEmpty() ? CString(".") : m_strDirectory, kCatalogFile,
-                           std::string());
+    // writers killed before their rename. They are litter, never read, so one sweep per
+    // library object does: a sweep at every save would read the whole library directory
+    // once per analysed unit.
+    if (IsLocked() && !m_pendingCataloguesSwept) {
+        RemovePendingFiles(m_strDirectory.IsEmpty() ? CString(".") : m_strDirectory, {kCatalogFile},
+                           {});
+        m_pendingCataloguesSwept = true;
+    }
     // Other library objects of the same directory, whatever their logical names, see the
     // new catalogue at once.
     CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));
@@ -903,21 +915,23 @@ void CSLibrary::SettleUnitFiles(const CString &diskName, const CString &fileName
     static const UnitFile kFiles[] = {{".dep", CSSaveStep::kDependenciesInstalled},
                                       {".var", CSSaveStep::kArchiveInstalled}};
     const CString unitDirectory = MakePath(diskName);
-    for (const UnitFile &file : kFiles) {
-        const std::string base = (fileName + file.extension).str();
-        const CString path = unitDirectory + "/" + base.c_str();
-        std::string keep;
+    std::string bases[std::size(kFiles)];
+    std::string keep[std::size(kFiles)];
+    for (size_t i = 0; i < std::size(kFiles); ++i) {
+        bases[i] = (fileName + kFiles[i].extension).str();
+        const CString path = unitDirectory + "/" + bases[i].c_str();
         if (install) {
             CString staged = StagedPath(path, time);
             if (Exists(staged)) {
                 if (std::rename(staged, path) == 0)
-                    ReportSaveStep(file.installed);
+                    ReportSaveStep(kFiles[i].installed);
                 else // committed all the same: readers take it where it is
-                    keep = std::filesystem::path(staged.str()).filename().string();
+                    keep[i] = std::filesystem::path(staged.str()).filename().string();
             }
         }
-        RemovePendingFiles(unitDirectory, base, keep);
     }
+    static_assert(std::size(kFiles) == 2, "the pending files of both unit files go in one pass");
+    RemovePendingFiles(unitDirectory, {bases[0], bases[1]}, {keep[0], keep[1]});
 }
 
 void CSLibrary::SettleUnitFiles(const CString &diskName, const CString &fileName)

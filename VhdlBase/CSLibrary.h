@@ -268,4 +268,5 @@ private:
     DWORD m_nFlags = 0;
     CSDesignUnitArray *m_pUnits = nullptr; // loaded units, in the order they came; owned
     CMapStringToPtr m_lastCompiled;        // entity name -> architecture unit (not owned)
+    bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
 };

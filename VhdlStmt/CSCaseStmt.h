@@ -2,7 +2,11 @@
 // the selected signal assignment kept as a CASE of signal assignments.
 #pragma once
 
+#include <vector>
+
 #include "VhdlStmt/CSStatement.h"
+
+class CSCodeLabel;
 
 class CSCaseStmt : public CSStatement {
     DECLARE_SERIAL(CSCaseStmt)
@@ -19,6 +23,12 @@ public:
     void PrintVhdl(std::ostream &out, int indent) const override;
     // The alternatives.
     CSStatementArray *GetStatements() const override { return m_alternatives; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
+    // The dispatch by a jump table when every choice is a literal or a range of
+    // literals and the values are dense enough; 0 (nothing emitted) otherwise. labels
+    // are the alternatives' labels in order, selector the selector's value.
+    int StmtCodeGenTable(CSElabInfo *info, const std::vector<CSCodeLabel *> &labels,
+                         const CSEId &selector);
     // Folds the selector and simplifies each alternative's statements; a CASE stays.
     CSStatementArray *Simplify() override;
 

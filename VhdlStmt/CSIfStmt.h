@@ -19,6 +19,7 @@ public:
     void PrintVhdl(std::ostream &out, int indent) const override;
     // The branch list.
     CSStatementArray *GetStatements() const override { return m_branches; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
     // Folds the conditions, drops the branches that can never run, and answers the
     // statements of a branch that always runs; an IF with branches left stays.
     CSStatementArray *Simplify() override;
@@ -46,6 +47,7 @@ public:
     void Serialize(CArchive &archive) override;
     CSExpr *Dup() const override { return new CSIfPart(*this); }
     CSStatementArray *GetStatements() const override { return m_statements; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
     // Simplifies the statements in place; the branch stays.
     CSStatementArray *Simplify() override;
 

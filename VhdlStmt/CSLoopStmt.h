@@ -23,6 +23,7 @@ public:
     void PrintVhdl(std::ostream &out, int indent) const override;
     // The body.
     CSStatementArray *GetStatements() const override { return m_body; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
     // An empty list when the scheme never iterates or a FOR loop has nothing to do; the
     // body is simplified in place.
     CSStatementArray *Simplify() override;
@@ -120,6 +121,8 @@ public:
     // Deletes the old condition.
     void SetCondition(CSExpr *condition);
     CSStatement *GetStatement() const { return m_loop; }
+    // A jump to the loop's next label (NEXT) or exit label (EXIT).
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
     void SetStatement(CSStatement *loop) { m_loop = loop; }
 
 protected:

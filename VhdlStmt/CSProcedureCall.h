@@ -18,6 +18,7 @@ public:
     void Serialize(CArchive &archive) override;
     CSExpr *Dup() const override { return new CSProcedureCall(*this); }
     void PrintVhdl(std::ostream &out, int indent) const override;
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
     CSFunctionCall *GetProc() const { return m_call; }
     // Deletes the old call.

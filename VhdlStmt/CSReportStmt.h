@@ -17,6 +17,7 @@ public:
     CSExpr *Dup() const override { return new CSReportStmt(*this); }
     // "REPORT message", then "SEVERITY level" on a line of its own.
     void PrintVhdl(std::ostream &out, int indent) const override;
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
     // Each setter deletes what it replaces.
     void SetReportExpr(CSExpr *report);
@@ -48,6 +49,7 @@ public:
     CSExpr *Dup() const override { return new CSAssertStmt(*this); }
     // "ASSERT condition", then the REPORT and SEVERITY clauses on lines of their own.
     void PrintVhdl(std::ostream &out, int indent) const override;
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
     // Deletes the old condition.
     void SetCondition(CSExpr *condition);

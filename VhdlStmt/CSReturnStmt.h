@@ -17,6 +17,7 @@ public:
     CSExpr *Dup() const override { return new CSReturnStmt(*this); }
     void PrintVhdl(std::ostream &out, int indent) const override;
     int IsReturnStmt() const override { return 1; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
     CSExpr *GetExpr() const { return m_expression; }
     // Deletes the old value.
@@ -42,4 +43,5 @@ public:
     void PrintVhdl(std::ostream &out, int indent) const override;
     // Always an empty list: NULL vanishes from simplified lists.
     CSStatementArray *Simplify() override { return new CSStatementArray; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 };

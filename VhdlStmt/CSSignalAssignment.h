@@ -65,6 +65,7 @@ public:
     void PrintVhdl(std::ostream &out, int indent) const override;
     int IsAssignmentStmt() const override { return 1; }
     int IsVarAssignmentStmt() const override { return 1; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
     CSExpr *GetTarget() const { return m_target; }
     CSExpr *GetValue() const { return m_value; }

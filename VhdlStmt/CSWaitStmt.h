@@ -25,6 +25,7 @@ public:
     CSExpr *GetCondition() const { return m_condition; }
     CSExpr *GetTimeout() const { return m_timeout; }
     CSExprArray *GetSensitivity() const { return m_sensitivity; }
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
 protected:
     CSWaitStmt() = default; // dynamic creation

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "Expressions/CSExpr.h"
 
 class CSStatementArray;
 class CSSymTable;
+class CSType;
 
 // Stores value in slot, deleting what the slot held unless it is the same object.
 template <class T> void VhdlStmtReplace(T *&slot, T *value)
@@ -45,3 +47,20 @@ void VhdlStmtRequireElements(const CSExprArray *list, bool (*accept)(const CSExp
 // Refuses an assignment target just read that is neither a name nor an aggregate: nothing
 // else can be assigned to (LRM 93 8.4, 8.5).
 void VhdlStmtRequireTarget(const CSExpr *target);
+
+// Code generation helpers of the sequential and concurrent statements.
+//
+// The subtype check of a scalar value assigned or returned into an object of type: the
+// check instruction of the type's class on checked, when the value may lie outside.
+void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *value,
+                          const CSEId &checked);
+// The longest static prefix of a name: the name itself when it is globally static, else
+// the nearest prefix that is; null (after an internal error) when a non-name is met.
+const CSExpr *VhdlStmtLongestStaticPrefix(const CSExpr *target);
+// Adds the longest static prefix of target to a list of prefixes none of which covers
+// another: nothing when an entry covers it, an entry it covers is replaced.
+void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *target);
+// The sensitivity of the running process to a list of signal names (folded in place),
+// reduced to their longest static prefixes: 874 for a scalar signal, 876 for every
+// element of a composite one.
+void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals);

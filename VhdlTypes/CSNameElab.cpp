@@ -353,6 +353,9 @@ void CSProcedureName::GenerateBody()
         else
             record->AddCode(new CSCodeProcReturn);
     }
+    // Every RETURN closed the files too: the list is done with only now.
+    delete m_files;
+    m_files = nullptr;
     record->CombineCode();
     record->FreeExtraSpace();
 }
@@ -370,6 +373,4 @@ void CSProcedureName::RemoveFiles(CSElabInfo *info)
         return;
     for (int i = 0; i < m_files->GetSize(); ++i)
         info->AddCode(new CSSingleCode(CSOp_FileDelete, m_files->GetAt(i)->GetEId()));
-    delete m_files;
-    m_files = nullptr;
 }

@@ -67,7 +67,8 @@ public:
     // The unit of the subprogram's record, elaborating the subprogram first when it has
     // none; negative for a subprogram without code of its own.
     int GetElabUnitId();
-    // The closing of the subprogram's file objects at its end; the list is emptied.
+    // The closing of the subprogram's file objects at a RETURN or at the end of its body;
+    // the list stays until the body is generated.
     void RemoveFiles(CSElabInfo *info);
 
     // "PURE FUNCTION name(formals) RETURN type" or "PROCEDURE name(formals)", as a VHDL

@@ -2,9 +2,11 @@
 // generator makes up), its run-time signal, and the code that gives it its initial value,
 // with the subtype check of a scalar value at once when value and range are constants and
 // by a check instruction otherwise.
+#include <memory>
 #include <type_traits>
 
 #include "Common/CSError.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
@@ -279,7 +281,21 @@ void CSCArrayType::CreateFrameObject(CSElabInfo *info, CSName *object) const
         return;
     }
     const CSType *element = GetElementType();
-    if (!object->GetDefaultValue() && element && element->IsScalarType()) {
+    CSExpr *initial = object->GetDefaultValue();
+    CSExpr *same = initial && initial->IsAggregate()
+                       ? static_cast<CSAggregateExpr *>(initial)->AllElementsScalarAndSame()
+                       : nullptr;
+    if (same) {
+        // (OTHERS => v): one scalar value in every element, without an aggregate object.
+        info->AddMarker(object);
+        std::unique_ptr<CSExpr> copy(same->Dup());
+        const CSEId value = copy->CodeGen(info, nullptr, 0);
+        info->AddCode(
+            new CSCodeCreateCArray(CSOp_CreateFilledArray, id, value, NameOrType(object, this)));
+        value.Done(info, 0, 0);
+        return;
+    }
+    if (!initial && element && element->IsScalarType()) {
         // LRM 93 4.3.1.2: every element starts at the element subtype's left bound.
         info->AddCode(new CSCodeCreateCArray(CSOp_CreateFilledArray, id, element->GetEId(),
                                              NameOrType(object, this)));

@@ -453,8 +453,15 @@ void CSElabInfo::PopId(int slot)
         data.m_FreeStackItems.Set(p);
         return;
     }
-    data.m_nStackDepth = p - data.m_aStackItemSizes[static_cast<size_t>(p)];
-    for (int above = data.m_FreeStackItems.Next(p - 1); above >= 0;
+    // Items released out of order below the top go with it once they are on top, so that
+    // the depth falls back as far as nothing holds the stack.
+    int depth = p - data.m_aStackItemSizes[static_cast<size_t>(p)];
+    while (depth > 0 && data.m_FreeStackItems.Get(depth)) {
+        data.m_FreeStackItems.Clear(depth);
+        depth -= data.m_aStackItemSizes[static_cast<size_t>(depth)];
+    }
+    data.m_nStackDepth = depth;
+    for (int above = data.m_FreeStackItems.Next(depth); above >= 0;
          above = data.m_FreeStackItems.Next(above))
         data.m_FreeStackItems.Clear(above);
 }

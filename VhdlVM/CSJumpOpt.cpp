@@ -9,7 +9,7 @@ namespace {
 // The operation of an opcode whatever the form an earlier emission gave it.
 int BaseOpcode(int opcode)
 {
-    return opcode < kCSFirstSingleOpcode ? opcode & ~1 : opcode;
+    return CSIsLongForm(opcode) ? opcode - 1 : opcode;
 }
 
 int BaseOpcode(const CSCode *code)

@@ -443,7 +443,18 @@ template <int W> CSRTAccess *Designated(const Operands<W> &op)
 CS_EXEC(DerefInt)
 {
     CS_OPERANDS;
-    op.SetInt(0, CSRTAccess::GetSingle(Designated(op)));
+    // One 32-bit value: an integer or enumeration, or the access value of an access to
+    // an access (p.all.all reads through it).
+    const CSRTAccess *cell = Designated(op);
+    const bool access = cell && cell->IsValid() && cell->GetType() == CSRTData_Access;
+    op.SetInt(0, access ? static_cast<int32_t>(CSRTAccess::GetAccess(cell))
+                        : CSRTAccess::GetSingle(cell));
+    return ip + kLength;
+}
+CS_EXEC(StoreThroughAccess)
+{
+    CS_OPERANDS;
+    CSRTAccess::SetScalar(CSRTDereference(static_cast<DWORD>(op.Int(0))), op.S(1));
     return ip + kLength;
 }
 CS_EXEC(DerefReal)

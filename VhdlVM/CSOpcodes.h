@@ -24,7 +24,8 @@ enum CSOpcode : int {
 
 // Opcodes run from 0 to 975; every other word is illegal.
 constexpr int kCSOpcodeCount = 976;
-// Below this, opcodes come in pairs: the even short form and the odd long form.
+// Below this, opcodes come in pairs: the even short form and the odd long form. Above
+// it only 970 and 971 are a pair (CSIsLongForm tells every pair).
 constexpr int kCSFirstSingleOpcode = 948;
 
 struct CSOpcodeInfo {

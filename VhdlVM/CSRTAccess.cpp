@@ -11,6 +11,7 @@
 
 #include "Common/CSError.h"
 #include "Platform/CException.h"
+#include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRunCode.h"
@@ -351,6 +352,29 @@ double CSRTAccess::GetFloat(const CSRTAccess *cell)
 int64_t CSRTAccess::GetBigInt(const CSRTAccess *cell)
 {
     return Checked(cell, CSRTData_Physical)->m_value.bigInt;
+}
+
+void CSRTAccess::SetScalar(CSRTAccess *cell, const DWORD *value)
+{
+    if (!cell || !cell->IsValid())
+        BadAccess();
+    switch (cell->GetType()) {
+    case CSRTData_Byte:
+    case CSRTData_Int:
+        cell->m_value.single = static_cast<int32_t>(value[0]);
+        return;
+    case CSRTData_Access:
+        cell->m_value.access = value[0];
+        return;
+    case CSRTData_Float:
+        cell->m_value.real = CSFrameSlot::GetReal(value);
+        return;
+    case CSRTData_Physical:
+        cell->m_value.bigInt = CSFrameSlot::GetBigInt(value);
+        return;
+    default:
+        BadAccess();
+    }
 }
 
 CSRTFile *CSRTAccess::GetFile(const CSRTAccess *cell)

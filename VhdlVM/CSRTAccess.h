@@ -65,6 +65,9 @@ public:
     static DWORD GetAccess(const CSRTAccess *cell);
     // Adds a reference for the caller.
     static CSRTComposite *GetComposite(const CSRTAccess *cell);
+    // Writes a scalar into a cell of a scalar or access kind, from one 32-bit word or, for
+    // a real or physical cell, two (low first); a bad access for any other cell.
+    static void SetScalar(CSRTAccess *cell, const DWORD *value);
     // The held composite without checks and without a reference.
     CSRTComposite *GetCompositeUnsafe() const { return m_value.composite; }
     // Releases the held composite and keeps composite, whose reference the caller hands

@@ -86,19 +86,6 @@ int LeadingNumber(const char *text)
     return static_cast<int>(value);
 }
 
-// Everything reported goes where standard output goes.
-void JoinErrorStreamToOutput()
-{
-    struct stat out {
-    }, err{};
-    const bool same = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
-                      out.st_dev == err.st_dev && out.st_ino == err.st_ino;
-    if (!same) {
-        std::cout.flush();
-        dup2(STDOUT_FILENO, STDERR_FILENO);
-    }
-}
-
 // A value option: its value, the next argument; null at the end of the vector.
 const char *ValueOf(char **argv, int argc, int index)
 {
@@ -242,23 +229,6 @@ void PrintSummary(long long startMs)
     }
 }
 
-// The program's name for the usage text: the base name without its extension, lower-cased.
-std::string ProgramName(const char *path)
-{
-    if (!path || !*path)
-        return "zorak";
-    std::string name = path;
-    const std::string::size_type slash = name.find_last_of('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 } // namespace
 
 void ZorakOutOfMemory()
@@ -294,7 +264,7 @@ void PrintTimeMs(const char *label, long long milliseconds)
 
 void PrintCompilerUsage(const char *programPath)
 {
-    const std::string name = ProgramName(programPath);
+    const std::string name = CSConsoleProgramName(programPath, "zorak");
     std::cout
         << "Usage: " << name << " [options] file1 [file2 file3 ... fileN]\n"
         << "       " << name << " [-ini filename] [-work libname] [-nostderr] [-silent] -refresh\n"

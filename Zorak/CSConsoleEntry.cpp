@@ -3,11 +3,14 @@
 #include "Zorak/CSConsoleEntry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +19,7 @@ namespace {
 char g_report[1024] = "\nFatal Error: Compiler terminated abnormally. Unknown reason.\n"
                       "Please report this problem to  at \n";
 size_t g_reportLength = std::strlen(g_report);
+const char *g_toolWord = "Compiler"; // what the report says terminated
 
 // A stack of its own for the handler, so that a stack overflow is reported too.
 alignas(16) char g_signalStack[64 * 1024];
@@ -57,12 +61,17 @@ void InstallFatalSignalHandlers()
 
 } // namespace
 
+void CSSetAbnormalTerminationTool(const char *toolWord)
+{
+    g_toolWord = toolWord;
+}
+
 void CSSetAbnormalTerminationContact(const char *oemName, const char *bugReportUrl)
 {
     const int length = std::snprintf(g_report, sizeof g_report,
-                                     "\nFatal Error: Compiler terminated abnormally. Unknown "
+                                     "\nFatal Error: %s terminated abnormally. Unknown "
                                      "reason.\nPlease report this problem to %s at %s\n",
-                                     oemName, bugReportUrl);
+                                     g_toolWord, oemName, bugReportUrl);
     g_reportLength = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof g_report - 1);
 }
 
@@ -93,4 +102,30 @@ int HasSilentOption(int argc, char **argv)
             return 1;
     }
     return 0;
+}
+
+void JoinErrorStreamToOutput()
+{
+    struct stat out {
+    }, err{};
+    const bool same = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+                      out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    if (!same) {
+        std::cout.flush();
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+    }
+}
+
+std::string CSConsoleProgramName(const char *path, const char *fallback)
+{
+    std::string name = path ? path : "";
+    const std::string::size_type slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    for (char &c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.empty() ? fallback : name;
 }

@@ -6,6 +6,8 @@
 
 #include "Common/CSError.h"
 #include "Common/CSStringHash.h"
+#include "Expressions/CSAggElement.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -52,6 +54,30 @@ const CSError MsgGuardNotBoolean(CSErr_Error, "CSVHDL0194",
                                  "The GUARD expression must be of BOOLEAN type");
 const CSError MsgGenerateNotStatic(CSErr_Error, "CSVHDL0208",
                                    "Range/Condition of a %s GENERATE statement must be static");
+
+// How many of the signals a concurrent assignment's target names are guarded, and how many
+// are not: the elements of an aggregate, or the target itself.
+struct TargetSignals {
+    int guarded = 0;
+    int plain = 0;
+
+    void Count(const CSExpr *element)
+    {
+        if (const CSSignal *signal = SignalOfName(element))
+            ++(signal->GetGuardKind() != CSGuardNone ? guarded : plain);
+    }
+    explicit TargetSignals(const CSExpr *target)
+    {
+        if (!target->IsAggregate()) {
+            Count(target);
+            return;
+        }
+        const auto *aggregate = static_cast<const CSAggregateExpr *>(target);
+        for (int i = aggregate->IsString() ? -1 : aggregate->GetSize() - 1; i >= 0; --i)
+            Count(aggregate->GetAt(i)->GetExpr());
+    }
+    int Any() const { return guarded + plain; }
+};
 
 const char kGuardName[] = "guard";
 
@@ -217,40 +243,39 @@ CSProcess *CSParseContext::MakeConcurrentAssignmentProcess(CSExpr *target, CSSta
                                                            int guarded, CSExpr *delay,
                                                            int transport)
 {
-    if (!target || target->IsBad() || !statement) {
+    CSExpr *checked = nullptr;
+    // Nothing is made: the statement goes, and so do the signals it read.
+    auto giveUp = [&]() -> CSProcess * {
+        delete checked;
         delete statement;
         ClearPendingSensitivity();
         return nullptr;
-    }
-    // The signals the target assigns, the last element of an aggregate first.
-    CSExpr *checked = target->Dup();
+    };
+    if (!target || target->IsBad() || !statement)
+        return giveUp();
+    checked = target->Dup();
     FinalizeExpression(checked, nullptr, 0, 0);
-    CSSignal *signal = checked && !checked->IsBad() ? SignalOfName(checked) : nullptr;
-    if (!signal) {
-        if (checked && !checked->IsBad())
-            MsgBadConcurrentAssignment.PrintExpr(checked);
-        delete checked;
-        delete statement;
-        ClearPendingSensitivity();
-        return nullptr;
+    if (!checked || checked->IsBad())
+        return giveUp();
+    const TargetSignals signals(checked);
+    const CSError *refusal = nullptr;
+    if (!signals.Any())
+        refusal = &MsgBadConcurrentAssignment;
+    else if (signals.guarded && signals.plain)
+        refusal = &MsgMixedGuarded;
+    else if (signals.guarded && !guarded)
+        refusal = &MsgGuardedOptionMissing;
+    if (refusal) {
+        refusal->PrintExpr(checked);
+        return giveUp();
     }
-    const bool guardedTarget = signal->GetGuardKind() != CSGuardNone;
-    if (guardedTarget && !guarded) {
-        MsgGuardedOptionMissing.PrintExpr(checked);
-        delete checked;
-        delete statement;
-        ClearPendingSensitivity();
-        return nullptr;
-    }
+    const bool guardedTarget = signals.guarded != 0;
     if (guarded) {
         CSLookupResult found = CSCurrentScope->Lookup(kGuardName, 1);
         auto *guard = dynamic_cast<CSSignal *>(found.Get());
         if (!guard || !IsBoolean(guard->GetType())) {
             MsgNoGuard.PrintExpr(checked);
-            delete checked;
-            delete statement;
-            ClearPendingSensitivity();
-            return nullptr;
+            return giveUp();
         }
         auto *parts = new CSStatementArray;
         auto *condition = new CSNameExpr(guard);
@@ -268,18 +293,14 @@ CSProcess *CSParseContext::MakeConcurrentAssignmentProcess(CSExpr *target, CSSta
         statement = new CSIfStmt(parts);
         PendingSensitivity()->Add(condition);
     }
-    delete checked;
     CSExprArray *sensitivity = PendingSensitivity();
     m_pendingSensitivity = nullptr;
     CSSignalAttrScanner scanner(CSScanSensitive, nullptr);
     scanner.ScanExprArray(sensitivity);
     auto *process = new CSProcess(sensitivity, new CSStatementArray(statement));
     process->MakeImplicitProcess();
-    CSExpr *driven = target->Dup();
-    FinalizeExpression(driven, nullptr, 0, 0);
-    if (driven && !driven->IsBad())
-        AddProcessDrivers(driven, process, guarded && guardedTarget ? 1 : 0);
-    delete driven;
+    AddProcessDrivers(checked, process, guarded && guardedTarget ? 1 : 0);
+    delete checked;
     return process;
 }
 

@@ -408,6 +408,13 @@ public:
     void FinalizeVariableAssignment(CSVariableAssignment *statement);
     // dropNull: an all-null waveform is dropped.
     void FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull);
+    // Aggregate targets: no OTHERS nor range choice (CSVHDL0144, CSVHDL0217); each element a
+    // locally static name that may be assigned; one visible composite type (candidates,
+    // narrowed here) matching the target and value (null: none). 1 with both typed.
+    int CheckAggregateTarget(CSAggregateExpr *target, CSTypeArray &candidates, CSExpr *value,
+                             int variable);
+    int CheckAggregateTargetForm(CSAggregateExpr *target);
+    void GatherCompositeTypes(CSTypeArray &candidates);
     void AddProcessDrivers(CSExpr *target, CSProcess *process, int nullTransaction);
     // CSVHDL0218 at the first element of the waveform out of ascending order.
     void CheckWaveformOrder(const CSExprArray *waveform);
@@ -606,6 +613,17 @@ private:
     void ReleasePlaceholders();
     // Deletes the statements left open and the pending sensitivity list.
     void ReleaseOpenStatements();
+    // Assignment parts: the elements of an aggregate target; the variable assignment to one;
+    // the signal assignment's aggregate target with its waveform (0: the check ended); the
+    // waveform's elements against type, skipping index skip (0: stopAtError met an error).
+    int CheckAggregateTargetElements(CSAggregateExpr *target, int variable);
+    void FinalizeAggregateVariableAssignment(CSVariableAssignment *statement);
+    int FinalizeAggregateSignalTarget(CSSignalAssignment *statement, int &nullCount);
+    // The CASE expression of a character array type checked, or replaced by its aggregate
+    // with the subtype its elements give it; the length of its choices, -1 after a report.
+    int SelectArrayCase(CSCaseStmt *statement, CSExpr *&selector, const CSType *&type);
+    int FinalizeWaveElements(CSExprArray *waveform, const CSType *type, int skip, int stopAtError,
+                             int &nullCount);
     // EndDesignUnit's parts.
     void CloseUnitScopes();
     void SaveCurrentUnit();

@@ -1,15 +1,26 @@
 // Sequential statements of the parse context: labels, the statements open around the parser,
 // NEXT, EXIT and RETURN, the expressions of a fixed type, loop parameters, CASE choices,
 // assignment targets and waveforms, and WAIT statements.
+#include <cstdint>
 #include <cstring>
 
+#include <string>
+
 #include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggElement.h"
+#include "Expressions/CSAggregateExpr.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
+#include "Expressions/CSTypeConversion.h"
 #include "Expressions/CSWaveExpr.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCaseStmt.h"
 #include "VhdlStmt/CSLoopStmt.h"
@@ -97,6 +108,25 @@ const CSError MsgAssignKind(CSErr_Error, "CSVHDL0141",
 const CSError MsgNotWritable(CSErr_Error, "CSVHDL0142",
                              "Illegal assignment. Identifier '%s' is not writable.");
 const CSError MsgBadTarget(CSErr_Error, "CSVHDL0143", "Invalid target for an assignment -- '%s'");
+const CSError MsgTargetOthers(CSErr_Error, "CSVHDL0144",
+                              "OTHERS not allowed in an aggregate serving as a target of an "
+                              "assignment");
+const CSError MsgTargetChoiceNotStatic(CSErr_Error, "CSVHDL0145",
+                                       "LHS of the named association must be locally static");
+const CSError MsgTargetElementNotName(CSErr_Error, "CSVHDL0146",
+                                      "Element of a target association must be a locally static "
+                                      "name -- '%s'");
+const CSError MsgTargetNoType(CSErr_Error, "CSVHDL0147",
+                              "Aggregate on the LHS of assignment does not match any known type");
+const CSError MsgTargetAmbiguous(CSErr_Error, "CSVHDL0148",
+                                 "Ambiguous type for aggregate assignment. Potential matches are "
+                                 "%s");
+const CSError MsgTargetNested(CSErr_Error, "CSVHDL0216",
+                              "An element of an aggregate serving as a target of an assignment "
+                              "must not be an aggregate");
+const CSError MsgTargetRange(CSErr_Error, "CSVHDL0217",
+                             "A range choice is not allowed in an aggregate serving as a target "
+                             "of an assignment");
 const CSError MsgRhsType(CSErr_Error, "CSVHDL0149",
                          "Bad assignment. Expression on RHS is not of type '%s'");
 const CSError MsgBadAssignOperator(CSErr_Error, "CSVHDL0150",
@@ -121,6 +151,8 @@ const CSError MsgWaveOrder(CSErr_Error, "CSVHDL0218",
 const CSError MsgNotSupported(CSErr_Error, "CSVHDL0269", "%s not yet supported");
 const CSError MsgNoStaticRange(CSErr_InternalError, nullptr,
                                "Could not get range of a static type?");
+const CSError MsgNoCaseLength(CSErr_InternalError, nullptr,
+                              "Could not get length of case expression?");
 
 // The expression is of the type's base type; a type the STANDARD in use does not publish
 // (null) accepts every expression.
@@ -170,6 +202,31 @@ bool IsFormalOf(const CSName *object, const CSSymbol *subprogram)
         if (formals->GetAt(i)->GetName() == object)
             return true;
     return false;
+}
+
+// The value of a physical literal written with a sign: the literal, or the predefined + or -
+// applied to one, which stays a call while analysing. False for anything else.
+bool SignedLiteralValue(const CSExpr *expr, int64_t &value)
+{
+    if (expr->IsPhysicalLiteral()) {
+        value = static_cast<const CSPhysicalLit *>(expr)->GetValue();
+        return true;
+    }
+    if (!expr->IsFunctionCall())
+        return false;
+    const auto *call = static_cast<const CSFunctionCall *>(expr);
+    const CSProcedureName *callee = call->GetSubprogramName();
+    if (!callee || !callee->IsImplicit() || call->GetNumParams() != 1)
+        return false;
+    const int op = callee->GetOperator();
+    const CSExpr *operand = call->GetParam(0)->GetActual();
+    if ((op != CSOpPlus && op != CSOpMinus) || !operand || !SignedLiteralValue(operand, value))
+        return false;
+    // The most negative count has no opposite; it stays negative, as the run-time's
+    // wrap-around would leave it.
+    if (op == CSOpMinus && value != INT64_MIN)
+        value = -value;
+    return true;
 }
 
 CSStatement *LabelledReturn(CSLabelName *label, CSExpr *value)
@@ -326,8 +383,7 @@ CSExpr *CSParseContext::FinalizeReportExpr(CSExpr *report)
 
 CSExpr *CSParseContext::FinalizeSeverityExpr(CSExpr *severity)
 {
-    if (severity &&
-        !FinalizeTypedExpr(severity, CSSymTable::SeverityLevelType, MsgSeverityType)) {
+    if (severity && !FinalizeTypedExpr(severity, CSSymTable::SeverityLevelType, MsgSeverityType)) {
         delete severity;
         return nullptr;
     }
@@ -340,11 +396,19 @@ CSExpr *CSParseContext::FinalizeTimeExpr(CSExpr *time)
         delete time;
         return new CSPhysicalLit(CSSymTable::TimeType, 0);
     }
-    if (time && time->IsPhysicalLiteral() && static_cast<CSPhysicalLit *>(time)->GetValue() < 0) {
-        MsgNegativeTime.PrintExpr(time);
+    int64_t value = 0;
+    if (!time || time->IsBad() || !SignedLiteralValue(time, value) || value >= 0)
+        return time;
+    // LRM 93 8.4.1, 8.1: a delay or timeout must not be negative; the literal becomes 0.
+    MsgNegativeTime.PrintExpr(time);
+    if (time->IsPhysicalLiteral()) {
         static_cast<CSPhysicalLit *>(time)->SetValue(0);
+        return time;
     }
-    return time;
+    auto *zero = new CSPhysicalLit(CSSymTable::TimeType, 0);
+    zero->SetSourceLine(time);
+    delete time;
+    return zero;
 }
 
 // --------------------------------------------------------------------- loop parameters
@@ -358,8 +422,7 @@ CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, 
         if (!rangeType)
             ReportAtScanner(MsgAmbiguousRange);
         else if (rangeType->IsDiscreteType())
-            type = MakeSubtypeIndication(rangeType->GetBaseType(), range->Dup(), nullptr,
-                                         nullptr);
+            type = MakeSubtypeIndication(rangeType->GetBaseType(), range->Dup(), nullptr, nullptr);
         else
             ReportAtScanner(MsgForNotDiscrete);
     }
@@ -380,14 +443,6 @@ CSCaseCount ChoiceValueCount(const CSExpr *choice)
     return 1;
 }
 
-// The number of elements of an array choice (a string or bit-string literal); -1 otherwise.
-int ArrayChoiceLength(const CSExpr *choice)
-{
-    if (choice->IsStringLiteral())
-        return static_cast<const CSStringLit *>(choice)->GetSize();
-    return -1;
-}
-
 // The number of elements of a constrained one-dimensional array type; -1 without a static
 // range.
 int ArrayTypeLength(const CSType *type)
@@ -402,16 +457,20 @@ int ArrayTypeLength(const CSType *type)
     return (right - left + direction) * direction;
 }
 
-// The CASE expression of a character array type is one of the accepted forms.
+// The CASE expression of a character array type is one of the accepted forms (LRM 93 8.8:
+// its subtype is locally static).
 bool CheckArrayCaseExpr(const CSExpr *selector, const CSType *type)
 {
-    if (selector->IsPrefixedExpr() &&
-        !static_cast<const CSPrefixedExpr *>(selector)->IsLocallyStaticSuffix()) {
-        MsgCaseSliceRange.PrintExpr(selector);
-        return false;
+    const auto *slice = dynamic_cast<const CSSliceExpr *>(selector);
+    if (slice) {
+        if (!slice->IsLocallyStaticSuffix()) {
+            MsgCaseSliceRange.PrintExpr(selector);
+            return false;
+        }
+        return true;
     }
     if (selector->IsNameExpr() || selector->IsFunctionCall() || selector->IsTypeConversion() ||
-        selector->IsPrefixedExpr()) {
+        selector->IsPrefixedExpr() || dynamic_cast<const CSQualifiedExpr *>(selector)) {
         if (type->IsUnConstrained() || !type->IsLocallyStatic()) {
             MsgCaseSubtype.PrintExpr(selector);
             return false;
@@ -422,7 +481,74 @@ bool CheckArrayCaseExpr(const CSExpr *selector, const CSType *type)
     return false;
 }
 
+// The aggregate a CASE expression of an unconstrained array type stands for (itself, or the
+// operand of a qualified expression or type conversion), copied with the locally static
+// subtype its elements give it; null when it gives none.
+CSExpr *ConstrainedCaseAggregate(const CSExpr *selector, CSSymTable *scope)
+{
+    const CSExpr *operand = selector;
+    if (const auto *qualified = dynamic_cast<const CSQualifiedExpr *>(selector))
+        operand = qualified->GetExpr();
+    else if (selector->IsTypeConversion())
+        operand = static_cast<const CSTypeConversion *>(selector)->GetExpr();
+    if (!operand || !operand->IsAggregate())
+        return nullptr;
+    auto *copy = static_cast<CSAggregateExpr *>(operand->Dup());
+    const CSType *former = copy->GetType();
+    const CSType *constrained = copy->ConstrainArrayType(scope);
+    if (constrained && constrained != former && constrained->IsLocallyStatic())
+        return copy;
+    delete copy;
+    return nullptr;
+}
+
+// The choice of an array CASE as an aggregate value with its elements listed, or null when
+// it reduces to none (CSVHDL0199). The choice is kept; the result is a new expression.
+CSAggregateExpr *ArrayChoiceValue(const CSExpr *choice)
+{
+    CSExpr *value = choice->Dup();
+    if (!value->IsAggregate()) {
+        const int previous = CSNameExpr::ExpandAggregates(1);
+        CSExpr::EVALStatic(value);
+        CSNameExpr::ExpandAggregates(previous);
+        if (!value || !value->IsAggregate()) {
+            delete value;
+            return nullptr;
+        }
+    }
+    auto *aggregate = static_cast<CSAggregateExpr *>(value);
+    if (aggregate->HasOthers())
+        aggregate->ExplodeArrayAggregate(1);
+    return aggregate;
+}
+
 } // namespace
+
+int CSParseContext::SelectArrayCase(CSCaseStmt *statement, CSExpr *&selector, const CSType *&type)
+{
+    // A qualified aggregate of an unconstrained type takes the subtype its elements give it.
+    const bool staticSubtype = !type->IsUnConstrained() && type->IsLocallyStatic();
+    CSExpr *constrained = staticSubtype || CSGlobalDashStrict
+                              ? nullptr
+                              : ConstrainedCaseAggregate(selector, CSCurrentScope);
+    if (constrained) {
+        statement->SetCaseExpr(constrained, 0);
+        selector = constrained;
+        type = constrained->GetType();
+    } else if (!CheckArrayCaseExpr(selector, type)) {
+        return -1;
+    }
+    const int length = ArrayTypeLength(type);
+    if (length >= 0)
+        return length;
+    const auto *slice = dynamic_cast<const CSSliceExpr *>(selector);
+    if (slice && slice->GetRange() && slice->GetRange()->IsRangeExpr() &&
+        slice->GetRange()->IsLocallyStatic())
+        return static_cast<int>(
+            static_cast<const CSRangeExpr *>(slice->GetRange())->GetRawLength());
+    ReportAtScanner(MsgNoCaseLength);
+    return -1;
+}
 
 void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
 {
@@ -445,9 +571,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             MsgCaseType.PrintExpr(selector);
             return;
         }
-        if (!CheckArrayCaseExpr(selector, type))
+        length = SelectArrayCase(statement, selector, type);
+        if (length < 0)
             return;
-        length = ArrayTypeLength(type);
     }
     CSExpr::EVALStatic(selector);
     statement->SetCaseExpr(selector, 1);
@@ -455,7 +581,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
 
     bool countChoices = true;
     CSCaseCount covered = 0;
+    // The accepted choices as compared: array choices as their aggregate values.
     CSExprArray accepted(0);
+    CSExprArray values;
     CSStatementArray *alternatives = statement->GetStatements();
     const int count = alternatives ? alternatives->GetSize() : 0;
     for (int a = 0; a < count; ++a) {
@@ -473,23 +601,31 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             choices->SetAt(c, choice);
             if (!choice || choice->IsBad())
                 continue;
-            if (!SameBaseType(choice, base)) {
+            const CSExpr *compared = choice;
+            if (length >= 0) {
+                CSAggregateExpr *value = ArrayChoiceValue(choice);
+                if (!value) {
+                    MsgChoiceNotArray.PrintExpr(choice, CSExprText(choice).c_str());
+                    if (!SameBaseType(choice, base))
+                        MsgChoiceType.PrintExpr(choice, base->GetNameStr());
+                    countChoices = false;
+                    continue;
+                }
+                values.Add(value);
+                compared = value;
+            }
+            if (!SameBaseType(compared, base)) {
                 MsgChoiceType.PrintExpr(choice, base->GetNameStr());
                 countChoices = false;
                 continue;
             }
-            if (!choice->IsLocallyStatic()) {
+            if (!compared->IsLocallyStatic()) {
                 MsgChoiceNotStatic.PrintExpr(choice, CSExprText(choice).c_str());
                 countChoices = false;
                 continue;
             }
             if (length >= 0) {
-                const int choiceLength = ArrayChoiceLength(choice);
-                if (choiceLength < 0) {
-                    MsgChoiceNotArray.PrintExpr(choice, CSExprText(choice).c_str());
-                    countChoices = false;
-                    continue;
-                }
+                const int choiceLength = static_cast<const CSAggregateExpr *>(compared)->GetSize();
                 if (choiceLength != length) {
                     MsgChoiceLength.PrintExpr(choice, choiceLength, length);
                     countChoices = false;
@@ -498,16 +634,16 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             }
             const CSExpr *overlap = nullptr;
             for (int k = accepted.GetSize() - 1; k >= 0 && !overlap; --k)
-                if (choice->DoesChoiceOverlap(accepted.GetAt(k)) > 0 ||
-                    choice->IsValueSameAs(accepted.GetAt(k)))
+                if (compared->DoesChoiceOverlap(accepted.GetAt(k)) > 0 ||
+                    compared->IsValueSameAs(accepted.GetAt(k)))
                     overlap = accepted.GetAt(k);
             if (overlap) {
                 MsgChoiceDuplicate.PrintExpr(choice, CSExprText(choice).c_str());
                 countChoices = false;
                 continue;
             }
-            accepted.Add(choice);
-            covered += ChoiceValueCount(choice);
+            accepted.Add(const_cast<CSExpr *>(compared));
+            covered += ChoiceValueCount(compared);
         }
     }
     if (!countChoices)
@@ -534,8 +670,9 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     int right = 0;
     int direction = 0;
     element->GetBaseType()->GetConstRange(left, right, direction, 1);
-    const CSCaseCount values = CSCaseCoverage::OfRange(left, right, direction).Required();
-    const CSCaseCoverage required = CSCaseCoverage::OfArray(static_cast<long long>(values), length);
+    const CSCaseCount elementValues = CSCaseCoverage::OfRange(left, right, direction).Required();
+    const CSCaseCoverage required =
+        CSCaseCoverage::OfArray(static_cast<long long>(elementValues), length);
     if (required.IsShortOf(covered))
         MsgChoicesMissing.PrintExpr(statement, type->GetNameStr(), required.RequiredText().c_str(),
                                     CSCaseCoverage::Text(covered).c_str());
@@ -575,6 +712,119 @@ int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
     return 1;
 }
 
+namespace {
+
+// The composite base types a scope sees (LRM 93 8.5: the type of an aggregate target is
+// found from the context): every array or record type that is not a subtype, once.
+class CompositeTypes : public CSSymIterLookup {
+public:
+    explicit CompositeTypes(CSTypeArray &types) : m_types(types) {}
+    int ActOnSymbol(CSSymbol *symbol) override
+    {
+        if (!symbol->IsType())
+            return 0;
+        auto *type = static_cast<CSType *>(symbol);
+        if (type->IsSubType() || !(type->IsArrayType() || type->IsRecordType()))
+            return 0;
+        for (int i = 0; i < m_types.GetSize(); ++i)
+            if (m_types.GetAt(i) == type)
+                return 0;
+        m_types.Add(type);
+        return 0; // every region is walked
+    }
+
+private:
+    CSTypeArray &m_types;
+};
+
+// A choice naming no object: a record element, which the aggregate's type resolves.
+bool IsElementSelector(const CSExpr *choice)
+{
+    const CSName *name =
+        choice->IsNameExpr() ? static_cast<const CSNameExpr *>(choice)->GetValue() : nullptr;
+    return name && !name->IsVhdlObject();
+}
+
+std::string JoinedTypeNames(const CSTypeArray &types)
+{
+    std::string names;
+    for (int i = 0; i < types.GetSize(); ++i) {
+        if (i)
+            names += ", ";
+        names += types.GetAt(i)->GetNameStr();
+    }
+    return names;
+}
+
+} // namespace
+
+void CSParseContext::GatherCompositeTypes(CSTypeArray &candidates)
+{
+    CompositeTypes walker(candidates);
+    CSCurrentScope->IterateLookup(&walker);
+}
+
+int CSParseContext::CheckAggregateTargetForm(CSAggregateExpr *target)
+{
+    if (target->HasOthers()) {
+        MsgTargetOthers.PrintExpr(target);
+        return 0;
+    }
+    if (target->HasRange()) {
+        MsgTargetRange.PrintExpr(target);
+        return 0;
+    }
+    return 1;
+}
+
+int CSParseContext::CheckAggregateTargetElements(CSAggregateExpr *target, int variable)
+{
+    const bool stringForm = target->IsString();
+    for (int i = 0; i < target->GetSize(); ++i) {
+        const CSAggElement *element = stringForm ? nullptr : target->GetAt(i);
+        const CSExpr *choice = element ? element->GetChoice() : nullptr;
+        if (choice && !IsElementSelector(choice) && !choice->IsLocallyStatic()) {
+            MsgTargetChoiceNotStatic.PrintExpr(choice);
+            return 0;
+        }
+        CSExpr *value = element ? element->GetExpr() : target->GetExprAt(i);
+        if (value->IsAggregate()) {
+            MsgTargetNested.PrintExpr(value);
+            return 0;
+        }
+        if (!value->IsLocallyStaticName()) {
+            MsgTargetElementNotName.PrintExpr(value, CSExprText(value).c_str());
+            return 0;
+        }
+        if (!CheckAssignmentTarget(value, variable))
+            return 0;
+    }
+    return 1;
+}
+
+int CSParseContext::CheckAggregateTarget(CSAggregateExpr *target, CSTypeArray &candidates,
+                                         CSExpr *value, int variable)
+{
+    if (!CheckAggregateTargetForm(target) || !CheckAggregateTargetElements(target, variable))
+        return 0;
+    for (int i = candidates.GetUpperBound(); i >= 0; --i) {
+        CSType *type = candidates.GetAt(i);
+        if (!target->Match(type, 0) || (value && !CSFunctionCall::MatchType(type, value, 0)))
+            candidates.RemoveAt(i);
+    }
+    if (candidates.GetSize() == 1) {
+        target->Match(candidates.GetAt(0), 1);
+        if (value)
+            CSFunctionCall::MatchType(candidates.GetAt(0), value, 1);
+        return 1;
+    }
+    if (candidates.GetSize() > 1)
+        MsgTargetAmbiguous.PrintExpr(target, JoinedTypeNames(candidates).c_str());
+    else
+        MsgTargetNoType.PrintExpr(target);
+    return 0;
+}
+
 void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
 {
     CSExpr *value = statement->GetValue();
@@ -582,8 +832,7 @@ void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
     if (!value || !target)
         return;
     if (target->IsAggregate()) {
-        ReportNotSupported("Aggregate assignment targets");
-        target->MakeBad();
+        FinalizeAggregateVariableAssignment(statement);
         return;
     }
     FinalizeExpression(target, nullptr, 0, 0);
@@ -598,6 +847,73 @@ void CSParseContext::FinalizeVariableAssignment(CSVariableAssignment *statement)
         MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
 }
 
+void CSParseContext::FinalizeAggregateVariableAssignment(CSVariableAssignment *statement)
+{
+    CSExpr *target = statement->GetTarget();
+    CSExpr *value = statement->GetValue();
+    if (!CheckAggregateTargetForm(static_cast<CSAggregateExpr *>(target))) {
+        target->MakeBad();
+        return;
+    }
+    FinalizeExpression(target, nullptr, 0, 0);
+    statement->SetTarget(target, 0);
+    if (!target || target->IsBad() || !target->IsAggregate())
+        return;
+    CSTypeArray candidates;
+    GatherCompositeTypes(candidates);
+    FinalizeExpression(value, nullptr, 0, 1);
+    statement->SetValue(value, 0);
+    auto *aggregate = static_cast<CSAggregateExpr *>(target);
+    if (!value || value->IsBad()) {
+        // The value was reported: its type cannot choose the target's, so only the
+        // elements are checked.
+        CheckAggregateTargetElements(aggregate, 1);
+        return;
+    }
+    if (!CheckAggregateTarget(aggregate, candidates, value, 1)) {
+        target->MakeBad();
+        return;
+    }
+    if (!SameBaseType(value, target->GetType())) {
+        MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
+        return;
+    }
+    CSExpr::EVALStatic(target);
+    statement->SetTarget(target, 0);
+    CSExpr::EVALStatic(value);
+    statement->SetValue(value, 0);
+}
+
+int CSParseContext::FinalizeWaveElements(CSExprArray *waveform, const CSType *type, int skip,
+                                         int stopAtError, int &nullCount)
+{
+    const int size = waveform ? waveform->GetSize() : 0;
+    for (int i = 0; i < size; ++i) {
+        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
+        CSExpr *value = element->GetWave();
+        if (value->IsNullExpr()) {
+            value->SetType(type);
+            ++nullCount;
+            continue;
+        }
+        if (i == skip)
+            continue;
+        FinalizeExpression(value, type, 1, 1);
+        element->ReplaceWave(value);
+        if (!value || value->IsBad()) {
+            if (stopAtError)
+                return 0;
+            continue;
+        }
+        if (!SameBaseType(value, type)) {
+            MsgRhsType.PrintExpr(value, type->GetNameStr());
+            if (stopAtError)
+                return 0;
+        }
+    }
+    return 1;
+}
+
 void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull)
 {
     CSExpr *target = statement->GetTarget();
@@ -606,43 +922,86 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int
         ReportAtScanner(MsgUnaffected);
     if (!target)
         return;
-    if (target->IsAggregate()) {
-        ReportNotSupported("Aggregate assignment targets");
-        target->MakeBad();
-        return;
-    }
-    FinalizeExpression(target, nullptr, 0, 0);
-    statement->SetTarget(target, 0);
-    if (!target || target->IsBad())
-        return;
-    if (!CheckAssignmentTarget(target, 0)) {
-        target->MakeBad();
-        return;
-    }
-    CSExpr::EVALStatic(target);
-    statement->SetTarget(target, 0);
     int nullCount = 0;
-    const int size = waveform ? waveform->GetSize() : 0;
-    for (int i = 0; i < size; ++i) {
-        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
-        CSExpr *value = element->GetWave();
-        if (value->IsNullExpr()) {
-            value->SetType(target->GetType());
-            ++nullCount;
-            continue;
+    if (target->IsAggregate()) {
+        if (!FinalizeAggregateSignalTarget(statement, nullCount))
+            return;
+        target = statement->GetTarget();
+    } else {
+        FinalizeExpression(target, nullptr, 0, 0);
+        statement->SetTarget(target, 0);
+        if (!target || target->IsBad())
+            return;
+        if (!CheckAssignmentTarget(target, 0)) {
+            target->MakeBad();
+            return;
         }
-        FinalizeExpression(value, target->GetType(), 1, 1);
-        element->ReplaceWave(value);
-        if (value && !value->IsBad() && !SameBaseType(value, target->GetType()))
-            MsgRhsType.PrintExpr(value, target->GetType()->GetNameStr());
+        CSExpr::EVALStatic(target);
+        statement->SetTarget(target, 0);
+        FinalizeWaveElements(waveform, target->GetType(), -1, 0, nullCount);
     }
     CheckWaveformOrder(waveform);
+    const int size = waveform ? waveform->GetSize() : 0;
     if (size && nullCount == size && dropNull) {
         statement->SetWaveform(nullptr);
         nullCount = 0;
     }
     if (m_process)
         AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
+}
+
+int CSParseContext::FinalizeAggregateSignalTarget(CSSignalAssignment *statement, int &nullCount)
+{
+    CSExpr *target = statement->GetTarget();
+    if (!CheckAggregateTargetForm(static_cast<CSAggregateExpr *>(target))) {
+        target->MakeBad();
+        return 0;
+    }
+    FinalizeExpression(target, nullptr, 0, 0);
+    statement->SetTarget(target, 0);
+    if (!target || target->IsBad() || !target->IsAggregate())
+        return 0;
+    CSTypeArray candidates;
+    GatherCompositeTypes(candidates);
+    // The first element that is not a null transaction decides the type with the target.
+    CSExprArray *waveform = statement->GetWaveform();
+    CSWaveExpr *chosen = nullptr;
+    int chosenIndex = -1;
+    for (int i = 0; waveform && i < waveform->GetSize() && !chosen; ++i) {
+        auto *element = static_cast<CSWaveExpr *>(waveform->GetAt(i));
+        if (!element->GetWave()->IsNullExpr()) {
+            chosen = element;
+            chosenIndex = i;
+        }
+    }
+    CSExpr *rhs = nullptr;
+    if (chosen) {
+        rhs = chosen->GetWave();
+        FinalizeExpression(rhs, nullptr, 0, 1);
+        chosen->ReplaceWave(rhs);
+        if (!rhs || rhs->IsBad()) {
+            target->MakeBad();
+            return 0;
+        }
+    }
+    if (!CheckAggregateTarget(static_cast<CSAggregateExpr *>(target), candidates, rhs, 0)) {
+        target->MakeBad();
+        return 0;
+    }
+    const CSType *type = target->GetType();
+    if (rhs) {
+        if (!SameBaseType(rhs, type)) {
+            MsgRhsType.PrintExpr(rhs, type->GetNameStr());
+            return 0;
+        }
+        CSExpr::EVALStatic(rhs);
+        chosen->ReplaceWave(rhs);
+    }
+    if (!FinalizeWaveElements(waveform, type, chosenIndex, 1, nullCount))
+        return 0;
+    CSExpr::EVALStatic(target);
+    statement->SetTarget(target, 0);
+    return 1;
 }
 
 void CSParseContext::AddProcessDrivers(CSExpr *target, CSProcess *process, int nullTransaction)

@@ -115,6 +115,9 @@ static int LastEntityClass = 0;
 %destructor { delete $$.strings; } identifier_list enumeration_literal_list
 /* The homograph set of a subprogram name belongs to the rule that consumes it. */
 %destructor { delete $$.symbol; } subprogram_name resolution_func
+/* An aliased non-object is a subprogram name's homograph set (owned), a type or a unit
+   (declared symbols, not owned). */
+%destructor { if ($$.symbol && $$.symbol->IsOverloadedSymbol()) delete $$.symbol; } alias_non_object
 %destructor { delete $$.types; } index_subtype_definition_list
 /* Statements and statement lists; a statement still open (its head read, its end not) is the
    parse context's until its end (OpenStatement). */
@@ -1624,7 +1627,7 @@ physical_literal
 
 physical_type_definition
     : range_constraint UNITS
-          { CurrentPhysicalType = TheParseContext.DeclarePhysicalType(CurrentTypeName, $1.expr); }
+          { CurrentPhysicalType = TheParseContext.DeclarePhysicalType(CurrentTypeName, $1.expr); $1.expr = nullptr; }
       base_unit_declaration secondary_unit_declaration_opt END UNITS identifier_opt
         { TheParseContext.CheckEndLabel("Physical type", CurrentTypeName, $8.name); }
     ;

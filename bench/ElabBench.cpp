@@ -1,10 +1,11 @@
-// Elaboration of declarations: a package-like region of scalar objects and subtypes
-// elaborated into a record of its own (code generation and frame objects) and its prolog
-// code run, as the packages of a design are before simulation.
+// Elaboration of declarations: a package-like region of scalar objects and subtypes, or of
+// constant aggregates, elaborated into a record of its own (code generation and frame
+// objects) and its prolog code run, as the packages of a design are before simulation.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
@@ -57,14 +58,17 @@ CSSymTable *MakeRegion(int groups)
     return region;
 }
 
-void ElaborateDeclarations(benchmark::State &state)
+// Elaborates the region that make builds for state.range(0) into a record of slots slots a
+// unit and runs its prolog, items declarations a unit.
+template <class Make>
+void ElaborateRegions(benchmark::State &state, Make make, int slots, int items)
 {
     PrepareStandard();
-    const int groups = static_cast<int>(state.range(0));
+    const int units = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        CSSymTable *region = MakeRegion(groups);
-        auto *record = new CSElabInfo(region, 0, "bench", 4 * groups);
+        CSSymTable *region = make(units);
+        auto *record = new CSElabInfo(region, 0, "bench", slots * units);
         record->ClearAutoDelete();
         state.ResumeTiming();
         region->Elaborate(record, 1);
@@ -74,13 +78,44 @@ void ElaborateDeclarations(benchmark::State &state)
         delete region;
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 4 * groups);
+    state.SetItemsProcessed(state.iterations() * items * units);
+}
+
+void ElaborateDeclarations(benchmark::State &state)
+{
+    ElaborateRegions(state, MakeRegion, 4, 4);
 }
 // Each record takes unit numbers that are never handed out again in the process (at most
 // 32,768): the iterations are bounded.
 BENCHMARK(ElaborateDeclarations)
     ->Arg(250)
     ->Arg(2500)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
+
+// Constant STRING aggregates of 32 characters, every fourth value new and the others
+// repeating one: each is built during elaboration and interned.
+CSSymTable *MakeStringConstants(int count)
+{
+    auto *region = new CSSymTable(nullptr, nullptr);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        std::string text = i % 4 == 0 ? n : std::string();
+        text.resize(32, 'a');
+        auto *constant = new CSConstant(("s" + n).c_str(), CSSymTable::StringType);
+        constant->SetDefaultValue(new CSAggregateExpr(text.c_str(), nullptr, 1));
+        region->Add(constant);
+    }
+    return region;
+}
+
+void ElaborateConstantAggregates(benchmark::State &state)
+{
+    ElaborateRegions(state, MakeStringConstants, 2, 1);
+}
+BENCHMARK(ElaborateConstantAggregates)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Iterations(100)
     ->Unit(benchmark::kMicrosecond);
 

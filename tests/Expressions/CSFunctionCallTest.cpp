@@ -556,6 +556,25 @@ TEST_F(Calls, ACopyKeepsTheCandidatesOrMapsTheCalleeDuringADuplication)
     EXPECT_EQ(bound->GetType(), table->LookupHere("integer"));
 }
 
+// A bound call leaves its callee alone when it goes: a region deletes its symbols in
+// declaration order, so a function whose body calls an earlier one of the region goes after
+// its callee (the sanitizers see a read of the freed callee).
+TEST_F(Calls, ABoundCallOutlivesItsCallee)
+{
+    auto *callee = new CSFunctionName("g", nullptr, 1, 0);
+    callee->SetReturnType(std.integer);
+    auto *bound = new CSFunctionCall(callee, nullptr);
+    CSFunctionName *f = decl.Function("f", std.integer, {decl.In("a", std.integer)});
+    auto *resolved = new CSFunctionCall(Set({f}), Actuals({Positional(Int(1))}));
+    resolved->ResolveType();
+    ASSERT_EQ(resolved->GetSubprogramName(), f);
+    std::unique_ptr<CSExpr> copy(resolved->Dup());
+    delete callee;
+    delete bound;
+    delete resolved;
+    EXPECT_EQ(static_cast<CSFunctionCall *>(copy.get())->GetSubprogramName(), f);
+}
+
 // A name node that reads a signal: it contributes itself to a sensitivity list.
 class ReadsSignal : public KitRef {
 public:

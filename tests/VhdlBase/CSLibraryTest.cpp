@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -249,6 +250,26 @@ TEST_F(CSLibraryTest, ReAddingAnUnchangedUnitDoesNotRewriteTheCatalogue)
                   return before.st_ino == after.st_ino ? "kept\n" : "rewritten\n";
               }),
               "kept\n");
+}
+
+// A save leaves only the unit files behind; the catalogues of writers killed before their
+// rename go at the library's first catalogue save, names that are not such temporaries stay.
+TEST_F(CSLibraryTest, SavesLeaveOnlyUnitFilesAndSweepKilledWritersCatalogues)
+{
+    fs::create_directories(Path("lib.kvl"));
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb.tmp4242.0"), "part"));
+    ASSERT_TRUE(WriteFile(Path("lib.kvl/catalog.vlb.tmpx.1"), "not ours"));
+    SavePQ();
+    EXPECT_FALSE(fs::exists(Path("lib.kvl/catalog.vlb.tmp4242.0")));
+    EXPECT_TRUE(fs::exists(Path("lib.kvl/catalog.vlb.tmpx.1")));
+    std::set<std::string> files;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(Path("lib.kvl"))) {
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), Path("lib.kvl")).string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"catalog.vlb", "catalog.vlb.tmpx.1", "p/_body.dep",
+                                            "p/_body.var", "p/prim.dep", "p/prim.var", "q/prim.dep",
+                                            "q/prim.var"}));
 }
 
 TEST_F(CSLibraryTest, ALockHeldByAnotherProcessFailsAfterTheRetryTime)

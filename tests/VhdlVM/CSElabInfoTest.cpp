@@ -331,6 +331,15 @@ TEST_F(CSElabInfoSlotTest, StackItemsAreReusedBySize)
     EXPECT_EQ(largest, CSEId(unit, -130));
     EXPECT_THROW(record.GetNextStackId(128), korvantest::ExitCalled);
     EXPECT_TRUE(rttest::Contains(Output(), "Overflow of Stack Item storage area."));
+
+    // An item released below the top (a dereference's inner access value, say) goes when
+    // the item above it goes: the depth does not creep up.
+    const CSEId above = record.GetNextStackId(1);
+    record.PopId(largest.GetSlot());
+    EXPECT_EQ(record.GetMaxStackId(), -131);
+    record.PopId(above.GetSlot());
+    EXPECT_EQ(record.GetMaxStackId(), -3);
+    EXPECT_EQ(record.GetNextStackId(1), CSEId(unit, -4)) << "nothing free is left behind";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -182,6 +182,22 @@ TEST_F(CSExprCodeGenTest, AnAllocatorWithoutValueAllocatesTheDefaultObject)
     CSRTAccess::Deallocate(*vmtest::SlotOf(p->GetEId()));
 }
 
+// A string or bit-string literal left by folding (a concatenation of literals, say) is
+// the array of its characters, built as the aggregate the analyser makes of one.
+TEST_F(CSExprCodeGenTest, AStringLiteralIsTheArrayOfItsCharacters)
+{
+    auto *nibble =
+        new CSCArrayType("nibble", m_region, nullptr, CSSymTable::BitType,
+                         treekit::IndexTypes({CSSymTable::NaturalType}),
+                         treekit::Ranges({IntRange(CSSymTable::NaturalType, 3, 0, CSRangeDownTo)}));
+    Constant("greeting", CSSymTable::StringType,
+             new CSStringLit(CSSymTable::StringType, "hi there", 8));
+    Constant("bits", nibble, new CSStringLit(nibble, "1010", 4));
+    Elaborate();
+    RunProlog();
+    EXPECT_EQ(Objects(), "greeting = hi there\nbits = 1010\n");
+}
+
 // ---------------------------------------------------------------------------------------
 // Declarations
 

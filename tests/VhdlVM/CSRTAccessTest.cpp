@@ -8,6 +8,7 @@
 
 #include "RuntimeTestKit.h"
 #include "SourceFileTestKit.h"
+#include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTAccess.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRunCode.h"
@@ -84,6 +85,39 @@ TEST_F(CSRTAccessTest, ReadsCheckTheKindOfTheCell)
     EXPECT_EQ(blank->IsValid(), 0);
     EXPECT_EQ(CSRTAccess::FromWord(blank->GetWord()), nullptr);
     for (CSRTAccess *cell : {integer, real, physical, byte, access, blank})
+        delete cell;
+}
+
+TEST_F(CSRTAccessTest, ScalarStoresTakeTheWidthOfTheCell)
+{
+    auto *integer = new CSRTAccess(7);
+    auto *real = new CSRTAccess(0.0);
+    auto *physical = new CSRTAccess(int64_t{0});
+    auto *byte = new CSRTAccess;
+    byte->Init(CSRTData_Byte);
+    auto *access = new CSRTAccess(static_cast<const CSRTAccess *>(nullptr));
+    auto *file = new CSRTAccess(static_cast<CSRTFile *>(nullptr));
+
+    const DWORD one[] = {static_cast<DWORD>(-5)};
+    CSRTAccess::SetScalar(integer, one);
+    EXPECT_EQ(CSRTAccess::GetSingle(integer), -5);
+    const DWORD position[] = {3};
+    CSRTAccess::SetScalar(byte, position);
+    EXPECT_EQ(CSRTAccess::GetSingle(byte), 3);
+    const DWORD handle[] = {integer->GetWord()};
+    CSRTAccess::SetScalar(access, handle);
+    EXPECT_EQ(CSRTAccess::FromWord(CSRTAccess::GetAccess(access)), integer);
+    DWORD wide[2];
+    CSFrameSlot::SetReal(wide, 2.5);
+    CSRTAccess::SetScalar(real, wide);
+    EXPECT_EQ(CSRTAccess::GetFloat(real), 2.5);
+    CSFrameSlot::SetBigInt(wide, int64_t{1} << 40);
+    CSRTAccess::SetScalar(physical, wide);
+    EXPECT_EQ(CSRTAccess::GetBigInt(physical), int64_t{1} << 40);
+
+    ExpectBadAccess([&] { CSRTAccess::SetScalar(file, one); });
+    ExpectBadAccess([&] { CSRTAccess::SetScalar(nullptr, one); });
+    for (CSRTAccess *cell : {integer, real, physical, byte, access, file})
         delete cell;
 }
 

@@ -24,6 +24,12 @@ void ElabTest::SetUpTestSuite()
         packages.Add(standard);
     CSLibraries::ElaboratePackages();
     ASSERT_TRUE(CSSymTable::IntegerType->IsElaborated());
+    // Tests of the unit table that ended a run before (DeleteAllEInfos) left the packages'
+    // record alive but out of the table: STANDARD's ids must reach it again.
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (std::string(record->GetName()) == "*global*")
+            record->InstallFrame();
+    }
 }
 
 void ElabTest::SetUp()

@@ -52,6 +52,45 @@ INSTANTIATE_TEST_SUITE_P(Files, AnalyserFixture,
                          ::testing::ValuesIn(zorakkit::AnalyserFixtureFiles()), FixtureName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AnalyserFixture);
 
+// A CASE over a qualified aggregate of an unconstrained array type takes the subtype the
+// aggregate's elements give it; -strict keeps the unconstrained type, which is refused.
+TEST(CaseSelector, AQualifiedAggregateIsConstrainedUnlessStrict)
+{
+    const std::string text = "entity q is\n"
+                             "end entity q;\n"
+                             "architecture a of q is\n"
+                             "    signal s : bit;\n"
+                             "begin\n"
+                             "    process (s)\n"
+                             "    begin\n"
+                             "        case bit_vector'(s, '1') is\n"
+                             "            when \"01\" | \"11\" => null;\n"
+                             "            when \"00\" => null;\n"
+                             "        end case;\n"
+                             "    end process;\n"
+                             "end architecture a;\n";
+    struct Mode {
+        std::vector<std::string> options;
+        const char *expected;
+    };
+    const Mode modes[] = {
+        {{}, "8 CSVHDL0139\n"}, // "10" is missing of the 4 values
+        {{"-strict"}, "8 CSVHDL0135\n"},
+    };
+    for (const Mode &mode : modes) {
+        SCOPED_TRACE(mode.expected);
+        korvantest::TempDir dir;
+        ASSERT_TRUE(korvantest::WriteFile(dir.File("q.vhd"), text));
+        std::vector<std::string> arguments = mode.options;
+        arguments.push_back("q.vhd");
+        const zorakkit::ZorakResult run = zorakkit::RunZorak(dir.Path(), arguments);
+        bool errors = false;
+        EXPECT_EQ(mode.expected,
+                  zorakkit::DiagnosticText(zorakkit::ReportedDiagnostics(run.output, errors)))
+            << run.output;
+    }
+}
+
 // The runner's own parts: what it reads from annotations and from zorak's output.
 TEST(AnalyserFixtureKit, ReadsAnnotationsAndReports)
 {

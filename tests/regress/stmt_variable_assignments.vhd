@@ -1,5 +1,4 @@
--- Variable assignments to whole objects, elements, slices, fields and aggregates; aggregate
--- targets are refused as not yet supported.
+-- Variable assignments to whole objects, elements, slices, fields and aggregates.
 entity stmt_variable_assignments is
 end stmt_variable_assignments;
 
@@ -18,7 +17,7 @@ begin
     v(7 downto 4) := "1010";
     p.left := i;
     p := (left => 2, right => 3);
-    (i, j) := pair'(p.right, p.left); -- expect CSVHDL0269
+    (i, j) := pair'(p.right, p.left);
     wait;
   end process;
 end a;

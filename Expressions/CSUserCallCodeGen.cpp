@@ -1,0 +1,213 @@
+// Code generation of calls of subprograms written in VHDL: the callee's frame is
+// prepared, the actuals are stored into its formal slots, the call runs, and the result or
+// the OUT and INOUT formals come back. A subprogram that calls itself cannot store into its
+// own formal slots (they are the caller's too): its arguments go into temporaries that the
+// call instruction copies into the callee's fresh frame.
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
+
+namespace {
+
+bool IsDoubleWord(const CSType *type)
+{
+    return type && type->IsDoubleWordType();
+}
+
+bool IsComposite(const CSType *type)
+{
+    return type && type->IsCompositeType();
+}
+
+// The callee reads the formal's incoming value: signals, composites (shared references),
+// files, and IN or INOUT formals. An OUT scalar starts undefined.
+bool ReceivesActual(const CSName *formal)
+{
+    const CSPortMode mode = formal->GetMode();
+    return formal->IsSignal() || IsComposite(formal->GetType()) || formal->IsFileName() ||
+           mode == CSModeIn || mode == CSModeInout;
+}
+
+// A scalar formal whose value goes back to its actual after the call.
+bool CopiesBack(const CSName *formal)
+{
+    const CSPortMode mode = formal->GetMode();
+    return !formal->IsSignal() && !IsComposite(formal->GetType()) &&
+           (mode == CSModeOut || mode == CSModeInout);
+}
+
+// The id one slot past id (the value part after a signal slot, the high half of a 64-bit
+// value).
+CSEId NextSlot(const CSEId &id)
+{
+    CSEId next = id;
+    CSElabInfo::IncrementId(next, 1);
+    return next;
+}
+
+// Where a function's result goes: the target, or a new stack item of its size.
+CSEId ResultLocation(CSElabInfo *info, const CSEId *target, const CSType *type)
+{
+    return target ? *target : info->GetNextStackId(IsDoubleWord(type) ? 2 : 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Associations
+
+void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where)
+{
+    CSName *formal = GetName();
+    if (!m_actual || !formal || !ReceivesActual(formal))
+        return;
+    const CSEId destination = where ? *where : formal->GetEId();
+    m_actual->CodeGen(info, &destination, formal->IsSignal() ? CSModeSignalRef : CSModeValue);
+}
+
+void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)
+{
+    CSName *formal = GetName();
+    if (!m_actual || !formal || !CopiesBack(formal))
+        return;
+    const CSEId own = formal->GetEId();
+    if (where)
+        formal->SetEId(*where);
+    // A formal part is a conversion function applied to the formal (LRM 93 4.3.2.2).
+    CSExpr *formalPart = GetFormal();
+    const CSEId value =
+        formalPart ? formalPart->CodeGen(info, nullptr, CSModeValue) : formal->GetEId();
+    if (where)
+        formal->SetEId(own);
+
+    CSExpr *actual = nullptr;
+    CSName *base = GetActualBaseNameWithin(&actual);
+    if (!base || !actual) {
+        CSError::InternalError(m_actual, __FILE__, __LINE__, "no actual found");
+        return;
+    }
+    actual->CodeGen(info, &value, CSModeStore);
+    if (formalPart)
+        value.Done(info, formalPart, 0);
+    if (base->IsVariable())
+        CSElabInfo::DoVariableAssignMonitor(actual, info);
+}
+
+// ---------------------------------------------------------------------------------------
+// Calls
+
+CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
+{
+    CSProcedureName *callee = GetSubprogramName();
+    const int unit = callee ? callee->GetElabUnitId() : -1;
+    if (unit < 0) {
+        CSError::InternalError(this, __FILE__, __LINE__, "subprogram without body?");
+        return CSEId();
+    }
+    const bool function = callee->IsFunctionName() != 0;
+    bool recursive = unit == info->GetCurrentUnit();
+    for (int i = 0; !recursive && !function && i < GetNumParams(); ++i)
+        recursive = GetParam(i)->GetFormal() != nullptr;
+    if (recursive)
+        return CodeGenRecursive(info, target);
+
+    const CSType *resultType = GetType();
+    const CSEId result = function ? ResultLocation(info, target, resultType) : CSEId();
+    info->AddCode(new CSCodeNewProc(unit));
+    for (int i = 0; i < GetNumParams(); ++i)
+        GetParam(i)->CodeGenIn(info, nullptr);
+    info->AddCode(new CSCodeCallProc(unit));
+
+    if (!function) {
+        // The callee's frame still holds the formals until 900 releases it.
+        for (int i = 0; i < GetNumParams(); ++i)
+            GetParam(i)->CodeGenOut(info, nullptr);
+        info->AddCode(new CSCodeDoneProc);
+        return CSEId();
+    }
+    const bool wide = IsDoubleWord(resultType);
+    auto doneFunc = [wide](const CSEId &id) -> CSCode * {
+        if (wide)
+            return new CSCodeDoneFunc2(id);
+        return new CSCodeDoneFunc1(id);
+    };
+    if (result.GetUnit() == info->GetCurrentUnit()) {
+        info->AddCode(doneFunc(result));
+        return result;
+    }
+    // The result copy writes the caller's frame only: a location in another unit (a
+    // package variable, say) is reached through a temporary.
+    const CSEId temporary = info->GetNextStackId(wide ? 2 : 1);
+    info->AddCode(doneFunc(temporary));
+    info->AddCode(new CSCodeUnaryOp(wide ? CSOp_Move2 : CSOp_Load, result, temporary));
+    info->PopId(temporary.GetSlot());
+    return result;
+}
+
+CSEId CSFunctionCall::CodeGenRecursive(CSElabInfo *info, const CSEId *target)
+{
+    CSProcedureName *callee = GetSubprogramName();
+    const int unit = callee->GetElabUnitId();
+    const bool function = callee->IsFunctionName() != 0;
+    const CSType *resultType = GetType();
+    const CSEId result = function ? ResultLocation(info, target, resultType) : CSEId();
+
+    const int count = GetNumParams();
+    std::vector<CSEId> items(static_cast<size_t>(count));
+    std::vector<CSEId> values(static_cast<size_t>(count));
+    std::vector<short> parameters;
+    std::vector<short> arguments;
+    std::vector<CSCodeDoneProc::CopyBack> copies;
+    auto copyIn = [&](int calleeSlot, const CSEId &argument) {
+        parameters.push_back(static_cast<short>(calleeSlot));
+        arguments.push_back(static_cast<short>(argument.GetSlot()));
+    };
+    for (int i = 0; i < count; ++i) {
+        CSActualParamBase *assoc = GetParam(i);
+        const CSName *formal = assoc->GetName();
+        const bool signal = formal->IsSignal() != 0;
+        const bool wide = IsDoubleWord(formal->GetType());
+        const size_t at = static_cast<size_t>(i);
+        items[at] = info->GetNextStackId((wide ? 2 : 1) + (signal ? 1 : 0));
+        values[at] = signal ? NextSlot(items[at]) : items[at];
+        assoc->CodeGenIn(info, &values[at]);
+
+        const int slot = formal->GetEId().GetSlot();
+        if (signal)
+            copyIn(slot - 1, items[at]);
+        if (ReceivesActual(formal)) {
+            copyIn(slot, values[at]);
+            if (wide)
+                copyIn(slot + 1, NextSlot(values[at]));
+        }
+        if (!function && CopiesBack(formal)) {
+            copies.push_back({values[at], static_cast<short>(slot)});
+            if (wide)
+                copies.push_back({NextSlot(values[at]), static_cast<short>(slot + 1)});
+        }
+    }
+    if (function) {
+        // The callee's result lies below its frame base: slot -1, or -2 and -1.
+        if (IsDoubleWord(resultType)) {
+            copies.push_back({result, -2});
+            copies.push_back({NextSlot(result), -1});
+        } else {
+            copies.push_back({result, -1});
+        }
+    }
+    info->AddCode(new CSCodeCallProcRecursive(unit, std::move(parameters), std::move(arguments)));
+    info->AddCode(new CSCodeDoneProc(std::move(copies)));
+    for (int i = 0; !function && i < count; ++i)
+        GetParam(i)->CodeGenOut(info, &values[static_cast<size_t>(i)]);
+    for (const CSEId &item : items)
+        info->PopId(item.GetSlot());
+    return function ? result : CSEId();
+}

@@ -1,0 +1,786 @@
+// Code generation of the sequential statements: IF, loops, NEXT and EXIT, CASE by compare
+// chains or a jump table, variable assignments with their subtype checks, procedure
+// calls, RETURN, REPORT, ASSERT and WAIT. Each statement appends its instructions to the
+// record's current stream at the insertion point; a construct that jumps forward inserts
+// its end label first and moves the insertion point back in front of it, so the code
+// generated next lands before the label.
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Common/CSStringHash.h"
+#include "Expressions/CSAggElement.h"
+#include "Expressions/CSAggregateExpr.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSRangeExpr.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSCaseStmt.h"
+#include "VhdlStmt/CSIfStmt.h"
+#include "VhdlStmt/CSLoopStmt.h"
+#include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSReportStmt.h"
+#include "VhdlStmt/CSReturnStmt.h"
+#include "VhdlStmt/CSSignalAssignment.h"
+#include "VhdlStmt/CSWaitStmt.h"
+#include "VhdlStmt/VhdlStmtInternal.h"
+#include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordType.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
+#include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSCodeComposite.h"
+#include "VhdlVM/CSCodeSim.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
+
+namespace {
+
+// Severity levels of REPORT and ASSERT (LRM 93 8.2).
+constexpr DWORD kSeverityNote = 0;
+constexpr DWORD kSeverityError = 2;
+
+// Jump table limits: at most this span, and above kDenseSpan at least one value per
+// five positions.
+constexpr int64_t kMaxTableSpan = 1024;
+constexpr int64_t kDenseSpan = 256;
+// A smallest value in 0 .. kMaxUnbiasedMin indexes the table unchanged.
+constexpr int64_t kMaxUnbiasedMin = 9;
+
+// A forward label: inserted at the insertion point, which then moves back in front of it.
+struct ForwardLabel {
+    CSCodeLabel *label;
+    POSITION position;
+};
+
+ForwardLabel MakeForwardLabel(CSElabInfo *info)
+{
+    CSCodeStream *stream = info->GetCodeStream();
+    const POSITION before = stream->GetInsertPos();
+    auto *label = new CSCodeLabel;
+    const POSITION position = info->AddCode(label);
+    stream->SetInsertPos(before);
+    return {label, position};
+}
+
+// The code after a finished construct goes behind its end label.
+void PlaceAt(CSElabInfo *info, POSITION position)
+{
+    info->GetCodeStream()->SetInsertPos(position);
+}
+
+CSCodeLabel *LabelAt(CSElabInfo *info, POSITION position)
+{
+    return static_cast<CSCodeLabel *>(info->GetCodeStream()->GetAt(position));
+}
+
+void JumpTo(CSElabInfo *info, POSITION position)
+{
+    info->AddCode(new CSUncondJump(LabelAt(info, position)));
+}
+
+CSEId ConstantWord(CSElabInfo *info, DWORD value)
+{
+    return info->GetNextConstId(1, &value);
+}
+
+// A folded condition that is an enumeration literal: FALSE or TRUE.
+bool IsStaticFalse(const CSExpr *condition)
+{
+    return condition && condition->IsEnumLiteral() && CSEnumLit::IsConstantFalse(condition);
+}
+bool IsStaticTrue(const CSExpr *condition)
+{
+    return condition && condition->IsEnumLiteral() && CSEnumLit::IsConstantTrue(condition);
+}
+
+void ElaborateScope(CSStatement *statement, CSElabInfo *info)
+{
+    if (CSSymTable *scope = statement->GetSymTable())
+        scope->Elaborate(info, 1);
+}
+
+// A statement list in order, each statement's scope elaborated first; every statement but
+// the last gets the list's position argument.
+void GenerateList(CSStatementArray *list, CSElabInfo *info, POSITION at)
+{
+    if (!list)
+        return;
+    const int last = list->GetUpperBound();
+    for (int i = 0; i <= last; ++i) {
+        CSStatement *statement = list->GetAt(i);
+        ElaborateScope(statement, info);
+        statement->StmtCodeGen(info, i < last ? at : nullptr);
+    }
+}
+
+bool IsSimpleObjectName(const CSExpr *expr)
+{
+    if (!expr || !expr->IsNameExpr())
+        return false;
+    const CSName *name = static_cast<const CSNameExpr *>(expr)->GetValue();
+    return !(name->IsAlias() && name->IsSpecialAlias());
+}
+
+// The text of an expression as VHDL.
+std::string TextOf(const CSExpr *expr)
+{
+    char *text = expr->AsAString();
+    std::string result = text ? text : "";
+    delete[] text;
+    return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Subtype checks and sensitivity, shared with the concurrent statements
+
+void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *value,
+                          const CSEId &checked)
+{
+    if (!type || !type->IsScalarType() || !type->NeedSubTypeCheck(value))
+        return;
+    int opcode = -1;
+    if (type == CSSymTable::NaturalType)
+        opcode = CSOp_CheckNatural;
+    else if (type == CSSymTable::PositiveType)
+        opcode = CSOp_CheckPositive;
+    else if (type->IsIntegerType())
+        opcode = CSOp_CheckValue;
+    else if (type->IsEnumType())
+        opcode = CSOp_CheckValue2;
+    else if (type->IsPhysicalType())
+        opcode = CSOp_CheckValuePhys;
+    else if (type->IsRealType())
+        opcode = CSOp_CheckValueReal;
+    if (opcode < 0) {
+        CSError::InternalError(value, __FILE__, __LINE__, "Bad target of range check");
+        return;
+    }
+    info->AddCode(new CSDoubleCode(opcode, checked, type->GetEId()));
+}
+
+namespace {
+
+// covers(a, b): 1 when the static prefix a covers b, 0 when it cannot tell, -1 when they
+// are names of different objects.
+int Covers(const CSExpr *a, const CSExpr *b)
+{
+    if (a->IsNameExpr()) {
+        const CSName *object = static_cast<const CSNameExpr *>(a)->GetValue();
+        if (b->IsNameExpr())
+            return static_cast<const CSNameExpr *>(b)->GetValue() == object ? 1 : -1;
+        if (b->IsPrefixedExpr())
+            return static_cast<const CSPrefixedExpr *>(b)->GetPrefixName() == object ? 1 : -1;
+        return -1;
+    }
+    if (!a->IsPrefixedExpr())
+        return -1;
+    if (!b->IsPrefixedExpr())
+        return 0;
+    if (static_cast<const CSPrefixedExpr *>(a)->GetPrefixName() !=
+        static_cast<const CSPrefixedExpr *>(b)->GetPrefixName())
+        return -1;
+    const std::string textA = TextOf(a);
+    const std::string textB = TextOf(b);
+    if (textB.compare(0, textA.size(), textA) != 0)
+        return 0;
+    // A leading part only at a name boundary: r.a covers r.a.b and r.a(1), not r.ab.
+    if (textB.size() == textA.size())
+        return 1;
+    const char next = textB[textA.size()];
+    return next == '.' || next == '(' ? 1 : 0;
+}
+
+} // namespace
+
+const CSExpr *VhdlStmtLongestStaticPrefix(const CSExpr *target)
+{
+    const CSExpr *prefix = target;
+    while (prefix && !prefix->IsGloballyStaticName()) {
+        if (!prefix->IsPrefixedExpr()) {
+            CSError::InternalError(target, __FILE__, __LINE__, "not a prefixed expression?");
+            return nullptr;
+        }
+        prefix = static_cast<const CSPrefixedExpr *>(prefix)->GetPrefix();
+    }
+    return prefix;
+}
+
+void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *target)
+{
+    const CSExpr *prefix = VhdlStmtLongestStaticPrefix(target);
+    if (!prefix)
+        return;
+    for (const CSExpr *&entry : list) {
+        if (Covers(entry, prefix) == 1)
+            return;
+        if (Covers(entry, prefix) == 0 && Covers(prefix, entry) == 1) {
+            entry = prefix;
+            return;
+        }
+    }
+    list.push_back(prefix);
+}
+
+void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
+{
+    if (!signals)
+        return;
+    CSExpr::EVALStatic(signals);
+    std::vector<const CSExpr *> reduced;
+    for (int i = 0; i < signals->GetSize(); ++i)
+        VhdlStmtAddStaticPrefix(reduced, signals->GetAt(i));
+    for (const CSExpr *entry : reduced) {
+        auto *signal = const_cast<CSExpr *>(entry);
+        const CSType *type = signal->GetType();
+        if (type && type->IsCompositeType()) {
+            const CSEId value = signal->CodeGen(info, nullptr, CSModeValue);
+            info->AddCode(new CSSingleCode(CSOp_AddSensValue, value));
+            value.Done(info, 1, 0);
+            continue;
+        }
+        // A signal reference: the signal object in the item's first slot, the value after.
+        const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
+        CSEId value = item;
+        CSElabInfo::IncrementId(value, 1);
+        signal->CodeGen(info, &value, CSModeSignalRef);
+        info->AddCode(new CSSingleCode(CSOp_AddSens, value));
+        info->PopId(item.GetSlot());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// IF
+
+void CSIfStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    if (!m_branches || m_branches->GetSize() == 0)
+        return;
+    auto *last = static_cast<CSIfPart *>(m_branches->GetLast());
+    if (!last->GetCondition() &&
+        (!last->GetStatements() || last->GetStatements()->GetSize() == 0)) {
+        m_branches->RemoveLast();
+        delete last;
+        if (m_branches->GetSize() == 0)
+            return;
+    }
+    const ForwardLabel end = MakeForwardLabel(info);
+    GenerateList(m_branches, info, end.position);
+    PlaceAt(info, end.position);
+}
+
+void CSIfPart::StmtCodeGen(CSElabInfo *info, POSITION at)
+{
+    EvalCondition();
+    if (IsStaticFalse(m_condition))
+        return;
+    if (!m_condition || IsStaticTrue(m_condition)) {
+        GenerateList(m_statements, info, nullptr);
+        if (m_condition && at)
+            JumpTo(info, at);
+        return;
+    }
+    const ForwardLabel next = MakeForwardLabel(info);
+    info->AddMarker(this);
+    const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
+    info->AddCode(new CSCodeCondJumpZ(condition, next.label));
+    GenerateList(m_statements, info, nullptr);
+    if (at)
+        JumpTo(info, at);
+    PlaceAt(info, next.position);
+    condition.Done(info, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loops, NEXT and EXIT
+
+void CSLoopStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    if (m_scheme)
+        ElaborateScope(m_scheme, info);
+    auto *whilePart = dynamic_cast<CSWhilePart *>(m_scheme);
+    auto *forPart = dynamic_cast<CSForPart *>(m_scheme);
+    CSExpr *condition = nullptr;
+    if (whilePart) {
+        // Folds the condition in place; a FALSE condition never iterates.
+        delete whilePart->Simplify();
+        condition = whilePart->GetCondition();
+        if (IsStaticFalse(condition))
+            return;
+    }
+    if (forPart && (!m_body || m_body->GetSize() == 0))
+        return;
+    const ForwardLabel exit = MakeForwardLabel(info);
+    m_exitLabel = exit.position;
+
+    if (forPart) {
+        // 838, B:, statements, N:, 840, X:
+        const CSEId parameter = forPart->GetVariable()->GetEId();
+        const CSEId range = forPart->GetVariable()->GetType()->GetEId();
+        info->AddMarker(forPart);
+        info->AddCode(new CSCodeForRange(parameter, range, exit.label));
+        auto *body = new CSCodeLabel;
+        info->AddCode(body);
+        const ForwardLabel next = MakeForwardLabel(info);
+        m_nextLabel = next.position;
+        GenerateList(m_body, info, nullptr);
+        PlaceAt(info, next.position);
+        info->AddCode(new CSCodeForNext(parameter, range, body));
+    } else {
+        // T:, [test], statements, 948 T, X:
+        auto *top = new CSCodeLabel;
+        m_nextLabel = info->AddCode(top);
+        CSEId test;
+        if (whilePart) {
+            info->AddMarker(whilePart);
+            test = condition->CodeGen(info, nullptr, CSModeValue);
+            info->AddCode(new CSCodeCondJumpZ(test, exit.label));
+        }
+        GenerateList(m_body, info, nullptr);
+        info->AddCode(new CSUncondJump(top));
+        if (whilePart)
+            test.Done(info, 0, 0);
+    }
+    PlaceAt(info, exit.position);
+}
+
+void CSLoopJumpStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    auto *loop = static_cast<CSLoopStmt *>(m_loop);
+    const bool next = dynamic_cast<const CSNextStmt *>(this) != nullptr;
+    const POSITION target = next ? loop->GetNextLabelPosition() : loop->GetExitLabelPosition();
+    if (m_condition)
+        CSExpr::EVALStatic(m_condition);
+    if (IsStaticFalse(m_condition))
+        return;
+    if (!m_condition || IsStaticTrue(m_condition)) {
+        JumpTo(info, target);
+        return;
+    }
+    const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
+    info->AddCode(new CSCodeCondJumpNZ(condition, LabelAt(info, target)));
+    condition.Done(info, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// CASE
+
+namespace {
+
+// The discrete position of a literal choice.
+bool LiteralPosition(const CSExpr *choice, int64_t &value)
+{
+    int position = 0;
+    if (!choice || !choice->IsLiteral() ||
+        !static_cast<const CSLiteral *>(choice)->GetDiscretePos(position))
+        return false;
+    value = position;
+    return true;
+}
+
+bool IsRangeChoice(const CSExpr *choice)
+{
+    return CSAggElement::IsARange(choice) != 0;
+}
+
+} // namespace
+
+int CSCaseStmt::StmtCodeGenTable(CSElabInfo *info, const std::vector<CSCodeLabel *> &labels,
+                                 const CSEId &selector)
+{
+    if (m_alternatives->GetSize() == 1)
+        return 0;
+    // Values with the index of their alternative, counted in 64 bits: choices near
+    // INTEGER'LOW and INTEGER'HIGH must not wrap into a small span.
+    std::vector<std::pair<int64_t, int>> values;
+    int64_t low = INT64_MAX;
+    int64_t high = INT64_MIN;
+    auto record = [&](int64_t value, int alternative) {
+        values.emplace_back(value, alternative);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    };
+    for (int i = 0; i < m_alternatives->GetSize(); ++i) {
+        const CSExprArray *choices =
+            static_cast<CSWhenPart *>(m_alternatives->GetAt(i))->GetChoices();
+        for (int k = 0; choices && k < choices->GetSize(); ++k) {
+            const CSExpr *choice = choices->GetAt(k);
+            int64_t value = 0;
+            if (LiteralPosition(choice, value)) {
+                record(value, i);
+                continue;
+            }
+            if (choice->GetRuntimeClass() != RUNTIME_CLASS(CSRangeExpr))
+                return 0;
+            const auto *range = static_cast<const CSRangeExpr *>(choice);
+            int64_t left = 0;
+            int64_t right = 0;
+            if (!LiteralPosition(range->GetLeft(), left) ||
+                !LiteralPosition(range->GetRight(), right))
+                return 0;
+            const int64_t from = std::min(left, right);
+            const int64_t to = std::max(left, right);
+            if (range->GetDirection() == CSRangeTo ? left > right : left < right)
+                continue; // a null range holds no value
+            // Past the largest span the table is refused anyway: no need to list them.
+            if (to - from > kMaxTableSpan)
+                return 0;
+            for (int64_t value = from; value <= to; ++value)
+                record(value, i);
+        }
+    }
+    if (values.size() < 2)
+        return 0;
+    const int64_t span = high - low;
+    const bool dense =
+        span <= kDenseSpan || static_cast<double>(values.size()) / static_cast<double>(span) >= 0.2;
+    if (span > kMaxTableSpan || !dense)
+        return 0;
+
+    CSEId index = selector;
+    int64_t first = 0; // the value of entry 0
+    int64_t last = high;
+    if (low < 0 || low > kMaxUnbiasedMin) {
+        // The sum wraps in 32 bits like the selector, so -INTEGER'LOW works too.
+        const CSEId bias = ConstantWord(info, static_cast<DWORD>(-low));
+        index = info->GetNextStackId(1);
+        info->AddCode(new CSCodeBinaryOp(CSOp_Add, index, bias, selector));
+        first = low;
+        last = high - low;
+    }
+    CSCodeLabel *fallback = labels.back();
+    std::vector<CSCodeLabel *> table(static_cast<size_t>(last + 2), fallback);
+    for (const auto &[value, alternative] : values)
+        table[static_cast<size_t>(value - first)] = labels[static_cast<size_t>(alternative)];
+    info->AddCode(new CSCodeCaseJump(index, std::move(table)));
+    if (!(index == selector))
+        info->PopId(index.GetSlot());
+    return 1;
+}
+
+void CSCaseStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    if (!m_alternatives || m_alternatives->GetSize() == 0)
+        return;
+    info->AddMarker(this);
+    CSExpr::EVALStatic(m_selector);
+    const CSEId selector = m_selector->CodeGen(info, nullptr, CSModeValue);
+    const CSType *type = m_selector->GetType();
+    const bool scalar = type && type->IsScalarType();
+    const ForwardLabel end = MakeForwardLabel(info);
+    CSCodeStream *stream = info->GetCodeStream();
+    const POSITION dispatch = stream->GetInsertPos();
+
+    const int count = m_alternatives->GetSize();
+    std::vector<CSCodeLabel *> labels;
+    for (int i = 0; i < count; ++i) {
+        auto *alternative = static_cast<CSWhenPart *>(m_alternatives->GetAt(i));
+        auto *label = new CSCodeLabel;
+        labels.push_back(label);
+        info->AddCode(label);
+        if (!scalar && selector.IsStackId())
+            info->AddCode(new CSSingleCode(CSOp_ReleaseComposite, selector));
+        if (CSGlobalOptionCoverage)
+            info->ForceMarker(alternative);
+        GenerateList(alternative->GetStatements(), info, nullptr);
+        if (i + 1 < count)
+            info->AddCode(new CSUncondJump(end.label));
+    }
+    PlaceAt(info, dispatch);
+
+    if (!scalar || !StmtCodeGenTable(info, labels, selector)) {
+        bool others = false;
+        for (int i = 0; i < count; ++i) {
+            auto *alternative = static_cast<CSWhenPart *>(m_alternatives->GetAt(i));
+            CSExprArray *choices = alternative->GetChoices();
+            if (!choices) {
+                others = true;
+                info->AddCode(new CSUncondJump(labels[static_cast<size_t>(i)]));
+                continue;
+            }
+            for (int k = 0; k < choices->GetSize(); ++k) {
+                CSExpr *&choice = choices->ElementAt(k);
+                CSExpr::EVALStatic(choice);
+                const CSEId value = choice->CodeGen(info, nullptr, CSModeValue);
+                int opcode = CSOp_CaseEqComposite;
+                if (scalar)
+                    opcode = IsRangeChoice(choice) ? CSOp_CaseInRange : CSOp_CaseEq;
+                info->AddCode(
+                    new CSCodeCaseEq(opcode, selector, value, labels[static_cast<size_t>(i)]));
+                // 848 releases a temporary composite choice itself.
+                if (value.IsStackId())
+                    info->PopId(value.GetSlot());
+            }
+        }
+        if (!others)
+            info->AddCode(new CSUncondJump(end.label));
+    }
+    PlaceAt(info, end.position);
+    if (scalar)
+        selector.Done(info, 0, 0);
+    else if (selector.IsStackId())
+        info->PopId(selector.GetSlot());
+}
+
+// ---------------------------------------------------------------------------------------
+// Variable assignments
+
+namespace {
+
+// Element by element: a record aggregate target takes the fields of the value, an array
+// aggregate target its elements. Nested aggregates are not handled.
+void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
+{
+    const CSType *type = target->GetType();
+    const bool record = type && type->IsRecordType();
+    const CSEId whole = value ? value->CodeGen(info, nullptr, CSModeValue) : CSEId::NullId;
+    int elementOpcode = CSOp_PosWord;
+    int elementSlots = 1;
+    if (!record) {
+        const CSType *element =
+            type ? static_cast<const CSUCArrayType *>(type->GetBaseType())->GetElementType()
+                 : nullptr;
+        if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTData_Byte) {
+            elementOpcode = CSOp_PosByte;
+        } else if (element && element->IsCompositeType()) {
+            elementOpcode = CSOp_PosComposite;
+        } else if (element && element->IsDoubleWordType()) {
+            elementOpcode = CSOp_PosWide;
+            elementSlots = 2;
+        }
+        if (value)
+            info->AddCode(new CSCodeCheckAggLengthLHS(target->GetSize(), whole));
+    }
+    for (int i = 0; i < target->GetSize(); ++i) {
+        CSExpr *element = target->GetExprAt(i);
+        if (element && element->IsAggregate()) {
+            CSError::InternalError(element, __FILE__, __LINE__, "sub-aggregate on LHS not handled");
+            return;
+        }
+        CSElabInfo::DoVariableAssignMonitor(element, info);
+        if (!value) {
+            element->CodeGen(info, &CSEId::NullId, CSModeStore);
+            continue;
+        }
+        const CSType *elementType = element->GetType();
+        const bool wide = elementType && elementType->IsDoubleWordType();
+        const CSEId item = info->GetNextStackId(record ? (wide ? 2 : 1) : elementSlots);
+        if (record) {
+            int opcode = CSOp_FieldWord;
+            if (elementType && elementType->IsCompositeType())
+                opcode = CSOp_FieldComposite;
+            else if (wide)
+                opcode = CSOp_FieldWide;
+            info->AddCode(new CSCodeRecordField(opcode, i, item, whole));
+        } else {
+            info->AddCode(new CSTripleCode(elementOpcode, item, whole,
+                                           ConstantWord(info, static_cast<DWORD>(i))));
+        }
+        element->CodeGen(info, &item, CSModeStore);
+        info->PopId(item.GetSlot());
+    }
+    if (value)
+        whole.Done(info, value, 0);
+}
+
+} // namespace
+
+void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    info->AddMarker(this);
+    EvalStaticExprs();
+    if (m_target->IsAggregate()) {
+        AssignAggregate(info, static_cast<CSAggregateExpr *>(m_target), m_value);
+        return;
+    }
+    CSElabInfo::DoVariableAssignMonitor(m_target, info);
+    const CSType *type = m_target->GetType();
+    const bool scalar = type && type->IsScalarType();
+    const bool simple = IsSimpleObjectName(m_target);
+    if (scalar && simple) {
+        const CSEId &variable = static_cast<CSNameExpr *>(m_target)->GetValue()->GetEIdRef();
+        m_value->CodeGen(info, &variable, CSModeValue);
+        VhdlStmtSubtypeCheck(info, type, m_value, variable);
+        return;
+    }
+    const bool composite = type && type->IsCompositeType();
+    if (composite && m_value->IsAggregate()) {
+        if (CSExpr *same = static_cast<CSAggregateExpr *>(m_value)->AllElementsScalarAndSame()) {
+            const CSEId element = same->CodeGen(info, nullptr, CSModeValue);
+            const CSEId target = m_target->CodeGen(info, nullptr, CSModeValue);
+            info->AddCode(new CSCodeUnaryOp(CSOp_FillArray, target, element));
+            element.Done(info, 0, 0);
+            target.Done(info, m_target, 0);
+            return;
+        }
+    }
+    const CSEId value = m_value->CodeGen(info, nullptr, CSModeValue);
+    if (composite && !simple) {
+        const CSEId target = m_target->CodeGen(info, nullptr, CSModeValue);
+        info->AddCode(new CSCodeUnaryOp(CSOp_CopyComposite, target, value));
+        target.Done(info, m_target, 0);
+    } else {
+        m_target->CodeGen(info, &value, CSModeStore);
+        VhdlStmtSubtypeCheck(info, type, m_value, value);
+    }
+    value.Done(info, m_value, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Procedure calls and RETURN
+
+void CSProcedureCall::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    info->AddMarker(this);
+    m_call->CodeGen(info, nullptr, CSModeValue);
+}
+
+void CSReturnStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    CSProcedureName *subprogram = info->GetSubprogram();
+    if (m_expression && subprogram) {
+        CSExpr::EVALStatic(m_expression);
+        info->AddMarker(this);
+        const CSEId &result = subprogram->GetEIdRef();
+        m_expression->CodeGen(info, &result, CSModeValue);
+        if (subprogram->IsFunctionName())
+            VhdlStmtSubtypeCheck(info, subprogram->GetType(), m_expression, result);
+    }
+    // Every way out closes the subprogram's files (LRM 93 3.4.1).
+    if (subprogram)
+        subprogram->RemoveFiles(info);
+    info->FreeComposites();
+    info->AddCode(new CSCodeProcReturn);
+}
+
+void CSNullStmt::StmtCodeGen(CSElabInfo *, POSITION) {}
+
+// ---------------------------------------------------------------------------------------
+// REPORT and ASSERT
+
+void CSReportStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    info->AddMarker(this);
+    const CSEId message = m_report->CodeGen(info, nullptr, CSModeValue);
+    const CSEId severity = m_severity ? m_severity->CodeGen(info, nullptr, CSModeValue)
+                                      : ConstantWord(info, kSeverityNote);
+    info->AddCode(new CSDoubleCode(CSOp_Report, message, severity));
+    message.Done(info, m_report, 0);
+    severity.Done(info, 0, 0);
+}
+
+void CSAssertStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    info->AddMarker(this);
+    const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
+    const ForwardLabel skip = MakeForwardLabel(info);
+    info->AddCode(new CSCodeCondJumpNZ(condition, skip.label));
+    CSExpr *report = GetReportExpr();
+    CSExpr *severityExpr = GetSeverityExpr();
+    // Without REPORT the run time prints its default text.
+    const CSEId message =
+        report ? report->CodeGen(info, nullptr, CSModeValue) : ConstantWord(info, 0);
+    const CSEId severity = severityExpr ? severityExpr->CodeGen(info, nullptr, CSModeValue)
+                                        : ConstantWord(info, kSeverityError);
+    info->AddCode(new CSDoubleCode(CSOp_Assert, message, severity));
+    if (report)
+        message.Done(info, report, 0);
+    severity.Done(info, 0, 0);
+    PlaceAt(info, skip.position);
+    condition.Done(info, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// WAIT
+
+namespace {
+
+// The key of a sensitivity list: each element's text with the identity of its declared
+// name, sorted by text, so that equal lists give one interned key. The identity is written
+// with all its digits: two names must never share a key.
+const char *WaitKey(const CSExprArray *signals)
+{
+    if (!signals || signals->GetSize() == 0)
+        return CSStringHash::Get("-no sens-");
+    std::vector<std::pair<std::string, const void *>> pairs;
+    for (int i = 0; i < signals->GetSize(); ++i) {
+        const CSExpr *signal = signals->GetAt(i);
+        if (signal->IsNameExpr()) {
+            const CSName *name = static_cast<const CSNameExpr *>(signal)->GetValue();
+            pairs.emplace_back(name->GetNameStr(), name);
+        } else if (signal->IsPrefixedExpr()) {
+            pairs.emplace_back(TextOf(signal),
+                               static_cast<const CSPrefixedExpr *>(signal)->GetPrefixName());
+        } else {
+            CSError::InternalError(signal, __FILE__, __LINE__, "Wrong type of sensitivity expr");
+            return nullptr;
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::ostringstream key;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (i > 0)
+            key << ',';
+        key << "0x" << std::hex << reinterpret_cast<std::uintptr_t>(pairs[i].second)
+            << pairs[i].first;
+    }
+    return CSStringHash::Get(key.str().c_str());
+}
+
+} // namespace
+
+void CSWaitStmt::StmtCodeGen(CSElabInfo *info, POSITION)
+{
+    const bool hasSensitivity = m_sensitivity && m_sensitivity->GetSize() > 0;
+    if (m_timeout || m_condition || hasSensitivity)
+        info->AddMarker(this);
+    if (info->IsSubprogram())
+        info->AddCode(new CSMiscCode(CSOp_WaitCheck));
+
+    auto *registered = new CSCodeLabel;
+    info->AddCode(new CSCodeWaitSensStart(WaitKey(m_sensitivity), registered));
+    if (hasSensitivity)
+        VhdlStmtSensitivity(info, m_sensitivity);
+    info->AddCode(registered);
+
+    auto *done = new CSCodeLabel;
+    if (m_timeout) {
+        CSExpr::EVALStatic(m_timeout);
+        const CSEId timeout = m_timeout->CodeGen(info, nullptr, CSModeValue);
+        info->AddCode(new CSCodeWaitTimeout(timeout, done));
+        timeout.Done(info, 0, 0);
+    }
+    auto *resume = new CSCodeLabel;
+    info->AddCode(resume);
+    info->AddCode(new CSMiscCode(CSOp_Wait));
+
+    if (m_condition)
+        CSExpr::EVALStatic(m_condition);
+    if (m_condition && !IsStaticTrue(m_condition)) {
+        if (m_timeout) {
+            // A wake-up by the timeout leaves without evaluating the condition.
+            const CSEId timedOut = info->GetNextStackId(1);
+            info->AddCode(new CSSingleCode(CSOp_WaitTimedOut, timedOut));
+            info->AddCode(new CSCodeCondJumpNZ(timedOut, done));
+            info->PopId(timedOut.GetSlot());
+        }
+        // A false condition waits again, the timeout still armed.
+        const CSEId condition = m_condition->CodeGen(info, nullptr, CSModeValue);
+        info->AddCode(new CSCodeCondJumpZ(condition, resume));
+        condition.Done(info, 0, 0);
+    }
+    info->AddCode(done);
+    info->AddCode(new CSMiscCode(CSOp_ResetWait));
+}

@@ -1,0 +1,293 @@
+// The maxel program run as a user runs it: bad command lines, the usage text, connected-mode
+// refusals and the search for the top unit in a library that zorak analysed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "LibraryCheck.h"
+#include "MaxelTestKit.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using maxeltest::MaxelPath;
+using maxeltest::RunIn;
+
+const char *const kNote = "Note: Use -h for help on options\n";
+
+struct BadLine {
+    std::vector<std::string> args;
+    std::string messages; // after the banner; the note follows unless noted
+    bool withNote = true;
+};
+
+TEST(MaxelCommandLine, BadLinesReportExactlyEndWithStatusOneAndReadNoLibrary)
+{
+    const std::string unknownUnit =
+        "Error: Invalid time unit. 'nsps'. Valid units are (fs, ps, ns, us, ms, sec, min, hr)\n";
+    const std::vector<BadLine> cases = {
+        {{"-ini"}, "Error: in command line: Missing ini-file name after -ini\n"},
+        {{"top", "-work"}, "Error: in command line: Missing library name after -work\n"},
+        {{"top", "-do"}, "Error: in command line: Missing argument for -do\n"},
+        {{"top", "-coverage"}, "Error: in command line: Missing argument for -coverage\n"},
+        {{"top", "-coverageini"}, "Error: in command line: Missing argument for -coverageini\n"},
+        {{"top", "-list"}, "Error: in command line: Missing argument for -list\n"},
+        {{"top", "-noaccel"}, "Error: in command line: Missing argument for -noaccel\n"},
+        {{"top", "-nowarn"}, "Error: in command line: Missing argument for -nowarn\n"},
+        {{"top", "-nowarnmsg"}, "Error: in command line: Missing argument for -nowarnmsg\n"},
+        {{"top", "-breakon"}, "Error: in command line: Missing argument for -breakon\n"},
+        {{"top", "-stdin"}, "Error: in command line: Missing file-name after -stdin\n"},
+        {{"top", "-stdout"}, "Error: in command line: Missing file-name after -stdout\n"},
+        {{"top", "-t"}, "Error: in command line: Missing time after -t\n"},
+        {{"top", "-iterlimit"}, "Error: in command line: Missing numeric after -iterlimit\n"},
+        {{"-iterlimit", "x", "top"}, "Error: in command line: Missing numeric after -iterlimit\n"},
+        {{"top", "-r"}, "Error: in command line: Missing time after -r\n"},
+        {{"top", "-sdfmax"}, "Error: in command line: Mising sdf specification\n"},
+        {{"-bogus", "top"}, "Error: in command line: Unknown option '-bogus'\n"},
+        {{"-.z", "top"}, "Error: in command line: Unknown option '-.z'\n"},
+        {{"-hx", "top"}, "Error: in command line: Unknown option '-hx'\n"},
+        {{"-noaccel", "vhdl", "top"},
+         "Error: Unknown acceleration option 'vhdl' given for -noaccel\n"
+         "       Valid values are 1164, std_logic_arith, numeric_bit, numeric_std, vital or "
+         "ALL\n"},
+        {{"-nowarn", "ieee", "top"},
+         "Error: Unknown package 'ieee' given for -nowarn\n"
+         "        Valid values are numeric_bit, numeric_std or ALL\n"},
+        {{"-breakon", "fatal", "top"},
+         "Error: Unknown severity type 'fatal' given for -breakon\n"
+         "        Valid values are NOTE, WARNING, ERROR or FAILURE\n"},
+        {{"-r", "5ps", "top"},
+         "Error: in command line: Bad resolution multiplier. Must be 1 or 10 or 100\n"},
+        {{"-r", "10NS", "top"},
+         "Error: in command line: Unrecognized time unit 'NS'. Must be one of fs, ps, ns, us, "
+         "ms, etc.\n"},
+        {{"-r", "10", "top"},
+         "Error: in command line: Unrecognized time unit ''. Must be one of fs, ps, ns, us, ms, "
+         "etc.\n"},
+        {{"-r", "10 ns ps", "top"},
+         "Error: in command line: Unrecognized time unit 'ns ps'. Must be one of fs, ps, ns, "
+         "us, ms, etc.\n"},
+        {{"-t", "0", "top"}, "Error Parsing command line -- Time must be > 0.\n", false},
+        {{"-t", "-5ns", "top"}, "Error Parsing command line -- Time must be > 0.\n", false},
+        {{"-t", "10nsps", "top"},
+         unknownUnit + "Error Parsing command line -- Time must be > 0.\n",
+         false},
+        // The stop time is read once the resolution is final: 400 ps is 0 ns.
+        {{"-t", "400ps", "-r", "1ns", "top"},
+         "Simulation Resolution: 1 ns\nError Parsing command line -- Time must be > 0.\n",
+         false},
+        {{"-p"}, "Error: in command line: Too few arguments\n"},
+        {{"top", "other"}, "Error: in command line: Too many arguments\n\ttop other\n"},
+        {{"a", "-p", "b", "c"}, "Error: in command line: Too many arguments\n\ta b c\n"},
+        {{"-gwidth", "8", "top"},
+         "Error: in command line: Bad generic specification. Must be -gName=Value with no "
+         "spaces\n"},
+        {{"top", "-G"},
+         "Error: in command line: Bad generic specification. Must be -GName=Value with no "
+         "spaces\n"},
+        {{"-sdfx", "f.sdf", "top"},
+         "Error: in command line: Bad sdf type (expecting min, typ, max or nothing\n"},
+        {{"-sdf", "/u0=", "top"},
+         "Error: in command line: Bad sdf specification. Expecting InstancePath=FileName\n"},
+        {{"-stdin", "missing.txt", "top"},
+         "Error: Could not open file 'missing.txt' for reading\n"},
+    };
+    for (const BadLine &bad : cases) {
+        korvantest::TempDir dir;
+        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), bad.args);
+        std::string line;
+        for (const std::string &arg : bad.args)
+            line += arg + " ";
+        EXPECT_EQ(run.status, 1) << line;
+        EXPECT_EQ(run.output, "<banner>\n" + bad.messages + (bad.withNote ? kNote : "")) << line;
+        EXPECT_FALSE(fs::exists(dir.File("work.kvl"))) << line;
+    }
+}
+
+TEST(MaxelCommandLine, UsageTextItsBatchLinesAndItsStatus)
+{
+    korvantest::TempDir dir;
+    const maxeltest::Run bare = RunIn(dir.Path(), MaxelPath(), {});
+    EXPECT_EQ(bare.status, 1);
+    const std::string prefix = "<banner>\n";
+    ASSERT_EQ(bare.output.compare(0, prefix.size(), prefix), 0);
+    const std::string usage = bare.output.substr(prefix.size());
+    korvantest::ExpectGolden(usage, KORVAN_FIXTURES "/Maxel/usage.txt");
+
+    // Connected mode leaves out the five lines of the options that only batch runs read.
+    std::string connected = usage;
+    const std::string::size_type first = connected.find("    -ini filename");
+    const std::string::size_type after = connected.find("    -r resolution");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(after, std::string::npos);
+    connected.erase(first, after - first);
+
+    struct Case {
+        std::vector<std::string> args;
+        const std::string &expected;
+    };
+    for (const Case &c : {Case{{"-h", "top"}, usage}, Case{{"-hello"}, usage},
+                          Case{{"-HELP", "a", "b"}, usage}, Case{{"-h", "-xi-"}, usage},
+                          Case{{"-xi-", "-h"}, connected}, Case{{"-xi-", "-help"}, connected}}) {
+        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        EXPECT_EQ(run.output, prefix + c.expected) << c.args[0];
+    }
+    EXPECT_FALSE(fs::exists(dir.File("work.kvl")));
+}
+
+TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
+{
+    korvantest::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        // -S silences the banner like -s, also as the value of another option.
+        {{"-S", "-p"}, std::string("Error: in command line: Too few arguments\n") + kNote},
+        {{"-work", "-s"}, std::string("Error: in command line: Too few arguments\n") + kNote},
+        {{"-s", "-xi-", "-do", "x.do", "top"},
+         "Error: CSVHE0049: Option -do is not valid when maxel is in interactive mode\n"},
+        {{"-s", "-xi-", "top"},
+         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
+        {{"-s", "-r", "10ns", "-t", "100", "-p", "-xi-", "top"},
+         "Simulation Resolution: 10 ns\nMaximum Simulation Time: 100 ns\n"
+         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
+        {{"-s", "-t", "ms", "-xi-", "top"},
+         "Maximum Simulation Time: 1 ms\n"
+         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
+    };
+    for (const Case &c : cases) {
+        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.output, c.output) << c.args[1];
+    }
+    EXPECT_FALSE(fs::exists(dir.File("work.kvl")));
+}
+
+// A run ended by a fatal signal reports the simulator's abnormal termination with the maker's
+// address, then ends by that signal.
+TEST(MaxelCommandLine, AFatalSignalIsReportedBeforeTheEnd)
+{
+    korvantest::TempDir dir;
+    // The run waits in the open of a TEXTIO input pipe that nobody writes.
+    ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+    korvantest::StartedProgram maxel({MaxelPath(), "-s", "-stdin", "pipe.txt", "top"}, dir.Path());
+    const std::string waitChannel = "/proc/" + std::to_string(maxel.Pid()) + "/wchan";
+    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
+         ++tries)
+        EXPECT_FALSE(maxel.WaitForEnd(10));
+    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_EQ(kill(maxel.Pid(), SIGSEGV), 0);
+    EXPECT_EQ(maxel.Wait(30), -SIGSEGV);
+    const std::string report = "\nFatal Error: Simulator terminated abnormally. Unknown reason.\n"
+                               "Please report this problem to ";
+    EXPECT_EQ(maxel.Output().substr(0, report.size()), report) << maxel.Output();
+    EXPECT_EQ(maxel.Output().find('\n', report.size()) + 1, maxel.Output().size());
+}
+
+// A library with a package, an entity with two architectures, an entity without one and a
+// configuration, analysed by zorak.
+class MaxelTopUnit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(korvantest::WriteFile(m_dir.File("top.vhd"),
+                                          "package p is\nend package p;\n"
+                                          "entity top is\n  generic (w : integer := 1);\nend "
+                                          "entity top;\n"
+                                          "architecture a1 of top is\nbegin\nend a1;\n"
+                                          "architecture a2 of top is\nbegin\nend a2;\n"
+                                          "entity lone is\nend lone;\n"
+                                          "configuration c of top is\n  for a1\n  end for;\nend "
+                                          "c;\n"));
+        const maxeltest::Run analysed =
+            RunIn(m_dir.Path(), maxeltest::ZorakPath(), {"-s", "top.vhd"});
+        ASSERT_EQ(analysed.status, 0) << analysed.output;
+    }
+
+    korvantest::TempDir m_dir;
+};
+
+TEST_F(MaxelTopUnit, NamesFindTheirUnitOrSayWhyNot)
+{
+    const std::string notBuilt = "Error: CSVHEL0100: Cannot elaborate '%s': top-level "
+                                 "elaboration of %s is not available in this release\n";
+    auto missingElaboration = [&](const std::string &unit, const std::string &kind) {
+        std::string text = notBuilt;
+        text.replace(text.find("%s"), 2, unit);
+        text.replace(text.find("%s"), 2, kind);
+        return text;
+    };
+    const std::string abort = "1 error(s) occurred, Aborting simulation...\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string messages;
+    };
+    const std::vector<Case> cases = {
+        // An entity stands for its architecture compiled last.
+        {{"top.vhd"}, missingElaboration("top(a2)", "architectures")},
+        {{"TOP"}, missingElaboration("top(a2)", "architectures")},
+        {{"top(a1)"}, missingElaboration("top(a1)", "architectures")},
+        {{"-gfoo=1", "top"}, missingElaboration("top(a2)", "architectures")},
+        {{"c"}, missingElaboration("c", "configurations")},
+        {{"p"},
+         "Error: CSVHEL0002: work.kvl: Design unit 'p' is must be an entity or architecture or "
+         "configuration\n"},
+        {{"lone"}, "Error: CSVHEL0003: work.kvl: Entity 'lone' has no architectures\n"},
+        {{"nothere"},
+         "Error: CSVHEL0004: work.kvl: Can't find design unit 'nothere' in library 'work'\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args{"-s"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), args);
+        EXPECT_EQ(run.status, 1) << c.args[0];
+        EXPECT_EQ(run.output, c.messages + abort) << c.args[0];
+    }
+}
+
+TEST_F(MaxelTopUnit, LibrarySetUpErrorsStopTheRunBeforeAnyUnitIsRead)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        // A fatal report ends the run through the batch exit function.
+        {{"-s", "-work", "1bad", "top"},
+         "Error: CSLIB0016: Logical library name '1bad' supplied with -work is not a legal VHDL "
+         "normal identifier\n"
+         "Note: CSLIB0017: Try using the korvan.ini file or the Pelorin workspace file to specify "
+         "library mappings\n"},
+        {{"-s", "-ini", "none.ini", "top"},
+         "Error: CSLIB0014: Could not to open file 'none.ini' for reading\n"
+         "1 error(s) occurred, Aborting simulation...\n"},
+    };
+    for (const Case &c : cases) {
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), c.args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.output, c.output) << c.args[1];
+    }
+}
+
+TEST_F(MaxelTopUnit, AnSdfRequestStopsTheRunBeforeTheDesignIsRead)
+{
+    const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(),
+                                     {"-s", "-sdfmin", "/u0=timing.sdf", "-sdf", "top.sdf", "top"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
+              "annotate '/u0' from file 'timing.sdf'\n"
+              "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
+              "annotate '/' from file 'top.sdf'\n"
+              "2 error(s) occurred, Aborting simulation...\n");
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The analysed-package elaboration kit.
+#include "AnalysedElabKit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "ElabTestKit.h"
+#include "TestSupport.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSPackage.h"
+#include "VhdlBase/CSRwords.h"
+#include "VhdlBase/CSStdLibs.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSSimException.h"
+
+namespace elabtest {
+
+namespace {
+
+constexpr int kWatchdogSeconds = 60;
+
+// Reads a unit of work (or std), entering it among the loaded packages; false when the
+// library does not hold it.
+bool Load(const char *library, const std::string &unit)
+{
+    CSDesignUnit *found = CSLibraries::FindUnit(library, unit.c_str());
+    if (!found)
+        return false;
+    CSDesignUnitArrayRef &loaded = CSLibraries::GetAllPackages();
+    for (int i = 0; i < loaded.GetSize(); ++i) {
+        if (loaded[i] == found)
+            return true;
+    }
+    loaded.Add(found);
+    return true;
+}
+
+std::string ElaborateInChild(const std::vector<std::string> &packages,
+                             const std::function<std::string()> &inspect)
+{
+    CSGlobalOptionSilent = 1;
+    std::ostringstream reports;
+    CSError::InstallStream(&reports);
+    // A fresh library set: the child inherits whatever libraries and packages' record
+    // the tests before it made in this process.
+    delete CSLibraries::AllLibraries;
+    // The operator designators carry their operator ids once the reserved words are known.
+    InitRwords(nullptr);
+    CSInitializeStdLibs("work", "work.kvl");
+    Load("std", "standard");
+    for (const std::string &name : packages) {
+        if (!Load("work", name))
+            return "package " + name + " is not in work\n";
+        Load("work", name + "(body)");
+    }
+    // Run-time errors write the VHDL call stack to the standard output.
+    std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
+    korvantest::ScopedThrowingExit exitThrows;
+    try {
+        CSLibraries::ElaboratePackages();
+    } catch (const CSSimException &) {
+        reports << "-- elaboration stopped by the run-time error\n";
+    } catch (const korvantest::ExitCalled &exit) {
+        // An internal error: what the elaboration wrote is the diagnosis.
+        std::cout.rdbuf(output);
+        return reports.str() + "-- the run ended with status " + std::to_string(exit.status) + "\n";
+    }
+    std::cout.rdbuf(output);
+    std::string text = reports.str();
+    text += inspect ? inspect() : GlobalObjects();
+    CSError::UnInstallStream();
+    return text;
+}
+
+} // namespace
+
+AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
+                              const std::function<std::string()> &inspect)
+{
+    korvantest::TempDir dir;
+    if (!korvantest::WriteFile(dir.File("design.vhd"), vhdl))
+        return {"cannot write the design file", ""};
+    const korvantest::ProgramResult analysis = korvantest::RunProgram(
+        {KORVAN_ZORAK, "-s", "design.vhd"}, [&] { std::filesystem::current_path(dir.Path()); },
+        kWatchdogSeconds);
+    if (analysis.status != 0)
+        return {"status " + std::to_string(analysis.status) + "\n" + analysis.output, ""};
+    const std::string text = korvantest::RunInChildForText(
+        [&] {
+            std::filesystem::current_path(dir.Path());
+            return ElaborateInChild(packages, inspect);
+        },
+        kWatchdogSeconds);
+    return {"", text};
+}
+
+std::string GlobalObjects()
+{
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (std::string(record->GetName()) == "*global*") {
+            std::ostringstream objects;
+            record->PrintObjects(objects);
+            return objects.str();
+        }
+    }
+    return "";
+}
+
+std::vector<const short *> SubprogramInstructions(const std::string &name)
+{
+    std::vector<const short *> instructions;
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        const short *code = record->GetCombinedCode();
+        if (!record->IsSubprogram() || !code || name != record->GetName())
+            continue;
+        for (int at = 0; code[at] != CSOp_Sentinel;) {
+            const int length = CSInstructionLength(code + at);
+            if (length <= 0)
+                break;
+            instructions.push_back(code + at);
+            at += length;
+        }
+        break;
+    }
+    return instructions;
+}
+
+std::string SubprogramListing(const std::string &name)
+{
+    const std::vector<const short *> instructions = SubprogramInstructions(name);
+    if (instructions.empty())
+        return "";
+    const short *first = instructions.front();
+    const short *end = instructions.back() + CSInstructionLength(instructions.back());
+    // Pointer-table indices depend on what the process made before.
+    return std::regex_replace(Instructions(first, static_cast<int>(end - first)),
+                              std::regex(R"(\bp[0-9]+\b)"), "p*");
+}
+
+std::string LinesStartingWith(const std::string &text, const std::string &prefix)
+{
+    std::istringstream lines(text);
+    std::string result;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            result += line + "\n";
+    }
+    return result;
+}
+
+std::string SharedVariables(const std::vector<ObjectCase> &cases)
+{
+    std::string text;
+    for (const ObjectCase &c : cases)
+        text += "    shared variable " + std::string(c.name) + " : " + c.type +
+                " := " + c.expression + ";\n";
+    return text;
+}
+
+void ExpectObjectValues(const std::string &text, const std::string &label,
+                        const std::vector<ObjectCase> &cases)
+{
+    for (const ObjectCase &c : cases) {
+        EXPECT_NE(text.find(label + c.name + " = " + c.value + "\n"), std::string::npos)
+            << c.expression << "\n"
+            << text;
+    }
+}
+
+std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases)
+{
+    std::vector<std::string> names;
+    for (const ObjectCase &c : cases)
+        names.push_back(c.name);
+    return names;
+}
+
+std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects)
+{
+    CSElabInfo *global = nullptr;
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (std::string(record->GetName()) == "*global*")
+            global = record;
+    }
+    auto *unit = dynamic_cast<CSPackage *>(CSLibraries::FindUnit("work", package.c_str()));
+    if (!global || !unit)
+        return "no elaborated package " + package + "\n";
+    std::string text;
+    for (const std::string &name : objects) {
+        text += "-- " + name + "\n";
+        // The unit's own region first: a package body's objects are not in its package's.
+        CSSymbol *symbol = unit->GetThisUnitSymTable()->LookupHere(name.c_str());
+        auto *object = dynamic_cast<CSName *>(
+            symbol ? symbol : unit->GetSymbolTable()->LookupHere(name.c_str()));
+        CSExpr *value = object ? object->GetDefaultValue() : nullptr;
+        if (!value) {
+            text += "no initial value\n";
+            continue;
+        }
+        global->SetCurCodeSection(CSSection_Prolog);
+        const CSEId result = CSExpr::ExprCodeGen(value, global, nullptr, CSModeValue);
+        result.Done(global, value, 0);
+        global->GenCode();
+        CArray<short, short> &code = *global->GetCodeForCurSection();
+        // Without the sentinel; a pointer operand's table index depends on what the process
+        // did before, so it is listed as "p*".
+        text += std::regex_replace(Instructions(code.GetData(), code.GetSize() - 1),
+                                   std::regex(R"(\bp[0-9]+\b)"), "p*");
+        code.RemoveAll();
+    }
+    return text;
+}
+
+} // namespace elabtest

@@ -1,0 +1,57 @@
+// Elaboration of packages that the analyser read from VHDL text, as the simulator runs it:
+// the analyser program saves the units into the library work of a scratch directory, then a
+// child process reads them from there and elaborates them into "*global*".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace elabtest {
+
+struct AnalysedRun {
+    // The analyser's output when it failed; empty when every unit was saved.
+    std::string analysis;
+    // What the elaborating child wrote: the reports of the elaboration (with the run-time
+    // error that stopped it, if any), then the text of the inspection.
+    std::string text;
+};
+
+// Analyses vhdl (one design file) with zorak; then, in a child, reads each package of
+// packages from work with its body, elaborates them all and appends inspect's text to the
+// reports. The default inspection lists the objects of "*global*" with their values.
+AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
+                              const std::function<std::string()> &inspect = {});
+
+// The objects of "*global*" with their values, one a line; "" before any elaboration.
+std::string GlobalObjects();
+
+// The instructions of the code of the subprogram whose record is named name, up to its
+// sentinel; none when there is no such subprogram.
+std::vector<const short *> SubprogramInstructions(const std::string &name);
+// The same, one instruction a line as the disassembler writes it without the index column,
+// pointer operands as p*; "" when none.
+std::string SubprogramListing(const std::string &name);
+
+// The lines of text that start with prefix (a package's label, say), in order.
+std::string LinesStartingWith(const std::string &text, const std::string &prefix);
+
+// A package object of a table test: a shared variable of the subtype, initialised by the
+// expression, and the value the dump must show for it ("" when only its code matters).
+struct ObjectCase {
+    const char *name, *type, *expression, *value;
+};
+// The declarations of the cases, one a line.
+std::string SharedVariables(const std::vector<ObjectCase> &cases);
+// Expects each case's line "<label><name> = <value>" in text.
+void ExpectObjectValues(const std::string &text, const std::string &label,
+                        const std::vector<ObjectCase> &cases);
+// The names of the cases.
+std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases);
+
+// An inspection: for each object of the package of work, "-- <name>" and the code of its
+// initial value generated once more into "*global*" without target, listed as the
+// disassembler writes it with pointer operands as "p*" (not run).
+std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects);
+
+} // namespace elabtest

@@ -1,0 +1,269 @@
+// Statements and calls of VHDL subprograms, run at elaboration: package constants computed
+// by calls of the functions of another package, read back from "*global*".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AnalysedElabKit.h"
+#include "TestSupport.h"
+#include "TreeKit.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSProcedureName.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSPtrTable.h"
+
+namespace {
+
+using elabtest::ElaborateAnalysed;
+using elabtest::LinesStartingWith;
+
+std::string Fixture(const char *name)
+{
+    return korvantest::ReadFile(std::string(KORVAN_FIXTURES) + "/elab/" + name);
+}
+
+struct Value {
+    const char *constant;
+    const char *value;
+    const char *what;
+};
+
+// The constants of package vals in statements.vhd, in declaration order.
+const Value kStatementValues[] = {
+    {"pick_1", "10", "table entry of a single choice"},
+    {"pick_3", "20", "second choice of an alternative"},
+    {"pick_6", "30", "inside a range choice"},
+    {"pick_0", "0", "unbiased table entry below the smallest choice"},
+    {"pick_8", "0", "past the last entry"},
+    {"pick_low", "0", "far below the table"},
+    {"sparse_0", "1", "compare chain"},
+    {"sparse_1000", "2", "compare chain, second choice"},
+    {"sparse_500", "3", "compare chain falls to OTHERS"},
+    {"hundreds_99", "4", "below a biased table"},
+    {"hundreds_101", "2", "inside a biased table"},
+    {"hundreds_103", "4", "the last entry of a biased table"},
+    {"extremes_low", "1", "choice INTEGER'LOW"},
+    {"extremes_0", "2", "choice 0 between the extremes"},
+    {"extremes_high", "3", "choice INTEGER'HIGH"},
+    {"extremes_1", "4", "OTHERS between the extremes"},
+    {"hue_red", "1", "enumeration selector"},
+    {"hue_blue", "2", "enumeration range choice"},
+    {"hue_black", "3", "enumeration OTHERS"},
+    {"loop_last_v", "3", "FOR with NEXT and EXIT"},
+    {"loop_down_v", "7", "descending FOR, then a null range"},
+    {"while_once_v", "7", "WHILE that runs once"},
+    {"dead_branches_v", "3", "static IF conditions"},
+    {"down_2", "100", "a function calling itself"},
+    {"even_3", "false", "mutual recursion"},
+    {"odd_3", "true", "mutual recursion the other way"},
+    {"via_out_v", "7", "OUT actual that is a variable"},
+    {"via_inout_v", "9", "INOUT actuals, first"},
+    {"second_of_swap_v", "5", "INOUT actuals, second"},
+    {"stored_pick_v", "30", "a call result stored into a package variable"},
+    {"stored_seen", "30", "that package variable read by another package"},
+};
+
+// Elaborates the packages of a fixture and compares the constants of the last one, listed
+// under label, with the table.
+template <size_t N>
+void ExpectValues(const char *fixture, const std::vector<std::string> &packages,
+                  const std::string &label, const Value (&values)[N])
+{
+    const elabtest::AnalysedRun run = ElaborateAnalysed(Fixture(fixture), packages);
+    ASSERT_EQ(run.analysis, "");
+    std::string expected;
+    for (const Value &value : values)
+        expected += label + value.constant + " = " + value.value + "\n";
+    EXPECT_EQ(LinesStartingWith(run.text, label), expected) << run.text;
+    EXPECT_EQ(run.text.find("Error"), std::string::npos) << run.text;
+}
+
+TEST(CSStmtCodeGen, ConstantsComputedByCallsTakeTheirValues)
+{
+    ExpectValues("statements.vhd", {"funcs", "vals"}, ":work:vals:", kStatementValues);
+}
+
+// The constants of package results in calls.vhd, in declaration order.
+const Value kCallValues[] = {
+    {"fact_10", "3628800", "recursion through an operator"},
+    {"power_1_5_3", "3.375", "a recursive REAL function"},
+    {"even_7", "false", "mutual recursion declared before the bodies"},
+    {"odd_7", "true", "mutual recursion the other way"},
+    {"sum_odd_below_10", "25", "FOR with NEXT WHEN and EXIT WHEN"},
+    {"halvings_1000", "9", "WHILE counting"},
+    {"bump_field_v", "42", "INOUT actual that is a record field"},
+    {"bump_element_v", "25", "INOUT actual that is an element of a descending array"},
+    {"split_into_fields_v", "407", "OUT actuals that are record fields"},
+    {"sum_to_10", "55", "a procedure calling itself with an OUT parameter"},
+    {"swapped_copy_v", "83", "a record returned, assigned and copied"},
+    {"odd_count_7", "4", "NEXT WHEN in a WHILE loop"},
+    {"slice_copy_v", "41120", "a slice assigned from a slice"},
+};
+
+TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
+{
+    ExpectValues("calls.vhd", {"arith", "results"}, ":work:results:", kCallValues);
+}
+
+// Reports of subprograms called at elaboration: the message at the statement and the VHDL
+// call stack; a run-time error stops the elaboration, a failed assertion does not. ASSERT
+// without REPORT and SEVERITY reports an ERROR.
+TEST(CSStmtCodeGen, RunTimeErrorsReportTheStatementAndTheCallStack)
+{
+    const std::string funcs = R"(package funcs is
+    function no_return(x : integer) return integer;
+    function to_natural(x : integer) return natural;
+    function outer(x : integer) return integer;
+    function checked(x : integer) return integer;
+end package funcs;
+package body funcs is
+    function no_return(x : integer) return integer is
+    begin
+        case x is
+            when 1 => return 1;
+            when others => null;
+        end case;
+    end function no_return;
+    function to_natural(x : integer) return natural is
+    begin
+        return x;
+    end function to_natural;
+    function outer(x : integer) return integer is
+        variable n : natural;
+    begin
+        n := to_natural(x);
+        return n;
+    end function outer;
+    function checked(x : integer) return integer is
+    begin
+        assert x > 0;
+        assert x > 1 severity note;
+        return x;
+    end function checked;
+end package body funcs;
+)";
+    struct Case {
+        const char *constant;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"constant c : integer := checked(2);", ":work:vals:c = 2\n"},
+        {"constant c : integer := checked(1);",
+         "ASSERT: NOTE at 0 fs+0: Assertion violation\n"
+         "    At design.vhd: (line 28)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n:work:vals:c = 1\n"},
+        {"constant c : integer := checked(0);",
+         "ASSERT: ERROR at 0 fs+0: Assertion violation\n"
+         "    At design.vhd: (line 27)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n"
+         "ASSERT: NOTE at 0 fs+0: Assertion violation\n"
+         "    At design.vhd: (line 28)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n:work:vals:c = 0\n"},
+        {"constant c : integer := no_return(2);",
+         "Error: CSSIM0043: design.vhd: (line 8): Function 'no_return' terminated without "
+         "executing a RETURN statement.\n"
+         "    At design.vhd: (line 10)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n"
+         "-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"},
+        {"constant c : integer := outer(-3);",
+         "Error: CSSIM0023: design.vhd: (line 17): Value -3 out of range (0, 2147483647)\n"
+         "    At design.vhd: (line 17)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 22)\n        Instance = :work:funcs:\n"
+         "    At design.vhd: (line 34)\n        Instance = :\n"
+         "-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"},
+    };
+    for (const Case &c : cases) {
+        const elabtest::AnalysedRun run =
+            ElaborateAnalysed(funcs + "use work.funcs.all;\npackage vals is\n    " + c.constant +
+                                  "\nend package vals;\n",
+                              {"funcs", "vals"});
+        ASSERT_EQ(run.analysis, "");
+        EXPECT_EQ(run.text, c.expected) << c.constant;
+    }
+}
+
+// The dispatch code of CASE statements: jump tables unbiased (pick) and biased (hundreds),
+// compare chains for a wide span (sparse) and for choices at both ends of INTEGER
+// (extremes), whose span only 64 bits hold.
+TEST(CSStmtCodeGen, CaseStatementsDispatchByTableOrChain)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("statements.vhd"), {"funcs", "vals"}, [] {
+            std::string text;
+            for (const char *function : {"pick", "hundreds", "sparse", "extremes", "hue"})
+                text +=
+                    std::string("-- ") + function + "\n" + elabtest::SubprogramListing(function);
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/case_dispatch.txt");
+}
+
+// Call sequences: a signal formal receives the signal with its value and is not copied
+// back; an OUT scalar gets nothing before the call and is stored into its actual after it;
+// a subprogram calling itself passes its arguments through temporaries, the signal object
+// first, and takes back its result or OUT values by copy pairs.
+TEST(CSStmtCodeGen, CallSequencesOfSignalsOutValuesAndRecursion)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("call_sequences.vhd"), {"sequences"}, [] {
+            std::string text;
+            for (const char *subprogram : {"outer", "again", "gcd"})
+                text += std::string("-- ") + subprogram + "\n" +
+                        elabtest::SubprogramListing(subprogram);
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/call_sequences.txt");
+}
+
+// The key texts of the WAIT statements of a subprogram, each name's identity written as
+// <name>: the identity must be the name object's address with all its digits.
+std::string WaitKeys(const std::string &subprogramName)
+{
+    const CSProcedureName *subprogram = nullptr;
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (record->IsSubprogram() && subprogramName == record->GetName())
+            subprogram = record->GetSubprogram();
+    }
+    std::string keys;
+    for (const short *instruction : elabtest::SubprogramInstructions(subprogramName)) {
+        if (instruction[0] != CSOp_WaitSensStart)
+            continue;
+        // The key is a pointer operand: its table index, low word first.
+        const DWORD index = static_cast<uint16_t>(instruction[1]) |
+                            (static_cast<DWORD>(static_cast<uint16_t>(instruction[2])) << 16);
+        std::string key = static_cast<const char *>(CSPtrTable::Get(index));
+        for (const char *formal : {"a", "b", "v"}) {
+            const CSSymbol *name = subprogram->GetSymTable()->LookupHere(formal);
+            std::ostringstream identity;
+            identity << "0x" << std::hex << reinterpret_cast<std::uintptr_t>(name);
+            for (size_t at; (at = key.find(identity.str())) != std::string::npos;)
+                key.replace(at, identity.str().size(), std::string("<") + formal + ">");
+        }
+        keys += key + "\n";
+    }
+    return keys;
+}
+
+// WAIT statements: the sensitivity set-up skipped when the key is current, equal lists
+// sharing one key, the timeout and condition tests; a function closes its file before
+// each of its RETURNs.
+TEST(CSStmtCodeGen, WaitsAndReturnsInSubprograms)
+{
+    const elabtest::AnalysedRun run = ElaborateAnalysed(Fixture("waits.vhd"), {"waits"}, [] {
+        return "-- wait_on\n" + elabtest::SubprogramListing("wait_on") + "-- keys\n" +
+               WaitKeys("wait_on") + "-- wait_on_fields\n" +
+               elabtest::SubprogramListing("wait_on_fields") + "-- two_exits\n" +
+               elabtest::SubprogramListing("two_exits");
+    });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/waits_and_returns.txt");
+}
+
+} // namespace
