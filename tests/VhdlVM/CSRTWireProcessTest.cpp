@@ -278,7 +278,8 @@ TEST_F(CSRTWireProcessTest, CompositeWiresAssignTheWholeValueAndNeverCollapse)
         {
             Design design(false);
             TestType *bit = m_kit.Enum("bit", {"'0'", "'1'"});
-            TestType *integer = m_kit.Integer("integer", -1000, 1000);
+            // Fields whose initial value (the subtype's left bound) is level 0.
+            TestType *integer = m_kit.Integer("count", 0, 1000);
             TestType *type = c.record ? m_kit.Record("pair", {{"a", integer}, {"b", integer}})
                                       : m_kit.Array("bit_vector", bit,
                                                     {m_kit.Integer("natural", 0, 9)}, {{0, 1, 3}});
@@ -296,8 +297,9 @@ TEST_F(CSRTWireProcessTest, CompositeWiresAssignTheWholeValueAndNeverCollapse)
             EXPECT_EQ(target->IsSigHasAccelDrv() != 0, c.accelerated);
             EXPECT_EQ(wire->GetSensitivityList().GetSize(), 1) << "never collapsed";
             EXPECT_EQ(CompositeLevelOf(target), 3);
-            if (c.record)
+            if (c.record) {
                 EXPECT_EQ(CSFrameSlot::GetInt(target->GetRecordValue()->GetField(1)), 30);
+            }
         }
         Trace().str("");
     }
