@@ -313,18 +313,15 @@ struct ElementCase {
     const char *trace;
 };
 
-// std_logic levels: 'U' 0, '0' 2, '1' 3.
+// std_logic levels: 'U' 0, 'X' 1, '1' 3.
 TEST_F(CSRTWireProcessTest, AWireOntoAnAcceleratedElementDrivesItThroughTheCompositeDriver)
 {
     const ElementCase cases[] = {
         // Without delay the value goes straight into the vector's driving value.
-        {"no delay", CSWire_NoDelay, 0, CSWireDrv_AccelComposite,
-         "0 ps+1 reader: 2\n10 ns+2 reader: 3\n12 ns+2 reader: 2\n30 ns+2 reader: 3\n"},
+        {"no delay", CSWire_NoDelay, 0, CSWireDrv_AccelComposite, kOneDeltaLaterTrace},
         // A delay stays a delay: the element's own driver takes the transaction.
-        {"transport", CSWire_Transport, 5, CSWireDrv_Ordinary,
-         "5 ns+0 reader: 2\n15 ns+0 reader: 3\n17 ns+0 reader: 2\n35 ns+0 reader: 3\n"},
-        {"inertial", CSWire_Inertial, 5, CSWireDrv_Ordinary,
-         "5 ns+0 reader: 2\n35 ns+0 reader: 3\n"},
+        {"transport", CSWire_Transport, 5, CSWireDrv_Ordinary, kTransportTrace},
+        {"inertial", CSWire_Inertial, 5, CSWireDrv_Ordinary, kInertialTrace},
     };
     for (const ElementCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,28 +330,17 @@ TEST_F(CSRTWireProcessTest, AWireOntoAnAcceleratedElementDrivesItThroughTheCompo
             TestType *stdLogic = m_kit.StdLogic();
             TestType *vectorType = m_kit.Array("std_logic_vector", stdLogic,
                                                {m_kit.Integer("natural", 0, 9)}, {{0, 1, 0}});
-            auto *source = new VhdlSignal(m_kit.Signal("s"), stdLogic, CSRTData_Byte, 2);
+            VhdlSignal *source = Scalar("s", CSRTData_Byte, stdLogic);
             CSRTSignal *vector = design.Composite(m_kit.Signal("v"), vectorType);
             CSRTSignal *element = vector->GetArrayValue()->GetSignalAtNative(0);
-            auto *stimulus = new Process("stimulus", [source](Process &p, int label) {
-                const auto [time, level] = kSteps[static_cast<size_t>(label)];
-                p.AssignZero(source, level % 2 == 1 ? 3 : 2); // '0' '1' '0' '1'
-                if (static_cast<size_t>(label) + 1 < kSteps.size())
-                    p.WaitFor(ns(kSteps[static_cast<size_t>(label) + 1].first - time), label + 1);
-                else
-                    p.WaitForever();
-            });
-            source->NewDriver(stimulus);
-            auto *wire = static_cast<CSRTSimpleWireProcess<CSRTDriver4, CSRTData_Byte> *>(
+            Stimulus(source);
+            auto *wire = dynamic_cast<CSRTSimpleWireProcess<CSRTDriver4, CSRTData_Byte> *>(
                 Wire(element, source, c.mode, ns(c.delayNs)));
-            new SensitiveProcess("reader", {vector}, [vector](SensitiveProcess &p) {
-                if (CSRTSignal::IsSigEventComp(vector->GetCompositeValue()))
-                    p.Log(std::to_string(
-                        vector->GetArrayValue()->GetSignalAtNative(0)->GetCharValue()));
-            });
+            ASSERT_NE(wire, nullptr);
+            Reader(element);
             design.Start(ns(50));
 
-            EXPECT_TRUE(vector->IsSigHasAccelDrv());
+            EXPECT_TRUE(vector->IsSigHasAccelDrv()) << "the wire drives every element";
             EXPECT_EQ(wire->GetDriverKind(), c.driverKind);
             EXPECT_EQ(Trace().str(), c.trace);
         }
