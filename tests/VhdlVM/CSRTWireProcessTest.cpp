@@ -296,6 +296,8 @@ TEST_F(CSRTWireProcessTest, CompositeWiresAssignTheWholeValueAndNeverCollapse)
             EXPECT_EQ(Trace().str(), c.trace);
             EXPECT_EQ(target->IsSigHasAccelDrv() != 0, c.accelerated);
             EXPECT_EQ(wire->GetSensitivityList().GetSize(), 1) << "never collapsed";
+            EXPECT_EQ(CSPendingDelay.delay, 0) << "the processes' pending delay is left alone";
+            EXPECT_EQ(CSPendingDelay.rejectGiven, 0);
             EXPECT_EQ(CompositeLevelOf(target), 3);
             if (c.record) {
                 EXPECT_EQ(CSFrameSlot::GetInt(target->GetRecordValue()->GetField(1)), 30);
