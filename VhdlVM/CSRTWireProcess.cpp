@@ -158,6 +158,8 @@ template <class Driver, int N, int M> int CSRTSimpleWireWithDelay<Driver, N, M>:
     return m_delay == 0 ? CSRTSimpleWireProcess<Driver, N>::CollapseWire() : 0;
 }
 
+CS_WIRE_CLASSES()
+
 // ---- the composite wires by name
 
 CSRTProcessBase *CSRTArrayWire::DupElab(CSElabInfo *info)

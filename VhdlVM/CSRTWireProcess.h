@@ -108,6 +108,21 @@ private:
     int64_t m_delay; // resolution units
 };
 
+// Every wire class of the table, by data type: each is instantiated once, in
+// CSRTWireProcess.cpp (the prefix is empty there and extern elsewhere).
+#define CS_WIRE_CLASSES_OF(N, ...)                                                                 \
+    __VA_ARGS__ template class CSRTSimpleWireProcess<CSRTWireDriverOf<N>, N>;                      \
+    __VA_ARGS__ template class CSRTSimpleWireWithDelay<CSRTWireDriverOf<N>, N, CSWire_Inertial>;   \
+    __VA_ARGS__ template class CSRTSimpleWireWithDelay<CSRTWireDriverOf<N>, N, CSWire_Transport>;
+#define CS_WIRE_CLASSES(...)                                                                       \
+    CS_WIRE_CLASSES_OF(CSRTData_Byte, __VA_ARGS__)                                                 \
+    CS_WIRE_CLASSES_OF(CSRTData_Int, __VA_ARGS__)                                                  \
+    CS_WIRE_CLASSES_OF(CSRTData_Physical, __VA_ARGS__)                                             \
+    CS_WIRE_CLASSES_OF(CSRTData_Float, __VA_ARGS__)                                                \
+    CS_WIRE_CLASSES_OF(CSRTData_Array, __VA_ARGS__)                                                \
+    CS_WIRE_CLASSES_OF(CSRTData_Record, __VA_ARGS__)
+CS_WIRE_CLASSES(extern)
+
 // The composite wires by name.
 class CSRTArrayWire : public CSRTSimpleWireProcess<CSRTDriver, CSRTData_Array> {
 public:
