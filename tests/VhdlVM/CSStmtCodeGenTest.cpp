@@ -110,6 +110,35 @@ TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
     ExpectValues("calls.vhd", {"arith", "results"}, ":work:results:", kCallValues);
 }
 
+// The constants of package spelled in string_case.vhd: CASE on a string value.
+const Value kStringCaseValues[] = {
+    {"add_v", "1", "a string choice"},
+    {"neg_v", "2", "the second choice of an alternative"},
+    {"xyz_v", "0", "no choice: OTHERS"},
+    {"pair_add", "1", "a selector computed into a temporary"},
+    {"pair_sub", "2", "a temporary selector, second alternative"},
+    {"pair_none", "0", "a temporary selector, OTHERS"},
+};
+
+TEST(CSStmtCodeGen, CaseOnStringsComparesWholeValues)
+{
+    ExpectValues("string_case.vhd", {"words", "spelled"}, ":work:spelled:", kStringCaseValues);
+}
+
+// A function appending to a file of its own, left by either of two RETURNs: each call
+// closes the file, so every line is on disk when elaboration is done.
+TEST(CSStmtCodeGen, EveryReturnClosesTheSubprogramsFiles)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("file_returns.vhd"), {"logs", "runs"}, [] {
+            return LinesStartingWith(elabtest::GlobalObjects(), ":work:runs:") + "-- log.txt\n" +
+                   korvantest::ReadFile("log.txt");
+        });
+    ASSERT_EQ(run.analysis, "");
+    EXPECT_EQ(run.text, ":work:runs:first = 1\n:work:runs:second = -1\n:work:runs:third = 1\n"
+                        "-- log.txt\n5\n-3\n7\n");
+}
+
 // Reports of subprograms called at elaboration: the message at the statement and the VHDL
 // call stack; a run-time error stops the elaboration, a failed assertion does not. ASSERT
 // without REPORT and SEVERITY reports an ERROR.
