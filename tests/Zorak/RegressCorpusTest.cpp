@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -59,6 +60,17 @@ std::vector<CorpusEntry> CorpusEntries()
     return ReadTestList(korvantest::ReadFile(CorpusRoot() + "/testlist.txt"));
 }
 
+#ifndef KORVAN_IEEE_LIBRARY_DIR
+// Whether a design file names the IEEE library, which only a build with KORVAN_IEEE_LIBRARY
+// analyses into its installation tree.
+bool UsesIeeeLibrary(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find("library ieee") != std::string::npos;
+}
+#endif
+
 class RegressCorpus : public ::testing::TestWithParam<CorpusEntry> {};
 
 TEST_P(RegressCorpus, ReportsTheAnnotatedDiagnostics)
@@ -69,6 +81,10 @@ TEST_P(RegressCorpus, ReportsTheAnnotatedDiagnostics)
     const std::string file = entry.name + ".vhd";
     const std::string text = korvantest::ReadFile(CorpusRoot() + "/" + file);
     ASSERT_FALSE(text.empty()) << file;
+#ifndef KORVAN_IEEE_LIBRARY_DIR
+    if (UsesIeeeLibrary(text))
+        GTEST_SKIP() << entry.name << " uses the IEEE library, which this build does not analyse";
+#endif
     korvantest::TempDir dir;
     ASSERT_TRUE(korvantest::WriteFile(dir.File(file), text));
 
