@@ -20,6 +20,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTCompositeOps.h"
 #include "VhdlVM/CSRTKernel.h"
 
 namespace {
@@ -159,20 +160,6 @@ void StoreLiteral(CSRTArray *array, int offset, const CSExpr *value, CSRTDataTyp
             *static_cast<int32_t *>(element) = position;
         return;
     }
-    }
-}
-
-// The bytes of one element of a scalar kind.
-int ElementWidth(CSRTDataType kind)
-{
-    switch (kind) {
-    case CSRTData_Byte:
-        return 1;
-    case CSRTData_Physical:
-    case CSRTData_Float:
-        return 8;
-    default:
-        return 4;
     }
 }
 
@@ -329,7 +316,7 @@ int CSAggregateExpr::CodeGenArray1Dim(CSElabInfo *info, const CSEId *result)
         // The packed values are the elements' own words when their widths agree.
         const int width = m_string->ValueWidth();
         const int copied = std::min(count, length);
-        if (width == ElementWidth(kind)) {
+        if (width == CSRTElementBytes(kind)) {
             if (copied > 0)
                 std::memcpy(array->GetElementAt(0), m_string->Bytes(),
                             static_cast<size_t>(copied) * static_cast<size_t>(width));

@@ -61,20 +61,6 @@ void SetBitAt(CSRTArray *array, int position, bool value)
         *static_cast<int32_t *>(element) = value ? 1 : 0;
 }
 
-// The bytes an element of a scalar kind takes in an array.
-int ElementBytes(CSRTDataType kind)
-{
-    switch (kind) {
-    case CSRTData_Byte:
-        return 1;
-    case CSRTData_Physical:
-    case CSRTData_Float:
-        return 8;
-    default:
-        return 4;
-    }
-}
-
 const char *DirectionWord(int direction)
 {
     return direction > 0 ? "to" : direction < 0 ? "downto" : "null";
@@ -98,9 +84,22 @@ std::string RangeText(const CSRTRange &range)
 // ---------------------------------------------------------------------------------------
 // Scalar elements and slots
 
+int CSRTElementBytes(CSRTDataType kind)
+{
+    switch (kind) {
+    case CSRTData_Byte:
+        return 1;
+    case CSRTData_Physical:
+    case CSRTData_Float:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
 void CSRTStoreScalar(void *element, CSRTDataType kind, const DWORD *value)
 {
-    switch (ElementBytes(kind)) {
+    switch (CSRTElementBytes(kind)) {
     case 1:
         *static_cast<unsigned char *>(element) =
             static_cast<unsigned char>(CSFrameSlot::GetInt(value));
@@ -120,7 +119,7 @@ void CSRTStoreScalar(void *element, CSRTDataType kind, const DWORD *value)
 
 void CSRTLoadScalar(DWORD *value, const void *element, CSRTDataType kind)
 {
-    switch (ElementBytes(kind)) {
+    switch (CSRTElementBytes(kind)) {
     case 1:
         CSFrameSlot::SetInt(value, *static_cast<const unsigned char *>(element));
         break;

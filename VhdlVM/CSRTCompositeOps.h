@@ -12,6 +12,9 @@ class CSType;
 
 // ---- scalar elements and slots
 
+// The bytes an element of a scalar kind takes in an array: 1 for bytes, 8 for physical and
+// floating-point values, else 4.
+int CSRTElementBytes(CSRTDataType kind);
 // A scalar element of the kind := the value in the slot (a byte element its low byte; a
 // 64-bit kind the two slots from value).
 void CSRTStoreScalar(void *element, CSRTDataType kind, const DWORD *value);
