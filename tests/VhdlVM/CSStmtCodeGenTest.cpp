@@ -110,6 +110,31 @@ TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
     ExpectValues("calls.vhd", {"arith", "results"}, ":work:results:", kCallValues);
 }
 
+// The constants of package assigned in aggregate_targets.vhd: variable assignments to
+// aggregates of variables, fields and elements, each element taking its own part of the
+// value, read before any of them is stored.
+const Value kAggregateTargetValues[] = {
+    {"record_positional_v", "34", "record aggregate of two variables"},
+    {"record_named_v", "12", "record aggregate with named fields in another order"},
+    {"record_fields_v", "65", "record aggregate of the fields of another record"},
+    {"record_swap_v", "21", "swap of two variables through a record value"},
+    {"field_swap_v", "87", "swap of two fields of one record"},
+    {"record_mixed_v", "5.5", "integer, REAL and bit fields"},
+    {"record_composite_field_v", "456", "an array field"},
+    {"array_positional_v", "789", "array aggregate of three variables"},
+    {"array_named_v", "312", "array aggregate with named choices out of order"},
+    {"array_from_other_bounds_v", "456", "value of a descending range at other bounds"},
+    {"array_swap_v", "321", "swap of two elements of one array"},
+    {"array_of_bits_v", "101", "elements of bytes"},
+    {"array_of_records_v", "1234", "elements that are records"},
+};
+
+TEST(CSStmtCodeGen, AggregateTargetsTakeTheElementsOfTheValue)
+{
+    ExpectValues("aggregate_targets.vhd", {"targets", "assigned"},
+                 ":work:assigned:", kAggregateTargetValues);
+}
+
 // The constants of package spelled in string_case.vhd: CASE on a string value.
 const Value kStringCaseValues[] = {
     {"add_v", "1", "a string choice"},
