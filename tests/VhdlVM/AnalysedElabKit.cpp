@@ -17,10 +17,14 @@
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSSimException.h"
 
 namespace elabtest {
@@ -257,6 +261,73 @@ std::string InitialValueCode(const std::string &package, const std::vector<std::
         code.RemoveAll();
     }
     return text;
+}
+
+std::string FixtureText(const std::string &name)
+{
+    return korvantest::ReadFile(std::string(KORVAN_FIXTURES) + "/" + name);
+}
+
+namespace {
+
+CSSymbol *FindItem(const char *unit, const char *item)
+{
+    CSDesignUnit *package = CSLibraries::FindUnit("work", unit);
+    CSSymTable *region = package ? package->GetSymbolTable() : nullptr;
+    return region ? region->LookupHere(item) : nullptr;
+}
+
+} // namespace
+
+CSEId IdOf(const char *unit, const char *item)
+{
+    CSSymbol *symbol = FindItem(unit, item);
+    return symbol ? symbol->GetEId() : CSEId();
+}
+
+Regenerated RegenerateValue(const char *unit, const char *constant, bool inSubprogram)
+{
+    auto *name = dynamic_cast<CSName *>(FindItem(unit, constant));
+    CSExpr *value = name ? name->GetDefaultValue() : nullptr;
+    if (!value)
+        return {std::string("no constant ") + constant, CSEId(), nullptr};
+    CSSymTable region(nullptr, nullptr);
+    auto *record = new CSElabInfo(&region, 0, "regenerated", 8);
+    record->ClearAutoDelete();
+    CSProcedureName subprogram("regenerated", nullptr, 0);
+    if (inSubprogram)
+        record->SetSubprogram(&subprogram);
+    record->SetCurCodeSection(CSSection_Prolog);
+    const CSEId result = value->CodeGen(record, nullptr, 0);
+    record->GenCode();
+    CArray<short, short> &code = *record->GetCodeForCurSection();
+    std::istringstream lines(Instructions(code.GetData(), code.GetSize() - 1));
+    std::string opcodes;
+    for (std::string line; std::getline(lines, line);)
+        opcodes += (opcodes.empty() ? "" : " ") + line.substr(0, line.find_first_of(" ."));
+    code.RemoveAll();
+    CSElabInfoBase *entry = result.IsStackId() || result.IsNull()
+                                ? nullptr
+                                : CSElabInfoBase::GetElabInfo(result.GetUnit());
+    const CSRTComposite *composite =
+        entry && entry->GetParent()->IsComposite(result)
+            ? CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(result))
+            : nullptr;
+    record->DeleteEInfo();
+    return {opcodes, result, composite};
+}
+
+std::string DumpedValue(const std::string &dump, const std::string &name)
+{
+    std::istringstream lines(dump);
+    const std::string key = ":" + name;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find(" = ");
+        if (equals != std::string::npos && equals >= key.size() &&
+            line.compare(equals - key.size(), key.size(), key) == 0)
+            return line.substr(equals + 3);
+    }
+    return "missing " + name;
 }
 
 } // namespace elabtest

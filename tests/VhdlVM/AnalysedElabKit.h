@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "VhdlVM/CSElabInfo.h"
+
+class CSRTComposite;
+
 namespace elabtest {
 
 struct AnalysedRun {
@@ -55,5 +59,24 @@ std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases);
 // initial value generated once more into "*global*" without target, listed as the
 // disassembler writes it with pointer operands as "p*" (not run).
 std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects);
+
+// The text of a fixture file below tests/fixtures.
+std::string FixtureText(const std::string &name);
+
+// For inspections: the initial value of a constant of a package
+// of work generated again, without target, into a record of its own; the names of the
+// instructions left to run (short and long forms alike), blank-separated, and where the
+// value is. With inSubprogram the record is a subprogram's.
+struct Regenerated {
+    std::string opcodes;
+    CSEId result;
+    const CSRTComposite *composite; // held by result's slot when it is a composite slot
+};
+Regenerated RegenerateValue(const char *unit, const char *constant, bool inSubprogram = false);
+// The element id of a declared item of a package of work (the null id when there is none).
+CSEId IdOf(const char *unit, const char *item);
+
+// The value printed for an object of the dump, or "missing <name>".
+std::string DumpedValue(const std::string &dump, const std::string &name);
 
 } // namespace elabtest

@@ -3,11 +3,15 @@
 // sharing of equal constant arrays, and the run-time errors of aggregates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 
+#include "AnalysedElabKit.h"
+#include "TestSupport.h"
+#include "TreeKit.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTComposite.h"
-#include "ZorakElabKit.h"
 
 namespace {
 
@@ -86,11 +90,10 @@ const CodeCase CSAnalysedElab::kCode[] = {
 
 void CSAnalysedElab::SetUpTestSuite()
 {
-    s_text = new std::string(ElaborateAnalysed(
-        {{"aggregate_values.vhd", FixtureText("elab/aggregate_values.vhd")},
-         {"attribute_values.vhd", FixtureText("elab/attribute_values.vhd")}},
-        [] {
-            std::string text;
+    const AnalysedRun run = ElaborateAnalysed(
+        FixtureText("elab/aggregate_values.vhd") + FixtureText("elab/attribute_values.vhd"),
+        {"aggregates", "attrs"}, [] {
+            std::string text = GlobalObjects();
             for (const CodeCase &c : kCode)
                 text += "code " + std::string(c.constant) + ": " +
                         RegenerateValue(c.unit, c.constant).opcodes + "\n";
@@ -124,7 +127,8 @@ void CSAnalysedElab::SetUpTestSuite()
             text += std::string("real right bound slot: ") +
                     (right.opcodes.empty() && right.result == bound ? "yes" : "no") + "\n";
             return text;
-        }));
+        });
+    s_text = new std::string(run.analysis + run.text);
 }
 
 TEST_F(CSAnalysedElab, AggregateValues)
@@ -239,6 +243,47 @@ TEST_F(CSAnalysedElab, EqualConstantArraysShareOneValue)
     EXPECT_NE(s_text->find("real right bound slot: yes\n"), std::string::npos) << *s_text;
 }
 
+// The objects of every class of type in a package, dumped with their values after the
+// packages' elaboration; the file opened for writing exists.
+TEST(CSAnalysedElabFiles, PackageObjectsDumpAndTheirFile)
+{
+    const AnalysedRun run =
+        ElaborateAnalysed(FixtureText("elab/package_objects.vhd"), {"objects"}, [] {
+            return GlobalObjects() + "objects.log " +
+                   (std::filesystem::exists("objects.log") ? "exists\n" : "missing\n");
+        });
+    EXPECT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/package_objects_dump.txt");
+}
+
+// Impure functions run at elaboration write a report with TEXTIO, read it back and check
+// every value, round-trip an unconstrained array through a binary file, free an array
+// element, and recurse over a constant aggregate that lives in unit 0's record.
+TEST(CSAnalysedElabFiles, TextioReportWrittenAndReadBack)
+{
+    const AnalysedRun run =
+        ElaborateAnalysed(FixtureText("elab/textio_report.vhd"), {"report_io"}, [] {
+            return GlobalObjects() + "report.txt:\n" + korvantest::ReadFile("report.txt") +
+                   "depth_sum:\n" + SubprogramListing("depth_sum");
+        });
+    EXPECT_EQ(run.analysis, "");
+    const std::string &text = run.text;
+    const ValueCase cases[] = {
+        {"written", "true"}, {"failures", "0"}, {"trip", "309"}, {"freed", "true"}, {"depth", "90"},
+    };
+    for (const ValueCase &c : cases)
+        EXPECT_EQ(DumpedValue(text, c.name), c.value) << c.name << "\n" << text;
+    const size_t report = text.find("report.txt:\n");
+    const size_t listing = text.find("depth_sum:\n");
+    ASSERT_NE(report, std::string::npos) << text;
+    ASSERT_NE(listing, std::string::npos) << text;
+    treekit::ExpectGolden(text.substr(report + 12, listing - report - 12),
+                          "elab/textio_report.txt");
+    // The table is made once in unit 0 and shared by every call.
+    EXPECT_TRUE(std::regex_search(text.substr(listing), std::regex("CreateUCArray[^\n]* u0:")))
+        << text.substr(listing);
+}
+
 // Aggregates built at run time report their bad indexes and rows or choices of another
 // count; the elaboration stops with the exception. (The analyser admits no two choices that
 // could name one index: a computed choice must be the only one.)
@@ -250,12 +295,12 @@ TEST(CSAnalysedElabErrors, AggregateErrorsAtRunTime)
     };
     const Case cases[] = {
         {"constant bad : int_vec(1 to 2) := (three => 1);",
-         "Error: CSSIM0013: errors.vhd: (line 7): Bad index (3) in aggregate of size 2"},
+         "Error: CSSIM0013: design.vhd: (line 7): Bad index (3) in aggregate of size 2"},
         {"constant short : matrix := ((three, 2, 3), (4, 5));",
-         "Error: CSSIM0015: errors.vhd: (line 7): Aggregate expected to have 3 elements but "
+         "Error: CSSIM0015: design.vhd: (line 7): Aggregate expected to have 3 elements but "
          "found 2 elements"},
         {"constant missing : computed := (1 => 5, 2 => 6);",
-         "Error: CSSIM0015: errors.vhd: (line 7): Aggregate expected to have 3 elements but "
+         "Error: CSSIM0015: design.vhd: (line 7): Aggregate expected to have 3 elements but "
          "found 2 elements"},
     };
     for (const Case &c : cases) {
@@ -268,9 +313,11 @@ TEST(CSAnalysedElabErrors, AggregateErrorsAtRunTime)
                                  "    subtype computed is int_vec(1 to three);\n"
                                  "    " +
                                  std::string(c.declaration) + "\nend package errors;\n";
-        const std::string output = ElaborateAnalysed({{"errors.vhd", text}});
-        EXPECT_NE(output.find(c.report), std::string::npos) << c.declaration << "\n" << output;
-        EXPECT_NE(output.find("stopped: "), std::string::npos) << output;
+        const AnalysedRun run = ElaborateAnalysed(text, {"errors"});
+        EXPECT_EQ(run.analysis, "");
+        EXPECT_NE(run.text.find(c.report), std::string::npos) << c.declaration << "\n" << run.text;
+        EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error"), std::string::npos)
+            << run.text;
     }
 }
 
