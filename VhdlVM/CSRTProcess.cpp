@@ -70,6 +70,13 @@ void CSRTProcessBase::RemoveSensitivityRaw(CSRTSignal *signal)
     m_sensitivity.Remove(signal);
 }
 
+void CSRTProcessBase::DupData(const CSRTProcessBase *copied)
+{
+    const CSLWArray<CSRTSignal *, 0> &signals = copied->m_sensitivity;
+    for (int i = 0; i < signals.GetSize(); ++i)
+        AddSensitivity(static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(signals[i])));
+}
+
 void CSRTProcessBase::InstallProcessFrame()
 {
     if (m_pElabInfo)

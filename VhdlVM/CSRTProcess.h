@@ -79,6 +79,10 @@ public:
     static CSBitSet DynamicProcesses;
 
 protected:
+    // The copy's sensitivity for a duplicated instance: the copied process's signals,
+    // each replaced by its duplicate where it has one, with this process as reader.
+    void DupData(const CSRTProcessBase *copied);
+
     static constexpr uint32_t kIdMask = 0x7FFFFFFF;
     static constexpr uint32_t kOwnsCode = 0x80000000;
 

@@ -3,6 +3,10 @@
 
 #include "Common/CSError.h"
 
+extern const CSError MsgSignatureNotSubprogram; // CSVHDL0101
+extern const CSError MsgLiteralNeedsSignature;  // CSVHDL0102
+extern const CSError MsgLiteralSignature;       // CSVHDL0103
+extern const CSError MsgSignatureMatches;       // CSVHDL0104
 extern const CSError MsgAttrPrefixKind;     // CSVHDL0108
 extern const CSError MsgAttrNeedsArgument;  // CSVHDL0109
 extern const CSError MsgAttrNoArgument;     // CSVHDL0110

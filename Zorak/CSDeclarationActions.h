@@ -48,3 +48,20 @@ void SetFileOpenKind(CSExpr *openKind);
 CSExpr *TakeFileOpenInformation(int mode, CSExpr *logicalName);
 // FILE identifiers : subtype [open information]; in the form the open information took.
 void DeclareFileObjects(CStringArray *identifiers, CSType *subtype, CSExpr *logicalName);
+
+// The targets of an attribute specification: a list that names its symbols without owning
+// them, except the placeholders it made for names not declared (yet) in the region.
+class CSSymbolArray;
+class CSSymTable;
+// The placeholder of a name not declared (CSUnknownName).
+bool IsUnknownName(const CSSymbol *symbol);
+// Deletes a placeholder target; any other target is left alone.
+void ReleaseAttrTarget(CSSymbol *target);
+// Deletes the list and its placeholders.
+void ReleaseAttrTargets(CSSymbolArray *list);
+// The placeholders of labels that the specifications of a region tree whose end never came
+// still name are deleted (the end of each region deletes those of its own).
+void ReleaseLabelPlaceholders(CSSymTable *root);
+// The list (made when null) with the target appended: every homograph of an overloaded
+// name, the last first; nothing for null.
+CSSymbolArray *AppendAttrTarget(CSSymbolArray *list, CSSymbol *target);

@@ -18,6 +18,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
 #include "Zorak/CSCompilerMain.h"
+#include "Zorak/CSDeclarationActions.h"
 #include "Zorak/CSParseValue.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
@@ -206,9 +207,11 @@ void CSParseContext::ReleaseUnitObjects()
     DropPendingInterface();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.
+        ReleaseLabelPlaceholders(CSCurrentUnit->GetSymbolTable());
         delete CSCurrentUnit;
         CSCurrentUnit = nullptr;
     } else if (CSCurrentScope) {
+        ReleaseLabelPlaceholders(RootOf(CSCurrentScope));
         delete RootOf(CSCurrentScope);
     }
     CSCurrentScope = nullptr;

@@ -16,12 +16,15 @@ struct CSBindingIndication;
 class CSActualParamBase;
 class CSActualParams;
 class CSAssertStmt;
+class CSBlockConf;
+class CSBlockConfArray;
 class CSBlockStmt;
 class CSCompConf;
 class CSCompInst;
 class CSCaseStmt;
 class CSConstant;
 class CSDesignUnit;
+class CSEntity;
 class CSExpr;
 class CSExprArray;
 class CSFormalParams;
@@ -40,6 +43,7 @@ class CSSignature;
 class CSStatement;
 class CSStatementArray;
 class CSSymbol;
+class CSSymbolArray;
 class CSSymTable;
 class CSType;
 class CSTypeArray;
@@ -207,6 +211,39 @@ public:
     void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
                       const char *name, int configuration);
 
+    // ------------------------------------------- attribute declarations and specifications
+
+    // ATTRIBUTE name : type; a predefined attribute's name is CSVHDL0206, a type with an
+    // ACCESS or FILE part CSVHDL0222.
+    void DeclareAttribute(const char *name, CSType *type);
+    // The target an entity designator names: a symbol of the current region (or a set of
+    // homographs) itself, anything else a new placeholder of its name (the caller's).
+    CSSymbol *MakeAttrTargetName(CSSymbol *symbol);
+    // A name the classifier did not find: the unit's own name in the unit's own region, a
+    // placeholder otherwise; null after CSVHDL0195.
+    CSSymbol *MakeUnitAttrTargetName(const char *text);
+    // A character literal as a target: CSVHDL0195, null.
+    CSSymbol *ReportBadAttrTarget(const char *literal);
+    // An operator symbol declared in the current region; null (CSVHDL0195) when none.
+    CSSymbol *LookupOperatorAttrTarget(const char *text);
+    // The target an entity designator with its signature (null: none) names; null after a
+    // report (CSVHDL0101 to CSVHDL0104).
+    CSSymbol *ApplyEntityDesignatorSignature(CSSymbol *symbol, const CSSignature *signature);
+    // The targets (consumed) that the entity class admits in this region; the others are
+    // reported (CSVHDL0196 to CSVHDL0198) and dropped; null when none is left.
+    CSSymbolArray *CheckAttrEntityClass(CSSymbolArray *list, int entityClass);
+    // ATTRIBUTE attribute OF list : class IS value; stores a value for each target in the
+    // region, sets VITAL levels and honours the built-in marker; consumes list and value.
+    void ApplyAttributeSpec(CSSymbol *attribute, CSSymbolArray *list, CSExpr *value,
+                            int entityClass);
+    // At the end of a VITAL entity: its VITAL generics marked, and the entity when one is
+    // used for negative-constraint calculation.
+    void MarkVitalGenerics(CSEntity *entity);
+    // 1 for a generic that the VITAL naming rules (IEEE 1076.4) recognise by its name and
+    // type name (lower case); negativeConstraint is set for the icd, isd and bpd prefixes.
+    static int CheckVitalGenericName(const char *name, const char *typeName,
+                                     int &negativeConstraint);
+
     // ------------------------------------------------ instances and configurations
 
     // An instance of the component (CSVHDL0169 and null for another name).
@@ -253,6 +290,46 @@ public:
     // (CSVHDL0171 ends the run when there is none) is configured and depended on, and its
     // own region becomes the one labels are looked up in.
     void SetConfiguredArchitecture(const char *name);
+    // The item list of the top level becomes the sub-blocks of the configured
+    // architecture's block configuration (consumed).
+    void EndTopBlockConfiguration(CSBlockConfArray *items);
+    // FOR label[(index)] of a block or generate statement of the configuration region: its
+    // block configuration over a new current scope, the statement's region becoming the
+    // configuration region; null after a report (CSVHDL0236 to CSVHDL0239, with the hint
+    // CSVHDL0240). A generate index that is not globally static is CSVHDL0253. Consumes
+    // the index.
+    CSBlockConf *BeginBlockConfiguration(const char *label, CSExpr *index);
+    // Its END: the items (consumed) become its sub-blocks, the regions are restored; null
+    // for null.
+    CSBlockConf *EndBlockConfiguration(CSBlockConf *blockConf, CSBlockConfArray *items);
+    // The list (made on demand) with the block configuration appended; a second one of a
+    // block, or of a generate without index, is CSVHDL0241 and deleted.
+    CSBlockConfArray *AddConfigurationItem(CSBlockConfArray *list, CSBlockConf *item);
+    // FOR labels : component inside a configuration: the regions to restore at its END are
+    // kept, and the component's region lends the binding's maps its formals.
+    void BeginComponentConfiguration(CSCompConf *configuration);
+    // After its binding indication (null: none): the labels checked against the configured
+    // region (CSVHDL0242, CSVHDL0246), ALL and OTHERS made the instances they stand for, an
+    // incremental binding given the unit of the architecture's configuration specification
+    // (CSVHDL0243), and the configuration (consumed) bound and registered in the current
+    // scope. The binding keeps what the configuration does not take.
+    void EndComponentBinding(CSCompConf *configuration, CSBindingIndication *binding);
+    // The labels of the configured region's instances of the configuration's component,
+    // for ALL and OTHERS (OTHERS leaves out those configured at this level already).
+    void CollectComponentLabels(CSCompConf *configuration);
+    // The component configuration whose END comes next; null after an error.
+    CSCompConf *OpenComponentConfiguration() const;
+    // FOR blockName inside a component configuration: the bound architecture (from the
+    // binding, the architecture's specifications or the default binding) gets a block
+    // configuration over a new current scope, and its region becomes the configuration
+    // region. Errors end the run (CSVHDL0248 to CSVHDL0252) except CSVHDL0245.
+    CSCompConf *BeginComponentBlockConfiguration(CSCompConf *configuration, const char *blockName);
+    // Its END: the items (consumed) become the block configuration's sub-blocks.
+    void EndComponentBlockConfiguration(CSCompConf *configuration, CSBlockConfArray *items);
+    // The component configuration's END: the regions it began with are current again.
+    void EndComponentConfiguration();
+    // A new configuration declaration starts with no component configuration open.
+    void ForgetComponentConfigurations();
     // The entity unit, or its architecture archName in the entity's library; a unit that is
     // no entity (CSVHDL0170) or a missing architecture (CSVHDL0171) ends the run.
     CSDesignUnit *FindEntityAspectUnit(CSDesignUnit *unit, const char *archName);

@@ -53,11 +53,6 @@ const CSError MsgAttrForeign(CSErr_Error, "CSVHDL0219", "Attribute 'FORIEGN not 
 const CSError MsgAttrDriving(CSErr_Error, "CSVHDL0221",
                              "Attributes 'DRIVING/'DRIVING_VALUE not supported");
 
-namespace {
-
-const CSError MsgSignaturePrefix(CSErr_Error, "CSVHDL0100",
-                                 "A slice/selected/indexed/attribute name is not valid for an "
-                                 "attribute prefix here");
 const CSError MsgSignatureNotSubprogram(CSErr_Error, "CSVHDL0101",
                                         "Invalid signature. '%s' is not a subprogram or an "
                                         "enumeration literal");
@@ -67,6 +62,12 @@ const CSError MsgLiteralSignature(CSErr_Error, "CSVHDL0103",
                                   "Signature given for enumeration literal '%s' does not match");
 const CSError MsgSignatureMatches(CSErr_Error, "CSVHDL0104",
                                   "Signature matched %d visible subprogram/enum-literal '%s'");
+
+namespace {
+
+const CSError MsgSignaturePrefix(CSErr_Error, "CSVHDL0100",
+                                 "A slice/selected/indexed/attribute name is not valid for an "
+                                 "attribute prefix here");
 const CSError MsgOperatorNeedsSignature(CSErr_Error, "CSVHDL0106",
                                         "An operator string must be supplied a signature to make "
                                         "an attribute reference");

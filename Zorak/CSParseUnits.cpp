@@ -20,6 +20,7 @@
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+#include "Zorak/CSDeclarationActions.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 
@@ -48,11 +49,6 @@ const CSError MsgConfigurationNamedAsEntity(CSErr_Abort, "CSVHDL0234",
                                             "-- '%s'");
 const CSError MsgDeferredNeverSet(CSErr_Error, "CSVHDL0278",
                                   "Deferred constant '%s' is never assigned a value");
-
-bool IsUnknownName(const CSSymbol *symbol)
-{
-    return symbol && symbol->IsName() && static_cast<const CSName *>(symbol)->IsUnknown();
-}
 
 // The header of a subprogram as the message names it.
 std::string HeaderText(const CSProcedureName *subprogram)

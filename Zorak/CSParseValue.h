@@ -8,6 +8,8 @@
 class CSActualParamBase;
 class CSActualParams;
 class CSAggElementArray;
+class CSBlockConf;
+class CSBlockConfArray;
 struct CSBindingIndication;
 class CSCompConf;
 class CSDesignUnit;
@@ -19,6 +21,7 @@ class CSSignature;
 class CSStatement;
 class CSStatementArray;
 class CSSymbol;
+class CSSymbolArray;
 class CSSymTable;
 class CSType;
 class CSTypeArray;
@@ -50,6 +53,9 @@ union CSParseValue {
     CSSymTable *scope;            // the region a subprogram body is declared in
     CSBindingIndication *binding; // a binding indication; owned
     CSCompConf *compConf;         // a component specification until it is registered; owned
+    CSSymbolArray *symbols;       // the targets of an attribute specification (ReleaseAttrTargets)
+    CSBlockConf *blockConf;       // a block configuration; owned
+    CSBlockConfArray *blockConfs; // a configuration level's block configurations; owned
 };
 static_assert(sizeof(CSParseValue) == sizeof(void *), "the semantic value is one machine word");
 

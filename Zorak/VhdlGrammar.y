@@ -20,8 +20,9 @@
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
-#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSConfiguration.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymbol.h"
 #include "Expressions/CSExpr.h"
 #include "VhdlTypes/CSName.h"
@@ -46,6 +47,9 @@
 static void yyerror(const char *message);
 template <class State>
 static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values, int count);
+
+// The entity class of the last entity specification, for its attribute specification.
+static int LastEntityClass = 0;
 
 #define UNBUILT(rule) (yyval = ReleaseRuleValues(yyssp + 1 - yylen, yyvsp + 1 - yylen, yylen))
 }
@@ -144,6 +148,14 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 %destructor { delete $$.stmts; } block_statement_part concurrent_statement_list
 %destructor { delete $$.stmts; } entity_statement_part entity_stmts_opt conditional_waves_opt
 %destructor { delete $$.stmts; } selected_waveforms
+/* The targets of an attribute specification; the placeholders among them are the list's. */
+%destructor { ReleaseAttrTarget($$.symbol); } entity_tag entity_designator
+%destructor { ReleaseAttrTargets($$.symbols); } entity_name_list entity_designator_list
+%destructor { ReleaseAttrTargets($$.symbols); } entity_specification
+/* Block configurations; the scope a block specification opened belongs to the unit. */
+%destructor { delete $$.blockConf; } block_specification block_configuration configuration_item
+%destructor { delete $$.blockConfs; } configuration_item_list
+%destructor { delete $$.expr; } index_specification
 /* Instances and configuration specifications: maps, label lists, binding indications; a
    component specification not yet bound, an instance not yet given its maps. */
 %destructor { delete $$.assocs; } generic_map_aspect_opt generic_map_aspect_semi_opt
@@ -335,7 +347,7 @@ association_list
     ;
 
 attribute_declaration
-    : ATTRIBUTE new_identifier ':' type_mark ';'            { UNBUILT(69); }
+    : ATTRIBUTE new_identifier ':' type_mark ';'            { TheParseContext.DeclareAttribute($2.name, $4.type); }
     ;
 
 type_attr
@@ -373,7 +385,8 @@ attribute_name
     ;
 
 attribute_specification
-    : ATTRIBUTE simple_name OF entity_specification IS expression ';'  { UNBUILT(80); }
+    : ATTRIBUTE simple_name OF entity_specification IS expression ';'
+        { TheParseContext.ApplyAttributeSpec($2.symbol, $4.symbols, $6.expr, LastEntityClass); }
     ;
 
 base_unit_declaration
@@ -411,7 +424,8 @@ binding_indication_semi_opt
     ;
 
 block_configuration
-    : FOR block_specification use_clause_list configuration_item_list END FOR ';'  { UNBUILT(92); }
+    : FOR block_specification use_clause_list configuration_item_list END FOR ';'
+        { $$.blockConf = TheParseContext.EndBlockConfiguration($2.blockConf, $4.blockConfs); }
     ;
 
 block_declarative_item
@@ -459,8 +473,10 @@ block_header
     ;
 
 block_specification
-    : any_name                                              { UNBUILT(119); }
-    | any_name '(' index_specification ')'                  { UNBUILT(120); }
+    : any_name
+        { $$.blockConf = TheParseContext.BeginBlockConfiguration($1.name, nullptr); }
+    | any_name '(' index_specification ')'
+        { $$.blockConf = TheParseContext.BeginBlockConfiguration($1.name, $3.expr); }
     ;
 
 block_statement
@@ -520,9 +536,16 @@ choices2
 
 comp_top_block_configuration
     : FOR any_name
-          { UNBUILT(141); }
+          {
+              CSCompConf *configuration = TheParseContext.OpenComponentConfiguration();
+              TheParseContext.BeginComponentBlockConfiguration(configuration, $2.name);
+          }
       use_clause_list configuration_item_list
-          { UNBUILT(142); }
+          {
+              CSCompConf *configuration = TheParseContext.OpenComponentConfiguration();
+              TheParseContext.EndComponentBlockConfiguration(configuration, $5.blockConfs);
+              $5.blockConfs = nullptr;
+          }
       END FOR ';'
         /* 143 */
     ;
@@ -534,11 +557,16 @@ comp_block_config
 
 component_configuration
     : FOR component_specification
-          { UNBUILT(146); CSSymTable::SetFakeScope(ComponentScopeOf($2.compConf)); }
+          { TheParseContext.BeginComponentConfiguration($2.compConf); }
       binding_indication_semi_opt
-          { UNBUILT(147); CSSymTable::SetFakeScope(nullptr); delete $2.compConf; $2.compConf = nullptr; delete $4.binding; $4.binding = nullptr; }
+          {
+              TheParseContext.EndComponentBinding($2.compConf, $4.binding);
+              $2.compConf = nullptr;
+              delete $4.binding;
+              $4.binding = nullptr;
+          }
       comp_block_config
-          { UNBUILT(148); }
+          { TheParseContext.EndComponentConfiguration(); }
       END FOR ';'
         /* 149 */
     ;
@@ -661,7 +689,11 @@ new_identifier2
 
 configuration_declaration
     : CONFIGURATION new_identifier2 OF primary_unit_name2 IS
-          { TheParseContext.BeginConfiguration($2.name, $4.unit); EnableNameLookup(); }
+          {
+              TheParseContext.BeginConfiguration($2.name, $4.unit);
+              TheParseContext.ForgetComponentConfigurations();
+              EnableNameLookup();
+          }
       configuration_declarative_part top_block_configuration
           { DisableNameLookup(); } /* 195 */
       END configuration_opt identifier_opt ';'
@@ -677,7 +709,7 @@ top_block_configuration
     : FOR any_name
           { TheParseContext.SetConfiguredArchitecture($2.name); }
       use_clause_list configuration_item_list
-          { UNBUILT(200); }
+          { TheParseContext.EndTopBlockConfiguration($5.blockConfs); $5.blockConfs = nullptr; }
       END FOR ';'
         /* 201 */
     ;
@@ -694,13 +726,15 @@ configuration_declarative_part
     ;
 
 configuration_item_list
-    : configuration_item_list configuration_item            { UNBUILT(207); }
-    | %empty                                                { UNBUILT(208); }
+    : configuration_item_list configuration_item
+        { $$.blockConfs = TheParseContext.AddConfigurationItem($1.blockConfs, $2.blockConf); }
+    | %empty                                                { $$.blockConfs = nullptr; }
     ;
 
 configuration_item
-    : block_configuration                                   { UNBUILT(209); }
-    | component_configuration                               { UNBUILT(210); }
+    : block_configuration                                   { $$ = $1; }
+    /* Component configurations are kept in the regions of their level. */
+    | component_configuration                               { $$.blockConf = nullptr; }
     ;
 
 configuration_specification
@@ -848,23 +882,23 @@ architecture_identifier_opt
     ;
 
 entity_class
-    : ENTITY                                                { UNBUILT(262); }
-    | ARCHITECTURE                                          { UNBUILT(263); }
-    | CONFIGURATION                                         { UNBUILT(264); }
-    | PROCEDURE                                             { UNBUILT(265); }
-    | FUNCTION                                              { UNBUILT(266); }
-    | PACKAGE                                               { UNBUILT(267); }
-    | VHDL_TYPE                                             { UNBUILT(268); }
-    | SUBTYPE                                               { UNBUILT(269); }
-    | CONSTANT                                              { UNBUILT(270); }
-    | SIGNAL                                                { UNBUILT(271); }
-    | VARIABLE                                              { UNBUILT(272); }
-    | COMPONENT                                             { UNBUILT(273); }
-    | LABEL                                                 { UNBUILT(274); }
-    | LITERAL                                               { UNBUILT(275); }
-    | UNITS                                                 { UNBUILT(276); }
-    | GROUP                                                 { UNBUILT(277); }
-    | VHDL_FILE                                             { UNBUILT(278); }
+    : ENTITY                                                { $$.code = CSTagEntity; }
+    | ARCHITECTURE                                          { $$.code = CSTagArchitecture; }
+    | CONFIGURATION                                         { $$.code = CSTagConfiguration; }
+    | PROCEDURE                                             { $$.code = CSTagProcedure; }
+    | FUNCTION                                              { $$.code = CSTagFunction; }
+    | PACKAGE                                               { $$.code = CSTagPackage; }
+    | VHDL_TYPE                                             { $$.code = CSTagType; }
+    | SUBTYPE                                               { $$.code = CSTagSubtype; }
+    | CONSTANT                                              { $$.code = CSTagConstant; }
+    | SIGNAL                                                { $$.code = CSTagSignal; }
+    | VARIABLE                                              { $$.code = CSTagVariable; }
+    | COMPONENT                                             { $$.code = CSTagComponent; }
+    | LABEL                                                 { $$.code = CSTagLabel; }
+    | LITERAL                                               { $$.code = CSTagLiteral; }
+    | UNITS                                                 { $$.code = CSTagUnits; }
+    | GROUP                                                 { $$.code = CSTagGroup; }
+    | VHDL_FILE                                             { $$.code = CSTagFile; }
     ;
 
 entity_class_entry
@@ -889,7 +923,12 @@ entity_declaration
       entity_declarative_part entity_stmts_opt
           { DisableNameLookup(); } /* 286 */
       END entity_opt identifier_opt ';'
-        { EnableNameLookup(); SetUnitStatements($8.stmts); TheParseContext.CheckEndLabel("Entity", $2.name, $12.name); }
+        {
+            EnableNameLookup();
+            SetUnitStatements($8.stmts);
+            TheParseContext.MarkVitalGenerics(dynamic_cast<CSEntity *>(CSCurrentUnit));
+            TheParseContext.CheckEndLabel("Entity", $2.name, $12.name);
+        }
     ;
 
 entity_stmts_opt
@@ -918,7 +957,7 @@ entity_declarative_item
     | use_clause                                            /* 304 */
     | group_template_declaration                            /* 305 */
     | group_declaration                                     /* 306 */
-    | error ';'                                             { UNBUILT(307); CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 entity_declarative_part
@@ -927,7 +966,11 @@ entity_declarative_part
     ;
 
 entity_designator
-    : entity_tag signature                                  { UNBUILT(310); }
+    : entity_tag signature
+        {
+            $$.symbol = TheParseContext.ApplyEntityDesignatorSignature($1.symbol, $2.signature);
+            delete $2.signature;
+        }
     ;
 
 entity_header
@@ -935,18 +978,22 @@ entity_header
     ;
 
 entity_name_list
-    : entity_designator_list                                { UNBUILT(312); }
-    | OTHERS                                                { UNBUILT(313); }
-    | ALL                                                   { UNBUILT(314); }
+    : entity_designator_list                                { $$ = $1; }
+    | OTHERS                                                { $$.symbols = AppendAttrTarget(nullptr, CSSymTable::Others); }
+    | ALL                                                   { $$.symbols = AppendAttrTarget(nullptr, CSSymTable::All); }
     ;
 
 entity_designator_list
-    : entity_designator_list ',' entity_designator          { UNBUILT(315); }
-    | entity_designator                                     { UNBUILT(316); }
+    : entity_designator_list ',' entity_designator          { $$.symbols = AppendAttrTarget($1.symbols, $3.symbol); }
+    | entity_designator                                     { $$.symbols = AppendAttrTarget(nullptr, $1.symbol); }
     ;
 
 entity_specification
-    : entity_name_list ':' entity_class                     { UNBUILT(317); }
+    : entity_name_list ':' entity_class
+        {
+            $$.symbols = TheParseContext.CheckAttrEntityClass($1.symbols, $3.code);
+            LastEntityClass = $3.code;
+        }
     ;
 
 entity_statement
@@ -973,13 +1020,15 @@ entity_statement_part
     ;
 
 entity_tag
-    : any_symbol                                            { UNBUILT(331); }
-    | IDENTIFIER                                            { UNBUILT(332); }
-    | LIBRARY_NAME                                          { UNBUILT(333); }
-    | NON_PACKAGE_NAME                                      { UNBUILT(334); }
-    | PACKAGE_NAME                                          { UNBUILT(335); }
-    | CHARACTER_LITERAL                                     { UNBUILT(336); }
-    | operator_symbol                                       { UNBUILT(337); }
+    : any_symbol                                            { $$.symbol = TheParseContext.MakeAttrTargetName($1.symbol); }
+    | IDENTIFIER
+        { $$.symbol = TheParseContext.MakeUnitAttrTargetName($1.text); FreeTokenText($1.text); }
+    | LIBRARY_NAME                                          { $$.symbol = TheParseContext.MakeUnitAttrTargetName(LibraryNameOf($1.library)); }
+    | NON_PACKAGE_NAME                                      { $$.symbol = TheParseContext.MakeUnitAttrTargetName(UnitNameOf($1.unit)); }
+    | PACKAGE_NAME                                          { $$.symbol = TheParseContext.MakeUnitAttrTargetName(UnitNameOf($1.unit)); }
+    | CHARACTER_LITERAL
+        { $$.symbol = TheParseContext.ReportBadAttrTarget($1.text); FreeTokenText($1.text); }
+    | operator_symbol                                       { $$.symbol = TheParseContext.LookupOperatorAttrTarget($1.name); }
     ;
 
 enumeration_literal
@@ -1196,9 +1245,10 @@ generic_map_aspect
     ;
 
 group_constituent
-    : complex_name                                          { UNBUILT(418); }
-    | operator_symbol                                       { UNBUILT(419); }
-    | CHARACTER_LITERAL                                     { UNBUILT(420); }
+    /* Group declarations are accepted and have no effect. */
+    : complex_name                                          { delete $1.expr; $$.expr = nullptr; }
+    | operator_symbol                                       { $$.expr = nullptr; }
+    | CHARACTER_LITERAL                                     { FreeTokenText($1.text); $$.expr = nullptr; }
     ;
 
 group_constituent_list
@@ -1242,7 +1292,7 @@ guarded_signal_specification
     ;
 
 identifier
-    : IDENTIFIER                                            { UNBUILT(440); }
+    : IDENTIFIER                                            { $$.name = InternText($1.text); }
     ;
 
 identifier_list
@@ -1290,8 +1340,8 @@ index_constraint_opt
     ;
 
 index_specification
-    : discrete_range                                        { UNBUILT(456); }
-    | expression                                            { UNBUILT(457); }
+    : discrete_range                                        { $$ = $1; }
+    | expression                                            { $$ = $1; }
     ;
 
 index_subtype_definition_list
@@ -1507,7 +1557,7 @@ package_body_declarative_item
     | use_clause                                            /* 548 */
     | group_template_declaration                            /* 549 */
     | group_declaration                                     /* 550 */
-    | error ';'                                             { UNBUILT(551); CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 package_body_declarative_part
@@ -1545,7 +1595,7 @@ package_declarative_item
     | use_clause                                            /* 571 */
     | group_template_declaration                            /* 572 */
     | group_declaration                                     /* 573 */
-    | error ';'                                             { UNBUILT(574); CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 package_declarative_part
@@ -1648,7 +1698,7 @@ process_declarative_item
     | use_clause                                            /* 620 */
     | group_template_declaration                            /* 621 */
     | group_declaration                                     /* 622 */
-    | error ';'                                             { UNBUILT(623); CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 process_declarative_part
@@ -1862,14 +1912,15 @@ signal_kind
     ;
 
 signal_list
-    : signal_name_list                                      { UNBUILT(714); }
-    | OTHERS                                                { UNBUILT(715); }
-    | ALL                                                   { UNBUILT(716); }
+    /* Disconnection specifications are reported as not supported. */
+    : signal_name_list                                      { $$.expr = nullptr; }
+    | OTHERS                                                { $$.expr = nullptr; }
+    | ALL                                                   { $$.expr = nullptr; }
     ;
 
 signal_name_list
-    : signal_name_list ',' complex_name                     { UNBUILT(717); }
-    | complex_name                                          { UNBUILT(718); }
+    : signal_name_list ',' complex_name                     { delete $3.expr; $$.expr = nullptr; }
+    | complex_name                                          { delete $1.expr; $$.expr = nullptr; }
     ;
 
 signature_ret
@@ -1949,7 +2000,7 @@ subprogram_declarative_item
     | use_clause                                            /* 749 */
     | group_template_declaration                            /* 750 */
     | group_declaration                                     /* 751 */
-    | error ';'                                             { UNBUILT(752); CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
     ;
 
 subprogram_declarative_part

@@ -9,10 +9,13 @@
 #include "LibraryCheck.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
+#include "VhdlTypes/CSConstant.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "ZorakProgramPath.h"
 
 namespace zorakkit {
@@ -90,6 +93,47 @@ ZorakResult RunZorak(const std::string &directory, const std::vector<std::string
     return {status, program.Output()};
 }
 
+namespace {
+
+// The marks the analyser leaves on VITAL entities and architectures, which the VHDL text
+// does not show: the levels, the negative-constraint flag and the VITAL generics.
+void PrintVitalMarks(std::ostream &out, const CSDesignUnit *unit)
+{
+    if (unit->GetType() == CSUnitArchitecture) {
+        const auto *architecture = static_cast<const CSArchitecture *>(unit);
+        if (architecture->IsVitalArch())
+            out << "-- vital architecture level " << architecture->GetArchVitalLevel() << "\n";
+        return;
+    }
+    const auto *entity = dynamic_cast<const CSEntity *>(unit);
+    if (!entity || !entity->IsVitalEntity())
+        return;
+    out << "-- vital entity level " << entity->GetEntityVitalLevel()
+        << (entity->HasNccGenerics() ? ", negative constraints" : "") << "\n-- vital generics:";
+    const CSFormalParams *generics = entity->GetGenerics();
+    for (int i = 0; generics && i < generics->GetSize(); ++i) {
+        const auto *generic = dynamic_cast<const CSGeneric *>(generics->GetAt(i)->GetName());
+        if (generic && generic->IsVitalGeneric())
+            out << " " << generic->GetNameStr();
+    }
+    out << "\n";
+}
+
+} // namespace
+
+std::vector<std::string> FixtureOptions(const std::string &text)
+{
+    static const std::regex line(R"(--\s*zorak options:([^\n]*))");
+    std::vector<std::string> options;
+    std::smatch found;
+    if (!std::regex_search(text, found, line))
+        return options;
+    std::istringstream words(found[1].str());
+    for (std::string word; words >> word;)
+        options.push_back(word);
+    return options;
+}
+
 std::string DumpLibraryUnits(const std::string &directory)
 {
     return korvantest::InLibraryChild(directory, [] {
@@ -115,6 +159,7 @@ std::string DumpLibraryUnits(const std::string &directory)
             }
             text << "-- unit " << name << "\n";
             unit->PrintVhdl(text);
+            PrintVitalMarks(text, unit);
         }
         return text.str();
     });

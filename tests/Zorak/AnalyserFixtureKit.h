@@ -37,9 +37,13 @@ struct ZorakResult {
 ZorakResult RunZorak(const std::string &directory, const std::vector<std::string> &files,
                      const std::vector<std::string> &options = {});
 
+// The options a fixture asks zorak for on a line "-- zorak options: -#b ...".
+std::vector<std::string> FixtureOptions(const std::string &text);
+
 // Every unit of the library work in the directory, read back in a fresh process as the
 // simulator reads it and printed with PrintVhdl: "-- unit <full name>" and its text, in
-// catalogue order; a unit the library refuses gives "-- refused <full name>" and the reports.
+// catalogue order, with the VITAL marks of entities and architectures as comments; a unit
+// the library refuses gives "-- refused <full name>" and the reports.
 std::string DumpLibraryUnits(const std::string &directory);
 
 // The fixture files: every "*.vhd" in the directories below tests/fixtures/Zorak/analysis,

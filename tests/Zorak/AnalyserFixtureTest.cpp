@@ -26,7 +26,7 @@ TEST_P(AnalyserFixture, ReportsExactlyTheAnnotatedDiagnostics)
     const std::string name = fs::path(source).filename().string();
     ASSERT_TRUE(korvantest::WriteFile(dir.File(name), text));
 
-    const zorakkit::ZorakResult run = zorakkit::RunZorak(dir.Path(), {name});
+    const zorakkit::ZorakResult run = zorakkit::RunZorak(dir.Path(), {name}, zorakkit::FixtureOptions(text));
     bool errors = false;
     const std::vector<Diagnostic> reported = zorakkit::ReportedDiagnostics(run.output, errors);
     EXPECT_EQ(zorakkit::DiagnosticText(zorakkit::ExpectedDiagnostics(text)),

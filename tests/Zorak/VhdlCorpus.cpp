@@ -68,10 +68,10 @@ package pkg_@ is
     end component comp_@;
     attribute keep : boolean;
     attribute keep of mask_@ : constant is true;
-    attribute keep of others : signal is false;
     alias top_@ : bit_vector(3 downto 0) is mask_@(7 downto 4);
     signal flag_@ : bit;
     signal bus_@ : std_logic bus;
+    attribute keep of others : signal is false;
     shared variable count_@ : integer := 0;
     group pair is (signal, signal <>);
     group both_@ : pair (flag_@, bus_@);
@@ -184,6 +184,7 @@ architecture rtl of ent_@ is
     begin
         return x + 1;
     end;
+    attribute keep : boolean;
     attribute keep of data : signal is true;
 begin
     seq_@ : process (clk, rst)
