@@ -145,11 +145,12 @@ std::string TextOf(const CSExpr *expr)
 // ---------------------------------------------------------------------------------------
 // Subtype checks and sensitivity, shared with the concurrent statements
 
-void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *value,
-                          const CSEId &checked)
+namespace {
+
+// The check of the scalar at checked against type; where places an internal error.
+void AddSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *where,
+                     const CSEId &checked)
 {
-    if (!type || !type->IsScalarType() || !type->NeedSubTypeCheck(value))
-        return;
     int opcode = -1;
     if (type == CSSymTable::NaturalType)
         opcode = CSOp_CheckNatural;
@@ -164,10 +165,19 @@ void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *va
     else if (type->IsRealType())
         opcode = CSOp_CheckValueReal;
     if (opcode < 0) {
-        CSError::InternalError(value, __FILE__, __LINE__, "Bad target of range check");
+        CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
         return;
     }
     info->AddCode(new CSDoubleCode(opcode, checked, type->GetEId()));
+}
+
+} // namespace
+
+void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *value,
+                          const CSEId &checked)
+{
+    if (type && type->IsScalarType() && type->NeedSubTypeCheck(value))
+        AddSubtypeCheck(info, type, value, checked);
 }
 
 namespace {
@@ -547,10 +557,12 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
     const CSEId whole = value ? value->CodeGen(info, nullptr, CSModeValue) : CSEId::NullId;
     int elementOpcode = CSOp_PosWord;
     int elementSlots = 1;
+    const CSType *valueElement = nullptr;
     if (!record) {
-        const CSType *element =
+        valueElement =
             type ? static_cast<const CSUCArrayType *>(type->GetBaseType())->GetElementType()
                  : nullptr;
+        const CSType *element = valueElement;
         if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTData_Byte) {
             elementOpcode = CSOp_PosByte;
         } else if (element && element->IsCompositeType()) {
@@ -587,6 +599,12 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
             info->AddCode(new CSTripleCode(elementOpcode, item, whole,
                                            ConstantWord(info, static_cast<DWORD>(i))));
         }
+        // LRM 93 8.5: each element's value must belong to the subtype of its target.
+        const CSType *source =
+            record ? static_cast<const CSRecordType *>(type)->GetFieldType(i) : valueElement;
+        if (elementType && elementType->IsScalarType() && source != elementType &&
+            !(source && source->IsSubTypeOf(elementType)))
+            AddSubtypeCheck(info, elementType, element, item);
         element->CodeGen(info, &item, CSModeStore);
         info->PopId(item.GetSlot());
     }

@@ -139,6 +139,39 @@ std::vector<const short *> SubprogramInstructions(const std::string &name)
     return instructions;
 }
 
+namespace {
+
+// The name of the record that owns unit, with the unit's index in the record's frame when
+// it is not the first; "?" and the number for a unit nobody owns.
+std::string UnitName(int unit)
+{
+    CSElabInfoBase *entry = CSElabInfoBase::GetElabInfo(unit);
+    if (!entry)
+        return "?" + std::to_string(unit);
+    std::string name = entry->GetParent()->GetName();
+    if (entry->GetUnitIndex() > 0)
+        name += "+" + std::to_string(entry->GetUnitIndex());
+    return name;
+}
+
+// Replaces every match of pattern in text: its group 1 is kept, the unit number of its
+// group 2 is written as the unit's name between open and close.
+std::string NameUnits(const std::string &text, const std::regex &pattern, const char *open,
+                      const char *close)
+{
+    std::string result;
+    auto rest = text.cbegin();
+    for (std::sregex_iterator match(text.cbegin(), text.cend(), pattern), done; match != done;
+         ++match) {
+        result.append(rest, (*match)[0].first);
+        result += (*match)[1].str() + open + UnitName(std::stoi((*match)[2].str())) + close;
+        rest = (*match)[0].second;
+    }
+    return result.append(rest, text.cend());
+}
+
+} // namespace
+
 std::string SubprogramListing(const std::string &name)
 {
     const std::vector<const short *> instructions = SubprogramInstructions(name);
@@ -146,9 +179,14 @@ std::string SubprogramListing(const std::string &name)
         return "";
     const short *first = instructions.front();
     const short *end = instructions.back() + CSInstructionLength(instructions.back());
-    // Pointer-table indices depend on what the process made before.
-    return std::regex_replace(Instructions(first, static_cast<int>(end - first)),
-                              std::regex(R"(\bp[0-9]+\b)"), "p*");
+    // Pointer-table indices and unit numbers depend on what the process made before: the
+    // one is hidden, the other written as the name of the unit's record (the unit word of
+    // a long storage operand, and the callee's unit that starts a call).
+    std::string text = std::regex_replace(Instructions(first, static_cast<int>(end - first)),
+                                          std::regex(R"(\bp[0-9]+\b)"), "p*");
+    text = NameUnits(text, std::regex(R"(\b(u)([0-9]+):)"), "(", "):");
+    return NameUnits(text, std::regex(R"(((?:^|\n)(?:NewProc|CallProc|CallRecursive) #)([0-9]+))"),
+                     "(", ")");
 }
 
 std::string LinesStartingWith(const std::string &text, const std::string &prefix)

@@ -34,7 +34,9 @@ std::string GlobalObjects();
 // sentinel; none when there is no such subprogram.
 std::vector<const short *> SubprogramInstructions(const std::string &name);
 // The same, one instruction a line as the disassembler writes it without the index column,
-// pointer operands as p*; "" when none.
+// pointer operands as p*, and unit numbers (of long storage operands and of the callee that
+// starts a call) as the name of the unit's record in parentheses, which does not depend on
+// the units made before in the process; "" when none.
 std::string SubprogramListing(const std::string &name);
 
 // The lines of text that start with prefix (a package's label, say), in order.

@@ -279,8 +279,9 @@ TEST(CSAnalysedElabFiles, TextioReportWrittenAndReadBack)
     ASSERT_NE(listing, std::string::npos) << text;
     treekit::ExpectGolden(text.substr(report + 12, listing - report - 12),
                           "elab/textio_report.txt");
-    // The table is made once in unit 0 and shared by every call.
-    EXPECT_TRUE(std::regex_search(text.substr(listing), std::regex("CreateUCArray[^\n]* u0:")))
+    // The table is made once in unit 0, the packages' record, and shared by every call.
+    EXPECT_TRUE(std::regex_search(text.substr(listing),
+                                  std::regex(R"(CreateUCArray[^\n]* u\(\*global\*\):)")))
         << text.substr(listing);
 }
 

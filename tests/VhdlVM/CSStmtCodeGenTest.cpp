@@ -110,6 +110,67 @@ TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
     ExpectValues("calls.vhd", {"arith", "results"}, ":work:results:", kCallValues);
 }
 
+// The constants of package assigned in aggregate_targets.vhd: variable assignments to
+// aggregates of variables, fields and elements, each element taking its own part of the
+// value, read before any of them is stored.
+const Value kAggregateTargetValues[] = {
+    {"record_positional_v", "34", "record aggregate of two variables"},
+    {"record_named_v", "12", "record aggregate with named fields in another order"},
+    {"record_fields_v", "65", "record aggregate of the fields of another record"},
+    {"record_swap_v", "21", "swap of two variables through a record value"},
+    {"field_swap_v", "87", "swap of two fields of one record"},
+    {"record_mixed_v", "5.5", "integer, REAL and bit fields"},
+    {"record_composite_field_v", "456", "an array field"},
+    {"array_positional_v", "789", "array aggregate of three variables"},
+    {"array_named_v", "312", "array aggregate with named choices out of order"},
+    {"array_from_other_bounds_v", "456", "value of a descending range at other bounds"},
+    {"array_swap_v", "321", "swap of two elements of one array"},
+    {"array_of_bits_v", "101", "elements of bytes"},
+    {"array_of_records_v", "1234", "elements that are records"},
+    {"record_from_call_v", "45", "a record returned by a call"},
+    {"array_named_from_descending_v", "123", "named choices matched by position, not index"},
+    {"narrowed_in_range_v", "3", "a field within the subtype of its target"},
+    {"bytes_in_range_v", "260", "an element at the bound of its target's subtype"},
+    {"two_of_two_v", "2", "a value of the target's length"},
+};
+
+TEST(CSStmtCodeGen, AggregateTargetsTakeTheElementsOfTheValue)
+{
+    ExpectValues("aggregate_targets.vhd", {"targets", "assigned"},
+                 ":work:assigned:", kAggregateTargetValues);
+}
+
+// An element of the value outside the subtype of its target, and a value of another length
+// than the aggregate, stop the elaboration at the assignment.
+TEST(CSStmtCodeGen, AggregateTargetsCheckEachElementAndTheLength)
+{
+    struct Case {
+        const char *call;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"narrowed(-1)", "Error: CSSIM0023: design.vhd: (line 165): Value -1 out of range "
+                         "(0, 2147483647)\n    At design.vhd: (line 165)\n"},
+        {"bytes(256)", "Error: CSSIM0023: design.vhd: (line 173): Value 256 out of range "
+                       "(0, 255)\n    At design.vhd: (line 173)\n"},
+        {"two_of(3)", "Error: CSSIM0016: design.vhd: (line 181): Aggregate on LHS needs 2 "
+                      "elements, got 3\n    At design.vhd: (line 181)\n"},
+    };
+    std::string vhdl = Fixture("aggregate_targets.vhd");
+    vhdl = vhdl.substr(0, vhdl.find("use work.targets.all;"));
+    for (const Case &c : cases) {
+        const elabtest::AnalysedRun run = ElaborateAnalysed(
+            vhdl + "use work.targets.all;\npackage vals is\n    constant c : integer := " + c.call +
+                ";\nend package vals;\n",
+            {"targets", "vals"});
+        ASSERT_EQ(run.analysis, "");
+        EXPECT_EQ(run.text.rfind(c.error, 0), 0u) << c.call << "\n" << run.text;
+        EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"),
+                  std::string::npos)
+            << run.text;
+    }
+}
+
 // The constants of package spelled in string_case.vhd: CASE on a string value.
 const Value kStringCaseValues[] = {
     {"add_v", "1", "a string choice"},
