@@ -12,6 +12,7 @@
 #include "Common/CSError.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
@@ -248,7 +249,7 @@ CSEId CSAggregateExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         return *target;
     }
 
-    const CSEId result = target ? *target : info->GetNextStackId(1);
+    const CSEId result = ExpressionsResultOf(info, target, 1);
     if (array)
         CodeGenArray(info, &result, 0, 0);
     else

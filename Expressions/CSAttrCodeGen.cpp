@@ -9,6 +9,7 @@
 #include "Common/CSGlobals.h"
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSName.h"
@@ -206,7 +207,7 @@ CSEId CSAttrExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
             CSError::InternalError(this, __FILE__, __LINE__, "unknown attribute");
             return CSEId();
         }
-        const CSEId result = target ? *target : info->GetNextStackId(wideResult ? 2 : 1);
+        const CSEId result = ExpressionsResultOf(info, target, wideResult ? 2 : 1);
         info->AddCode(new CSCodeTypeAttr(opcode, result, argument, typeOperand));
         argument.Done(info, m_argument, 0);
         return result;
@@ -281,7 +282,7 @@ CSEId CSAttrExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     int slots = wideResult ? 2 : 1;
     if (rangeResult)
         slots = wideRange ? 6 : 3;
-    const CSEId result = target ? *target : info->GetNextStackId(slots);
+    const CSEId result = ExpressionsResultOf(info, target, slots);
     if (runTime) {
         info->AddCode(new CSCodeBinaryOp(opcodes->runTime, result, source, argument));
     } else {
@@ -309,7 +310,7 @@ CSEId CSAttrExpr::CodeGenPathAttr(CSElabInfo *info, const CSEId *target)
                                "Attrs PATH_NAME/INSTANCE_NAME not allowed for expressions");
         return CSEId();
     }
-    const CSEId result = target ? *target : info->GetNextStackId(1);
+    const CSEId result = ExpressionsResultOf(info, target, 1);
     const int opcode = m_kind == CSAttrInstanceName ? CSOp_InstanceName : CSOp_PathName;
     info->AddCode(new CSCodeNameAttr(opcode, result, m_target));
     return result;
@@ -355,9 +356,7 @@ CSEId CSAttrExpr::CodeGenSimAttr(CSElabInfo *info, const CSEId *target)
     if (prefixType && prefixType->IsCompositeType())
         opcode += 2;
     const CSType *resultType = GetType();
-    const CSEId result =
-        target ? *target
-               : info->GetNextStackId(resultType && resultType->IsDoubleWordType() ? 2 : 1);
+    const CSEId result = ExpressionsResultOf(info, target, ExpressionsSlotsOf(resultType));
     if (signal) {
         info->AddCode(new CSCodeUnaryOp(opcode, result, signal->GetEId()));
         return result;

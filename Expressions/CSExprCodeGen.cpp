@@ -60,6 +60,11 @@ CSEId ExpressionsResultOf(CSElabInfo *info, const CSEId *target, int slots)
     return target ? *target : info->GetNextStackId(slots);
 }
 
+int ExpressionsSlotsOf(const CSType *type)
+{
+    return type && type->IsDoubleWordType() ? 2 : 1;
+}
+
 // ---------------------------------------------------------------------------------------
 // Literals
 
@@ -337,7 +342,7 @@ CSEId CSTypeConversion::CodeGen(CSElabInfo *info, const CSEId *target, int flags
         result = m_operand->CodeGen(info, target, flags);
     } else {
         const CSEId value = m_operand->CodeGen(info, nullptr, CSModeValue);
-        result = ExpressionsResultOf(info, target, to->IsDoubleWordType() ? 2 : 1);
+        result = ExpressionsResultOf(info, target, ExpressionsSlotsOf(to));
         info->AddCode(new CSDoubleCode(conversion, result, value));
         value.Done(info, m_operand, 0);
     }

@@ -10,6 +10,7 @@
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSName.h"
@@ -73,11 +74,6 @@ void WriteBack(CSElabInfo *info, CSExpr *actual, const OutValue &value, bool com
 void WriteBackLine(CSElabInfo *info, CSExpr *line, const CSEId &id)
 {
     WriteBack(info, line, {id, !IsName(line) && id.IsStackId()}, false);
-}
-
-int SlotsOf(const CSType *type)
-{
-    return type && type->IsDoubleWordType() ? 2 : 1;
 }
 
 // The file element type of a FILE formal.
@@ -163,7 +159,7 @@ void CodeGenTextioRead(CSElabInfo *info, CSFunctionCall *call)
     const CSEId lineId = line->CodeGen(info, nullptr, kModeValue);
     const CSType *type = value->GetType();
     const bool composite = type->IsCompositeType() != 0;
-    const OutValue valueOut = OutDestination(info, value, SlotsOf(type), composite);
+    const OutValue valueOut = OutDestination(info, value, ExpressionsSlotsOf(type), composite);
     CSExpr *good = actuals.size() > 2 ? actuals[2].actual : nullptr;
     if (good) {
         const OutValue goodOut = OutDestination(info, good, 1, false);
@@ -199,7 +195,7 @@ void CodeGenRead(CSElabInfo *info, CSFunctionCall *call)
     const CSEId file = actuals[0].actual->CodeGen(info, nullptr, kModeValue);
     const bool composite = element->IsCompositeType() != 0;
     CSExpr *value = actuals[1].actual;
-    const OutValue valueOut = OutDestination(info, value, SlotsOf(element), composite);
+    const OutValue valueOut = OutDestination(info, value, ExpressionsSlotsOf(element), composite);
     if (opcode == CSOp_FileReadUnc) {
         CSExpr *length = actuals[2].actual;
         const OutValue lengthOut = OutDestination(info, length, 1, false);

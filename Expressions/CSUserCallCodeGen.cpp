@@ -8,6 +8,7 @@
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -51,12 +52,6 @@ CSEId NextSlot(const CSEId &id)
     CSEId next = id;
     CSElabInfo::IncrementId(next, 1);
     return next;
-}
-
-// Where a function's result goes: the target, or a new stack item of its size.
-CSEId ResultLocation(CSElabInfo *info, const CSEId *target, const CSType *type)
-{
-    return target ? *target : info->GetNextStackId(IsDoubleWord(type) ? 2 : 1);
 }
 
 } // namespace
@@ -120,7 +115,8 @@ CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
         return CodeGenRecursive(info, target);
 
     const CSType *resultType = GetType();
-    const CSEId result = function ? ResultLocation(info, target, resultType) : CSEId();
+    const CSEId result =
+        function ? ExpressionsResultOf(info, target, ExpressionsSlotsOf(resultType)) : CSEId();
     info->AddCode(new CSCodeNewProc(unit));
     for (int i = 0; i < GetNumParams(); ++i)
         GetParam(i)->CodeGenIn(info, nullptr);
@@ -158,7 +154,8 @@ CSEId CSFunctionCall::CodeGenRecursive(CSElabInfo *info, const CSEId *target)
     const int unit = callee->GetElabUnitId();
     const bool function = callee->IsFunctionName() != 0;
     const CSType *resultType = GetType();
-    const CSEId result = function ? ResultLocation(info, target, resultType) : CSEId();
+    const CSEId result =
+        function ? ExpressionsResultOf(info, target, ExpressionsSlotsOf(resultType)) : CSEId();
 
     const int count = GetNumParams();
     std::vector<CSEId> items(static_cast<size_t>(count));

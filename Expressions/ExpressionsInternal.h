@@ -33,6 +33,9 @@ bool ExpressionsCharacterOf(const CSSymbol *literal, char &c);
 
 // Where a generated value of slots slots goes: the target, or a new stack item.
 CSEId ExpressionsResultOf(CSElabInfo *info, const CSEId *target, int slots);
+// The frame slots a value of the type takes: two for 64-bit values, else one (also without
+// a type).
+int ExpressionsSlotsOf(const CSType *type);
 
 // Refuses a damaged record of an archive.
 [[noreturn]] void ExpressionsRefuse();
