@@ -263,7 +263,7 @@ CSDesignUnit *BindingOfLabels(CSCompConf *configuration)
                 return false;
             }
             bound = specification->GetInstantiatedUnit();
-            // ENTITY e(a): the specification binds the architecture.
+            // ENTITY e(a): the configuration specification binds the architecture.
             if (bound && bound->GetType() == CSUnitEntity && specification->GetArchName())
                 bound = TheParseContext.FindEntityAspectUnit(bound, specification->GetArchName());
         } else {

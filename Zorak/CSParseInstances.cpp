@@ -255,7 +255,7 @@ void CSParseContext::ApplyBindingIndication(CSCompConf *configuration, CSBinding
         entity ? static_cast<const char *>(entity->GetPrimaryName()) : "";
     // LRM 93 5.2.1.2: the formals of a binding's maps are the entity's generics and ports;
     // the component's stand in while the entity's interface is not known.
-    CSNullExpr where; // the messages of the maps name the specification's line
+    CSNullExpr where; // the maps' messages name the configuration specification's line
     if (generics) {
         CheckGenericMap(entity ? entity->GetGenerics() : component->GetGenerics(), generics, &where,
                         name.c_str());
