@@ -33,6 +33,11 @@ void CSProcess::SetStatements(CSStatementArray *statements)
     VhdlStmtReplace(m_statements, statements);
 }
 
+void CSProcess::AddDriver(const CSExpr *target)
+{
+    VhdlStmtAddStaticPrefix(m_drivers, target);
+}
+
 CSStatementArray *CSProcess::Simplify()
 {
     if (m_statements)

@@ -2,6 +2,8 @@
 // analyser wraps in a process.
 #pragma once
 
+#include <vector>
+
 #include "VhdlStmt/CSStatement.h"
 
 class CSProcess : public CSStatement {
@@ -30,10 +32,18 @@ public:
     void SetSensitivity(CSExprArray *sensitivity);
     void SetStatements(CSStatementArray *statements);
 
+    // The driver list: the longest static prefixes of the targets the process assigns,
+    // none covering another. It grows while the body is generated and the prolog turns
+    // each entry into drivers. Entries point into the statements' targets.
+    void AddDriver(const CSExpr *target);
+    const std::vector<const CSExpr *> &GetDrivers() const { return m_drivers; }
+    void ClearDrivers() { m_drivers.clear(); }
+
 protected:
     CSProcess() = default; // dynamic creation
 
 private:
     CSExprArray *m_sensitivity = nullptr;     // signal names; owned
     CSStatementArray *m_statements = nullptr; // owned
+    std::vector<const CSExpr *> m_drivers;    // not copied: only a generation fills it
 };
