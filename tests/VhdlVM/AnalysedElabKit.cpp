@@ -12,7 +12,9 @@
 #include "Common/CSGlobals.h"
 #include "ElabTestKit.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
@@ -49,8 +51,28 @@ bool Load(const char *library, const std::string &unit)
     return true;
 }
 
+// The overrides of the pairs, as the simulator's front end makes them.
+void AddOverrides(CSGenericOverrides &list, const std::vector<Override> &overrides)
+{
+    for (const Override &override : overrides)
+        list.Add(new CSGenericOverride(override.name.c_str(), override.value.c_str()));
+}
+
+void ElaborateTop(CSDesignUnit *unit, const TopUnit &top)
+{
+    static CSGenericOverrides topOnly, all; // read by the inspection
+    AddOverrides(topOnly, top.g);
+    AddOverrides(all, top.G);
+    if (auto *configuration = dynamic_cast<CSConfiguration *>(unit))
+        configuration->TopElaborate(nullptr, &topOnly, &all);
+    else if (auto *architecture = dynamic_cast<CSArchitecture *>(unit))
+        architecture->TopElaborate(nullptr, nullptr, &topOnly, &all);
+}
+
+// The reports of the elaboration, then inspect's text (or the "*global*" objects). With a
+// top unit, it is elaborated after the packages with the overrides.
 std::string ElaborateInChild(const std::vector<std::string> &packages,
-                             const std::function<std::string()> &inspect)
+                             const std::function<std::string()> &inspect, const TopUnit *top)
 {
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
@@ -67,11 +89,16 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
             return "package " + name + " is not in work\n";
         Load("work", name + "(body)");
     }
+    CSDesignUnit *unit = top ? CSLibraries::FindUnit("work", top->name.c_str()) : nullptr;
+    if (top && !unit)
+        return "unit " + top->name + " is not in work\n";
     // Run-time errors write the VHDL call stack to the standard output.
     std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
     korvantest::ScopedThrowingExit exitThrows;
     try {
         CSLibraries::ElaboratePackages();
+        if (unit)
+            ElaborateTop(unit, *top);
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
     } catch (const korvantest::ExitCalled &exit) {
@@ -86,10 +113,7 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     return text;
 }
 
-} // namespace
-
-AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
-                              const std::function<std::string()> &inspect)
+AnalysedRun Analyse(const std::string &vhdl, const std::function<std::string()> &child)
 {
     korvantest::TempDir dir;
     if (!korvantest::WriteFile(dir.File("design.vhd"), vhdl))
@@ -102,10 +126,39 @@ AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::st
     const std::string text = korvantest::RunInChildForText(
         [&] {
             std::filesystem::current_path(dir.Path());
-            return ElaborateInChild(packages, inspect);
+            return child();
         },
         kWatchdogSeconds);
     return {"", text};
+}
+
+} // namespace
+
+AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
+                                 const std::function<std::string()> &inspect)
+{
+    return Analyse(vhdl, [&] {
+        return ElaborateInChild(
+            {}, inspect ? inspect : [] { return TopObjects(); }, &top);
+    });
+}
+
+std::string TopObjects()
+{
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (record->IsArch() && !record->GetHierParent()) {
+            std::ostringstream objects;
+            record->PrintObjects(objects);
+            return objects.str();
+        }
+    }
+    return "";
+}
+
+AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
+                              const std::function<std::string()> &inspect)
+{
+    return Analyse(vhdl, [&] { return ElaborateInChild(packages, inspect, nullptr); });
 }
 
 std::string GlobalObjects()

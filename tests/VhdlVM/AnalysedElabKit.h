@@ -27,6 +27,27 @@ struct AnalysedRun {
 AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
                               const std::function<std::string()> &inspect = {});
 
+// One generic override as the simulator's front end hands it over: name and value
+// lower-cased unless quoted, both trimmed.
+struct Override {
+    std::string name, value;
+};
+// The top unit of an elaboration ("e(a)" or a configuration's name) and its -g and -G
+// overrides.
+struct TopUnit {
+    std::string name;
+    std::vector<Override> g, G;
+};
+
+// Analyses vhdl as ElaborateAnalysed does; the child elaborates the packages that the top
+// unit needs and then the top unit, and appends inspect's text (by default the top
+// record's objects) to the reports.
+AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
+                                 const std::function<std::string()> &inspect = {});
+
+// The objects of the top architecture's record with their values, one a line.
+std::string TopObjects();
+
 // The objects of "*global*" with their values, one a line; "" before any elaboration.
 std::string GlobalObjects();
 
