@@ -27,7 +27,14 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTComposite.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSTTable.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
 
 namespace elabtest {
 
@@ -58,15 +65,66 @@ void AddOverrides(CSGenericOverrides &list, const std::vector<Override> &overrid
         list.Add(new CSGenericOverride(override.name.c_str(), override.value.c_str()));
 }
 
+// The run-time signal of a signal of the top record: the one before its value slot, or for
+// a composite the signal that owns the composite.
+CSRTSignal *RunTimeSignal(const CSSignal *signal)
+{
+    const CSType *type = signal->GetType();
+    if (type && type->IsScalarType())
+        return CSElabInfo::GetSignalScalar(signal->GetEId());
+    const CSRTComposite *value = CSElabInfo::GetCompositeValueById(signal->GetEId());
+    return dynamic_cast<CSRTSignal *>(value->GetSigOwner());
+}
+
+void ListSignal(const CSSymbol *symbol)
+{
+    const auto *signal = dynamic_cast<const CSSignal *>(symbol);
+    if (!signal || dynamic_cast<const CSImplicitSignal *>(signal) || signal->GetEId().IsNull())
+        return;
+    if (CSRTSignal *column = RunTimeSignal(signal))
+        CSRTKernel::Monitor->Add(new CSRTListMonitorItem(column, signal->GetNameStr()));
+}
+
+void ListTopSignals(const CSArchitecture *top)
+{
+    const CSFormalParams *ports = top->GetPorts();
+    for (int i = 0; ports && i < ports->GetSize(); ++i)
+        ListSignal(ports->GetName(i));
+    const CSSymHash *symbols = top->GetSymbolTable()->GetLocalSymbols();
+    for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
+        if (!dynamic_cast<const CSPort *>(symbols->GetAt(i)))
+            ListSignal(symbols->GetAt(i));
+    }
+}
+
+// Runs the elaborated design to the time with the top's signals listed.
+void RunTop(CSArchitecture *top, const std::string &until)
+{
+    ListTopSignals(top);
+    CSRTKernel::PrepareRun();
+    CSRTKernel::SetSimStopTime(CSAdjustToResolution(CSType::ParseTime(until.c_str(), nullptr)));
+    try {
+        CSRTKernel::Run();
+    } catch (const CException &) {
+        std::cout << "-- the run ended by its exception\n";
+    }
+    CSRTKernel::FlushOutputs();
+}
+
 void ElaborateTop(CSDesignUnit *unit, const TopUnit &top)
 {
+    CSGlobalOptionNoWireOpt = top.noWireOpt ? 1 : 0;
+    CSGlobalOptionNoIfOpt = top.noIfOpt ? 1 : 0;
     static CSGenericOverrides topOnly, all; // read by the inspection
     AddOverrides(topOnly, top.g);
     AddOverrides(all, top.G);
+    CSElabInfo *record = nullptr;
     if (auto *configuration = dynamic_cast<CSConfiguration *>(unit))
-        configuration->TopElaborate(nullptr, &topOnly, &all);
+        record = configuration->TopElaborate(nullptr, &topOnly, &all);
     else if (auto *architecture = dynamic_cast<CSArchitecture *>(unit))
-        architecture->TopElaborate(nullptr, nullptr, &topOnly, &all);
+        record = architecture->TopElaborate(nullptr, nullptr, &topOnly, &all);
+    if (record && !top.runUntil.empty() && CSError::ErrorCount == 0)
+        RunTop(record->GetArch(), top.runUntil);
 }
 
 // The reports of the elaboration, then inspect's text (or the "*global*" objects). With a
@@ -95,6 +153,9 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     // Run-time errors write the VHDL call stack to the standard output.
     std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
     korvantest::ScopedThrowingExit exitThrows;
+    // The monitor comes before the design's processes, as in the simulator.
+    if (top && !top->runUntil.empty())
+        CSRTKernel::CreateMonitorProcess();
     try {
         CSLibraries::ElaboratePackages();
         if (unit)
@@ -140,6 +201,14 @@ AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
     return Analyse(vhdl, [&] {
         return ElaborateInChild(
             {}, inspect ? inspect : [] { return TopObjects(); }, &top);
+    });
+}
+
+AnalysedRun RunAnalysedTop(const std::string &vhdl, const TopUnit &top)
+{
+    return Analyse(vhdl, [&] {
+        return ElaborateInChild(
+            {}, [] { return "-- list\n" + korvantest::ReadFile("velmar.lst"); }, &top);
     });
 }
 
