@@ -61,8 +61,8 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     const std::string design = entry.name + ".vhd";
     ASSERT_TRUE(korvantest::WriteFile(dir.File(design),
                                       korvantest::ReadFile(RegressRoot() + "/" + design)));
-    const maxeltest::Run analysed = maxeltest::RunIn(dir.Path(), maxeltest::ZorakPath(),
-                                                     {"-s", design});
+    const maxeltest::Run analysed =
+        maxeltest::RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", design});
     ASSERT_EQ(analysed.status, 0) << analysed.output;
     std::vector<std::string> args{"-s"};
     args.insert(args.end(), entry.options.begin(), entry.options.end());

@@ -20,8 +20,11 @@
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
@@ -32,9 +35,6 @@
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
 #include "VhdlVM/CSTTable.h"
-#include "VhdlTypes/CSFormalParams.h"
-#include "VhdlTypes/CSSignal.h"
-#include "VhdlTypes/CSType.h"
 
 namespace elabtest {
 
