@@ -274,6 +274,31 @@ TEST_F(MaxelTopUnit, AnEntityStandsForItsLastArchitectureAndAConfigurationForIts
     }
 }
 
+TEST(MaxelExport, TheHiddenExportOptionWritesTheArchitectureBeforeAndAfterSpecialisation)
+{
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("gen.vhd"),
+                                      "entity gen is\n  generic (n : integer := 2);\nend gen;\n"
+                                      "architecture a of gen is\nbegin\n"
+                                      "  g : for i in 1 to n generate\n"
+                                      "    signal s : bit;\n  begin\n  end generate g;\n"
+                                      "end a;\n"));
+    ASSERT_EQ(RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", "gen.vhd"}).status, 0);
+    const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), {"-s", "-.ex", "-gn=3", "gen"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string before = korvantest::ReadFile(dir.File("gen(a)-0.ext0"));
+    const std::string after = korvantest::ReadFile(dir.File("gen(a)-0.ext"));
+    EXPECT_NE(before.find("g:FOR i IN 1 TO n GENERATE"), std::string::npos) << before;
+    EXPECT_EQ(before.find("BLOCK"), std::string::npos) << before;
+    // The generic's value is its default now, and the generate is one block an iteration.
+    EXPECT_NE(after.find("n:IN integer := 3"), std::string::npos) << after;
+    EXPECT_EQ(after.find("GENERATE"), std::string::npos) << after;
+    const size_t first = after.find("g(1):BLOCK");
+    const size_t second = after.find("g(2):BLOCK");
+    const size_t third = after.find("g(3):BLOCK");
+    EXPECT_TRUE(first < second && second < third && third != std::string::npos) << after;
+}
+
 TEST_F(MaxelTopUnit, LibrarySetUpErrorsStopTheRunBeforeAnyUnitIsRead)
 {
     struct Case {
