@@ -149,6 +149,8 @@ private:
     void Expand(const WalkItem &item)
     {
         CSStatement *statement = item.statement;
+        if (CSGlobalDebugLevel > 3)
+            std::cout << "Ln1: " << (statement ? statement->GetLineNo() : 0) << std::endl;
         if (!statement) {
             WalkStatements(item.list, item.conf);
             return;
@@ -194,6 +196,8 @@ private:
         const int count = list ? list->GetSize() : 0;
         for (int i = 0; i < count; ++i) {
             CSStatement *statement = list->GetAt(i);
+            if (CSGlobalDebugLevel > 3)
+                std::cout << "Ln2: " << statement->GetLineNo() << std::endl;
             if (auto *forGenerate = dynamic_cast<CSForGenerate *>(statement)) {
                 forGenerate->GenerateProlog(m_record);
                 m_queue.push_back({list, statement, conf});
@@ -252,6 +256,7 @@ private:
             std::snprintf(label, sizeof label, "%ld", value);
             const std::string text = std::string(LabelOf(generate)) + "(" + label + ")";
             CSBlockStmt *block = generate->GenerateBlock(text.c_str(), static_cast<int>(value));
+            block->SetSourceLine(generate);
             item.list->Add(block);
             m_queue.push_back({item.list, block, confs[static_cast<size_t>(i)]});
         }
