@@ -414,7 +414,10 @@ void CSArchitecture::Specialize(CSBlockConf *conf, const CSGenericOverrides *G)
     if (CSGlobalExportSpecialized)
         ExportUnit(this, "-" + std::to_string(ExportedBefore++) + ".ext0");
 
+    // The entity's region (interface and declarations), then the architecture's own.
     if (CSSymTable *region = GetSymbolTable())
+        region->Elaborate(record, 1);
+    if (CSSymTable *region = GetThisUnitSymTable(); region && region != GetSymbolTable())
         region->Elaborate(record, 1);
     Specializer(this, record, G).Run(conf);
 

@@ -90,7 +90,7 @@ void ListTopSignals(const CSArchitecture *top)
     const CSFormalParams *ports = top->GetPorts();
     for (int i = 0; ports && i < ports->GetSize(); ++i)
         ListSignal(ports->GetName(i));
-    const CSSymHash *symbols = top->GetSymbolTable()->GetLocalSymbols();
+    const CSSymHash *symbols = top->GetThisUnitSymTable()->GetLocalSymbols();
     for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
         if (!dynamic_cast<const CSPort *>(symbols->GetAt(i)))
             ListSignal(symbols->GetAt(i));

@@ -229,6 +229,7 @@ TEST(TopElaborate, GeneratesBecomeOneBlockPerIterationInRangeOrder)
 {
     const std::string design = "entity gen is\n  generic (n : integer := 3);\nend entity gen;\n"
                                "architecture a of gen is\n"
+                               "  signal own : integer := n * 7;\n"
                                "begin\n"
                                "  g: for i in n downto 1 generate\n"
                                "    signal s : integer := i * 10;\n"
@@ -261,7 +262,7 @@ TEST(TopElaborate, GeneratesBecomeOneBlockPerIterationInRangeOrder)
     EXPECT_EQ(labels, "d g(3) g(2) g(1)") << run.text;
     // Each block's region is labelled with its iteration and holds its own copy of the
     // parameter; the inner generate is unrolled inside each outer block.
-    std::string objects = "n = 3\ndk = 6\n";
+    std::string objects = "n = 3\nown = 21\ndk = 6\n";
     for (int i = 3; i >= 1; --i) {
         objects += "g(" + std::to_string(i) + ")i = " + std::to_string(i) + "\n";
         objects += "g(" + std::to_string(i) + ")s = " + std::to_string(i * 10) + "\n";
