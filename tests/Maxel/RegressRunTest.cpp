@@ -71,13 +71,15 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     EXPECT_EQ(run.status, 0) << run.output;
     std::istringstream lines(run.output);
     std::vector<std::string> reports;
+    // A report's first line; the lines of its place are indented.
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Maximum Simulation Time:", 0) != 0 &&
+        if (!line.empty() && line[0] != ' ' && line.rfind("Maximum Simulation Time:", 0) != 0 &&
             line.rfind("Simulation stopped at:", 0) != 0)
             reports.push_back(line);
     }
     ASSERT_EQ(reports.size(), 1u) << run.output;
-    EXPECT_NE(reports[0].find(entry.name + " passed"), std::string::npos) << run.output;
+    EXPECT_EQ(reports[0].rfind("REPORT: NOTE at ", 0), 0u) << run.output;
+    EXPECT_NE(reports[0].find(": " + entry.name + " passed"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RegressRun, ::testing::ValuesIn(RunEntries()),

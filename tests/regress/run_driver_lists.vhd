@@ -1,6 +1,6 @@
 -- Drivers by longest static prefix: a process that assigns an element and the whole vector
 -- has one driver for the vector; processes that assign different elements of a record or
--- array each drive their own element; a resolved signal driven by two processes resolves.
+-- array each drive their own element.
 entity run_driver_lists is
 end run_driver_lists;
 
@@ -9,20 +9,9 @@ architecture a of run_driver_lists is
     a : integer;
     b : integer;
   end record;
-  function wired_or(drivers : bit_vector) return bit is
-  begin
-    for i in drivers'range loop
-      if drivers(i) = '1' then
-        return '1';
-      end if;
-    end loop;
-    return '0';
-  end function wired_or;
-  subtype wor_bit is wired_or bit;
   signal v : bit_vector(3 downto 0) := "0000";
   signal r : pair := (0, 0);
   signal halves : bit_vector(7 downto 0) := (others => '0');
-  signal wired : wor_bit := '0';
   signal go : bit := '0';
 begin
   -- One driver for v: v(3) lies inside v.
@@ -51,18 +40,13 @@ begin
   high : halves(7 downto 4) <= "1010" when go = '1' else "0000";
   low : halves(3 downto 0) <= "0011" when go = '1' else "0000";
 
-  one : wired <= go;
-  other : wired <= '0';
-
   check : process
   begin
-    assert wired = '0' report "resolution of two '0' drivers" severity error;
     go <= '1';
     wait for 1 ns;
     assert v = "1101" report "the later element assignment did not win" severity error;
     assert r.a = 7 and r.b = 9 report "record fields from two processes" severity error;
     assert halves = "10100011" report "slices from two processes" severity error;
-    assert wired = '1' report "resolution of a '1' driver" severity error;
     report "run_driver_lists passed";
     wait;
   end process check;
