@@ -1,0 +1,426 @@
+// Signal assignments of analysed processes: the code of each delay and target form, the
+// processes' driver lists, the signal actuals of procedure calls, the IF statements that
+// become conditional instructions, and CSVHE0023. The processes of the fixture's
+// architecture are generated one by one into the architecture's record, each as the
+// enclosing process of its statements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AnalysedElabKit.h"
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "ElabTestKit.h"
+#include "TestSupport.h"
+#include "TreeKit.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSProcess.h"
+#include "VhdlStmt/VhdlStmtInternal.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlVM/CSElabInfo.h"
+
+namespace {
+
+using elabtest::ElaborateAnalysed;
+
+constexpr const char *kFixture = "elab/signal_assignments.vhd";
+
+// The code of the current section of record, one instruction a line, pointer operands as
+// "p*"; the section is emptied.
+std::string TakeListing(CSElabInfo *record)
+{
+    record->GenCode();
+    CArray<short, short> &code = *record->GetCodeForCurSection();
+    std::string text = elabtest::Instructions(code.GetData(), code.GetSize() - 1);
+    code.RemoveAll();
+    std::string result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        for (size_t at = line.find(" p"); at != std::string::npos; at = line.find(" p", at + 1)) {
+            size_t end = at + 2;
+            while (end < line.size() && isdigit(static_cast<unsigned char>(line[end])))
+                ++end;
+            if (end > at + 2)
+                line.replace(at + 2, end - at - 2, "*");
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+void GenerateStatements(CSStatementArray *statements, CSElabInfo *record)
+{
+    for (int i = 0; statements && i < statements->GetSize(); ++i) {
+        CSStatement *statement = statements->GetAt(i);
+        if (CSSymTable *scope = statement->GetSymTable())
+            scope->Elaborate(record, 1);
+        statement->StmtCodeGen(record, nullptr);
+    }
+}
+
+// In the child: the architecture's declarations elaborated into a record of its own, then
+// for each process "-- <label>", its body's code, "epilog:" and the epilog's code when it
+// has any, and "drivers:" with its driver list. A process's declarations are elaborated
+// with the process as the enclosing one unless withoutProcess, which leaves the
+// subprograms declared there without an enclosing process.
+std::string ProcessesOf(bool withoutProcess)
+{
+    auto *arch = dynamic_cast<CSArchitecture *>(CSLibraries::FindUnit("work", "sa(a)"));
+    if (!arch)
+        return "no architecture sa(a)\n";
+    auto *record = new CSElabInfo(arch->GetSymbolTable(), 0, "sa", 0);
+    record->SetArch(arch);
+    record->SetCurCodeSection(CSSection_Prolog);
+    // The entity's region, then the architecture's own.
+    arch->GetSymbolTable()->Elaborate(record, 1);
+    arch->GetThisUnitSymTable()->Elaborate(record, 1);
+    record->ConsumePrologCode();
+    std::string text;
+    CSStatementArray *statements = arch->GetStatements();
+    for (int i = 0; statements && i < statements->GetSize(); ++i) {
+        auto *process = dynamic_cast<CSProcess *>(statements->GetAt(i));
+        if (!process)
+            continue;
+        text += std::string("-- ") + process->GetLabel()->GetNameStr() + "\n";
+        record->SetEnclosingProcess(withoutProcess ? nullptr : process);
+        record->SetCurCodeSection(CSSection_Prolog);
+        if (CSSymTable *scope = process->GetSymTable())
+            scope->Elaborate(record, 1);
+        record->ConsumePrologCode();
+        record->SetEnclosingProcess(process);
+        record->SetCurCodeSection(CSSection_Body);
+        GenerateStatements(process->GetStatements(), record);
+        text += TakeListing(record);
+        if (!record->IsSectionEmpty(CSSection_Epilog)) {
+            record->SetCurCodeSection(CSSection_Epilog);
+            text += "epilog:\n" + TakeListing(record);
+        }
+        text += "drivers:";
+        for (const CSExpr *driver : process->GetDrivers())
+            text += " " + VhdlStmtText(driver);
+        text += "\n";
+        process->ClearDrivers();
+        record->SetEnclosingProcess(nullptr);
+    }
+    return text;
+}
+
+// The same, with what was reported while generating (an internal error ends it).
+std::string GenerateProcesses(bool withoutProcess)
+{
+    std::ostringstream reports;
+    CSError::InstallStream(&reports);
+    std::string text;
+    try {
+        text = ProcessesOf(withoutProcess);
+    } catch (const korvantest::ExitCalled &exit) {
+        text = "-- the run ended with status " + std::to_string(exit.status) + "\n";
+    }
+    CSError::UnInstallStream();
+    return reports.str() + text;
+}
+
+// What the child wrote, by process label: the lines after "-- <label>" up to the next.
+std::map<std::string, std::string> ByProcess(const std::string &text)
+{
+    std::map<std::string, std::string> sections;
+    std::istringstream lines(text);
+    std::string *current = nullptr;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 3, "-- ") == 0)
+            current = &sections[line.substr(3)];
+        else if (current)
+            *current += line + "\n";
+    }
+    return sections;
+}
+
+// The opcode names of a section's listing before its epilog, blank-separated.
+std::string Opcodes(const std::string &section)
+{
+    std::istringstream lines(section.substr(0, section.find("epilog:")));
+    std::string names;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 8, "drivers:") == 0)
+            break;
+        names += (names.empty() ? "" : " ") + line.substr(0, line.find(' '));
+    }
+    return names;
+}
+
+// The subprograms of package sigs whose RETURN statements select their value.
+const char *const kSubprograms[] = {"pick", "pick_real", "pick_vector", "pick_natural", "leave"};
+
+// In the child: the processes, then "-- <name>" and the code of each subprogram of
+// kSubprograms.
+std::string ProcessesAndSubprograms(bool withoutProcess)
+{
+    std::string text = GenerateProcesses(withoutProcess);
+    for (const char *name : kSubprograms)
+        text += std::string("-- ") + name + "\n" + elabtest::SubprogramListing(name);
+    return text;
+}
+
+struct Generated {
+    std::string text;
+    std::map<std::string, std::string> sections;
+};
+
+Generated Generate(bool noIfOpt, bool withoutProcess = false)
+{
+    // The child that elaborates inherits the switch.
+    const int saved = std::exchange(CSGlobalOptionNoIfOpt, noIfOpt ? 1 : 0);
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(elabtest::FixtureText(kFixture), {"sigs"},
+                          [=] { return ProcessesAndSubprograms(withoutProcess); });
+    CSGlobalOptionNoIfOpt = saved;
+    EXPECT_EQ(run.analysis, "");
+    return {run.text, ByProcess(run.text)};
+}
+
+class CSSignalAssignCodeGen : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        optimised = new Generated(Generate(false));
+        plain = new Generated(Generate(true));
+    }
+    static void TearDownTestSuite()
+    {
+        delete optimised;
+        delete plain;
+        optimised = plain = nullptr;
+    }
+    static Generated *optimised;
+    static Generated *plain;
+};
+
+Generated *CSSignalAssignCodeGen::optimised = nullptr;
+Generated *CSSignalAssignCodeGen::plain = nullptr;
+
+struct CodeCase {
+    const char *section;
+    std::string opcodes;
+    const char *what;
+};
+
+void ExpectOpcodes(const Generated &generated, const CodeCase &c)
+{
+    const auto found = generated.sections.find(c.section);
+    ASSERT_NE(found, generated.sections.end()) << c.section << "\n" << generated.text;
+    EXPECT_EQ(Opcodes(found->second), c.opcodes) << c.section << ": " << c.what << "\n"
+                                                 << found->second;
+}
+
+// The instructions of a process's body before its final WAIT.
+constexpr const char *kWaitForever = " WaitSensStart Wait ResetWait";
+
+std::string Body(const char *opcodes)
+{
+    return std::string(opcodes) + kWaitForever;
+}
+
+TEST_F(CSSignalAssignCodeGen, DelayMechanismsAndTargetForms)
+{
+    const CodeCase cases[] = {
+        {"positive_delay", Body("Marker DelayUnchecked DriveInt ClearSimFlags"),
+         "a positive literal delay needs no check"},
+        {"rejecting", Body("Marker Reject Delay DriveInt ClearSimFlags"),
+         "REJECT: the first delay is checked against the limit"},
+        {"transporting", Body("Marker Transport Delay DriveInt ClearSimFlags"), "TRANSPORT"},
+        {"no_delay", Body("Marker DriveInt Marker DriveInt"),
+         "no AFTER, and AFTER 0 ns: no delay instruction, no 950"},
+        {"three_elements",
+         Body("Marker DriveInt DelayNext DriveInt DelayNext DriveInt ClearSimFlags"),
+         "later elements must come later"},
+        {"computed_delay", Body("Marker Delay DriveInt ClearSimFlags"),
+         "a computed delay is checked at run time"},
+        {"fill", Body("Marker DriveArrayElements"), "(OTHERS => '1') onto a composite"},
+        {"slice", Body("Marker MakeSlice AssignComposite ReleaseComposite"),
+         "a composite target that is no simple name"},
+        {"whole_record",
+         Body("Marker CreateRecord FieldWordWrite FieldWordWrite AssignComposite "
+              "ReleaseComposite"),
+         "a record aggregate onto a record signal"},
+        {"aggregate_target", Body("Marker CheckAggLengthLHS PosByte DriveInt PosByte DriveInt"),
+         "an aggregate target: each element driven"},
+        {"null_scalar", Body("Marker DriveInt DelayNext DriveNull ClearSimFlags"),
+         "a null transaction after a value"},
+        {"null_slice",
+         Body("Marker MakeSlice AssignComposite ReleaseComposite DelayNext MakeSlice "
+              "NullComposite ReleaseComposite ClearSimFlags"),
+         "a null transaction on a composite that is no simple name"},
+        {"checked", Body("Marker DriveInt DelayNext DriveInt ClearSimFlags Marker DriveInt"),
+         "a scalar target of a narrower subtype"},
+    };
+    for (const CodeCase &c : cases)
+        ExpectOpcodes(*optimised, c);
+    korvantest::ExpectGolden(optimised->text,
+                             std::string(KORVAN_FIXTURES) + "/elab/signal_assignments.txt");
+}
+
+// The range check of a signal's driving values is attached once per statement, before the
+// run, and only where a value may lie outside the target's subtype.
+TEST_F(CSSignalAssignCodeGen, RangeCheckSetUpInTheEpilog)
+{
+    struct Case {
+        const char *process;
+        int optimised, plain; // 886 instructions
+        const char *what;
+    } cases[] = {
+        {"checked", 1, 1, "n <= i, i after 1 ns; then n <= 3: once"},
+        {"checked_element", 0, 0, "a BIT element"},
+        {"if_checked", 1, 2, "literals into a subtype with a computed bound, once per statement"},
+        {"if_literals", 0, 0, "BIT literals"},
+    };
+    for (const Case &c : cases) {
+        for (const Generated *generated : {optimised, plain}) {
+            const std::string &section = generated->sections.at(c.process);
+            const size_t epilog = section.find("epilog:\n");
+            std::string lines;
+            if (epilog != std::string::npos)
+                lines = section.substr(epilog + 8, section.find("drivers:") - epilog - 8);
+            const int count = generated == optimised ? c.optimised : c.plain;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), count)
+                << c.process << ": " << c.what << "\n"
+                << section;
+            // Each on the signal's own slot, the one the body drives.
+            std::istringstream each(lines);
+            for (std::string line; std::getline(each, line);) {
+                const std::string slot = line.substr(line.find(' ') + 1);
+                EXPECT_EQ(line.compare(0, 13, "SubtypeCheck "), 0) << line;
+                EXPECT_NE(section.find("Int " + slot + ","), std::string::npos) << section;
+            }
+        }
+    }
+}
+
+TEST_F(CSSignalAssignCodeGen, DriverListsHoldTheLongestStaticPrefixes)
+{
+    struct Case {
+        const char *process, *drivers, *what;
+    } cases[] = {
+        {"prefixes", "v r.a r.b", "v(3) then v leave v; r.a and r.b stay apart"},
+        {"aggregate_target", "t s", "each element of an aggregate target"},
+        {"slice", "v(0 TO 1)", "a static slice"},
+        {"calls", "t v s", "OUT and INOUT signal actuals, the procedures' own targets exempt"},
+        {"local_procedure", "i", "a procedure declared in the process drives for it"},
+        {"if_literals", "s", "an optimised IF registers its target"},
+        {"if_element", "v(1)", "an optimised IF of element targets"},
+        {"if_variables", "", "variables have no drivers"},
+    };
+    for (const Case &c : cases) {
+        const std::string &section = optimised->sections.at(c.process);
+        const size_t at = section.find("drivers:");
+        ASSERT_NE(at, std::string::npos) << section;
+        std::string drivers = section.substr(at + 8, section.find('\n', at) - at - 8);
+        if (!drivers.empty())
+            drivers.erase(0, 1);
+        EXPECT_EQ(drivers, c.drivers) << c.process << ": " << c.what;
+    }
+}
+
+TEST_F(CSSignalAssignCodeGen, SmallIfStatementsBecomeConditionalInstructions)
+{
+    const CodeCase cases[] = {
+        {"if_literals", Body("Marker SelectDriveInt"), "BIT literals in both branches"},
+        {"if_signal_values", Body("Marker JumpZ Marker DriveInt Jump Marker DriveInt"),
+         "a signal's value in a branch: ordinary branches"},
+        {"if_one_signal", Body("Marker CondDriveInt"), "one branch, a signal's value"},
+        {"if_delays", Body("Marker SelectDelay SelectDriveInt ClearSimFlags"),
+         "different delays chosen by the condition"},
+        {"if_same_delay", Body("Marker DelayUnchecked SelectDriveReal ClearSimFlags"),
+         "one delay for both REAL values"},
+        {"if_element", Body("Marker SelectMove PosDriveInt"),
+         "an element target: chosen into a temporary, then driven"},
+        {"if_checked", Body("Marker SelectDriveInt"), "the range check is in the epilog"},
+        {"if_variables",
+         Body("Marker ScheduleReaders SelectMove Marker ScheduleReaders CondMove Marker "
+              "ScheduleReaders SelectMove2 Marker ScheduleReaders SelectMove CheckNatural.L"),
+         "variables: select, conditional move, 64-bit select, select with its subtype check"},
+        {"if_declined",
+         Body("Marker JumpZ Marker ScheduleReaders LoadOne Marker ScheduleReaders LoadTwo "
+              "Marker JumpZ Marker ScheduleReaders LoadOne Jump Marker JumpZ Marker "
+              "ScheduleReaders LoadTwo Marker JumpZ Marker ScheduleReaders LoadOne Jump Marker "
+              "DriveInt Marker JumpZ Marker Transport DriveInt ClearSimFlags Jump Marker "
+              "Transport DriveInt ClearSimFlags"),
+         "two statements, ELSIF, mixed kinds, TRANSPORT"},
+        {"pick", "Marker SelectMove Return End", "RETURN of INTEGER names"},
+        {"pick_real", "Marker SelectMove2 Return End", "RETURN of REAL names"},
+        {"pick_vector", "Marker SelectComposite ReleaseComposite ReleaseComposite Return End",
+         "RETURN of array names"},
+        {"pick_natural", "Marker SelectMove CheckNatural.L Return End",
+         "RETURN into NATURAL keeps its subtype check"},
+        {"leave", "Return End", "a procedure's RETURN in both branches, a plain condition"},
+    };
+    for (const CodeCase &c : cases)
+        ExpectOpcodes(*optimised, c);
+}
+
+TEST_F(CSSignalAssignCodeGen, WithoutTheIfOptimisationEveryIfBranches)
+{
+    for (const auto &[name, section] : plain->sections) {
+        const std::string opcodes = Opcodes(section);
+        EXPECT_EQ(opcodes.find("Select"), std::string::npos) << name << "\n" << section;
+        EXPECT_EQ(opcodes.find("Cond"), std::string::npos) << name << "\n" << section;
+        if (name.compare(0, 3, "if_") == 0 || name.compare(0, 4, "pick") == 0 || name == "leave")
+            EXPECT_NE(opcodes.find("JumpZ"), std::string::npos) << name << "\n" << section;
+    }
+    // The assignments that are not in an IF are generated alike.
+    for (const char *process : {"positive_delay", "three_elements", "null_slice", "calls"})
+        EXPECT_EQ(plain->sections.at(process), optimised->sections.at(process)) << process;
+}
+
+// A procedure declared in a process but generated without its enclosing process: its
+// assignment to a signal that is not its parameter is refused and nothing is registered.
+TEST(CSSignalAssignErrors, SignalAssignmentInAProcedureWithoutEnclosingProcess)
+{
+    const Generated generated = Generate(false, true);
+    const std::string message =
+        "Error: CSVHE0023: design.vhd: (line 224): Bad signal assignment. Target is not a "
+        "subprogram parameter and the containing subprogram does not have an enclosing "
+        "process\n";
+    EXPECT_EQ(elabtest::LinesStartingWith(generated.text, "Error"), message) << generated.text;
+    EXPECT_NE(generated.sections.at("local_procedure").find("drivers:\n"), std::string::npos)
+        << "nothing registered";
+    EXPECT_NE(generated.sections.at("calls").find("drivers: t v s\n"), std::string::npos)
+        << "parameters need no enclosing process";
+}
+
+// A value outside the target's subtype chosen by an optimised IF is found as by the
+// ordinary branches.
+TEST(CSSignalAssignErrors, RangeViolationChosenByAnOptimisedIf)
+{
+    struct Case {
+        const char *call, *what;
+    } cases[] = {
+        {"pick_natural(true, -1)", "a RETURN into NATURAL"},
+        {"through_natural(true, -5)", "a variable of subtype NATURAL"},
+    };
+    for (const Case &c : cases) {
+        for (const int noIfOpt : {0, 1}) {
+            const std::string text = elabtest::FixtureText(kFixture) +
+                                     "use work.sigs.all;\npackage bad is\n    constant k : "
+                                     "integer := " +
+                                     c.call + ";\nend package bad;\n";
+            const int saved = std::exchange(CSGlobalOptionNoIfOpt, noIfOpt);
+            const elabtest::AnalysedRun run = ElaborateAnalysed(text, {"sigs", "bad"});
+            CSGlobalOptionNoIfOpt = saved;
+            ASSERT_EQ(run.analysis, "");
+            EXPECT_NE(run.text.find("CSSIM0023"), std::string::npos)
+                << c.what << ", NoIfOpt " << noIfOpt << "\n"
+                << run.text;
+            EXPECT_NE(run.text.find("elaboration stopped by the run-time error"), std::string::npos)
+                << run.text;
+        }
+    }
+}
+
+} // namespace
