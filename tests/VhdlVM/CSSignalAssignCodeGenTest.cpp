@@ -16,6 +16,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "ElabTestKit.h"
+#include "Expressions/CSNameExpr.h"
 #include "TestSupport.h"
 #include "TreeKit.h"
 #include "VhdlBase/CSEntity.h"
@@ -24,7 +25,16 @@
 #include "VhdlStmt/CSProcess.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTProcess.h"
+#include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSTTable.h"
 
 namespace {
 
@@ -65,16 +75,13 @@ void GenerateStatements(CSStatementArray *statements, CSElabInfo *record)
     }
 }
 
-// In the child: the architecture's declarations elaborated into a record of its own, then
-// for each process "-- <label>", its body's code, "epilog:" and the epilog's code when it
-// has any, and "drivers:" with its driver list. A process's declarations are elaborated
-// with the process as the enclosing one unless withoutProcess, which leaves the
-// subprograms declared there without an enclosing process.
-std::string ProcessesOf(bool withoutProcess)
+// In the child: the fixture's architecture with its declarations elaborated into a record
+// of its own (its signals made by running the prolog); null when work does not hold it.
+CSElabInfo *ElaborateArchitecture(CSArchitecture *&arch)
 {
-    auto *arch = dynamic_cast<CSArchitecture *>(CSLibraries::FindUnit("work", "sa(a)"));
+    arch = dynamic_cast<CSArchitecture *>(CSLibraries::FindUnit("work", "sa(a)"));
     if (!arch)
-        return "no architecture sa(a)\n";
+        return nullptr;
     auto *record = new CSElabInfo(arch->GetSymbolTable(), 0, "sa", 0);
     record->SetArch(arch);
     record->SetCurCodeSection(CSSection_Prolog);
@@ -82,21 +89,46 @@ std::string ProcessesOf(bool withoutProcess)
     arch->GetSymbolTable()->Elaborate(record, 1);
     arch->GetThisUnitSymTable()->Elaborate(record, 1);
     record->ConsumePrologCode();
+    return record;
+}
+
+// A process's declarations (with the process as the enclosing one unless withoutProcess,
+// which leaves the subprograms declared there without one), then its statements into the
+// body section with the process as the enclosing one.
+void GenerateProcess(CSProcess *process, CSElabInfo *record, bool withoutProcess)
+{
+    record->SetEnclosingProcess(withoutProcess ? nullptr : process);
+    record->SetCurCodeSection(CSSection_Prolog);
+    if (CSSymTable *scope = process->GetSymTable())
+        scope->Elaborate(record, 1);
+    record->ConsumePrologCode();
+    record->SetEnclosingProcess(process);
+    record->SetCurCodeSection(CSSection_Body);
+    GenerateStatements(process->GetStatements(), record);
+    record->SetEnclosingProcess(nullptr);
+}
+
+std::string LabelOf(const CSProcess *process)
+{
+    return process->GetLabel()->GetNameStr();
+}
+
+// In the child: for each process of the architecture "-- <label>", its body's code,
+// "epilog:" and the epilog's code when it has any, and "drivers:" with its driver list.
+std::string ProcessesOf(bool withoutProcess)
+{
+    CSArchitecture *arch = nullptr;
+    CSElabInfo *record = ElaborateArchitecture(arch);
+    if (!record)
+        return "no architecture sa(a)\n";
     std::string text;
     CSStatementArray *statements = arch->GetStatements();
     for (int i = 0; statements && i < statements->GetSize(); ++i) {
         auto *process = dynamic_cast<CSProcess *>(statements->GetAt(i));
         if (!process)
             continue;
-        text += std::string("-- ") + process->GetLabel()->GetNameStr() + "\n";
-        record->SetEnclosingProcess(withoutProcess ? nullptr : process);
-        record->SetCurCodeSection(CSSection_Prolog);
-        if (CSSymTable *scope = process->GetSymTable())
-            scope->Elaborate(record, 1);
-        record->ConsumePrologCode();
-        record->SetEnclosingProcess(process);
-        record->SetCurCodeSection(CSSection_Body);
-        GenerateStatements(process->GetStatements(), record);
+        text += "-- " + LabelOf(process) + "\n";
+        GenerateProcess(process, record, withoutProcess);
         text += TakeListing(record);
         if (!record->IsSectionEmpty(CSSection_Epilog)) {
             record->SetCurCodeSection(CSSection_Epilog);
@@ -107,9 +139,92 @@ std::string ProcessesOf(bool withoutProcess)
             text += " " + VhdlStmtText(driver);
         text += "\n";
         process->ClearDrivers();
-        record->SetEnclosingProcess(nullptr);
     }
     return text;
+}
+
+// In the child: the processes whose labels start with prefix generated as above and made
+// run-time processes, each with a driver of every signal of its driver list (simple names
+// of scalar signals in these processes), the epilog run, then the kernel run to each stop
+// time (in ps); after each "<t> ps:" and the watched signals' values (positions).
+std::string RunProcesses(const std::string &prefix, const std::vector<const char *> &watched,
+                         const std::vector<int> &stops)
+{
+    CSArchitecture *arch = nullptr;
+    CSElabInfo *record = ElaborateArchitecture(arch);
+    if (!record)
+        return "no architecture sa(a)\n";
+    CSStatementArray *statements = arch->GetStatements();
+    for (int i = 0; statements && i < statements->GetSize(); ++i) {
+        auto *process = dynamic_cast<CSProcess *>(statements->GetAt(i));
+        if (!process || LabelOf(process).compare(0, prefix.size(), prefix) != 0)
+            continue;
+        GenerateProcess(process, record, false);
+        auto *running = new CSRTDynProcess(record, process);
+        record->SetCurCodeSection(CSSection_Prolog);
+        record->AddCode(new CSCodeNewProcess(running));
+        for (const CSExpr *driver : process->GetDrivers()) {
+            if (!driver->IsNameExpr())
+                return "a driver the test does not make: " + VhdlStmtText(driver) + "\n";
+            const CSEId &signal = static_cast<const CSNameExpr *>(driver)->GetValue()->GetEIdRef();
+            record->AddCode(new CSSingleCode(CSOp_AddDriver4, signal));
+        }
+        record->ConsumePrologCode();
+        process->ClearDrivers();
+    }
+    // The epilog's instructions become its code, run once before the run.
+    if (!record->IsSectionEmpty(CSSection_Epilog)) {
+        record->SetCurCodeSection(CSSection_Epilog);
+        record->AddCode(new CSMiscCode(CSOp_End));
+        record->GenCode();
+    }
+    CSElabInfo::ConsumeEpilogCode();
+    std::vector<CSRTSignal *> signals;
+    for (const char *name : watched)
+        signals.push_back(
+            CSElabInfo::GetSignalScalar(arch->GetThisUnitSymTable()->LookupHere(name)->GetEId()));
+    std::ostringstream text;
+    const int64_t perPs = 1000 / CSResolutionFull;
+    CSRTKernel::PrepareRun();
+    for (const int stop : stops) {
+        CSRTKernel::SetSimStopTime(stop * perPs);
+        CSRTKernel::Run();
+        text << stop << " ps:";
+        for (size_t k = 0; k < signals.size(); ++k) {
+            const CSRTSignal *signal = signals[k];
+            text << " " << watched[k] << "="
+                 << (signal->GetType() == CSRTData_Byte ? signal->GetCharValue()
+                                                        : signal->GetIntValue());
+        }
+        text << "\n";
+    }
+    return text.str();
+}
+
+// The run in a child, with the switch given to it and what was reported.
+std::string RunInChild(bool noIfOpt, const std::string &prefix,
+                       const std::vector<const char *> &watched, const std::vector<int> &stops)
+{
+    const int saved = std::exchange(CSGlobalOptionNoIfOpt, noIfOpt ? 1 : 0);
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(elabtest::FixtureText(kFixture), {"sigs"}, [&] {
+            std::ostringstream reports;
+            CSError::InstallStream(&reports);
+            std::string text;
+            try {
+                text = RunProcesses(prefix, watched, stops);
+            } catch (const CSSimException &) {
+                text = "-- the run stopped at " + std::to_string(CSRTKernel::CurrentTime) + "\n";
+            } catch (const korvantest::ExitCalled &) {
+                // The kernel ends the program after a run-time error.
+                text = "-- the run ended at " + std::to_string(CSRTKernel::CurrentTime) + "\n";
+            }
+            CSError::UnInstallStream();
+            return reports.str() + text;
+        });
+    CSGlobalOptionNoIfOpt = saved;
+    EXPECT_EQ(run.analysis, "");
+    return run.text;
 }
 
 // The same, with what was reported while generating (an internal error ends it).
@@ -384,7 +499,7 @@ TEST(CSSignalAssignErrors, SignalAssignmentInAProcedureWithoutEnclosingProcess)
 {
     const Generated generated = Generate(false, true);
     const std::string message =
-        "Error: CSVHE0023: design.vhd: (line 224): Bad signal assignment. Target is not a "
+        "Error: CSVHE0023: design.vhd: (line 227): Bad signal assignment. Target is not a "
         "subprogram parameter and the containing subprogram does not have an enclosing "
         "process\n";
     EXPECT_EQ(elabtest::LinesStartingWith(generated.text, "Error"), message) << generated.text;
@@ -420,6 +535,37 @@ TEST(CSSignalAssignErrors, RangeViolationChosenByAnOptimisedIf)
             EXPECT_NE(run.text.find("elaboration stopped by the run-time error"), std::string::npos)
                 << run.text;
         }
+    }
+}
+
+// The generated code run by the kernel: delays, rejection, the waveform's later elements,
+// a delay chosen by an optimised IF, each with and without the IF optimisation.
+TEST(CSSignalAssignRun, TransactionsTakeEffectAtTheirTimes)
+{
+    const std::string expected = "14000 ps: pi=0 pt=0 pr=0 w3=0 id=2\n"
+                                 "15500 ps: pi=0 pt=1 pr=1 w3=0 id=2\n"
+                                 "16500 ps: pi=0 pt=0 pr=0 w3=0 id=2\n"
+                                 "25000 ps: pi=0 pt=0 pr=0 w3=1 id=2\n";
+    for (const bool noIfOpt : {false, true}) {
+        const std::string text = RunInChild(noIfOpt, "run_", {"pi", "pt", "pr", "w3", "id"},
+                                            {2500, 3500, 14000, 15500, 16500, 25000});
+        EXPECT_EQ(text, "2500 ps: pi=0 pt=0 pr=0 w3=1 id=-2147483648\n"
+                        "3500 ps: pi=0 pt=0 pr=0 w3=1 id=2\n" +
+                            expected)
+            << "NoIfOpt " << noIfOpt;
+    }
+}
+
+// A value outside a signal's subtype chosen by an optimised IF ends the run as the
+// ordinary branches do: the signal's range check, attached before the run, finds it when
+// the driving value is updated.
+TEST(CSSignalAssignRun, RangeViolationOfASignalChosenByAnOptimisedIf)
+{
+    for (const bool noIfOpt : {false, true}) {
+        EXPECT_EQ(RunInChild(noIfOpt, "bad_", {"nd"}, {1000}),
+                  "Error: CSSIM0044: design.vhd: (line 107): Value 9 is out of range (0 TO 7) for "
+                  "identifier 'nd'\n-- the run ended at 0\n")
+            << "NoIfOpt " << noIfOpt;
     }
 }
 
