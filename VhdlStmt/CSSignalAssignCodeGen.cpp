@@ -95,12 +95,8 @@ void VhdlStmtSignalCheckSetUp(CSElabInfo *info, CSExpr *target)
         info->AddCode(new CSSingleCode(CSOp_SubtypeCheck,
                                        static_cast<CSNameExpr *>(target)->GetValue()->GetEIdRef()));
     } else {
-        // A signal reference: the signal object in the item's first slot, the value after.
-        const CSType *type = target->GetType();
-        const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
-        CSEId signal = item;
-        CSElabInfo::IncrementId(signal, 1);
-        target->CodeGen(info, &signal, CSModeSignalRef);
+        CSEId item;
+        const CSEId signal = VhdlStmtSignalReference(info, target, item);
         info->AddCode(new CSSingleCode(CSOp_SubtypeCheck, signal));
         info->PopId(item.GetSlot());
     }

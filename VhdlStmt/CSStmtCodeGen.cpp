@@ -259,14 +259,22 @@ void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
             value.Done(info, 1, 0);
             continue;
         }
-        // A signal reference: the signal object in the item's first slot, the value after.
-        const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
-        CSEId value = item;
-        CSElabInfo::IncrementId(value, 1);
-        signal->CodeGen(info, &value, CSModeSignalRef);
+        CSEId item;
+        const CSEId value = VhdlStmtSignalReference(info, signal, item);
         info->AddCode(new CSSingleCode(CSOp_AddSens, value));
         info->PopId(item.GetSlot());
     }
+}
+
+CSEId VhdlStmtSignalReference(CSElabInfo *info, CSExpr *signal, CSEId &item)
+{
+    // The signal object in the item's first slot, the value after.
+    const CSType *type = signal->GetType();
+    item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
+    CSEId value = item;
+    CSElabInfo::IncrementId(value, 1);
+    signal->CodeGen(info, &value, CSModeSignalRef);
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------

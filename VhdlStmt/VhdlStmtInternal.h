@@ -62,6 +62,10 @@ const CSExpr *VhdlStmtLongestStaticPrefix(const CSExpr *target);
 // Adds the longest static prefix of target to a list of prefixes none of which covers
 // another: nothing when an entry covers it, an entry it covers is replaced.
 void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *target);
+// The code that puts a signal reference of a scalar signal name into a new stack item
+// (item): the signal object in its first slot, the value after; answers the value's id,
+// the operand of the instructions that take a signal.
+CSEId VhdlStmtSignalReference(CSElabInfo *info, CSExpr *signal, CSEId &item);
 // The sensitivity of the running process to a list of signal names (folded in place),
 // reduced to their longest static prefixes: 874 for a scalar signal, 876 for every
 // element of a composite one.

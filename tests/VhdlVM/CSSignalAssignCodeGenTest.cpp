@@ -270,6 +270,17 @@ std::string Opcodes(const std::string &section)
     return names;
 }
 
+// The first line of a section that starts with start; "" when none.
+std::string Line(const std::string &section, const std::string &start)
+{
+    std::istringstream lines(section);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, start.size(), start) == 0)
+            return line;
+    }
+    return "";
+}
+
 // The subprograms of package sigs whose RETURN statements select their value.
 const char *const kSubprograms[] = {"pick", "pick_real", "pick_vector", "pick_natural", "leave"};
 
@@ -381,40 +392,39 @@ TEST_F(CSSignalAssignCodeGen, DelayMechanismsAndTargetForms)
                              std::string(KORVAN_FIXTURES) + "/elab/signal_assignments.txt");
 }
 
+// The opcode names of a section's epilog, blank-separated.
+std::string EpilogOpcodes(const std::string &section)
+{
+    const size_t epilog = section.find("epilog:\n");
+    return epilog == std::string::npos ? "" : Opcodes(section.substr(epilog + 8));
+}
+
 // The range check of a signal's driving values is attached once per statement, before the
 // run, and only where a value may lie outside the target's subtype.
 TEST_F(CSSignalAssignCodeGen, RangeCheckSetUpInTheEpilog)
 {
     struct Case {
-        const char *process;
-        int optimised, plain; // 886 instructions
-        const char *what;
+        const char *process, *optimised, *plain, *what;
     } cases[] = {
-        {"checked", 1, 1, "n <= i, i after 1 ns; then n <= 3: once"},
-        {"checked_element", 0, 0, "a BIT element"},
-        {"if_checked", 1, 2, "literals into a subtype with a computed bound, once per statement"},
-        {"if_literals", 0, 0, "BIT literals"},
+        {"checked", "SubtypeCheck", "SubtypeCheck", "n <= i, i after 1 ns; then n <= 3: once"},
+        {"checked_element", "IndexWordSig1 SubtypeCheck", "IndexWordSig1 SubtypeCheck",
+         "a BIT element needs none, an element of a narrower subtype through its reference"},
+        {"if_checked", "SubtypeCheck", "SubtypeCheck SubtypeCheck",
+         "literals into a subtype with a computed bound, once per statement"},
+        {"if_literals", "", "", "BIT literals"},
     };
     for (const Case &c : cases) {
-        for (const Generated *generated : {optimised, plain}) {
-            const std::string &section = generated->sections.at(c.process);
-            const size_t epilog = section.find("epilog:\n");
-            std::string lines;
-            if (epilog != std::string::npos)
-                lines = section.substr(epilog + 8, section.find("drivers:") - epilog - 8);
-            const int count = generated == optimised ? c.optimised : c.plain;
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), count)
-                << c.process << ": " << c.what << "\n"
-                << section;
-            // Each on the signal's own slot, the one the body drives.
-            std::istringstream each(lines);
-            for (std::string line; std::getline(each, line);) {
-                const std::string slot = line.substr(line.find(' ') + 1);
-                EXPECT_EQ(line.compare(0, 13, "SubtypeCheck "), 0) << line;
-                EXPECT_NE(section.find("Int " + slot + ","), std::string::npos) << section;
-            }
-        }
+        EXPECT_EQ(EpilogOpcodes(optimised->sections.at(c.process)), c.optimised)
+            << c.process << ": " << c.what << "\n"
+            << optimised->sections.at(c.process);
+        EXPECT_EQ(EpilogOpcodes(plain->sections.at(c.process)), c.plain)
+            << c.process << ": " << c.what << "\n"
+            << plain->sections.at(c.process);
     }
+    // On the signal's own slot, the one the body drives.
+    const std::string &checked = optimised->sections.at("checked");
+    const std::string slot = Line(checked, "SubtypeCheck ").substr(13);
+    EXPECT_NE(checked.find("DriveInt " + slot + ","), std::string::npos) << checked;
 }
 
 TEST_F(CSSignalAssignCodeGen, DriverListsHoldTheLongestStaticPrefixes)
@@ -499,7 +509,7 @@ TEST(CSSignalAssignErrors, SignalAssignmentInAProcedureWithoutEnclosingProcess)
 {
     const Generated generated = Generate(false, true);
     const std::string message =
-        "Error: CSVHE0023: design.vhd: (line 227): Bad signal assignment. Target is not a "
+        "Error: CSVHE0023: design.vhd: (line 230): Bad signal assignment. Target is not a "
         "subprogram parameter and the containing subprogram does not have an enclosing "
         "process\n";
     EXPECT_EQ(elabtest::LinesStartingWith(generated.text, "Error"), message) << generated.text;
@@ -563,7 +573,7 @@ TEST(CSSignalAssignRun, RangeViolationOfASignalChosenByAnOptimisedIf)
 {
     for (const bool noIfOpt : {false, true}) {
         EXPECT_EQ(RunInChild(noIfOpt, "bad_", {"nd"}, {1000}),
-                  "Error: CSSIM0044: design.vhd: (line 107): Value 9 is out of range (0 TO 7) for "
+                  "Error: CSSIM0044: design.vhd: (line 108): Value 9 is out of range (0 TO 7) for "
                   "identifier 'nd'\n-- the run ended at 0\n")
             << "NoIfOpt " << noIfOpt;
     }
