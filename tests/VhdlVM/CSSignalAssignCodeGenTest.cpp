@@ -92,17 +92,23 @@ CSElabInfo *ElaborateArchitecture(CSArchitecture *&arch)
     return record;
 }
 
-// A process's declarations (with the process as the enclosing one unless withoutProcess,
-// which leaves the subprograms declared there without one), then its statements into the
-// body section with the process as the enclosing one.
-void GenerateProcess(CSProcess *process, CSElabInfo *record, bool withoutProcess)
+// Which parts of a process are generated with the process as the enclosing one.
+enum class Enclosing {
+    Everywhere,
+    NotInDeclarations, // subprograms declared in the process have none
+    Nowhere,
+};
+
+// A process's declarations, then its statements into the body section, with the process
+// as the enclosing one where enclosing says.
+void GenerateProcess(CSProcess *process, CSElabInfo *record, Enclosing enclosing)
 {
-    record->SetEnclosingProcess(withoutProcess ? nullptr : process);
+    record->SetEnclosingProcess(enclosing == Enclosing::Everywhere ? process : nullptr);
     record->SetCurCodeSection(CSSection_Prolog);
     if (CSSymTable *scope = process->GetSymTable())
         scope->Elaborate(record, 1);
     record->ConsumePrologCode();
-    record->SetEnclosingProcess(process);
+    record->SetEnclosingProcess(enclosing == Enclosing::Nowhere ? nullptr : process);
     record->SetCurCodeSection(CSSection_Body);
     GenerateStatements(process->GetStatements(), record);
     record->SetEnclosingProcess(nullptr);
@@ -115,7 +121,7 @@ std::string LabelOf(const CSProcess *process)
 
 // In the child: for each process of the architecture "-- <label>", its body's code,
 // "epilog:" and the epilog's code when it has any, and "drivers:" with its driver list.
-std::string ProcessesOf(bool withoutProcess)
+std::string ProcessesOf(Enclosing enclosing)
 {
     CSArchitecture *arch = nullptr;
     CSElabInfo *record = ElaborateArchitecture(arch);
@@ -128,7 +134,7 @@ std::string ProcessesOf(bool withoutProcess)
         if (!process)
             continue;
         text += "-- " + LabelOf(process) + "\n";
-        GenerateProcess(process, record, withoutProcess);
+        GenerateProcess(process, record, enclosing);
         text += TakeListing(record);
         if (!record->IsSectionEmpty(CSSection_Epilog)) {
             record->SetCurCodeSection(CSSection_Epilog);
@@ -159,7 +165,7 @@ std::string RunProcesses(const std::string &prefix, const std::vector<const char
         auto *process = dynamic_cast<CSProcess *>(statements->GetAt(i));
         if (!process || LabelOf(process).compare(0, prefix.size(), prefix) != 0)
             continue;
-        GenerateProcess(process, record, false);
+        GenerateProcess(process, record, Enclosing::Everywhere);
         auto *running = new CSRTDynProcess(record, process);
         record->SetCurCodeSection(CSSection_Prolog);
         record->AddCode(new CSCodeNewProcess(running));
@@ -228,13 +234,13 @@ std::string RunInChild(bool noIfOpt, const std::string &prefix,
 }
 
 // The same, with what was reported while generating (an internal error ends it).
-std::string GenerateProcesses(bool withoutProcess)
+std::string GenerateProcesses(Enclosing enclosing)
 {
     std::ostringstream reports;
     CSError::InstallStream(&reports);
     std::string text;
     try {
-        text = ProcessesOf(withoutProcess);
+        text = ProcessesOf(enclosing);
     } catch (const korvantest::ExitCalled &exit) {
         text = "-- the run ended with status " + std::to_string(exit.status) + "\n";
     }
@@ -286,9 +292,9 @@ const char *const kSubprograms[] = {"pick", "pick_real", "pick_vector", "pick_na
 
 // In the child: the processes, then "-- <name>" and the code of each subprogram of
 // kSubprograms.
-std::string ProcessesAndSubprograms(bool withoutProcess)
+std::string ProcessesAndSubprograms(Enclosing enclosing)
 {
-    std::string text = GenerateProcesses(withoutProcess);
+    std::string text = GenerateProcesses(enclosing);
     for (const char *name : kSubprograms)
         text += std::string("-- ") + name + "\n" + elabtest::SubprogramListing(name);
     return text;
@@ -299,13 +305,13 @@ struct Generated {
     std::map<std::string, std::string> sections;
 };
 
-Generated Generate(bool noIfOpt, bool withoutProcess = false)
+Generated Generate(bool noIfOpt, Enclosing enclosing = Enclosing::Everywhere)
 {
     // The child that elaborates inherits the switch.
     const int saved = std::exchange(CSGlobalOptionNoIfOpt, noIfOpt ? 1 : 0);
     const elabtest::AnalysedRun run =
         ElaborateAnalysed(elabtest::FixtureText(kFixture), {"sigs"},
-                          [=] { return ProcessesAndSubprograms(withoutProcess); });
+                          [=] { return ProcessesAndSubprograms(enclosing); });
     CSGlobalOptionNoIfOpt = saved;
     EXPECT_EQ(run.analysis, "");
     return {run.text, ByProcess(run.text)};
@@ -470,6 +476,10 @@ TEST_F(CSSignalAssignCodeGen, SmallIfStatementsBecomeConditionalInstructions)
          Body("Marker ScheduleReaders SelectMove Marker ScheduleReaders CondMove Marker "
               "ScheduleReaders SelectMove2 Marker ScheduleReaders SelectMove CheckNatural.L"),
          "variables: select, conditional move, 64-bit select, select with its subtype check"},
+        {"if_composites",
+         Body("Marker ScheduleReaders SelectCopy Marker ScheduleReaders CondCopy Marker "
+              "SelectDrivePhys Marker CondDrivePhys Marker CondAssignComposite"),
+         "composite variables, physical and record signals"},
         {"if_declined",
          Body("Marker JumpZ Marker ScheduleReaders LoadOne Marker ScheduleReaders LoadTwo "
               "Marker JumpZ Marker ScheduleReaders LoadOne Jump Marker JumpZ Marker "
@@ -507,7 +517,7 @@ TEST_F(CSSignalAssignCodeGen, WithoutTheIfOptimisationEveryIfBranches)
 // assignment to a signal that is not its parameter is refused and nothing is registered.
 TEST(CSSignalAssignErrors, SignalAssignmentInAProcedureWithoutEnclosingProcess)
 {
-    const Generated generated = Generate(false, true);
+    const Generated generated = Generate(false, Enclosing::NotInDeclarations);
     const std::string message =
         "Error: CSVHE0023: design.vhd: (line 230): Bad signal assignment. Target is not a "
         "subprogram parameter and the containing subprogram does not have an enclosing "
@@ -517,6 +527,19 @@ TEST(CSSignalAssignErrors, SignalAssignmentInAProcedureWithoutEnclosingProcess)
         << "nothing registered";
     EXPECT_NE(generated.sections.at("calls").find("drivers: t v s\n"), std::string::npos)
         << "parameters need no enclosing process";
+}
+
+// A signal assignment outside a subprogram needs the process it is generated for: without
+// one elaboration's own bookkeeping is wrong, and the program ends.
+TEST(CSSignalAssignErrors, SignalAssignmentWithoutEnclosingProcessIsAnInternalError)
+{
+    const Generated generated = Generate(false, Enclosing::Nowhere);
+    EXPECT_NE(generated.text.find("Internal Error: "), std::string::npos) << generated.text;
+    EXPECT_NE(generated.text.find("design.vhd: (line 126): Bad target. Prefix is a function call?"),
+              std::string::npos)
+        << generated.text;
+    EXPECT_NE(generated.text.find("-- the run ended with status"), std::string::npos)
+        << generated.text;
 }
 
 // A value outside the target's subtype chosen by an optimised IF is found as by the
