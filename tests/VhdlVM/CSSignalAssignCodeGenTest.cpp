@@ -443,6 +443,7 @@ TEST_F(CSSignalAssignCodeGen, DriverListsHoldTheLongestStaticPrefixes)
         {"slice", "v(0 TO 1)", "a static slice"},
         {"calls", "t v s", "OUT and INOUT signal actuals, the procedures' own targets exempt"},
         {"local_procedure", "i", "a procedure declared in the process drives for it"},
+        {"nested_calls", "t", "a parameter passed on to another call is the caller's to drive"},
         {"if_literals", "s", "an optimised IF registers its target"},
         {"if_element", "v(1)", "an optimised IF of element targets"},
         {"if_variables", "", "variables have no drivers"},
@@ -519,7 +520,7 @@ TEST(CSSignalAssignErrors, SignalAssignmentInAProcedureWithoutEnclosingProcess)
 {
     const Generated generated = Generate(false, Enclosing::NotInDeclarations);
     const std::string message =
-        "Error: CSVHE0023: design.vhd: (line 230): Bad signal assignment. Target is not a "
+        "Error: CSVHE0023: design.vhd: (line 240): Bad signal assignment. Target is not a "
         "subprogram parameter and the containing subprogram does not have an enclosing "
         "process\n";
     EXPECT_EQ(elabtest::LinesStartingWith(generated.text, "Error"), message) << generated.text;
