@@ -39,6 +39,12 @@ public:
     CSActualParams *GetPorts() const { return m_ports; }
     CSExpr *GetGuardExpr() const { return m_guard; }
 
+    // The block's generics then its ports, elaborated into the record of the enclosing
+    // instance, each port connected to its actual. LRM 93 12.2
+    void ElabInterface(CSElabInfo *info);
+    void ElabGenerics(CSElabInfo *info);
+    void ElabPorts(CSElabInfo *info);
+
 protected:
     CSBlockStmt() = default; // dynamic creation
 
