@@ -241,6 +241,10 @@ int CheckType(const CSActualParamBase *association, const CSSignal *port)
     const CSExpr *actual = association->GetActual();
     if (!actual)
         return 1;
+    // The pieces of an individual association were checked against the elements of the
+    // formal it names: that formal's type must be the port's.
+    if (dynamic_cast<const CSActualIParam *>(association))
+        return BaseTypesMatch(association->GetName()->GetType(), port->GetType());
     const CSPortMode mode = port->GetMode();
     if (mode == CSModeIn || mode == CSModeInout)
         return BaseTypesMatch(actual->GetType(), port->GetType());
@@ -312,8 +316,12 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
         binding.unit = ConfigureComponent(conf, specification, component, binding.blockConf);
         if (!binding.unit) {
             CString path;
-            std::cerr << "\tInstance path = " << (upper ? upper->GetInstName(path) : "") << ':'
-                      << CSSymbol::NameOf(GetLabel()) << std::endl;
+            if (upper)
+                upper->GetInstName(path);
+            if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
+                path += ":";
+            std::cerr << "\tInstance path = " << path.c_str() << CSSymbol::NameOf(GetLabel())
+                      << std::endl;
         }
     } else {
         binding.unit = m_unit;
