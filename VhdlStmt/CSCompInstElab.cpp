@@ -2,6 +2,7 @@
 // specification, component configuration or default binding), the generic and port maps
 // its entity sees, the elaboration of the bound architecture, and the checks of each port
 // association before it is connected.
+#include <cstring>
 #include <iostream>
 #include <unordered_map>
 #include <vector>
@@ -148,11 +149,13 @@ private:
     bool m_openPort = false;
 };
 
-// Whether some association of the map has that formal name.
+// Whether some association of the map has a formal of that name: the two maps may name the
+// interfaces of different architectures of one entity.
 bool AssociatesFormal(const CSActualParams *map, const CSName *formal)
 {
     for (int i = 0; i < map->GetSize(); ++i) {
-        if (map->GetAt(i)->GetName() == formal)
+        const CSName *name = map->GetAt(i)->GetName();
+        if (name && std::strcmp(name->GetNameStr(), formal->GetNameStr()) == 0)
             return true;
     }
     return false;

@@ -25,10 +25,10 @@ std::vector<std::string> MessagesAndLines(const std::string &text)
     return found;
 }
 
-std::string ElaborateFixture(const char *fixture)
+std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)")
 {
     const AnalysedRun run = ElaborateAnalysed(FixtureText(fixture), {},
-                                              [] { return ElaborateInstances("tb(a)"); });
+                                              [top] { return ElaborateInstances(top); });
     EXPECT_EQ(run.analysis, "");
     return run.text;
 }
@@ -83,6 +83,27 @@ TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
     // Nothing of u_count (the counts differ) nor of the type mismatch is connected.
     EXPECT_EQ(text.find("u_count."), std::string::npos) << text;
     EXPECT_EQ(text.find("u_typed."), std::string::npos) << text;
+}
+
+TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
+{
+    const std::string text = ElaborateFixture("elab/instances/configured.vhd", "cfg");
+    // By default the instance's own maps; through the specification its maps with the
+    // component's formals replaced by the instance's actuals (n => m gives the 5 of the
+    // instance); a component configuration without entity aspect leaves u_spec to the
+    // specification; with one, its unit and maps win, the specification's association of
+    // w is added, and a component port the instance leaves open leaves y open.
+    for (const char *binding : {
+             "u_default: comp(rtl) GENERIC MAP (m=>5) PORT MAP (i=>s, o=>t1)\n",
+             "u_spec: cell(rtl) GENERIC MAP (n=>5, w=>3) PORT MAP (a=>s, y=>t2)\n",
+             "u_both: cell(alt) GENERIC MAP (n=>4, w=>3) PORT MAP (a=>s, y=>OPEN)\n",
+         })
+        EXPECT_NE(text.find(binding), std::string::npos) << binding << "missing in\n" << text;
+    EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
+    for (const char *link : {"u_default.o -port-> tb.t1\n", "u_spec.y -port-> tb.t2\n",
+                             "u_both.a shows tb.s\n"})
+        EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
+    EXPECT_EQ(text.find("u_both.y"), std::string::npos) << text;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "Common/CSError.h"
 #include "Platform/CString.h"
 #include "TestSupport.h"
+#include "Expressions/CSActualParams.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSSymTable.h"
@@ -57,7 +59,7 @@ const char *Kind(const CSRTCompConn *connection)
     return connection->IsTypeConv() ? "typeconv" : "port";
 }
 
-std::string ElaborateTop(const char *topArch);
+std::string ElaborateTop(const char *topUnit);
 
 std::string Links()
 {
@@ -86,14 +88,14 @@ std::string Links()
 
 } // namespace
 
-std::string ElaborateInstances(const char *topArch)
+std::string ElaborateInstances(const char *topUnit)
 {
     // The reports of the elaboration come first; an internal error ends it.
     std::ostringstream reports;
     CSError::InstallStream(&reports);
     std::string links;
     try {
-        links = ElaborateTop(topArch);
+        links = ElaborateTop(topUnit);
     } catch (const korvantest::ExitCalled &exit) {
         links = "-- the run ended with status " + std::to_string(exit.status) + "\n";
     }
@@ -103,11 +105,18 @@ std::string ElaborateInstances(const char *topArch)
 
 namespace {
 
-std::string ElaborateTop(const char *topArch)
+std::string ElaborateTop(const char *topUnit)
 {
-    auto *top = dynamic_cast<CSArchitecture *>(CSLibraries::FindUnit("work", topArch));
+    CSDesignUnit *unit = CSLibraries::FindUnit("work", topUnit);
+    CSBlockConf *conf = nullptr;
+    if (auto *configuration = dynamic_cast<CSConfiguration *>(unit)) {
+        conf = configuration->GetBlockConfig();
+        unit = configuration->GetArchitecture();
+    }
+    auto *top = dynamic_cast<CSArchitecture *>(unit);
     if (!top)
-        return std::string("no architecture ") + topArch + "\n";
+        return std::string("no architecture ") + topUnit + "\n";
+    std::ostringstream bindings;
     CSElabInfo *upper = ElaborateArchitecture(top, nullptr, nullptr);
 
     CSStatementArray *statements = top->GetStatements();
@@ -116,9 +125,17 @@ std::string ElaborateTop(const char *topArch)
         if (!instance)
             continue;
         CSCompBinding binding;
-        instance->Bind(upper, nullptr, binding);
+        instance->Bind(upper, conf, binding);
         if (!binding.arch)
             continue;
+        bindings << CSSymbol::NameOf(instance->GetLabel()) << ": "
+                 << binding.arch->GetFullName().c_str() << " GENERIC MAP ";
+        if (binding.generics)
+            binding.generics->PrintVhdl(bindings, 0, 0);
+        bindings << " PORT MAP ";
+        if (binding.ports)
+            binding.ports->PrintVhdl(bindings, 0, 0);
+        bindings << "\n";
         CSElabInfo *lower = ElaborateArchitecture(binding.arch, upper,
                                                   CSSymbol::NameOf(instance->GetLabel()));
         auto *component = new CSRTComponent(instance, lower);
@@ -126,7 +143,7 @@ std::string ElaborateTop(const char *topArch)
         instance->ConnectPorts(upper, lower, binding.arch, binding.ports, component);
         upper->ConsumePrologCode();
     }
-    return Links();
+    return bindings.str() + Links();
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 
 namespace elabtest {
 
-// In the elaborating child: elaborates the architecture of work named topArch ("tb(a)")
-// and its instances one level deep. Returns the links of every signal made, one a line:
+// In the elaborating child: elaborates the architecture of work named topUnit ("tb(a)", or
+// a configuration of it) and its instances one level deep. Returns the binding of each
+// instance, "<label>: <architecture> GENERIC MAP (...) PORT MAP (...)", then the links of
+// every signal made, one a line:
 //   "<signal> shows <signal>"       the first shows the second's effective value
 //   "<signal> =<kind>=> <signal>"   a connection that computes the second's effective
 //                                   value (kind typeconv or funccall)
@@ -17,6 +19,6 @@ namespace elabtest {
 //                                   second (kind port, typeconv or funccall)
 // Signals are named by their instance's label (the top's entity name) and their name with
 // element suffixes: "u1.d(3)".
-std::string ElaborateInstances(const char *topArch);
+std::string ElaborateInstances(const char *topUnit);
 
 } // namespace elabtest
