@@ -383,6 +383,11 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
         m_upper->AddMarker(m_statement);
         m_upper->AddCode(new CSCodeInstallComponentFrame(index));
     }
+    // A literal aggregate typed by the declaration of the port, which is not the port of
+    // the elaborated copy: its subtype goes into this record.
+    if (auto *valueType = const_cast<CSType *>(value->GetType()); valueType &&
+                                                                  !valueType->IsElaborated())
+        valueType->ElaborateSafe(m_upper);
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
         CSExpr::ExprCodeGen(value, m_upper, &m_formal->GetEIdRef(), CSModeValue);

@@ -3,7 +3,9 @@
 // links that its port connections make between the signals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,10 @@ std::vector<std::string> MessagesAndLines(const std::string &text)
     return found;
 }
 
-std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)")
+std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)",
+                             const std::vector<std::string> &packages = {})
 {
-    const AnalysedRun run = ElaborateAnalysed(FixtureText(fixture), {},
+    const AnalysedRun run = ElaborateAnalysed(FixtureText(fixture), packages,
                                               [top] { return ElaborateInstances(top); });
     EXPECT_EQ(run.analysis, "");
     return run.text;
@@ -104,6 +107,46 @@ TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
                              "u_both.a shows tb.s\n"})
         EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
     EXPECT_EQ(text.find("u_both.y"), std::string::npos) << text;
+}
+
+TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
+{
+    const std::string text = ElaborateFixture("elab/instances/connections.vhd", "tb(a)", {"pkg"});
+    // Exactly these links, in any order: a conversion on the actual side computes the
+    // port's value, one on the formal side makes the port a source of the actual; composite
+    // ports pair their elements left to right; the constant makes none; the connection onto
+    // the package signal is registered with the record that made it.
+    std::vector<std::string> links;
+    static const std::regex link(R"(^u\.\S+ (-\w+->|shows) .*$|^tb\.\S+ =\w+=> .*$)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, link))
+            links.push_back(line);
+    }
+    std::sort(links.begin(), links.end());
+    const std::vector<std::string> expected = {
+        "tb.b =funccall=> u.fi",
+        "tb.r =typeconv=> u.ri",
+        "u.fo -funccall-> tb.n",
+        "u.g -port-> *global*.common global of tb",
+        "u.ro -typeconv-> tb.r2",
+        "u.vi(0) shows tb.bv(3)",
+        "u.vi(1) shows tb.bv(2)",
+        "u.vi(2) shows tb.bv(1)",
+        "u.vi(3) shows tb.bv(0)",
+        "u.vo(1) -port-> tb.bv2(2)",
+        "u.vo(2) -port-> tb.bv2(1)",
+        "u.w(0) -port-> tb.x0",
+        "u.w(1) -port-> tb.x1",
+    };
+    EXPECT_EQ(links, expected) << text;
+    // The constant reaches the port through the epilogue.
+    EXPECT_NE(text.find("\nk = 1010\n"), std::string::npos) << text;
+    // LINKAGE is legal VHDL that is not supported: a counted error, not an internal one.
+    EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{"CSVHE0070 line 57"}) << text;
+    EXPECT_NE(text.find("LINKAGE port 'l' is not supported: the port is left unconnected"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Internal"), std::string::npos) << text;
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "VhdlStmt/CSCompInst.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSLabelName.h"
+#include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTSignal.h"
 
@@ -61,6 +63,14 @@ const char *Kind(const CSRTCompConn *connection)
 
 std::string ElaborateTop(const char *topUnit);
 
+// " global" for a connection registered as one onto a package signal, with the record
+// that made it.
+std::string Global(const CSRTCompConn *connection)
+{
+    const CSElabInfo *record = CSElabInfo::GetGlobalConnElabInfo(connection);
+    return record ? std::string(" global of ") + record->GetName() : "";
+}
+
 std::string Links()
 {
     std::ostringstream links;
@@ -74,13 +84,13 @@ std::string Links()
             for (int i = 0; i < conversions->GetSize(); ++i) {
                 CSRTCompConnTypeConv *conversion = (*conversions)[i];
                 links << Name(signal) << " =" << Kind(conversion) << "=> "
-                      << Name(conversion->GetLower()) << "\n";
+                      << Name(conversion->GetLower()) << Global(conversion) << "\n";
             }
         }
         for (int i = 0; i < signal->GetNumSources(); ++i) {
             if (auto *connection = dynamic_cast<CSRTCompConn *>(signal->GetSource(i)))
                 links << Name(connection->GetLower()) << " -" << Kind(connection) << "-> "
-                      << Name(signal) << "\n";
+                      << Name(signal) << Global(connection) << "\n";
         }
     }
     return links.str();
@@ -143,7 +153,18 @@ std::string ElaborateTop(const char *topUnit)
         instance->ConnectPorts(upper, lower, binding.arch, binding.ports, component);
         upper->ConsumePrologCode();
     }
-    return bindings.str() + Links();
+    // The epilogue assigns the constant actuals once the design is complete.
+    upper->SetCurCodeSection(CSSection_Epilog);
+    if (!upper->IsSectionEmpty(CSSection_Epilog)) {
+        upper->AddCode(new CSMiscCode(CSOp_End));
+        upper->GenCode();
+    }
+    upper->SetCurCodeSection(CSSection_Prolog);
+    CSElabInfo::ConsumeEpilogCode();
+    std::ostringstream values;
+    for (int i = 0; i < upper->GetNumComponents(); ++i)
+        upper->GetComponentInfo(i)->PrintObjects(values);
+    return bindings.str() + Links() + values.str();
 }
 
 } // namespace

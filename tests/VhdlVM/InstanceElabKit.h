@@ -18,7 +18,8 @@ namespace elabtest {
 //   "<signal> -<kind>-> <signal>"   a connection that makes the first a source of the
 //                                   second (kind port, typeconv or funccall)
 // Signals are named by their instance's label (the top's entity name) and their name with
-// element suffixes: "u1.d(3)".
+// element suffixes: "u1.d(3)". A connection onto a package signal ends in " global of "
+// and the name of the record that registered it.
 std::string ElaborateInstances(const char *topUnit);
 
 } // namespace elabtest
