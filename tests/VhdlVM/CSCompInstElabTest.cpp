@@ -117,7 +117,7 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
     // ports pair their elements left to right; the constant makes none; the connection onto
     // the package signal is registered with the record that made it.
     std::vector<std::string> links;
-    static const std::regex link(R"(^u\.\S+ (-\w+->|shows) .*$|^tb\.\S+ =\w+=> .*$)");
+    static const std::regex link(R"(^\w+\.\S+ (-\w+->|shows|=\w+=>) .*$)");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (std::regex_match(line, link))
@@ -126,6 +126,8 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
     std::sort(links.begin(), links.end());
     const std::vector<std::string> expected = {
         "tb.b =funccall=> u.fi",
+        "tb.p shows tb.b",
+        "tb.q -port-> tb.qi",
         "tb.r =typeconv=> u.ri",
         "u.fo -funccall-> tb.n",
         "u.g -port-> *global*.common global of tb",
@@ -140,11 +142,18 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
         "u.w(1) -port-> tb.x1",
     };
     EXPECT_EQ(links, expected) << text;
-    // The constant reaches the port through the epilogue.
+    // The constant reaches the port through the epilogue, the block's generic its actual.
     EXPECT_NE(text.find("\nk = 1010\n"), std::string::npos) << text;
-    // LINKAGE is legal VHDL that is not supported: a counted error, not an internal one.
-    EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{"CSVHE0070 line 57"}) << text;
+    EXPECT_NE(text.find("\ngw = 4\n"), std::string::npos) << text;
+    // LINKAGE ports and conversion functions in the port map of a block are legal VHDL that
+    // is not supported: counted errors, not internal ones.
+    EXPECT_EQ(MessagesAndLines(text),
+              (std::vector<std::string>{"CSVHE0070 line 58", "CSVHE0071 line 63"}))
+        << text;
     EXPECT_NE(text.find("LINKAGE port 'l' is not supported: the port is left unconnected"),
+              std::string::npos);
+    EXPECT_NE(text.find("Conversion function in the port map of a block is not supported: port "
+                        "'c' is left unconnected"),
               std::string::npos);
     EXPECT_EQ(text.find("Internal"), std::string::npos) << text;
 }

@@ -11,6 +11,7 @@
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSBlockStmt.h"
 #include "VhdlStmt/CSCompInst.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSLabelName.h"
@@ -131,6 +132,8 @@ std::string ElaborateTop(const char *topUnit)
 
     CSStatementArray *statements = top->GetStatements();
     for (int i = 0; statements && i < statements->GetSize(); ++i) {
+        if (auto *block = dynamic_cast<CSBlockStmt *>(statements->GetAt(i)))
+            block->ElabInterface(upper);
         auto *instance = dynamic_cast<CSCompInst *>(statements->GetAt(i));
         if (!instance)
             continue;
@@ -162,6 +165,7 @@ std::string ElaborateTop(const char *topUnit)
     upper->SetCurCodeSection(CSSection_Prolog);
     CSElabInfo::ConsumeEpilogCode();
     std::ostringstream values;
+    upper->PrintObjects(values);
     for (int i = 0; i < upper->GetNumComponents(); ++i)
         upper->GetComponentInfo(i)->PrintObjects(values);
     return bindings.str() + Links() + values.str();
