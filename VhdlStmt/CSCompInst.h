@@ -27,11 +27,11 @@ struct CSCompBinding {
     // Deletes the maps that are not the instance's own.
     ~CSCompBinding();
 
-    CSDesignUnit *unit = nullptr;         // what the binding names; null when unbound
-    CSArchitecture *arch = nullptr;       // the architecture to elaborate; null when none
-    CSBlockConf *blockConf = nullptr;     // nested block configuration; null when none
-    int configured = 0;                   // a configuration applied (specification or component)
-    CSActualParams *generics = nullptr;   // the maps to install
+    CSDesignUnit *unit = nullptr;       // what the binding names; null when unbound
+    CSArchitecture *arch = nullptr;     // the architecture to elaborate; null when none
+    CSBlockConf *blockConf = nullptr;   // nested block configuration; null when none
+    int configured = 0;                 // a configuration applied (specification or component)
+    CSActualParams *generics = nullptr; // the maps to install
     CSActualParams *ports = nullptr;
     const CSActualParams *ownGenerics = nullptr; // the instance's maps, not owned
     const CSActualParams *ownPorts = nullptr;

@@ -335,8 +335,7 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
         _CSNameConfig names(map, m_component->GetSymTable());
         auto generics = [](const CSCompConf *c) { return c ? c->GetGenerics() : nullptr; };
         auto ports = [](const CSCompConf *c) { return c ? c->GetPorts() : nullptr; };
-        if (CSActualParams *merged =
-                MergeMaps(generics(specification), generics(component), names))
+        if (CSActualParams *merged = MergeMaps(generics(specification), generics(component), names))
             binding.generics = merged;
         if (CSActualParams *merged = MergeMaps(ports(specification), ports(component), names))
             binding.ports = merged;

@@ -276,8 +276,8 @@ void PortConnection::InConnect(CSExpr *name, bool convert, CSRTPortFuncCall *cal
         InPair(actuals[i], formals[i], top, convert, call);
 }
 
-void PortConnection::InPair(CSRTSignal *actual, CSRTSignal *formal, CSRTSignal *top,
-                            bool convert, CSRTPortFuncCall *call)
+void PortConnection::InPair(CSRTSignal *actual, CSRTSignal *formal, CSRTSignal *top, bool convert,
+                            CSRTPortFuncCall *call)
 {
     if (!convert) {
         // The port shows the actual's effective value as its own.
@@ -285,9 +285,8 @@ void PortConnection::InPair(CSRTSignal *actual, CSRTSignal *formal, CSRTSignal *
         return;
     }
     CSRTSignal *lower = top ? top : formal;
-    CSRTCompConnTypeConv *connection = call
-                                           ? new CSRTCompConnFuncCall(lower, actual, 1, call)
-                                           : new CSRTCompConnTypeConv(lower, actual, 1);
+    CSRTCompConnTypeConv *connection = call ? new CSRTCompConnFuncCall(lower, actual, 1, call)
+                                            : new CSRTCompConnTypeConv(lower, actual, 1);
     Register(connection, actual);
     actual->AddInputConnectionComplex(connection);
 }
@@ -385,8 +384,8 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
     }
     // A literal aggregate typed by the declaration of the port, which is not the port of
     // the elaborated copy: its subtype goes into this record.
-    if (auto *valueType = const_cast<CSType *>(value->GetType()); valueType &&
-                                                                  !valueType->IsElaborated())
+    if (auto *valueType = const_cast<CSType *>(value->GetType());
+        valueType && !valueType->IsElaborated())
         valueType->ElaborateSafe(m_upper);
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
@@ -436,8 +435,7 @@ CSRTPortFuncCall *PortConnection::DrivingCall(CSExpr *formalPart, CSExpr *name)
 
 // The sub-associations of an individual association, each connecting an element or a
 // slice of the formal. LRM 93 4.3.2.2
-void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction direction,
-                                       bool report)
+void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction direction, bool report)
 {
     int total = 0;
     if (FormalIsComposite()) {
@@ -458,11 +456,11 @@ void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction dir
         auto *element = static_cast<CSPrefixedExpr *>(formalPart);
         CSName *written = element->ReplaceBasePrefix(m_formal);
         if (direction == Direction::In && actual->IsGloballyStatic()) {
-            count += IsCompositeType(element->GetType())
-                         ? CompositeRef(CSElabInfo::GetCompositeValue(m_upper, element,
-                                                                      m_statement))
-                               .value->GetNumBasicElements()
-                         : 1;
+            count +=
+                IsCompositeType(element->GetType())
+                    ? CompositeRef(CSElabInfo::GetCompositeValue(m_upper, element, m_statement))
+                          .value->GetNumBasicElements()
+                    : 1;
             AssignStatic(actual, element);
         } else if (!IsCompositeType(element->GetType())) {
             CSRTSignal *formal = SignalOf(element);

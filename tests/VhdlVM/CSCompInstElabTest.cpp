@@ -21,8 +21,7 @@ std::vector<std::string> MessagesAndLines(const std::string &text)
 {
     static const std::regex message(R"((CSVHE[0-9]+): design\.vhd: \(line ([0-9]+)\))");
     std::vector<std::string> found;
-    for (std::sregex_iterator match(text.begin(), text.end(), message), end; match != end;
-         ++match)
+    for (std::sregex_iterator match(text.begin(), text.end(), message), end; match != end; ++match)
         found.push_back((*match)[1].str() + " line " + (*match)[2].str());
     return found;
 }
@@ -44,30 +43,38 @@ TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
         int line;
         const char *message;
     } cases[] = {
-        {"CSVHE0009", 76, "Could not find entity/arch named 'missing'. Ignoring component "
-                          "instantiation"},
+        {"CSVHE0009", 76,
+         "Could not find entity/arch named 'missing'. Ignoring component "
+         "instantiation"},
         {"CSVHE0010", 77, "No port by the name 'extra' in entity 'leaf'"},
-        {"CSVHE0012", 78, "Component port 'a' of mode 'IN' does not match entity port's mode of "
-                          "'INOUT'. Using mode 'INOUT'"},
-        {"CSVHE0011", 78, "Component port 'b' of mode 'BUFFER' is incompatible with entity "
-                          "port's mode of 'IN'"},
-        {"CSVHE0013", 79, "Composite port 'v' needs 8 element(s), but actual contains 4 "
-                          "element(s)"},
-        {"CSVHE0013", 80, "Composite port 'v' needs 8 element(s), but actual contains 2 "
-                          "element(s)"},
+        {"CSVHE0012", 78,
+         "Component port 'a' of mode 'IN' does not match entity port's mode of "
+         "'INOUT'. Using mode 'INOUT'"},
+        {"CSVHE0011", 78,
+         "Component port 'b' of mode 'BUFFER' is incompatible with entity "
+         "port's mode of 'IN'"},
+        {"CSVHE0013", 79,
+         "Composite port 'v' needs 8 element(s), but actual contains 4 "
+         "element(s)"},
+        {"CSVHE0013", 80,
+         "Composite port 'v' needs 8 element(s), but actual contains 2 "
+         "element(s)"},
         {"CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
-        {"CSVHE0014", 82, "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
-                          "default value"},
-        {"CSVHE0015", 82, "Unconstrained port 'u' of 'open_ports' with no default value cannot "
-                          "be left OPEN"},
-        {"CSVHE0017", 83, "Component port 'a' type mismatch between the component and its "
-                          "design unit"},
+        {"CSVHE0014", 82,
+         "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
+         "default value"},
+        {"CSVHE0015", 82,
+         "Unconstrained port 'u' of 'open_ports' with no default value cannot "
+         "be left OPEN"},
+        {"CSVHE0017", 83,
+         "Component port 'a' type mismatch between the component and its "
+         "design unit"},
     };
     std::vector<std::string> expected;
     for (const Case &c : cases) {
         expected.push_back(std::string(c.code) + " line " + std::to_string(c.line));
-        EXPECT_NE(text.find(std::string(c.code) + ": design.vhd: (line " +
-                            std::to_string(c.line) + "): " + c.message),
+        EXPECT_NE(text.find(std::string(c.code) + ": design.vhd: (line " + std::to_string(c.line) +
+                            "): " + c.message),
                   std::string::npos)
             << c.code << " at " << c.line << " in\n"
             << text;
@@ -78,10 +85,10 @@ TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
 
     // The associations beside a rejected one are connected all the same, and the empty
     // architecture standing in for a missing one has its ports connected.
-    for (const char *link : {"u_extra.a shows tb.s\n", "u_extra.y -port-> tb.t\n",
-                             "u_modes.a shows tb.s\n", "u_modes.a -port-> tb.s\n",
-                             "u_part.v(0) shows tb.s\n", "u_part.v(1) shows tb.t\n",
-                             "u_bare.a shows tb.s\n", "u_open.o -port-> tb.t2\n"})
+    for (const char *link :
+         {"u_extra.a shows tb.s\n", "u_extra.y -port-> tb.t\n", "u_modes.a shows tb.s\n",
+          "u_modes.a -port-> tb.s\n", "u_part.v(0) shows tb.s\n", "u_part.v(1) shows tb.t\n",
+          "u_bare.a shows tb.s\n", "u_open.o -port-> tb.t2\n"})
         EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
     // Nothing of u_count (the counts differ) nor of the type mismatch is connected.
     EXPECT_EQ(text.find("u_count."), std::string::npos) << text;
@@ -103,8 +110,8 @@ TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
          })
         EXPECT_NE(text.find(binding), std::string::npos) << binding << "missing in\n" << text;
     EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
-    for (const char *link : {"u_default.o -port-> tb.t1\n", "u_spec.y -port-> tb.t2\n",
-                             "u_both.a shows tb.s\n"})
+    for (const char *link :
+         {"u_default.o -port-> tb.t1\n", "u_spec.y -port-> tb.t2\n", "u_both.a shows tb.s\n"})
         EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
     EXPECT_EQ(text.find("u_both.y"), std::string::npos) << text;
 }
@@ -125,20 +132,13 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
     }
     std::sort(links.begin(), links.end());
     const std::vector<std::string> expected = {
-        "tb.b =funccall=> u.fi",
-        "tb.p shows tb.b",
-        "tb.q -port-> tb.qi",
-        "tb.r =typeconv=> u.ri",
-        "u.fo -funccall-> tb.n",
-        "u.g -port-> *global*.common global of tb",
-        "u.ro -typeconv-> tb.r2",
-        "u.vi(0) shows tb.bv(3)",
-        "u.vi(1) shows tb.bv(2)",
-        "u.vi(2) shows tb.bv(1)",
-        "u.vi(3) shows tb.bv(0)",
-        "u.vo(1) -port-> tb.bv2(2)",
-        "u.vo(2) -port-> tb.bv2(1)",
-        "u.w(0) -port-> tb.x0",
+        "tb.b =funccall=> u.fi",     "tb.p shows tb.b",
+        "tb.q -port-> tb.qi",        "tb.r =typeconv=> u.ri",
+        "u.fo -funccall-> tb.n",     "u.g -port-> *global*.common global of tb",
+        "u.ro -typeconv-> tb.r2",    "u.vi(0) shows tb.bv(3)",
+        "u.vi(1) shows tb.bv(2)",    "u.vi(2) shows tb.bv(1)",
+        "u.vi(3) shows tb.bv(0)",    "u.vo(1) -port-> tb.bv2(2)",
+        "u.vo(2) -port-> tb.bv2(1)", "u.w(0) -port-> tb.x0",
         "u.w(1) -port-> tb.x1",
     };
     EXPECT_EQ(links, expected) << text;

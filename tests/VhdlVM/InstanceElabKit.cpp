@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "Common/CSError.h"
+#include "Expressions/CSActualParams.h"
 #include "Platform/CString.h"
 #include "TestSupport.h"
-#include "Expressions/CSActualParams.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
@@ -149,8 +149,8 @@ std::string ElaborateTop(const char *topUnit)
         if (binding.ports)
             binding.ports->PrintVhdl(bindings, 0, 0);
         bindings << "\n";
-        CSElabInfo *lower = ElaborateArchitecture(binding.arch, upper,
-                                                  CSSymbol::NameOf(instance->GetLabel()));
+        CSElabInfo *lower =
+            ElaborateArchitecture(binding.arch, upper, CSSymbol::NameOf(instance->GetLabel()));
         auto *component = new CSRTComponent(instance, lower);
         upper->AddComponent(component);
         instance->ConnectPorts(upper, lower, binding.arch, binding.ports, component);
