@@ -104,7 +104,7 @@ TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
     // specification; with one, its unit and maps win, the specification's association of
     // w is added, and a component port the instance leaves open leaves y open.
     for (const char *binding : {
-             "u_default: comp(rtl) GENERIC MAP (m=>5) PORT MAP (i=>s, o=>t1)\n",
+             "u_default: comp(rtl) GENERIC MAP (m=>5) PORT MAP (i=>s, o=>t1, e=>OPEN)\n",
              "u_spec: cell(rtl) GENERIC MAP (n=>5, w=>3) PORT MAP (a=>s, y=>t2)\n",
              "u_both: cell(alt) GENERIC MAP (n=>4, w=>3) PORT MAP (a=>s, y=>OPEN)\n",
          })
@@ -114,6 +114,8 @@ TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
          {"u_default.o -port-> tb.t1\n", "u_spec.y -port-> tb.t2\n", "u_both.a shows tb.s\n"})
         EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
     EXPECT_EQ(text.find("u_both.y"), std::string::npos) << text;
+    // The open input takes the default of the component's port.
+    EXPECT_NE(text.find("\ne = 42\n"), std::string::npos) << text;
 }
 
 TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
