@@ -72,7 +72,9 @@ std::string Global(const CSRTCompConn *connection)
     return record ? std::string(" global of ") + record->GetName() : "";
 }
 
-std::string Links()
+} // namespace
+
+std::string SignalLinks()
 {
     std::ostringstream links;
     for (int id = 0; id < CSRTSignal::GetNumSignals(); ++id) {
@@ -96,8 +98,6 @@ std::string Links()
     }
     return links.str();
 }
-
-} // namespace
 
 std::string ElaborateInstances(const char *topUnit)
 {
@@ -168,7 +168,7 @@ std::string ElaborateTop(const char *topUnit)
     upper->PrintObjects(values);
     for (int i = 0; i < upper->GetNumComponents(); ++i)
         upper->GetComponentInfo(i)->PrintObjects(values);
-    return bindings.str() + Links() + values.str();
+    return bindings.str() + SignalLinks() + values.str();
 }
 
 } // namespace

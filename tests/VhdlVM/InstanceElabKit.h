@@ -11,7 +11,7 @@ namespace elabtest {
 // In the elaborating child: elaborates the architecture of work named topUnit ("tb(a)", or
 // a configuration of it) and its instances one level deep. Returns the binding of each
 // instance, "<label>: <architecture> GENERIC MAP (...) PORT MAP (...)", then the links of
-// every signal made, one a line:
+// every signal made, one a line, then the objects of the records with their values:
 //   "<signal> shows <signal>"       the first shows the second's effective value
 //   "<signal> =<kind>=> <signal>"   a connection that computes the second's effective
 //                                   value (kind typeconv or funccall)
@@ -21,5 +21,7 @@ namespace elabtest {
 // element suffixes: "u1.d(3)". A connection onto a package signal ends in " global of "
 // and the name of the record that registered it.
 std::string ElaborateInstances(const char *topUnit);
+// The links of every signal made so far, as above.
+std::string SignalLinks();
 
 } // namespace elabtest
