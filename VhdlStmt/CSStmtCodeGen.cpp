@@ -142,6 +142,11 @@ std::string TextOf(const CSExpr *expr)
 
 } // namespace
 
+void VhdlStmtGenerateList(CSStatementArray *list, CSElabInfo *info)
+{
+    GenerateList(list, info, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 // Subtype checks and sensitivity, shared with the concurrent statements
 
@@ -243,6 +248,26 @@ void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *ta
     list.push_back(prefix);
 }
 
+void VhdlStmtSignalOperation(CSElabInfo *info, const CSExpr *entry, int compositeOpcode,
+                             int scalarOpcode)
+{
+    auto *signal = const_cast<CSExpr *>(entry);
+    const CSType *type = signal->GetType();
+    if (type && type->IsCompositeType()) {
+        const CSEId value = signal->CodeGen(info, nullptr, CSModeValue);
+        info->AddCode(new CSSingleCode(compositeOpcode, value));
+        value.Done(info, 1, 0);
+        return;
+    }
+    // A signal reference: the signal object in the item's first slot, the value after.
+    const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
+    CSEId value = item;
+    CSElabInfo::IncrementId(value, 1);
+    signal->CodeGen(info, &value, CSModeSignalRef);
+    info->AddCode(new CSSingleCode(scalarOpcode, value));
+    info->PopId(item.GetSlot());
+}
+
 void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
 {
     if (!signals)
@@ -251,23 +276,8 @@ void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
     std::vector<const CSExpr *> reduced;
     for (int i = 0; i < signals->GetSize(); ++i)
         VhdlStmtAddStaticPrefix(reduced, signals->GetAt(i));
-    for (const CSExpr *entry : reduced) {
-        auto *signal = const_cast<CSExpr *>(entry);
-        const CSType *type = signal->GetType();
-        if (type && type->IsCompositeType()) {
-            const CSEId value = signal->CodeGen(info, nullptr, CSModeValue);
-            info->AddCode(new CSSingleCode(CSOp_AddSensValue, value));
-            value.Done(info, 1, 0);
-            continue;
-        }
-        // A signal reference: the signal object in the item's first slot, the value after.
-        const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
-        CSEId value = item;
-        CSElabInfo::IncrementId(value, 1);
-        signal->CodeGen(info, &value, CSModeSignalRef);
-        info->AddCode(new CSSingleCode(CSOp_AddSens, value));
-        info->PopId(item.GetSlot());
-    }
+    for (const CSExpr *entry : reduced)
+        VhdlStmtSignalOperation(info, entry, CSOp_AddSensValue, CSOp_AddSens);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -60,6 +60,13 @@ const CSExpr *VhdlStmtLongestStaticPrefix(const CSExpr *target);
 // Adds the longest static prefix of target to a list of prefixes none of which covers
 // another: nothing when an entry covers it, an entry it covers is replaced.
 void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *target);
+// One prolog instruction on a signal: compositeOpcode on the value of a composite signal
+// (released afterwards), scalarOpcode on the value slot of a scalar signal generated as a
+// signal reference into a stack item whose first slot receives the signal object.
+void VhdlStmtSignalOperation(CSElabInfo *info, const CSExpr *signal, int compositeOpcode,
+                             int scalarOpcode);
+// The statements of a body in order, each statement's scope elaborated first.
+void VhdlStmtGenerateList(CSStatementArray *list, CSElabInfo *info);
 // The sensitivity of the running process to a list of signal names (folded in place),
 // reduced to their longest static prefixes: 874 for a scalar signal, 876 for every
 // element of a composite one.
