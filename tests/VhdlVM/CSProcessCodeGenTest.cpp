@@ -131,7 +131,7 @@ architecture a of top is
         b : real;
     end record;
     signal b0, b1, b2, b3, b4, b5 : bit;
-    signal i0, i1 : integer;
+    signal i0, i1, i2 : integer;
     signal t0, t1 : time;
     signal r0, r1 : real;
     signal v0, v1, v2, v3 : bit_vector(0 to 3);
@@ -145,6 +145,8 @@ begin
     r1 <= r0;
     v1 <= v0;
     p1 <= transport p0 after 1 ns;
+    b3 <= v0(2);
+    i2 <= p0.a after 1 ns;
     postponed b5 <= b0;
 end architecture;
 )",
@@ -155,6 +157,8 @@ end architecture;
                                           "CSRTSimpleWireProcess<CSRTDriver8, 3>\n"
                                           "CSRTArrayWire\n"
                                           "CSRTRecordWireWDelayT\n"
+                                          "CSRTSimpleWireProcess<CSRTDriver4, 0>\n"
+                                          "CSRTSimpleWireWithDelay<CSRTDriver4, 1, 0>\n"
                                           "CSRTSimpleWireProcess<CSRTDriver4, 0> postponed\n")
         << text;
 }
