@@ -140,7 +140,9 @@ CSRTProcessBase *CSSignalAssignment::StmtCodeGenWire(CSElabInfo *info, CSProcess
         return nullptr;
     CSRTProcessBase *wire =
         CSRTNewWireProcess(info, process, targetSignal, valueSignal, mode, delay);
-    process->AddDriver(m_target);
+    RegisterDrivers(info, m_target);
+    if (type->IsScalarType() && type->NeedSubTypeCheck(value))
+        VhdlStmtSignalCheckSetUp(info, m_target);
     return wire;
 }
 

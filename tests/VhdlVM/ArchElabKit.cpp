@@ -119,6 +119,14 @@ ElaboratedArch ElaborateArchitecture()
 
 void RunDesign(int64_t stopNs)
 {
+    // The epilog's instructions become its code, run once before the run.
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (record->IsSectionEmpty(CSSection_Epilog))
+            continue;
+        CSCodeSectionScope epilog(*record, CSSection_Epilog);
+        record->AddCode(new CSMiscCode(CSOp_End));
+        record->GenCode();
+    }
     CSElabInfo::ConsumeEpilogCode();
     CSRTKernel::PrepareRun();
     CSRTKernel::SetSimStopTime(CSAdjustToResolution(stopNs * 1000000));
