@@ -584,6 +584,23 @@ inline CSElabInfo *CSElabInfoBase::GetParent()
     return m_pOwner ? m_pOwner : static_cast<CSElabInfo *>(this);
 }
 
+// Selects a code section of a record for a scope and restores the previous one at its end,
+// an exception included.
+class CSCodeSectionScope {
+public:
+    CSCodeSectionScope(CSElabInfo &record, int section)
+        : m_record(record), m_previous(record.SetCurCodeSection(section))
+    {
+    }
+    ~CSCodeSectionScope() { m_record.SetCurCodeSection(m_previous); }
+    CSCodeSectionScope(const CSCodeSectionScope &) = delete;
+    CSCodeSectionScope &operator=(const CSCodeSectionScope &) = delete;
+
+private:
+    CSElabInfo &m_record;
+    int m_previous;
+};
+
 // The run-time data kind under which a value of the type is stored; byteEnum asks for
 // the byte form of character enumerations. A type of no run-time kind is the internal
 // error "Illegal type".
