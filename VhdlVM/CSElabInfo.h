@@ -31,6 +31,7 @@ class CSRTComponent;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
+class CSSdfSpecArray;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
@@ -534,6 +535,15 @@ public:
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
     static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
+
+    // -------------------------------------------------------------------------------
+    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)
+    //
+    // Annotates every SDF specification onto the hierarchy below this record; 0 when one
+    // of them failed.
+    int SdfAnnotate(CSSdfSpecArray *specs);
+    // The VITAL negative timing constraints of every instance that has them.
+    void CalcNegConstraints();
 
 private:
     // A block set aside while another activation uses the record.
