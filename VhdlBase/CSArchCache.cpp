@@ -89,8 +89,7 @@ void AddContentToHash(CSArchSignature *signature, const CSRTComposite *value)
 
 // Two composite values of an interface object: the same object, or equal bounds (for an
 // unconstrained type) and, with content, equal elements.
-bool SameComposite(const CSRTComposite *a, const CSRTComposite *b, bool unconstrained,
-                   bool content)
+bool SameComposite(const CSRTComposite *a, const CSRTComposite *b, bool unconstrained, bool content)
 {
     if (a == b)
         return true;
@@ -210,8 +209,8 @@ private:
         ReleaseSlot(formal);
         m_record->AddMarker(formal);
         const CSEId computed = value->CodeGen(m_record, nullptr, 0);
-        m_record->AddCode(new CSCodeCreateCArray(CSOp_CreateRecord, formal->GetEId(), computed,
-                                                 formal));
+        m_record->AddCode(
+            new CSCodeCreateCArray(CSOp_CreateRecord, formal->GetEId(), computed, formal));
         computed.Done(m_record, 0, 0);
     }
 
@@ -225,9 +224,8 @@ private:
 
 void CSArchSignature::AddToHash(const void *value, unsigned int bytes)
 {
-    const unsigned int hash =
-        CSStringHash::AddToHash(static_cast<unsigned int>(m_nHash), static_cast<const char *>(value),
-                                bytes);
+    const unsigned int hash = CSStringHash::AddToHash(static_cast<unsigned int>(m_nHash),
+                                                      static_cast<const char *>(value), bytes);
     m_nHash = static_cast<int32_t>(hash & kHashMask);
 }
 

@@ -260,7 +260,8 @@ CSRTFile *CSRTFile::DupElab() const
 
 CSRTImplicitSignalHandler *CSRTImplicitSignalHandler::DupElab() const
 {
-    auto *copy = new CSRTImplicitSignalHandler(CopyOf(m_implicit), CopyOf(m_prefix), m_kind, m_time);
+    auto *copy =
+        new CSRTImplicitSignalHandler(CopyOf(m_implicit), CopyOf(m_prefix), m_kind, m_time);
     copy->m_guardProcess = m_guardProcess ? MappedOrSelf(m_guardProcess) : nullptr;
     return copy;
 }
