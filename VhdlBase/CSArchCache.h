@@ -65,9 +65,6 @@ public:
     static CSArchTreeNode *First(const CSArchTree *tree);
     static CSArchTreeNode *Next(CSArchTreeNode *node);
 
-    // The counter that numbers the next insertion (tests set it to reach its wrap).
-    void SetInsertionCounter(uint32_t counter) { m_nCounter = counter; }
-
 private:
     // Keys order by hash, then by insertion number, as signed differences.
     static int Compare(int32_t hash, uint32_t insertion, const CSArchTreeNode *node);
