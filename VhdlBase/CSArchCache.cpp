@@ -42,18 +42,23 @@ constexpr uint32_t kHashMask = 0x7FFFFFFF;
 // table instead of a search from the last.
 constexpr int kAssocTableFrom = 7;
 
-// The absolute frame slot of an interface object: the same in the interface record, in
-// every key made from it and in the records of every copy.
-int FrameSlotOf(const CSName *formal)
+// The frame slot of an interface object in a record made from the interface record (a key
+// or a copy's record): the unit of its id among the record's units, whoever owns the unit
+// now. -1 when the record has no such unit.
+int FrameSlotOf(const CSElabInfo *record, const CSName *formal)
 {
-    int absolute = -1;
-    CSElabInfo::GetElabInfo(formal->GetEId(), absolute);
-    return absolute;
+    const CSEId id = formal->GetEId();
+    const std::vector<int16_t> &units = record->GetData()->m_aUnits;
+    for (size_t u = 0; u < units.size(); ++u) {
+        if (units[u] == static_cast<int16_t>(id.GetUnit()))
+            return static_cast<int>(u) * CSElabInfoBase::kUnitSlots + id.GetSlot();
+    }
+    return -1;
 }
 
 const DWORD *FrameValue(const CSElabInfo *record, const CSName *formal)
 {
-    const int slot = FrameSlotOf(formal);
+    const int slot = FrameSlotOf(record, formal);
     return slot < 0 ? nullptr : record->GetFrameData(slot);
 }
 
@@ -181,8 +186,7 @@ private:
     // The composite the copied frame holds goes; the new value takes its slot.
     void ReleaseSlot(const CSName *formal)
     {
-        const int slot = FrameSlotOf(formal);
-        DWORD *word = m_record->GetFrameData(slot);
+        DWORD *word = m_record->GetFrameData(FrameSlotOf(m_record, formal));
         auto *old = CSFrameSlot::GetObject<CSRTComposite>(word);
         *word = 0;
         if (old)
