@@ -173,22 +173,13 @@ private:
         CSSymTable *region = statement->GetSymTable();
         CSSymTable::SetSymTableLabel(region, statement->GetLabel(), 0);
         if (block)
-            ElaborateBlockInterface(block);
+            block->ElabInterface(m_record);
         if (region)
             region->Elaborate(m_record, 1);
         m_record->ConsumePrologCode();
         if (block && block->GetGuardExpr())
             MsgNotElaboratedYet.PrintExpr(block, "the guard of block", LabelOf(block));
         WalkStatements(statement->GetStatements(), item.conf);
-    }
-
-    // A block with generics or ports waits for the port connections.
-    void ElaborateBlockInterface(CSBlockStmt *block)
-    {
-        const CSFormalParams *generics = block->GetFormalGenerics();
-        const CSFormalParams *ports = block->GetFormalPorts();
-        if ((generics && generics->GetSize()) || (ports && ports->GetSize()))
-            MsgNotElaboratedYet.PrintExpr(block, "the interface of block", LabelOf(block));
     }
 
     void WalkStatements(CSStatementArray *list, CSBlockConf *conf)

@@ -167,9 +167,17 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
         std::cout.rdbuf(output);
         return reports.str() + "-- the run ended with status " + std::to_string(exit.status) + "\n";
     }
+    std::string inspection;
+    try {
+        inspection = inspect ? inspect() : GlobalObjects();
+    } catch (const CSSimException &) {
+        reports << "-- the inspection stopped by the run-time error\n";
+    } catch (const korvantest::ExitCalled &exit) {
+        std::cout.rdbuf(output);
+        return reports.str() + "-- the run ended with status " + std::to_string(exit.status) + "\n";
+    }
     std::cout.rdbuf(output);
-    std::string text = reports.str();
-    text += inspect ? inspect() : GlobalObjects();
+    std::string text = reports.str() + inspection;
     CSError::UnInstallStream();
     return text;
 }
@@ -301,11 +309,16 @@ std::string SubprogramListing(const std::string &name)
         return "";
     const short *first = instructions.front();
     const short *end = instructions.back() + CSInstructionLength(instructions.back());
+    return CodeListing(first, static_cast<int>(end - first));
+}
+
+std::string CodeListing(const short *code, int words)
+{
     // Pointer-table indices and unit numbers depend on what the process made before: the
     // one is hidden, the other written as the name of the unit's record (the unit word of
     // a long storage operand, and the callee's unit that starts a call).
-    std::string text = std::regex_replace(Instructions(first, static_cast<int>(end - first)),
-                                          std::regex(R"(\bp[0-9]+\b)"), "p*");
+    std::string text =
+        std::regex_replace(Instructions(code, words), std::regex(R"(\bp[0-9]+\b)"), "p*");
     text = NameUnits(text, std::regex(R"(\b(u)([0-9]+):)"), "(", "):");
     return NameUnits(text, std::regex(R"(((?:^|\n)(?:NewProc|CallProc|CallRecursive) #)([0-9]+))"),
                      "(", ")");

@@ -68,6 +68,8 @@ std::vector<const short *> SubprogramInstructions(const std::string &name);
 // starts a call) as the name of the unit's record in parentheses, which does not depend on
 // the units made before in the process; "" when none.
 std::string SubprogramListing(const std::string &name);
+// The words of code listed the same way.
+std::string CodeListing(const short *code, int words);
 
 // The lines of text that start with prefix (a package's label, say), in order.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
