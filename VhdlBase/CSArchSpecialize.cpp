@@ -177,8 +177,8 @@ private:
         if (region)
             region->Elaborate(m_record, 1);
         m_record->ConsumePrologCode();
-        if (block && block->GetGuardExpr())
-            MsgNotElaboratedYet.PrintExpr(block, "the guard of block", LabelOf(block));
+        if (block)
+            block->ElabGuardExpr(m_record);
         WalkStatements(statement->GetStatements(), item.conf);
     }
 
@@ -348,8 +348,9 @@ private:
         const bool progress = CSGlobalDebugLevel != 0 && !CSGlobalOptionSilent;
         for (size_t done = 0; done < collected; ++done) {
             const PendingInstance &pending = m_instances[done];
-            MsgNotElaboratedYet.PrintExpr(pending.instance, "component instance",
-                                          LabelOf(pending.instance));
+            if (CSGlobalDebugLevel > 2)
+                std::cout << "About to instantiate: " << LabelOf(pending.instance) << std::endl;
+            pending.instance->ElaborateComp(m_record, m_arch, pending.conf, m_overrides);
             if (progress && (done + 1) % 1000 == 0)
                 std::cout << "Loaded " << done + 1 << " of " << collected << " components\r"
                           << std::flush;
