@@ -348,9 +348,9 @@ private:
         const bool progress = CSGlobalDebugLevel != 0 && !CSGlobalOptionSilent;
         for (size_t done = 0; done < collected; ++done) {
             const PendingInstance &pending = m_instances[done];
-            if (CSGlobalDebugLevel > 2)
-                std::cout << "About to instantiate: " << LabelOf(pending.instance) << std::endl;
-            pending.instance->ElaborateComp(m_record, m_arch, pending.conf, m_overrides);
+            // CSCompInst::ElaborateComp is declared but not built yet.
+            MsgNotElaboratedYet.PrintExpr(pending.instance, "component instance",
+                                          LabelOf(pending.instance));
             if (progress && (done + 1) % 1000 == 0)
                 std::cout << "Loaded " << done + 1 << " of " << collected << " components\r"
                           << std::flush;
