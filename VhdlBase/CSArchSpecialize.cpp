@@ -177,8 +177,8 @@ private:
         if (region)
             region->Elaborate(m_record, 1);
         m_record->ConsumePrologCode();
-        if (block && block->GetGuardExpr())
-            MsgNotElaboratedYet.PrintExpr(block, "the guard of block", LabelOf(block));
+        if (block)
+            block->ElabGuardExpr(m_record);
         WalkStatements(statement->GetStatements(), item.conf);
     }
 
@@ -348,6 +348,7 @@ private:
         const bool progress = CSGlobalDebugLevel != 0 && !CSGlobalOptionSilent;
         for (size_t done = 0; done < collected; ++done) {
             const PendingInstance &pending = m_instances[done];
+            // CSCompInst::ElaborateComp is declared but not built yet.
             MsgNotElaboratedYet.PrintExpr(pending.instance, "component instance",
                                           LabelOf(pending.instance));
             if (progress && (done + 1) % 1000 == 0)
