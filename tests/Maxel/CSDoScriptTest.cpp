@@ -115,53 +115,32 @@ TEST(DoScript, AScriptThatCannotBeOpenedIsOneErrorAtItsCleanedName)
 // without the top's; a name that matches nothing is a note at its line.
 TEST(DoScript, AddListMakesAColumnForEachSignalItsNamesFind)
 {
-    const char *const design = R"(
-package pkg is
-  signal sig : bit;
-end package;
-entity dut is
-  port (clk : in bit);
-end entity;
-architecture rtl of dut is
-  signal count : integer;
-begin
-end architecture;
-entity tb is
-end entity;
-architecture behav of tb is
-  signal clk : bit;
-  signal mem : bit_vector(0 to 3);
-  component dut
-    port (clk : in bit);
-  end component;
-begin
-  u1 : dut port map (clk => clk);
-end architecture;
-)";
-    const elabtest::AnalysedRun run = elabtest::ElaborateAnalysed(design, {"pkg"}, [] {
-        CSElabInfo *top = elabtest::InstanceByHand("tb(behav)", nullptr, nullptr);
-        elabtest::InstanceByHand("dut(rtl)", top, "u1");
-        std::ostringstream out;
-        CSError::InstallStream(&out);
-        korvantest::WriteFile("s.do", "add list clk U1/*\n# a comment\n"
-                                      "add list mem(2) :work:pkg:sig nosuch\n");
-        ReadDoScript("s.do", top);
-        auto *monitor = static_cast<CSRTListMonitor *>(CSRTKernel::CreateMonitorProcess());
-        for (int i = 0; i < monitor->GetNumItems(); ++i) {
-            const auto *item = static_cast<const CSRTListMonitorItem *>(monitor->GetItem(i));
-            out << "column " << item->GetName().c_str() << " of "
-                << item->GetSignal()->GetParseName()->GetNameStr() << item->GetSignal()->GetSuffix()
-                << "\n";
-        }
-        out << "errors " << CSError::ErrorCount << "\n";
-        CSError::UnInstallStream();
-        return out.str();
-    });
+    const elabtest::AnalysedRun run = elabtest::ElaborateAnalysed(
+        elabtest::FixtureText("elab/hierarchy_search.vhd"), {"pkg"}, [] {
+            CSElabInfo *top = elabtest::InstanceByHand("tb(behav)", nullptr, nullptr);
+            elabtest::InstanceByHand("dut(rtl)", top, "u1");
+            std::ostringstream out;
+            CSError::InstallStream(&out);
+            korvantest::WriteFile("s.do", "add list clk U1/*\n# a comment\n"
+                                          "add list mem(2) :work:pkg:sig nosuch\n");
+            ReadDoScript("s.do", top);
+            auto *monitor = static_cast<CSRTListMonitor *>(CSRTKernel::CreateMonitorProcess());
+            for (int i = 0; i < monitor->GetNumItems(); ++i) {
+                const auto *item = static_cast<const CSRTListMonitorItem *>(monitor->GetItem(i));
+                out << "column " << item->GetName().c_str() << " of "
+                    << item->GetSignal()->GetParseName()->GetNameStr()
+                    << item->GetSignal()->GetSuffix() << "\n";
+            }
+            out << "errors " << CSError::ErrorCount << "\n";
+            CSError::UnInstallStream();
+            return out.str();
+        });
     ASSERT_EQ(run.analysis, "");
     EXPECT_EQ(run.text, "Note: CSVHE0024: s.do: (line 3): Could not find signal/object(s) "
                         "'nosuch'\n"
                         "column clk of clk\n"
                         "column u1:clk of clk\n"
+                        "column u1:\\Data Bus\\ of \\Data Bus\\\n"
                         "column u1:count of count\n"
                         "column mem(2) of mem(2)\n"
                         "column :work:pkg:sig of sig\n"

@@ -19,52 +19,6 @@ namespace {
 
 using namespace elabtest;
 
-const char *const kDesign = R"(
-package pkg is
-  signal sig : bit;
-  constant width : integer := 4;
-  function f return integer;
-end package;
-
-package body pkg is
-  constant hidden : integer := 7;
-  function f return integer is
-  begin
-    return hidden;
-  end function;
-end package body;
-
-entity dut is
-  port (clk : in bit);
-end entity;
-
-architecture rtl of dut is
-  signal \Data Bus\ : bit_vector(3 downto 0);
-  signal count : integer;
-  constant k : integer := 3;
-  shared variable v : integer;
-begin
-end architecture;
-
-entity tb is
-end entity;
-
-architecture behav of tb is
-  signal clk : bit;
-  signal mem : bit_vector(0 to 7);
-  alias aclk : bit is clk;
-  component dut
-    port (clk : in bit);
-  end component;
-begin
-  u1 : dut port map (clk => clk);
-  blk : block
-    signal inner : bit;
-  begin
-  end block;
-end architecture;
-)";
-
 // Writes every match: a signal as its path, the declared name with the element's suffix
 // and the number of the signal object (equal objects, equal numbers); a variable or
 // constant as its name and selection; each with the path of its record.
@@ -217,8 +171,8 @@ TEST(CSElabInfoSearch, PathsNameSignalsVariablesAndRegionsOfTheHierarchy)
     std::vector<SearchCase> searches;
     for (const Case &c : cases)
         searches.push_back(c.search);
-    const AnalysedRun run =
-        ElaborateAnalysed(kDesign, {"pkg"}, [&searches] { return RunCases(searches); });
+    const AnalysedRun run = ElaborateAnalysed(FixtureText("elab/hierarchy_search.vhd"), {"pkg"},
+                                              [&searches] { return RunCases(searches); });
     ASSERT_EQ(run.analysis, "");
     const std::vector<std::string> results = ResultsOf(run.text);
     ASSERT_EQ(results.size(), cases.size()) << run.text;
