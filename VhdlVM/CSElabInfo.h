@@ -32,6 +32,7 @@ class CSRTSearchFilter;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
+class CSSdfSpecArray;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
@@ -560,11 +561,20 @@ public:
     int FindSignal(CSRTSearchFilter &filter, CStringArray &levels, int relative);
     // 1 when the levels name an object (object set) or a region (object null, region
     // set); record is the record the match lies in.
-    int FindPath(CStringArray &levels, CSElabInfo *&record, CSSymbol *&object,
-                 CSSymTable *&region, int relative);
+    int FindPath(CStringArray &levels, CSElabInfo *&record, CSSymbol *&object, CSSymTable *&region,
+                 int relative);
     // Where a search that is not relative starts: this record or the packages' record,
     // region set to the region to search; the levels that named it are removed.
     CSElabInfo *FindTopEInfo(CStringArray &levels, CSSymTable *&region);
+
+    // -------------------------------------------------------------------------------
+    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)
+    //
+    // Annotates every SDF specification onto the hierarchy below this record; 0 when one
+    // of them failed.
+    int SdfAnnotate(CSSdfSpecArray *specs);
+    // The VITAL negative timing constraints of every instance that has them.
+    void CalcNegConstraints();
 
 private:
     // A block set aside while another activation uses the record.
@@ -608,12 +618,48 @@ private:
     std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
 
     static std::vector<CSElabInfo *> AllElabs;
+
+public:
+    // -------------------------------------------------------------------------------
+    // Duplication of an elaborated instance (CSElabInfoDup.cpp). The duplicate shares the
+    // code and the id allocation and owns a copy of the frame and of every run-time
+    // object: signals, composites, files, processes with their drivers and sensitivity,
+    // port connections and the records of the sub-instances. The objects already copied
+    // are found through CSRTKernel::CSDupElabMap.
+    //
+    // The duplicate of this record (its frame copied and installed).
+    CSElabInfo *DupElab() const;
+    // A new record sharing this record's data, with a copy of its frame.
+    CSElabInfo *DupArch() const;
+    // Gives copy (a record made from this one) its own signals and composites; hashed
+    // composites stay shared.
+    void DupCompositesAndSignals(CSElabInfo *copy) const;
+    // Some access slot of this record holds a value (an allocation made while it was
+    // elaborated).
+    int HasAccessValues() const;
 };
 
 inline CSElabInfo *CSElabInfoBase::GetParent()
 {
     return m_pOwner ? m_pOwner : static_cast<CSElabInfo *>(this);
 }
+
+// Selects a code section of a record for a scope and restores the previous one at its end,
+// an exception included.
+class CSCodeSectionScope {
+public:
+    CSCodeSectionScope(CSElabInfo &record, int section)
+        : m_record(record), m_previous(record.SetCurCodeSection(section))
+    {
+    }
+    ~CSCodeSectionScope() { m_record.SetCurCodeSection(m_previous); }
+    CSCodeSectionScope(const CSCodeSectionScope &) = delete;
+    CSCodeSectionScope &operator=(const CSCodeSectionScope &) = delete;
+
+private:
+    CSElabInfo &m_record;
+    int m_previous;
+};
 
 // The run-time data kind under which a value of the type is stored; byteEnum asks for
 // the byte form of character enumerations. A type of no run-time kind is the internal
