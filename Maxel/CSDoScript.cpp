@@ -10,8 +10,10 @@
 #include "Common/CSError.h"
 #include "Common/CSPathUtil.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTSearchFilter.h"
 #include "VhdlVM/CSTTable.h"
 
 namespace {
@@ -22,9 +24,27 @@ const CSError MsgWrongArgCount(CSErr_Error, "CSCM0003", "wrong # of args: Should
 const CSError MsgBadValue(CSErr_Error, "CSCM0004", "Bad value '%s' for '%s'");
 const CSError MsgIntervalArgs(CSErr_Error, "CSCM0005",
                               "%s: %s arguments:\n\tUsage: %s start-time [ end-time ]");
-const CSError MsgNoSignalSearch(CSErr_Error, "CSCM0100",
-                                "Cannot add '%s' to the list: finding signals in the elaborated "
-                                "design is not available in this release");
+
+// Adds a list column for each signal the search of add list finds, named by its path below
+// the top instance (":tb:u1:clk" is "u1:clk"; a package's signal keeps its whole path).
+class CSRTListMonitorAdder : public CSRTSearchFilter {
+public:
+    CSRTListMonitorAdder(CSRTListMonitor *monitor, const CString &topPath)
+        : CSRTSearchFilter(0), m_monitor(monitor), m_topPath(topPath)
+    {
+    }
+
+    void AddSignal(CSRTSignal *signal, CString &path, CSElabInfo *) override
+    {
+        const int length = m_topPath.GetLength();
+        const CString name = path.Left(length) == m_topPath ? path.Mid(length) : path;
+        m_monitor->Add(new CSRTListMonitorItem(signal, name.c_str()));
+    }
+
+private:
+    CSRTListMonitor *m_monitor;
+    CString m_topPath;
+};
 
 // Longer lines are cut into pieces of this size, each handled as a line.
 constexpr size_t kMaxLineLength = 9998;
@@ -58,7 +78,8 @@ std::string RestAfterTwoWords(const std::string &line)
     return at == std::string::npos ? std::string() : line.substr(at);
 }
 
-void AddList(const std::vector<std::string> &words, const std::string &line, ScriptPlace place)
+void AddList(const std::vector<std::string> &words, const std::string &line, ScriptPlace place,
+             CSElabInfo *top)
 {
     if (words.size() < 2 || strcasecmp(words[1].c_str(), "list") != 0) {
         const std::string command = "add " + (words.size() < 2 ? std::string() : words[1]);
@@ -66,9 +87,13 @@ void AddList(const std::vector<std::string> &words, const std::string &line, Scr
         return;
     }
     const std::string pattern = RestAfterTwoWords(line);
-    if (pattern.empty())
+    auto *monitor = dynamic_cast<CSRTListMonitor *>(CSRTKernel::CreateMonitorProcess());
+    if (pattern.empty() || !top || !monitor)
         return;
-    MsgNoSignalSearch.PrintSourceL(place.script, place.line, pattern.c_str());
+    CString topPath;
+    top->GetPathName(topPath);
+    CSRTListMonitorAdder adder(monitor, topPath);
+    top->FindSignals(adder, pattern.c_str(), place.script, place.line, 0);
 }
 
 void SetListHeaderStyle(const std::vector<std::string> &words, ScriptPlace place)
@@ -148,7 +173,7 @@ void ExecDoScriptLine(const char *line, const char *scriptName, int lineNumber, 
     const ScriptPlace place{scriptName, lineNumber};
     const std::string &command = words[0];
     if (command == "add")
-        AddList(words, text, place);
+        AddList(words, text, place, top);
     else if (command == "SetListHeaderStyle")
         SetListHeaderStyle(words, place);
     else if (command == "SetListStyle")

@@ -28,6 +28,7 @@ class CSName;
 class CSProcedureName;
 class CSProcess;
 class CSRTComponent;
+class CSRTSearchFilter;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
@@ -535,6 +536,36 @@ public:
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
     static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
+
+    // -------------------------------------------------------------------------------
+    // Hierarchy search by path name (CSElabInfoSearch.cpp)
+    //
+    // This level alone: the label (an unlabelled architecture level: its entity name; any
+    // other unlabelled level leaves path unchanged), a colon in front for the top record,
+    // and a colon after: ":tb:" for the top, "u1:" for an instance. Returns the text.
+    const char *GetPathNameRelative(CString &path) const;
+    // The path form of a declared object of this instance: the regions around it inside
+    // the instance, this record's path in front, and the object's name unless it is a
+    // subprogram or a design unit (which denote their region).
+    CString GetInstPathName(const CSSymbol *symbol) const;
+    // Resolves every name of the blank-separated text and hands each match to the
+    // filter; a name that matches nothing is reported (CSVHE0024) at file and line. With
+    // relative set each name is walked from this record's region; otherwise a leading
+    // path of this record, or a library and package (":work:pkg:sig"), is recognised.
+    void FindSignals(CSRTSearchFilter &filter, const char *names, const char *file, int line,
+                     int relative);
+    // One name of such a text.
+    void FindSignal(CSRTSearchFilter &filter, const CString &name, const char *file, int line,
+                    int relative);
+    // One name cut into its levels; 1 when something was handed to the filter.
+    int FindSignal(CSRTSearchFilter &filter, CStringArray &levels, int relative);
+    // 1 when the levels name an object (object set) or a region (object null, region
+    // set); record is the record the match lies in.
+    int FindPath(CStringArray &levels, CSElabInfo *&record, CSSymbol *&object, CSSymTable *&region,
+                 int relative);
+    // Where a search that is not relative starts: this record or the packages' record,
+    // region set to the region to search; the levels that named it are removed.
+    CSElabInfo *FindTopEInfo(CStringArray &levels, CSSymTable *&region);
 
     // -------------------------------------------------------------------------------
     // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)

@@ -8,11 +8,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "AnalysedElabKit.h"
 #include "Common/CSError.h"
 #include "Maxel/CSDoScript.h"
 #include "TestSupport.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSTTable.h"
 
 namespace {
@@ -58,11 +61,8 @@ TEST(DoScript, CommandsChangeTheListMonitorOrReportAtTheirLine)
          std::string("Error: CSCM0002: s.do: (line 2): Unknown command 'add wave'\nerrors 1; ") +
              kDefaults},
         {"add list   \n", std::string("errors 0; ") + kDefaults},
-        {"add LIST clk  data\n",
-         std::string("Error: CSCM0100: s.do: (line 1): Cannot add 'clk  data' to the list: "
-                     "finding signals in the elaborated design is not available in this "
-                     "release\nerrors 1; ") +
-             kDefaults},
+        // "list" in any case; without an elaborated top there is nothing to search.
+        {"add LIST clk  data\n", std::string("errors 0; ") + kDefaults},
         {"SetListStyle nodelta bogus collapse\n",
          "Error: CSCM0004: s.do: (line 1): Bad value 'bogus' for 'SetListStyle'\n"
          "errors 1; style 0 deltas 0 collapse 1 window 0..end"},
@@ -109,6 +109,42 @@ TEST(DoScript, AScriptThatCannotBeOpenedIsOneErrorAtItsCleanedName)
                   return out.str() + std::to_string(CSError::ErrorCount);
               }),
               "Error: CSCM0001: no/s.do: Could not open file for reading\n1");
+}
+
+// add list finds its signals below the top instance: one column each, named by its path
+// without the top's; a name that matches nothing is a note at its line.
+TEST(DoScript, AddListMakesAColumnForEachSignalItsNamesFind)
+{
+    const elabtest::AnalysedRun run = elabtest::ElaborateAnalysed(
+        elabtest::FixtureText("elab/hierarchy_search.vhd"), {"pkg"}, [] {
+            CSElabInfo *top = elabtest::InstanceByHand("tb(behav)", nullptr, nullptr);
+            elabtest::InstanceByHand("dut(rtl)", top, "u1");
+            std::ostringstream out;
+            CSError::InstallStream(&out);
+            korvantest::WriteFile("s.do", "add list clk U1/*\n# a comment\n"
+                                          "add list mem(2) :work:pkg:sig nosuch\n");
+            ReadDoScript("s.do", top);
+            auto *monitor = static_cast<CSRTListMonitor *>(CSRTKernel::CreateMonitorProcess());
+            for (int i = 0; i < monitor->GetNumItems(); ++i) {
+                const auto *item = static_cast<const CSRTListMonitorItem *>(monitor->GetItem(i));
+                out << "column " << item->GetName().c_str() << " of "
+                    << item->GetSignal()->GetParseName()->GetNameStr()
+                    << item->GetSignal()->GetSuffix() << "\n";
+            }
+            out << "errors " << CSError::ErrorCount << "\n";
+            CSError::UnInstallStream();
+            return out.str();
+        });
+    ASSERT_EQ(run.analysis, "");
+    EXPECT_EQ(run.text, "Note: CSVHE0024: s.do: (line 3): Could not find signal/object(s) "
+                        "'nosuch'\n"
+                        "column clk of clk\n"
+                        "column u1:clk of clk\n"
+                        "column u1:\\Data Bus\\ of \\Data Bus\\\n"
+                        "column u1:count of count\n"
+                        "column mem(2) of mem(2)\n"
+                        "column :work:pkg:sig of sig\n"
+                        "errors 0\n");
 }
 
 } // namespace

@@ -20,7 +20,9 @@
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSCompInst.h"
 #include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
@@ -29,6 +31,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
@@ -236,6 +239,33 @@ AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::st
                               const std::function<std::string()> &inspect)
 {
     return Analyse(vhdl, [&] { return ElaborateInChild(packages, inspect, nullptr); });
+}
+
+CSElabInfo *InstanceByHand(const char *unit, CSElabInfo *parent, const char *label)
+{
+    auto *arch = static_cast<CSArchitecture *>(CSLibraries::FindUnit("work", unit));
+    auto *record = new CSElabInfo(arch->GetSymbolTable(), 1, arch->GetPrimaryName(), 16);
+    record->SetArch(arch);
+    arch->GetSymbolTable()->Elaborate(record, 1);
+    CSSymTable *own = arch->GetThisUnitSymTable();
+    own->Elaborate(record, 1);
+    for (int i = 0; i < own->GetLocalSymbolCount(); ++i) {
+        auto *name = dynamic_cast<CSLabelName *>(own->GetLocalSymbols()->GetAt(i));
+        CSStatement *statement = name ? name->GetStatement() : nullptr;
+        if (statement && statement->IsABlock()) {
+            CSSymTable::SetSymTableLabel(statement->GetSymTable(), name, 0);
+            statement->GetSymTable()->Elaborate(record, 1);
+        }
+    }
+    record->ConsumePrologCode();
+    if (parent) {
+        record->SetHierParent(parent, label);
+        CSSymTable *upper = parent->GetSymTable()->GetChild(0);
+        auto *instance = static_cast<CSLabelName *>(upper->LookupHere(label));
+        parent->AddComponent(
+            new CSRTComponent(static_cast<CSCompInst *>(instance->GetStatement()), record));
+    }
+    return record;
 }
 
 std::string GlobalObjects()

@@ -660,6 +660,28 @@ TEST_F(CSPathNameTest, RecordsPutTheirHierarchyInFrontOfAPath)
     }
 }
 
+// One level alone: the label or the top's entity name; other levels leave the text.
+TEST_F(CSPathNameTest, ARecordNamesItsOwnLevel)
+{
+    const struct {
+        const CSElabInfo *record;
+        const char *relative;
+    } cases[] = {
+        {&top, ":tb:"},
+        {&u1, "u1:"},
+        {home.get(), "blk:u2:"},
+        {&sub, "unchanged"},
+    };
+    for (const auto &c : cases) {
+        CString text("unchanged");
+        EXPECT_STREQ(c.record->GetPathNameRelative(text), c.relative);
+        EXPECT_STREQ(text.c_str(), c.relative);
+    }
+    // The search names its matches by the object's path in the instance.
+    EXPECT_STREQ(u1.GetInstPathName(&processV).c_str(), ":tb:u1:p:v");
+    EXPECT_STREQ(u1.GetInstPathName(&function).c_str(), ":tb:u1:");
+}
+
 TEST_F(CSPathNameTest, ItemsAreNamedByRegionsInsideTheRecordAndTheHierarchyAroundIt)
 {
     struct Case {
