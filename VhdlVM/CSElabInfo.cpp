@@ -25,6 +25,7 @@ const CSEId CSEId::NullId;
 CArray<CSElabInfoBase *, CSElabInfoBase *> CSElabInfoBase::m_pAllElabs;
 int CSElabInfoBase::m_nNextUnit = 0;
 std::vector<CSElabInfo *> CSElabInfo::AllElabs;
+CSElabInfo *CSElabInfo::PackagesRecord = nullptr;
 
 namespace {
 
@@ -190,6 +191,8 @@ CSElabInfo::CSElabInfo(const CSElabInfo &source, int share)
 
 CSElabInfo::~CSElabInfo()
 {
+    if (PackagesRecord == this)
+        PackagesRecord = nullptr;
     auto self = std::find(AllElabs.rbegin(), AllElabs.rend(), this);
     if (self != AllElabs.rend())
         AllElabs.erase(std::next(self).base());
@@ -754,12 +757,10 @@ CSElabInfo *CSElabInfo::FindElabInfo(const CSSymTable *table)
                 return static_cast<CSElabInfo *>(entry);
         }
         // The packages are children of the region of the shared package record.
-        CSElabInfoBase *packages = CSElabInfoBase::GetElabInfo(0);
-        if (!scope->GetParent() && packages && packages->GetParent() == packages) {
-            auto *record = static_cast<CSElabInfo *>(packages);
-            if (record->GetSymTable() && record->GetSymTable()->IsChild(scope))
-                return record;
-        }
+        CSElabInfo *packages = GetPackagesRecord();
+        if (!scope->GetParent() && packages && packages->GetSymTable() &&
+            packages->GetSymTable()->IsChild(scope))
+            return packages;
     }
     return nullptr;
 }

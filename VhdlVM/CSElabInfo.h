@@ -530,6 +530,11 @@ public:
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
     static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
+    // The packages' record ("*global*"): it lives as long as the code of every subprogram,
+    // so the constant composites of subprograms are built in it. Null while there is none
+    // (its deletion clears it); unit numbers are never reused, so its unit is not always 0.
+    static CSElabInfo *GetPackagesRecord() { return PackagesRecord; }
+    static void SetPackagesRecord(CSElabInfo *record) { PackagesRecord = record; }
 
 private:
     // A block set aside while another activation uses the record.
@@ -573,6 +578,7 @@ private:
     std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
 
     static std::vector<CSElabInfo *> AllElabs;
+    static CSElabInfo *PackagesRecord;
 };
 
 inline CSElabInfo *CSElabInfoBase::GetParent()

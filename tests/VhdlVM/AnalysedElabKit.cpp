@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -55,6 +56,9 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
     CSError::InstallStream(&reports);
+    // Every way out leaves the reports on standard error again, not on the gone stream.
+    const std::unique_ptr<void, void (*)(void *)> uninstall(
+        &reports, [](void *) { CSError::UnInstallStream(); });
     // A fresh library set: the child inherits whatever libraries and packages' record
     // the tests before it made in this process.
     delete CSLibraries::AllLibraries;
@@ -82,11 +86,16 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     std::cout.rdbuf(output);
     std::string text = reports.str();
     text += inspect ? inspect() : GlobalObjects();
-    CSError::UnInstallStream();
     return text;
 }
 
 } // namespace
+
+std::string ElaborateAgain(const std::vector<std::string> &packages,
+                           const std::function<std::string()> &inspect)
+{
+    return ElaborateInChild(packages, inspect);
+}
 
 AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
                               const std::function<std::string()> &inspect)
