@@ -548,8 +548,22 @@ void CSCaseStmt::StmtCodeGen(CSElabInfo *info, POSITION)
 
 namespace {
 
+const CSError MsgNestedAggregateTarget(CSErr_Error, "CSVHE0121",
+                                       "Nested aggregate targets are not supported");
+
+// The first element of an aggregate target that is an aggregate itself, or null.
+const CSExpr *NestedAggregateTarget(const CSAggregateExpr *target)
+{
+    for (int i = 0; i < target->GetSize(); ++i) {
+        const CSExpr *element = target->GetExprAt(i);
+        if (element && element->IsAggregate())
+            return element;
+    }
+    return nullptr;
+}
+
 // Element by element: a record aggregate target takes the fields of the value, an array
-// aggregate target its elements. Nested aggregates are not handled.
+// aggregate target its elements (none of them an aggregate).
 void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
 {
     const CSType *type = target->GetType();
@@ -576,10 +590,6 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
     }
     for (int i = 0; i < target->GetSize(); ++i) {
         CSExpr *element = target->GetExprAt(i);
-        if (element && element->IsAggregate()) {
-            CSError::InternalError(element, __FILE__, __LINE__, "sub-aggregate on LHS not handled");
-            return;
-        }
         CSElabInfo::DoVariableAssignMonitor(element, info);
         if (!value) {
             element->CodeGen(info, &CSEId::NullId, CSModeStore);
@@ -619,7 +629,12 @@ void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
     info->AddMarker(this);
     EvalStaticExprs();
     if (m_target->IsAggregate()) {
-        AssignAggregate(info, static_cast<CSAggregateExpr *>(m_target), m_value);
+        auto *target = static_cast<CSAggregateExpr *>(m_target);
+        // The statement is left out: the elaboration ends with the counted error.
+        if (const CSExpr *nested = NestedAggregateTarget(target))
+            MsgNestedAggregateTarget.PrintExpr(nested);
+        else
+            AssignAggregate(info, target, m_value);
         return;
     }
     CSElabInfo::DoVariableAssignMonitor(m_target, info);

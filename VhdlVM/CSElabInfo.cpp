@@ -37,6 +37,11 @@ constexpr int kMaxGrowth = 4096;
 constexpr int kTrimLimit = 10000;
 
 // "Overflow of <what> storage area.": the frame or the unit numbers are exhausted.
+// An abort: what follows would name a unit the table does not have.
+const CSError MsgUnitLimit(CSErr_Abort, "CSVHE0123",
+                           "Elaborating '%s' exceeds the limit of %d design units, subprograms "
+                           "and 32768-slot parts of their frames, which is not supported");
+
 void TooBig(const char *what)
 {
     const std::string text = std::string("Overflow of ") + what + " storage area.";
@@ -106,10 +111,15 @@ CSElabInfoBase *CSElabInfoBase::GetElabInfo(int unit)
     return m_pAllElabs[unit];
 }
 
-int CSElabInfoBase::GetNextUnit()
+int CSElabInfoBase::GetNextUnit(const CSElabInfo &record)
 {
     if (m_nNextUnit >= kMaxUnits) {
-        TooBig("design-units/subprograms");
+        const CSSymTable *region = record.GetSymTable();
+        if (region && region->GetSourceFile())
+            MsgUnitLimit.PrintSourceL(region->GetSourceFile(), region->GetStartLineNo(),
+                                      record.GetName(), kMaxUnits);
+        else
+            MsgUnitLimit.PrintSource(nullptr, record.GetName(), kMaxUnits);
         return -1;
     }
     const int unit = m_nNextUnit++;
@@ -214,7 +224,7 @@ CSElabInfo::~CSElabInfo()
 
 void CSElabInfo::TakeFirstUnit()
 {
-    const int unit = GetNextUnit();
+    const int unit = GetNextUnit(*this);
     m_pData->m_nOwnUnit = static_cast<int16_t>(unit);
     m_pData->m_aUnits.push_back(static_cast<int16_t>(unit));
     m_aAllEInfos.push_back(this);
@@ -321,7 +331,7 @@ int CSElabInfo::AbsoluteOf(const CSEId &id, CSElabInfo *&owner)
 
 void CSElabInfo::AddUnit(int u)
 {
-    const int unit = GetNextUnit();
+    const int unit = GetNextUnit(*this);
     m_pData->m_aUnits.push_back(static_cast<int16_t>(unit));
     m_bMultiUnit = 1;
     auto *entry = new CSElabInfoBase(this, u);

@@ -157,9 +157,10 @@ protected:
 
     CSElabInfoBase() = default;
 
-    // A fresh unit number, never handed out before in this process. More than kMaxUnits
-    // is the internal error "Overflow of design-units/subprograms storage area.".
-    static int GetNextUnit();
+    // A fresh unit number for record, never handed out before in this process. More than
+    // kMaxUnits is a counted abort (not supported) at the record's region; -1 is returned
+    // when the exit function returns.
+    static int GetNextUnit(const CSElabInfo &record);
     // Makes entry the owner of the unit (null: nobody).
     static void SetElabInfo(int unit, CSElabInfoBase *entry);
     // Forgets every owner (the end of a run).
