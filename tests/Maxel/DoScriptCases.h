@@ -53,6 +53,14 @@ inline const std::vector<ScriptCase> &ScriptCases()
          "Error: CSCM0005: s.do: (line 1): SetListInterval: Too many arguments:\n"
          "\tUsage: SetListInterval start-time [ end-time ]\n"
          "errors 1; style 0 deltas 1 collapse 0 window 1000..2000"},
+        // A time that does not read is a bad value; the command changes nothing.
+        {"SetListInterval 5xyz\nSetListInterval 10ns -\nSetListInterval 2e1e ns\n",
+         "Error: CSCM0004: s.do: (line 1): Bad value '5xyz' for 'SetListInterval'\n"
+         "Error: CSCM0004: s.do: (line 2): Bad value '-' for 'SetListInterval'\n"
+         "Error: CSCM0004: s.do: (line 3): Bad value '2e1e' for 'SetListInterval'\n"
+         "errors 3; style 0 deltas 1 collapse 0 window 0..end"},
+        // A unit alone is one of it; a bare number counts resolution units.
+        {"SetListInterval ns 1.5e3\n", "errors 0; style 0 deltas 1 collapse 0 window 1000..1500"},
         {"SetListInterval\n",
          "Error: CSCM0005: s.do: (line 1): SetListInterval: Too few arguments:\n"
          "\tUsage: SetListInterval start-time [ end-time ]\n"
