@@ -108,6 +108,14 @@ CSElabInfo *OwnerOf(const CSEId &id)
     return entry ? entry->GetParent() : nullptr;
 }
 
+// The record that builds constant aggregates for record: inside a subprogram the
+// packages' record, which outlives the subprogram's code (the subprogram's own frame
+// releases its composites at every return); null when there is none.
+CSElabInfo *BuildingPlace(CSElabInfo *record)
+{
+    return record->IsSubprogram() ? CSElabInfo::GetPackagesRecord() : record;
+}
+
 // Whether a constant aggregate of type can be built now, in the building place of record.
 bool CanPrebuildAggregate(CSElabInfo *record, const CSType *type, const CSAggregateExpr *aggregate)
 {
@@ -119,8 +127,11 @@ bool CanPrebuildAggregate(CSElabInfo *record, const CSType *type, const CSAggreg
     }
     if (!record->IsSubprogram())
         return type->IsLocallyStatic() != 0;
-    // Inside a subprogram the value goes to unit 0's record: the type's ranges must be
+    // Inside a subprogram the value goes to the packages' record: the type's ranges must be
     // readable there now.
+    CSElabInfo *place = BuildingPlace(record);
+    if (!place)
+        return false;
     const CSEId &typeId = type->GetEIdRef();
     if (type->IsArrayType() && AreArrayLevelsExecuted(type) &&
         (!typeId.IsNull() || static_cast<const CSUCArrayType *>(type)->GetNumDimensions() == 1))
@@ -128,17 +139,7 @@ bool CanPrebuildAggregate(CSElabInfo *record, const CSType *type, const CSAggreg
     CSElabInfo *owner = OwnerOf(typeId);
     if (!owner || owner->IsSubprogram())
         return false;
-    return owner == record || typeId.GetUnit() == 0 || owner->IsSectionEmpty(CSSection_Prolog);
-}
-
-// The record that builds constant aggregates for record: unit 0's inside a subprogram.
-CSElabInfo *BuildingPlace(CSElabInfo *record)
-{
-    if (!record->IsSubprogram())
-        return record;
-    CSElabInfoBase *unitZero =
-        CSElabInfoBase::GetNumElabs() > 0 ? CSElabInfoBase::GetElabInfo(0) : nullptr;
-    return unitZero ? unitZero->GetParent() : record;
+    return owner == place || owner->IsSectionEmpty(CSSection_Prolog);
 }
 
 // The words of a literal value as its array element of the kind stores it.

@@ -21,6 +21,9 @@
 
 namespace {
 
+const CSError MsgDrivingUnsupported(CSErr_Error, "CSVHE0122",
+                                    "Attributes 'DRIVING and 'DRIVING_VALUE are not supported");
+
 constexpr int kModeValue = 0;
 constexpr int kModeSignalRef = 1;
 
@@ -338,9 +341,10 @@ CSEId CSAttrExpr::CodeGenSimAttr(CSElabInfo *info, const CSEId *target)
         opcode = CSOp_LastValueScalar;
         break;
     default:
-        CSError::InternalError(this, __FILE__, __LINE__,
-                               "Attrs driving/driving_value not yet supported");
-        return CSEId();
+        // 'DRIVING and 'DRIVING_VALUE: the elaboration ends with the counted error, the
+        // result place is left unset.
+        MsgDrivingUnsupported.PrintExpr(this);
+        return ExpressionsResultOf(info, target, ExpressionsSlotsOf(GetType()));
     }
     const auto *signal = m_target ? dynamic_cast<const CSName *>(m_target) : nullptr;
     const CSType *prefixType = signal     ? signal->GetType()

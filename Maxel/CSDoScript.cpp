@@ -1,6 +1,8 @@
 // The batch -do script reader and its list-monitor commands.
 #include "Maxel/CSDoScript.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,6 +136,25 @@ void SetListStyle(const std::vector<std::string> &words, ScriptPlace place)
     }
 }
 
+// Whether text reads as a time the way CSType::ParseTime takes it: a number, a unit of the
+// time table or a number and a unit. (ParseTime writes an uncounted message for a bad unit
+// and reads a bad number as 0.)
+bool IsScriptTime(const std::string &text)
+{
+    size_t unit = text.size();
+    while (unit > 0 && std::isalpha(static_cast<unsigned char>(text[unit - 1])))
+        --unit;
+    LONGLONG multiplier = 0;
+    if (unit < text.size() && !CSType::GetTimeMultiplier(text.c_str() + unit, multiplier))
+        return false;
+    if (unit == 0)
+        return true;
+    const std::string number = text.substr(0, unit);
+    char *end = nullptr;
+    std::strtod(number.c_str(), &end);
+    return end == number.c_str() + number.size();
+}
+
 int64_t ScriptTime(const std::string &text)
 {
     return CSAdjustToResolution(CSType::ParseTime(text.c_str(), nullptr));
@@ -146,8 +167,16 @@ void SetListInterval(const std::vector<std::string> &words, ScriptPlace place)
         MsgIntervalArgs.PrintSourceL(place.script, place.line, kCommand, "Too few", kCommand);
         return;
     }
+    // A time that does not read is reported, and the command changes nothing.
+    bool timesRead = true;
+    for (size_t i = 1; i < words.size() && i <= 2; ++i) {
+        if (!IsScriptTime(words[i])) {
+            MsgBadValue.PrintSourceL(place.script, place.line, words[i].c_str(), kCommand);
+            timesRead = false;
+        }
+    }
     auto *monitor = dynamic_cast<CSRTListMonitor *>(CSRTKernel::CreateMonitorProcess());
-    if (monitor) {
+    if (monitor && timesRead) {
         // A window cannot start in the past: such a start is ignored.
         const int64_t start = ScriptTime(words[1]);
         if (start >= CSRTKernel::Now())

@@ -407,6 +407,7 @@ void CSLibraries::ElaboratePackages()
         state.packageScope = new CSSymTable(nullptr, nullptr);
         state.packageElab = new CSElabInfo(state.packageScope, 0, "*global*", symbols);
         state.packageElab->ClearAutoDelete(); // the library set deletes it
+        CSElabInfo::SetPackagesRecord(state.packageElab);
     }
     for (int i = 0; i < packages.GetSize(); ++i) {
         auto *package = static_cast<CSPackage *>(packages[i]);

@@ -565,8 +565,31 @@ void CSCaseStmt::StmtCodeGen(CSElabInfo *info, POSITION)
 // ---------------------------------------------------------------------------------------
 // Variable assignments
 
+namespace {
+
+const CSError MsgNestedAggregateTarget(CSErr_Error, "CSVHE0121",
+                                       "Nested aggregate targets are not supported");
+
+// The first element of an aggregate target that is an aggregate itself, or null.
+const CSExpr *NestedAggregateTarget(const CSAggregateExpr *target)
+{
+    for (int i = 0; i < target->GetSize(); ++i) {
+        const CSExpr *element = target->GetExprAt(i);
+        if (element && element->IsAggregate())
+            return element;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value, int mode)
 {
+    // The assignment is left out: the elaboration ends with the counted error.
+    if (const CSExpr *nested = NestedAggregateTarget(target)) {
+        MsgNestedAggregateTarget.PrintExpr(nested);
+        return;
+    }
     const CSType *type = target->GetType();
     const bool record = type && type->IsRecordType();
     const CSEId whole = value ? value->CodeGen(info, nullptr, CSModeValue) : CSEId::NullId;
@@ -591,10 +614,6 @@ void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *
     }
     for (int i = 0; i < target->GetSize(); ++i) {
         CSExpr *element = target->GetExprAt(i);
-        if (element && element->IsAggregate()) {
-            CSError::InternalError(element, __FILE__, __LINE__, "sub-aggregate on LHS not handled");
-            return;
-        }
         if (mode == CSModeStore)
             CSElabInfo::DoVariableAssignMonitor(element, info);
         if (!value) {

@@ -303,7 +303,7 @@ void CSProcedureName::CreateRecord(CSElabInfo *declaring)
     while (region && region->IsSubprogram())
         region = region->GetHierParent();
     // A package's subprogram has no place in the hierarchy.
-    if (region && region->GetCurrentUnit() != 0)
+    if (region && region != CSElabInfo::GetPackagesRecord())
         record->SetHierParent(declaring, nullptr);
     m_elabUnit = static_cast<short>(record->GetCurrentUnit());
 

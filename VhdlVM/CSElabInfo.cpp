@@ -25,6 +25,7 @@ const CSEId CSEId::NullId;
 CArray<CSElabInfoBase *, CSElabInfoBase *> CSElabInfoBase::m_pAllElabs;
 int CSElabInfoBase::m_nNextUnit = 0;
 std::vector<CSElabInfo *> CSElabInfo::AllElabs;
+CSElabInfo *CSElabInfo::PackagesRecord = nullptr;
 
 namespace {
 
@@ -36,6 +37,11 @@ constexpr int kMaxGrowth = 4096;
 constexpr int kTrimLimit = 10000;
 
 // "Overflow of <what> storage area.": the frame or the unit numbers are exhausted.
+// An abort: what follows would name a unit the table does not have.
+const CSError MsgUnitLimit(CSErr_Abort, "CSVHE0123",
+                           "Elaborating '%s' exceeds the limit of %d design units, subprograms "
+                           "and 32768-slot parts of their frames, which is not supported");
+
 void TooBig(const char *what)
 {
     const std::string text = std::string("Overflow of ") + what + " storage area.";
@@ -105,10 +111,15 @@ CSElabInfoBase *CSElabInfoBase::GetElabInfo(int unit)
     return m_pAllElabs[unit];
 }
 
-int CSElabInfoBase::GetNextUnit()
+int CSElabInfoBase::GetNextUnit(const CSElabInfo &record)
 {
     if (m_nNextUnit >= kMaxUnits) {
-        TooBig("design-units/subprograms");
+        const CSSymTable *region = record.GetSymTable();
+        if (region && region->GetSourceFile())
+            MsgUnitLimit.PrintSourceL(region->GetSourceFile(), region->GetStartLineNo(),
+                                      record.GetName(), kMaxUnits);
+        else
+            MsgUnitLimit.PrintSource(nullptr, record.GetName(), kMaxUnits);
         return -1;
     }
     const int unit = m_nNextUnit++;
@@ -190,6 +201,8 @@ CSElabInfo::CSElabInfo(const CSElabInfo &source, int share)
 
 CSElabInfo::~CSElabInfo()
 {
+    if (PackagesRecord == this)
+        PackagesRecord = nullptr;
     auto self = std::find(AllElabs.rbegin(), AllElabs.rend(), this);
     if (self != AllElabs.rend())
         AllElabs.erase(std::next(self).base());
@@ -211,7 +224,7 @@ CSElabInfo::~CSElabInfo()
 
 void CSElabInfo::TakeFirstUnit()
 {
-    const int unit = GetNextUnit();
+    const int unit = GetNextUnit(*this);
     m_pData->m_nOwnUnit = static_cast<int16_t>(unit);
     m_pData->m_aUnits.push_back(static_cast<int16_t>(unit));
     m_aAllEInfos.push_back(this);
@@ -318,7 +331,7 @@ int CSElabInfo::AbsoluteOf(const CSEId &id, CSElabInfo *&owner)
 
 void CSElabInfo::AddUnit(int u)
 {
-    const int unit = GetNextUnit();
+    const int unit = GetNextUnit(*this);
     m_pData->m_aUnits.push_back(static_cast<int16_t>(unit));
     m_bMultiUnit = 1;
     auto *entry = new CSElabInfoBase(this, u);
@@ -754,12 +767,10 @@ CSElabInfo *CSElabInfo::FindElabInfo(const CSSymTable *table)
                 return static_cast<CSElabInfo *>(entry);
         }
         // The packages are children of the region of the shared package record.
-        CSElabInfoBase *packages = CSElabInfoBase::GetElabInfo(0);
-        if (!scope->GetParent() && packages && packages->GetParent() == packages) {
-            auto *record = static_cast<CSElabInfo *>(packages);
-            if (record->GetSymTable() && record->GetSymTable()->IsChild(scope))
-                return record;
-        }
+        CSElabInfo *packages = GetPackagesRecord();
+        if (!scope->GetParent() && packages && packages->GetSymTable() &&
+            packages->GetSymTable()->IsChild(scope))
+            return packages;
     }
     return nullptr;
 }

@@ -159,9 +159,10 @@ protected:
 
     CSElabInfoBase() = default;
 
-    // A fresh unit number, never handed out before in this process. More than kMaxUnits
-    // is the internal error "Overflow of design-units/subprograms storage area.".
-    static int GetNextUnit();
+    // A fresh unit number for record, never handed out before in this process. More than
+    // kMaxUnits is a counted abort (not supported) at the record's region; -1 is returned
+    // when the exit function returns.
+    static int GetNextUnit(const CSElabInfo &record);
     // Makes entry the owner of the unit (null: nobody).
     static void SetElabInfo(int unit, CSElabInfoBase *entry);
     // Forgets every owner (the end of a run).
@@ -536,6 +537,11 @@ public:
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
     static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
+    // The packages' record ("*global*"): it lives as long as the code of every subprogram,
+    // so the constant composites of subprograms are built in it. Null while there is none
+    // (its deletion clears it); unit numbers are never reused, so its unit is not always 0.
+    static CSElabInfo *GetPackagesRecord() { return PackagesRecord; }
+    static void SetPackagesRecord(CSElabInfo *record) { PackagesRecord = record; }
 
     // -------------------------------------------------------------------------------
     // Hierarchy search by path name (CSElabInfoSearch.cpp)
@@ -618,6 +624,7 @@ private:
     std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
 
     static std::vector<CSElabInfo *> AllElabs;
+    static CSElabInfo *PackagesRecord;
 
 public:
     // -------------------------------------------------------------------------------

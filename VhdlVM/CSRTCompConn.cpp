@@ -9,6 +9,7 @@
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
 #include "Common/CSNumUtil.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTArray.h"
@@ -36,6 +37,11 @@ namespace {
 
 constexpr uintptr_t kAlignment = 32;
 constexpr int kMaxConversions = 32768; // ids of one direction are 16-bit words
+
+// An abort: a further connection would share an id with another.
+const CSError MsgConversionLimit(CSErr_Abort, "CSVHE0124",
+                                 "Port '%s' exceeds the limit of %d type conversions and "
+                                 "conversion functions in one direction, which is not supported");
 
 // A scalar value where a signal keeps it, read as each conversion needs it.
 struct ScalarAt {
@@ -244,8 +250,11 @@ CSRTCompConnTypeConv::CSRTCompConnTypeConv(CSRTSignal *lower, CSRTSignal *upper,
       m_smallCell(0)
 {
     int &next = input ? NextCompConnIn : NextCompConnOut;
-    if (next >= kMaxConversions)
-        CSINTERR("Max type/conversions exceeded");
+    if (next >= kMaxConversions) {
+        const CSName *formal = lower->GetParseName();
+        MsgConversionLimit.PrintSymbol(formal, formal ? formal->GetNameStr() : "", kMaxConversions);
+        next = kMaxConversions - 1; // when the exit function returns: a shared id
+    }
     m_id = static_cast<uint16_t>(next++);
     if (input)
         return; // the value goes straight into the lower signal

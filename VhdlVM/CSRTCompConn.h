@@ -96,8 +96,8 @@ class CSRTCompConnTypeConv : public CSRTCompConn {
     DECLARE_DYNAMIC(CSRTCompConnTypeConv)
 
 public:
-    // Takes the next id of its direction. More than 32768 in a direction is the internal
-    // error "Max type/conversions exceeded"; an output connection to a composite upper
+    // Takes the next id of its direction. More than 32768 in a direction is a counted abort
+    // (not supported) at the lower signal's declaration; an output connection to a composite upper
     // signal the internal error "Bad-type-conv".
     CSRTCompConnTypeConv(CSRTSignal *lower, CSRTSignal *upper, int input);
     ~CSRTCompConnTypeConv() override;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -138,6 +139,9 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
     CSError::InstallStream(&reports);
+    // Every way out leaves the reports on standard error again, not on the gone stream.
+    const std::unique_ptr<void, void (*)(void *)> uninstall(
+        &reports, [](void *) { CSError::UnInstallStream(); });
     // A fresh library set: the child inherits whatever libraries and packages' record
     // the tests before it made in this process.
     delete CSLibraries::AllLibraries;
@@ -180,9 +184,7 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
         return reports.str() + "-- the run ended with status " + std::to_string(exit.status) + "\n";
     }
     std::cout.rdbuf(output);
-    std::string text = reports.str() + inspection;
-    CSError::UnInstallStream();
-    return text;
+    return reports.str() + inspection;
 }
 
 AnalysedRun Analyse(const std::string &vhdl, const std::function<std::string()> &child)
@@ -205,6 +207,12 @@ AnalysedRun Analyse(const std::string &vhdl, const std::function<std::string()> 
 }
 
 } // namespace
+
+std::string ElaborateAgain(const std::vector<std::string> &packages,
+                           const std::function<std::string()> &inspect)
+{
+    return ElaborateInChild(packages, inspect, nullptr);
+}
 
 AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
                                  const std::function<std::string()> &inspect)

@@ -57,6 +57,12 @@ std::string TopObjects();
 // file.
 AnalysedRun RunAnalysedTop(const std::string &vhdl, const TopUnit &top);
 
+// In an inspection of ElaborateAnalysed: the packages read and elaborated once more in the
+// same process, into a fresh library set (the first one's packages' record is gone and no
+// record owns the unit numbers it had); the text as ElaborateAnalysed gives it.
+std::string ElaborateAgain(const std::vector<std::string> &packages,
+                           const std::function<std::string()> &inspect = {});
+
 // The objects of "*global*" with their values, one a line; "" before any elaboration.
 std::string GlobalObjects();
 

@@ -109,12 +109,13 @@ void CSAnalysedElab::SetUpTestSuite()
                      ? "yes"
                      : "no") +
                 "\n";
-            // Inside a subprogram a constant aggregate lives in unit 0's record, the
-            // packages' here: every call and recursion depth reads the one value.
+            // Inside a subprogram a constant aggregate lives in the packages' record: every
+            // call and recursion depth reads the one value.
             const Regenerated inside = RegenerateValue("aggregates", "bits1", true);
-            text += std::string("subprogram constant in unit 0: ") +
-                    (inside.opcodes.empty() && inside.result.GetUnit() == 0 &&
-                             IdOf("aggregates", "bits1").GetUnit() == 0 &&
+            const int packagesUnit = CSElabInfo::GetPackagesRecord()->GetCurrentUnit();
+            text += std::string("subprogram constant in the packages' record: ") +
+                    (inside.opcodes.empty() && inside.result.GetUnit() == packagesUnit &&
+                             IdOf("aggregates", "bits1").GetUnit() == packagesUnit &&
                              inside.composite == composite("bits1")
                          ? "yes"
                          : "no") +
@@ -239,7 +240,8 @@ TEST_F(CSAnalysedElab, CodeOfValuesKnownAtRunTime)
 TEST_F(CSAnalysedElab, EqualConstantArraysShareOneValue)
 {
     EXPECT_NE(s_text->find("bits shared: yes\n"), std::string::npos) << *s_text;
-    EXPECT_NE(s_text->find("subprogram constant in unit 0: yes\n"), std::string::npos) << *s_text;
+    EXPECT_NE(s_text->find("subprogram constant in the packages' record: yes\n"), std::string::npos)
+        << *s_text;
     EXPECT_NE(s_text->find("real right bound slot: yes\n"), std::string::npos) << *s_text;
 }
 
@@ -258,7 +260,7 @@ TEST(CSAnalysedElabFiles, PackageObjectsDumpAndTheirFile)
 
 // Impure functions run at elaboration write a report with TEXTIO, read it back and check
 // every value, round-trip an unconstrained array through a binary file, free an array
-// element, and recurse over a constant aggregate that lives in unit 0's record.
+// element, and recurse over a constant aggregate that lives in the packages' record.
 TEST(CSAnalysedElabFiles, TextioReportWrittenAndReadBack)
 {
     const AnalysedRun run =
@@ -279,7 +281,7 @@ TEST(CSAnalysedElabFiles, TextioReportWrittenAndReadBack)
     ASSERT_NE(listing, std::string::npos) << text;
     treekit::ExpectGolden(text.substr(report + 12, listing - report - 12),
                           "elab/textio_report.txt");
-    // The table is made once in unit 0, the packages' record, and shared by every call.
+    // The table is made once in the packages' record and shared by every call.
     EXPECT_TRUE(std::regex_search(text.substr(listing),
                                   std::regex(R"(CreateUCArray[^\n]* u\(\*global\*\):)")))
         << text.substr(listing);

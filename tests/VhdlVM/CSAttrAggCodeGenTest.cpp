@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "ElabTestKit.h"
 #include "Expressions/CSAggregateExpr.h"
@@ -156,26 +157,26 @@ TEST_F(CSAttrAggCodeGenTest, RangeAttributesByPrefix)
 }
 
 // The signal-valued attributes are implicit signals and 'DRIVING is not supported: neither
-// reaches the attribute instructions.
+// reaches the attribute instructions. An implicit signal here is a program check; 'DRIVING
+// and 'DRIVING_VALUE, legal VHDL, are a counted error that leaves the elaboration going.
 TEST_F(CSAttrAggCodeGenTest, AttributesThatAreNoRunTimeValues)
 {
     auto *s = Declare(new CSSignal("s", CSSymTable::BitType, CSGuardNone));
     Elaborate();
     PrologText();
-    struct Case {
-        CSName *prefix;
-        CSAttrEnum kind;
-        const char *text;
-    };
-    const Case cases[] = {
-        {s, CSAttrStable, "bad attr type"},
-        {s, CSAttrDriving, "Attrs driving/driving_value not yet supported"},
-    };
-    for (const Case &c : cases) {
+    ClearOutput();
+    CSAttrExpr stable(CSSymTable::BooleanType, s, CSAttrStable, nullptr);
+    EXPECT_THROW(CodeOf(stable), korvantest::ExitCalled);
+    EXPECT_TRUE(rttest::Contains(Output(), "bad attr type")) << Output();
+    for (CSAttrEnum kind : {CSAttrDriving, CSAttrDrivingValue}) {
         ClearOutput();
-        CSAttrExpr attribute(CSSymTable::BooleanType, c.prefix, c.kind, nullptr);
-        EXPECT_THROW(CodeOf(attribute), korvantest::ExitCalled) << c.text;
-        EXPECT_TRUE(rttest::Contains(Output(), c.text)) << Output();
+        CSError::ClearErrors();
+        CSAttrExpr attribute(CSSymTable::BooleanType, s, kind, nullptr);
+        EXPECT_NO_THROW(CodeOf(attribute));
+        EXPECT_TRUE(rttest::Contains(
+            Output(), "Error: CSVHE0122: Attributes 'DRIVING and 'DRIVING_VALUE are not supported"))
+            << Output();
+        EXPECT_EQ(CSError::GetErrCount(), 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CSError.h"
 #include "KernelTestKit.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTCompConn.h"
@@ -182,13 +183,35 @@ TEST_F(CSRTCompConnTest, ImpossibleConversionsAreInternalErrors)
     EXPECT_THROW(real->GetIntValue(), korvantest::ExitCalled);
     EXPECT_TRUE(rttest::Contains(Output(), "Bad type-conv"));
     real->Deref();
+}
 
-    const int outs = CSRTCompConn::NextCompConnOut;
-    CSRTCompConn::NextCompConnOut = 32768;
-    EXPECT_THROW(new CSRTCompConnTypeConv(formal, Scalar("b", CSRTData_Int), 0),
-                 korvantest::ExitCalled);
-    EXPECT_TRUE(rttest::Contains(Output(), "Max type/conversions exceeded"));
-    CSRTCompConn::NextCompConnOut = outs;
+// A direction's ids are 16-bit words: one more connection than they number is legal VHDL
+// that is not supported, a counted abort at the formal port; the other direction goes on.
+TEST_F(CSRTCompConnTest, TheConversionTableLimitIsACountedAbortAtThePort)
+{
+    for (int input : {0, 1}) {
+        int &full = input ? CSRTCompConn::NextCompConnIn : CSRTCompConn::NextCompConnOut;
+        int &other = input ? CSRTCompConn::NextCompConnOut : CSRTCompConn::NextCompConnIn;
+        const int saved = full;
+        full = 32768;
+        ClearOutput();
+        CSError::ClearErrors();
+        VhdlSignal *formal = Scalar("f", CSRTData_Int, input ? CSMode_In : CSMode_Out);
+        EXPECT_THROW(new CSRTCompConnTypeConv(formal, Scalar("a", CSRTData_Int), input),
+                     korvantest::ExitCalled);
+        EXPECT_TRUE(rttest::Contains(Output(), "Abort: CSVHE0124: "));
+        EXPECT_TRUE(rttest::Contains(Output(), "Port 'f' exceeds the limit of 32768 type "
+                                               "conversions and conversion functions in one "
+                                               "direction, which is not supported"))
+            << Output();
+        EXPECT_FALSE(rttest::Contains(Output(), "Internal")) << Output();
+        EXPECT_EQ(CSError::GetErrCount(), 1);
+        const int before = other;
+        auto *fine = new CSRTCompConnTypeConv(formal, Scalar("b", CSRTData_Int), 1 - input);
+        EXPECT_EQ(fine->GetConnId(), before) << "the other direction has room";
+        fine->Deref();
+        full = saved;
+    }
 }
 
 // out_f(formal) => actual: the function's value in a frame slot of the call's instance.

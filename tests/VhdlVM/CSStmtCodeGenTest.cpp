@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,31 @@ TEST(CSStmtCodeGen, EveryReturnClosesTheSubprogramsFiles)
     ASSERT_EQ(run.analysis, "");
     EXPECT_EQ(run.text, ":work:runs:first = 1\n:work:runs:second = -1\n:work:runs:third = 1\n"
                         "-- log.txt\n5\n-3\n7\n");
+}
+
+// The same packages elaborated twice in one process: the file name, a constant aggregate of
+// the function, outlives its calls in the second elaboration too, where the packages' record
+// has another unit number than in the first.
+TEST(CSStmtCodeGen, ConstantsOfSubprogramsOutliveTheirCallsInASecondElaboration)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("file_returns.vhd"), {"logs", "runs"}, [] {
+            const std::vector<std::string> packages = {"logs", "runs"};
+            std::string text = korvantest::ReadFile("log.txt") + "-- again\n";
+            std::remove("log.txt");
+            text += elabtest::ElaborateAgain(packages, [] {
+                const CSElabInfo *packagesRecord = CSElabInfo::GetPackagesRecord();
+                return LinesStartingWith(elabtest::GlobalObjects(), ":work:runs:") +
+                       "packages' unit 0: " +
+                       (packagesRecord && packagesRecord->GetCurrentUnit() == 0 ? "yes" : "no") +
+                       "\n-- log.txt\n" + korvantest::ReadFile("log.txt");
+            });
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    EXPECT_EQ(run.text, "5\n-3\n7\n-- again\n"
+                        ":work:runs:first = 1\n:work:runs:second = -1\n:work:runs:third = 1\n"
+                        "packages' unit 0: no\n-- log.txt\n5\n-3\n7\n");
 }
 
 // Reports of subprograms called at elaboration: the message at the statement and the VHDL

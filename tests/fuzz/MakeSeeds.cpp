@@ -1,9 +1,11 @@
 // Writes the seed corpus of every fuzz target: korvan_fuzz_seeds <directory> makes
-// <directory>/<target>/<seed> files.
+// <directory>/<target>/<seed> files, and <directory>/doscript/<seed> for fuzz_doscript.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "DoScriptCases.h"
 #include "FuzzSeeds.h"
 #include "FuzzTargets.h"
 
@@ -22,6 +24,12 @@ int main(int argc, char **argv)
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
     }
+    const std::filesystem::path scripts = corpus / "doscript";
+    std::filesystem::create_directories(scripts);
+    int number = 0;
+    for (const doscripttest::ScriptCase &script : doscripttest::ScriptCases())
+        std::ofstream(scripts / ("case-" + std::to_string(++number) + ".do"), std::ios::binary)
+            << script.script;
     korvanfuzz::TearDown();
     return 0;
 }
