@@ -10,6 +10,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSPathUtil.h"
 #include "ElabTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
@@ -49,6 +50,16 @@ bool Load(const char *library, const std::string &unit)
     return true;
 }
 
+// The installation that holds the analyser: its library map names ieee, which the units of
+// work may use, as the simulator finds it.
+void UseAnalyserInstallation()
+{
+    const std::filesystem::path root =
+        std::filesystem::path(KORVAN_ZORAK).parent_path().parent_path().parent_path();
+    setenv("KORVANEDA", root.c_str(), 1);
+    CSSetKorvanEnv(KORVAN_ZORAK);
+}
+
 std::string ElaborateInChild(const std::vector<std::string> &packages,
                              const std::function<std::string()> &inspect)
 {
@@ -58,6 +69,7 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     // A fresh library set: the child inherits whatever libraries and packages' record
     // the tests before it made in this process.
     delete CSLibraries::AllLibraries;
+    UseAnalyserInstallation();
     // The operator designators carry their operator ids once the reserved words are known.
     InitRwords(nullptr);
     CSInitializeStdLibs("work", "work.kvl");

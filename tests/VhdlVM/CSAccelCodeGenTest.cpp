@@ -1,0 +1,368 @@
+// Calls of std_logic_1164 compiled into its built-in instructions, and the folding of
+// std_ulogic operator expressions: every function on exhaustive operands gives what its
+// VHDL body gives (the same design elaborated with std_logic_1164 acceleration off), the
+// folded forms compile to one instruction or none, and the vector results are released.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "AnalysedElabKit.h"
+#include "Common/CSGlobals.h"
+#include "RuntimeTestKit.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace elabtest;
+
+constexpr const char *kHeader = "library ieee;\nuse ieee.std_logic_1164.all;\n";
+
+// CSGlobalAccelOk while it lives; the elaborating children inherit it.
+class AccelMask {
+public:
+    explicit AccelMask(uint32_t mask) : m_saved(CSGlobalAccelOk) { CSGlobalAccelOk = mask; }
+    ~AccelMask() { CSGlobalAccelOk = m_saved; }
+
+private:
+    uint32_t m_saved;
+};
+
+constexpr uint32_t kAllAccelerated = 0xFFFFFFFFu;
+constexpr uint32_t kNo1164 = ~1u;
+
+// The lines of the objects of work's packages.
+std::string WorkObjects(const std::string &text)
+{
+    return LinesStartingWith(text, ":work:");
+}
+
+std::string Replace(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scalar operators and conversions
+
+constexpr const char *kOperators[] = {"and", "nand", "or", "nor", "xor", "xnor"};
+
+// The forms of each operator ("op"), a and b running over the nine values: plain, with
+// negated operands (folded into the table or by De Morgan) and with literal operands
+// (folded away, or kept when the literal is neither a zero nor a one).
+constexpr const char *kBinaryForms[] = {
+    "a op b",
+    "a op not b",
+    "not a op b",
+    "not a op not b",
+    "not (a op b)",
+    "(a and b) op not b",
+    "not a op (a xor b)",
+    "not (not a op b)",
+    "a op '0'",
+    "a op '1'",
+    "'L' op a",
+    "'H' op a",
+    "a op 'Z'",
+    "(a nor b) op '1'",
+    "not a op 'H'",
+    "'0' op not b",
+    "not (not a) op b",
+    "a op not (not (a or b))",
+};
+constexpr int kBinaryFormCount = static_cast<int>(std::size(kBinaryForms));
+
+// The one-operand functions on the nine values, as std_ulogic.
+constexpr const char *kUnaryForms[] = {
+    "not a",      "not (not a)",      "not (not (a nand b))",  "To_X01(a)",      "To_X01Z(a)",
+    "To_UX01(a)", "to_sl(To_bit(a))", "to_sl(To_bit(a, '1'))", "to_sl(Is_X(a))",
+};
+constexpr int kUnaryFormCount = static_cast<int>(std::size(kUnaryForms));
+
+// A function t_<name> of package ops that returns forms results for every pair (a, b),
+// count results a pair.
+std::string PairFunction(const std::string &name, const std::vector<std::string> &forms)
+{
+    std::string text = "  function t_" + name + " return std_ulogic_vector is\n" +
+                       "    variable r : std_ulogic_vector(0 to 81 * " +
+                       std::to_string(forms.size()) + " - 1);\n" +
+                       "    variable k : natural := 0;\n  begin\n" +
+                       "    for a in std_ulogic loop\n      for b in std_ulogic loop\n";
+    for (size_t i = 0; i < forms.size(); ++i)
+        text += "        r(k + " + std::to_string(i) + ") := " + forms[i] + ";\n";
+    text += "        k := k + " + std::to_string(forms.size()) + ";\n" +
+            std::string("      end loop;\n    end loop;\n    return r;\n  end function;\n");
+    return text;
+}
+
+std::string ScalarDesign()
+{
+    std::string declarations, bodies, results;
+    std::vector<std::string> names;
+    for (const char *op : kOperators) {
+        std::vector<std::string> forms;
+        for (const char *form : kBinaryForms)
+            forms.push_back(Replace(form, "op", op));
+        names.push_back(op);
+        bodies += PairFunction(op, forms);
+    }
+    names.push_back("unary");
+    bodies += PairFunction("unary", {std::begin(kUnaryForms), std::end(kUnaryForms)});
+    for (const std::string &name : names) {
+        declarations += "  function t_" + name + " return std_ulogic_vector;\n";
+        results += "  constant r_" + name + " : std_ulogic_vector := t_" + name + ";\n";
+    }
+    // The bit conversions on both bits.
+    declarations += "  function t_bits return std_ulogic_vector;\n";
+    results += "  constant r_bits : std_ulogic_vector := t_bits;\n";
+    bodies += R"(  function t_bits return std_ulogic_vector is
+    variable r : std_ulogic_vector(0 to 7);
+  begin
+    for b in bit loop
+      r(bit'pos(b) * 4 to bit'pos(b) * 4 + 3) := (To_StdULogic(b), To_X01(b), To_X01Z(b), To_UX01(b));
+    end loop;
+    return r;
+  end function;
+)";
+    return kHeader + std::string("package ops is\n") + declarations +
+           "  function to_sl(b : bit) return std_ulogic;\n"
+           "  function to_sl(b : boolean) return std_ulogic;\n"
+           "end package ops;\npackage body ops is\n"
+           "  function to_sl(b : bit) return std_ulogic is\n"
+           "  begin\n    if b = '1' then return '1'; end if;\n    return '0';\n  end function;\n"
+           "  function to_sl(b : boolean) return std_ulogic is\n"
+           "  begin\n    if b then return '1'; end if;\n    return '0';\n  end function;\n" +
+           bodies + "end package body ops;\n" + kHeader + "use work.ops.all;\npackage res is\n" +
+           results + "end package res;\n";
+}
+
+// The listings of the pair functions.
+std::string PairListings()
+{
+    std::string text;
+    for (const char *op : kOperators)
+        text += "-- t_" + std::string(op) + "\n" + SubprogramListing(std::string("t_") + op);
+    return text + "-- t_unary\n" + SubprogramListing("t_unary");
+}
+
+TEST(CSAccelCodeGen, ScalarOperatorsAndConversionsGiveTheVhdlBodiesResults)
+{
+    const std::string design = ScalarDesign();
+    AnalysedRun accelerated, reference;
+    {
+        const AccelMask mask(kAllAccelerated);
+        accelerated = ElaborateAnalysed(design, {"ops", "res"},
+                                        [] { return GlobalObjects() + PairListings(); });
+    }
+    {
+        const AccelMask mask(kNo1164);
+        reference = ElaborateAnalysed(design, {"ops", "res"});
+    }
+    ASSERT_EQ(accelerated.analysis, "");
+    ASSERT_EQ(reference.analysis, "");
+    EXPECT_EQ(accelerated.text.find("--"), accelerated.text.find("-- t_and")) << accelerated.text;
+    EXPECT_EQ(reference.text.find("--"), std::string::npos) << reference.text;
+    EXPECT_EQ(WorkObjects(accelerated.text), WorkObjects(reference.text));
+
+    // Each result holds 81 pairs of its forms; the and table's first row.
+    const std::string andResults = DumpedValue(accelerated.text, "r_and");
+    ASSERT_EQ(andResults.size(), 81u * kBinaryFormCount) << andResults;
+    std::string firstRow;
+    for (int b = 0; b < 9; ++b)
+        firstRow += andResults[static_cast<size_t>(b * kBinaryFormCount)];
+    EXPECT_EQ(firstRow, "UU0UUU0UU");
+    EXPECT_EQ(DumpedValue(accelerated.text, "r_unary").size(), 81u * kUnaryFormCount);
+    EXPECT_EQ(DumpedValue(accelerated.text, "r_bits"), "00001111");
+
+    // Accelerated, no operator is a call: one table instruction each.
+    const size_t operators = accelerated.text.find("-- t_and");
+    const size_t unary = accelerated.text.find("-- t_unary");
+    ASSERT_LT(operators, unary);
+    const std::string listings = accelerated.text.substr(operators);
+    EXPECT_EQ(listings.substr(0, unary - operators).find("NewProc"), std::string::npos) << listings;
+    for (const char *opcode :
+         {"SLAnd ", "SLAndNot ", "SLNand ", "SLNandNot ", "SLOr ", "SLOrNot ", "SLNor ",
+          "SLNorNot ", "SLXor ", "SLXnor ", "SLNot ", "SLToX01 ", "SLToX01Z ", "StdLogicCall #28,"})
+        EXPECT_NE(listings.find(opcode), std::string::npos) << opcode;
+}
+
+// s and '1' folds to To_UX01 (s), not to s: the table maps 'Z' to 'X' and 'H' to '1'.
+TEST(CSAccelCodeGen, AndWithOneEqualsAndWithASignalHoldingOne)
+{
+    const std::string design = kHeader + std::string(R"(package ops is
+  signal one : std_ulogic := '1';
+  impure function folded_and_plain return std_ulogic_vector;
+end package ops;
+package body ops is
+  impure function folded_and_plain return std_ulogic_vector is
+    variable r : std_ulogic_vector(0 to 17);
+    variable k : natural := 0;
+  begin
+    for s in std_ulogic loop
+      r(k) := s and '1';
+      r(k + 9) := s and one;
+      k := k + 1;
+    end loop;
+    return r;
+  end function;
+end package body ops;
+)") + kHeader + "use work.ops.all;\npackage res is\n" +
+                               "  constant both : std_ulogic_vector := folded_and_plain;\n" +
+                               "end package res;\n";
+    const AnalysedRun run = ElaborateAnalysed(design, {"ops", "res"}, [] {
+        return GlobalObjects() + SubprogramListing("folded_and_plain");
+    });
+    ASSERT_EQ(run.analysis, "");
+    const std::string both = DumpedValue(run.text, "both");
+    ASSERT_EQ(both.size(), 18u) << run.text;
+    EXPECT_EQ(both.substr(0, 9), "UX01XX01X");
+    EXPECT_EQ(both.substr(9), both.substr(0, 9));
+    EXPECT_NE(run.text.find("StdLogicCall #28,"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("\nSLAnd"), std::string::npos) << run.text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Vector functions
+
+// Vectors of all pairs over 0 to 80 and 80 downto 0 (element k is value k / 9 on the left,
+// k mod 9 on the right), one-element and null vectors, as std_ulogic_vector (u) and
+// std_logic_vector (l); bit vectors likewise.
+constexpr const char *kVectorOperands = R"(package vec is
+  function pairs(right_values : boolean) return std_ulogic_vector;
+end package vec;
+package body vec is
+  function pairs(right_values : boolean) return std_ulogic_vector is
+    variable r : std_ulogic_vector(0 to 80);
+  begin
+    for k in r'range loop
+      if right_values then
+        r(k) := std_ulogic'val(k mod 9);
+      else
+        r(k) := std_ulogic'val(k / 9);
+      end if;
+    end loop;
+    return r;
+  end function;
+end package body vec;
+)";
+
+constexpr const char *kVectorConstants = R"(
+  constant lu : std_ulogic_vector(0 to 80) := pairs(false);
+  constant ru : std_ulogic_vector(0 to 80) := pairs(true);
+  constant ld : std_ulogic_vector(80 downto 0) := pairs(false);
+  constant rd : std_ulogic_vector(80 downto 0) := pairs(true);
+  constant l1 : std_ulogic_vector(5 to 5) := lu(30 to 30);
+  constant r1 : std_ulogic_vector(0 downto 0) := ru(7 to 7);
+  constant l0 : std_ulogic_vector(1 to 0) := lu(1 to 0);
+  constant r0 : std_ulogic_vector(3 downto 4) := ru(1 to 0);
+  constant lul : std_logic_vector(0 to 80) := std_logic_vector(lu);
+  constant rdl : std_logic_vector(80 downto 0) := std_logic_vector(rd);
+  constant l1l : std_logic_vector(5 to 5) := std_logic_vector(l1);
+  constant l0l : std_logic_vector(1 to 0) := std_logic_vector(l0);
+  constant bu : bit_vector(0 to 5) := "011010";
+  constant bd : bit_vector(7 downto 3) := "10011";
+  constant b1 : bit_vector(2 to 2) := "1";
+  constant b0 : bit_vector(1 to 0) := "";
+)";
+
+// A result of the vector table: its name, type and expression; bounds when they are
+// compared too (a null result of the built-in functions keeps its operand's bounds).
+struct VectorCase {
+    std::string name, type, expression;
+    bool bounds;
+};
+
+std::vector<VectorCase> VectorCases()
+{
+    const std::string ulv = "std_ulogic_vector", lv = "std_logic_vector", bv = "bit_vector";
+    std::vector<VectorCase> cases;
+    // Operand pairs: both ascending, mixed directions, one element, null.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"lu", "ru"}, {"ld", "ru"}, {"lu", "rd"}, {"l1", "r1"}, {"l0", "r0"}};
+    for (const std::string op : kOperators) {
+        for (const auto &[l, r] : pairs)
+            cases.push_back({op + "_" + l + r, ulv, l + " " + op + " " + r, l != "l0"});
+        cases.push_back({op + "_lv", lv, "lul " + op + " rdl", true});
+        cases.push_back({op + "_lv0", lv, "l0l " + op + " l0l", false});
+    }
+    // One-operand functions of std_ulogic_vector and std_logic_vector operands.
+    for (const std::string s : {"lu", "ld", "l1", "l0", "rdl", "l1l", "l0l"}) {
+        const bool null = s.find('0') != std::string::npos;
+        const std::string type = s.size() == 2 ? ulv : lv;
+        cases.push_back({"not_" + s, type, "not " + s, !null});
+        cases.push_back({"x01_" + s, type, "To_X01(" + s + ")", !null});
+        cases.push_back({"x01z_" + s, type, "To_X01Z(" + s + ")", !null});
+        cases.push_back({"ux01_" + s, type, "To_UX01(" + s + ")", !null});
+        cases.push_back({"bits_" + s, bv, "To_bitvector(" + s + ")", !null});
+        cases.push_back({"bits1_" + s, bv, "To_bitvector(" + s + ", '1')", !null});
+        cases.push_back({"isx_" + s, "boolean", "Is_X(" + s + ")", false});
+        if (type == ulv)
+            cases.push_back({"other_" + s, lv, "To_StdLogicVector(" + s + ")", !null});
+        else
+            cases.push_back({"other_" + s, ulv, "To_StdULogicVector(" + s + ")", !null});
+    }
+    for (const std::string b : {"bu", "bd", "b1", "b0"}) {
+        const bool null = b == "b0";
+        cases.push_back({"slv_" + b, lv, "To_StdLogicVector(" + b + ")", !null});
+        cases.push_back({"sulv_" + b, ulv, "To_StdULogicVector(" + b + ")", !null});
+        cases.push_back({"x01_" + b, lv, "To_X01(" + b + ")", !null});
+        cases.push_back({"x01z_" + b, ulv, "To_X01Z(" + b + ")", !null});
+        cases.push_back({"ux01_" + b, lv, "To_UX01(" + b + ")", !null});
+    }
+    // resolved over none, one, two and three drivers.
+    const std::string ul = "std_ulogic";
+    cases.push_back({"res_0", ul, "resolved(l0)", false});
+    cases.push_back({"res_1", ul, "resolved(l1)", false});
+    for (int k = 0; k < 81; ++k) {
+        const std::string at = std::to_string(k);
+        cases.push_back({"res2_" + at, ul,
+                         "resolved(std_ulogic_vector'(lu(" + at + "), ru(" + at + ")))", false});
+        cases.push_back({"res3_" + at, ul,
+                         "resolved(std_ulogic_vector'(lu(" + at + "), ru(" + at + "), ru(" +
+                             std::to_string((k * 7) % 81) + ")))",
+                         false});
+    }
+    return cases;
+}
+
+std::string VectorDesign(const std::vector<VectorCase> &cases)
+{
+    std::string text = kHeader + std::string(kVectorOperands) + kHeader +
+                       "use work.vec.all;\npackage res is\n" + kVectorConstants;
+    for (const VectorCase &c : cases) {
+        text += "  constant " + c.name + " : " + c.type + " := " + c.expression + ";\n";
+        if (c.bounds)
+            text += "  constant " + c.name + "_b : string := integer'image(" + c.name +
+                    "'left) & \" \" & integer'image(" + c.name + "'right);\n";
+    }
+    return text + "end package res;\n";
+}
+
+TEST(CSAccelCodeGen, VectorFunctionsGiveTheVhdlBodiesResults)
+{
+    const std::vector<VectorCase> cases = VectorCases();
+    const std::string design = VectorDesign(cases);
+    std::vector<std::string> names;
+    for (const VectorCase &c : cases)
+        names.push_back(c.name);
+    AnalysedRun accelerated, reference;
+    {
+        const AccelMask mask(kAllAccelerated);
+        accelerated = ElaborateAnalysed(design, {"vec", "res"}, [&] {
+            return GlobalObjects() + "-- code\n" + InitialValueCode("res", names);
+        });
+    }
+    {
+        const AccelMask mask(kNo1164);
+        reference = ElaborateAnalysed(design, {"vec", "res"});
+    }
+    ASSERT_EQ(accelerated.analysis, "");
+    const std::string code = accelerated.text.substr(accelerated.text.find("-- code\n"));
+    EXPECT_EQ(code.find("NewProc"), std::string::npos) << code;
+    EXPECT_EQ(WorkObjects(accelerated.text), WorkObjects(reference.text)) << design;
+}
+
+} // namespace
