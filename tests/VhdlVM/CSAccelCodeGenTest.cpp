@@ -365,4 +365,174 @@ TEST(CSAccelCodeGen, VectorFunctionsGiveTheVhdlBodiesResults)
     EXPECT_EQ(WorkObjects(accelerated.text), WorkObjects(reference.text)) << design;
 }
 
+// The examples worked by hand: mixed directions, the xmap of To_bitvector, resolution.
+TEST(CSAccelCodeGen, WorkedExamples)
+{
+    const std::string design = kHeader + std::string(R"(package res is
+  constant l : std_ulogic_vector(3 downto 0) := "1H0X";
+  constant r : std_ulogic_vector(1 to 4) := "11HH";
+  constant and_lr : std_ulogic_vector := l and r;
+  constant and_lr_b : string := integer'image(and_lr'left) & " " & integer'image(and_lr'right);
+  constant z : std_ulogic_vector(0 to 2) := "1ZL";
+  constant bits : bit_vector := To_bitvector(z, '1');
+  constant bits_b : string := integer'image(bits'left) & " " & integer'image(bits'right);
+  constant one_l : std_ulogic := resolved(z(0) & z(2));
+  constant zero_one : std_ulogic := resolved(r(1 to 1) & To_StdULogic('0'));
+  constant w : std_ulogic := resolved((0 => 'W'));
+  constant none : std_ulogic := resolved(z(1 to 0));
+  constant x01_none_b : string := integer'image(To_X01(z(2 to 1))'left);
+end package res;
+)");
+    const AnalysedRun run = ElaborateAnalysed(design, {"res"});
+    ASSERT_EQ(run.analysis, "");
+    const std::vector<ObjectCase> cases = {
+        {"and_lr", "", "", "110X"}, {"and_lr_b", "", "", "1 4"}, {"bits", "", "", "110"},
+        {"bits_b", "", "", "2 0"},  {"one_l", "", "", "1"},      {"zero_one", "", "", "X"},
+        {"w", "", "", "W"},         {"none", "", "", "Z"},       {"x01_none_b", "", "", "2"},
+    };
+    ExpectObjectValues(run.text, ":work:res:", cases);
+}
+
+// Operands of different lengths: the built-in "and" reports the FAILURE, which stops the run.
+TEST(CSAccelCodeGen, AndOfLengthsTwoAndThreeFails)
+{
+    const std::string design = kHeader + std::string(R"(package ops is
+  function both(l, r : std_logic_vector) return std_logic_vector;
+end package ops;
+package body ops is
+  function both(l, r : std_logic_vector) return std_logic_vector is
+  begin
+    return l and r;
+  end function;
+end package body ops;
+)") + kHeader + "use work.ops.all;\npackage res is\n" +
+                               "  constant c : std_logic_vector := both(\"01\", \"011\");\n" +
+                               "end package res;\n";
+    const AnalysedRun run = ElaborateAnalysed(
+        design, {"ops", "res"}, [] { return GlobalObjects() + SubprogramListing("both"); });
+    ASSERT_EQ(run.analysis, "");
+    EXPECT_NE(run.text.find("ASSERT: FAILURE at 0 fs+0: arguments of overloaded 'and' operator "
+                            "are not of the same length\n"),
+              std::string::npos)
+        << run.text;
+    EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error"), std::string::npos);
+    EXPECT_NE(run.text.find("\nStdLogicCall #7, s-1, s0, s1\n"), std::string::npos) << run.text;
+}
+
+// The folding cases at one instruction or none, the edge functions on a signal's own slots
+// or on a pair made for an alias, and the dispatcher's one- and two-operand forms.
+TEST(CSAccelCodeGen, FoldedFormsCompileToOneInstructionOrNone)
+{
+    const std::string design = kHeader + std::string(R"(package ops is
+  signal clk : std_ulogic;
+  alias clk_alias : std_ulogic is clk;
+  function folds(a, b, s : std_ulogic) return std_ulogic_vector;
+  impure function edges return boolean;
+  function calls(v : std_ulogic_vector) return bit_vector;
+end package ops;
+package body ops is
+  function folds(a, b, s : std_ulogic) return std_ulogic_vector is
+    variable r : std_ulogic_vector(0 to 14);
+  begin
+    r(0) := a and not b;
+    r(1) := not a and b;
+    r(2) := a xor not b;
+    r(3) := not a and not b;
+    r(4) := not (a or b);
+    r(5) := not (not (a and b));
+    r(6) := not (not s);
+    r(7) := s or '1';
+    r(8) := '0' nand s;
+    r(9) := s xnor '0';
+    r(10) := s and 'Z';
+    r(11) := s and '1';
+    r(12) := (a and b) and 'H';
+    r(13) := not a xnor not b;
+    r(14) := (a or b) nand not s;
+    return r;
+  end function;
+  impure function edges return boolean is
+  begin
+    return rising_edge(clk) or falling_edge(clk_alias);
+  end function;
+  function calls(v : std_ulogic_vector) return bit_vector is
+  begin
+    return To_bitvector(v and v, '1');
+  end function;
+end package body ops;
+)");
+    const AnalysedRun run = ElaborateAnalysed(design, {"ops"}, [] {
+        std::string text;
+        for (const char *name : {"folds", "edges", "calls"})
+            text += std::string("-- ") + name + "\n" + SubprogramListing(name);
+        return text;
+    });
+    ASSERT_EQ(run.analysis, "");
+    korvantest::ExpectGolden(std::regex_replace(run.text, std::regex("Marker p\\*, p\\*\n"), ""),
+                             std::string(KORVAN_FIXTURES) + "/VhdlVM/accel_folding.golden");
+}
+
+// Every vector result is released: calling each function twenty times more leaves the run-time
+// heap's live count where one call left it.
+TEST(CSAccelCodeGen, VectorResultsAreReleased)
+{
+    const auto design = [](int calls) {
+        return kHeader + std::string(R"(package ops is
+  function churn(n : natural) return natural;
+end package ops;
+package body ops is
+  function churn(n : natural) return natural is
+    variable a : std_ulogic_vector(0 to 7) := "01XZWLH-";
+    variable b : std_logic_vector(7 downto 0) := "UX01ZWLH";
+    variable e : std_ulogic_vector(1 to 0);
+    variable bits : bit_vector(0 to 3) := "0110";
+    variable sum : natural := 0;
+  begin
+    for i in 1 to n loop
+      a := (a nand a) xor not a;
+      b := To_X01(b) or To_StdLogicVector(To_UX01(a));
+      e := To_X01Z(e) and e;
+      bits := To_bitvector(To_StdULogicVector(bits) nor To_StdULogicVector(bits));
+      if Is_X(a) or Is_X(e) then
+        sum := sum + 1;
+      end if;
+      a(0) := resolved(a & To_X01(bits) & e);
+    end loop;
+    return sum;
+  end function;
+end package body ops;
+)") + kHeader + "use work.ops.all;\npackage res is\n" +
+               "  constant c : natural := churn(" + std::to_string(calls) + ");\n" +
+               "end package res;\n";
+    };
+    const auto liveObjects = [] {
+        return GlobalObjects() + "live " + std::to_string(rttest::LiveHeapObjects()) + "\n";
+    };
+    const AnalysedRun once = ElaborateAnalysed(design(1), {"ops", "res"}, liveObjects);
+    const AnalysedRun often = ElaborateAnalysed(design(21), {"ops", "res"}, liveObjects);
+    ASSERT_EQ(once.analysis, "");
+    EXPECT_EQ(DumpedValue(once.text, "c"), "1") << once.text;
+    EXPECT_EQ(DumpedValue(often.text, "c"), "21") << often.text;
+    EXPECT_EQ(LinesStartingWith(often.text, "live "), LinesStartingWith(once.text, "live "));
+}
+
+// Packages whose built-in routines are not there yet run their VHDL bodies, with or without
+// their acceleration enabled.
+TEST(CSAccelCodeGen, NumericStdCallsRunTheirBodies)
+{
+    const std::string design = kHeader + std::string(R"(use ieee.numeric_std.all;
+package res is
+  constant sum : unsigned(7 downto 0) := to_unsigned(100, 8) + 27;
+  constant bigger : boolean := sum > to_unsigned(126, 8);
+end package res;
+)");
+    for (const uint32_t mask : {kAllAccelerated, ~8u}) {
+        const AccelMask accel(mask);
+        const AnalysedRun run = ElaborateAnalysed(design, {"res"});
+        ASSERT_EQ(run.analysis, "");
+        ExpectObjectValues(run.text,
+                           ":work:res:", {{"sum", "", "", "01111111"}, {"bigger", "", "", "true"}});
+    }
+}
+
 } // namespace
