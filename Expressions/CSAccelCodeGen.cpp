@@ -180,9 +180,10 @@ void CSStdLogicCodeGen(CSElabInfo *info, const CSEId &result, int number, CSFunc
         CodeGenUnary(info, result, CSOp_StdLogicCall, number, call);
 }
 
-// A call of a routine table of std_logic_arith (class 1), numeric_std (3) or numeric_bit
-// (4): the routine reads one or two argument slots (the first passed twice for a routine
-// of one) and writes the result slot.
+} // namespace
+
+// The routine reads one or two argument slots (the first passed twice for a routine of
+// one) and writes the result slot.
 void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int number,
                         CSFunctionCall *call)
 {
@@ -230,8 +231,6 @@ void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int 
     for (const Operand &operand : temporaries)
         Release(info, operand);
 }
-
-} // namespace
 
 int CSFunctionCall::GetStdLogicFunc(const CSExpr *expr)
 {

@@ -5,13 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AnalysedElabKit.h"
 #include "Common/CSGlobals.h"
+#include "ElabTestKit.h"
+#include "Expressions/CSFunctionCall.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "RuntimeTestKit.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSName.h"
+#include "VhdlVM/CSAccelIds.h"
+#include "VhdlVM/CSElabInfo.h"
 
 namespace {
 
@@ -533,6 +543,77 @@ end package res;
         ExpectObjectValues(run.text,
                            ":work:res:", {{"sum", "", "", "01111111"}, {"bigger", "", "", "true"}});
     }
+}
+
+// The code of the routine-call generator for the initial value of a constant of package res
+// (a call), generated into "*global*" and listed (not run).
+std::string RoutineCallCode(const char *constant, CSAccelPackage package, int number)
+{
+    CSElabInfo *global = nullptr;
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (std::string(record->GetName()) == "*global*")
+            global = record;
+    }
+    CSDesignUnit *unit = CSLibraries::FindUnit("work", "res");
+    auto *name =
+        unit ? dynamic_cast<CSName *>(unit->GetSymbolTable()->LookupHere(constant)) : nullptr;
+    auto *call = name ? dynamic_cast<CSFunctionCall *>(name->GetDefaultValue()) : nullptr;
+    if (!global || !call)
+        return std::string("no call ") + constant + "\n";
+    global->SetCurCodeSection(CSSection_Prolog);
+    const CSEId result = global->GetNextStackId(1);
+    CSAccelFuncCodeGen(package, global, result, number, call);
+    result.Done(global, call, 0);
+    global->GenCode();
+    CArray<short, short> &code = *global->GetCodeForCurSection();
+    std::string text = std::string("-- ") + constant + "\n" +
+                       std::regex_replace(Instructions(code.GetData(), code.GetSize() - 1),
+                                          std::regex(R"(\bp[0-9]+\b)"), "p*");
+    code.RemoveAll();
+    return text;
+}
+
+// The routine calls of the numeric packages: one instruction with the routine number, the
+// result and two argument slots (the one argument twice; a signal's pair for the edge
+// functions of numeric_bit).
+TEST(CSAccelCodeGen, RoutineCallsPassTheirArgumentSlots)
+{
+    const std::string design = kHeader + std::string(R"(use ieee.numeric_std.all;
+package res is
+  signal clk : bit;
+  constant a : unsigned(3 downto 0) := "0011";
+  constant b : signed(3 downto 0) := "1100";
+  constant sum : unsigned(3 downto 0) := a + unsigned(b);
+  constant negated : signed(3 downto 0) := - b;
+  constant edge : boolean := ieee.numeric_bit.rising_edge(clk);
+end package res;
+)");
+    const AnalysedRun run = ElaborateAnalysed(design, {"res"}, [] {
+        std::string text;
+        for (const char *name : {"a", "b", "clk"})
+            text += "s" + std::to_string(IdOf("res", name).GetSlot()) + "\n";
+        return text + RoutineCallCode("sum", CSAccelNumericStd, CSNS_AddUU) +
+               RoutineCallCode("negated", CSAccelNumericStd, CSNS_NegS) +
+               RoutineCallCode("edge", CSAccelNumericBit, CSNB_RisingEdge) +
+               RoutineCallCode("edge", CSAccelStdLogicArith, CSSLA_Ext);
+    });
+    ASSERT_EQ(run.analysis, "");
+    std::istringstream lines(run.text);
+    std::string a, b, clk;
+    std::getline(lines, a);
+    std::getline(lines, b);
+    std::getline(lines, clk);
+    EXPECT_EQ(run.text.substr(a.size() + b.size() + clk.size() + 3),
+              "-- sum\nNumericStdCall #2, s-1, " + a + ", " + b +
+                  "\nReleaseComposite s-1\n"
+                  "-- negated\nNumericStdCall #1, s-1, " +
+                  b + ", " + b +
+                  "\nReleaseComposite s-1\n"
+                  "-- edge\nCopySignalPair s-2, " +
+                  clk +
+                  "\nNumericBitCall #110, s-1, s-3, s-2\n"
+                  "-- edge\nCopySignalPair s-2, " +
+                  clk + "\nStdLogicArithCall #100, s-1, s-3, s-2\n");
 }
 
 } // namespace
