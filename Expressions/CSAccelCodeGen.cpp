@@ -32,18 +32,12 @@ constexpr int kNegatedOpcodes[] = {CSOp_SLAndNot, CSOp_SLNandNot, CSOp_SLOrNot,
 static_assert(std::size(kPlainOpcodes) == CSSL_Xnor + 1 &&
               std::size(kNegatedOpcodes) == CSSL_Xnor + 1);
 
-CSExpr *ActualOf(const CSFunctionCall *call, int i)
-{
-    CSActualParamBase *assoc = call->GetParam(i);
-    return assoc ? assoc->GetActual() : nullptr;
-}
-
 // The operand of a call of the std_logic_1164 "not"; null for any other expression.
 CSExpr *NegatedOperand(const CSExpr *expr)
 {
     if (CSFunctionCall::GetStdLogicFunc(expr) != CSSL_Not)
         return nullptr;
-    return ActualOf(static_cast<const CSFunctionCall *>(expr), 0);
+    return ExpressionsActualOf(static_cast<const CSFunctionCall *>(expr), 0);
 }
 
 // An actual's value, released after the instruction that reads it.
@@ -91,8 +85,8 @@ void CodeGenScalarOperator(CSElabInfo *info, const CSEId &result, int number, CS
         CSError::InternalError(call, __FILE__, __LINE__, "bad call");
         return;
     }
-    CSExpr *left = ActualOf(call, 0);
-    CSExpr *right = ActualOf(call, 1);
+    CSExpr *left = ExpressionsActualOf(call, 0);
+    CSExpr *right = ExpressionsActualOf(call, 1);
     int opcode = kPlainOpcodes[number];
     if (CSExpr *negated = NegatedOperand(right)) {
         right = negated;
@@ -112,7 +106,7 @@ void CodeGenScalarOperator(CSElabInfo *info, const CSEId &result, int number, CS
 // One operand: dst := op a, with the function number as extra word for the dispatcher.
 void CodeGenUnary(CSElabInfo *info, const CSEId &result, int opcode, int sub, CSFunctionCall *call)
 {
-    const Operand a = Generate(info, ActualOf(call, 0));
+    const Operand a = Generate(info, ExpressionsActualOf(call, 0));
     auto *code = new CSCodeUnaryOp(opcode, result, a.id);
     code->SetExtra(sub);
     info->AddCode(code);
@@ -121,8 +115,8 @@ void CodeGenUnary(CSElabInfo *info, const CSEId &result, int opcode, int sub, CS
 
 void CodeGenDispatchBinary(CSElabInfo *info, const CSEId &result, int sub, CSFunctionCall *call)
 {
-    const Operand a = Generate(info, ActualOf(call, 0));
-    const Operand b = Generate(info, ActualOf(call, 1));
+    const Operand a = Generate(info, ExpressionsActualOf(call, 0));
+    const Operand b = Generate(info, ExpressionsActualOf(call, 1));
     auto *code = new CSCodeBinaryOp(CSOp_StdLogicCall, result, a.id, b.id);
     code->SetExtra(sub);
     info->AddCode(code);
@@ -133,7 +127,7 @@ void CodeGenDispatchBinary(CSElabInfo *info, const CSEId &result, int sub, CSFun
 void CodeGenEdge(CSElabInfo *info, const CSEId &result, int sub, CSFunctionCall *call)
 {
     bool temporary = false;
-    const CSEId signal = SignalOperand(info, ActualOf(call, 0), temporary);
+    const CSEId signal = SignalOperand(info, ExpressionsActualOf(call, 0), temporary);
     auto *code = new CSCodeUnaryOp(CSOp_StdLogicCall, result, signal);
     code->SetExtra(sub);
     info->AddCode(code);
@@ -215,14 +209,14 @@ void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int 
         const CSEId pair = info->GetNextStackId(2);
         CSEId value = pair;
         CSElabInfo::IncrementId(value, 1);
-        ActualOf(call, 0)->CodeGen(info, &value, CSModeSignalRef);
+        ExpressionsActualOf(call, 0)->CodeGen(info, &value, CSModeSignalRef);
         arguments = {pair, value};
         info->AddCode(new CSCodeAccelFunc(opcode, number, result, std::move(arguments)));
         value.Done(info, 0, 1);
         return;
     }
     for (int i = 0; i < count; ++i) {
-        temporaries.push_back(Generate(info, ActualOf(call, i)));
+        temporaries.push_back(Generate(info, ExpressionsActualOf(call, i)));
         arguments.push_back(temporaries.back().id);
     }
     if (count == 1)
@@ -230,6 +224,12 @@ void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int 
     info->AddCode(new CSCodeAccelFunc(opcode, number, result, std::move(arguments)));
     for (const Operand &operand : temporaries)
         Release(info, operand);
+}
+
+CSExpr *ExpressionsActualOf(const CSFunctionCall *call, int i)
+{
+    const CSActualParamBase *assoc = call->GetParam(i);
+    return assoc ? assoc->GetActual() : nullptr;
 }
 
 int CSFunctionCall::GetStdLogicFunc(const CSExpr *expr)

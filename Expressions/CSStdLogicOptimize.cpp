@@ -9,6 +9,7 @@
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -27,12 +28,6 @@ constexpr const char *kToUX01Designator = "to_ux01";
 bool IsBinaryOperator(int number)
 {
     return number >= CSSL_And && number <= CSSL_Xnor;
-}
-
-CSExpr *ActualOf(const CSFunctionCall *call, int i)
-{
-    const CSActualParamBase *assoc = call->GetParam(i);
-    return assoc ? assoc->GetActual() : nullptr;
 }
 
 bool IsNegation(const CSExpr *expr)
@@ -106,7 +101,7 @@ CSExpr *Negation(const CSFunctionCall *site, CSExpr *operand)
 int LiteralOperand(const CSFunctionCall *call, int &code)
 {
     for (int i = 0; i < 2; ++i) {
-        const CSExpr *operand = ActualOf(call, i);
+        const CSExpr *operand = ExpressionsActualOf(call, i);
         if (operand && operand->IsLiteral() &&
             static_cast<const CSLiteral *>(operand)->GetDiscretePos(code))
             return i;
@@ -184,8 +179,8 @@ CSExpr *CSFunctionCall::OptimizeSLAndOrNandNor(int number)
 {
     if (GetNumParams() != 2)
         return this;
-    const bool leftNegated = IsNegation(ActualOf(this, 0));
-    const bool rightNegated = IsNegation(ActualOf(this, 1));
+    const bool leftNegated = IsNegation(ExpressionsActualOf(this, 0));
+    const bool rightNegated = IsNegation(ExpressionsActualOf(this, 1));
     if (leftNegated && rightNegated) {
         // not a op not b = a dual(op) b
         StripNegation(GetParam(0));
@@ -194,7 +189,7 @@ CSExpr *CSFunctionCall::OptimizeSLAndOrNandNor(int number)
         ReplaceFunction(kOperatorDesignators[number], static_cast<CSRTStdLogicCodes>(number));
     } else if (leftNegated != rightNegated) {
         // (a op2 b) op not c = (a complement(op2) b) dual(op) c
-        CSExpr *plain = ActualOf(this, leftNegated ? 1 : 0);
+        CSExpr *plain = ExpressionsActualOf(this, leftNegated ? 1 : 0);
         const int inner = GetStdLogicFunc(plain);
         if (IsBinaryOperator(inner)) {
             StripNegation(GetParam(leftNegated ? 0 : 1));
@@ -214,8 +209,8 @@ CSExpr *CSFunctionCall::OptimizeSLXorXnor(int number)
         return this;
     const int original = number;
     for (;;) {
-        const bool leftNegated = IsNegation(ActualOf(this, 0));
-        const bool rightNegated = IsNegation(ActualOf(this, 1));
+        const bool leftNegated = IsNegation(ExpressionsActualOf(this, 0));
+        const bool rightNegated = IsNegation(ExpressionsActualOf(this, 1));
         if (!leftNegated && !rightNegated)
             break;
         if (leftNegated)
@@ -233,7 +228,7 @@ CSExpr *CSFunctionCall::OptimizeSLXorXnor(int number)
 
 CSExpr *CSFunctionCall::OptimizeSLNot()
 {
-    CSExpr *operand = ActualOf(this, 0);
+    CSExpr *operand = ExpressionsActualOf(this, 0);
     const int inner = GetStdLogicFunc(operand);
     if (IsBinaryOperator(inner)) {
         // not (a op b) = a complement(op) b
@@ -246,7 +241,7 @@ CSExpr *CSFunctionCall::OptimizeSLNot()
     // not not x = x when x is 'U', 'X', '0' or '1' already; not not 'Z' is 'X'.
     if (inner == CSSL_Not) {
         auto *negation = static_cast<CSFunctionCall *>(operand);
-        const int innermost = GetStdLogicFunc(ActualOf(negation, 0));
+        const int innermost = GetStdLogicFunc(ExpressionsActualOf(negation, 0));
         if (innermost >= CSSL_And && innermost <= CSSL_Not)
             return negation->GetParam(0)->ReleaseActual();
     }

@@ -28,6 +28,9 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
     return ExpressionsIsTimeWhileCompiling(expr->GetBaseType());
 }
 
+// The actual of association i of a call; null for OPEN or past the last association.
+CSExpr *ExpressionsActualOf(const CSFunctionCall *call, int i);
+
 // The call of a built-in routine of std_logic_arith (package class 1), numeric_std (3) or
 // numeric_bit (4) with routine number number (CSAccelCodeGen.cpp): one routine-table
 // instruction reading one or two actuals and writing result.
