@@ -81,10 +81,6 @@ CSEId SignalOperand(CSElabInfo *info, CSExpr *actual, bool &temporary)
 // commutative).
 void CodeGenScalarOperator(CSElabInfo *info, const CSEId &result, int number, CSFunctionCall *call)
 {
-    if (number < CSSL_And || number > CSSL_Xnor) {
-        CSError::InternalError(call, __FILE__, __LINE__, "bad call");
-        return;
-    }
     CSExpr *left = ExpressionsActualOf(call, 0);
     CSExpr *right = ExpressionsActualOf(call, 1);
     int opcode = kPlainOpcodes[number];
