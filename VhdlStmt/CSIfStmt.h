@@ -26,6 +26,10 @@ public:
 
     // Deletes the old branch list.
     void SetStatements(CSStatementArray *branches);
+    // A small IF of one assignment or RETURN a branch as conditional instructions: 1 when
+    // it generated the whole statement, 0 (nothing emitted) when the ordinary code must
+    // be generated (CSIfOptCodeGen.cpp).
+    int StmtCodeGenOpt(CSElabInfo *info);
 
 protected:
     CSIfStmt() = default; // dynamic creation

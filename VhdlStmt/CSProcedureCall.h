@@ -21,6 +21,10 @@ public:
     void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
     CSFunctionCall *GetProc() const { return m_call; }
+    // In a record with an enclosing process: the actuals of OUT and INOUT signal formals
+    // join the process's driver list, unless they are themselves parameters of the
+    // subprogram being generated (CSSignalAssignCodeGen.cpp).
+    void GenerateDrivers(CSElabInfo *info);
     // Deletes the old call.
     void SetProc(CSFunctionCall *call);
 

@@ -41,6 +41,17 @@ public:
     // Folds the target, each waveform element and the reject time in place.
     void EvalStaticExprs();
 
+    // The delay mechanism, the waveform elements' delays and drives, the target's drivers
+    // (CSSignalAssignCodeGen.cpp).
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
+    // Gives the targets that need a driver of the running process (each element of an
+    // aggregate target) to the enclosing process's driver list. In a subprogram a target
+    // based on a parameter needs none (the caller drives the actual); any other there
+    // needs an enclosing process, else CSVHE0023 is reported at the target. Outside a
+    // subprogram a missing process is an internal error. Answers the number of targets
+    // registered, or -1 when the target was refused.
+    static int RegisterDrivers(CSElabInfo *info, const CSExpr *target);
+
 protected:
     CSSignalAssignment() = default; // dynamic creation
 

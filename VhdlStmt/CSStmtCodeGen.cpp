@@ -123,7 +123,9 @@ void GenerateList(CSStatementArray *list, CSElabInfo *info, POSITION at)
     }
 }
 
-bool IsSimpleObjectName(const CSExpr *expr)
+} // namespace
+
+bool VhdlStmtIsSimpleObjectName(const CSExpr *expr)
 {
     if (!expr || !expr->IsNameExpr())
         return false;
@@ -131,16 +133,13 @@ bool IsSimpleObjectName(const CSExpr *expr)
     return !(name->IsAlias() && name->IsSpecialAlias());
 }
 
-// The text of an expression as VHDL.
-std::string TextOf(const CSExpr *expr)
+std::string VhdlStmtText(const CSExpr *expr)
 {
     char *text = expr->AsAString();
     std::string result = text ? text : "";
     delete[] text;
     return result;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Subtype checks and sensitivity, shared with the concurrent statements
@@ -201,8 +200,8 @@ int Covers(const CSExpr *a, const CSExpr *b)
     if (static_cast<const CSPrefixedExpr *>(a)->GetPrefixName() !=
         static_cast<const CSPrefixedExpr *>(b)->GetPrefixName())
         return -1;
-    const std::string textA = TextOf(a);
-    const std::string textB = TextOf(b);
+    const std::string textA = VhdlStmtText(a);
+    const std::string textB = VhdlStmtText(b);
     if (textB.compare(0, textA.size(), textA) != 0)
         return 0;
     // A leading part only at a name boundary: r.a covers r.a.b and r.a(1), not r.ab.
@@ -260,14 +259,22 @@ void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
             value.Done(info, 1, 0);
             continue;
         }
-        // A signal reference: the signal object in the item's first slot, the value after.
-        const CSEId item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
-        CSEId value = item;
-        CSElabInfo::IncrementId(value, 1);
-        signal->CodeGen(info, &value, CSModeSignalRef);
+        CSEId item;
+        const CSEId value = VhdlStmtSignalReference(info, signal, item);
         info->AddCode(new CSSingleCode(CSOp_AddSens, value));
         info->PopId(item.GetSlot());
     }
+}
+
+CSEId VhdlStmtSignalReference(CSElabInfo *info, CSExpr *signal, CSEId &item)
+{
+    // The signal object in the item's first slot, the value after.
+    const CSType *type = signal->GetType();
+    item = info->GetNextStackId(type && type->IsDoubleWordType() ? 3 : 2);
+    CSEId value = item;
+    CSElabInfo::IncrementId(value, 1);
+    signal->CodeGen(info, &value, CSModeSignalRef);
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -285,6 +292,8 @@ void CSIfStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         if (m_branches->GetSize() == 0)
             return;
     }
+    if (!CSGlobalOptionNoIfOpt && StmtCodeGenOpt(info))
+        return;
     const ForwardLabel end = MakeForwardLabel(info);
     GenerateList(m_branches, info, end.position);
     PlaceAt(info, end.position);
@@ -546,11 +555,7 @@ void CSCaseStmt::StmtCodeGen(CSElabInfo *info, POSITION)
 // ---------------------------------------------------------------------------------------
 // Variable assignments
 
-namespace {
-
-// Element by element: a record aggregate target takes the fields of the value, an array
-// aggregate target its elements. Nested aggregates are not handled.
-void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
+void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value, int mode)
 {
     const CSType *type = target->GetType();
     const bool record = type && type->IsRecordType();
@@ -580,9 +585,10 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
             CSError::InternalError(element, __FILE__, __LINE__, "sub-aggregate on LHS not handled");
             return;
         }
-        CSElabInfo::DoVariableAssignMonitor(element, info);
+        if (mode == CSModeStore)
+            CSElabInfo::DoVariableAssignMonitor(element, info);
         if (!value) {
-            element->CodeGen(info, &CSEId::NullId, CSModeStore);
+            element->CodeGen(info, &CSEId::NullId, mode);
             continue;
         }
         const CSType *elementType = element->GetType();
@@ -605,27 +611,26 @@ void AssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value)
         if (elementType && elementType->IsScalarType() && source != elementType &&
             !(source && source->IsSubTypeOf(elementType)))
             AddSubtypeCheck(info, elementType, element, item);
-        element->CodeGen(info, &item, CSModeStore);
+        element->CodeGen(info, &item, mode);
         info->PopId(item.GetSlot());
     }
     if (value)
         whole.Done(info, value, 0);
 }
 
-} // namespace
-
 void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
 {
     info->AddMarker(this);
     EvalStaticExprs();
     if (m_target->IsAggregate()) {
-        AssignAggregate(info, static_cast<CSAggregateExpr *>(m_target), m_value);
+        VhdlStmtAssignAggregate(info, static_cast<CSAggregateExpr *>(m_target), m_value,
+                                CSModeStore);
         return;
     }
     CSElabInfo::DoVariableAssignMonitor(m_target, info);
     const CSType *type = m_target->GetType();
     const bool scalar = type && type->IsScalarType();
-    const bool simple = IsSimpleObjectName(m_target);
+    const bool simple = VhdlStmtIsSimpleObjectName(m_target);
     if (scalar && simple) {
         const CSEId &variable = static_cast<CSNameExpr *>(m_target)->GetValue()->GetEIdRef();
         m_value->CodeGen(info, &variable, CSModeValue);
@@ -662,6 +667,7 @@ void CSProcedureCall::StmtCodeGen(CSElabInfo *info, POSITION)
 {
     info->AddMarker(this);
     m_call->CodeGen(info, nullptr, CSModeValue);
+    GenerateDrivers(info);
 }
 
 void CSReturnStmt::StmtCodeGen(CSElabInfo *info, POSITION)
@@ -675,8 +681,13 @@ void CSReturnStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         if (subprogram->IsFunctionName())
             VhdlStmtSubtypeCheck(info, subprogram->GetType(), m_expression, result);
     }
+    VhdlStmtReturnSequence(info);
+}
+
+void VhdlStmtReturnSequence(CSElabInfo *info)
+{
     // Every way out closes the subprogram's files (LRM 93 3.4.1).
-    if (subprogram)
+    if (CSProcedureName *subprogram = info->GetSubprogram())
         subprogram->RemoveFiles(info);
     info->FreeComposites();
     info->AddCode(new CSCodeProcReturn);
@@ -738,7 +749,7 @@ const char *WaitKey(const CSExprArray *signals)
             const CSName *name = static_cast<const CSNameExpr *>(signal)->GetValue();
             pairs.emplace_back(name->GetNameStr(), name);
         } else if (signal->IsPrefixedExpr()) {
-            pairs.emplace_back(TextOf(signal),
+            pairs.emplace_back(VhdlStmtText(signal),
                                static_cast<const CSPrefixedExpr *>(signal)->GetPrefixName());
         } else {
             CSError::InternalError(signal, __FILE__, __LINE__, "Wrong type of sensitivity expr");

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "Expressions/CSExpr.h"
 
+class CSAggregateExpr;
 class CSStatementArray;
 class CSSymTable;
 class CSType;
@@ -60,7 +62,27 @@ const CSExpr *VhdlStmtLongestStaticPrefix(const CSExpr *target);
 // Adds the longest static prefix of target to a list of prefixes none of which covers
 // another: nothing when an entry covers it, an entry it covers is replaced.
 void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *target);
+// The code that puts a signal reference of a scalar signal name into a new stack item
+// (item): the signal object in its first slot, the value after; answers the value's id,
+// the operand of the instructions that take a signal.
+CSEId VhdlStmtSignalReference(CSElabInfo *info, CSExpr *signal, CSEId &item);
 // The sensitivity of the running process to a list of signal names (folded in place),
 // reduced to their longest static prefixes: 874 for a scalar signal, 876 for every
 // element of a composite one.
 void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals);
+
+// A simple name of an object that is no special alias: its slot is the object's own.
+bool VhdlStmtIsSimpleObjectName(const CSExpr *expr);
+// The text of an expression as VHDL.
+std::string VhdlStmtText(const CSExpr *expr);
+// An aggregate target takes its value element by element: a record aggregate the fields
+// of the value, an array aggregate its elements, each stored (mode store) or driven (mode
+// drive); without value each element gets a null transaction. Nested aggregates are not
+// handled.
+void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value, int mode);
+// The way out of a subprogram: its files closed, its composites released, 961.
+void VhdlStmtReturnSequence(CSElabInfo *info);
+// The range check of the driving values of a scalar signal target, attached once to its
+// run-time signal by 886 in the epilog; nothing in a subprogram's record, whose targets
+// are checked where their actuals' signals are.
+void VhdlStmtSignalCheckSetUp(CSElabInfo *info, CSExpr *target);

@@ -312,7 +312,9 @@ int CSType::NeedSubTypeCheck(const CSExpr *expr) const
     const CSType *range = source;
     if (IsEnumType() || base == CSSymTable::IntegerType || base == CSSymTable::RealType ||
         base == CSSymTable::TimeType) {
-        if (sameOrSubtype)
+        // A literal takes the subtype of its target, so its type says nothing when that
+        // range was not known to the analyser: it is checked like any value.
+        if (sameOrSubtype && !(literal && !IsFinalized()))
             return 0;
         if (!IsFinalized() || (!literal && !source->IsFinalized()))
             return 1;

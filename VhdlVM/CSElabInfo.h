@@ -472,6 +472,10 @@ public:
     // After a variable assignment: the monitor instruction 946 for a variable whose
     // frame is not a subprogram's.
     static void DoVariableAssignMonitor(const CSExpr *target, CSElabInfo *record);
+    // The declared object at the base of an assignment target: prefixes are followed to
+    // their base name, an object alias to the expression it stands for; null when the
+    // base is no name (a function call).
+    static const CSName *TargetObject(const CSExpr *target);
 
     // Elaboration-time values of expressions (port connection).
     //

@@ -346,11 +346,7 @@ CSRTComposite *CSElabInfo::GetCompositeValue(CSElabInfo *record, CSExpr *expr,
 // ---------------------------------------------------------------------------------------
 // The assignment monitor
 
-namespace {
-
-// The declared object at the base of an assignment target: prefixes are followed to their
-// base name, an object alias to the expression it stands for.
-const CSName *TargetObject(const CSExpr *target)
+const CSName *CSElabInfo::TargetObject(const CSExpr *target)
 {
     while (target) {
         if (target->IsPrefixedExpr()) {
@@ -366,8 +362,6 @@ const CSName *TargetObject(const CSExpr *target)
     }
     return nullptr;
 }
-
-} // namespace
 
 void CSElabInfo::DoVariableAssignMonitor(const CSExpr *target, CSElabInfo *record)
 {

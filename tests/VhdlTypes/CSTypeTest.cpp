@@ -105,6 +105,7 @@ TEST_F(TypeRules, NeedSubTypeCheckTellsWhichValuesAreCheckedBeforeTheyAreStored)
         {"100 downto 0 into 10 downto 0", downFrom10, ValueOf(wideDown), 1},
         {"5 downto 2 into 10 downto 0", downFrom10, ValueOf(narrowDown), 0},
         {"literal into an unfolded target", unfolded, Own(new KitInt(std.integer, 5)), 1},
+        {"literal typed with its unfolded target", unfolded, Own(new KitInt(unfolded, 9)), 1},
         {"an unfolded value", upTo10, ValueOf(unfolded), 1},
         {"user type: its subtype", smallCount, ValueOf(smallCount), 0},
         {"user type: literal inside", smallCount, Own(new KitInt(count, 5)), 0},
