@@ -15,6 +15,7 @@ class CSOverloadedSymbol;
 class CSProcedureName;
 class CSSymbol;
 class CSType;
+enum CSRTStdLogicCodes : int;
 
 class CSFunctionCall : public CSExpr {
     DECLARE_SERIAL(CSFunctionCall)
@@ -114,6 +115,26 @@ public:
     // itself, or an association has a formal part): the actuals go into temporaries that
     // the call instruction copies into the callee's fresh frame.
     CSEId CodeGenRecursive(CSElabInfo *info, const CSEId *target);
+
+    // Calls of subprograms with built-in routines (CSAccelCodeGen.cpp): the table
+    // instructions or the routine call while the callee's package class is enabled, else
+    // the call of the VHDL body. Answers the result's id.
+    CSEId CodeGenAccelerated(CSElabInfo *info, const CSEId *target);
+    // The std_logic_1164 function number of a call of an accelerated std_logic_1164
+    // function; -1 for any other expression.
+    static int GetStdLogicFunc(const CSExpr *expr);
+    // Folding of std_ulogic operator calls (CSStdLogicOptimize.cpp): the expression that
+    // replaces the call (a new one, which the caller keeps while it deletes this call), or
+    // the call itself when nothing folds. Operands the replacement takes are moved out of
+    // this call.
+    CSExpr *OptimizeStdLogic();
+    CSExpr *OptimizeStdLogic(int number);
+    CSExpr *OptimizeSLAndOrNandNor(int number);
+    CSExpr *OptimizeSLXorXnor(int number);
+    CSExpr *OptimizeSLNot();
+    // Rebinds the call to the std_logic_1164 function of that designator and number, the
+    // actuals kept in their positions.
+    void ReplaceFunction(const char *designator, CSRTStdLogicCodes number);
 
 protected:
     CSFunctionCall() = default; // dynamic creation

@@ -549,10 +549,11 @@ CSEId CSFunctionCall::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         CSError::InternalError(this, __FILE__, __LINE__, "Unhandled expr");
         return CSEId();
     }
-    // An accelerated subprogram also has its VHDL body, which is run until the built-in
-    // routines are bound to calls.
-    if (!callee->IsImplicit())
+    if (!callee->IsImplicit()) {
+        if (callee->IsAccelerated() && CSGlobalAccelOk)
+            return CodeGenAccelerated(info, target);
         return CodeGenUserDefined(info, target);
+    }
     if (callee->IsProcedureName()) {
         if (target)
             CSError::InternalError(this, __FILE__, __LINE__,

@@ -15,6 +15,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSAccelIds.h"
 
 namespace {
 
@@ -40,6 +41,26 @@ bool ExpandOthersOperand(CSExpr *operand, std::unique_ptr<CSExpr> &copy)
     return !expanded->HasOthers();
 }
 
+// Puts folded in the place of expr, deleting the old node. The folded value takes the type
+// of the expression it replaces; a folded array value already has the call's type.
+void ReplaceFolded(CSExpr *&expr, CSExpr *folded)
+{
+    if (folded == expr)
+        return;
+    if (folded->IsLiteral() && !folded->IsStringLiteral() && expr->GetBaseType())
+        static_cast<CSLiteral *>(folded)->MatchType(expr->GetBaseType(), 1);
+    delete expr;
+    expr = folded;
+}
+
+// std_ulogic operator calls fold while elaboration generates code with std_logic_1164
+// acceleration on: the analyser keeps the expressions as written, and the option that turns
+// the acceleration off runs the VHDL bodies on them unchanged.
+bool FoldsStdLogicOperators()
+{
+    return !CSCompiling && CSAccelClassEnabled(CSAccelStdLogic1164);
+}
+
 } // namespace
 
 bool ExpressionsIsTimeWhileCompiling(const CSType *type)
@@ -56,21 +77,15 @@ int CSExpr::EVALStatic(CSExpr *&expr)
         return 0;
     if (expr->IsLiteral())
         return 1;
-    CSExpr *folded = expr->EvalStatic();
-    if (folded != expr) {
-        // The folded value takes the type of the expression it replaces; a folded array
-        // value already has the call's type.
-        if (folded->IsLiteral() && !folded->IsStringLiteral() && expr->GetBaseType())
-            static_cast<CSLiteral *>(folded)->MatchType(expr->GetBaseType(), 1);
-        delete expr;
-        expr = folded;
-    }
-    if (folded->IsLiteral())
+    ReplaceFolded(expr, expr->EvalStatic());
+    if (expr->IsFunctionCall() && FoldsStdLogicOperators())
+        ReplaceFolded(expr, static_cast<CSFunctionCall *>(expr)->OptimizeStdLogic());
+    if (expr->IsLiteral())
         return 1;
-    if (folded->IsAggregate())
-        return folded->IsLocallyStatic();
-    if (folded->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr))
-        return folded->IsLocallyStatic();
+    if (expr->IsAggregate())
+        return expr->IsLocallyStatic();
+    if (expr->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr))
+        return expr->IsLocallyStatic();
     return 0;
 }
 

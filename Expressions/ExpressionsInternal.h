@@ -28,6 +28,15 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
     return ExpressionsIsTimeWhileCompiling(expr->GetBaseType());
 }
 
+// The actual of association i of a call; null for OPEN or past the last association.
+CSExpr *ExpressionsActualOf(const CSFunctionCall *call, int i);
+
+// The call of a built-in routine of std_logic_arith (package class 1), numeric_std (3) or
+// numeric_bit (4) with routine number number (CSAccelCodeGen.cpp): one routine-table
+// instruction reading one or two actuals and writing result.
+void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int number,
+                        CSFunctionCall *call);
+
 // The character of a character literal's name ('x'); false for an identifier literal.
 bool ExpressionsCharacterOf(const CSSymbol *literal, char &c);
 

@@ -21,6 +21,7 @@
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
+#include "VhdlVM/CSAccelIds.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -261,7 +262,7 @@ bool IsServedByBuiltins(const CSProcedureName *subprogram)
         return false;
     const int code = CSFunctionCall::GetAccelMap(
         subprogram, subprogram->IsFunctionName() ? kAccelFunctionClass : kAccelProcedureClass);
-    return code >= 0 && (CSGlobalAccelOk & (1u << (static_cast<unsigned>(code) >> 16))) != 0;
+    return code >= 0 && CSAccelClassEnabled(CSAccelClassOf(code));
 }
 
 // The result slots of a function (64-bit results take two), 0 for a procedure.

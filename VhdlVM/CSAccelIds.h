@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Common/CSGlobals.h"
+
 // The package class, the high half of an acceleration id.
 enum CSAccelPackage : int {
     CSAccelStdLogic1164 = 0,
@@ -93,6 +95,19 @@ constexpr int CSAccelClassOf(std::int32_t id)
 constexpr int CSAccelNumberOf(std::int32_t id)
 {
     return id & 0xFFFF;
+}
+
+// The classes whose built-in routines exist. Calls of the others run their VHDL bodies
+// whatever CSGlobalAccelOk says, so that no empty routine-table entry is ever called.
+constexpr std::uint32_t kCSAccelClassesBuilt = 1u << CSAccelStdLogic1164;
+
+// Whether calls of the class run built in: a class whose routines exist, enabled by its
+// bit (1 << class) of CSGlobalAccelOk. Class -1 (no id) and unknown classes never are.
+inline bool CSAccelClassEnabled(int package)
+{
+    if (package < 0 || package > CSAccelNumericBit)
+        return false;
+    return (CSGlobalAccelOk & kCSAccelClassesBuilt & (1u << package)) != 0;
 }
 
 // One built-in routine of a class.

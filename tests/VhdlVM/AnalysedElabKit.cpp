@@ -11,6 +11,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSPathUtil.h"
 #include "ElabTestKit.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSConfiguration.h"
@@ -133,6 +134,16 @@ void ElaborateTop(CSDesignUnit *unit, const TopUnit &top)
 
 // The reports of the elaboration, then inspect's text (or the "*global*" objects). With a
 // top unit, it is elaborated after the packages with the overrides.
+// The installation that holds the analyser: its library map names ieee, which the units of
+// work may use, as the simulator finds it.
+void UseAnalyserInstallation()
+{
+    const std::filesystem::path root =
+        std::filesystem::path(KORVAN_ZORAK).parent_path().parent_path().parent_path();
+    setenv("KORVANEDA", root.c_str(), 1);
+    CSSetKorvanEnv(KORVAN_ZORAK);
+}
+
 std::string ElaborateInChild(const std::vector<std::string> &packages,
                              const std::function<std::string()> &inspect, const TopUnit *top)
 {
@@ -145,6 +156,7 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     // A fresh library set: the child inherits whatever libraries and packages' record
     // the tests before it made in this process.
     delete CSLibraries::AllLibraries;
+    UseAnalyserInstallation();
     // The operator designators carry their operator ids once the reserved words are known.
     InitRwords(nullptr);
     CSInitializeStdLibs("work", "work.kvl");
