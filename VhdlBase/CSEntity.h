@@ -10,9 +10,14 @@
 #include "Platform/CString.h"
 #include "VhdlBase/CSDesignUnit.h"
 
+class CSBlockConf;
 class CSElabInfo;
 class CSExpr;
 class CSFormalParams;
+class CSGenericOverride;
+class CSGenericOverrides;
+class CSName;
+class CSSdfSpecArray;
 class CSSignal;
 class CSStatementArray;
 
@@ -115,6 +120,24 @@ public:
     int HasFilesInElabSection() const { return (m_dwFlags & kFilesInElabSection) ? 1 : 0; }
     void SetAccessInElabSection() { m_dwFlags |= kAccessInElabSection; }
     int HasAccessInElabSection() const { return (m_dwFlags & kAccessInElabSection) ? 1 : 0; }
+
+    // Top-level elaboration (CSArchSpecialize.cpp), once per process after the packages: the
+    // top record, the generics with the -g overrides (g) before the -G ones (G), the
+    // unconstrained ports, the specialisation of the whole hierarchy, then SDF (sdf may be
+    // null or empty) and the negative timing constraints while no error is counted. conf
+    // is a configuration's top block configuration or null. The architecture owns the
+    // record it returns.
+    CSElabInfo *TopElaborate(CSBlockConf *conf, CSSdfSpecArray *sdf, const CSGenericOverrides *g,
+                             const CSGenericOverrides *G);
+    // Elaborates this architecture (or specialised copy) into its elaboration record:
+    // generics become literals, FOR GENERATE statements become blocks "g(3)", false IF
+    // GENERATE statements go, declarations get their storage, processes their code, and the
+    // component instances are elaborated with the block configurations and G.
+    void Specialize(CSBlockConf *conf, const CSGenericOverrides *G);
+    // The value of the last override in the list named as the generic, parsed by the
+    // generic's type (CSGenericOverride.cpp); a new expression for the caller, or null when
+    // none names it or its value is unusable (a warning then says why).
+    static CSExpr *FindGenericOverride(const CSName *generic, const CSGenericOverrides *overrides);
 
 protected:
     CSArchitecture(); // dynamic creation

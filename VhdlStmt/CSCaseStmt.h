@@ -89,6 +89,8 @@ public:
     CSExpr *Dup() const override { return new CSWithSelectStmt(*this); }
     // A VHDL comment line naming the form, then the CASE text.
     void PrintVhdl(std::ostream &out, int indent) const override;
+    // One marker for the statement, then the CASE without markers of its own.
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
 protected:
     CSWithSelectStmt() = default; // dynamic creation

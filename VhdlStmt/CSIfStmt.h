@@ -81,6 +81,8 @@ public:
     CSExpr *Dup() const override { return new CSWhenElseStmt(*this); }
     // A VHDL comment line naming the form, then the IF text.
     void PrintVhdl(std::ostream &out, int indent) const override;
+    // One marker for the statement, then the IF without markers of its own.
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
 
 protected:
     CSWhenElseStmt() = default; // dynamic creation

@@ -4,6 +4,8 @@
 #include "VhdlStmt/CSStatement.h"
 
 class CSFunctionCall;
+class CSProcess;
+class CSRTProcessBase;
 
 class CSProcedureCall : public CSStatement {
     DECLARE_SERIAL(CSProcedureCall)
@@ -27,6 +29,8 @@ public:
     void GenerateDrivers(CSElabInfo *info);
     // Deletes the old call.
     void SetProc(CSFunctionCall *call);
+    // The VITAL wire delay process of a concurrent call, or null.
+    CSRTProcessBase *StmtCodeGenWire(CSElabInfo *info, CSProcess *process);
 
 protected:
     CSProcedureCall() = default; // dynamic creation

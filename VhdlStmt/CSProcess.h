@@ -6,6 +6,8 @@
 
 #include "VhdlStmt/CSStatement.h"
 
+class CSRTProcessBase;
+
 class CSProcess : public CSStatement {
     DECLARE_SERIAL(CSProcess)
 
@@ -38,6 +40,13 @@ public:
     void AddDriver(const CSExpr *target);
     const std::vector<const CSExpr *> &GetDrivers() const { return m_drivers; }
     void ClearDrivers() { m_drivers.clear(); }
+
+    // The run-time process of the statement: a wire, a process with a sensitivity list or
+    // one with WAIT statements, its body generated into the body section and its drivers
+    // and sensitivity into the prolog.
+    void StmtCodeGen(CSElabInfo *info, POSITION at) override;
+    // A wire process standing for the whole process, or null when it must run code.
+    CSRTProcessBase *StmtCodeGenWire(CSElabInfo *info);
 
 protected:
     CSProcess() = default; // dynamic creation

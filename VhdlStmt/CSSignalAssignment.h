@@ -3,6 +3,9 @@
 
 #include "VhdlStmt/CSStatement.h"
 
+class CSProcess;
+class CSRTProcessBase;
+
 // The delay mechanism of a signal assignment, one bit of its record.
 enum CSDelayMechanism : BYTE {
     CSDelayInertial = 0, // with or without a reject time
@@ -40,6 +43,9 @@ public:
     void SetDelayMechanism(CSDelayMechanism mechanism);
     // Folds the target, each waveform element and the reject time in place.
     void EvalStaticExprs();
+    // A wire process from the value's signal onto the target when the assignment of the
+    // process is a plain copy of one signal (no code at all); null otherwise.
+    CSRTProcessBase *StmtCodeGenWire(CSElabInfo *info, CSProcess *process);
 
     // The delay mechanism, the waveform elements' delays and drives, the target's drivers
     // (CSSignalAssignCodeGen.cpp).

@@ -141,6 +141,11 @@ std::string VhdlStmtText(const CSExpr *expr)
     return result;
 }
 
+void VhdlStmtGenerateList(CSStatementArray *list, CSElabInfo *info)
+{
+    GenerateList(list, info, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 // Subtype checks and sensitivity, shared with the concurrent statements
 
@@ -242,6 +247,23 @@ void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *ta
     list.push_back(prefix);
 }
 
+void VhdlStmtSignalOperation(CSElabInfo *info, const CSExpr *entry, int compositeOpcode,
+                             int scalarOpcode)
+{
+    auto *signal = const_cast<CSExpr *>(entry);
+    const CSType *type = signal->GetType();
+    if (type && type->IsCompositeType()) {
+        const CSEId value = signal->CodeGen(info, nullptr, CSModeValue);
+        info->AddCode(new CSSingleCode(compositeOpcode, value));
+        value.Done(info, 1, 0);
+        return;
+    }
+    CSEId item;
+    const CSEId value = VhdlStmtSignalReference(info, signal, item);
+    info->AddCode(new CSSingleCode(scalarOpcode, value));
+    info->PopId(item.GetSlot());
+}
+
 void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
 {
     if (!signals)
@@ -250,20 +272,8 @@ void VhdlStmtSensitivity(CSElabInfo *info, CSExprArray *signals)
     std::vector<const CSExpr *> reduced;
     for (int i = 0; i < signals->GetSize(); ++i)
         VhdlStmtAddStaticPrefix(reduced, signals->GetAt(i));
-    for (const CSExpr *entry : reduced) {
-        auto *signal = const_cast<CSExpr *>(entry);
-        const CSType *type = signal->GetType();
-        if (type && type->IsCompositeType()) {
-            const CSEId value = signal->CodeGen(info, nullptr, CSModeValue);
-            info->AddCode(new CSSingleCode(CSOp_AddSensValue, value));
-            value.Done(info, 1, 0);
-            continue;
-        }
-        CSEId item;
-        const CSEId value = VhdlStmtSignalReference(info, signal, item);
-        info->AddCode(new CSSingleCode(CSOp_AddSens, value));
-        info->PopId(item.GetSlot());
-    }
+    for (const CSExpr *entry : reduced)
+        VhdlStmtSignalOperation(info, entry, CSOp_AddSensValue, CSOp_AddSens);
 }
 
 CSEId VhdlStmtSignalReference(CSElabInfo *info, CSExpr *signal, CSEId &item)

@@ -62,6 +62,13 @@ const CSExpr *VhdlStmtLongestStaticPrefix(const CSExpr *target);
 // Adds the longest static prefix of target to a list of prefixes none of which covers
 // another: nothing when an entry covers it, an entry it covers is replaced.
 void VhdlStmtAddStaticPrefix(std::vector<const CSExpr *> &list, const CSExpr *target);
+// One prolog instruction on a signal: compositeOpcode on the value of a composite signal
+// (released afterwards), scalarOpcode on the value slot of a scalar signal generated as a
+// signal reference into a stack item whose first slot receives the signal object.
+void VhdlStmtSignalOperation(CSElabInfo *info, const CSExpr *signal, int compositeOpcode,
+                             int scalarOpcode);
+// The statements of a body in order, each statement's scope elaborated first.
+void VhdlStmtGenerateList(CSStatementArray *list, CSElabInfo *info);
 // The code that puts a signal reference of a scalar signal name into a new stack item
 // (item): the signal object in its first slot, the value after; answers the value's id,
 // the operand of the instructions that take a signal.

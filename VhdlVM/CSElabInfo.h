@@ -31,6 +31,7 @@ class CSRTComponent;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
+class CSSdfSpecArray;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
@@ -535,6 +536,15 @@ public:
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
     static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
 
+    // -------------------------------------------------------------------------------
+    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)
+    //
+    // Annotates every SDF specification onto the hierarchy below this record; 0 when one
+    // of them failed.
+    int SdfAnnotate(CSSdfSpecArray *specs);
+    // The VITAL negative timing constraints of every instance that has them.
+    void CalcNegConstraints();
+
 private:
     // A block set aside while another activation uses the record.
     struct CSFrInfo {
@@ -602,6 +612,23 @@ inline CSElabInfo *CSElabInfoBase::GetParent()
 {
     return m_pOwner ? m_pOwner : static_cast<CSElabInfo *>(this);
 }
+
+// Selects a code section of a record for a scope and restores the previous one at its end,
+// an exception included.
+class CSCodeSectionScope {
+public:
+    CSCodeSectionScope(CSElabInfo &record, int section)
+        : m_record(record), m_previous(record.SetCurCodeSection(section))
+    {
+    }
+    ~CSCodeSectionScope() { m_record.SetCurCodeSection(m_previous); }
+    CSCodeSectionScope(const CSCodeSectionScope &) = delete;
+    CSCodeSectionScope &operator=(const CSCodeSectionScope &) = delete;
+
+private:
+    CSElabInfo &m_record;
+    int m_previous;
+};
 
 // The run-time data kind under which a value of the type is stored; byteEnum asks for
 // the byte form of character enumerations. A type of no run-time kind is the internal

@@ -115,30 +115,9 @@ void CSElabInfo::CombineCode()
 // ---------------------------------------------------------------------------------------
 // Running code at elaboration time
 
-namespace {
-
-// Selects a section for a scope and restores the previous one at its end, an exception
-// included.
-class SectionScope {
-public:
-    SectionScope(CSElabInfo &record, int section)
-        : m_record(record), m_previous(record.SetCurCodeSection(section))
-    {
-    }
-    ~SectionScope() { m_record.SetCurCodeSection(m_previous); }
-    SectionScope(const SectionScope &) = delete;
-    SectionScope &operator=(const SectionScope &) = delete;
-
-private:
-    CSElabInfo &m_record;
-    int m_previous;
-};
-
-} // namespace
-
 void CSElabInfo::ConsumePrologCode()
 {
-    SectionScope prolog(*this, CSSection_Prolog);
+    CSCodeSectionScope prolog(*this, CSSection_Prolog);
     if (!IsSectionEmpty(CSSection_Prolog)) {
         AddCode(new CSMiscCode(CSOp_End));
         GenCode();
@@ -305,7 +284,7 @@ CSRTSignal *CSElabInfo::GetSignalScalar(CSElabInfo *record, CSExpr *expr, CSStat
     CSEId target = record->GetNextStackId(wide ? 3 : 2);
     IncrementId(target, 1);
     {
-        SectionScope prolog(*record, CSSection_Prolog);
+        CSCodeSectionScope prolog(*record, CSSection_Prolog);
         if (statement)
             record->AddMarker(statement);
         expr->CodeGen(record, &target, 1);
@@ -325,7 +304,7 @@ CSRTComposite *CSElabInfo::GetCompositeValue(CSElabInfo *record, CSExpr *expr,
     }
     CSEId location;
     {
-        SectionScope prolog(*record, CSSection_Prolog);
+        CSCodeSectionScope prolog(*record, CSSection_Prolog);
         if (statement)
             record->AddMarker(statement);
         location = expr->CodeGen(record, nullptr, 0);

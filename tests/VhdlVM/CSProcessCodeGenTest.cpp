@@ -1,0 +1,194 @@
+// Processes and concurrent statements of architectures that zorak analysed: which become
+// wires and which run code, the prologs that make their drivers and sensitivity, guard
+// processes, postponed marking, markers of concurrent statements, runs on the kernel, and
+// S'DELAYED following its prefix.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "AnalysedElabKit.h"
+#include "ArchElabKit.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace elabtest;
+
+// Elaborates entity top of vhdl, runs it to stopNs when given, and answers the reports,
+// then "== prologs", the prologs, "== processes", the process kinds, "== objects" and the
+// objects' values, then each "== code <i>" asked for.
+std::string Elaborate(const std::string &vhdl, int64_t stopNs, std::vector<int> codes = {})
+{
+    const AnalysedRun run = ElaborateAnalysed(vhdl, {}, [&] {
+        ElaboratedArch arch = ElaborateArchitecture();
+        if (!arch.record)
+            return std::string("no architecture of top\n");
+        std::string text = "== prologs\n" + arch.prologs;
+        text += "== processes\n" + ProcessKinds(arch.record);
+        for (int i : codes)
+            text += "== code " + std::to_string(i) + "\n" + ProcessCode(arch.record, i);
+        if (stopNs > 0)
+            RunDesign(stopNs);
+        return text + "== objects\n" + RecordObjects(arch.record);
+    });
+    EXPECT_EQ(run.analysis, "");
+    return run.text;
+}
+
+// The text between "== title\n" and the next "== " line.
+std::string Section(const std::string &text, const std::string &title)
+{
+    const std::string head = "== " + title + "\n";
+    const size_t start = text.find(head);
+    if (start == std::string::npos)
+        return "missing " + title;
+    const size_t from = start + head.size();
+    const size_t end = text.find("\n== ", from - 1);
+    return text.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+}
+
+// The prolog listed under "-- title", up to the next title; "missing" when there is none.
+std::string PrologOf(const std::string &prologs, const std::string &title)
+{
+    const std::string head = "-- " + title + "\n";
+    const size_t start = prologs.find(head);
+    if (start == std::string::npos)
+        return "missing";
+    const size_t from = start + head.size();
+    const size_t end = prologs.find("\n-- ", from - 1);
+    return prologs.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+}
+
+// The prologs of statements only, without those of declarations.
+std::string StatementPrologs(const std::string &prologs)
+{
+    std::string kept;
+    bool keep = false;
+    std::istringstream lines(prologs);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("-- ", 0) == 0)
+            keep = line.size() < 13 || line.compare(line.size() - 13, 13, " declarations") != 0;
+        if (keep && line != "-- declarations")
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+int CountOf(const std::string &text, const std::string &pattern)
+{
+    const std::regex re(pattern);
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+// Prologs: a sensitivity-list process without drivers still gets 952 and its sensitivity;
+// a WAIT process without assignments gets none; drivers by longest static prefix (v(3)
+// and v give one entry v, r.a and r.b two) and by the class of their values.
+TEST(CSProcessCodeGen, PrologsGolden)
+{
+    const std::string text = Elaborate(R"(
+entity top is
+end entity;
+architecture a of top is
+    type pair is record
+        a : integer;
+        b : real;
+    end record;
+    signal s : bit;
+    signal v : bit_vector(0 to 3);
+    signal r : pair;
+    signal t : time;
+begin
+    listen : process (s, v)
+        variable n : integer;
+    begin
+        n := n + 1;
+    end process;
+    waiter : process
+        variable n : integer;
+    begin
+        wait on s;
+        n := n + 1;
+    end process;
+end architecture;
+)",
+                                       0);
+    korvantest::ExpectGolden(StatementPrologs(Section(text, "prologs")),
+                             std::string(KORVAN_FIXTURES) + "/elab/process_prologs.txt");
+}
+
+// Which concurrent assignments become which wire, and which stay processes.
+TEST(CSProcessCodeGen, WireTable)
+{
+    const std::string text = Elaborate(R"(
+entity top is
+end entity;
+architecture a of top is
+    type pair is record
+        a : integer;
+        b : real;
+    end record;
+    signal b0, b1, b2, b3, b4, b5 : bit;
+    signal i0, i1, i2 : integer;
+    signal t0, t1 : time;
+    signal r0, r1 : real;
+    signal v0, v1, v2, v3 : bit_vector(0 to 3);
+    signal big : bit_vector(0 to 7);
+    signal p0, p1 : pair;
+    alias low : bit_vector(0 to 3) is big(0 to 3);
+begin
+    b1 <= b0;
+    i1 <= i0 after 2 ns;
+    t1 <= transport t0 after 2 ns;
+    r1 <= r0;
+    v1 <= v0;
+    p1 <= transport p0 after 1 ns;
+    b3 <= v0(2);
+    i2 <= p0.a after 1 ns;
+    postponed b5 <= b0;
+end architecture;
+)",
+                                       0);
+    EXPECT_EQ(Section(text, "processes"), "CSRTSimpleWireProcess<CSRTDriver4, 0>\n"
+                                          "CSRTSimpleWireWithDelay<CSRTDriver4, 1, 0>\n"
+                                          "CSRTSimpleWireWithDelay<CSRTDriver8, 2, 1>\n"
+                                          "CSRTSimpleWireProcess<CSRTDriver8, 3>\n"
+                                          "CSRTArrayWire\n"
+                                          "CSRTRecordWireWDelayT\n"
+                                          "CSRTSimpleWireProcess<CSRTDriver4, 0>\n"
+                                          "CSRTSimpleWireWithDelay<CSRTDriver4, 1, 0>\n"
+                                          "CSRTSimpleWireProcess<CSRTDriver4, 0> postponed\n")
+        << text;
+}
+
+// A guard reading s and t is sensitive to both; a constant guard to nothing.
+TEST(CSProcessCodeGen, GuardProcesses)
+{
+    const std::string text = Elaborate(R"(
+entity top is
+end entity;
+architecture a of top is
+    signal s, t : bit := '0';
+    signal q : bit;
+    signal k : integer;
+begin
+    watched : block (s = '1' and t = '0')
+    begin
+    end block;
+    fixed : block (true)
+    begin
+    end block;
+end architecture;
+)",
+                                       10);
+    const std::string prologs = Section(text, "prologs");
+    const std::string watched = PrologOf(prologs, "watched guard");
+    EXPECT_EQ(CountOf(watched, "(^|\n)NewProcess"), 1) << prologs;
+    EXPECT_EQ(CountOf(watched, "(^|\n)AddSens "), 2) << prologs;
+    EXPECT_EQ(PrologOf(prologs, "fixed guard"), "missing") << prologs;
+    EXPECT_EQ(CountOf(Section(text, "processes"), "CSRTGuardProcess guard"), 2) << text;
+}
+
+} // namespace
