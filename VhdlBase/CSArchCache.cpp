@@ -4,6 +4,7 @@
 // The copies of an architecture live in a red-black tree keyed by the hash of the key.
 #include "VhdlBase/CSArchCache.h"
 
+#include <fstream>
 #include <iostream>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Common/CSStringHash.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSExpr.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCompInst.h"
@@ -147,10 +149,13 @@ class FormalBinder {
 public:
     explicit FormalBinder(CSElabInfo *record) : m_record(record) {}
 
+    // overridden: the value of a -G override of the generic, which wins.
     void Bind(CSName *entityFormal, CSName *componentFormal, CSActualParamBase *association,
-              bool generic)
+              bool generic, CSExpr *overridden)
     {
-        CSExpr *value = association ? association->GetActual() : nullptr;
+        CSExpr *value = overridden;
+        if (!value && association)
+            value = association->GetActual();
         if (!value && componentFormal != entityFormal && componentFormal->HasDefaultValue())
             value = componentFormal->GetDefaultValue();
         const bool entityDefault = !value && entityFormal->HasDefaultValue();
@@ -220,6 +225,18 @@ private:
 
     CSElabInfo *m_record;
 };
+
+void PrintAboutToInstantiate(const CSArchitecture *arch, const CSCompInst *inst,
+                             const CSBlockConf *conf)
+{
+    std::cout << "About to instantiate: " << CSArchitecture::InstanceLabel(inst) << ":"
+              << arch->GetFullName().c_str();
+    if (conf) {
+        std::cout << " Cfg=";
+        conf->PrintVhdl(std::cout, 0);
+    }
+    std::cout << std::endl;
+}
 
 } // namespace
 
@@ -378,10 +395,11 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
         for (int i = 0; i < GetGenerics()->GetSize(); ++i) {
             CSName *generic = GetGenerics()->GetName(i);
             CSName *formal = ComponentFormal(formals, generic);
-            binder.Bind(generic, formal, associations.Find(formal), true);
+            CSExpr *overridden = FindGenericOverride(generic, overrides);
+            binder.Bind(generic, formal, associations.Find(formal), true, overridden);
+            delete overridden;
         }
     }
-    (void)overrides;
     if (HasUnConstrainedPorts()) {
         const AssociationFinder associations(inst ? inst->GetPorts() : nullptr);
         const CSFormalParams *formals = inst ? inst->GetFormalPorts() : nullptr;
@@ -390,7 +408,7 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
             if (!IsUnconstrained(port))
                 continue;
             CSName *formal = ComponentFormal(formals, port);
-            binder.Bind(port, formal, associations.Find(formal), false);
+            binder.Bind(port, formal, associations.Find(formal), false, nullptr);
         }
     }
     record->ConsumePrologCode();
@@ -514,6 +532,72 @@ void CSArchitecture::CleanupSig(CSArchSignature *&signature)
     record->DeleteEInfo();
     delete signature;
     signature = nullptr;
+}
+
+// The instance's record: a duplicate of an earlier instance of the copy it matches, or the
+// record of a new copy specialised for it. The architecture itself is never specialised for
+// an instance (only copies are), so that it can always be copied again unelaborated.
+CSElabInfo *CSArchitecture::Elaborate(CSCompInst *inst, CSElabInfo *parent, CSArchitecture *&arch,
+                                      CSBlockConf *conf, const CSGenericOverrides *overrides)
+{
+    arch = this;
+    if (CSGlobalDebugLevel > 2)
+        PrintAboutToInstantiate(this, inst, conf);
+    // An instance without generic map takes the copy made for the first such instance.
+    const bool simple = IsShareable() && !HasUnConstrainedPorts() && !conf &&
+                        !(inst && inst->GetGenerics() && inst->GetGenerics()->GetSize() > 0);
+    if (simple && m_pSpecializations) {
+        for (CSArchTreeNode *node = CSArchTree::First(m_pSpecializations); node;
+             node = CSArchTree::Next(node)) {
+            CSArchitecture *copy = node->GetCopy();
+            if (copy->NumRefs() > 0 && copy->IsSimpleElab()) {
+                arch = copy;
+                break;
+            }
+        }
+    }
+    CSArchSignature *signature = nullptr;
+    if (arch == this) {
+        signature = MakeSignature(parent, inst, conf, overrides);
+        arch = GetArch(signature);
+    }
+    CSElabInfo *record = nullptr;
+    if (arch->NumRefs() > 0) {
+        CleanupSig(signature);
+        if (CSGlobalDebugLevel > 1)
+            CSElabLog << "Duplicating previous elaboration..." << std::endl;
+        record = arch->DupElab(nullptr);
+        if (CSGlobalDebugLevel > 1)
+            CSElabLog << "Done" << std::endl;
+    } else {
+        record = signature->GetElabInfo();
+        delete signature;
+        arch->m_pElabInfo = record;
+        record->SetArch(arch);
+        record->GetData()->SetSymTable(arch->GetSymbolTable());
+        arch->m_elaborations.Add(record);
+        arch->Specialize(conf, overrides);
+        if (simple)
+            arch->SetIsSimpleElab();
+    }
+    FinishInstance(record, arch, parent, inst);
+    return record;
+}
+
+void CSArchitecture::FinishInstance(CSElabInfo *record, CSArchitecture *arch, CSElabInfo *parent,
+                                    const CSCompInst *inst)
+{
+    record->SetHierParent(parent, InstanceLabel(inst));
+    arch->IncRefs();
+    // LRM 93 3.3: an allocated object belongs to the instance that allocated it; a duplicate
+    // would designate the model's objects. Such an instance, and every instance holding one,
+    // is specialised anew each time.
+    if (!arch->HasAccessInElabSection() && !record->HasAccessValues())
+        return;
+    arch->SetAccessInElabSection();
+    SetAccessInElabSection();
+    if (CSArchitecture *enclosing = parent ? parent->GetArch() : nullptr)
+        enclosing->SetAccessInElabSection();
 }
 
 CSElabInfo *CSArchitecture::DupElab(CSElabInfo *record)

@@ -372,4 +372,16 @@ TEST_F(CSElabInfoDupTest, ARecordHoldingAnAccessValueIsNotDuplicated)
         CSElabInfo::GetAllElabs().back()->DeleteEInfo();
 }
 
+TEST_F(CSElabInfoDupTest, TheMapOfADuplicationKeepsEveryEntryWhileItGrows)
+{
+    // Far past four entries a bucket of the first table, so that it is rebuilt twice.
+    std::vector<int> originals(20000), copies(20000);
+    for (size_t i = 0; i < originals.size(); ++i)
+        CSRTKernel::AddDuplicate(&originals[i], &copies[i]);
+    for (size_t i = 0; i < originals.size(); ++i)
+        ASSERT_EQ(CSRTKernel::FindDuplicate(&originals[i]), &copies[i]) << i;
+    int outside = 0;
+    EXPECT_EQ(CSRTKernel::FindDuplicate(&outside), &outside) << "no copy: the object itself";
+}
+
 } // namespace
