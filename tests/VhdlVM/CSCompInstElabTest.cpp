@@ -160,4 +160,27 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
     EXPECT_EQ(text.find("Internal"), std::string::npos) << text;
 }
 
+TEST(CSCompInstElab, TheBlocksOfASpecialisedArchitectureConnectTheirPorts)
+{
+    const std::string design = "entity tb is\nend entity;\n"
+                               "architecture a of tb is\n"
+                               "    signal b : bit;\n"
+                               "    signal qi : integer;\n"
+                               "begin\n"
+                               "    blk : block\n"
+                               "        generic (gw : integer := 1);\n"
+                               "        generic map (gw => 4);\n"
+                               "        port (p : in bit; q : out integer := gw);\n"
+                               "        port map (p => b, q => qi);\n"
+                               "    begin\n"
+                               "    end block;\n"
+                               "end architecture;\n";
+    const AnalysedRun run = ElaborateAnalysedTop(design, {"tb(a)", {}, {}},
+                                                 [] { return SignalLinks() + TopObjects(); });
+    ASSERT_EQ(run.analysis, "");
+    EXPECT_EQ(MessagesAndLines(run.text), std::vector<std::string>{}) << run.text;
+    for (const char *line : {"tb.p shows tb.b\n", "tb.q -port-> tb.qi\n", "gw = 4\n", "q = 4\n"})
+        EXPECT_NE(run.text.find(line), std::string::npos) << line << "missing in\n" << run.text;
+}
+
 } // namespace
