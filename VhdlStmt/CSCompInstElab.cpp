@@ -412,3 +412,43 @@ void CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitectu
             MsgInputOpen.PrintExpr(this, port->GetNameStr(), entityName);
     }
 }
+
+void CSCompInst::ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSBlockConf *conf,
+                               const CSGenericOverrides *overrides)
+{
+    CSCompBinding binding;
+    Bind(upper, conf, binding);
+    if (!binding.arch)
+        return;
+    // The bound maps are the instance's while its architecture is elaborated and its ports
+    // connected; its own come back afterwards, also after a run-time error.
+    struct InstalledMaps {
+        InstalledMaps(CSCompInst &instance, const CSCompBinding &binding)
+            : instance(instance), generics(instance.m_generics), ports(instance.m_ports)
+        {
+            instance.m_generics = binding.generics;
+            instance.m_ports = binding.ports;
+        }
+        ~InstalledMaps()
+        {
+            instance.m_generics = generics;
+            instance.m_ports = ports;
+        }
+        InstalledMaps(const InstalledMaps &) = delete;
+        InstalledMaps &operator=(const InstalledMaps &) = delete;
+        CSCompInst &instance;
+        CSActualParams *generics;
+        CSActualParams *ports;
+    } installed(*this, binding);
+    if (binding.configured)
+        m_unit = binding.arch;
+    CSArchitecture *arch = binding.arch;
+    CSElabInfo *lower = arch->Elaborate(this, upper, arch, binding.blockConf, overrides);
+    if (!lower)
+        return;
+    auto *component = new CSRTComponent(this, lower);
+    upper->AddComponent(component);
+    // Code generated in the upper record from here on reaches the instance's frame.
+    lower->InstallFrame();
+    ConnectPorts(upper, lower, arch, binding.ports, component);
+}
