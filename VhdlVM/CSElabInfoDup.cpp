@@ -48,20 +48,10 @@ std::vector<CSRTSignal *> ElementSignals(CSRTSignal *composite)
     return elements;
 }
 
-// The record of the packages when unit 0 holds it (neither an instance nor a subprogram).
-CSElabInfo *PackagesRecord()
-{
-    CSElabInfoBase *entry = CSElabInfoBase::GetElabInfo(0);
-    if (!entry)
-        return nullptr;
-    CSElabInfo *record = entry->GetParent();
-    return record->IsArch() || record->IsSubprogram() ? nullptr : record;
-}
-
 // A signal declared in a package: its top signal's value lies in the packages' frame.
 bool IsPackageSignal(const CSRTSignal *signal)
 {
-    const CSElabInfo *packages = PackagesRecord();
+    const CSElabInfo *packages = CSElabInfo::GetPackagesRecord();
     if (!packages)
         return false;
     while (const CSRTSignal *parent = signal->GetParent())
@@ -199,7 +189,7 @@ CSElabInfo *CSElabInfo::DupElab() const
     }
 
     if (HasGlobalConns()) {
-        if (CSElabInfo *packages = PackagesRecord()) {
+        if (CSElabInfo *packages = CSElabInfo::GetPackagesRecord()) {
             const CSBitSet &global = packages->m_pData->m_SignalSlots;
             for (int s = global.First(); s >= 0; s = global.Next(s)) {
                 CSRTSignal *signal = CSRTSignalInSlot(packages->m_pVarData + s);

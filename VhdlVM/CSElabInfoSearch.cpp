@@ -166,19 +166,6 @@ CSSymTable *InstanceRegion(const CSElabInfo *record)
     return table && table->GetNumChildren() > 0 ? table->GetChild(0) : nullptr;
 }
 
-// The record the packages are elaborated into ("*global*"): its region lists the region
-// of every elaborated package.
-CSElabInfo *PackagesRecord(const CSSymTable *region)
-{
-    while (region && region->GetParent())
-        region = region->GetParent();
-    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
-        if (region && record->GetSymTable() && record->GetSymTable()->IsChild(region))
-            return record;
-    }
-    return nullptr;
-}
-
 // The run-time signal of an elaborated signal name: in the slot before its value.
 CSRTSignal *SignalOf(const CSName *name)
 {
@@ -359,7 +346,7 @@ CSElabInfo *CSElabInfo::FindTopEInfo(CStringArray &levels, CSSymTable *&region)
             if (package) {
                 levels.RemoveAt(0, 2);
                 region = package->GetThisUnitSymTable();
-                return PackagesRecord(region);
+                return CSElabInfo::GetPackagesRecord();
             }
         }
         // Neither this record's path nor a package: an ordinary relative name.
