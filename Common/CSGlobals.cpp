@@ -1,6 +1,8 @@
 // The process-wide switches of the core library and their start values.
 #include "Common/CSGlobals.h"
 
+#include <fstream>
+
 int CSCompiling = 0;
 int CSGlobalOptionSilent = 0;
 int CSGlobalOptionDashExplicit = 1;
@@ -19,3 +21,4 @@ int CSGlobalAutoFlush = 0;
 int CSGlobalActiveAttrUsed = 0;
 int CSIsConnected = 0;
 uint32_t CSGlobalAccelOk = 0xFFFFFFFFu;
+std::ofstream CSElabLog;

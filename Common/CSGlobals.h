@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 extern int CSCompiling;                // the analyser runs: TIME is not folded, stays in fs
 extern int CSGlobalOptionSilent;       // no progress, summary or library lines
@@ -24,3 +25,7 @@ extern int CSIsConnected;              // the simulator serves the IDE over its 
 // Enabled accelerated package classes, bit (1 << class): 1 std_logic_1164,
 // 2 std_logic_arith, 4 VITAL, 8 numeric_std, 16 numeric_bit; all bits set at start.
 extern uint32_t CSGlobalAccelOk;
+
+// The elaboration trace: closed unless the front end opens it (the simulator does from
+// debug level 2 on, on "elab.log"); writes to it while closed go nowhere.
+extern std::ofstream CSElabLog;

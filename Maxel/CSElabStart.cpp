@@ -7,6 +7,7 @@
 #include "Common/CSGlobals.h"
 #include "Maxel/CSDoScript.h"
 #include "Maxel/CSSimMain.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
@@ -29,22 +30,16 @@ const CSError MsgNotAnEntity(CSErr_Error, "CSVHEL0002",
                              "configuration");
 const CSError MsgNoArchitecture(CSErr_Error, "CSVHEL0003", "Entity '%s' has no architectures");
 const CSError MsgNoUnit(CSErr_Error, "CSVHEL0004", "Can't find design unit '%s' in library 'work'");
-const CSError MsgNoTopElaboration(CSErr_Error, "CSVHEL0100",
-                                  "Cannot elaborate '%s': top-level elaboration of %s is not "
-                                  "available in this release");
-
-// Elaborates the top unit with the command line's SDF files and overrides. Top-level
-// elaboration of architectures and configurations is not part of this release: the unit is
-// reported, counted as an error, and nothing is elaborated.
+// Elaborates the top unit with the command line's SDF files and overrides.
 CSElabInfo *ElaborateTopUnit(CSDesignUnit *unit)
 {
     switch (unit->GetType()) {
     case CSUnitArchitecture:
-        MsgNoTopElaboration.PrintSource(nullptr, unit->GetFullName().c_str(), "architectures");
-        return nullptr;
+        return static_cast<CSArchitecture *>(unit)->TopElaborate(
+            nullptr, &SdfSpecs, &TopGenericOverrides, &AllGenericOverrides);
     case CSUnitConfiguration:
-        MsgNoTopElaboration.PrintSource(nullptr, unit->GetFullName().c_str(), "configurations");
-        return nullptr;
+        return static_cast<CSConfiguration *>(unit)->TopElaborate(&SdfSpecs, &TopGenericOverrides,
+                                                                  &AllGenericOverrides);
     default:
         CSError::InternalError("MaxelMain", __LINE__, "Bad design unit type");
         return nullptr;

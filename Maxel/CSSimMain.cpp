@@ -22,6 +22,7 @@
 #include "Maxel/CSCoverageUpdate.h"
 #include "Maxel/CSElabStart.h"
 #include "Platform/CException.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSRTAccess.h"
 #include "VhdlVM/CSRTFile.h"
@@ -140,7 +141,8 @@ bool ParseCoverageFile(const char *name)
     return true;
 }
 
-// -.d[digits], -.ex, -.t, -.o; false for any other "-." argument, which later rules see.
+// -.d[digits], -.ex, -.t, -.o, -.ns; false for any other "-." argument, which later rules
+// see.
 bool ParseHiddenOption(const char *argument)
 {
     const char *rest = argument + 2;
@@ -152,6 +154,8 @@ bool ParseHiddenOption(const char *argument)
         CSDisableTimeStampCheck = 1;
     } else if (*rest == 'o') {
         CSGlobalOptionNoMarkers = 1;
+    } else if (std::strcmp(rest, "ns") == 0) {
+        CSArchitecture::NeverShare = 1; // every instance specialised anew
     } else {
         return false;
     }
@@ -737,6 +741,8 @@ int SimMain(int argc, char **argv)
         std::cerr << "Note: Use -h for help on options" << std::endl;
         return 1;
     }
+    if (CSGlobalDebugLevel > 1)
+        CSElabLog.open("elab.log");
     SdfSpecs.Attach();
     if (CSGlobalOptionCoverage)
         CSGlobalOptionNoMarkers = 0; // coverage counts at the statement markers

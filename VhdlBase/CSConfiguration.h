@@ -17,8 +17,11 @@ class CSBlockConf;
 class CSBlockConfArray;
 class CSCompInst;
 class CSComponentName;
+class CSElabInfo;
 class CSEntity;
 class CSExpr;
+class CSGenericOverrides;
+class CSSdfSpecArray;
 class CSFormalParams;
 class CSLabelName;
 class CSSymTable;
@@ -223,6 +226,11 @@ public:
     // The configured unit when it is an architecture.
     CSArchitecture *GetArchitecture() const;
     CSBlockConf *GetBlockConfig() const { return m_topBlock; }
+    // Top-level elaboration of the configured architecture with the top block configuration
+    // (CSArchSpecialize.cpp); with CSGlobalExportSpecialized the configuration is written as
+    // VHDL text to "<name>.topcfg" first. Null when the architecture is missing.
+    CSElabInfo *TopElaborate(CSSdfSpecArray *sdf, const CSGenericOverrides *g,
+                             const CSGenericOverrides *G);
 
     // The entity (or architecture) whose interface lists a binding to unit uses: the unit
     // itself, or the unit that a configuration configures; null otherwise.

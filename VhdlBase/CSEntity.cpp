@@ -216,6 +216,7 @@ CSArchitecture::~CSArchitecture()
     SetSecondarySymbol(nullptr);
     for (int i = 0; i < m_elaborations.GetSize(); ++i)
         m_elaborations[i]->DeleteEInfo();
+    DeleteSpecializations();
 }
 
 CSDesignUnit *CSArchitecture::Dup() const

@@ -10,9 +10,14 @@
 #include "Platform/CString.h"
 #include "VhdlBase/CSDesignUnit.h"
 
+class CSBlockConf;
 class CSElabInfo;
 class CSExpr;
 class CSFormalParams;
+class CSGenericOverride;
+class CSGenericOverrides;
+class CSName;
+class CSSdfSpecArray;
 class CSSignal;
 class CSStatementArray;
 
@@ -81,6 +86,13 @@ private:
     short m_nNccGenerics = 0;                  // set and cleared by the analyser
 };
 
+class CSArchSignature;
+class CSArchTree;
+class CSBlockConf;
+class CSCompInst;
+class CSGenericOverrides;
+class CSName;
+
 class CSArchitecture : public CSEntity {
     DECLARE_SERIAL(CSArchitecture)
 
@@ -109,6 +121,24 @@ public:
     void SetAccessInElabSection() { m_dwFlags |= kAccessInElabSection; }
     int HasAccessInElabSection() const { return (m_dwFlags & kAccessInElabSection) ? 1 : 0; }
 
+    // Top-level elaboration (CSArchSpecialize.cpp), once per process after the packages: the
+    // top record, the generics with the -g overrides (g) before the -G ones (G), the
+    // unconstrained ports, the specialisation of the whole hierarchy, then SDF (sdf may be
+    // null or empty) and the negative timing constraints while no error is counted. conf
+    // is a configuration's top block configuration or null. The architecture owns the
+    // record it returns.
+    CSElabInfo *TopElaborate(CSBlockConf *conf, CSSdfSpecArray *sdf, const CSGenericOverrides *g,
+                             const CSGenericOverrides *G);
+    // Elaborates this architecture (or specialised copy) into its elaboration record:
+    // generics become literals, FOR GENERATE statements become blocks "g(3)", false IF
+    // GENERATE statements go, declarations get their storage, processes their code, and the
+    // component instances are elaborated with the block configurations and G.
+    void Specialize(CSBlockConf *conf, const CSGenericOverrides *G);
+    // The value of the last override in the list named as the generic, parsed by the
+    // generic's type (CSGenericOverride.cpp); a new expression for the caller, or null when
+    // none names it or its value is unusable (a warning then says why).
+    static CSExpr *FindGenericOverride(const CSName *generic, const CSGenericOverrides *overrides);
+
 protected:
     CSArchitecture(); // dynamic creation
     // The entity copy, the full name, the VITAL level and the file and access flags; none of
@@ -135,6 +165,56 @@ private:
     CSLWArray<CSElabInfo *, 1> m_elaborations; // owned: released with DeleteEInfo
     short m_nRefs = 0;                         // counted by elaboration
     DWORD m_dwFlags = 0;                       // the k... bits
+
+public:
+    // ---- the specialisation cache (CSArchCache.cpp)
+    //
+    // The record of a new instance of this architecture made for the instance statement
+    // inst in the instance whose record is parent: a duplicate of an earlier instance with
+    // the same generic values, unconstrained port bounds and block configuration, else a
+    // new specialised copy. arch becomes the architecture or copy the instance is one of.
+    CSElabInfo *Elaborate(CSCompInst *inst, CSElabInfo *parent, CSArchitecture *&arch,
+                          CSBlockConf *conf, const CSGenericOverrides *overrides);
+    // The duplicate of record (null: of this architecture's own specialised record),
+    // owned by this architecture.
+    CSElabInfo *DupElab(CSElabInfo *record);
+    // The key of an instance: its generic values and unconstrained port values in a
+    // record of their own, and the block configuration.
+    CSArchSignature *MakeSignature(CSElabInfo *parent, CSCompInst *inst, CSBlockConf *conf,
+                                   const CSGenericOverrides *overrides);
+    // The ids of the generics and unconstrained ports in the interface record, made once.
+    void MakeIdsForInterface(CSElabInfo *parent, CSCompInst *inst);
+    // The specialised copy for the key: found in the tree or made and inserted.
+    CSArchitecture *GetArch(CSArchSignature *signature);
+    // With computeHash 0: the key equals this copy's; with 1: adds the key to its hash.
+    int MatchSignature(CSArchSignature *signature, int computeHash);
+    int MatchGenerics(CSArchSignature *signature, int computeHash);
+    int MatchPorts(CSArchSignature *signature, int computeHash);
+    int CompareGeneric(CSName *generic, CSArchSignature *signature, int computeHash);
+    int ComparePort(CSName *port, CSArchSignature *signature, int computeHash);
+    // Deletes the key and its record (taken off this architecture's list of records).
+    void CleanupSig(CSArchSignature *&signature);
+    // The block configuration a copy was specialised for; null for the architecture.
+    CSBlockConf *GetSpecializedConf() const { return m_pSpecializedConf; }
+    // The copies made so far (0 without tree).
+    int GetNumSpecializations() const;
+    // The label of an instance's record: the instance label, behind the instance name of
+    // the labelled region (block, generate iteration) that holds the statement.
+    static const char *InstanceLabel(const CSCompInst *inst);
+    // Every instance specialised anew, as for an architecture with files (a hidden
+    // option, for comparing runs).
+    static int NeverShare;
+
+private:
+    // Files and access values are never shared between instances.
+    int IsShareable() const;
+    // The new record's hierarchy and the access rule once the instance is made.
+    void FinishInstance(CSElabInfo *record, CSArchitecture *arch, CSElabInfo *parent,
+                        const CSCompInst *inst);
+    void DeleteSpecializations();
+
+    CSArchTree *m_pSpecializations = nullptr; // owned, with the copies; null until the first
+    CSBlockConf *m_pSpecializedConf = nullptr; // not owned
 };
 
 // Owns its architectures and deletes them last first.

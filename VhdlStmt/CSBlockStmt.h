@@ -41,6 +41,12 @@ public:
     // The guard process of a guarded block, which keeps the signal GUARD up to date.
     void ElabGuardExpr(CSElabInfo *info);
 
+    // The block's generics then its ports, elaborated into the record of the enclosing
+    // instance, each port connected to its actual. LRM 93 12.2
+    void ElabInterface(CSElabInfo *info);
+    void ElabGenerics(CSElabInfo *info);
+    void ElabPorts(CSElabInfo *info);
+
 protected:
     CSBlockStmt() = default; // dynamic creation
 

@@ -4,10 +4,38 @@
 
 #include "VhdlStmt/CSStatement.h"
 
+class CSActualParamBase;
 class CSActualParams;
+class CSArchitecture;
+class CSBlockConf;
+class CSCompConf;
 class CSComponentName;
 class CSDesignUnit;
+class CSElabInfo;
 class CSFormalParams;
+class CSGenericOverrides;
+class CSRTComponent;
+class CSSignal;
+
+// What an instance is bound to: the architecture, the block configuration that applies
+// inside it, and the generic and port maps that its entity sees. The maps are the
+// instance's own unless a configuration supplied maps, in which case they are owned.
+struct CSCompBinding {
+    CSCompBinding() = default;
+    CSCompBinding(const CSCompBinding &) = delete;
+    CSCompBinding &operator=(const CSCompBinding &) = delete;
+    // Deletes the maps that are not the instance's own.
+    ~CSCompBinding();
+
+    CSDesignUnit *unit = nullptr;       // what the binding names; null when unbound
+    CSArchitecture *arch = nullptr;     // the architecture to elaborate; null when none
+    CSBlockConf *blockConf = nullptr;   // nested block configuration; null when none
+    int configured = 0;                 // a configuration applied (specification or component)
+    CSActualParams *generics = nullptr; // the maps to install
+    CSActualParams *ports = nullptr;
+    const CSActualParams *ownGenerics = nullptr; // the instance's maps, not owned
+    const CSActualParams *ownPorts = nullptr;
+};
 
 class CSCompInst : public CSStatement {
     DECLARE_SERIAL(CSCompInst)
@@ -44,6 +72,34 @@ public:
     // architecture) instantiated or configured; null when there are none.
     CSFormalParams *GetFormalGenerics() const;
     CSFormalParams *GetFormalPorts() const;
+
+    // ---- elaboration
+    //
+    // Elaborates the instance inside upper (the record of the region that holds it): binds
+    // it, elaborates or duplicates the bound architecture, records the component and
+    // connects its ports. conf is the block configuration of the region, or null.
+    void ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSBlockConf *conf,
+                       const CSGenericOverrides *overrides);
+    // The unit a configuration binds this component instance to (null when none, after
+    // the warning CSVHE0009 where the unit is missing): the component configuration of
+    // conf, else the configuration specification of the region, else the entity of the
+    // component's name. LRM 93 5.2.2
+    CSDesignUnit *ConfigureComponent(CSBlockConf *conf, CSCompConf *&specification,
+                                     CSCompConf *&component, CSBlockConf *&nested);
+    // The binding of the instance inside upper (null: no path in the messages): the
+    // architecture (the empty "none" architecture after CSVHE0022 when the entity has none)
+    // and the merged maps. Null arch when unbound.
+    void Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding &binding);
+    // Connects every association of the port map (the bound one) between upper and lower
+    // (the instance of arch), with the mode and type checks; then reports the entity ports
+    // left unassociated (CSVHE0014, CSVHE0015).
+    void ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitecture *arch,
+                      const CSActualParams *ports, CSRTComponent *component);
+    // Connects one association: the formal is the port inside lower, the actual an
+    // expression of upper. component is null for the port of a block. statement locates
+    // markers and messages.
+    static void ConnectPort(CSElabInfo *upper, CSElabInfo *lower, CSActualParamBase *association,
+                            CSSignal *formal, CSRTComponent *component, CSStatement *statement);
 
 protected:
     CSCompInst() = default; // dynamic creation

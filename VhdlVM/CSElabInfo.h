@@ -31,6 +31,7 @@ class CSRTComponent;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
+class CSSdfSpecArray;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
@@ -535,6 +536,15 @@ public:
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
     static CSElabInfo *GetGlobalConnElabInfo(const CSRTSource *source);
 
+    // -------------------------------------------------------------------------------
+    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)
+    //
+    // Annotates every SDF specification onto the hierarchy below this record; 0 when one
+    // of them failed.
+    int SdfAnnotate(CSSdfSpecArray *specs);
+    // The VITAL negative timing constraints of every instance that has them.
+    void CalcNegConstraints();
+
 private:
     // A block set aside while another activation uses the record.
     struct CSFrInfo {
@@ -577,6 +587,25 @@ private:
     std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
 
     static std::vector<CSElabInfo *> AllElabs;
+
+public:
+    // -------------------------------------------------------------------------------
+    // Duplication of an elaborated instance (CSElabInfoDup.cpp). The duplicate shares the
+    // code and the id allocation and owns a copy of the frame and of every run-time
+    // object: signals, composites, files, processes with their drivers and sensitivity,
+    // port connections and the records of the sub-instances. The objects already copied
+    // are found through CSRTKernel::CSDupElabMap.
+    //
+    // The duplicate of this record (its frame copied and installed).
+    CSElabInfo *DupElab() const;
+    // A new record sharing this record's data, with a copy of its frame.
+    CSElabInfo *DupArch() const;
+    // Gives copy (a record made from this one) its own signals and composites; hashed
+    // composites stay shared.
+    void DupCompositesAndSignals(CSElabInfo *copy) const;
+    // Some access slot of this record holds a value (an allocation made while it was
+    // elaborated).
+    int HasAccessValues() const;
 };
 
 inline CSElabInfo *CSElabInfoBase::GetParent()

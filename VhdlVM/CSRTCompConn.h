@@ -211,6 +211,11 @@ private:
     CSElabInfo *m_second; // not owned
     CSRTSignal *m_signal; // not owned
     CSEId m_result;
+
+public:
+    // The call for a duplicated instance: the same code (not owned), the records and the
+    // signal replaced by their duplicates where they have one.
+    CSRTPortFuncCall *DupElab() const;
 };
 
 // The run-time record of a component instance: the instantiation, the instance and the
@@ -240,4 +245,9 @@ private:
     CSCompInst *m_instantiation; // not owned
     CSElabInfo *m_instance;      // not owned
     CSLWArray<CSRTPortFuncCall *, 0> m_converters;
+
+public:
+    // The record of the instance duplicated (nested) for the duplicate upper record upper,
+    // with its conversion calls, added to upper's components.
+    CSRTComponent *DupElab(CSElabInfo *upper) const;
 };

@@ -191,4 +191,10 @@ private:
     std::istream *m_input = nullptr;    // read mode: own stream or the standard input
     std::ostream *m_output = nullptr;   // write and append: own stream or standard output
     bool m_ownsStream = false;          // the stream is the object's, not a standard one
+
+public:
+    // The file object of a duplicated instance: the same element kind, opened again with
+    // the model's name and mode (on the standard stream without name); a failed open is
+    // reported as the declaration's would be.
+    CSRTFile *DupElab() const;
 };

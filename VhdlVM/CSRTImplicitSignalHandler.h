@@ -47,4 +47,9 @@ private:
     CSRTSignal *m_prefix;                       // the watched signal (its mapping once final)
     int64_t m_time = 0;                         // T of 'STABLE and 'QUIET, resolution units
     CSRTGuardProcess *m_guardProcess = nullptr; // a guard handler's process
+
+public:
+    // The handler of a duplicated instance: its signals and process replaced by their
+    // duplicates (null for a signal without one), the kind and time copied.
+    CSRTImplicitSignalHandler *DupElab() const;
 };

@@ -13,6 +13,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSStringHash.h"
 #include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
@@ -66,6 +67,7 @@ CSCancelForceProcess *CSRTKernel::TheCancelForceProcess = nullptr;
 
 CSRTArrayHash CSRTKernel::ArrayHash;
 CMapPtrToPtr *CSRTKernel::CSDupElabMap = nullptr;
+int CSRTKernel::DupElabDepth = 0;
 CSRTByteArray *CSRTKernel::NumericBitNullVector = nullptr;
 CSRTByteArray *CSRTKernel::NumericStdNullVector = nullptr;
 int CSRTKernel::NumericBitNoWarning = 0;
@@ -269,10 +271,49 @@ void *CSRTKernel::FindDuplicate(void *object)
     return object;
 }
 
+namespace {
+
+// The buckets of the duplication map: every object of a large instance goes through it,
+// so it grows fourfold once it holds four entries a bucket.
+constexpr UINT kDupElabFirstBuckets = 1021;
+constexpr UINT kDupElabMaxBuckets = 0x1FFFFF;
+UINT DupElabBuckets = 0;
+
+CMapPtrToPtr *NewDupElabMap(UINT buckets)
+{
+    auto *map = new CMapPtrToPtr;
+    map->InitHashTable(buckets);
+    DupElabBuckets = buckets;
+    return map;
+}
+
+void GrowDupElabMap(CMapPtrToPtr *&map)
+{
+    // Beyond the prime table an odd count spreads the pointers as well.
+    UINT buckets = CSGetGreaterPrimeNum(4 * DupElabBuckets);
+    if (buckets == 0)
+        buckets = 4 * DupElabBuckets + 1;
+    CMapPtrToPtr *grown = NewDupElabMap(buckets);
+    POSITION at = map->GetStartPosition();
+    while (at) {
+        void *key = nullptr;
+        void *value = nullptr;
+        map->GetNextAssoc(at, key, value);
+        grown->SetAt(key, value);
+    }
+    delete map;
+    map = grown;
+}
+
+} // namespace
+
 void CSRTKernel::AddDuplicate(void *object, void *copy)
 {
     if (!CSDupElabMap)
-        CSDupElabMap = new CMapPtrToPtr;
+        CSDupElabMap = NewDupElabMap(kDupElabFirstBuckets);
+    else if (static_cast<UINT>(CSDupElabMap->GetCount()) / 4 > DupElabBuckets &&
+             DupElabBuckets < kDupElabMaxBuckets)
+        GrowDupElabMap(CSDupElabMap);
     CSDupElabMap->SetAt(object, copy);
 }
 
@@ -720,6 +761,7 @@ void CSRTKernel::Cleanup()
 {
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
+    DupElabDepth = 0;
     CSRTWaveBase::DeleteAllWaves();
     CSRTFile::CloseAll();
     for (CSRTByteArray **vector : {&NumericBitNullVector, &NumericStdNullVector}) {

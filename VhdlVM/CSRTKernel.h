@@ -221,6 +221,7 @@ public:
     // ---- held for the other parts of the run-time, reset by Cleanup
     static CSRTArrayHash ArrayHash;
     static CMapPtrToPtr *CSDupElabMap; // original -> duplicate while instances are copied
+    static int DupElabDepth;           // instance duplications in progress (nested)
     static CSRTByteArray *NumericBitNullVector;
     static CSRTByteArray *NumericStdNullVector;
     static int NumericBitNoWarning;

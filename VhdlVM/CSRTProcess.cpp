@@ -35,6 +35,9 @@ CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, CSStatement *statement)
 CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, const CSRTProcessBase *copied)
     : CSRTProcessBase(info, copied->m_pStatement)
 {
+    // A postponed process stays one in every instance. LRM 93 9.2
+    if (IsPostponedProcess(copied->GetId()))
+        SetPostponed();
 }
 
 CSRTProcessBase::~CSRTProcessBase()
@@ -128,6 +131,13 @@ CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
 CSRTProcess::CSRTProcess(CSElabInfo *info, const CSRTProcess *copied)
     : CSRTProcessBase(info, copied), m_pCode(copied->m_pCode)
 {
+}
+
+CSRTProcessBase *CSRTProcess::DupElab(CSElabInfo *info)
+{
+    auto *copy = new CSRTProcess(info, this);
+    copy->DupData(this);
+    return copy;
 }
 
 CSRTProcess::~CSRTProcess()
@@ -306,8 +316,10 @@ CSRTGuardProcess::CSRTGuardProcess(CSElabInfo *info, const CSRTGuardProcess *cop
 
 CSRTProcessBase *CSRTGuardProcess::DupElab(CSElabInfo *info)
 {
-    return new CSRTGuardProcess(
+    auto *copy = new CSRTGuardProcess(
         info, this, static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(m_pGuardSignal)));
+    copy->DupData(this);
+    return copy;
 }
 
 int CSRTGuardProcess::Eval()

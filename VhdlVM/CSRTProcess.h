@@ -108,7 +108,8 @@ public:
     ~CSRTProcess() override;
 
     void Run() override;
-    CSRTProcessBase *DupElab(CSElabInfo *info) override { return new CSRTProcess(info, this); }
+    // The copy reads the duplicates of the model's sensitivity list.
+    CSRTProcessBase *DupElab(CSElabInfo *info) override;
     // Bytes of the code it owns; 0 for shared code.
     int GetCodeSize() const;
     // Where its code starts; null without code.

@@ -533,7 +533,10 @@ CSRTSignal::~CSRTSignal()
 CSRTSignal *CSRTSignal::DupElab(void *value, int index)
 {
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
-    return new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+    auto *copy =
+        new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+    copy->CopyBasicInternalValues(this);
+    return copy;
 }
 
 CSRTSignalElement::CSRTSignalElement(CSRTDataType type, void *value, CSRTSignal **out,
@@ -548,8 +551,10 @@ CSRTSignalElement::CSRTSignalElement(CSRTDataType type, void *value, CSRTSignal 
 CSRTSignal *CSRTSignalElement::DupElab(void *value, int index)
 {
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
-    return new CSRTSignalElement(GetType(), value, nullptr, GetParseName(), GetParseType(),
-                                 m_suffix, parent, index);
+    auto *copy = new CSRTSignalElement(GetType(), value, nullptr, GetParseName(), GetParseType(),
+                                       m_suffix, parent, index);
+    copy->CopyBasicInternalValues(this);
+    return copy;
 }
 
 void CSRTSignal::DestroyAllSignals()
@@ -982,6 +987,11 @@ void CSRTSignal::AddSource(CSRTSignal *lower, CSRTCompConn *connection)
     if (lower->GetUpperConn())
         CSINTERR("Bad connection");
     lower->SetUpper(connection);
+}
+
+void CSRTSignal::AppendSource(CSRTSource *source)
+{
+    InsertSource(GetDrvInfo(), source, false);
 }
 
 void CSRTSignal::AddForceDriver(CSRTDriver *driver)

@@ -579,6 +579,23 @@ protected:
     void *m_drivingValue = nullptr;               // a composite itself for composites
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
     CSRTDriver *m_onlyDriver = nullptr;
+
+public:
+    // ---- duplication of an instance (CSElabInfoDup.cpp), called on the duplicate
+    // The model's sources, input conversions, implicit-signal handlers and effective
+    // dependents, each replaced by its duplicate.
+    void DupConnections(CSRTSignal *model);
+    // On a signal of the packages: the drivers and connections that the instance whose
+    // record is model made onto it are made again for model's duplicate.
+    void DupGlobalConnectionsScalar(CSElabInfo *model);
+    // A source appended as it is: no check, no upper connection set.
+    void AppendSource(CSRTSource *source);
+
+protected:
+    // A new duplicate of model: entered into the map, with the model's elaboration flags,
+    // driver type and mapping (the mapping's duplicate, itself at the top of the
+    // duplication, or in a nested one the model's own mapping).
+    void CopyBasicInternalValues(const CSRTSignal *model);
 };
 
 // A basic element of a composite signal: an array element or a record field.

@@ -14,6 +14,7 @@
 #include "Maxel/CSElabStart.h"
 #include "Maxel/CSSimMain.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
 #include "VhdlVM/CSTTable.h"
@@ -66,6 +67,7 @@ std::string SettingsAfter(std::vector<std::string> args)
         flag("export", CSGlobalExportSpecialized, 0);
         flag("notimecheck", CSDisableTimeStampCheck, 0);
         flag("nomarkers", CSGlobalOptionNoMarkers, 0);
+        flag("noshare", CSArchitecture::NeverShare, 0);
         for (int i = 0; i < SdfSpecs.GetSize(); ++i)
             out << " sdf" << SdfSpecs[i]->GetSdfType() << "=" << SdfSpecs[i]->GetInstPath().c_str()
                 << "," << SdfSpecs[i]->GetFileName().c_str();
@@ -103,8 +105,8 @@ TEST(MaxelOptions, EachOptionSetsItsSettingAndIsRemovedFromTheArguments)
          "run [tb] accel=4294967040 nowarn=3"},
         {{"-nowarn", "All", "-breakon", "Warning", "-nocycleopt", "-nboutput", "tb"},
          "run [tb] nowarn=7 breakon=1 nowire=1 autoflush=1"},
-        {{"-t", "-5", "-iterlimit", "20", "-.d", "-.ex", "-.t", "-.o", "tb"},
-         "run [tb] t=-5 deltas=20 debug=1 export=1 notimecheck=1 nomarkers=1"},
+        {{"-t", "-5", "-iterlimit", "20", "-.d", "-.ex", "-.t", "-.o", "-.ns", "tb"},
+         "run [tb] t=-5 deltas=20 debug=1 export=1 notimecheck=1 nomarkers=1 noshare=1"},
         {{"-.d12", "-sdf", "a.sdf", "-sdfMIN", "/u0/u1=b.sdf", "-sdfmax", "/=./c.sdf", "tb"},
          "run [tb] debug=12 sdf1=/,a.sdf sdf0=/u0/u1,b.sdf sdf2=/,c.sdf"},
         {{"-g", "Width=8", "-gMode=Fast", "-Gdepth = 4", "-G", "S=\"Hi\"", "tb"},

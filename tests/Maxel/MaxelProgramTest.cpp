@@ -217,40 +217,86 @@ protected:
 
 TEST_F(MaxelTopUnit, NamesFindTheirUnitOrSayWhyNot)
 {
-    const std::string notBuilt = "Error: CSVHEL0100: Cannot elaborate '%s': top-level "
-                                 "elaboration of %s is not available in this release\n";
-    auto missingElaboration = [&](const std::string &unit, const std::string &kind) {
-        std::string text = notBuilt;
-        text.replace(text.find("%s"), 2, unit);
-        text.replace(text.find("%s"), 2, kind);
-        return text;
-    };
+    const std::string stopped = "Simulation stopped at: 0 ps\n";
     const std::string abort = "1 error(s) occurred, Aborting simulation...\n";
     struct Case {
         std::vector<std::string> args;
+        int status;
         std::string messages;
     };
     const std::vector<Case> cases = {
-        // An entity stands for its architecture compiled last.
-        {{"top.vhd"}, missingElaboration("top(a2)", "architectures")},
-        {{"TOP"}, missingElaboration("top(a2)", "architectures")},
-        {{"top(a1)"}, missingElaboration("top(a1)", "architectures")},
-        {{"-gfoo=1", "top"}, missingElaboration("top(a2)", "architectures")},
-        {{"c"}, missingElaboration("c", "configurations")},
+        {{"top.vhd"}, 0, stopped},
+        {{"TOP"}, 0, stopped},
+        {{"top(a1)"}, 0, stopped},
+        {{"-gw=5", "top"}, 0, stopped},
+        {{"-gfoo=1", "top"},
+         0,
+         "Warning: CSVHE0048: Bad generic specification '-gfoo=1', no such generic or duplicate "
+         "specification. Ignored\n" +
+             stopped},
+        {{"c"}, 0, stopped},
         {{"p"},
+         1,
          "Error: CSVHEL0002: work.kvl: Design unit 'p' is must be an entity or architecture or "
-         "configuration\n"},
-        {{"lone"}, "Error: CSVHEL0003: work.kvl: Entity 'lone' has no architectures\n"},
+         "configuration\n" +
+             abort},
+        {{"lone"}, 1, "Error: CSVHEL0003: work.kvl: Entity 'lone' has no architectures\n" + abort},
         {{"nothere"},
-         "Error: CSVHEL0004: work.kvl: Can't find design unit 'nothere' in library 'work'\n"},
+         1,
+         "Error: CSVHEL0004: work.kvl: Can't find design unit 'nothere' in library 'work'\n" +
+             abort},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args{"-s"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), args);
-        EXPECT_EQ(run.status, 1) << c.args[0];
-        EXPECT_EQ(run.output, c.messages + abort) << c.args[0];
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(run.output, c.messages) << c.args[0];
     }
+}
+
+TEST_F(MaxelTopUnit, AnEntityStandsForItsLastArchitectureAndAConfigurationForItsOwn)
+{
+    struct Case {
+        std::string unit, architectureRead;
+    };
+    const std::vector<Case> cases = {
+        {"top", "Reading  work.kvl/top/_a2.var\n"},
+        {"top(a1)", "Reading  work.kvl/top/_a1.var\n"},
+        {"c", "Reading  work.kvl/c/prim.var\nReading  work.kvl/top/_a1.var\n"},
+    };
+    for (const Case &c : cases) {
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), {c.unit});
+        EXPECT_EQ(run.status, 0) << c.unit;
+        EXPECT_NE(run.output.find(c.architectureRead), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Simulation stopped at: 0 ps\n"), std::string::npos)
+            << run.output;
+    }
+}
+
+TEST(MaxelExport, TheHiddenExportOptionWritesTheArchitectureBeforeAndAfterSpecialisation)
+{
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("gen.vhd"),
+                                      "entity gen is\n  generic (n : integer := 2);\nend gen;\n"
+                                      "architecture a of gen is\nbegin\n"
+                                      "  g : for i in 1 to n generate\n"
+                                      "    signal s : bit;\n  begin\n  end generate g;\n"
+                                      "end a;\n"));
+    ASSERT_EQ(RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", "gen.vhd"}).status, 0);
+    const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), {"-s", "-.ex", "-gn=3", "gen"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string before = korvantest::ReadFile(dir.File("gen(a)-0.ext0"));
+    const std::string after = korvantest::ReadFile(dir.File("gen(a)-0.ext"));
+    EXPECT_NE(before.find("g:FOR i IN 1 TO n GENERATE"), std::string::npos) << before;
+    EXPECT_EQ(before.find("BLOCK"), std::string::npos) << before;
+    // The generic's value is its default now, and the generate is one block an iteration.
+    EXPECT_NE(after.find("n:IN integer := 3"), std::string::npos) << after;
+    EXPECT_EQ(after.find("GENERATE"), std::string::npos) << after;
+    const size_t first = after.find("g(1):BLOCK");
+    const size_t second = after.find("g(2):BLOCK");
+    const size_t third = after.find("g(3):BLOCK");
+    EXPECT_TRUE(first < second && second < third && third != std::string::npos) << after;
 }
 
 TEST_F(MaxelTopUnit, LibrarySetUpErrorsStopTheRunBeforeAnyUnitIsRead)

@@ -21,6 +21,20 @@ std::string WithoutBanner(std::string output)
     return output;
 }
 
+// The batch progress display writes "Time: <time>+<delta>" and a carriage return now and
+// then, as the run's pace allows: never the same twice.
+std::string WithoutProgress(std::string output)
+{
+    for (std::string::size_type at = 0; (at = output.find("Time: ", at)) != std::string::npos;) {
+        const std::string::size_type end = output.find('\r', at);
+        if (end != std::string::npos && output.find('\n', at) > end)
+            output.erase(at, end + 1 - at);
+        else
+            at += 6;
+    }
+    return output;
+}
+
 } // namespace
 
 std::string MaxelPath()
@@ -42,7 +56,7 @@ Run RunIn(const std::string &directory, const std::string &program,
     line.insert(line.end(), args.begin(), args.end());
     korvantest::StartedProgram started(line, directory);
     const int status = started.Wait(60);
-    return {status, WithoutBanner(started.Output())};
+    return {status, WithoutProgress(WithoutBanner(started.Output()))};
 }
 
 } // namespace maxeltest

@@ -10,7 +10,8 @@ namespace maxeltest {
 
 struct Run {
     int status;
-    std::string output; // standard output and error; the banner replaced by "<banner>\n"
+    std::string output; // standard output and error; the banner replaced by "<banner>\n",
+                        // the progress display of the batch run left out
 };
 
 // The environment variable KORVAN_MAXEL (an installed maxel), else the build's; the same for

@@ -12,20 +12,29 @@
 #include "Common/CSGlobals.h"
 #include "ElabTestKit.h"
 #include "TestSupport.h"
+#include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTComposite.h"
+#include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSSimException.h"
+#include "VhdlVM/CSTTable.h"
 
 namespace elabtest {
 
@@ -49,8 +58,79 @@ bool Load(const char *library, const std::string &unit)
     return true;
 }
 
+// The overrides of the pairs, as the simulator's front end makes them.
+void AddOverrides(CSGenericOverrides &list, const std::vector<Override> &overrides)
+{
+    for (const Override &override : overrides)
+        list.Add(new CSGenericOverride(override.name.c_str(), override.value.c_str()));
+}
+
+// The run-time signal of a signal of the top record: the one before its value slot, or for
+// a composite the signal that owns the composite.
+CSRTSignal *RunTimeSignal(const CSSignal *signal)
+{
+    const CSType *type = signal->GetType();
+    if (type && type->IsScalarType())
+        return CSElabInfo::GetSignalScalar(signal->GetEId());
+    const CSRTComposite *value = CSElabInfo::GetCompositeValueById(signal->GetEId());
+    return dynamic_cast<CSRTSignal *>(value->GetSigOwner());
+}
+
+void ListSignal(const CSSymbol *symbol)
+{
+    const auto *signal = dynamic_cast<const CSSignal *>(symbol);
+    if (!signal || dynamic_cast<const CSImplicitSignal *>(signal) || signal->GetEId().IsNull())
+        return;
+    if (CSRTSignal *column = RunTimeSignal(signal))
+        CSRTKernel::Monitor->Add(new CSRTListMonitorItem(column, signal->GetNameStr()));
+}
+
+void ListTopSignals(const CSArchitecture *top)
+{
+    const CSFormalParams *ports = top->GetPorts();
+    for (int i = 0; ports && i < ports->GetSize(); ++i)
+        ListSignal(ports->GetName(i));
+    const CSSymHash *symbols = top->GetThisUnitSymTable()->GetLocalSymbols();
+    for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
+        if (!dynamic_cast<const CSPort *>(symbols->GetAt(i)))
+            ListSignal(symbols->GetAt(i));
+    }
+}
+
+// Runs the elaborated design to the time with the top's signals listed.
+void RunTop(CSArchitecture *top, const std::string &until)
+{
+    ListTopSignals(top);
+    CSRTKernel::PrepareRun();
+    CSRTKernel::SetSimStopTime(CSAdjustToResolution(CSType::ParseTime(until.c_str(), nullptr)));
+    try {
+        CSRTKernel::Run();
+    } catch (const CException &) {
+        std::cout << "-- the run ended by its exception\n";
+    }
+    CSRTKernel::FlushOutputs();
+}
+
+void ElaborateTop(CSDesignUnit *unit, const TopUnit &top)
+{
+    CSGlobalOptionNoWireOpt = top.noWireOpt ? 1 : 0;
+    CSGlobalOptionNoIfOpt = top.noIfOpt ? 1 : 0;
+    static CSGenericOverrides topOnly, all; // read by the inspection
+    AddOverrides(topOnly, top.g);
+    AddOverrides(all, top.G);
+    CSElabInfo *record = nullptr;
+    if (auto *configuration = dynamic_cast<CSConfiguration *>(unit))
+        record = configuration->TopElaborate(nullptr, &topOnly, &all);
+    else if (auto *architecture = dynamic_cast<CSArchitecture *>(unit))
+        record = architecture->TopElaborate(nullptr, nullptr, &topOnly, &all);
+    if (record && !top.runUntil.empty() && CSError::ErrorCount == 0)
+        RunTop(record->GetArch(), top.runUntil);
+}
+
+// The reports of the elaboration, then inspect's text (or the "*global*" objects). With a
+// top unit, it is elaborated after the packages with the overrides.
 std::string ElaborateInChild(const std::vector<std::string> &packages,
-                             const std::function<std::string()> &inspect)
+                             const std::function<std::string()> &inspect, const TopUnit *top)
 {
     CSGlobalOptionSilent = 1;
     std::ostringstream reports;
@@ -67,11 +147,19 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
             return "package " + name + " is not in work\n";
         Load("work", name + "(body)");
     }
+    CSDesignUnit *unit = top ? CSLibraries::FindUnit("work", top->name.c_str()) : nullptr;
+    if (top && !unit)
+        return "unit " + top->name + " is not in work\n";
     // Run-time errors write the VHDL call stack to the standard output.
     std::streambuf *output = std::cout.rdbuf(reports.rdbuf());
     korvantest::ScopedThrowingExit exitThrows;
+    // The monitor comes before the design's processes, as in the simulator.
+    if (top && !top->runUntil.empty())
+        CSRTKernel::CreateMonitorProcess();
     try {
         CSLibraries::ElaboratePackages();
+        if (unit)
+            ElaborateTop(unit, *top);
     } catch (const CSSimException &) {
         reports << "-- elaboration stopped by the run-time error\n";
     } catch (const korvantest::ExitCalled &exit) {
@@ -94,10 +182,7 @@ std::string ElaborateInChild(const std::vector<std::string> &packages,
     return text;
 }
 
-} // namespace
-
-AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
-                              const std::function<std::string()> &inspect)
+AnalysedRun Analyse(const std::string &vhdl, const std::function<std::string()> &child)
 {
     korvantest::TempDir dir;
     if (!korvantest::WriteFile(dir.File("design.vhd"), vhdl))
@@ -110,10 +195,47 @@ AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::st
     const std::string text = korvantest::RunInChildForText(
         [&] {
             std::filesystem::current_path(dir.Path());
-            return ElaborateInChild(packages, inspect);
+            return child();
         },
         kWatchdogSeconds);
     return {"", text};
+}
+
+} // namespace
+
+AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
+                                 const std::function<std::string()> &inspect)
+{
+    return Analyse(vhdl, [&] {
+        return ElaborateInChild(
+            {}, inspect ? inspect : [] { return TopObjects(); }, &top);
+    });
+}
+
+AnalysedRun RunAnalysedTop(const std::string &vhdl, const TopUnit &top)
+{
+    return Analyse(vhdl, [&] {
+        return ElaborateInChild(
+            {}, [] { return "-- list\n" + korvantest::ReadFile("velmar.lst"); }, &top);
+    });
+}
+
+std::string TopObjects()
+{
+    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (record->IsArch() && !record->GetHierParent()) {
+            std::ostringstream objects;
+            record->PrintObjects(objects);
+            return objects.str();
+        }
+    }
+    return "";
+}
+
+AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
+                              const std::function<std::string()> &inspect)
+{
+    return Analyse(vhdl, [&] { return ElaborateInChild(packages, inspect, nullptr); });
 }
 
 std::string GlobalObjects()

@@ -27,6 +27,36 @@ struct AnalysedRun {
 AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
                               const std::function<std::string()> &inspect = {});
 
+// One generic override as the simulator's front end hands it over: name and value
+// lower-cased unless quoted, both trimmed.
+struct Override {
+    std::string name, value;
+};
+// The top unit of an elaboration ("e(a)" or a configuration's name), its -g and -G
+// overrides, and for a run the time to run to (as the simulator's -t reads it) and the
+// simulator's switches that turn the wire and IF optimisations off.
+struct TopUnit {
+    std::string name;
+    std::vector<Override> g, G;
+    std::string runUntil = "";
+    bool noWireOpt = false, noIfOpt = false;
+};
+
+// Analyses vhdl as ElaborateAnalysed does; the child elaborates the packages that the top
+// unit needs and then the top unit, and appends inspect's text (by default the top
+// record's objects) to the reports.
+AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
+                                 const std::function<std::string()> &inspect = {});
+
+// The objects of the top architecture's record with their values, one a line.
+std::string TopObjects();
+
+// As ElaborateAnalysedTop for a top unit with runUntil: the signals of the top architecture
+// (its ports, then its own signals, in declaration order) become the columns of the list
+// file, and the design runs to that time. The text is the reports, "-- list" and the list
+// file.
+AnalysedRun RunAnalysedTop(const std::string &vhdl, const TopUnit &top);
+
 // The objects of "*global*" with their values, one a line; "" before any elaboration.
 std::string GlobalObjects();
 

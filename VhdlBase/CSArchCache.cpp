@@ -1,0 +1,527 @@
+// The specialisation cache of architectures: an instance whose generic values, unconstrained
+// port bounds and block configuration equal those of an earlier one is made by duplicating
+// that instance's record; any other gets a specialised copy of the architecture of its own.
+// The copies of an architecture live in a red-black tree keyed by the hash of the key.
+#include "VhdlBase/CSArchCache.h"
+
+#include <iostream>
+#include <unordered_map>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Common/CSGlobals.h"
+#include "Common/CSStringHash.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSExpr.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSCompInst.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
+#include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSCodeComposite.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTKernel.h"
+
+namespace {
+
+const CSError MsgNoValue(CSErr_Error, "CSVHE0000",
+                         "Generic/Port '%s' must be associated since it is of an unconstrained "
+                         "type without a default value");
+const CSError MsgTypeMismatch(CSErr_Error, "CSVHE0016",
+                              "Generic/Port '%s' type mismatch between the component and its "
+                              "design unit");
+
+constexpr uint32_t kHashMask = 0x7FFFFFFF;
+// From this many generic associations on, the associations of a key are found through a
+// table instead of a search from the last.
+constexpr int kAssocTableFrom = 7;
+
+// The frame slot of an interface object in a record made from the interface record (a key
+// or a copy's record): the unit of its id among the record's units, whoever owns the unit
+// now. -1 when the record has no such unit.
+int FrameSlotOf(const CSElabInfo *record, const CSName *formal)
+{
+    const CSEId id = formal->GetEId();
+    const std::vector<int16_t> &units = record->GetData()->m_aUnits;
+    for (size_t u = 0; u < units.size(); ++u) {
+        if (units[u] == static_cast<int16_t>(id.GetUnit()))
+            return static_cast<int>(u) * CSElabInfoBase::kUnitSlots + id.GetSlot();
+    }
+    return -1;
+}
+
+const DWORD *FrameValue(const CSElabInfo *record, const CSName *formal)
+{
+    const int slot = FrameSlotOf(record, formal);
+    return slot < 0 ? nullptr : record->GetFrameData(slot);
+}
+
+CSRTComposite *CompositeIn(const CSElabInfo *record, const CSName *formal)
+{
+    const DWORD *slot = FrameValue(record, formal);
+    return slot ? CSFrameSlot::GetObject<CSRTComposite>(slot) : nullptr;
+}
+
+bool IsUnconstrained(const CSName *formal)
+{
+    const CSType *type = formal->GetType();
+    return type && type->IsUnConstrained();
+}
+
+// The bounds of an array value: its dimensions and range records.
+void AddBoundsToHash(CSArchSignature *signature, const CSRTComposite *value)
+{
+    if (!value->IsArray())
+        return;
+    const auto *array = static_cast<const CSRTArray *>(value);
+    const int32_t dimensions = array->GetDimensions();
+    signature->AddToHash(&dimensions, sizeof dimensions);
+    signature->AddToHash(array->GetRange(), sizeof(CSRTRange) * static_cast<unsigned>(dimensions));
+}
+
+void AddContentToHash(CSArchSignature *signature, const CSRTComposite *value)
+{
+    unsigned int start = 0, step = 0;
+    value->GetHashValues(start, step);
+    signature->MixHash(start);
+}
+
+// Two composite values of an interface object: the same object, or equal bounds (for an
+// unconstrained type) and, with content, equal elements.
+bool SameComposite(const CSRTComposite *a, const CSRTComposite *b, bool unconstrained, bool content)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || a->IsArray() != b->IsArray())
+        return false;
+    if (unconstrained && a->IsArray() &&
+        !static_cast<const CSRTArray *>(a)->BoundsMatch(static_cast<const CSRTArray *>(b)))
+        return false;
+    return !content || a->EqualTo(b);
+}
+
+// The associations of an instance's generic map by formal, the later of two winning, when
+// the map is long; a short map is searched from the last association.
+class AssociationFinder {
+public:
+    explicit AssociationFinder(const CSActualParams *map) : m_map(map)
+    {
+        if (!map || map->GetSize() < kAssocTableFrom)
+            return;
+        for (int i = 0; i < map->GetSize(); ++i)
+            m_table[map->GetAt(i)->GetName()] = map->GetAt(i);
+    }
+
+    CSActualParamBase *Find(const CSName *formal) const
+    {
+        if (!m_map)
+            return nullptr;
+        if (m_map->GetSize() < kAssocTableFrom)
+            return m_map->GetAssoc(formal);
+        auto found = m_table.find(formal);
+        return found == m_table.end() ? nullptr : found->second;
+    }
+
+private:
+    const CSActualParams *m_map;
+    std::unordered_map<const CSName *, CSActualParamBase *> m_table;
+};
+
+// The component's formal that corresponds to the entity's formal: of the same name in the
+// instance's interface list, else the entity's own.
+CSName *ComponentFormal(const CSFormalParams *formals, CSName *entityFormal)
+{
+    CSName *formal = formals ? formals->GetName(entityFormal) : nullptr;
+    return formal ? formal : entityFormal;
+}
+
+// The value of one generic or unconstrained port in the key's record, generated into its
+// prolog.
+class FormalBinder {
+public:
+    explicit FormalBinder(CSElabInfo *record) : m_record(record) {}
+
+    void Bind(CSName *entityFormal, CSName *componentFormal, CSActualParamBase *association,
+              bool generic)
+    {
+        CSExpr *value = association ? association->GetActual() : nullptr;
+        if (!value && componentFormal != entityFormal && componentFormal->HasDefaultValue())
+            value = componentFormal->GetDefaultValue();
+        const bool entityDefault = !value && entityFormal->HasDefaultValue();
+        if (entityDefault)
+            value = entityFormal->GetDefaultValue();
+        const CSType *type = entityFormal->GetType();
+        if (!value) {
+            if (type && type->IsUnConstrained())
+                MsgNoValue.PrintSymbol(entityFormal, entityFormal->GetNameStr());
+            return;
+        }
+        if (!type)
+            return;
+        // LRM 93 5.2.1.2: the actual must be of the entity formal's type.
+        const CSType *componentBase = componentFormal->GetBaseType();
+        if (!entityDefault && componentBase != entityFormal->GetBaseType() &&
+            !CSType::MatchType(value->GetBaseType(), entityFormal->GetBaseType())) {
+            MsgTypeMismatch.PrintExpr(value, entityFormal->GetNameStr());
+            return;
+        }
+        // The copied interface record holds a generic's own default already.
+        if (entityDefault && generic)
+            return;
+        if (type->IsScalarType())
+            value->CodeGen(m_record, &entityFormal->GetEIdRef(), 0);
+        else if (type->IsArrayType())
+            BindArray(entityFormal, value, generic);
+        else if (type->IsRecordType())
+            BindRecord(entityFormal, value);
+    }
+
+private:
+    // The composite the copied frame holds goes; the new value takes its slot.
+    void ReleaseSlot(const CSName *formal)
+    {
+        DWORD *word = m_record->GetFrameData(FrameSlotOf(m_record, formal));
+        auto *old = CSFrameSlot::GetObject<CSRTComposite>(word);
+        *word = 0;
+        if (old)
+            old->Deref();
+    }
+
+    // The array object made again in its own slot with the value as its initial value;
+    // equal generic arrays share one run-time value.
+    void BindArray(CSName *formal, CSExpr *value, bool generic)
+    {
+        ReleaseSlot(formal);
+        const int previous = CSUCArrayType::ForceNonSignal;
+        CSUCArrayType::ForceNonSignal = 1;
+        CSExpr *saved = formal->ReplaceDefaultValue(value);
+        formal->GetType()->CreateFrameObject(m_record, formal);
+        formal->ReplaceDefaultValue(saved);
+        CSUCArrayType::ForceNonSignal = previous;
+        if (generic)
+            m_record->AddCode(new CSSingleCode(CSOp_InternArray, formal->GetEId()));
+    }
+
+    void BindRecord(CSName *formal, CSExpr *value)
+    {
+        ReleaseSlot(formal);
+        m_record->AddMarker(formal);
+        const CSEId computed = value->CodeGen(m_record, nullptr, 0);
+        m_record->AddCode(
+            new CSCodeCreateCArray(CSOp_CreateRecord, formal->GetEId(), computed, formal));
+        computed.Done(m_record, 0, 0);
+    }
+
+    CSElabInfo *m_record;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Keys and the tree
+
+void CSArchSignature::AddToHash(const void *value, unsigned int bytes)
+{
+    const unsigned int hash = CSStringHash::AddToHash(static_cast<unsigned int>(m_nHash),
+                                                      static_cast<const char *>(value), bytes);
+    m_nHash = static_cast<int32_t>(hash & kHashMask);
+}
+
+void CSArchSignature::MixHash(unsigned int contentHash)
+{
+    m_nHash = static_cast<int32_t>((static_cast<unsigned int>(m_nHash) ^ contentHash) & kHashMask);
+}
+
+CSArchTree::~CSArchTree()
+{
+    std::vector<CSArchTreeNode *> nodes;
+    for (CSArchTreeNode *node = First(this); node; node = Next(node))
+        nodes.push_back(node);
+    for (CSArchTreeNode *node : nodes) {
+        delete node->GetCopy();
+        delete node;
+    }
+}
+
+int CSArchTree::Compare(int32_t hash, uint32_t insertion, const CSArchTreeNode *node)
+{
+    const int32_t byHash = hash - node->GetHash();
+    if (byHash != 0)
+        return byHash;
+    return static_cast<int32_t>(insertion) - static_cast<int32_t>(node->GetInsertion());
+}
+
+CSArchTreeNode *CSArchTree::Insert(int32_t hash, CSArchitecture *copy)
+{
+    auto *node = new CSArchTreeNode(m_nCounter++ & kHashMask, hash, copy);
+    InsertByKey(node, [](CSRBNodeBase *added, CSRBNodeBase *existing) {
+        const auto *key = static_cast<const CSArchTreeNode *>(added);
+        return Compare(key->GetHash(), key->GetInsertion(),
+                       static_cast<const CSArchTreeNode *>(existing));
+    });
+    return node;
+}
+
+CSArchTreeNode *CSArchTree::LowerBound(int32_t hash) const
+{
+    CSRBNodeBase *found = nullptr;
+    CSRBNodeBase *at = GetRoot();
+    while (IsValid(at)) {
+        if (Compare(hash, 0, static_cast<const CSArchTreeNode *>(at)) <= 0) {
+            found = at;
+            at = at->GetLeft();
+        } else {
+            at = at->GetRight();
+        }
+    }
+    return static_cast<CSArchTreeNode *>(found);
+}
+
+CSArchTreeNode *CSArchTree::First(const CSArchTree *tree)
+{
+    CSRBNodeBase *first = GetFirst(tree->GetRoot());
+    return IsValid(first) ? static_cast<CSArchTreeNode *>(first) : nullptr;
+}
+
+CSArchTreeNode *CSArchTree::Next(CSArchTreeNode *node)
+{
+    CSRBNodeBase *next = GetNext(node);
+    return IsValid(next) ? static_cast<CSArchTreeNode *>(next) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The architecture's side
+
+int CSArchitecture::NeverShare = 0;
+
+int CSArchitecture::IsShareable() const
+{
+    return !NeverShare && !HasFilesInElabSection() && !HasAccessInElabSection();
+}
+
+int CSArchitecture::GetNumSpecializations() const
+{
+    return m_pSpecializations ? static_cast<int>(m_pSpecializations->GetNumItems()) : 0;
+}
+
+void CSArchitecture::DeleteSpecializations()
+{
+    delete m_pSpecializations;
+    m_pSpecializations = nullptr;
+}
+
+const char *CSArchitecture::InstanceLabel(const CSCompInst *inst)
+{
+    const CSLabelName *label = inst ? inst->GetLabel() : nullptr;
+    const char *own = label ? label->GetNameStr() : "";
+    const CSSymTable *labelled = inst ? inst->GetSymTable() : nullptr;
+    while (labelled && !(labelled->GetLabel() && *labelled->GetLabel()))
+        labelled = labelled->GetParent();
+    if (!labelled)
+        return CSStringHash::Get(own);
+    CString path;
+    inst->GetSymTable()->GetInstName(path);
+    if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
+        path += ":";
+    path += own;
+    return CSStringHash::Get(path.c_str());
+}
+
+void CSArchitecture::MakeIdsForInterface(CSElabInfo *parent, CSCompInst *inst)
+{
+    auto *record = new CSElabInfo(GetSymbolTable(), 1, GetPrimaryName().c_str(), 16);
+    m_pElabInfo = record;
+    record->SetArch(this);
+    record->SetHierParent(parent, InstanceLabel(inst));
+    record->ClearAutoDelete();
+    for (int i = 0; GetGenerics() && i < GetGenerics()->GetSize(); ++i)
+        GetGenerics()->GetName(i)->ElaborateSafe(record);
+    if (HasUnConstrainedPorts()) {
+        // The ports get their ids only: their values come with each key.
+        const int previous = CSUCArrayType::ForceNonSignal;
+        CSUCArrayType::ForceNonSignal = 1;
+        for (int i = 0; i < GetPorts()->GetSize(); ++i) {
+            CSName *port = GetPorts()->GetName(i);
+            if (!IsUnconstrained(port))
+                continue;
+            CSExpr *saved = port->ReplaceDefaultValue(nullptr);
+            port->ElaborateSafe(record);
+            port->ReplaceDefaultValue(saved);
+        }
+        CSUCArrayType::ForceNonSignal = previous;
+    }
+    m_dwFlags |= kElaborated;
+    record->ConsumePrologCode();
+    m_elaborations.Add(record);
+}
+
+CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *inst,
+                                               CSBlockConf *conf,
+                                               const CSGenericOverrides *overrides)
+{
+    if (!IsElaborated())
+        MakeIdsForInterface(parent, inst);
+    auto *record = new CSElabInfo(*m_pElabInfo, 0);
+    record->SetHierParent(parent, InstanceLabel(inst));
+    m_pElabInfo->DupCompositesAndSignals(record);
+    const int section = record->SetCurCodeSection(CSSection_Prolog);
+    FormalBinder binder(record);
+    if (HasGenerics()) {
+        const AssociationFinder associations(inst ? inst->GetGenerics() : nullptr);
+        const CSFormalParams *formals = inst ? inst->GetFormalGenerics() : nullptr;
+        for (int i = 0; i < GetGenerics()->GetSize(); ++i) {
+            CSName *generic = GetGenerics()->GetName(i);
+            CSName *formal = ComponentFormal(formals, generic);
+            binder.Bind(generic, formal, associations.Find(formal), true);
+        }
+    }
+    (void)overrides;
+    if (HasUnConstrainedPorts()) {
+        const AssociationFinder associations(inst ? inst->GetPorts() : nullptr);
+        const CSFormalParams *formals = inst ? inst->GetFormalPorts() : nullptr;
+        for (int i = 0; i < GetPorts()->GetSize(); ++i) {
+            CSName *port = GetPorts()->GetName(i);
+            if (!IsUnconstrained(port))
+                continue;
+            CSName *formal = ComponentFormal(formals, port);
+            binder.Bind(port, formal, associations.Find(formal), false);
+        }
+    }
+    record->ConsumePrologCode();
+    record->SetCurCodeSection(section);
+    return new CSArchSignature(record, conf);
+}
+
+int CSArchitecture::CompareGeneric(CSName *generic, CSArchSignature *signature, int computeHash)
+{
+    const CSType *base = generic->GetBaseType();
+    const DWORD *theirs = FrameValue(signature->GetElabInfo(), generic);
+    const DWORD *mine = computeHash ? theirs : FrameValue(m_pElabInfo, generic);
+    if (!base || !theirs || !mine) {
+        CSError::InternalError(generic, __FILE__, __LINE__, "Illegal generic");
+        return 0;
+    }
+    if (base->IsIntegerType() || base->IsEnumType() || base->IsRealType() ||
+        base->IsPhysicalType()) {
+        const unsigned int words = base->IsIntegerType() || base->IsEnumType() ? 1 : 2;
+        if (computeHash) {
+            signature->AddToHash(theirs, words * sizeof(DWORD));
+            return 1;
+        }
+        return mine[0] == theirs[0] && (words == 1 || mine[1] == theirs[1]);
+    }
+    if (!base->IsArrayType() && !base->IsRecordType()) {
+        CSError::InternalError(generic, __FILE__, __LINE__, "Illegal generic");
+        return 0;
+    }
+    const bool unconstrained = IsUnconstrained(generic);
+    const CSRTComposite *value = CSFrameSlot::GetObject<CSRTComposite>(theirs);
+    if (computeHash) {
+        if (value) {
+            if (unconstrained)
+                AddBoundsToHash(signature, value);
+            AddContentToHash(signature, value);
+        }
+        return 1;
+    }
+    return SameComposite(CSFrameSlot::GetObject<CSRTComposite>(mine), value, unconstrained, true);
+}
+
+int CSArchitecture::ComparePort(CSName *port, CSArchSignature *signature, int computeHash)
+{
+    const CSType *base = port->GetBaseType();
+    if (!base || (!base->IsScalarType() && !base->IsArrayType() && !base->IsRecordType())) {
+        CSError::InternalError(port, __FILE__, __LINE__, "Illegal port");
+        return 0;
+    }
+    if (!base->IsCompositeType() || !IsUnconstrained(port))
+        return 1;
+    const CSRTComposite *value = CompositeIn(signature->GetElabInfo(), port);
+    // Only the bounds of an unconstrained port make a difference to its specialisation.
+    if (computeHash) {
+        if (value)
+            AddBoundsToHash(signature, value);
+        return 1;
+    }
+    return SameComposite(CompositeIn(m_pElabInfo, port), value, true, false);
+}
+
+int CSArchitecture::MatchGenerics(CSArchSignature *signature, int computeHash)
+{
+    for (int i = 0; GetGenerics() && i < GetGenerics()->GetSize(); ++i) {
+        if (!CompareGeneric(GetGenerics()->GetName(i), signature, computeHash) && !computeHash)
+            return 0;
+    }
+    return 1;
+}
+
+int CSArchitecture::MatchPorts(CSArchSignature *signature, int computeHash)
+{
+    if (!HasUnConstrainedPorts())
+        return 1;
+    for (int i = 0; i < GetPorts()->GetSize(); ++i) {
+        if (!ComparePort(GetPorts()->GetName(i), signature, computeHash) && !computeHash)
+            return 0;
+    }
+    return 1;
+}
+
+int CSArchitecture::MatchSignature(CSArchSignature *signature, int computeHash)
+{
+    if (signature->GetBlockConf() != m_pSpecializedConf)
+        return 0;
+    return MatchGenerics(signature, computeHash) && MatchPorts(signature, computeHash);
+}
+
+CSArchitecture *CSArchitecture::GetArch(CSArchSignature *signature)
+{
+    if (signature->GetHash() < 0) {
+        signature->SetHash(0);
+        MatchSignature(signature, 1);
+    }
+    if (IsShareable() && m_pSpecializations) {
+        for (CSArchTreeNode *node = m_pSpecializations->LowerBound(signature->GetHash());
+             node && node->GetHash() == signature->GetHash(); node = CSArchTree::Next(node)) {
+            // A copy still being specialised (a recursive instance) is passed over.
+            CSArchitecture *copy = node->GetCopy();
+            if (copy->NumRefs() > 0 && copy->MatchSignature(signature, 0))
+                return copy;
+        }
+    }
+    MakeInternal();
+    auto *copy = static_cast<CSArchitecture *>(Dup());
+    copy->m_pSpecializedConf = signature->GetBlockConf();
+    copy->MakeExternal();
+    MakeExternal();
+    if (!m_pSpecializations)
+        m_pSpecializations = new CSArchTree;
+    m_pSpecializations->Insert(signature->GetHash(), copy);
+    return copy;
+}
+
+void CSArchitecture::CleanupSig(CSArchSignature *&signature)
+{
+    if (!signature)
+        return;
+    CSElabInfo *record = signature->GetElabInfo();
+    m_elaborations.Remove(record);
+    record->DeleteEInfo();
+    delete signature;
+    signature = nullptr;
+}
+
+CSElabInfo *CSArchitecture::DupElab(CSElabInfo *record)
+{
+    ++CSRTKernel::DupElabDepth;
+    CSElabInfo *copy = (record ? record : m_pElabInfo)->DupElab();
+    m_elaborations.Add(copy);
+    if (--CSRTKernel::DupElabDepth == 0 && CSRTKernel::CSDupElabMap)
+        CSRTKernel::CSDupElabMap->RemoveAll();
+    return copy;
+}

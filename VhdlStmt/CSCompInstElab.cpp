@@ -1,0 +1,414 @@
+// Elaboration of component instances: the binding of an instance (configuration
+// specification, component configuration or default binding), the generic and port maps
+// its entity sees, the elaboration of the bound architecture, and the checks of each port
+// association before it is connected.
+#include <cstring>
+#include <iostream>
+#include <unordered_map>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSNameExpr.h"
+#include "VhdlBase/CSConfiguration.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSLibraries.h"
+#include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSSymTable.h"
+#include "VhdlStmt/CSCompInst.h"
+#include "VhdlTypes/CSComponentName.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTCompConn.h"
+
+namespace {
+
+const CSError MsgNoEntity(CSErr_Warning, "CSVHE0009",
+                          "Could not find entity/arch named '%s'. Ignoring component "
+                          "instantiation");
+const CSError MsgNoSuchPort(CSErr_Error, "CSVHE0010", "No port by the name '%s' in entity '%s'");
+const CSError MsgModeIncompatible(CSErr_Error, "CSVHE0011",
+                                  "Component port '%s' of mode '%s' is incompatible with "
+                                  "entity port's mode of '%s'");
+const CSError MsgModeMismatch(CSErr_Warning, "CSVHE0012",
+                              "Component port '%s' of mode '%s' does not match entity port's "
+                              "mode of '%s'. Using mode '%s'");
+const CSError MsgInputOpen(CSErr_Warning, "CSVHE0014",
+                           "Input port '%s' of '%s' is left OPEN and it does not have a default "
+                           "value");
+const CSError MsgUnconstrainedOpen(CSErr_Error, "CSVHE0015",
+                                   "Unconstrained port '%s' of '%s' with no default value cannot "
+                                   "be left OPEN");
+const CSError MsgPortTypeMismatch(CSErr_Error, "CSVHE0017",
+                                  "Component port '%s' type mismatch between the component and "
+                                  "its design unit");
+const CSError MsgNoArchitecture(CSErr_Warning, "CSVHE0022",
+                                "No ARCHITECTURE found for ENTITY '%s'. Using ENTITY itself");
+
+// The name of the empty architecture that stands in for a missing one.
+constexpr const char *kNoneArchitecture = "none";
+
+// The unit of that full name in the library (every library when null); the packages it
+// brought along are elaborated before the design goes on.
+CSDesignUnit *FindUnitElaboratingPackages(const char *library, const char *fullName)
+{
+    const int packages = CSLibraries::GetPackageCount();
+    CSDesignUnit *unit = CSLibraries::FindUnit(library, fullName);
+    if (CSLibraries::GetPackageCount() != packages)
+        CSLibraries::ElaboratePackages();
+    return unit;
+}
+
+// Whether the symbol is declared in the scope or in a scope nested in it.
+bool DeclaredWithin(const CSSymbol *symbol, const CSSymTable *scope)
+{
+    for (const CSSymTable *owner = symbol->GetSymOwner(); owner; owner = owner->GetParent()) {
+        if (owner == scope)
+            return true;
+    }
+    return false;
+}
+
+// The expressions that the formals of a component declaration stand for in one instance:
+// their defaults, overridden by the instance's associations. Keys are interned name texts.
+class BindingMap {
+public:
+    BindingMap(const CSComponentName *component, const CSCompInst *instance)
+    {
+        AddDefaults(component->GetGenerics());
+        AddDefaults(component->GetPorts());
+        AddActuals(instance->GetGenerics());
+        AddActuals(instance->GetPorts());
+    }
+
+    // The expression of the formal; null when it has none.
+    const CSExpr *Find(const CSSymbol *formal) const
+    {
+        auto found = m_map.find(formal->GetNameStr());
+        return found == m_map.end() ? nullptr : found->second;
+    }
+
+private:
+    void AddDefaults(const CSFormalParams *formals)
+    {
+        for (int i = 0; formals && i < formals->GetSize(); ++i) {
+            const CSName *formal = formals->GetName(i);
+            if (formal->HasDefaultValue())
+                m_map[formal->GetNameStr()] = formal->GetDefaultValue();
+        }
+    }
+    // From the last association to the first, so that the first association of a formal
+    // is the one that stays.
+    void AddActuals(const CSActualParams *map)
+    {
+        for (int i = map ? map->GetSize() - 1 : -1; i >= 0; --i) {
+            const CSActualParamBase *association = map->GetAt(i);
+            if (association->GetName() && association->GetActual())
+                m_map[association->GetName()->GetNameStr()] = association->GetActual();
+        }
+    }
+
+    std::unordered_map<const char *, const CSExpr *> m_map;
+};
+
+// Installed while the actual of a binding's association is copied: a reference to a
+// formal of the component declaration becomes a copy of what the instance associates with
+// it. A component port without association leaves the entity port open. LRM 93 5.2.1.2
+class _CSNameConfig : public CSNameExprDupHelper {
+public:
+    _CSNameConfig(const BindingMap &map, const CSSymTable *componentScope)
+        : m_map(map), m_scope(componentScope)
+    {
+    }
+
+    CSExpr *Intercept(const CSNameExpr *expr) override
+    {
+        const CSName *name = expr->GetValue();
+        if (!name || !DeclaredWithin(name, m_scope))
+            return nullptr;
+        if (const CSExpr *bound = m_map.Find(name))
+            return bound->Dup();
+        if (name->IsPort())
+            m_openPort = true;
+        return nullptr;
+    }
+    // Whether the last copy met a component port that the instance leaves open.
+    bool TakeOpenPort()
+    {
+        const bool open = m_openPort;
+        m_openPort = false;
+        return open;
+    }
+
+private:
+    const BindingMap &m_map;
+    const CSSymTable *m_scope;
+    bool m_openPort = false;
+};
+
+// Whether some association of the map has a formal of that name: the two maps may name the
+// interfaces of different architectures of one entity.
+bool AssociatesFormal(const CSActualParams *map, const CSName *formal)
+{
+    for (int i = 0; i < map->GetSize(); ++i) {
+        const CSName *name = map->GetAt(i)->GetName();
+        if (name && std::strcmp(name->GetNameStr(), formal->GetNameStr()) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The map the entity sees through the configurations: the component configuration's
+// associations, then those of the configuration specification for formals the first does
+// not associate; each actual copied through the binding map. Null when neither
+// configuration has a map of the kind.
+CSActualParams *MergeMaps(const CSActualParams *specification, const CSActualParams *component,
+                          _CSNameConfig &names)
+{
+    if (!specification && !component)
+        return nullptr;
+    const CSActualParams *first = component ? component : specification;
+    auto *merged = new CSActualParams(first->GetFormals());
+    auto copy = [&](const CSActualParamBase *association) {
+        CSNameExprDupHelper *previous = CSNameExpr::DupInterceptor;
+        CSNameExpr::DupInterceptor = &names;
+        CSActualParamBase *duplicate = association->Dup();
+        CSNameExpr::DupInterceptor = previous;
+        if (names.TakeOpenPort())
+            duplicate->ReplaceActual(nullptr);
+        merged->Add(duplicate);
+    };
+    for (int i = 0; i < first->GetSize(); ++i)
+        copy(first->GetAt(i));
+    if (component && specification) {
+        for (int i = 0; i < specification->GetSize(); ++i) {
+            const CSActualParamBase *association = specification->GetAt(i);
+            if (association->GetName() && !AssociatesFormal(component, association->GetName()))
+                copy(association);
+        }
+    }
+    return merged;
+}
+
+// The interface objects of the architecture's entity part.
+int NumPorts(const CSArchitecture *arch)
+{
+    return arch->GetPorts() ? arch->GetPorts()->GetSize() : 0;
+}
+
+// The mode check of an association: 1 when it is connected, with the warning CSVHE0012
+// where the entity port's mode is used instead of the component's. LRM 93 1.1.1.2
+int CheckMode(const CSActualParamBase *association, const CSSignal *port, const CSExpr *where)
+{
+    const CSPortMode component = association->GetName()->GetMode();
+    const CSPortMode entity = port->GetMode();
+    if (component == entity)
+        return 1;
+    bool accepted = false;
+    switch (component) {
+    case CSModeIn:
+        accepted = entity == CSModeInout;
+        break;
+    case CSModeOut:
+        accepted = entity == CSModeInout || entity == CSModeBuffer;
+        break;
+    case CSModeInout:
+        accepted = entity != CSModeLinkage;
+        break;
+    default:
+        break;
+    }
+    const char *name = association->GetName()->GetNameStr();
+    if (!accepted) {
+        MsgModeIncompatible.PrintExpr(where, name, CSPortModeString(component),
+                                      CSPortModeString(entity));
+        return 0;
+    }
+    MsgModeMismatch.PrintExpr(where, name, CSPortModeString(component), CSPortModeString(entity),
+                              CSPortModeString(entity));
+    return 1;
+}
+
+int BaseTypesMatch(const CSType *a, const CSType *b)
+{
+    return a && b && CSType::MatchType(a->GetBaseType(), b->GetBaseType());
+}
+
+// The type check of an association: the actual against the port for a port that reads
+// it, the formal part against the actual's signal for one that drives it.
+int CheckType(const CSActualParamBase *association, const CSSignal *port)
+{
+    const CSExpr *actual = association->GetActual();
+    if (!actual)
+        return 1;
+    // The pieces of an individual association were checked against the elements of the
+    // formal it names: that formal's type must be the port's.
+    if (dynamic_cast<const CSActualIParam *>(association))
+        return BaseTypesMatch(association->GetName()->GetType(), port->GetType());
+    const CSPortMode mode = port->GetMode();
+    if (mode == CSModeIn || mode == CSModeInout)
+        return BaseTypesMatch(actual->GetType(), port->GetType());
+    const CSExpr *formalPart = association->GetFormal();
+    const CSExpr *signal = association->GetActualNameWithin();
+    if (formalPart && signal && (mode == CSModeOut || mode == CSModeBuffer))
+        return BaseTypesMatch(formalPart->GetType(), signal->GetType());
+    return 1;
+}
+
+} // namespace
+
+CSCompBinding::~CSCompBinding()
+{
+    if (generics != ownGenerics)
+        delete generics;
+    if (ports != ownPorts)
+        delete ports;
+}
+
+CSDesignUnit *CSCompInst::ConfigureComponent(CSBlockConf *conf, CSCompConf *&specification,
+                                             CSCompConf *&component, CSBlockConf *&nested)
+{
+    nested = nullptr;
+    component = conf ? conf->Lookup(this) : nullptr;
+    if (component && !component->GetInstantiatedUnit())
+        component = nullptr; // no entity aspect: the configuration does not bind
+    const CSCompConfArray *specifications = GetSymTable() ? GetSymTable()->GetCompConfs() : nullptr;
+    specification = specifications ? specifications->Lookup(this) : nullptr;
+
+    if (!component && !specification) {
+        // LRM 93 5.2.2: the entity of the component's name, in any library.
+        CSDesignUnit *unit = FindUnitElaboratingPackages(nullptr, m_component->GetNameStr());
+        if (!unit || unit->GetType() != CSUnitEntity) {
+            MsgNoEntity.PrintExpr(this, m_component->GetNameStr());
+            return nullptr;
+        }
+        return unit;
+    }
+    if (component) {
+        nested = component->GetBlockConf();
+        return component->GetInstantiatedUnit();
+    }
+    CSDesignUnit *unit = specification->GetInstantiatedUnit();
+    const char *archName = specification->GetArchName();
+    if (!unit || !archName || !*archName)
+        return unit;
+    if (unit->GetType() != CSUnitEntity) {
+        CSError::InternalError(this, __FILE__, __LINE__, "primary comp. conf. not an entity");
+        return nullptr;
+    }
+    const CString fullName = unit->GetName() + "(" + archName + ")";
+    CSLibrary *library = unit->GetLibrary();
+    CSDesignUnit *arch =
+        FindUnitElaboratingPackages(library ? library->GetName().c_str() : nullptr, fullName);
+    if (!arch)
+        MsgNoEntity.PrintExpr(this, fullName.c_str());
+    return arch;
+}
+
+void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding &binding)
+{
+    const int packages = CSLibraries::GetPackageCount();
+    CSCompConf *specification = nullptr;
+    CSCompConf *component = nullptr;
+    binding.ownGenerics = binding.generics = m_generics;
+    binding.ownPorts = binding.ports = m_ports;
+    if (m_component) {
+        binding.unit = ConfigureComponent(conf, specification, component, binding.blockConf);
+        if (!binding.unit) {
+            CString path;
+            if (upper)
+                upper->GetInstName(path);
+            if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
+                path += ":";
+            std::cerr << "\tInstance path = " << path.c_str() << CSSymbol::NameOf(GetLabel())
+                      << std::endl;
+        }
+    } else {
+        binding.unit = m_unit;
+    }
+    if (specification || component) {
+        binding.configured = 1;
+        const BindingMap map(m_component, this);
+        _CSNameConfig names(map, m_component->GetSymTable());
+        auto generics = [](const CSCompConf *c) { return c ? c->GetGenerics() : nullptr; };
+        auto ports = [](const CSCompConf *c) { return c ? c->GetPorts() : nullptr; };
+        if (CSActualParams *merged = MergeMaps(generics(specification), generics(component), names))
+            binding.generics = merged;
+        if (CSActualParams *merged = MergeMaps(ports(specification), ports(component), names))
+            binding.ports = merged;
+    }
+    CSDesignUnit *unit = binding.unit;
+    if (unit && unit->GetType() == CSUnitConfiguration) {
+        auto *configuration = static_cast<CSConfiguration *>(unit);
+        binding.blockConf = configuration->GetBlockConfig();
+        unit = configuration->GetArchitecture();
+    }
+    if (CSLibraries::GetPackageCount() != packages)
+        CSLibraries::ElaboratePackages();
+    if (!unit)
+        return;
+    if (unit->GetType() == CSUnitEntity) {
+        auto *entity = static_cast<CSEntity *>(unit);
+        CSLibrary *library = entity->GetLibrary();
+        const int before = CSLibraries::GetPackageCount();
+        unit = library ? library->GetLastCompiledArch(entity->GetName()) : nullptr;
+        if (CSLibraries::GetPackageCount() != before)
+            CSLibraries::ElaboratePackages();
+        if (!unit) {
+            // LRM 93 1.2: an entity alone describes a design entity without behaviour.
+            MsgNoArchitecture.PrintExpr(this, entity->GetName().c_str());
+            unit = new CSArchitecture(kNoneArchitecture, entity);
+            if (library)
+                library->AddUnitTmp(unit);
+        }
+    }
+    if (unit->GetType() != CSUnitArchitecture) {
+        CSError::InternalError(this, __FILE__, __LINE__, "Invalid design unit");
+        return;
+    }
+    binding.arch = static_cast<CSArchitecture *>(unit);
+}
+
+void CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitecture *arch,
+                              const CSActualParams *ports, CSRTComponent *component)
+{
+    const char *entityName = arch->GetName().c_str();
+    std::vector<bool> associated(NumPorts(arch), false);
+    for (int i = 0; ports && i < ports->GetSize(); ++i) {
+        CSActualParamBase *association = ports->GetAt(i);
+        if (!association->GetName()) {
+            CSError::InternalError(this, __FILE__, __LINE__, "No formal name?");
+            continue;
+        }
+        const CSExpr *where = association->GetActual() ? association->GetActual() : this;
+        int position = i; // associations usually follow the ports' order
+        CSSignal *port = arch->GetFormalPortByName(association->GetName(), position);
+        if (!port) {
+            MsgNoSuchPort.PrintExpr(where, association->GetName()->GetNameStr(), entityName);
+            continue;
+        }
+        // A rejected association still counts: the port is not reported as open too.
+        associated[position] = true;
+        if (!CheckMode(association, port, where))
+            continue;
+        if (!CheckType(association, port)) {
+            MsgPortTypeMismatch.PrintExpr(where, association->GetName()->GetNameStr());
+            continue;
+        }
+        ConnectPort(upper, lower, association, port, component, this);
+    }
+    for (int i = 0; i < NumPorts(arch); ++i) {
+        const CSName *port = arch->GetPorts()->GetName(i);
+        if (associated[i] || port->HasDefaultValue())
+            continue;
+        // LRM 93 1.1.1.2: an unassociated port takes its default; an unconstrained one
+        // cannot be left without bounds.
+        if (port->GetType() && port->GetType()->IsUnConstrained())
+            MsgUnconstrainedOpen.PrintExpr(this, port->GetNameStr(), entityName);
+        else if (port->GetMode() == CSModeIn)
+            MsgInputOpen.PrintExpr(this, port->GetNameStr(), entityName);
+    }
+}

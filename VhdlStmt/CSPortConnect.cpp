@@ -1,0 +1,546 @@
+// Port connections: each association of an instance's or a block's port map turned into
+// run-time links between the actual's signals in the enclosing instance (upper) and the
+// port's signals (lower): the port shows the actual's value directly, or through a
+// connection that converts it, or drives the actual as a source of it; constant actuals
+// are assigned by epilogue code. Also the generics and ports of block statements.
+#include <memory>
+#include <vector>
+
+#include "Common/CSError.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "VhdlStmt/CSBlockStmt.h"
+#include "VhdlStmt/CSCompInst.h"
+#include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSSignal.h"
+#include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSCodeSim.h"
+#include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSRTCompConn.h"
+#include "VhdlVM/CSRTCompositeIter.h"
+#include "VhdlVM/CSRTSignal.h"
+
+namespace {
+
+const CSError MsgElementCount(CSErr_Error, "CSVHE0013",
+                              "Composite port '%s' needs %d element(s), but actual contains %d "
+                              "element(s)");
+// Legal VHDL that the simulator does not support: the port is left unconnected.
+const CSError MsgLinkagePort(CSErr_Error, "CSVHE0070",
+                             "LINKAGE port '%s' is not supported: the port is left unconnected");
+const CSError MsgBlockConversion(CSErr_Error, "CSVHE0071",
+                                 "Conversion function in the port map of a block is not "
+                                 "supported: port '%s' is left unconnected");
+
+bool IsCompositeType(const CSType *type)
+{
+    return type && type->IsCompositeType();
+}
+
+// The scalar element signals of a composite signal value, in element order.
+std::vector<CSRTSignal *> ElementSignals(CSRTComposite *value)
+{
+    CSRTSignal **table = nullptr;
+    if (!value->HasSubComposites()) {
+        const int count = value->GetNumSignals(table);
+        if (count > 0)
+            return std::vector<CSRTSignal *>(table, table + count);
+    }
+    CSRTGetElementsSignal elements(value);
+    return std::vector<CSRTSignal *>(elements.m_signals.GetData(),
+                                     elements.m_signals.GetData() + elements.m_signals.GetSize());
+}
+
+// Holds a reference of a composite for the span of a connection.
+struct CompositeRef {
+    explicit CompositeRef(CSRTComposite *value) : value(value) {}
+    ~CompositeRef() { value->Deref(); }
+    CompositeRef(const CompositeRef &) = delete;
+    CompositeRef &operator=(const CompositeRef &) = delete;
+    CSRTComposite *value;
+};
+
+// Selects a code section of a record for a scope.
+class SectionScope {
+public:
+    SectionScope(CSElabInfo *record, int section)
+        : m_record(record), m_previous(record->SetCurCodeSection(section))
+    {
+    }
+    ~SectionScope() { m_record->SetCurCodeSection(m_previous); }
+    SectionScope(const SectionScope &) = delete;
+    SectionScope &operator=(const SectionScope &) = delete;
+
+private:
+    CSElabInfo *m_record;
+    int m_previous;
+};
+
+enum class Direction { In, Out };
+
+// CSEId::Done's flag that leaves the composite in the slot.
+constexpr int kKeepComposite = 0;
+
+// The connection of one association. LRM 93 1.1.1.2, 12.6.2
+class PortConnection {
+public:
+    PortConnection(CSElabInfo *upper, CSElabInfo *lower, CSActualParamBase *association,
+                   CSSignal *formal, CSRTComponent *component, CSStatement *statement)
+        : m_upper(upper), m_lower(lower), m_association(association), m_formal(formal),
+          m_component(component), m_statement(statement)
+    {
+    }
+
+    void Connect();
+
+private:
+    // ---- the pieces of the connection
+    void ConnectIn(CSExpr *actual, CSExpr *name, CSActualIParam *individual);
+    void ConnectOut(CSExpr *name, CSActualIParam *individual);
+    void InConnect(CSExpr *name, bool convert, CSRTPortFuncCall *call);
+    void OutConnect(CSExpr *name, bool convert, CSRTPortFuncCall *call);
+    void InPair(CSRTSignal *actual, CSRTSignal *formal, CSRTSignal *top, bool convert,
+                CSRTPortFuncCall *call);
+    CSRTCompConn *OutPair(CSRTSignal *actual, CSRTSignal *formal, bool convert,
+                          CSRTPortFuncCall *call);
+    void Register(CSRTCompConn *connection, const CSRTSignal *actual);
+    void AssignStatic(CSExpr *value, CSExpr *target);
+    CSRTPortFuncCall *EffectiveCall(CSExpr *actual);
+    CSRTPortFuncCall *DrivingCall(CSExpr *formalPart, CSExpr *name);
+    CArray<short, short> *CompileConversion(CSExpr *conversion, CSEId &result);
+    void ConnectIndividual(CSActualIParam *individual, Direction direction, bool report);
+    bool SupportsCalls(const CSExpr *where);
+
+    // ---- values of the upper record
+    CSRTSignal *SignalOf(CSExpr *name)
+    {
+        return CSElabInfo::GetSignalScalar(m_upper, name, m_statement);
+    }
+    std::vector<CSRTSignal *> ActualElements(CSExpr *name);
+    CSRTSignal *FormalTop() const { return CSElabInfo::GetSignalScalar(m_formal->GetEIdRef()); }
+    std::vector<CSRTSignal *> FormalElements() const
+    {
+        return ElementSignals(CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef()));
+    }
+    bool FormalIsComposite() const { return IsCompositeType(m_formal->GetType()); }
+    void ReportCounts(const CSExpr *where, const char *name, int formal, int actual)
+    {
+        MsgElementCount.PrintExpr(where ? where : m_statement, name, formal, actual);
+    }
+
+    CSElabInfo *m_upper;
+    CSElabInfo *m_lower;
+    CSActualParamBase *m_association;
+    CSSignal *m_formal;
+    CSRTComponent *m_component;
+    CSStatement *m_statement;
+};
+
+void PortConnection::Connect()
+{
+    const CSPortMode mode = m_formal->GetMode();
+    if (mode == CSModeLinkage) {
+        MsgLinkagePort.PrintExpr(m_association->GetActual() ? m_association->GetActual()
+                                                            : m_statement,
+                                 m_formal->GetNameStr());
+        return;
+    }
+    CSExpr *actual = m_association->GetActual();
+    std::unique_ptr<CSExpr> defaultCopy;
+    if (!actual) {
+        // OPEN: an input takes the default of the component port that stands for it; the
+        // entity port's own default is its initial value already.
+        const CSName *name = m_association->GetName();
+        if (mode != CSModeIn || name == m_formal || !name || !name->HasDefaultValue())
+            return;
+        if (!name->GetDefaultValue()->IsGloballyStatic()) {
+            CSError::InternalError(m_statement, __FILE__, __LINE__,
+                                   "Open input port does not have a static initial value?");
+            return;
+        }
+        defaultCopy.reset(name->GetDefaultValue()->Dup());
+        actual = defaultCopy.get();
+    }
+    CSExpr *name = defaultCopy ? nullptr : m_association->GetActualNameWithin();
+    if (actual->IsAggregate() && actual->GetType() && !actual->GetType()->IsElaborated() &&
+        !CSType::MatchType(actual->GetType(), m_formal->GetType())) {
+        CSError::InternalError(actual, __FILE__, __LINE__, "agg port type failure");
+        return;
+    }
+    auto *individual = dynamic_cast<CSActualIParam *>(m_association);
+    if (mode == CSModeIn || mode == CSModeInout)
+        ConnectIn(actual, name, individual);
+    if (mode == CSModeOut || mode == CSModeInout || mode == CSModeBuffer)
+        ConnectOut(name, individual);
+}
+
+void PortConnection::ConnectIn(CSExpr *actual, CSExpr *name, CSActualIParam *individual)
+{
+    if (actual->IsGloballyStatic()) {
+        AssignStatic(actual, nullptr);
+        return;
+    }
+    if (individual) {
+        ConnectIndividual(individual, Direction::In, true);
+        return;
+    }
+    if (!name)
+        return;
+    if (actual == name) {
+        InConnect(name, false, nullptr);
+        return;
+    }
+    if (actual->IsTypeConversion()) {
+        // A composite formal takes the converted elements as they are.
+        InConnect(name, !FormalIsComposite(), nullptr);
+        return;
+    }
+    if (!SupportsCalls(actual))
+        return;
+    CSRTPortFuncCall *call = EffectiveCall(actual);
+    m_component->AddConverter(call);
+    InConnect(name, true, call);
+}
+
+void PortConnection::ConnectOut(CSExpr *name, CSActualIParam *individual)
+{
+    if (individual) {
+        // An INOUT port reported its counts on the way in already.
+        ConnectIndividual(individual, Direction::Out, m_formal->GetMode() != CSModeInout);
+        return;
+    }
+    if (!name)
+        return;
+    CSExpr *formalPart = m_association->GetFormal();
+    if (!formalPart) {
+        OutConnect(name, false, nullptr);
+        return;
+    }
+    if (formalPart->IsTypeConversion()) {
+        OutConnect(name, true, nullptr);
+        return;
+    }
+    if (!SupportsCalls(formalPart))
+        return;
+    // The function's argument is the port of this instance, whichever declaration of the
+    // same name the analyser bound it to.
+    CSNameMapper toFormal(m_formal);
+    formalPart->Iterate(&toFormal);
+    CSRTPortFuncCall *call = DrivingCall(formalPart, name);
+    m_component->AddConverter(call);
+    OutConnect(name, true, call);
+}
+
+bool PortConnection::SupportsCalls(const CSExpr *where)
+{
+    if (m_component)
+        return true;
+    MsgBlockConversion.PrintExpr(where, m_formal->GetNameStr());
+    return false;
+}
+
+std::vector<CSRTSignal *> PortConnection::ActualElements(CSExpr *name)
+{
+    if (!IsCompositeType(name->GetType()))
+        return {SignalOf(name)};
+    CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
+    return ElementSignals(value.value);
+}
+
+void PortConnection::InConnect(CSExpr *name, bool convert, CSRTPortFuncCall *call)
+{
+    const std::vector<CSRTSignal *> actuals = ActualElements(name);
+    if (!FormalIsComposite()) {
+        CSRTSignal *formal = FormalTop();
+        for (CSRTSignal *actual : actuals)
+            InPair(actual, formal, formal, convert, call);
+        return;
+    }
+    const std::vector<CSRTSignal *> formals = FormalElements();
+    CSRTSignal *top = convert || call ? FormalTop() : nullptr;
+    if (call) {
+        // The call's composite result reaches every element through the top signal.
+        for (CSRTSignal *actual : actuals) {
+            if (!formals.empty())
+                InPair(actual, formals.front(), top, convert, call);
+        }
+        return;
+    }
+    if (formals.size() != actuals.size()) {
+        ReportCounts(name, m_formal->GetNameStr(), static_cast<int>(formals.size()),
+                     static_cast<int>(actuals.size()));
+        return;
+    }
+    for (size_t i = 0; i < formals.size(); ++i)
+        InPair(actuals[i], formals[i], top, convert, call);
+}
+
+void PortConnection::InPair(CSRTSignal *actual, CSRTSignal *formal, CSRTSignal *top, bool convert,
+                            CSRTPortFuncCall *call)
+{
+    if (!convert) {
+        // The port shows the actual's effective value as its own.
+        actual->AddInputConnection(formal);
+        return;
+    }
+    CSRTSignal *lower = top ? top : formal;
+    CSRTCompConnTypeConv *connection = call ? new CSRTCompConnFuncCall(lower, actual, 1, call)
+                                            : new CSRTCompConnTypeConv(lower, actual, 1);
+    Register(connection, actual);
+    actual->AddInputConnectionComplex(connection);
+}
+
+void PortConnection::OutConnect(CSExpr *name, bool convert, CSRTPortFuncCall *call)
+{
+    const bool formalComposite = FormalIsComposite();
+    const bool actualComposite = IsCompositeType(name->GetType());
+    if (!formalComposite && !actualComposite) {
+        OutPair(SignalOf(name), FormalTop(), convert, call);
+        return;
+    }
+    if (!formalComposite) {
+        // A scalar formal converted into a composite actual: it is the source of every
+        // element, and its upper connection the last one made.
+        CSRTSignal *formal = FormalTop();
+        for (CSRTSignal *actual : ActualElements(name)) {
+            formal->SetUpper(nullptr);
+            OutPair(actual, formal, convert, call);
+        }
+        return;
+    }
+    const std::vector<CSRTSignal *> formals = FormalElements();
+    if (!actualComposite) {
+        if (!call || formals.empty()) {
+            CSError::InternalError(m_statement, __FILE__, __LINE__, "unhandled condition");
+            return;
+        }
+        call->SetFormalComposite();
+        CSRTCompConn *connection = OutPair(SignalOf(name), formals.front(), convert, call);
+        for (size_t i = 1; i < formals.size(); ++i)
+            formals[i]->SetUpper(connection);
+        return;
+    }
+    const std::vector<CSRTSignal *> actuals = ActualElements(name);
+    if (!call) {
+        if (formals.size() != actuals.size()) {
+            ReportCounts(name, m_formal->GetNameStr(), static_cast<int>(formals.size()),
+                         static_cast<int>(actuals.size()));
+            return;
+        }
+        for (size_t i = 0; i < formals.size(); ++i)
+            OutPair(actuals[i], formals[i], convert, call);
+        return;
+    }
+    if (formals.empty())
+        return;
+    call->SetFormalComposite();
+    for (size_t i = 0; i < actuals.size(); ++i) {
+        CSRTSignal *formal = formals[i % formals.size()];
+        if (formal->GetUpperConn())
+            formal->SetUpper(nullptr);
+        OutPair(actuals[i], formal, convert, call);
+    }
+    for (size_t i = actuals.size(); i < formals.size(); ++i)
+        formals[i]->SetUpper(formals.front()->GetUpperConn());
+}
+
+CSRTCompConn *PortConnection::OutPair(CSRTSignal *actual, CSRTSignal *formal, bool convert,
+                                      CSRTPortFuncCall *call)
+{
+    CSRTCompConn *connection = nullptr;
+    if (!convert)
+        connection = new CSRTCompConn(formal, actual, 0);
+    else if (call)
+        connection = new CSRTCompConnFuncCall(formal, actual, 0, call);
+    else
+        connection = new CSRTCompConnTypeConv(formal, actual, 0);
+    Register(connection, actual);
+    actual->AddSource(formal, connection);
+    return connection;
+}
+
+void PortConnection::Register(CSRTCompConn *connection, const CSRTSignal *actual)
+{
+    // A connection onto a signal of a package: a duplicate of the upper instance makes
+    // its own from this record's list.
+    const CSName *declared = actual->GetParseName();
+    if (!declared || declared->GetEIdRef().GetUnit() != 0)
+        return;
+    CSElabInfo::AddGlobalConn(connection, m_upper);
+    m_upper->SetHasGlobalConns();
+}
+
+void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
+{
+    SectionScope epilog(m_upper, CSSection_Epilog);
+    if (m_upper != m_lower) {
+        // The epilogue of a duplicated instance reaches its own component's frame.
+        const int index = m_upper->GetComponentIndex(m_lower);
+        if (index < 0)
+            return;
+        m_upper->AddMarker(m_statement);
+        m_upper->AddCode(new CSCodeInstallComponentFrame(index));
+    }
+    // A literal aggregate typed by the declaration of the port, which is not the port of
+    // the elaborated copy: its subtype goes into this record.
+    if (auto *valueType = const_cast<CSType *>(value->GetType());
+        valueType && !valueType->IsElaborated())
+        valueType->ElaborateSafe(m_upper);
+    const CSType *type = target ? target->GetType() : m_formal->GetType();
+    if (!target && !IsCompositeType(type)) {
+        CSExpr::ExprCodeGen(value, m_upper, &m_formal->GetEIdRef(), CSModeValue);
+        return;
+    }
+    const CSEId result = CSExpr::ExprCodeGen(value, m_upper, nullptr, CSModeValue);
+    std::unique_ptr<CSNameExpr> formalName;
+    if (!target) {
+        formalName = std::make_unique<CSNameExpr>(m_formal);
+        target = formalName.get();
+    }
+    target->CodeGen(m_upper, &result, CSModeStore);
+    result.Done(m_upper, value, 0);
+}
+
+CArray<short, short> *PortConnection::CompileConversion(CSExpr *conversion, CSEId &result)
+{
+    SectionScope body(m_upper, CSSection_Body);
+    if (!m_upper->IsSectionEmpty(CSSection_Body)) {
+        CSError::InternalError(conversion, __FILE__, __LINE__,
+                               "code stream does not exist or is not empty");
+        return nullptr;
+    }
+    m_upper->AddMarker(m_statement);
+    result = conversion->CodeGen(m_upper, nullptr, CSModeValue);
+    // The slot stays the call's result: only the id is given back, the value is read and
+    // released by the connection after each run.
+    result.Done(m_upper, kKeepComposite, 0);
+    return m_upper->RestartCode();
+}
+
+CSRTPortFuncCall *PortConnection::EffectiveCall(CSExpr *actual)
+{
+    CSEId result;
+    CArray<short, short> *code = CompileConversion(actual, result);
+    return new CSRTPortFuncCall(1, code, 1, m_upper, m_lower, FormalTop(), result);
+}
+
+CSRTPortFuncCall *PortConnection::DrivingCall(CSExpr *formalPart, CSExpr *name)
+{
+    CSRTSignal *target = SignalOf(name);
+    CSEId result;
+    CArray<short, short> *code = CompileConversion(formalPart, result);
+    return new CSRTPortFuncCall(0, code, 1, m_upper, m_lower, target, result);
+}
+
+// The sub-associations of an individual association, each connecting an element or a
+// slice of the formal. LRM 93 4.3.2.2
+void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction direction, bool report)
+{
+    int total = 0;
+    if (FormalIsComposite()) {
+        CSRTComposite *value = CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef());
+        total = value->GetNumBasicElements();
+    }
+    int count = 0;
+    bool mismatch = false;
+    const CSActualParams *parts = individual->GetOrigParams();
+    for (int i = 0; parts && i < parts->GetSize(); ++i) {
+        CSActualParamBase *part = parts->GetAt(i);
+        CSExpr *formalPart = part->GetFormal();
+        CSExpr *actual = part->GetActual();
+        if (!formalPart || !actual || !formalPart->IsPrefixedExpr()) {
+            CSError::InternalError(m_statement, __FILE__, __LINE__, "bad ind. assoc");
+            continue;
+        }
+        auto *element = static_cast<CSPrefixedExpr *>(formalPart);
+        CSName *written = element->ReplaceBasePrefix(m_formal);
+        if (direction == Direction::In && actual->IsGloballyStatic()) {
+            count +=
+                IsCompositeType(element->GetType())
+                    ? CompositeRef(CSElabInfo::GetCompositeValue(m_upper, element, m_statement))
+                          .value->GetNumBasicElements()
+                    : 1;
+            AssignStatic(actual, element);
+        } else if (!IsCompositeType(element->GetType())) {
+            CSRTSignal *formal = SignalOf(element);
+            if (direction == Direction::In)
+                InPair(SignalOf(actual), formal, formal, false, nullptr);
+            else
+                OutPair(SignalOf(actual), formal, false, nullptr);
+            ++count;
+        } else {
+            const std::vector<CSRTSignal *> formals = [&] {
+                CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, element, m_statement));
+                return ElementSignals(value.value);
+            }();
+            const std::vector<CSRTSignal *> actuals = ActualElements(actual);
+            if (formals.size() != actuals.size()) {
+                if (report)
+                    ReportCounts(actual, m_formal->GetNameStr(), static_cast<int>(formals.size()),
+                                 static_cast<int>(actuals.size()));
+                mismatch = true;
+            } else {
+                for (size_t k = 0; k < formals.size(); ++k) {
+                    if (direction == Direction::In)
+                        InPair(actuals[k], formals[k], formals[k], false, nullptr);
+                    else
+                        OutPair(actuals[k], formals[k], false, nullptr);
+                }
+            }
+            count += static_cast<int>(actuals.size());
+        }
+        element->ReplaceBasePrefix(written);
+    }
+    if (report && !mismatch && count != total)
+        ReportCounts(individual->GetActual(), m_formal->GetNameStr(), total, count);
+}
+
+} // namespace
+
+void CSCompInst::ConnectPort(CSElabInfo *upper, CSElabInfo *lower, CSActualParamBase *association,
+                             CSSignal *formal, CSRTComponent *component, CSStatement *statement)
+{
+    PortConnection(upper, lower, association, formal, component, statement).Connect();
+}
+
+void CSBlockStmt::ElabInterface(CSElabInfo *info)
+{
+    ElabGenerics(info);
+    ElabPorts(info);
+}
+
+void CSBlockStmt::ElabGenerics(CSElabInfo *info)
+{
+    for (int i = 0; m_formalGenerics && i < m_formalGenerics->GetSize(); ++i) {
+        CSName *generic = m_formalGenerics->GetName(i);
+        const CSActualParamBase *association = m_generics ? m_generics->GetAssoc(generic) : nullptr;
+        CSExpr *actual = association ? association->GetActual() : nullptr;
+        if (!generic->IsElaborated()) {
+            // The generic is made with the actual as its value. LRM 93 12.2.1
+            CSExpr *copy = actual ? actual->Dup() : nullptr;
+            CSExpr *declared = copy ? generic->ReplaceDefaultValue(copy) : nullptr;
+            generic->ElaborateSafe(info);
+            if (copy)
+                delete generic->ReplaceDefaultValue(declared);
+        } else if (actual) {
+            actual->CodeGen(info, &generic->GetEIdRef(), CSModeValue);
+        }
+    }
+    info->ConsumePrologCode();
+}
+
+void CSBlockStmt::ElabPorts(CSElabInfo *info)
+{
+    for (int i = 0; m_formalPorts && i < m_formalPorts->GetSize(); ++i)
+        m_formalPorts->GetName(i)->ElaborateSafe(info);
+    info->ConsumePrologCode();
+    for (int i = 0; m_formalPorts && m_ports && i < m_formalPorts->GetSize(); ++i) {
+        CSName *port = m_formalPorts->GetName(i);
+        CSActualParamBase *association = m_ports->GetAssoc(port);
+        auto *signal = dynamic_cast<CSSignal *>(port);
+        if (association && signal)
+            CSCompInst::ConnectPort(info, info, association, signal, nullptr, this);
+    }
+    info->ConsumePrologCode();
+}

@@ -1,0 +1,90 @@
+// The self-checking designs of the regression corpus that runlist.txt names: each is
+// analysed by zorak and run by maxel with its options; it must end with status 0 after its
+// own "<name> passed" report and no other report. An entry marked "waits:<construct>" is
+// skipped, naming the construct, until elaboration builds it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MaxelTestKit.h"
+#include "TestSupport.h"
+
+namespace {
+
+std::string RegressRoot()
+{
+    return std::string(KORVAN_FIXTURES) + "/../regress";
+}
+
+struct RunEntry {
+    std::string name;
+    std::vector<std::string> options;
+    std::string waitsFor; // empty when the design runs now
+};
+
+void PrintTo(const RunEntry &entry, std::ostream *out)
+{
+    *out << entry.name;
+}
+
+std::vector<RunEntry> RunEntries()
+{
+    std::vector<RunEntry> entries;
+    std::istringstream lines(korvantest::ReadFile(RegressRoot() + "/runlist.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        RunEntry entry;
+        words >> entry.name;
+        for (std::string option; words >> option;) {
+            if (option.rfind("waits:", 0) == 0)
+                entry.waitsFor = option.substr(6);
+            else
+                entry.options.push_back(option);
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+class RegressRun : public ::testing::TestWithParam<RunEntry> {};
+
+TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
+{
+    const RunEntry &entry = GetParam();
+    if (!entry.waitsFor.empty())
+        GTEST_SKIP() << entry.name << " waits for the elaboration of " << entry.waitsFor;
+    korvantest::TempDir dir;
+    const std::string design = entry.name + ".vhd";
+    ASSERT_TRUE(korvantest::WriteFile(dir.File(design),
+                                      korvantest::ReadFile(RegressRoot() + "/" + design)));
+    const maxeltest::Run analysed =
+        maxeltest::RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", design});
+    ASSERT_EQ(analysed.status, 0) << analysed.output;
+    std::vector<std::string> args{"-s"};
+    args.insert(args.end(), entry.options.begin(), entry.options.end());
+    args.push_back(entry.name);
+    const maxeltest::Run run = maxeltest::RunIn(dir.Path(), maxeltest::MaxelPath(), args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::vector<std::string> reports;
+    // A report's first line; the lines of its place are indented.
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ' && line.rfind("Maximum Simulation Time:", 0) != 0 &&
+            line.rfind("Simulation stopped at:", 0) != 0)
+            reports.push_back(line);
+    }
+    ASSERT_EQ(reports.size(), 1u) << run.output;
+    EXPECT_EQ(reports[0].rfind("REPORT: NOTE at ", 0), 0u) << run.output;
+    EXPECT_NE(reports[0].find(": " + entry.name + " passed"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RegressRun, ::testing::ValuesIn(RunEntries()),
+                         [](const ::testing::TestParamInfo<RunEntry> &info) {
+                             return info.param.name;
+                         });
+
+} // namespace

@@ -1,0 +1,163 @@
+// Component instances of analysed designs: which unit an instance is bound to, the maps
+// its entity sees through configurations, the checks of its port associations, and the
+// links that its port connections make between the signals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AnalysedElabKit.h"
+#include "InstanceElabKit.h"
+
+namespace {
+
+using namespace elabtest;
+
+// The elaboration messages of the text ("CSVHE0010 line 77"), in order.
+std::vector<std::string> MessagesAndLines(const std::string &text)
+{
+    static const std::regex message(R"((CSVHE[0-9]+): design\.vhd: \(line ([0-9]+)\))");
+    std::vector<std::string> found;
+    for (std::sregex_iterator match(text.begin(), text.end(), message), end; match != end; ++match)
+        found.push_back((*match)[1].str() + " line " + (*match)[2].str());
+    return found;
+}
+
+std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)",
+                             const std::vector<std::string> &packages = {})
+{
+    const AnalysedRun run = ElaborateAnalysed(FixtureText(fixture), packages,
+                                              [top] { return ElaborateInstances(top); });
+    EXPECT_EQ(run.analysis, "");
+    return run.text;
+}
+
+TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
+{
+    const std::string text = ElaborateFixture("elab/instances/binding.vhd");
+    struct Case {
+        const char *code;
+        int line;
+        const char *message;
+    } cases[] = {
+        {"CSVHE0009", 76,
+         "Could not find entity/arch named 'missing'. Ignoring component "
+         "instantiation"},
+        {"CSVHE0010", 77, "No port by the name 'extra' in entity 'leaf'"},
+        {"CSVHE0012", 78,
+         "Component port 'a' of mode 'IN' does not match entity port's mode of "
+         "'INOUT'. Using mode 'INOUT'"},
+        {"CSVHE0011", 78,
+         "Component port 'b' of mode 'BUFFER' is incompatible with entity "
+         "port's mode of 'IN'"},
+        {"CSVHE0013", 79,
+         "Composite port 'v' needs 8 element(s), but actual contains 4 "
+         "element(s)"},
+        {"CSVHE0013", 80,
+         "Composite port 'v' needs 8 element(s), but actual contains 2 "
+         "element(s)"},
+        {"CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
+        {"CSVHE0014", 82,
+         "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
+         "default value"},
+        {"CSVHE0015", 82,
+         "Unconstrained port 'u' of 'open_ports' with no default value cannot "
+         "be left OPEN"},
+        {"CSVHE0017", 83,
+         "Component port 'a' type mismatch between the component and its "
+         "design unit"},
+    };
+    std::vector<std::string> expected;
+    for (const Case &c : cases) {
+        expected.push_back(std::string(c.code) + " line " + std::to_string(c.line));
+        EXPECT_NE(text.find(std::string(c.code) + ": design.vhd: (line " + std::to_string(c.line) +
+                            "): " + c.message),
+                  std::string::npos)
+            << c.code << " at " << c.line << " in\n"
+            << text;
+    }
+    // Nothing more: the port a rejected association names is not open too (no CSVHE0014
+    // for u_modes.b), a port with a default stays silent (open_ports.d), an OUT port too.
+    EXPECT_EQ(MessagesAndLines(text), expected) << text;
+
+    // The associations beside a rejected one are connected all the same, and the empty
+    // architecture standing in for a missing one has its ports connected.
+    for (const char *link :
+         {"u_extra.a shows tb.s\n", "u_extra.y -port-> tb.t\n", "u_modes.a shows tb.s\n",
+          "u_modes.a -port-> tb.s\n", "u_part.v(0) shows tb.s\n", "u_part.v(1) shows tb.t\n",
+          "u_bare.a shows tb.s\n", "u_open.o -port-> tb.t2\n"})
+        EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
+    // Nothing of u_count (the counts differ) nor of the type mismatch is connected.
+    EXPECT_EQ(text.find("u_count."), std::string::npos) << text;
+    EXPECT_EQ(text.find("u_typed."), std::string::npos) << text;
+}
+
+TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
+{
+    const std::string text = ElaborateFixture("elab/instances/configured.vhd", "cfg");
+    // By default the instance's own maps; through the specification its maps with the
+    // component's formals replaced by the instance's actuals (n => m gives the 5 of the
+    // instance); a component configuration without entity aspect leaves u_spec to the
+    // specification; with one, its unit and maps win, the specification's association of
+    // w is added, and a component port the instance leaves open leaves y open.
+    for (const char *binding : {
+             "u_default: comp(rtl) GENERIC MAP (m=>5) PORT MAP (i=>s, o=>t1, e=>OPEN)\n",
+             "u_spec: cell(rtl) GENERIC MAP (n=>5, w=>3) PORT MAP (a=>s, y=>t2)\n",
+             "u_both: cell(alt) GENERIC MAP (n=>4, w=>3) PORT MAP (a=>s, y=>OPEN)\n",
+         })
+        EXPECT_NE(text.find(binding), std::string::npos) << binding << "missing in\n" << text;
+    EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
+    for (const char *link :
+         {"u_default.o -port-> tb.t1\n", "u_spec.y -port-> tb.t2\n", "u_both.a shows tb.s\n"})
+        EXPECT_NE(text.find(link), std::string::npos) << link << "missing in\n" << text;
+    EXPECT_EQ(text.find("u_both.y"), std::string::npos) << text;
+    // The open input takes the default of the component's port.
+    EXPECT_NE(text.find("\ne = 42\n"), std::string::npos) << text;
+}
+
+TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
+{
+    const std::string text = ElaborateFixture("elab/instances/connections.vhd", "tb(a)", {"pkg"});
+    // Exactly these links, in any order: a conversion on the actual side computes the
+    // port's value, one on the formal side makes the port a source of the actual; composite
+    // ports pair their elements left to right; the constant makes none; the connection onto
+    // the package signal is registered with the record that made it.
+    std::vector<std::string> links;
+    static const std::regex link(R"(^\w+\.\S+ (-\w+->|shows|=\w+=>) .*$)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, link))
+            links.push_back(line);
+    }
+    std::sort(links.begin(), links.end());
+    const std::vector<std::string> expected = {
+        "tb.b =funccall=> u.fi",     "tb.p shows tb.b",
+        "tb.q -port-> tb.qi",        "tb.r =typeconv=> u.ri",
+        "u.fo -funccall-> tb.n",     "u.g -port-> *global*.common global of tb",
+        "u.ro -typeconv-> tb.r2",    "u.vi(0) shows tb.bv(3)",
+        "u.vi(1) shows tb.bv(2)",    "u.vi(2) shows tb.bv(1)",
+        "u.vi(3) shows tb.bv(0)",    "u.vo(1) -port-> tb.bv2(2)",
+        "u.vo(2) -port-> tb.bv2(1)", "u.w(0) -port-> tb.x0",
+        "u.w(1) -port-> tb.x1",
+    };
+    EXPECT_EQ(links, expected) << text;
+    // The constant reaches the port through the epilogue, the block's generic its actual.
+    EXPECT_NE(text.find("\nk = 1010\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ngw = 4\n"), std::string::npos) << text;
+    // LINKAGE ports and conversion functions in the port map of a block are legal VHDL that
+    // is not supported: counted errors, not internal ones.
+    EXPECT_EQ(MessagesAndLines(text),
+              (std::vector<std::string>{"CSVHE0070 line 58", "CSVHE0071 line 63"}))
+        << text;
+    EXPECT_NE(text.find("LINKAGE port 'l' is not supported: the port is left unconnected"),
+              std::string::npos);
+    EXPECT_NE(text.find("Conversion function in the port map of a block is not supported: port "
+                        "'c' is left unconnected"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Internal"), std::string::npos) << text;
+}
+
+} // namespace
