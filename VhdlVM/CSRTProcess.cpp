@@ -332,7 +332,10 @@ int CSRTGuardProcess::Eval()
 void CSRTGuardProcess::Finalize()
 {
     CSLWArray<CSRTSignal *, 0> &signals = GetSensitivityList();
-    for (int i = signals.GetSize() - 1; i >= 0; --i)
+    for (int i = signals.GetSize() - 1; i >= 0; --i) {
+        // From now on activity on the signal schedules the guard's evaluation.
+        signals[i]->AttachGuard(m_pGuardSignal, this);
         signals[i]->RemoveProcessRaw(GetId());
+    }
     signals.SetSize(0);
 }

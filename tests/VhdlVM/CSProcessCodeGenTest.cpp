@@ -83,6 +83,97 @@ int CountOf(const std::string &text, const std::string &pattern)
         std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
+// A process with WAIT statements toggling a clock, a sensitivity-list process counting its
+// rising edges, a WAIT process without assignments counting them in a variable, a
+// postponed process, and S'DELAYED(5 ns) sampled every nanosecond.
+const char kClockedDesign[] = R"(
+entity top is
+end entity;
+architecture a of top is
+    signal clk : bit := '0';
+    signal count : integer := 0;
+    signal late : integer := 0;
+    signal s : bit := '0';
+    signal trace : bit_vector(0 to 19);
+    signal mirror : bit;
+    signal slow : integer;
+begin
+    mirror <= clk;
+    slow <= transport count after 3 ns;
+    clock : process
+    begin
+        wait for 5 ns;
+        clk <= not clk;
+    end process;
+    counter : process (clk)
+    begin
+        if clk = '1' then
+            count <= count + 1;
+        end if;
+    end process;
+    watch : process
+        variable ticks : integer := 0;
+    begin
+        wait until clk = '1';
+        ticks := ticks + 1;
+    end process;
+    after_all : postponed process (count)
+    begin
+        late <= count * 10;
+    end process;
+    stimulus : process
+    begin
+        wait for 3500 ps;
+        s <= '1';
+        wait for 4 ns;
+        s <= '0';
+        wait;
+    end process;
+    sample : process
+        variable v : bit_vector(0 to 19);
+    begin
+        for i in 0 to 19 loop
+            wait for 1 ns;
+            v(i) := s'delayed(5 ns);
+        end loop;
+        trace <= v;
+        wait;
+    end process;
+end architecture;
+)";
+
+TEST(CSProcessCodeGen, ProcessesRunOnTheKernel)
+{
+    const std::string text = Elaborate(kClockedDesign, 52);
+    const std::string objects = Section(text, "objects");
+    // Rising edges at 5, 15, 25, 35 and 45 ns.
+    EXPECT_EQ(DumpedValue(objects, "count"), "5") << text;
+    EXPECT_EQ(DumpedValue(objects, "clk"), "0") << text;
+    EXPECT_EQ(DumpedValue(objects, "ticks"), "5") << text;
+    // Wires: a copy of clk, and count 3 ns later (the fifth edge's count came at 45 ns).
+    EXPECT_EQ(DumpedValue(objects, "mirror"), "0") << text;
+    EXPECT_EQ(DumpedValue(objects, "slow"), "5") << text;
+    EXPECT_EQ(DumpedValue(objects, "late"), "50") << text;
+    // s is '1' from 3.5 to 7.5 ns, so s'DELAYED(5 ns) from 8.5 to 12.5 ns: the samples at
+    // 9, 10, 11 and 12 ns.
+    EXPECT_EQ(DumpedValue(objects, "trace"), "00000000111100000000") << text;
+}
+
+TEST(CSProcessCodeGen, ProcessKindsAndMarks)
+{
+    const std::string kinds = Section(Elaborate(kClockedDesign, 0), "processes");
+    // The process driving S'DELAYED comes first: a transport wire.
+    EXPECT_EQ(kinds, "CSRTSimpleWireWithDelay<CSRTDriver4, 0, 1>\n"
+                     "CSRTSimpleWireProcess<CSRTDriver4, 0>\n"
+                     "CSRTSimpleWireWithDelay<CSRTDriver4, 1, 1>\n"
+                     "CSRTDynProcess dyn\n"
+                     "CSRTProcess\n"
+                     "CSRTDynProcess dyn\n"
+                     "CSRTProcess postponed\n"
+                     "CSRTDynProcess dyn\n"
+                     "CSRTDynProcess dyn\n");
+}
+
 // Prologs: a sensitivity-list process without drivers still gets 952 and its sensitivity;
 // a WAIT process without assignments gets none; drivers by longest static prefix (v(3)
 // and v give one entry v, r.a and r.b two) and by the class of their values.
@@ -112,6 +203,14 @@ begin
         wait on s;
         n := n + 1;
     end process;
+    drive : process (s)
+    begin
+        v(3) <= s;
+        v <= "0101";
+        r.a <= 1;
+        r.b <= 2.0;
+        t <= 5 ns;
+    end process;
 end architecture;
 )",
                                        0);
@@ -130,7 +229,7 @@ architecture a of top is
         a : integer;
         b : real;
     end record;
-    signal b0, b1, b2, b3, b4, b5 : bit;
+    signal b0, b1, b2, b3, b4, b5, b6 : bit;
     signal i0, i1, i2 : integer;
     signal t0, t1 : time;
     signal r0, r1 : real;
@@ -147,6 +246,11 @@ begin
     p1 <= transport p0 after 1 ns;
     b3 <= v0(2);
     i2 <= p0.a after 1 ns;
+    b2 <= reject 1 ns inertial b0 after 2 ns;
+    b4 <= b0 and b1;
+    v2 <= big(0 to 3);
+    b6 <= b0 after t0;
+    v3 <= low;
     postponed b5 <= b0;
 end architecture;
 )",
@@ -159,7 +263,35 @@ end architecture;
                                           "CSRTRecordWireWDelayT\n"
                                           "CSRTSimpleWireProcess<CSRTDriver4, 0>\n"
                                           "CSRTSimpleWireWithDelay<CSRTDriver4, 1, 0>\n"
+                                          // REJECT, an expression, a slice, a delay that
+                                          // is no literal, a part of a larger array
+                                          "CSRTProcess\n"
+                                          "CSRTProcess\n"
+                                          "CSRTProcess\n"
+                                          "CSRTProcess\n"
+                                          "CSRTProcess\n"
                                           "CSRTSimpleWireProcess<CSRTDriver4, 0> postponed\n")
+        << text;
+}
+
+// A wire onto a signal of a narrower subtype checks the values it drives there.
+TEST(CSProcessCodeGen, WireChecksTheTargetSubtype)
+{
+    const std::string text = Elaborate(R"(
+entity top is
+end entity;
+architecture a of top is
+    signal i : integer := 3;
+    signal n : natural;
+begin
+    n <= i;
+    i <= -1 after 2 ns;
+end architecture;
+)",
+                                       5);
+    EXPECT_NE(text.find("Error: CSSIM0044: design.vhd: (line 6): Value -1 is out of range (0 TO "
+                        "2147483647) for identifier 'n'"),
+              std::string::npos)
         << text;
 }
 
@@ -174,11 +306,14 @@ architecture a of top is
     signal q : bit;
     signal k : integer;
 begin
+    s <= '1' after 2 ns;
     watched : block (s = '1' and t = '0')
     begin
+        q <= guarded '1';
     end block;
     fixed : block (true)
     begin
+        k <= guarded 7;
     end block;
 end architecture;
 )",
@@ -189,6 +324,36 @@ end architecture;
     EXPECT_EQ(CountOf(watched, "(^|\n)AddSens "), 2) << prologs;
     EXPECT_EQ(PrologOf(prologs, "fixed guard"), "missing") << prologs;
     EXPECT_EQ(CountOf(Section(text, "processes"), "CSRTGuardProcess guard"), 2) << text;
+    // The guarded assignments follow their guards.
+    const std::string objects = Section(text, "objects");
+    EXPECT_EQ(DumpedValue(objects, "q"), "1") << text;
+    EXPECT_EQ(DumpedValue(objects, "k"), "7") << text;
+}
+
+// A conditional assignment is one statement: one marker, and with literal values one
+// conditional drive; a selected assignment carries one marker too.
+TEST(CSProcessCodeGen, ConcurrentAssignmentsCarryOneMarker)
+{
+    const std::string text = Elaborate(R"(
+entity top is
+end entity;
+architecture a of top is
+    signal c, x, y : bit;
+    signal n : integer;
+begin
+    x <= '1' when c = '1' else '0';
+    with n select
+        y <= '1' when 1 | 2,
+             c when 3,
+             '0' when others;
+end architecture;
+)",
+                                       0, {0, 1});
+    const std::string conditional = Section(text, "code 0");
+    EXPECT_EQ(CountOf(conditional, "(^|\n)Marker"), 1) << conditional;
+    EXPECT_EQ(CountOf(conditional, "(^|\n)SelectDriveInt"), 1) << conditional;
+    const std::string selected = Section(text, "code 1");
+    EXPECT_EQ(CountOf(selected, "(^|\n)Marker"), 1) << selected;
 }
 
 } // namespace
