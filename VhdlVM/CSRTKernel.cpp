@@ -213,10 +213,13 @@ void CSRTProgressThread()
             CString text = CSRTKernel::GetFormattedTime(time, 0);
             text.AppendFormat("+%d", delta);
             const int length = text.GetLength() + 6;
-            std::cerr << "Time: " << text.c_str();
+            // One write: the simulation thread's reports go to the same terminal or pipe,
+            // and a line written piece by piece would be cut by them.
+            std::string line = std::string("Time: ") + text.c_str();
             if (lastLength > length)
-                std::cerr << std::string(static_cast<size_t>(lastLength - length), ' ');
-            std::cerr << '\r' << std::flush;
+                line.append(static_cast<size_t>(lastLength - length), ' ');
+            line += '\r';
+            std::cerr << line << std::flush;
             lastLength = length;
         }
         WaitWhileRunning(display, std::chrono::milliseconds(800));
