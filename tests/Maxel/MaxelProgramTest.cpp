@@ -336,4 +336,24 @@ TEST_F(MaxelTopUnit, AnSdfRequestStopsTheRunBeforeTheDesignIsRead)
               "2 error(s) occurred, Aborting simulation...\n");
 }
 
+// The counter of examples/counter in an empty folder, as a designer runs it: analysed, then
+// simulated for 200 ns with the list of tb.do. The golden list was checked by hand: reset at
+// the first delta, counting from the edge at 25 ns, held at 7 while enable is low (86 to
+// 116 ns), 15 at the edge at 195 ns.
+TEST(MaxelCounterRun, TheTestbenchListEqualsGolden)
+{
+    const std::string example = KORVAN_FIXTURES "/../../examples/counter/";
+    korvantest::TempDir dir;
+    for (const char *file : {"counter.vhd", "counter_tb.vhd", "tb.do"})
+        ASSERT_TRUE(korvantest::WriteFile(dir.File(file), korvantest::ReadFile(example + file)));
+    const maxeltest::Run analysed =
+        RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", "counter.vhd", "counter_tb.vhd"});
+    ASSERT_EQ(analysed.status, 0) << analysed.output;
+    const maxeltest::Run run =
+        RunIn(dir.Path(), MaxelPath(), {"-t", "200ns", "-do", "tb.do", "-list", "out.lst", "tb"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    korvantest::ExpectGolden(korvantest::ReadFile(dir.File("out.lst")),
+                             KORVAN_FIXTURES "/Maxel/counter_out.lst");
+}
+
 } // namespace
