@@ -98,11 +98,12 @@ TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
 TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
 {
     const std::string text = ElaborateFixture("elab/instances/configured.vhd", "cfg");
-    // By default the instance's own maps; through the specification its maps with the
-    // component's formals replaced by the instance's actuals (n => m gives the 5 of the
-    // instance); a component configuration without entity aspect leaves u_spec to the
-    // specification; with one, its unit and maps win, the specification's association of
-    // w is added, and a component port the instance leaves open leaves y open.
+    // By default the instance's own maps; bound by a configuration specification, that
+    // binding's maps with the component's formals replaced by the instance's actuals
+    // (n => m gives the 5 of the instance); a component configuration without entity aspect
+    // leaves u_spec to the configuration specification; with one, its unit and maps win,
+    // the configuration specification's association of w is added, and a component port
+    // the instance leaves open leaves y open.
     for (const char *binding : {
              "u_default: comp(rtl) GENERIC MAP (m=>5) PORT MAP (i=>s, o=>t1, e=>OPEN)\n",
              "u_spec: cell(rtl) GENERIC MAP (n=>5, w=>3) PORT MAP (a=>s, y=>t2)\n",

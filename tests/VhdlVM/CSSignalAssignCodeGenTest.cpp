@@ -42,27 +42,14 @@ using elabtest::ElaborateAnalysed;
 
 constexpr const char *kFixture = "elab/signal_assignments.vhd";
 
-// The code of the current section of record, one instruction a line, pointer operands as
-// "p*"; the section is emptied.
+// The code of the current section of record as CodeListing gives it; the section is emptied.
 std::string TakeListing(CSElabInfo *record)
 {
     record->GenCode();
     CArray<short, short> &code = *record->GetCodeForCurSection();
-    std::string text = elabtest::Instructions(code.GetData(), code.GetSize() - 1);
+    std::string text = elabtest::CodeListing(code.GetData(), code.GetSize() - 1);
     code.RemoveAll();
-    std::string result;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        for (size_t at = line.find(" p"); at != std::string::npos; at = line.find(" p", at + 1)) {
-            size_t end = at + 2;
-            while (end < line.size() && isdigit(static_cast<unsigned char>(line[end])))
-                ++end;
-            if (end > at + 2)
-                line.replace(at + 2, end - at - 2, "*");
-        }
-        result += line + "\n";
-    }
-    return result;
+    return text;
 }
 
 void GenerateStatements(CSStatementArray *statements, CSElabInfo *record)
@@ -506,8 +493,9 @@ TEST_F(CSSignalAssignCodeGen, WithoutTheIfOptimisationEveryIfBranches)
         const std::string opcodes = Opcodes(section);
         EXPECT_EQ(opcodes.find("Select"), std::string::npos) << name << "\n" << section;
         EXPECT_EQ(opcodes.find("Cond"), std::string::npos) << name << "\n" << section;
-        if (name.compare(0, 3, "if_") == 0 || name.compare(0, 4, "pick") == 0 || name == "leave")
+        if (name.compare(0, 3, "if_") == 0 || name.compare(0, 4, "pick") == 0 || name == "leave") {
             EXPECT_NE(opcodes.find("JumpZ"), std::string::npos) << name << "\n" << section;
+        }
     }
     // The assignments that are not in an IF are generated alike.
     for (const char *process : {"positive_delay", "three_elements", "null_slice", "calls"})
