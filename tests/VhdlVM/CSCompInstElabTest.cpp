@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AnalysedElabKit.h"
+#include "BindingCases.h"
 #include "InstanceElabKit.h"
 
 namespace {
@@ -38,45 +39,11 @@ std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)",
 TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
 {
     const std::string text = ElaborateFixture("elab/instances/binding.vhd");
-    struct Case {
-        const char *code;
-        int line;
-        const char *message;
-    } cases[] = {
-        {"CSVHE0009", 76,
-         "Could not find entity/arch named 'missing'. Ignoring component "
-         "instantiation"},
-        {"CSVHE0010", 77, "No port by the name 'extra' in entity 'leaf'"},
-        {"CSVHE0012", 78,
-         "Component port 'a' of mode 'IN' does not match entity port's mode of "
-         "'INOUT'. Using mode 'INOUT'"},
-        {"CSVHE0011", 78,
-         "Component port 'b' of mode 'BUFFER' is incompatible with entity "
-         "port's mode of 'IN'"},
-        {"CSVHE0013", 79,
-         "Composite port 'v' needs 8 element(s), but actual contains 4 "
-         "element(s)"},
-        {"CSVHE0013", 80,
-         "Composite port 'v' needs 8 element(s), but actual contains 2 "
-         "element(s)"},
-        {"CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
-        {"CSVHE0014", 82,
-         "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
-         "default value"},
-        {"CSVHE0015", 82,
-         "Unconstrained port 'u' of 'open_ports' with no default value cannot "
-         "be left OPEN"},
-        {"CSVHE0017", 83,
-         "Component port 'a' type mismatch between the component and its "
-         "design unit"},
-    };
     std::vector<std::string> expected;
-    for (const Case &c : cases) {
-        expected.push_back(std::string(c.code) + " line " + std::to_string(c.line));
-        EXPECT_NE(text.find(std::string(c.code) + ": design.vhd: (line " + std::to_string(c.line) +
-                            "): " + c.message),
-                  std::string::npos)
-            << c.code << " at " << c.line << " in\n"
+    for (const bindingtest::BindingMessage &m : bindingtest::BindingMessages()) {
+        expected.push_back(std::string(m.code) + " line " + std::to_string(m.line));
+        EXPECT_NE(text.find(bindingtest::Located(m)), std::string::npos)
+            << m.code << " at " << m.line << " in\n"
             << text;
     }
     // Nothing more: the port a rejected association names is not open too (no CSVHE0014
