@@ -3,10 +3,12 @@
 // duplication), what the copies compute, and the binding messages of the instances.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BindingCases.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"
 
@@ -112,6 +114,51 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
             EXPECT_EQ(LastValues(korvantest::ReadFile(dir.File("out.lst"))), c.values);
         }
     }
+}
+
+// The report lines of the elaboration that carry a code ("CSVHE0010 line 77"), in order.
+std::vector<std::string> CodesAndLines(const std::string &output)
+{
+    static const std::regex report(R"((CSVHE[0-9]+): design\.vhd: \(line ([0-9]+)\))");
+    std::vector<std::string> found;
+    for (std::sregex_iterator match(output.begin(), output.end(), report), end; match != end;
+         ++match)
+        found.push_back((*match)[1].str() + " line " + (*match)[2].str());
+    return found;
+}
+
+// The binding table of the elaboration tests, now from the simulator: each message exactly,
+// at its instance, in the order of the instances, and the run refused for the errors.
+TEST(MaxelBinding, EachBindingFaultIsReportedAtItsInstanceAndTheRunIsRefused)
+{
+    AnalysedFixture design("elab/instances/binding.vhd");
+    ASSERT_EQ(design.Problem(), "");
+    const maxeltest::Run run = RunIn(design.Dir().Path(), MaxelPath(), {"-s", "-t", "1ns", "tb"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::vector<std::string> expected;
+    for (const bindingtest::BindingMessage &m : bindingtest::BindingMessages()) {
+        // The key of open_ports' copy reports its unconstrained port without value at the
+        // port's declaration, before the instance's own check.
+        if (std::string(m.code) == "CSVHE0014")
+            expected.push_back("CSVHE0000 line 28");
+        expected.push_back(std::string(m.code) + " line " + std::to_string(m.line));
+        EXPECT_NE(run.output.find(bindingtest::Located(m) + "\n"), std::string::npos)
+            << m.code << " at " << m.line << " in\n"
+            << run.output;
+    }
+    // No CSVHE0014 for u_modes.b, whose association CSVHE0011 rejected.
+    EXPECT_EQ(CodesAndLines(run.output), expected) << run.output;
+    EXPECT_NE(run.output.find("Error: CSVHE0000: design.vhd: (line 28): Generic/Port 'u' must "
+                              "be associated since it is of an unconstrained type without a "
+                              "default value\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\tInstance path = :tb(a):u_missing\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("7 error(s) occurred, Aborting simulation...\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Simulation stopped"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 namespace bindingtest {
 
 struct BindingMessage {
+    const char *severity; // "Warning" or "Error"
     const char *code;
     int line;
     const char *text;
@@ -18,41 +19,41 @@ struct BindingMessage {
 inline const std::vector<BindingMessage> &BindingMessages()
 {
     static const std::vector<BindingMessage> messages = {
-        {"CSVHE0009", 76,
+        {"Warning", "CSVHE0009", 76,
          "Could not find entity/arch named 'missing'. Ignoring component "
          "instantiation"},
-        {"CSVHE0010", 77, "No port by the name 'extra' in entity 'leaf'"},
-        {"CSVHE0012", 78,
+        {"Error", "CSVHE0010", 77, "No port by the name 'extra' in entity 'leaf'"},
+        {"Warning", "CSVHE0012", 78,
          "Component port 'a' of mode 'IN' does not match entity port's mode of "
          "'INOUT'. Using mode 'INOUT'"},
-        {"CSVHE0011", 78,
+        {"Error", "CSVHE0011", 78,
          "Component port 'b' of mode 'BUFFER' is incompatible with entity "
          "port's mode of 'IN'"},
-        {"CSVHE0013", 79,
+        {"Error", "CSVHE0013", 79,
          "Composite port 'v' needs 8 element(s), but actual contains 4 "
          "element(s)"},
-        {"CSVHE0013", 80,
+        {"Error", "CSVHE0013", 80,
          "Composite port 'v' needs 8 element(s), but actual contains 2 "
          "element(s)"},
-        {"CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
-        {"CSVHE0014", 82,
+        {"Warning", "CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
+        {"Warning", "CSVHE0014", 82,
          "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
          "default value"},
-        {"CSVHE0015", 82,
+        {"Error", "CSVHE0015", 82,
          "Unconstrained port 'u' of 'open_ports' with no default value cannot "
          "be left OPEN"},
-        {"CSVHE0017", 83,
+        {"Error", "CSVHE0017", 83,
          "Component port 'a' type mismatch between the component and its "
          "design unit"},
     };
     return messages;
 }
 
-// "<code>: design.vhd: (line <line>): <text>", as the report shows it after its severity.
+// "<severity>: <code>: design.vhd: (line <line>): <text>", as the report shows it.
 inline std::string Located(const BindingMessage &message)
 {
-    return std::string(message.code) + ": design.vhd: (line " + std::to_string(message.line) +
-           "): " + message.text;
+    return std::string(message.severity) + ": " + message.code + ": design.vhd: (line " +
+           std::to_string(message.line) + "): " + message.text;
 }
 
 } // namespace bindingtest
