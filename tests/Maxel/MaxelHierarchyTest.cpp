@@ -91,8 +91,7 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         {"files", "s1 s2", 0, "0 +0 4 4"},
         // rec(n) holds two rec(n - 1) down to n = 0: the second of each pair is a
         // duplicate of the first, at every level with n > 0 (n = 4, 3, 2, 1).
-        {"tree", "s1 u1/l u1/r u1/g/u2/l u1/g/u2/g/u1/r", 4,
-         "0 +0 4 3 3 2 1"},
+        {"tree", "s1 u1/l u1/r u1/g/u2/l u1/g/u2/g/u1/r", 4, "0 +0 4 3 3 2 1"},
     };
     AnalysedFixture design("Maxel/sharing.vhd");
     ASSERT_EQ(design.Problem(), "");
@@ -102,8 +101,8 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
                                           std::string("add list ") + c.signals + "\n"));
         for (const bool neverShare : {false, true}) {
             SCOPED_TRACE(std::string(c.top) + (neverShare ? " never sharing" : " sharing"));
-            std::vector<std::string> args{"-s", "-.d2", "-t", "1ns", "-do", "list.do",
-                                          "-list", "out.lst"};
+            std::vector<std::string> args{"-s",  "-.d2",    "-t",    "1ns",
+                                          "-do", "list.do", "-list", "out.lst"};
             if (neverShare)
                 args.push_back("-.ns");
             args.push_back(c.top);
@@ -155,8 +154,7 @@ TEST(MaxelBinding, EachBindingFaultIsReportedAtItsInstanceAndTheRunIsRefused)
         << run.output;
     EXPECT_NE(run.output.find("\tInstance path = :tb(a):u_missing\n"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("7 error(s) occurred, Aborting simulation...\n"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("7 error(s) occurred, Aborting simulation...\n"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Simulation stopped"), std::string::npos) << run.output;
 }

@@ -35,7 +35,8 @@ inline const std::vector<BindingMessage> &BindingMessages()
         {"Error", "CSVHE0013", 80,
          "Composite port 'v' needs 8 element(s), but actual contains 2 "
          "element(s)"},
-        {"Warning", "CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
+        {"Warning", "CSVHE0022", 81,
+         "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
         {"Warning", "CSVHE0014", 82,
          "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
          "default value"},

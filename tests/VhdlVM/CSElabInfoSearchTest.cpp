@@ -179,9 +179,9 @@ TEST(CSElabInfoSearch, PathsNameSignalsVariablesAndRegionsOfTheHierarchy)
     std::vector<SearchCase> searches;
     for (const Case &c : cases)
         searches.push_back(c.search);
-    const AnalysedRun run = ElaborateAnalysedTop(FixtureText("elab/hierarchy_search.vhd"),
-                                                 {"tb(behav)", {}, {}},
-                                                 [&searches] { return RunCases(searches); });
+    const AnalysedRun run =
+        ElaborateAnalysedTop(FixtureText("elab/hierarchy_search.vhd"), {"tb(behav)", {}, {}},
+                             [&searches] { return RunCases(searches); });
     ASSERT_EQ(run.analysis, "");
     const std::vector<std::string> results = ResultsOf(run.text);
     ASSERT_EQ(results.size(), cases.size()) << run.text;

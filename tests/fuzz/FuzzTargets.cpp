@@ -450,6 +450,27 @@ void TearDown()
     ScratchDirectory().clear();
 }
 
+void EndInput(const std::string &shown, const std::string &fault)
+{
+    if (std::getenv("KORVAN_FUZZ_SHOW"))
+        std::fprintf(stderr, "%s%s", shown.c_str(), fault.c_str());
+    if (!fault.empty()) {
+        std::fputs(fault.c_str(), stderr);
+        std::abort();
+    }
+}
+
+CapturedStandardStreams::CapturedStandardStreams()
+    : m_errors(std::cerr.rdbuf(m_text.rdbuf())), m_output(std::cout.rdbuf(m_text.rdbuf()))
+{
+}
+
+CapturedStandardStreams::~CapturedStandardStreams()
+{
+    std::cerr.rdbuf(m_errors);
+    std::cout.rdbuf(m_output);
+}
+
 std::vector<std::string> SplitParts(const std::string &input)
 {
     std::vector<std::string> parts;

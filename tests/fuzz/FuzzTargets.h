@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,26 @@ private:
 // Empties the current directory.
 void RemoveScratchContents();
 std::string ReadWholeFile(const std::string &path);
+
+// The end of an input of a libFuzzer program: shown and fault printed on standard error
+// when KORVAN_FUZZ_SHOW is set; a fault printed and the fuzzer stopped.
+void EndInput(const std::string &shown, const std::string &fault);
+
+// Standard output and standard error taken for the life of the object: what a reader
+// writes there outside its reports.
+class CapturedStandardStreams {
+public:
+    CapturedStandardStreams();
+    ~CapturedStandardStreams();
+    CapturedStandardStreams(const CapturedStandardStreams &) = delete;
+    CapturedStandardStreams &operator=(const CapturedStandardStreams &) = delete;
+    std::string Text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf *m_errors;
+    std::streambuf *m_output;
+};
 
 // The parts of a library input: the catalogue, then one archive per catalogue entry.
 std::vector<std::string> SplitParts(const std::string &input);

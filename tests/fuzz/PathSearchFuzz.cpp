@@ -6,7 +6,6 @@
 // without signal or with a path that is not absolute stops the fuzzer.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -104,38 +103,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The names as a command's text: up to the first NUL.
     const std::string names(reinterpret_cast<const char *>(data), size);
     std::ostringstream reports;
-    std::ostringstream stray;
-    std::streambuf *const errors = std::cerr.rdbuf(stray.rdbuf());
-    std::streambuf *const output = std::cout.rdbuf(stray.rdbuf());
-    CSError::InstallStream(&reports);
     std::string fault;
-    try {
-        for (const int allowVariables : {0, 1}) {
-            CheckingFilter fromTop(allowVariables);
-            g_top->FindSignals(fromTop, names.c_str(), "s.do", 1, 0);
-            CheckingFilter fromU1(allowVariables);
-            g_u1->FindSignals(fromU1, names.c_str(), "s.do", 1, 1);
-            fault += fromTop.Fault() + fromU1.Fault();
+    std::string stray;
+    {
+        korvanfuzz::CapturedStandardStreams captured;
+        CSError::InstallStream(&reports);
+        try {
+            for (const int allowVariables : {0, 1}) {
+                CheckingFilter fromTop(allowVariables);
+                g_top->FindSignals(fromTop, names.c_str(), "s.do", 1, 0);
+                CheckingFilter fromU1(allowVariables);
+                g_u1->FindSignals(fromU1, names.c_str(), "s.do", 1, 1);
+                fault += fromTop.Fault() + fromU1.Fault();
+            }
+        } catch (const std::exception &e) {
+            fault += std::string("exception: ") + e.what() + "\n";
+        } catch (...) {
+            fault += "exit or unknown exception\n";
         }
-    } catch (const std::exception &e) {
-        fault += std::string("exception: ") + e.what() + "\n";
-    } catch (...) {
-        fault += "exit or unknown exception\n";
+        CSError::UnInstallStream();
+        stray = captured.Text();
     }
-    CSError::UnInstallStream();
-    std::cerr.rdbuf(errors);
-    std::cout.rdbuf(output);
     if (CSError::ErrorCount != 0)
         fault += "an error was counted\n";
     CSError::ClearErrors();
     fault += BadReports(reports.str());
-    if (!stray.str().empty())
-        fault += "written outside the reports: " + stray.str() + "\n";
-    if (std::getenv("KORVAN_FUZZ_SHOW"))
-        std::fprintf(stderr, "%s%s", reports.str().c_str(), fault.c_str());
-    if (!fault.empty()) {
-        std::fputs(fault.c_str(), stderr);
-        std::abort();
-    }
+    if (!stray.empty())
+        fault += "written outside the reports: " + stray + "\n";
+    korvanfuzz::EndInput(reports.str(), fault);
     return 0;
 }
