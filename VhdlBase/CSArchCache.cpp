@@ -42,6 +42,9 @@ const CSError MsgTypeMismatch(CSErr_Error, "CSVHE0016",
                               "design unit");
 
 constexpr uint32_t kHashMask = 0x7FFFFFFF;
+// From this many generic associations on, the associations of a key are found through a
+// table instead of a search from the last.
+constexpr int kAssocTableFrom = 7;
 
 // The frame slot of an interface object in a record made from the interface record (a key
 // or a copy's record): the unit of its id among the record's units, whoever owns the unit
@@ -107,29 +110,31 @@ bool SameComposite(const CSRTComposite *a, const CSRTComposite *b, bool unconstr
     return !content || a->EqualTo(b);
 }
 
-// The associations of an instance's generic map by formal name, the later of two winning.
-// By name, not by symbol: in a copy of an architecture that instantiates its own entity
-// (a recursive design), the copy's interface and the formals of its instance's map are
-// copies made apart from the interface the instance binds.
+// The associations of an instance's generic map by formal, the later of two winning, when
+// the map is long; a short map is searched from the last association.
 class AssociationFinder {
 public:
-    explicit AssociationFinder(const CSActualParams *map)
+    explicit AssociationFinder(const CSActualParams *map) : m_map(map)
     {
-        for (int i = 0; map && i < map->GetSize(); ++i) {
-            if (const CSName *formal = map->GetAt(i)->GetName())
-                m_table[formal->GetNameStr()] = map->GetAt(i);
-        }
+        if (!map || map->GetSize() < kAssocTableFrom)
+            return;
+        for (int i = 0; i < map->GetSize(); ++i)
+            m_table[map->GetAt(i)->GetName()] = map->GetAt(i);
     }
 
-    // Interned names compare by pointer.
     CSActualParamBase *Find(const CSName *formal) const
     {
-        auto found = m_table.find(formal->GetNameStr());
+        if (!m_map)
+            return nullptr;
+        if (m_map->GetSize() < kAssocTableFrom)
+            return m_map->GetAssoc(formal);
+        auto found = m_table.find(formal);
         return found == m_table.end() ? nullptr : found->second;
     }
 
 private:
-    std::unordered_map<const char *, CSActualParamBase *> m_table;
+    const CSActualParams *m_map;
+    std::unordered_map<const CSName *, CSActualParamBase *> m_table;
 };
 
 // The component's formal that corresponds to the entity's formal: of the same name in the
@@ -140,8 +145,6 @@ CSName *ComponentFormal(const CSFormalParams *formals, CSName *entityFormal)
     return formal ? formal : entityFormal;
 }
 
-// The value of one generic or unconstrained port in the key's record, generated into its
-// prolog.
 // Copies an actual with every name of a generic of the enclosing architecture replaced by
 // the literal that its specialisation made the generic's value. In a recursive design the
 // enclosing copy's generics and the formals being bound lie in one interface unit, so code
@@ -154,8 +157,8 @@ public:
     {
     }
 
-    // A copy of value to bind in its place, owned by this object; value itself when none of
-    // the enclosing generics appears in it.
+    // A copy of value to bind in its place, owned by this object; value itself when the
+    // enclosing architecture has no generics.
     CSExpr *Substituted(CSExpr *value)
     {
         if (!m_generics || m_generics->GetSize() == 0)
@@ -194,6 +197,8 @@ private:
     std::vector<std::unique_ptr<CSExpr>> m_copies; // bound code may refer to them
 };
 
+// The value of one generic or unconstrained port in the key's record, generated into its
+// prolog.
 class FormalBinder {
 public:
     FormalBinder(CSElabInfo *record, const CSElabInfo *parent)
