@@ -42,9 +42,6 @@ const CSError MsgTypeMismatch(CSErr_Error, "CSVHE0016",
                               "design unit");
 
 constexpr uint32_t kHashMask = 0x7FFFFFFF;
-// From this many generic associations on, the associations of a key are found through a
-// table instead of a search from the last.
-constexpr int kAssocTableFrom = 7;
 
 // The frame slot of an interface object in a record made from the interface record (a key
 // or a copy's record): the unit of its id among the record's units, whoever owns the unit
@@ -110,31 +107,29 @@ bool SameComposite(const CSRTComposite *a, const CSRTComposite *b, bool unconstr
     return !content || a->EqualTo(b);
 }
 
-// The associations of an instance's generic map by formal, the later of two winning, when
-// the map is long; a short map is searched from the last association.
+// The associations of an instance's generic map by formal name, the later of two winning.
+// By name, not by symbol: the maps of a configuration specification or component
+// configuration name the entity's formals as the configuration's unit read them, other
+// symbols than the architecture's own.
 class AssociationFinder {
 public:
-    explicit AssociationFinder(const CSActualParams *map) : m_map(map)
+    explicit AssociationFinder(const CSActualParams *map)
     {
-        if (!map || map->GetSize() < kAssocTableFrom)
-            return;
-        for (int i = 0; i < map->GetSize(); ++i)
-            m_table[map->GetAt(i)->GetName()] = map->GetAt(i);
+        for (int i = 0; map && i < map->GetSize(); ++i) {
+            if (const CSName *formal = map->GetAt(i)->GetName())
+                m_table[formal->GetNameStr()] = map->GetAt(i);
+        }
     }
 
+    // Interned names compare by pointer.
     CSActualParamBase *Find(const CSName *formal) const
     {
-        if (!m_map)
-            return nullptr;
-        if (m_map->GetSize() < kAssocTableFrom)
-            return m_map->GetAssoc(formal);
-        auto found = m_table.find(formal);
+        auto found = m_table.find(formal->GetNameStr());
         return found == m_table.end() ? nullptr : found->second;
     }
 
 private:
-    const CSActualParams *m_map;
-    std::unordered_map<const CSName *, CSActualParamBase *> m_table;
+    std::unordered_map<const char *, CSActualParamBase *> m_table;
 };
 
 // The component's formal that corresponds to the entity's formal: of the same name in the
