@@ -97,7 +97,7 @@ def main():
             out.write(design(args.size))
         run([os.path.join(root, "zorak"), "grid.vhd"], work)
         for mode, extra in (("shared", []), ("never-share", ["-.ns"])):
-            results = [run([os.path.join(root, "maxel"), "-t", "0ns", *extra, "grid"], work)
+            results = [run([os.path.join(root, "maxel"), "-t", "1ns", *extra, "grid"], work)
                        for _ in range(args.runs)]
             wall = min(r[0] for r in results)
             peak = max(r[1] for r in results)
