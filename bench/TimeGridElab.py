@@ -31,6 +31,9 @@ begin
   s <= a xor b;
 end rtl;
 
+library ieee;
+use ieee.std_logic_1164.all;
+
 entity cell is
   generic (W : integer := 8);
   port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0);
