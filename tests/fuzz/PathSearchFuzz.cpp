@@ -71,6 +71,13 @@ bool ElaborateDesign()
     return g_u1 && CSError::ErrorCount == 0;
 }
 
+// The design goes with the process, so that the leak check sees only what inputs leave.
+void FreeDesign()
+{
+    CSElabInfoBase::DeleteAllEInfos();
+    delete CSLibraries::AllLibraries;
+}
+
 // Only the note of a name that matches nothing, located at the command's line.
 std::string BadReports(const std::string &reports)
 {
@@ -91,6 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     korvanfuzz::SetUp();
     korvanfuzz::InScratch scratch;
+    std::atexit(&FreeDesign);
     if (!ElaborateDesign()) {
         std::fputs("the design of the search did not elaborate\n", stderr);
         std::abort();
@@ -100,8 +108,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The names as a command's text: up to the first NUL.
-    const std::string names(reinterpret_cast<const char *>(data), size);
+    // The names as a command of a script hands them over: one line, up to the first NUL.
+    std::string names(reinterpret_cast<const char *>(data), size);
+    names = names.substr(0, names.find_first_of(std::string("\n\r\0", 3)));
     std::ostringstream reports;
     std::string fault;
     std::string stray;
