@@ -326,6 +326,8 @@ void CSRTKernel::PrepareRun()
 {
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
+    // The elaboration's last code: constant actuals of ports, the subtype checks of signals.
+    CSElabInfo::ConsumeEpilogCode();
     SimulationStarted = 1;
     CSRTVitalWireProcess::OptimizeWires();
     {

@@ -93,6 +93,8 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         // rec(n) holds two rec(n - 1) down to n = 0: the second of each pair is a
         // duplicate of the first, at every level with n > 0 (n = 4, 3, 2, 1).
         {"tree", "s1 u1/l u1/r u1/g/u2/l u1/g/u2/g/u1/r", 4, "0 +0 4 3 3 2 1"},
+        // Constant actuals reach the IN ports of both copies, before the run.
+        {"constants", "u1/i u2/i", 1, "0 +0 7 8"},
     };
     AnalysedFixture design("Maxel/sharing.vhd");
     ASSERT_EQ(design.Problem(), "");
