@@ -57,26 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
     }
     std::ostringstream reports;
-    std::string fault;
-    std::string stray;
-    {
-        korvanfuzz::CapturedStandardStreams captured;
-        CSError::InstallStream(&reports);
-        try {
-            ReadDoScript("s.do", nullptr);
-        } catch (const std::exception &e) {
-            fault += std::string("exception: ") + e.what() + "\n";
-        } catch (...) {
-            fault += "exit or unknown exception\n";
-        }
-        CSError::UnInstallStream();
-        stray = captured.Text();
-    }
+    std::string fault = korvanfuzz::ReadGuarded(reports, [] { ReadDoScript("s.do", nullptr); });
     const int counted = CSError::ErrorCount;
     CSError::ClearErrors();
     fault += BadReports(reports.str());
-    if (!stray.empty())
-        fault += "written outside the reports: " + stray + "\n";
     if (counted != CountErrorLines(reports.str()))
         fault += "error count " + std::to_string(counted) + " differs from the reports\n";
     korvanfuzz::EndInput(reports.str(), fault);

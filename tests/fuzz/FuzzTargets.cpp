@@ -460,15 +460,26 @@ void EndInput(const std::string &shown, const std::string &fault)
     }
 }
 
-CapturedStandardStreams::CapturedStandardStreams()
-    : m_errors(std::cerr.rdbuf(m_text.rdbuf())), m_output(std::cout.rdbuf(m_text.rdbuf()))
+std::string ReadGuarded(std::ostringstream &reports, const std::function<void()> &body)
 {
-}
-
-CapturedStandardStreams::~CapturedStandardStreams()
-{
-    std::cerr.rdbuf(m_errors);
-    std::cout.rdbuf(m_output);
+    std::ostringstream stray;
+    std::streambuf *const errors = std::cerr.rdbuf(stray.rdbuf());
+    std::streambuf *const output = std::cout.rdbuf(stray.rdbuf());
+    CSError::InstallStream(&reports);
+    std::string fault;
+    try {
+        body();
+    } catch (const std::exception &e) {
+        fault += std::string("exception: ") + e.what() + "\n";
+    } catch (...) {
+        fault += "exit or unknown exception\n";
+    }
+    CSError::UnInstallStream();
+    std::cerr.rdbuf(errors);
+    std::cout.rdbuf(output);
+    if (!stray.str().empty())
+        fault += "written outside the reports: " + stray.str() + "\n";
+    return fault;
 }
 
 std::vector<std::string> SplitParts(const std::string &input)

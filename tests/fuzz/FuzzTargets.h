@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,21 +69,10 @@ std::string ReadWholeFile(const std::string &path);
 // when KORVAN_FUZZ_SHOW is set; a fault printed and the fuzzer stopped.
 void EndInput(const std::string &shown, const std::string &fault);
 
-// Standard output and standard error taken for the life of the object: what a reader
-// writes there outside its reports.
-class CapturedStandardStreams {
-public:
-    CapturedStandardStreams();
-    ~CapturedStandardStreams();
-    CapturedStandardStreams(const CapturedStandardStreams &) = delete;
-    CapturedStandardStreams &operator=(const CapturedStandardStreams &) = delete;
-    std::string Text() const { return m_text.str(); }
-
-private:
-    std::ostringstream m_text;
-    std::streambuf *m_errors;
-    std::streambuf *m_output;
-};
+// Runs body with the reports going to reports and standard output and standard error
+// taken; returns the faults: an exception or an exit that escaped body, and any text
+// written outside the reports.
+std::string ReadGuarded(std::ostringstream &reports, const std::function<void()> &body);
 
 // The parts of a library input: the catalogue, then one archive per catalogue entry.
 std::vector<std::string> SplitParts(const std::string &input);

@@ -112,33 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string names(reinterpret_cast<const char *>(data), size);
     names = names.substr(0, names.find_first_of(std::string("\n\r\0", 3)));
     std::ostringstream reports;
-    std::string fault;
-    std::string stray;
-    {
-        korvanfuzz::CapturedStandardStreams captured;
-        CSError::InstallStream(&reports);
-        try {
-            for (const int allowVariables : {0, 1}) {
-                CheckingFilter fromTop(allowVariables);
-                g_top->FindSignals(fromTop, names.c_str(), "s.do", 1, 0);
-                CheckingFilter fromU1(allowVariables);
-                g_u1->FindSignals(fromU1, names.c_str(), "s.do", 1, 1);
-                fault += fromTop.Fault() + fromU1.Fault();
-            }
-        } catch (const std::exception &e) {
-            fault += std::string("exception: ") + e.what() + "\n";
-        } catch (...) {
-            fault += "exit or unknown exception\n";
+    std::string found;
+    std::string fault = korvanfuzz::ReadGuarded(reports, [&names, &found] {
+        for (const int allowVariables : {0, 1}) {
+            CheckingFilter fromTop(allowVariables);
+            g_top->FindSignals(fromTop, names.c_str(), "s.do", 1, 0);
+            CheckingFilter fromU1(allowVariables);
+            g_u1->FindSignals(fromU1, names.c_str(), "s.do", 1, 1);
+            found += fromTop.Fault() + fromU1.Fault();
         }
-        CSError::UnInstallStream();
-        stray = captured.Text();
-    }
+    });
+    fault += found;
     if (CSError::ErrorCount != 0)
         fault += "an error was counted\n";
     CSError::ClearErrors();
     fault += BadReports(reports.str());
-    if (!stray.empty())
-        fault += "written outside the reports: " + stray + "\n";
     korvanfuzz::EndInput(reports.str(), fault);
     return 0;
 }
