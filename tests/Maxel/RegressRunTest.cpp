@@ -78,11 +78,6 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     const RunEntry &entry = GetParam();
     if (!entry.waitsFor.empty())
         GTEST_SKIP() << entry.name << " waits for the elaboration of " << entry.waitsFor;
-#if defined(__SANITIZE_ADDRESS__)
-    // The simulator does not free the records and composites of an elaborated design with
-    // processes at its end yet, which the leak check of this build reports as a failure.
-    GTEST_SKIP() << entry.name << " waits for the simulator to free its design at exit";
-#endif
     korvantest::TempDir dir;
     const std::string design = entry.name + ".vhd";
     ASSERT_TRUE(korvantest::WriteFile(dir.File(design),
