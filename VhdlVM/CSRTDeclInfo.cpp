@@ -244,4 +244,5 @@ void CSRTDeclInfo::GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayo
     layout.resultUnit = unit;
     layout.parameter = parameter->GetEId();
     layout.dataType = CSTypeToRTDataType(declared->GetReturnType(), 1);
+    layout.resultType = declared->GetReturnType();
 }

@@ -48,6 +48,7 @@ struct CSRTResFuncLayout {
     int step = 0;
     int right = 0;
     CSRTDataType dataType = CSRTData_Int; // of the function's result type
+    const CSType *resultType = nullptr;   // the function's result type; null when unknown
 };
 
 class CSRTDeclInfo {

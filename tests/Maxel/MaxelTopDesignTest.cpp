@@ -1,7 +1,7 @@
 // Designs whose top level or whose signals maxel elaborates past the plain cases:
 // unconstrained top-level ports, which take the bounds of their defaults or are refused
-// without one, and a resolution function whose constrained parameter cannot take the
-// signal's sources.
+// without one, a resolution function whose constrained parameter cannot take the signal's
+// sources, and a resolved value outside the signal's subtype.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +81,33 @@ begin
 end a;
 )";
 
+// Two drivers in a subtype whose sum is not: the resolved value is checked.
+const char *const kResolvedOutOfRange = R"(package p is
+  type integer_vector is array (natural range <>) of integer;
+  function sum (drivers : integer_vector) return integer;
+  subtype small is sum integer range 0 to 10;
+end p;
+package body p is
+  function sum (drivers : integer_vector) return integer is
+    variable total : integer := 0;
+  begin
+    for i in drivers'range loop
+      total := total + drivers(i);
+    end loop;
+    return total;
+  end sum;
+end p;
+use work.p.all;
+entity top is
+end top;
+architecture a of top is
+  signal s : small;
+begin
+  s <= 6;
+  s <= 4, 7 after 1 ns;
+end a;
+)";
+
 struct DesignCase {
     const char *what;
     const char *design;
@@ -89,7 +116,7 @@ struct DesignCase {
     std::string output; // after the line of the stop time
 };
 
-TEST(MaxelTopDesign, UnconstrainedPortsAndResolutionCountsEndAsExpected)
+TEST(MaxelTopDesign, UnconstrainedPortsAndResolvedValuesEndAsExpected)
 {
     const std::string passed = "    At design.vhd: (line 26)\n"
                                "        Instance = :top(a):\n"
@@ -124,6 +151,12 @@ TEST(MaxelTopDesign, UnconstrainedPortsAndResolutionCountsEndAsExpected)
          "Error: CSSIM0029: design.vhd: (line 16): Number of sources for resolution function "
          "'pair_sum' must be 2. Found 3. Error resolving signal 'triple'\n"
          "1 error(s) occurred, Aborting simulation...\n"},
+        {"a resolved value outside the signal's subtype",
+         kResolvedOutOfRange,
+         {},
+         1,
+         "Error: CSSIM0044: design.vhd: (line 20): Value 13 is out of range (0 TO 10) for "
+         "identifier 's'\n"},
     };
     for (const DesignCase &c : cases) {
         korvantest::TempDir dir;
