@@ -1,7 +1,7 @@
 // Designs whose top level or whose signals maxel elaborates past the plain cases:
 // unconstrained top-level ports, which take the bounds of their defaults or are refused
 // without one, a resolution function whose constrained parameter cannot take the signal's
-// sources, and a resolved value outside the signal's subtype.
+// sources, and an assigned or resolved value outside the signal's subtype.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,6 +108,21 @@ begin
 end a;
 )";
 
+// A process drives a natural signal below 0.
+const char *const kAssignedOutOfRange = R"(entity top is
+end top;
+architecture a of top is
+  signal n : natural := 2;
+begin
+  process
+  begin
+    wait for 1 ns;
+    n <= n - 5;
+    wait;
+  end process;
+end a;
+)";
+
 struct DesignCase {
     const char *what;
     const char *design;
@@ -116,7 +131,7 @@ struct DesignCase {
     std::string output; // after the line of the stop time
 };
 
-TEST(MaxelTopDesign, UnconstrainedPortsAndResolvedValuesEndAsExpected)
+TEST(MaxelTopDesign, UnconstrainedPortsResolutionAndSubtypeChecksEndAsExpected)
 {
     const std::string passed = "    At design.vhd: (line 26)\n"
                                "        Instance = :top(a):\n"
@@ -157,6 +172,12 @@ TEST(MaxelTopDesign, UnconstrainedPortsAndResolvedValuesEndAsExpected)
          1,
          "Error: CSSIM0044: design.vhd: (line 20): Value 13 is out of range (0 TO 10) for "
          "identifier 's'\n"},
+        {"an assigned value outside the signal's subtype",
+         kAssignedOutOfRange,
+         {},
+         1,
+         "Error: CSSIM0044: design.vhd: (line 4): Value -3 is out of range (0 TO 2147483647) for "
+         "identifier 'n'\n"},
     };
     for (const DesignCase &c : cases) {
         korvantest::TempDir dir;
