@@ -71,13 +71,20 @@ package body run_user_resolution_types is
     return total;
   end sum;
 
+  -- A call inside a resolution function.
+  function bigger (a, b : real) return real is
+  begin
+    if a > b then
+      return a;
+    end if;
+    return b;
+  end bigger;
+
   function largest (drivers : real_vector) return real is
     variable result : real := real'low;
   begin
     for i in drivers'range loop
-      if drivers(i) > result then
-        result := drivers(i);
-      end if;
+      result := bigger(result, drivers(i));
     end loop;
     return result;
   end largest;
