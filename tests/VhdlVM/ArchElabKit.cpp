@@ -119,7 +119,7 @@ ElaboratedArch ElaborateArchitecture()
 
 void RunDesign(int64_t stopNs)
 {
-    // The epilog's instructions become its code, run once before the run.
+    // The epilog's instructions become its code, which the run's preparation runs once.
     for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
         if (record->IsSectionEmpty(CSSection_Epilog))
             continue;
@@ -127,7 +127,6 @@ void RunDesign(int64_t stopNs)
         record->AddCode(new CSMiscCode(CSOp_End));
         record->GenCode();
     }
-    CSElabInfo::ConsumeEpilogCode();
     CSRTKernel::PrepareRun();
     CSRTKernel::SetSimStopTime(CSAdjustToResolution(stopNs * 1000000));
     CSRTKernel::Run();

@@ -165,13 +165,12 @@ std::string RunProcesses(const std::string &prefix, const std::vector<const char
         record->ConsumePrologCode();
         process->ClearDrivers();
     }
-    // The epilog's instructions become its code, run once before the run.
+    // The epilog's instructions become its code, which the run's preparation runs once.
     if (!record->IsSectionEmpty(CSSection_Epilog)) {
         record->SetCurCodeSection(CSSection_Epilog);
         record->AddCode(new CSMiscCode(CSOp_End));
         record->GenCode();
     }
-    CSElabInfo::ConsumeEpilogCode();
     std::vector<CSRTSignal *> signals;
     for (const char *name : watched)
         signals.push_back(
