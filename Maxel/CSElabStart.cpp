@@ -15,6 +15,7 @@
 #include "VhdlBase/CSReadIni.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
+#include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "Zorak/CSCompilerMain.h"
 
@@ -121,4 +122,16 @@ CSElabInfo *ElaborateTopDesign()
     }
     ElaboratedTop = top;
     return top;
+}
+
+void FreeDesign()
+{
+    CleanupKernelOnce();
+    // Every frame's composites go while the types their values were made for exist: the
+    // record types among them are deleted with their libraries.
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs())
+        record->FreeCompositesNow();
+    CSElabInfoBase::DeleteAllEInfos();
+    delete CSLibraries::AllLibraries;
+    ElaboratedTop = nullptr;
 }

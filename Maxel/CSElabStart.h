@@ -13,6 +13,12 @@ extern CSElabInfo *ElaboratedTop;
 // errors that explain why (counted in CSError::ErrorCount).
 CSElabInfo *ElaborateTopDesign();
 
+// Frees the design at the end of the process, in the order of ownership: the kernel's
+// processes and signals, which point into the records' frames and code; the records no
+// unit owns (the packages', the subprograms', shared copies) with the composites of their
+// frames; then the libraries, whose architectures own the records of their instances.
+void FreeDesign();
+
 // The unit to elaborate for a unit name (an architecture or a configuration), or null after
 // reporting why: the name is cut at its last '.', lower-cased, and an entity stands for its
 // architecture compiled last.

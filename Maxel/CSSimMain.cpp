@@ -760,9 +760,10 @@ int SimMain(int argc, char **argv)
         std::cout << CSError::ErrorCount << " error(s) occurred, Aborting simulation..."
                   << std::endl;
         FlushBatchOutputs();
+        FreeDesign();
         return 1;
     }
-    CleanupKernelOnce();
+    FreeDesign();
     RestoreTextioStreams();
     if (!CSGlobalOptionSilent)
         PrintRunTimes();

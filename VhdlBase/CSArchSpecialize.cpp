@@ -27,6 +27,7 @@
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSCodeComposite.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
@@ -41,8 +42,17 @@ const CSError MsgBadBlockIndex(CSErr_Warning, "CSVHE0019",
                                "configuration ignored");
 const CSError MsgTwoIterationConfs(CSErr_Warning, "CSVHE0020",
                                    "Multiple configurations for generate label '%s(%d)'");
-const CSError MsgNotElaboratedYet(CSErr_Error, "CSVHE0090",
-                                  "Cannot elaborate %s '%s': not available in this release");
+
+// The plain value of an unconstrained top-level port, moved to a stack item, becomes the
+// initial value of a signal of the same bounds (the item's reference is taken over), so
+// that the port is read, waited on and driven as any signal. LRM 93 1.1.1.2
+void MakePortSignal(CSElabInfo *record, CSName *port)
+{
+    const CSEId value = record->GetNextStackId(1);
+    record->AddCode(new CSCodeUnaryOp(CSOp_Load, value, port->GetEId()));
+    record->AddCode(new CSCodeCreateCArray(CSOp_CreateUCArray, port->GetEId(), value, port));
+    value.Done(record, 0, 0);
+}
 
 // Nesting of specialisations in progress, for the indentation of the debug lines.
 int SpecializeDepth = 0;
@@ -389,11 +399,6 @@ void CSArchitecture::Specialize(CSBlockConf *conf, const CSGenericOverrides *G)
         if (auto *declared = dynamic_cast<CSGeneric *>(generic))
             declared->SetElaborated();
     }
-    for (int i = 0; GetPorts() && i < GetPorts()->GetSize(); ++i) {
-        CSName *port = GetPorts()->GetName(i);
-        if (IsUnconstrained(port) && port->HasDefaultValue())
-            MsgNotElaboratedYet.PrintSymbol(port, "the unconstrained port", port->GetNameStr());
-    }
 
     const int savedSection = record->SetCurCodeSection(CSSection_Prolog);
     const std::string depth(static_cast<size_t>(SpecializeDepth), '.');
@@ -458,7 +463,8 @@ CSElabInfo *CSArchitecture::TopElaborate(CSBlockConf *conf, CSSdfSpecArray *sdf,
     }
     record->ConsumePrologCode();
 
-    // Unconstrained ports take the bounds of their defaults as plain values.
+    // Unconstrained ports take the bounds of their defaults: each default becomes a plain
+    // value, which then becomes the initial value of the port's signal.
     if (HasUnConstrainedPorts()) {
         CSUCArrayType::ForceNonSignal = 1;
         for (int i = 0; i < GetPorts()->GetSize(); ++i) {
@@ -468,6 +474,8 @@ CSElabInfo *CSArchitecture::TopElaborate(CSBlockConf *conf, CSSdfSpecArray *sdf,
             if (!port->HasDefaultValue())
                 MsgNoTopDefault.PrintSymbol(port, port->GetNameStr());
             port->ElaborateSafe(record);
+            if (port->HasDefaultValue())
+                MakePortSignal(record, port);
         }
         record->ConsumePrologCode();
         CSUCArrayType::ForceNonSignal = 0;

@@ -97,6 +97,12 @@ CSLibraries::CSLibraries()
 
 CSLibraries::~CSLibraries()
 {
+    LibrarySetState &state = State();
+    // The packages' record first, releasing the composites of its frame while the types
+    // their values were made for still exist.
+    if (state.packageElab)
+        state.packageElab->DeleteEInfo();
+    state.packageElab = nullptr;
     // Every unit may refer to STANDARD (its values to the predefined operations): library
     // std goes last, whenever it was added.
     CSLibrary *standard = nullptr;
@@ -111,14 +117,11 @@ CSLibraries::~CSLibraries()
     delete standard;
     RemoveAll();
     AllLibraries = nullptr;
-    LibrarySetState &state = State();
     if (state.packageScope) {
         state.packageScope->RemoveDummyChildren();
         delete state.packageScope;
         state.packageScope = nullptr;
     }
-    delete state.packageElab;
-    state.packageElab = nullptr;
     state.packages.RemoveAll();
     state.unitsInProgress.RemoveAll();
     state.unitsRead.RemoveAll();

@@ -12,12 +12,14 @@
 #include "VhdlTypes/CSEnumType.h"
 #include "VhdlTypes/CSIntegerType.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
+#include "VhdlVM/CSRTScalarRange.h"
 
 namespace {
 
@@ -197,7 +199,50 @@ CString CSRTDeclInfo::GetPathName(const CSName *declared, CSElabInfo *) const
     return CString(declared && declared->GetNameStr() ? declared->GetNameStr() : "");
 }
 
-void CSRTDeclInfo::GetResolutionLayout(const CSSymbol *, CSRTResFuncLayout &) const
+namespace {
+
+// The range record of dimension 1 of an array type: a constrained type's own (its dimension
+// table follows the count of dimensions), else that of the index subtype, from which the
+// values of an unconstrained parameter are indexed. LRM 93 2.4
+bool ReadParameterRange(const CSType *type, CSRTResFuncLayout &layout)
 {
-    CSINTERR("resolution function without elaborated code");
+    const CSUCArrayType *array = BaseTypeOf<CSUCArrayType>(type);
+    if (!array || !type->IsArrayType())
+        return false;
+    layout.constrained = type->IsUnConstrained() ? 0 : 1;
+    const CSType *ranged = layout.constrained ? type : array->GetRangeType(0);
+    if (!ranged || ranged->GetEId().IsNull())
+        return false;
+    const DWORD *slots = CSElabInfoBase::GetData(ranged->GetEId());
+    const CSRTIntRange range = CSRTIntRange::Read(layout.constrained ? slots + 1 : slots);
+    layout.left = range.left;
+    layout.step = range.direction;
+    layout.right = range.right;
+    return true;
+}
+
+} // namespace
+
+void CSRTDeclInfo::GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const
+{
+    auto *declared = const_cast<CSFunctionName *>(dynamic_cast<const CSFunctionName *>(function));
+    // A function that only resolves signals is called by no code of the design: its record
+    // and body are made now.
+    if (declared && !declared->IsElaborated())
+        declared->Elaborate(nullptr);
+    const int unit = declared ? declared->GetElabUnit() : -1;
+    CSElabInfoBase *info = unit >= 0 ? CSElabInfoBase::GetElabInfo(unit) : nullptr;
+    const CSName *parameter = declared ? declared->GetFormal(0) : nullptr;
+    if (!info || !info->GetParent()->GetCombinedCode() || !parameter ||
+        !ReadParameterRange(parameter->GetType(), layout)) {
+        CSINTERR("resolution function without elaborated code");
+        return;
+    }
+    CSElabInfo *record = info->GetParent();
+    layout.unit = info;
+    layout.code = record->GetCodeForCurSection();
+    layout.resultUnit = unit;
+    layout.parameter = parameter->GetEId();
+    layout.dataType = CSTypeToRTDataType(declared->GetReturnType(), 1);
+    layout.resultType = declared->GetReturnType();
 }

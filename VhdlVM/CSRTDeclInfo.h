@@ -3,9 +3,8 @@
 // interface: port modes, guard kinds, usage marks, enumeration literals, path names, the
 // element, index and field types of composite types with their run-time kinds and record
 // layouts, and the frame layout of a resolution function. The default instance answers
-// from the declared signals and the syntax tree's types (literals, units, element,
-// index and field types); record layouts, path names and resolution frames wait for
-// elaboration, which installs an instance that answers them.
+// from the declared signals, the syntax tree's types (literals, units, element, index and
+// field types) and the elaborated records of types and subprograms.
 #pragma once
 
 #include "Platform/CArray.h"
@@ -49,6 +48,7 @@ struct CSRTResFuncLayout {
     int step = 0;
     int right = 0;
     CSRTDataType dataType = CSRTData_Int; // of the function's result type
+    const CSType *resultType = nullptr;   // the function's result type; null when unknown
 };
 
 class CSRTDeclInfo {
@@ -99,7 +99,9 @@ public:
     virtual int GetPhysicalUnit(const CSType *type, const char *name, int64_t &value) const;
     // The 'PATH_NAME of the declared object in the instance.
     virtual CString GetPathName(const CSName *declared, CSElabInfo *instance) const;
-    // Fills the layout of a resolution function for a binding.
+    // Fills the layout of a resolution function for a binding: the default elaborates the
+    // function when no code called it yet and reads its parameter's index range from the
+    // frame (an internal error for a function without parameter, code or elaborated type).
     virtual void GetResolutionLayout(const CSSymbol *function, CSRTResFuncLayout &layout) const;
 
     // The installed instance; the default one answers from the symbol classes alone.

@@ -15,6 +15,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSStringHash.h"
 #include "VhdlVM/CSCancelForceProcess.h"
+#include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTCompConn.h"
@@ -326,7 +327,8 @@ void CSRTKernel::PrepareRun()
 {
     delete CSDupElabMap;
     CSDupElabMap = nullptr;
-    // The elaboration's last code: constant actuals of ports, the subtype checks of signals.
+    // What elaboration left for a complete design: the signals' subtype checks, the
+    // constant actuals of ports.
     CSElabInfo::ConsumeEpilogCode();
     SimulationStarted = 1;
     CSRTVitalWireProcess::OptimizeWires();

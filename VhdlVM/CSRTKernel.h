@@ -66,8 +66,8 @@ public:
     CSRTKernel() = delete;
 
     // ---- run control (the front end)
-    // Once after elaboration: sizes the schedule and schedules every process for the
-    // initialisation cycle.
+    // Once after elaboration: runs the records' epilog code, sizes the schedule and
+    // schedules every process for the initialisation cycle.
     static void PrepareRun();
     // Runs until the stop time, the end of events, a delta-limit or postponed-rule
     // violation, or a run-time exception; the first run starts with the initialisation

@@ -77,6 +77,7 @@ CSRTResFunc *CSRTResFunc::Setup(int sources, const CSName *signalName)
     m_code = layout.code;
     m_resultUnit = static_cast<int16_t>(layout.resultUnit);
     m_dataType = static_cast<uint8_t>(layout.dataType);
+    m_resultType = layout.resultType;
     m_resultSlot = layout.dataType == CSRTData_Physical || layout.dataType == CSRTData_Float
                        ? int16_t{-2}
                        : int16_t{-1};
@@ -166,8 +167,7 @@ void CSRTResFunc::Call()
 {
     m_inputArray->Ref();
     CSFrameSlot::SetObject(CSElabInfoBase::GetData(m_parameter), m_inputArray);
-    CSRTProcess::CodeRunner(m_code->GetData(), m_unit->GetParent(), nullptr, nullptr,
-                            nullptr);
+    CSRTProcess::CodeRunner(m_code->GetData(), m_unit->GetParent(), nullptr, nullptr, nullptr);
 }
 
 int32_t CSRTResFunc::GetIntResult() const

@@ -14,6 +14,7 @@ class CSRTArray;
 class CSRTSignal;
 class CSRTSource;
 class CSSymbol;
+class CSType;
 
 // The resolution table of std_ulogic by positions ('U' 0 ... '-' 8). IEEE Std 1164
 extern const int8_t CSStdLogicResolutionTable[9][9];
@@ -42,6 +43,8 @@ public:
     int IsConstrained() const { return m_constrained; }
     CSRTDataType GetDataType() const { return static_cast<CSRTDataType>(m_dataType); }
     CSRTArray *GetInputArray() const { return m_inputArray; }
+    // The function's result type; null when unknown.
+    const CSType *GetResultType() const { return m_resultType; }
 
     // The input array is to hold count values: the array of an unconstrained parameter
     // takes that length, from the left bound in its direction (its block growing when
@@ -66,6 +69,7 @@ private:
     void ReportCount(int expected, int found, const CSName *signalName) const;
 
     const CSSymbol *m_function;                   // not owned
+    const CSType *m_resultType = nullptr;         // not owned
     CSElabInfoBase *m_unit = nullptr;             // the unit the function runs in
     const CArray<short, short> *m_code = nullptr; // the function's code; not owned
     int16_t m_resultUnit = -1;

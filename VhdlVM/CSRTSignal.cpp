@@ -1192,6 +1192,11 @@ void CSRTSignal::BindResolution()
     m_typeInfo = CSRTSignalTypeInfo::GetTypeInfo(type, binding);
     if (!m_typeInfo->m_subTypeData)
         m_typeInfo->m_subTypeData = subTypeData;
+    // Drivers' values in the subtype may resolve to one outside it (a sum of two): a result
+    // of another type is checked against the signal's subtype. LRM 93 12.6.2
+    const CSType *result = binding->GetResultType();
+    if (result && result != type)
+        SetNeedsSubtypeCheck();
 }
 
 void CSRTSignal::ShrinkLists()

@@ -4,6 +4,8 @@
 // skipped, naming the construct, until elaboration builds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,11 +24,27 @@ struct RunEntry {
     std::string name;
     std::vector<std::string> options;
     std::string waitsFor; // empty when the design runs now
+    std::string testName; // the name, and the options' letters and digits for a repeat
 };
 
 void PrintTo(const RunEntry &entry, std::ostream *out)
 {
-    *out << entry.name;
+    *out << entry.testName;
+}
+
+// A design listed again is told apart by its options: "-noaccel 1164" adds "_noaccel1164".
+std::string RepeatName(const RunEntry &entry)
+{
+    std::string name = entry.name;
+    for (const std::string &option : entry.options) {
+        if (option[0] == '-')
+            name += '_';
+        for (const char c : option) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        }
+    }
+    return name;
 }
 
 std::vector<RunEntry> RunEntries()
@@ -45,6 +63,9 @@ std::vector<RunEntry> RunEntries()
             else
                 entry.options.push_back(option);
         }
+        const bool repeated = std::any_of(entries.begin(), entries.end(),
+                                          [&](const RunEntry &e) { return e.name == entry.name; });
+        entry.testName = repeated ? RepeatName(entry) : entry.name;
         entries.push_back(entry);
     }
     return entries;
@@ -57,11 +78,6 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     const RunEntry &entry = GetParam();
     if (!entry.waitsFor.empty())
         GTEST_SKIP() << entry.name << " waits for the elaboration of " << entry.waitsFor;
-#if defined(__SANITIZE_ADDRESS__)
-    // The simulator does not free the records and composites of an elaborated design with
-    // processes at its end yet, which the leak check of this build reports as a failure.
-    GTEST_SKIP() << entry.name << " waits for the simulator to free its design at exit";
-#endif
     korvantest::TempDir dir;
     const std::string design = entry.name + ".vhd";
     ASSERT_TRUE(korvantest::WriteFile(dir.File(design),
@@ -89,7 +105,7 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RegressRun, ::testing::ValuesIn(RunEntries()),
                          [](const ::testing::TestParamInfo<RunEntry> &info) {
-                             return info.param.name;
+                             return info.param.testName;
                          });
 
 } // namespace

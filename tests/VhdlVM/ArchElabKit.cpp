@@ -127,7 +127,7 @@ ElaboratedArch ElaborateArchitecture()
 
 void RunDesign(int64_t stopNs)
 {
-    // The epilog's instructions become its code, which the preparation runs once.
+    // The epilog's instructions become its code, which the run's preparation runs once.
     for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
         if (record->IsSectionEmpty(CSSection_Epilog))
             continue;

@@ -161,7 +161,7 @@ std::string RunProcesses(const std::string &prefix, const std::vector<const char
         record->ConsumePrologCode();
         process->ClearDrivers();
     }
-    // The epilog's instructions become its code, which the preparation runs once.
+    // The epilog's instructions become its code, which the run's preparation runs once.
     if (!record->IsSectionEmpty(CSSection_Epilog)) {
         record->SetCurCodeSection(CSSection_Epilog);
         record->AddCode(new CSMiscCode(CSOp_End));
