@@ -3,7 +3,6 @@
 // duplication), what the copies compute, and the binding messages of the instances.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -135,20 +134,7 @@ TEST(MaxelBinding, EachBindingFaultIsReportedAtItsInstanceAndTheRunIsRefused)
 {
     AnalysedFixture design("elab/instances/binding.vhd");
     ASSERT_EQ(design.Problem(), "");
-#if defined(__SANITIZE_ADDRESS__)
-    // The simulator does not free the records of a design whose elaboration errors stop
-    // the run yet; the leak check of this build would end it with its own status.
-    const char *options = std::getenv("ASAN_OPTIONS");
-    const std::string previous = options ? options : "";
-    setenv("ASAN_OPTIONS", (previous + ":detect_leaks=0").c_str(), 1);
-#endif
     const maxeltest::Run run = RunIn(design.Dir().Path(), MaxelPath(), {"-s", "-t", "1ns", "tb"});
-#if defined(__SANITIZE_ADDRESS__)
-    if (options)
-        setenv("ASAN_OPTIONS", previous.c_str(), 1);
-    else
-        unsetenv("ASAN_OPTIONS");
-#endif
     EXPECT_EQ(run.status, 1) << run.output;
     std::vector<std::string> expected;
     for (const bindingtest::BindingMessage &m : bindingtest::BindingMessages()) {
