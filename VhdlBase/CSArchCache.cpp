@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Common/CSStringHash.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSExpr.h"
+#include "Expressions/CSNameExpr.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSSymTable.h"
@@ -40,9 +42,6 @@ const CSError MsgTypeMismatch(CSErr_Error, "CSVHE0016",
                               "design unit");
 
 constexpr uint32_t kHashMask = 0x7FFFFFFF;
-// From this many generic associations on, the associations of a key are found through a
-// table instead of a search from the last.
-constexpr int kAssocTableFrom = 7;
 
 // The frame slot of an interface object in a record made from the interface record (a key
 // or a copy's record): the unit of its id among the record's units, whoever owns the unit
@@ -108,31 +107,29 @@ bool SameComposite(const CSRTComposite *a, const CSRTComposite *b, bool unconstr
     return !content || a->EqualTo(b);
 }
 
-// The associations of an instance's generic map by formal, the later of two winning, when
-// the map is long; a short map is searched from the last association.
+// The associations of an instance's generic map by formal name, the later of two winning.
+// By name, not by symbol: the maps of a configuration specification or component
+// configuration name the entity's formals as the configuration's unit read them, other
+// symbols than the architecture's own.
 class AssociationFinder {
 public:
-    explicit AssociationFinder(const CSActualParams *map) : m_map(map)
+    explicit AssociationFinder(const CSActualParams *map)
     {
-        if (!map || map->GetSize() < kAssocTableFrom)
-            return;
-        for (int i = 0; i < map->GetSize(); ++i)
-            m_table[map->GetAt(i)->GetName()] = map->GetAt(i);
+        for (int i = 0; map && i < map->GetSize(); ++i) {
+            if (const CSName *formal = map->GetAt(i)->GetName())
+                m_table[formal->GetNameStr()] = map->GetAt(i);
+        }
     }
 
+    // Interned names compare by pointer.
     CSActualParamBase *Find(const CSName *formal) const
     {
-        if (!m_map)
-            return nullptr;
-        if (m_map->GetSize() < kAssocTableFrom)
-            return m_map->GetAssoc(formal);
-        auto found = m_table.find(formal);
+        auto found = m_table.find(formal->GetNameStr());
         return found == m_table.end() ? nullptr : found->second;
     }
 
 private:
-    const CSActualParams *m_map;
-    std::unordered_map<const CSName *, CSActualParamBase *> m_table;
+    std::unordered_map<const char *, CSActualParamBase *> m_table;
 };
 
 // The component's formal that corresponds to the entity's formal: of the same name in the
@@ -143,19 +140,74 @@ CSName *ComponentFormal(const CSFormalParams *formals, CSName *entityFormal)
     return formal ? formal : entityFormal;
 }
 
+// Copies an actual with every name of a generic of the enclosing architecture replaced by
+// the literal that its specialisation made the generic's value. In a recursive design the
+// enclosing copy's generics and the formals being bound lie in one interface unit, so code
+// that read such a generic while the new record is built would read the new record's own
+// slot ("n => n - 1" would see the default of n instead of the enclosing value).
+class EnclosingGenericValues : public CSNameExprDupHelper {
+public:
+    explicit EnclosingGenericValues(const CSElabInfo *parent)
+        : m_generics(parent && parent->GetArch() ? parent->GetArch()->GetGenerics() : nullptr)
+    {
+    }
+
+    // A copy of value to bind in its place, owned by this object; value itself when the
+    // enclosing architecture has no generics.
+    CSExpr *Substituted(CSExpr *value)
+    {
+        if (!m_generics || m_generics->GetSize() == 0)
+            return value;
+        CSNameExprDupHelper *previous = CSNameExpr::DupInterceptor;
+        CSNameExpr::DupInterceptor = this;
+        m_copies.emplace_back(value->Dup());
+        CSNameExpr::DupInterceptor = previous;
+        return m_copies.back().get();
+    }
+
+    CSExpr *Intercept(const CSNameExpr *expr) override
+    {
+        const CSName *name = expr->GetValue();
+        if (!name || !name->IsGeneric() || !IsEnclosingGeneric(name))
+            return nullptr;
+        const CSExpr *value = name->GetDefaultValue();
+        if (!value || !value->IsLiteral())
+            return nullptr;
+        CSExpr *literal = value->Dup();
+        literal->SetSourceLine(expr);
+        return literal;
+    }
+
+private:
+    bool IsEnclosingGeneric(const CSName *name) const
+    {
+        for (int i = 0; i < m_generics->GetSize(); ++i) {
+            if (m_generics->GetName(i) == name)
+                return true;
+        }
+        return false;
+    }
+
+    const CSFormalParams *m_generics;
+    std::vector<std::unique_ptr<CSExpr>> m_copies; // bound code may refer to them
+};
+
 // The value of one generic or unconstrained port in the key's record, generated into its
 // prolog.
 class FormalBinder {
 public:
-    explicit FormalBinder(CSElabInfo *record) : m_record(record) {}
+    FormalBinder(CSElabInfo *record, const CSElabInfo *parent)
+        : m_record(record), m_enclosing(parent)
+    {
+    }
 
     // overridden: the value of a -G override of the generic, which wins.
     void Bind(CSName *entityFormal, CSName *componentFormal, CSActualParamBase *association,
               bool generic, CSExpr *overridden)
     {
         CSExpr *value = overridden;
-        if (!value && association)
-            value = association->GetActual();
+        if (!value && association && association->GetActual())
+            value = m_enclosing.Substituted(association->GetActual());
         if (!value && componentFormal != entityFormal && componentFormal->HasDefaultValue())
             value = componentFormal->GetDefaultValue();
         const bool entityDefault = !value && entityFormal->HasDefaultValue();
@@ -224,6 +276,7 @@ private:
     }
 
     CSElabInfo *m_record;
+    EnclosingGenericValues m_enclosing;
 };
 
 void PrintAboutToInstantiate(const CSArchitecture *arch, const CSCompInst *inst,
@@ -388,7 +441,7 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
     record->SetHierParent(parent, InstanceLabel(inst));
     m_pElabInfo->DupCompositesAndSignals(record);
     const int section = record->SetCurCodeSection(CSSection_Prolog);
-    FormalBinder binder(record);
+    FormalBinder binder(record, parent);
     if (HasGenerics()) {
         const AssociationFinder associations(inst ? inst->GetGenerics() : nullptr);
         const CSFormalParams *formals = inst ? inst->GetFormalGenerics() : nullptr;

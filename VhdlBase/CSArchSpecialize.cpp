@@ -346,6 +346,9 @@ private:
             }
         }
         CSSymTable *region = statement->GetSymTable();
+        // The label stays declared (a name a path may still give); it labels nothing now.
+        if (CSLabelName *label = statement->GetLabel())
+            label->SetStatement(nullptr);
         delete statement;
         if (region && region->GetParent())
             region->GetParent()->Remove(region);

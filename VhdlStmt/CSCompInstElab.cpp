@@ -451,4 +451,7 @@ void CSCompInst::ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSB
     // Code generated in the upper record from here on reaches the instance's frame.
     lower->InstallFrame();
     ConnectPorts(upper, lower, arch, binding.ports, component);
+    // The enclosing architecture goes on with its own frame, also where an instance of its
+    // own entity shares its unit numbers.
+    upper->InstallFrame();
 }

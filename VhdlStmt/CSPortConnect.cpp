@@ -113,9 +113,15 @@ private:
     bool SupportsCalls(const CSExpr *where);
 
     // ---- values of the upper record
+    // Read with the upper record installed: an instance of the enclosing architecture's own
+    // entity (a recursive design) has the upper record's unit numbers, and the instance's
+    // record is the one installed while its ports are connected.
     CSRTSignal *SignalOf(CSExpr *name)
     {
-        return CSElabInfo::GetSignalScalar(m_upper, name, m_statement);
+        m_upper->InstallFrame();
+        CSRTSignal *signal = CSElabInfo::GetSignalScalar(m_upper, name, m_statement);
+        m_lower->InstallFrame();
+        return signal;
     }
     std::vector<CSRTSignal *> ActualElements(CSExpr *name);
     CSRTSignal *FormalTop() const { return CSElabInfo::GetSignalScalar(m_formal->GetEIdRef()); }
@@ -244,7 +250,9 @@ std::vector<CSRTSignal *> PortConnection::ActualElements(CSExpr *name)
 {
     if (!IsCompositeType(name->GetType()))
         return {SignalOf(name)};
+    m_upper->InstallFrame();
     CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
+    m_lower->InstallFrame();
     return ElementSignals(value.value);
 }
 

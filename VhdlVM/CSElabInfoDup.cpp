@@ -204,6 +204,9 @@ CSElabInfo *CSElabInfo::DupElab() const
             }
         }
     }
+    // The VITAL calls of the copy run on objects of its own, found at the model's indexes.
+    if (m_ArchData.m_pVitalObjects)
+        copy->m_ArchData.m_pVitalObjects = m_ArchData.m_pVitalObjects->Dup();
     if (outermost)
         CSRTKernel::CSDupElabMap->RemoveAll();
     return copy;

@@ -24,6 +24,9 @@ public:
     virtual void Prepare(int processId) {}
     // The object's storage in bytes, for the elaboration statistics.
     virtual int GetSize() const = 0;
+    // A new object in the state this one had when elaboration made it, for the same call in
+    // a duplicated instance; it is prepared for the duplicate's own process before the run.
+    virtual CSVitalObject *Clone() const = 0;
 };
 
 // The VITAL objects of one instance, in the order elaboration made them; owns them.
@@ -43,6 +46,15 @@ public:
                    : nullptr;
     }
     int GetSize() const { return static_cast<int>(m_objects.size()); }
+    // A list of clones of the objects in the same order, so that the instructions of a
+    // duplicated instance find their own objects at the model's indexes.
+    std::unique_ptr<CSVitalObjects> Dup() const
+    {
+        auto copy = std::make_unique<CSVitalObjects>();
+        for (const std::unique_ptr<CSVitalObject> &object : m_objects)
+            copy->Add(object->Clone());
+        return copy;
+    }
 
 private:
     std::vector<std::unique_ptr<CSVitalObject>> m_objects;

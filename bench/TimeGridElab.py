@@ -31,6 +31,9 @@ begin
   s <= a xor b;
 end rtl;
 
+library ieee;
+use ieee.std_logic_1164.all;
+
 entity cell is
   generic (W : integer := 8);
   port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0);
@@ -97,7 +100,7 @@ def main():
             out.write(design(args.size))
         run([os.path.join(root, "zorak"), "grid.vhd"], work)
         for mode, extra in (("shared", []), ("never-share", ["-.ns"])):
-            results = [run([os.path.join(root, "maxel"), "-t", "0ns", *extra, "grid"], work)
+            results = [run([os.path.join(root, "maxel"), "-t", "1ns", *extra, "grid"], work)
                        for _ in range(args.runs)]
             wall = min(r[0] for r in results)
             peak = max(r[1] for r in results)

@@ -64,10 +64,9 @@ TEST(DoScript, AScriptThatCannotBeOpenedIsOneErrorAtItsCleanedName)
 // without the top's; a name that matches nothing is a note at its line.
 TEST(DoScript, AddListMakesAColumnForEachSignalItsNamesFind)
 {
-    const elabtest::AnalysedRun run = elabtest::ElaborateAnalysed(
-        elabtest::FixtureText("elab/hierarchy_search.vhd"), {"pkg"}, [] {
-            CSElabInfo *top = elabtest::InstanceByHand("tb(behav)", nullptr, nullptr);
-            elabtest::InstanceByHand("dut(rtl)", top, "u1");
+    const elabtest::AnalysedRun run = elabtest::ElaborateAnalysedTop(
+        elabtest::FixtureText("elab/hierarchy_search.vhd"), {"tb(behav)", {}, {}}, [] {
+            CSElabInfo *top = elabtest::TopRecord();
             std::ostringstream out;
             CSError::InstallStream(&out);
             korvantest::WriteFile("s.do", "add list clk U1/*\n# a comment\n"

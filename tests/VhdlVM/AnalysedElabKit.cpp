@@ -22,9 +22,7 @@
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlBase/CSSymTable.h"
-#include "VhdlStmt/CSCompInst.h"
 #include "VhdlTypes/CSFormalParams.h"
-#include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
@@ -243,49 +241,29 @@ AnalysedRun RunAnalysedTop(const std::string &vhdl, const TopUnit &top)
     });
 }
 
+CSElabInfo *TopRecord()
+{
+    for (CSElabInfo *record : CSElabInfo::GetAllElabs()) {
+        if (record->IsArch() && !record->GetHierParent())
+            return record;
+    }
+    return nullptr;
+}
+
 std::string TopObjects()
 {
-    for (const CSElabInfo *record : CSElabInfo::GetAllElabs()) {
-        if (record->IsArch() && !record->GetHierParent()) {
-            std::ostringstream objects;
-            record->PrintObjects(objects);
-            return objects.str();
-        }
-    }
-    return "";
+    const CSElabInfo *top = TopRecord();
+    if (!top)
+        return "";
+    std::ostringstream objects;
+    top->PrintObjects(objects);
+    return objects.str();
 }
 
 AnalysedRun ElaborateAnalysed(const std::string &vhdl, const std::vector<std::string> &packages,
                               const std::function<std::string()> &inspect)
 {
     return Analyse(vhdl, [&] { return ElaborateInChild(packages, inspect, nullptr); });
-}
-
-CSElabInfo *InstanceByHand(const char *unit, CSElabInfo *parent, const char *label)
-{
-    auto *arch = static_cast<CSArchitecture *>(CSLibraries::FindUnit("work", unit));
-    auto *record = new CSElabInfo(arch->GetSymbolTable(), 1, arch->GetPrimaryName(), 16);
-    record->SetArch(arch);
-    arch->GetSymbolTable()->Elaborate(record, 1);
-    CSSymTable *own = arch->GetThisUnitSymTable();
-    own->Elaborate(record, 1);
-    for (int i = 0; i < own->GetLocalSymbolCount(); ++i) {
-        auto *name = dynamic_cast<CSLabelName *>(own->GetLocalSymbols()->GetAt(i));
-        CSStatement *statement = name ? name->GetStatement() : nullptr;
-        if (statement && statement->IsABlock()) {
-            CSSymTable::SetSymTableLabel(statement->GetSymTable(), name, 0);
-            statement->GetSymTable()->Elaborate(record, 1);
-        }
-    }
-    record->ConsumePrologCode();
-    if (parent) {
-        record->SetHierParent(parent, label);
-        CSSymTable *upper = parent->GetSymTable()->GetChild(0);
-        auto *instance = static_cast<CSLabelName *>(upper->LookupHere(label));
-        parent->AddComponent(
-            new CSRTComponent(static_cast<CSCompInst *>(instance->GetStatement()), record));
-    }
-    return record;
 }
 
 std::string GlobalObjects()

@@ -48,6 +48,8 @@ struct TopUnit {
 AnalysedRun ElaborateAnalysedTop(const std::string &vhdl, const TopUnit &top,
                                  const std::function<std::string()> &inspect = {});
 
+// The top architecture's record; null before a top unit is elaborated.
+CSElabInfo *TopRecord();
 // The objects of the top architecture's record with their values, one a line.
 std::string TopObjects();
 
@@ -97,12 +99,6 @@ std::vector<std::string> ObjectNames(const std::vector<ObjectCase> &cases);
 // initial value generated once more into "*global*" without target, listed as the
 // disassembler writes it with pointer operands as "p*" (not run).
 std::string InitialValueCode(const std::string &package, const std::vector<std::string> &objects);
-
-// An instance of an architecture of work ("dut(rtl)") as elaboration makes one, without
-// processes: a record of its own with the entity's and the architecture's declarations
-// and those of its blocks elaborated, block regions labelled; under parent, the record of
-// the instance statement labelled label in the parent's architecture.
-CSElabInfo *InstanceByHand(const char *unit, CSElabInfo *parent, const char *label);
 
 // The text of a fixture file below tests/fixtures.
 std::string FixtureText(const std::string &name);

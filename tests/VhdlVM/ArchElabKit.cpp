@@ -91,6 +91,19 @@ void ElaborateStatements(CSElabInfo *record, CSStatementArray *statements, std::
 
 } // namespace
 
+CSElabInfo *DeclarationsRecord(CSArchitecture *arch, const char *name)
+{
+    CSSymTable *region = arch->GetSymbolTable();
+    CSSymTable *own = arch->GetThisUnitSymTable();
+    auto *record = new CSElabInfo(region, 0, name, 64);
+    record->SetArch(arch);
+    record->SetCurCodeSection(CSSection_Prolog);
+    region->Elaborate(record, 1);
+    if (own && own != region)
+        own->Elaborate(record, 1);
+    return record;
+}
+
 ElaboratedArch ElaborateArchitecture()
 {
     const std::string entity = "top";
@@ -105,12 +118,7 @@ ElaboratedArch ElaborateArchitecture()
     region->SetLabel(CSStringHash::Get(label.c_str()));
     if (own && own != region)
         own->SetLabel(CSStringHash::Get(label.c_str()));
-    auto *record = new CSElabInfo(region, 0, arch->GetFullName().c_str(), 64);
-    record->SetArch(arch);
-    record->SetCurCodeSection(CSSection_Prolog);
-    region->Elaborate(record, 1);
-    if (own && own != region)
-        own->Elaborate(record, 1);
+    CSElabInfo *record = DeclarationsRecord(arch, arch->GetFullName().c_str());
     ConsumeListed(record, "declarations", result.prologs);
     ElaborateStatements(record, arch->GetStatements(), result.prologs);
     result.record = record;

@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+class CSArchitecture;
 class CSElabInfo;
 
 namespace elabtest {
+
+// A record of its own, named name, for the architecture: the declarations of its entity's
+// region, then of its own, generated into the prolog section and not yet run.
+CSElabInfo *DeclarationsRecord(CSArchitecture *arch, const char *name);
 
 // What the elaboration of the architecture left to inspect.
 struct ElaboratedArch {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AnalysedElabKit.h"
+#include "BindingCases.h"
 #include "InstanceElabKit.h"
 
 namespace {
@@ -26,11 +27,11 @@ std::vector<std::string> MessagesAndLines(const std::string &text)
     return found;
 }
 
-std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)",
-                             const std::vector<std::string> &packages = {})
+// The reports of the top unit's elaboration, then what it made of its instances.
+std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)")
 {
-    const AnalysedRun run = ElaborateAnalysed(FixtureText(fixture), packages,
-                                              [top] { return ElaborateInstances(top); });
+    const AnalysedRun run = ElaborateAnalysedTop(FixtureText(fixture), {top, {}, {}},
+                                                 [] { return ElaboratedInstances(); });
     EXPECT_EQ(run.analysis, "");
     return run.text;
 }
@@ -38,45 +39,15 @@ std::string ElaborateFixture(const char *fixture, const char *top = "tb(a)",
 TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
 {
     const std::string text = ElaborateFixture("elab/instances/binding.vhd");
-    struct Case {
-        const char *code;
-        int line;
-        const char *message;
-    } cases[] = {
-        {"CSVHE0009", 76,
-         "Could not find entity/arch named 'missing'. Ignoring component "
-         "instantiation"},
-        {"CSVHE0010", 77, "No port by the name 'extra' in entity 'leaf'"},
-        {"CSVHE0012", 78,
-         "Component port 'a' of mode 'IN' does not match entity port's mode of "
-         "'INOUT'. Using mode 'INOUT'"},
-        {"CSVHE0011", 78,
-         "Component port 'b' of mode 'BUFFER' is incompatible with entity "
-         "port's mode of 'IN'"},
-        {"CSVHE0013", 79,
-         "Composite port 'v' needs 8 element(s), but actual contains 4 "
-         "element(s)"},
-        {"CSVHE0013", 80,
-         "Composite port 'v' needs 8 element(s), but actual contains 2 "
-         "element(s)"},
-        {"CSVHE0022", 81, "No ARCHITECTURE found for ENTITY 'bare'. Using ENTITY itself"},
-        {"CSVHE0014", 82,
-         "Input port 'i' of 'open_ports' is left OPEN and it does not have a "
-         "default value"},
-        {"CSVHE0015", 82,
-         "Unconstrained port 'u' of 'open_ports' with no default value cannot "
-         "be left OPEN"},
-        {"CSVHE0017", 83,
-         "Component port 'a' type mismatch between the component and its "
-         "design unit"},
-    };
     std::vector<std::string> expected;
-    for (const Case &c : cases) {
-        expected.push_back(std::string(c.code) + " line " + std::to_string(c.line));
-        EXPECT_NE(text.find(std::string(c.code) + ": design.vhd: (line " + std::to_string(c.line) +
-                            "): " + c.message),
-                  std::string::npos)
-            << c.code << " at " << c.line << " in\n"
+    for (const bindingtest::BindingMessage &m : bindingtest::BindingMessages()) {
+        // The key of open_ports' copy reports its unconstrained port without value at the
+        // port's declaration first.
+        if (std::string(m.code) == "CSVHE0014")
+            expected.push_back("CSVHE0000 line 28");
+        expected.push_back(std::string(m.code) + " line " + std::to_string(m.line));
+        EXPECT_NE(text.find(bindingtest::Located(m)), std::string::npos)
+            << m.code << " at " << m.line << " in\n"
             << text;
     }
     // Nothing more: the port a rejected association names is not open too (no CSVHE0014
@@ -98,16 +69,17 @@ TEST(CSCompInstElab, EachBindingFaultIsReportedAtItsInstance)
 TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
 {
     const std::string text = ElaborateFixture("elab/instances/configured.vhd", "cfg");
-    // By default the instance's own maps; bound by a configuration specification, that
-    // binding's maps with the component's formals replaced by the instance's actuals
-    // (n => m gives the 5 of the instance); a component configuration without entity aspect
-    // leaves u_spec to the configuration specification; with one, its unit and maps win,
-    // the configuration specification's association of w is added, and a component port
-    // the instance leaves open leaves y open.
+    // By default the instance's own maps (comp's n takes the component's default 7);
+    // bound by a configuration specification, that binding's maps with the component's
+    // formals replaced by the instance's actuals (n => m gives the 5 of the instance); a
+    // component configuration without entity aspect leaves u_spec to the configuration
+    // specification; with one, its unit and maps win, the configuration specification's
+    // association of w is added, and a component port the instance leaves open leaves y
+    // open (below).
     for (const char *binding : {
-             "u_default: comp(rtl) GENERIC MAP (m=>5) PORT MAP (i=>s, o=>t1, e=>OPEN)\n",
-             "u_spec: cell(rtl) GENERIC MAP (n=>5, w=>3) PORT MAP (a=>s, y=>t2)\n",
-             "u_both: cell(alt) GENERIC MAP (n=>4, w=>3) PORT MAP (a=>s, y=>OPEN)\n",
+             "u_default: comp(rtl) n=7\n",
+             "u_spec: cell(rtl) n=5 w=3\n",
+             "u_both: cell(alt) n=4 w=3\n",
          })
         EXPECT_NE(text.find(binding), std::string::npos) << binding << "missing in\n" << text;
     EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
@@ -121,7 +93,7 @@ TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
 
 TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
 {
-    const std::string text = ElaborateFixture("elab/instances/connections.vhd", "tb(a)", {"pkg"});
+    const std::string text = ElaborateFixture("elab/instances/connections.vhd");
     // Exactly these links, in any order: a conversion on the actual side computes the
     // port's value, one on the formal side makes the port a source of the actual; composite
     // ports pair their elements left to right; the constant makes none; the connection onto
@@ -147,11 +119,13 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
     EXPECT_EQ(links, expected) << text;
     // The constant reaches the port through the epilogue, the block's generic its actual.
     EXPECT_NE(text.find("\nk = 1010\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\ngw = 4\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gw = 4\n"), std::string::npos) << text; // under the block's label
     // LINKAGE ports and conversion functions in the port map of a block are legal VHDL that
     // is not supported: counted errors, not internal ones.
+    // The block's interface is elaborated in the walk of the statements, the instance
+    // after it.
     EXPECT_EQ(MessagesAndLines(text),
-              (std::vector<std::string>{"CSVHE0070 line 58", "CSVHE0071 line 63"}))
+              (std::vector<std::string>{"CSVHE0071 line 63", "CSVHE0070 line 58"}))
         << text;
     EXPECT_NE(text.find("LINKAGE port 'l' is not supported: the port is left unconnected"),
               std::string::npos);

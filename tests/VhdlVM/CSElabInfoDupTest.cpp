@@ -19,7 +19,9 @@
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTFile.h"
+#include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRTWireProcess.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 namespace {
 
@@ -370,6 +372,58 @@ TEST_F(CSElabInfoDupTest, ARecordHoldingAnAccessValueIsNotDuplicated)
     // The internal error ends the program; here the half-made duplicate goes by hand.
     if (CSElabInfo::GetAllElabs().size() > records)
         CSElabInfo::GetAllElabs().back()->DeleteEInfo();
+}
+
+// A VITAL object that tells which call it stands for and how often it was cloned.
+class CallObject : public CSVitalObject {
+public:
+    CallObject(int call, int generation) : m_call(call), m_generation(generation) {}
+    void Execute() override {}
+    int GetSize() const override { return sizeof(*this); }
+    CSVitalObject *Clone() const override { return new CallObject(m_call, m_generation + 1); }
+    int Call() const { return m_call; }
+    int Generation() const { return m_generation; }
+
+private:
+    int m_call, m_generation;
+};
+
+TEST_F(CSElabInfoDupTest, TheVitalObjectsOfADuplicateAreClonesAtTheModelsIndexes)
+{
+    RecordBuilder cell(m_kit, "u1");
+    CSElabInfo *model = Keep(cell.Record());
+    for (int call : {10, 20, 30})
+        model->AddVitalObject(new CallObject(call, 0));
+    auto *wire = new CSRTVitalWireProcess(model, nullptr, 1);
+    model->AddProcess(wire);
+    RecordBuilder plain(m_kit, "u2");
+    CSElabInfo *withoutCalls = Keep(plain.Record());
+
+    CSElabInfo *copy = Keep(model->DupElab());
+    ASSERT_EQ(copy->GetVitalObjects().GetSize(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto *original = static_cast<const CallObject *>(model->GetVitalObject(i));
+        const auto *clone = dynamic_cast<const CallObject *>(copy->GetVitalObject(i));
+        ASSERT_NE(clone, nullptr) << i;
+        EXPECT_NE(clone, original) << i;
+        EXPECT_EQ(clone->Call(), original->Call()) << "the same order";
+        EXPECT_EQ(clone->Generation(), 1) << "cloned once";
+    }
+    // The copied wire process runs the copy's object of the call, the model's its own.
+    ASSERT_EQ(copy->GetNumProcesses(), 1);
+    CSRTVitalWireProcess *copiedWire = nullptr;
+    for (int id = 0; id < CSRTProcessBase::GetNumProcesses(); ++id) {
+        CSRTProcessBase *process = CSRTProcessBase::GetProcess(id);
+        if (process->GetElabInfo() == copy)
+            copiedWire = dynamic_cast<CSRTVitalWireProcess *>(process);
+    }
+    ASSERT_NE(copiedWire, nullptr);
+    copiedWire->OptimizeWire();
+    EXPECT_EQ(copiedWire->GetObject(), copy->GetVitalObject(1));
+    EXPECT_EQ(wire->GetObject(), model->GetVitalObject(1));
+
+    CSElabInfo *plainCopy = Keep(withoutCalls->DupElab());
+    EXPECT_EQ(plainCopy->GetVitalObject(0), nullptr);
 }
 
 TEST_F(CSElabInfoDupTest, TheMapOfADuplicationKeepsEveryEntryWhileItGrows)

@@ -1,6 +1,6 @@
-// The search of the elaborated hierarchy by path name: a design that zorak analysed, its
-// packages elaborated, and a top instance tb(behav) with an instance u1 of dut(rtl) built
-// as elaboration builds them; each pattern's matches and messages.
+// The search of the elaborated hierarchy by path name: a design that zorak analysed,
+// elaborated from its top tb(behav) with the package it uses and its instance u1 of
+// dut(rtl); each pattern's matches and messages.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,8 +65,10 @@ struct SearchCase {
 // The transcript of each case: "== <names>", then the matches and the messages.
 std::string RunCases(const std::vector<SearchCase> &cases)
 {
-    CSElabInfo *top = InstanceByHand("tb(behav)", nullptr, nullptr);
-    CSElabInfo *u1 = InstanceByHand("dut(rtl)", top, "u1");
+    CSElabInfo *top = TopRecord();
+    if (!top || top->GetNumComponents() != 1)
+        return "no elaborated top with one instance\n";
+    CSElabInfo *u1 = top->GetComponentInfo(0);
     std::ostringstream out;
     for (const SearchCase &c : cases) {
         std::ostringstream reports;
@@ -132,8 +134,14 @@ TEST(CSElabInfoSearch, PathsNameSignalsVariablesAndRegionsOfTheHierarchy)
          "signal :tb:u1:\\Data Bus\\ = \\Data Bus\\ #3 in :tb:u1:\n"
          "signal :tb:u1:count = count #6 in :tb:u1:\n"},
         {{"blk/inner", 0, 0, "tb"}, "signal :tb:blk:inner = inner #7 in :tb:\n"},
+        // A FOR GENERATE is a block an iteration; the generate statement and a false IF
+        // GENERATE are gone, their labels name nothing.
+        {{"gen(2)/t gen/t never/t", 0, 0, "tb"},
+         "signal :tb:gen(2):t = t #8 in :tb:\n"
+         "Note: CSVHE0024: s.do: (line 7): Could not find signal/object(s) 'gen:t'\n"
+         "Note: CSVHE0024: s.do: (line 7): Could not find signal/object(s) 'never:t'\n"},
         // A package's signal by library and package; an unknown library is a plain name.
-        {{":work:pkg:sig", 0, 0, "tb"}, "signal :work:pkg:sig = sig #8 in :\n"},
+        {{":work:pkg:sig", 0, 0, "tb"}, "signal :work:pkg:sig = sig #9 in :\n"},
         {{":nolib:pkg:sig", 0, 0, "tb"},
          "Note: CSVHE0024: s.do: (line 7): Could not find signal/object(s) "
          "':nolib:pkg:sig'\n"},
@@ -144,7 +152,7 @@ TEST(CSElabInfoSearch, PathsNameSignalsVariablesAndRegionsOfTheHierarchy)
         // The package body's declarations, then the package's.
         {{":work:pkg:width :work:pkg:hidden", 0, 1, "tb"},
          "var width [] in :\nvar hidden [] in :\n"},
-        {{":work:pkg:*", 0, 0, "tb"}, "signal :work:pkg:sig = sig #8 in :\n"},
+        {{":work:pkg:*", 0, 0, "tb"}, "signal :work:pkg:sig = sig #9 in :\n"},
         {{":work:pkg:f", 0, 1, "tb"},
          "Note: CSVHE0024: s.do: (line 7): Could not find signal/object(s) ':work:pkg:f'\n"},
         // An alias names no object of its own; a label names no object.
@@ -171,8 +179,9 @@ TEST(CSElabInfoSearch, PathsNameSignalsVariablesAndRegionsOfTheHierarchy)
     std::vector<SearchCase> searches;
     for (const Case &c : cases)
         searches.push_back(c.search);
-    const AnalysedRun run = ElaborateAnalysed(FixtureText("elab/hierarchy_search.vhd"), {"pkg"},
-                                              [&searches] { return RunCases(searches); });
+    const AnalysedRun run =
+        ElaborateAnalysedTop(FixtureText("elab/hierarchy_search.vhd"), {"tb(behav)", {}, {}},
+                             [&searches] { return RunCases(searches); });
     ASSERT_EQ(run.analysis, "");
     const std::vector<std::string> results = ResultsOf(run.text);
     ASSERT_EQ(results.size(), cases.size()) << run.text;

@@ -533,6 +533,7 @@ TEST_F(CSElabInfoRecordTest, ComponentsVitalObjectsAndGlobalConnections)
     struct Object : CSVitalObject {
         void Execute() override {}
         int GetSize() const override { return 40; }
+        CSVitalObject *Clone() const override { return new Object; }
     };
     EXPECT_EQ(top.GetVitalObject(0), nullptr);
     EXPECT_EQ(top.AddVitalObject(new Object), 0);
@@ -571,6 +572,7 @@ TEST_F(CSElabInfoRecordTest, StatisticsCountVitalObjectsFramesAndCodeOnce)
         explicit Object(int size) : size(size) {}
         void Execute() override {}
         int GetSize() const override { return size; }
+        CSVitalObject *Clone() const override { return new Object(size); }
         int size;
     };
     long vitalBefore = 0;

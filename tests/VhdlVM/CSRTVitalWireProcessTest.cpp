@@ -32,6 +32,10 @@ public:
     }
     int CanPrepare() const override { return 1; }
     int GetSize() const override { return sizeof(*this); }
+    CSVitalObject *Clone() const override
+    {
+        return new WireObject(m_name + " clone", m_input, m_output, m_delay, m_absorbs);
+    }
     int AbsorbWire(int processId) override
     {
         Log(m_name, "absorb for " + std::to_string(processId));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnalysedElabKit.h"
+#include "ArchElabKit.h"
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "ElabTestKit.h"
@@ -69,12 +70,7 @@ CSElabInfo *ElaborateArchitecture(CSArchitecture *&arch)
     arch = dynamic_cast<CSArchitecture *>(CSLibraries::FindUnit("work", "sa(a)"));
     if (!arch)
         return nullptr;
-    auto *record = new CSElabInfo(arch->GetSymbolTable(), 0, "sa", 0);
-    record->SetArch(arch);
-    record->SetCurCodeSection(CSSection_Prolog);
-    // The entity's region, then the architecture's own.
-    arch->GetSymbolTable()->Elaborate(record, 1);
-    arch->GetThisUnitSymTable()->Elaborate(record, 1);
+    CSElabInfo *record = elabtest::DeclarationsRecord(arch, "sa");
     record->ConsumePrologCode();
     return record;
 }

@@ -4,8 +4,6 @@
 // files) are merged into it under its lock, and the database written must read back. A crash,
 // a sanitizer report, a leak, an exception, a report of a program check, a lock file left
 // behind, or a written database that does not read stops the fuzzer.
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,11 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::filesystem::exists("cov.db.lck"))
         fault += "lock file left behind\n";
     fault += CheckResult(input, isDatabase, errors);
-    if (std::getenv("KORVAN_FUZZ_SHOW"))
-        std::fprintf(stderr, "%s%s", reports.str().c_str(), fault.c_str());
-    if (!fault.empty()) {
-        std::fputs(fault.c_str(), stderr);
-        std::abort();
-    }
+    korvanfuzz::EndInput(reports.str(), fault);
     return 0;
 }

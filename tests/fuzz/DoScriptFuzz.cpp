@@ -2,10 +2,7 @@
 // read against no design. Every problem it has must be a counted error located at the script;
 // a crash, a sanitizer report, a leak, an exception, an exit, a report of a program check or
 // anything written to standard error or standard output outside the reports stops the fuzzer.
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -60,33 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
     }
     std::ostringstream reports;
-    std::ostringstream stray;
-    std::streambuf *const errors = std::cerr.rdbuf(stray.rdbuf());
-    std::streambuf *const output = std::cout.rdbuf(stray.rdbuf());
-    CSError::InstallStream(&reports);
-    std::string fault;
-    try {
-        ReadDoScript("s.do", nullptr);
-    } catch (const std::exception &e) {
-        fault += std::string("exception: ") + e.what() + "\n";
-    } catch (...) {
-        fault += "exit or unknown exception\n";
-    }
-    CSError::UnInstallStream();
-    std::cerr.rdbuf(errors);
-    std::cout.rdbuf(output);
+    std::string fault = korvanfuzz::ReadGuarded(reports, [] { ReadDoScript("s.do", nullptr); });
     const int counted = CSError::ErrorCount;
     CSError::ClearErrors();
     fault += BadReports(reports.str());
-    if (!stray.str().empty())
-        fault += "written outside the reports: " + stray.str() + "\n";
     if (counted != CountErrorLines(reports.str()))
         fault += "error count " + std::to_string(counted) + " differs from the reports\n";
-    if (std::getenv("KORVAN_FUZZ_SHOW"))
-        std::fprintf(stderr, "%s%s", reports.str().c_str(), fault.c_str());
-    if (!fault.empty()) {
-        std::fputs(fault.c_str(), stderr);
-        std::abort();
-    }
+    korvanfuzz::EndInput(reports.str(), fault);
     return 0;
 }

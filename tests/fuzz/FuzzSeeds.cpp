@@ -359,18 +359,18 @@ std::vector<std::pair<std::string, std::string>> ObjectSeeds()
         }));
     // Aggregates in both forms, untyped: a packed string, and an element list with a
     // positional, a range choice and an OTHERS element.
-    seeds.emplace_back("aggregates", ObjectsInput(2, [](CSArchive &archive) {
-                           auto literal = [](int value) { return new CSIntegerLit(nullptr, value); };
-                           CSStringLit text(nullptr, "packed", 6);
-                           CSAggregateExpr packed(&text, 0);
-                           CSAggregateExpr list(new CSAggElement(literal(1)));
-                           list.Add(new CSAggElementChoice(
-                               new CSRangeExpr(nullptr, literal(2), literal(3), CSRangeTo),
-                               literal(4)));
-                           list.Add(new CSAggElementOthers(literal(0)));
-                           archive.WriteObject(&packed);
-                           archive.WriteObject(&list);
-                       }));
+    seeds.emplace_back(
+        "aggregates", ObjectsInput(2, [](CSArchive &archive) {
+            auto literal = [](int value) { return new CSIntegerLit(nullptr, value); };
+            CSStringLit text(nullptr, "packed", 6);
+            CSAggregateExpr packed(&text, 0);
+            CSAggregateExpr list(new CSAggElement(literal(1)));
+            list.Add(new CSAggElementChoice(
+                new CSRangeExpr(nullptr, literal(2), literal(3), CSRangeTo), literal(4)));
+            list.Add(new CSAggElementOthers(literal(0)));
+            archive.WriteObject(&packed);
+            archive.WriteObject(&list);
+        }));
     // Statements naming the signal and the variable of a region written before them.
     seeds.emplace_back("statements", ObjectsInput(2, [](CSArchive &archive) {
                            auto region = std::make_unique<CSSymTable>(nullptr, nullptr);

@@ -450,6 +450,38 @@ void TearDown()
     ScratchDirectory().clear();
 }
 
+void EndInput(const std::string &shown, const std::string &fault)
+{
+    if (std::getenv("KORVAN_FUZZ_SHOW"))
+        std::fprintf(stderr, "%s%s", shown.c_str(), fault.c_str());
+    if (!fault.empty()) {
+        std::fputs(fault.c_str(), stderr);
+        std::abort();
+    }
+}
+
+std::string ReadGuarded(std::ostringstream &reports, const std::function<void()> &body)
+{
+    std::ostringstream stray;
+    std::streambuf *const errors = std::cerr.rdbuf(stray.rdbuf());
+    std::streambuf *const output = std::cout.rdbuf(stray.rdbuf());
+    CSError::InstallStream(&reports);
+    std::string fault;
+    try {
+        body();
+    } catch (const std::exception &e) {
+        fault += std::string("exception: ") + e.what() + "\n";
+    } catch (...) {
+        fault += "exit or unknown exception\n";
+    }
+    CSError::UnInstallStream();
+    std::cerr.rdbuf(errors);
+    std::cout.rdbuf(output);
+    if (!stray.str().empty())
+        fault += "written outside the reports: " + stray.str() + "\n";
+    return fault;
+}
+
 std::vector<std::string> SplitParts(const std::string &input)
 {
     std::vector<std::string> parts;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,15 @@ private:
 // Empties the current directory.
 void RemoveScratchContents();
 std::string ReadWholeFile(const std::string &path);
+
+// The end of an input of a libFuzzer program: shown and fault printed on standard error
+// when KORVAN_FUZZ_SHOW is set; a fault printed and the fuzzer stopped.
+void EndInput(const std::string &shown, const std::string &fault);
+
+// Runs body with the reports going to reports and standard output and standard error
+// taken; returns the faults: an exception or an exit that escaped body, and any text
+// written outside the reports.
+std::string ReadGuarded(std::ostringstream &reports, const std::function<void()> &body);
 
 // The parts of a library input: the catalogue, then one archive per catalogue entry.
 std::vector<std::string> SplitParts(const std::string &input);
