@@ -15,6 +15,7 @@
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "RuntimeTestKit.h"
+#include "StdLogicFixture.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
@@ -524,6 +525,31 @@ end package body ops;
     EXPECT_EQ(DumpedValue(once.text, "c"), "1") << once.text;
     EXPECT_EQ(DumpedValue(often.text, "c"), "21") << often.text;
     EXPECT_EQ(LinesStartingWith(often.text, "live "), LinesStartingWith(once.text, "live "));
+}
+
+// The exhaustive fixture of every std_logic_1164 function: running its value cases three
+// times leaves the run-time heap's live count where running them once left it (the first
+// run keeps what any first call of a subprogram keeps, with or without the built-in
+// functions).
+TEST(CSAccelCodeGen, TheExhaustiveFixtureLeavesNoVectorLive)
+{
+    const auto run = [](int rounds) {
+        const std::string design = korvantest::StdLogicFixtureDesign() + kHeader +
+                                   "use work.fixture.all;\npackage res is\n"
+                                   "  constant rounds : natural := run_all(" +
+                                   std::to_string(rounds) + ");\nend package res;\n";
+        return ElaborateAnalysed(design, {"show", "fixture", "res"}, [] {
+            return GlobalObjects() + "live " + std::to_string(rttest::LiveHeapObjects()) + "\n";
+        });
+    };
+    const AnalysedRun once = run(1);
+    const AnalysedRun thrice = run(3);
+    ASSERT_EQ(once.analysis, "");
+    EXPECT_EQ(DumpedValue(once.text, "rounds"), "1") << once.text;
+    EXPECT_EQ(DumpedValue(thrice.text, "rounds"), "3") << thrice.text;
+    EXPECT_NE(thrice.text.find("REPORT: NOTE at 0 fs+0: and a op b "), std::string::npos)
+        << thrice.text;
+    EXPECT_EQ(LinesStartingWith(thrice.text, "live "), LinesStartingWith(once.text, "live "));
 }
 
 // Packages whose built-in routines are not there yet run their VHDL bodies, with or without

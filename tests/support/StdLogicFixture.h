@@ -1,0 +1,24 @@
+// A generated design that calls every std_logic_1164 function on exhaustive operands and
+// reports each result with its range: run with the built-in functions and with the VHDL
+// bodies, the two runs must report the same (a null result's bounds aside: the built-in
+// functions return the operand itself).
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace korvantest {
+
+// The design file: package "show" (images of the results), package "fixture" whose function
+// run_all(rounds) computes every value result rounds times and reports them in the first
+// round, and the entity "stdlogic_fixture" whose processes report run_all(1), the edge
+// functions on all 81 transitions and std_logic signals resolved over two and three drivers.
+std::string StdLogicFixtureDesign();
+
+// The std_logic_1164 function numbers that the cases of the design call.
+std::set<int> StdLogicFixtureNumbers();
+
+// The text with the bounds of every null result left out: "null(1 to 0)" becomes "null".
+std::string WithoutNullBounds(const std::string &text);
+
+} // namespace korvantest
