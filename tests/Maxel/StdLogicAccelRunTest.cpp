@@ -194,4 +194,98 @@ end architecture a;
     }
 }
 
+// Ports read through conversions: std_logic_1164's conversion functions on scalar and vector
+// signals, a function of the design and a type conversion. Each port starts with the
+// converted initial value (its last value the same) and follows its actual, both ways.
+TEST_F(StdLogicAccelRun, PortsReadThroughConversionsStartConvertedAndFollow)
+{
+    Analyse(R"(library ieee;
+use ieee.std_logic_1164.all;
+package conversions is
+  function to_logic(b : bit) return std_ulogic;
+  function img(v : std_ulogic_vector) return string;
+end package conversions;
+package body conversions is
+  function to_logic(b : bit) return std_ulogic is
+  begin
+    if b = '1' then
+      return '1';
+    end if;
+    return '0';
+  end function;
+  function img(v : std_ulogic_vector) return string is
+    constant codes : string(1 to 9) := "UX01ZWLH-";
+    variable text : string(1 to v'length);
+    variable k : positive := 1;
+  begin
+    for i in v'range loop
+      text(k) := codes(std_ulogic'pos(v(i)) + 1);
+      k := k + 1;
+    end loop;
+    return text;
+  end function;
+end package body conversions;
+library ieee;
+use ieee.std_logic_1164.all;
+use work.conversions.all;
+entity reader is
+  port (b, x, u, c : in std_ulogic;
+        i : in integer;
+        v : in std_logic_vector(0 to 2);
+        w : in std_ulogic_vector(0 to 2);
+        x3 : in std_logic_vector(0 to 2));
+end entity reader;
+architecture a of reader is
+  impure function seen return string is
+  begin
+    return img((b, x, u, c)) & " " & integer'image(i) & " " & img(std_ulogic_vector(v)) & " " &
+           img(w) & " " & img(std_ulogic_vector(x3));
+  end function;
+begin
+  process
+  begin
+    report "start " & seen & " last " & img((b'last_value, c'last_value)) & " " &
+           integer'image(i'last_value) & " " & img(std_ulogic_vector(v'last_value));
+    wait for 2 ns;
+    report "then " & seen;
+    wait;
+  end process;
+end architecture a;
+library ieee;
+use ieee.std_logic_1164.all;
+use work.conversions.all;
+entity ports is
+end entity ports;
+architecture a of ports is
+  signal s : bit := '1';
+  signal h : std_logic := 'H';
+  signal r : real := 2.0;
+  signal bv : bit_vector(0 to 2) := "101";
+  signal lv : std_logic_vector(0 to 2) := "1HZ";
+begin
+  converted : entity work.reader
+    port map (b => To_StdULogic(s), x => To_X01(h), u => To_UX01(h), c => to_logic(s),
+              i => integer(r), v => To_StdLogicVector(bv), w => To_StdULogicVector(lv),
+              x3 => To_X01(lv));
+  process
+  begin
+    wait for 1 ns;
+    s <= '0';
+    h <= 'L';
+    r <= 3.0;
+    bv <= "010";
+    lv <= "0LW";
+    wait;
+  end process;
+end architecture a;
+)");
+    const BothRuns runs = RunBothWays({"-s", "ports"});
+    for (const maxeltest::Run *run : {&runs.accelerated, &runs.bodies}) {
+        EXPECT_EQ(run->status, 0) << run->output;
+        EXPECT_EQ(Reported(run->output, "start"), "1111 2 101 1HZ 11X last 11 2 101")
+            << run->output;
+        EXPECT_EQ(Reported(run->output, "then"), "0000 3 010 0LW 00X") << run->output;
+    }
+}
+
 } // namespace
