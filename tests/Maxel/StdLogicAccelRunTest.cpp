@@ -78,13 +78,14 @@ TEST(StdLogicFixture, EveryStdLogic1164FunctionHasACase)
 {
     const std::set<int> numbers = korvantest::StdLogicFixtureNumbers();
     for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package == CSAccelStdLogic1164)
+        if (routine.package == CSAccelStdLogic1164) {
             EXPECT_EQ(numbers.count(routine.number), 1u) << "no case calls " << routine.ident;
+        }
     }
 }
 
-// Every std_logic_1164 function on exhaustive operands; the hand-checked rows guard against
-// both runs going wrong the same way.
+// Every std_logic_1164 function on exhaustive operands, and WAIT UNTIL conditions folded and
+// not; the hand-checked rows guard against both runs going wrong the same way.
 TEST_F(StdLogicAccelRun, TheExhaustiveFixtureReportsTheSameBothWays)
 {
     Analyse(korvantest::StdLogicFixtureDesign());
@@ -120,6 +121,16 @@ TEST_F(StdLogicAccelRun, TheExhaustiveFixtureReportsTheSameBothWays)
     ASSERT_EQ(two.size(), 81u);
     for (size_t pair = 0; pair < 81; ++pair)
         EXPECT_EQ(three[pair * 9 + 4], two[pair]) << pair;
+    // Each WAIT UNTIL process woke up only at values of clk at which its condition holds,
+    // and at some when there are any.
+    for (const korvantest::StdLogicWaitForm &form : korvantest::StdLogicFixtureWaitForms()) {
+        const std::string seen = Reported(out, "wait " + form.condition);
+        ASSERT_EQ(seen.size(), 81u) << form.condition << ": " << seen;
+        EXPECT_EQ(seen.find_first_not_of(form.holdsAt + "."), std::string::npos)
+            << form.condition << ": " << seen;
+        EXPECT_EQ(seen.find_first_not_of('.') == std::string::npos, form.holdsAt.empty())
+            << form.condition << ": " << seen;
+    }
     EXPECT_EQ(Reported(out, "not_l0"), "null(1 to 0) ");
     EXPECT_EQ(Reported(out, "and_ld_ru").substr(0, 8), "1 to 81 ");
     EXPECT_EQ(Reported(out, "to_bitvector_1_clean"), "3 downto 0 0101");

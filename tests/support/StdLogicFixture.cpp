@@ -341,7 +341,7 @@ std::string FixturePackage()
 // The signal part: the edge functions on a signal, on an alias of it and on an element of a
 // vector signal, over all 81 transitions (a transition to the same value is no event), and
 // std_logic signals with two and three drivers over all pairs and triples.
-const char *const kFixtureEntity = R"(library ieee;
+const char *const kFixtureDeclarations = R"(library ieee;
 use ieee.std_logic_1164.all;
 use work.show.all;
 use work.fixture.all;
@@ -353,7 +353,9 @@ architecture a of stdlogic_fixture is
   signal clocks : std_ulogic_vector(0 to 1);
   signal d : std_ulogic_vector(0 to 2);
   signal r2, r3 : std_logic;
-begin
+)";
+
+const char *const kFixtureStatements = R"(begin
   r2 <= d(0);
   r2 <= d(1);
   r3 <= d(0);
@@ -421,14 +423,61 @@ begin
     report "three drivers " & three;
     wait;
   end process drivers;
-end architecture a;
 )";
+
+// WAIT UNTIL conditions on clk, which the edges process takes through all 81 transitions:
+// folded forms (a literal operand, double negation), a form that folds to a static
+// condition and forms that are not folded. The process of each form keeps the values of clk
+// it woke up at, the last 81 of them; all are reported once the transitions are over.
+std::string WaitProcesses()
+{
+    std::string declarations, processes, reports;
+    int i = 0;
+    for (const StdLogicWaitForm &form : StdLogicFixtureWaitForms()) {
+        const std::string seen = "seen" + std::to_string(i);
+        declarations += "  signal " + seen + " : string(1 to 81) := (others => '.');\n";
+        processes += "  wait" + std::to_string(i) + " : process\n  begin\n    wait until " +
+                     form.condition + ";\n    " + seen + " <= " + seen + "(2 to 81) & ch(clk);\n" +
+                     "  end process;\n";
+        reports += "    report \"wait " + form.condition + " \" & " + seen + ";\n";
+        ++i;
+    }
+    return declarations + kFixtureStatements + processes +
+           "  waits : process\n  begin\n    wait for 200 ns;\n" + reports +
+           "    wait;\n  end process waits;\nend architecture a;\n";
+}
 
 } // namespace
 
 std::string StdLogicFixtureDesign()
 {
-    return kShowPackage + FixturePackage() + kFixtureEntity;
+    return kShowPackage + FixturePackage() + kFixtureDeclarations + WaitProcesses();
+}
+
+const std::vector<StdLogicWaitForm> &StdLogicFixtureWaitForms()
+{
+    // The values of clk that make each condition true, worked from the tables of IEEE 1164.
+    static const std::vector<StdLogicWaitForm> forms = {
+        {"(clk and '1') = '1'", "1H"},
+        {"('H' and clk) = '1'", "1H"},
+        {"(clk or '0') = '0'", "0L"},
+        {"(clk or 'L') = 'X'", "XZW-"},
+        {"(clk xor '0') = '1'", "1H"},
+        {"(clk xnor 'H') = '0'", "0L"},
+        {"(clk nand '1') = '1'", "0L"},
+        {"(clk nor 'L') = '0'", "1H"},
+        {"(clk xor '1') = 'X'", "XZW-"},
+        {"not (not clk) = '1'", "1H"},
+        {"(not clk and not clk) = '0'", "1H"},
+        {"(clk or '1') = '1'", "UX01ZWLH-"},
+        {"(clk and '0') = '1'", ""},
+        {"(clk and 'Z') = 'X'", "X1ZWH-"},
+        {"clk = '1' and (clk and '1') = '1'", "1"},
+        {"rising_edge(clk)", "1H"},
+        {"falling_edge(clk) and (clk xor 'L') = '0'", "0L"},
+        {"To_X01(clk) = 'X' and (clk or clk) /= 'U'", "XZW-"},
+    };
+    return forms;
 }
 
 std::set<int> StdLogicFixtureNumbers()

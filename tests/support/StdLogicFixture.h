@@ -6,14 +6,25 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace korvantest {
 
 // The design file: package "show" (images of the results), package "fixture" whose function
 // run_all(rounds) computes every value result rounds times and reports them in the first
 // round, and the entity "stdlogic_fixture" whose processes report run_all(1), the edge
-// functions on all 81 transitions and std_logic signals resolved over two and three drivers.
+// functions on all 81 transitions, std_logic signals resolved over two and three drivers and
+// processes waiting until conditions on the transitioning signal hold.
 std::string StdLogicFixtureDesign();
+
+// A WAIT UNTIL condition on the signal clk of the design and the values of clk (as
+// "UX01ZWLH-" letters) at which it holds.
+struct StdLogicWaitForm {
+    std::string condition, holdsAt;
+};
+// The conditions whose processes the design has; each reports "wait <condition> " and the
+// values of clk it woke up at.
+const std::vector<StdLogicWaitForm> &StdLogicFixtureWaitForms();
 
 // The std_logic_1164 function numbers that the cases of the design call.
 std::set<int> StdLogicFixtureNumbers();
