@@ -207,7 +207,8 @@ end architecture a;
 
 // Ports read through conversions: std_logic_1164's conversion functions on scalar and vector
 // signals, a function of the design and a type conversion. Each port starts with the
-// converted initial value (its last value the same) and follows its actual, both ways.
+// converted initial value (its last value the same) and follows its actual, and the
+// conversions of the ports give the same, both ways.
 TEST_F(StdLogicAccelRun, PortsReadThroughConversionsStartConvertedAndFollow)
 {
     Analyse(R"(library ieee;
@@ -252,13 +253,22 @@ architecture a of reader is
     return img((b, x, u, c)) & " " & integer'image(i) & " " & img(std_ulogic_vector(v)) & " " &
            img(w) & " " & img(std_ulogic_vector(x3));
   end function;
+  -- std_logic_1164's conversions of the ports.
+  impure function converted return string is
+  begin
+    return img(std_ulogic_vector(To_X01(v))) & " " & img(To_X01(w)) & " " &
+           img(To_StdULogicVector(To_bitvector(w))) & " " & bit'image(To_bit(x)) & " " &
+           boolean'image(Is_X(w)) & " " & img((1 => To_UX01(c)));
+  end function;
 begin
   process
   begin
     report "start " & seen & " last " & img((b'last_value, c'last_value)) & " " &
            integer'image(i'last_value) & " " & img(std_ulogic_vector(v'last_value));
+    report "converted " & converted;
     wait for 2 ns;
     report "then " & seen;
+    report "converted later " & converted;
     wait;
   end process;
 end architecture a;
@@ -296,6 +306,9 @@ end architecture a;
         EXPECT_EQ(Reported(run->output, "start"), "1111 2 101 1HZ 11X last 11 2 101")
             << run->output;
         EXPECT_EQ(Reported(run->output, "then"), "0000 3 010 0LW 00X") << run->output;
+        EXPECT_EQ(Reported(run->output, "converted"), "101 11X 110 '1' true 1") << run->output;
+        EXPECT_EQ(Reported(run->output, "converted later"), "010 00X 000 '0' true 0")
+            << run->output;
     }
 }
 
