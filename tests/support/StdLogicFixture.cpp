@@ -454,6 +454,16 @@ std::string StdLogicFixtureDesign()
     return kShowPackage + FixturePackage() + kFixtureDeclarations + WaitProcesses();
 }
 
+std::string StdLogicShowPackage()
+{
+    return kShowPackage;
+}
+
+std::string StdLogicVectorOperands()
+{
+    return kVectorOperands;
+}
+
 const std::vector<StdLogicWaitForm> &StdLogicFixtureWaitForms()
 {
     // The values of clk that make each condition true, worked from the tables of IEEE 1164.

@@ -26,6 +26,15 @@ struct StdLogicWaitForm {
 // values of clk it woke up at.
 const std::vector<StdLogicWaitForm> &StdLogicFixtureWaitForms();
 
+// The design's package "show" alone: ch and img of std_ulogic, bit and boolean values, img
+// of vectors with their ranges, pairs(right_values) and note(round, text).
+std::string StdLogicShowPackage();
+// The design's vector operands, constant declarations that use show: lu, ru (all pairs over
+// 0 to 80, left and right values), ld, rd (over 80 downto 0), l1, r1 (one element), l0, r0
+// (null), clean ("01LH"), their std_logic_vector forms lul, rdl, l1l, l0l, cleanl, and the
+// bit vectors bu, bd, b1, b0.
+std::string StdLogicVectorOperands();
+
 // The std_logic_1164 function numbers that the cases of the design call.
 std::set<int> StdLogicFixtureNumbers();
 
