@@ -1119,6 +1119,21 @@ void CSRTSignal::SetEffValueFromTypeConv()
     m_complex->effConv->UpdateEffValue();
 }
 
+void CSRTSignal::ConvertInitialValues()
+{
+    for (int i = 0; m_complex && i < m_complex->tconvs.GetSize(); ++i) {
+        CSRTCompConnTypeConv *conversion = m_complex->tconvs[i];
+        conversion->EvalInitialValue();
+        // Its last value is its initial value: no event at the start.
+        CSRTSignal *lower = conversion->GetLower();
+        if (lower->IsScalar()) {
+            if (lower->m_lastValue)
+                CopyScalar(lower->m_lastValue, lower->m_value, lower->GetType());
+        } else if (auto *last = static_cast<CSRTComposite *>(lower->m_lastValue))
+            last->CopyValues(lower->GetCompositeValue());
+    }
+}
+
 // ---- finalisation
 
 CSRTSignal *CSRTSignal::FinalizeMapping()
@@ -1288,7 +1303,7 @@ void CSRTSignal::UpdateInitialValues()
                 value->CopyValues(current);
         }
     }
-    UpdateEffValueForTConv();
+    ConvertInitialValues();
 }
 
 void CSRTSignal::CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver)

@@ -329,6 +329,7 @@ TEST_F(CSRTPortFunctionTest, ConversionFunctionInTheActualSetsTheFormalsEffectiv
     actual->AddInputConnectionComplex(connection);
     EXPECT_TRUE(call->AffectsEffValue());
     m_design->Prepare();
+    EXPECT_EQ(twice.Calls(), 1) << "the initial value is converted before the first cycle";
     NextDelta();
 
     actual->_SetIntValueQuick(21);
@@ -337,7 +338,7 @@ TEST_F(CSRTPortFunctionTest, ConversionFunctionInTheActualSetsTheFormalsEffectiv
     EXPECT_TRUE(formal->IsSigEvent());
     EXPECT_EQ(*static_cast<int32_t *>(formal->GetLastValueRef()), 0);
     formal->UpdateEffectiveValue();
-    EXPECT_EQ(twice.Calls(), 1) << "marked evaluated for this update";
+    EXPECT_EQ(twice.Calls(), 2) << "marked evaluated for this update";
 }
 
 TEST_F(CSRTPortFunctionTest, ComponentsOwnTheirCallsAndTheStatisticsCountThem)
