@@ -199,8 +199,9 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
     }
 
     // A literal constant's value lies in its constant slot and is not generated; a range
-    // known only at run time still checks it there.
-    const CSExpr *initial = value;
+    // known only at run time still checks it there. A generate parameter's value comes
+    // from its range: it needs no check.
+    const CSExpr *initial = object->IsGenerateParam() ? nullptr : value;
     CSEId id;
     if (!object->GetSymOwner()) {
         id = info->GetNextStackId(slots);
