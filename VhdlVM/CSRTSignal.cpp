@@ -721,6 +721,14 @@ template <class T> void CSRTSignal::StoreNewValue(T value, T old)
 
 template <class T> void CSRTSignal::SetValue(T value, bool changed)
 {
+    // Before the first cycle a value is where the signal starts: no event, and the last
+    // value is the same. LRM 93 12.6.4
+    if (TakingInitialValues) {
+        StoreNewValue(value, value);
+        for (int i = 0; i < m_effDeps.GetSize(); ++i)
+            m_effDeps[i]->StoreNewValue(value, value);
+        return;
+    }
     const int64_t now = NowTime();
     if (changed) {
         const T old = LoadUnaligned<T>(m_value);
@@ -808,6 +816,8 @@ void CSRTSignal::ForcePrevValueUpdateBefore()
 
 void CSRTSignal::MarkConvertedValue(int64_t now)
 {
+    if (TakingInitialValues)
+        return; // a starting value, no event
     bool changed;
     switch (GetType()) {
     case CSRTData_Byte:
@@ -1110,8 +1120,15 @@ void CSRTSignal::UpdateEffValueForTConv()
 {
     if (!m_complex)
         return;
-    for (int i = 0; i < m_complex->tconvs.GetSize(); ++i)
-        CSRTKernel::ScheduleEffectiveValue(m_complex->tconvs[i]->GetLower()->GetId());
+    for (int i = 0; i < m_complex->tconvs.GetSize(); ++i) {
+        CSRTCompConnTypeConv *conversion = m_complex->tconvs[i];
+        // The initial values pass through the conversions at once: the kernel's updates
+        // begin with the first cycle. LRM 93 12.6.4
+        if (TakingInitialValues)
+            conversion->UpdateEffValue();
+        else
+            CSRTKernel::ScheduleEffectiveValue(conversion->GetLower()->GetId());
+    }
 }
 
 void CSRTSignal::SetEffValueFromTypeConv()

@@ -404,7 +404,8 @@ public:
     {
         return m_complex ? &m_complex->implicits : nullptr;
     }
-    // Schedules the effective-value update of every converted lower signal.
+    // Schedules the effective-value update of every converted lower signal; while the
+    // initial values are taken, updates them at once.
     void UpdateEffValueForTConv();
     // The conversion that computes this signal's effective value recomputes it.
     void SetEffValueFromTypeConv();
