@@ -94,6 +94,8 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         {"tree", "s1 u1/l u1/r u1/g/u2/l u1/g/u2/g/u1/r", 4, "0 +0 4 3 3 2 1"},
         // Constant actuals reach the IN ports of both copies, before the run.
         {"constants", "u1/i u2/i", 1, "0 +0 7 8"},
+        // Composite signals assigned whole: the copy's are its own, not its model's.
+        {"composites", "s1 s2 u1/p u2/p u1/r u2/r", 1, "0 +2 19 22 (3,6) (4,8) (3,10) (4,10)"},
     };
     AnalysedFixture design("Maxel/sharing.vhd");
     ASSERT_EQ(design.Problem(), "");
