@@ -119,6 +119,42 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
     }
 }
 
+// The hierarchy fixture (instances alike and not, a configuration specification merged with
+// the component configuration of cfg, conversions on either side of a port, an individual
+// association, a package signal, a generate of instances, files, a LINE made with new and
+// composite signals under twice-instantiated entities) lists signals named by path: the
+// golden list, checked by hand, in the shared run, with the delta-cycle optimisation off
+// and in the never-share run alike.
+TEST(MaxelHierarchy, TheDesignListsItsGoldenInEveryRunMode)
+{
+    AnalysedFixture design("Maxel/hierarchy/hierarchy.vhd");
+    ASSERT_EQ(design.Problem(), "");
+    korvantest::TempDir &dir = design.Dir();
+    for (const char *file : {"numbers.txt", "list.do"})
+        ASSERT_TRUE(korvantest::WriteFile(
+            dir.File(file),
+            korvantest::ReadFile(std::string(KORVAN_FIXTURES "/Maxel/hierarchy/") + file)));
+    const std::string golden =
+        korvantest::ReadFile(KORVAN_FIXTURES "/Maxel/hierarchy/hierarchy.lst");
+    ASSERT_FALSE(golden.empty());
+    struct Mode {
+        const char *option;
+        int duplications; // u2 of u1, l2 of l1; never t2, whose holder made an access value
+    };
+    for (const Mode &mode : {Mode{"", 2}, Mode{"-nocycleopt", 2}, Mode{"-.ns", 0}}) {
+        SCOPED_TRACE(mode.option);
+        std::vector<std::string> args{"-s",  "-.d2",    "-t",    "100ns",
+                                      "-do", "list.do", "-list", "out.lst"};
+        if (*mode.option)
+            args.push_back(mode.option);
+        args.push_back("cfg");
+        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), args);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(korvantest::ReadFile(dir.File("out.lst")), golden);
+        EXPECT_EQ(Duplications(korvantest::ReadFile(dir.File("elab.log"))), mode.duplications);
+    }
+}
+
 // The report lines of the elaboration that carry a code ("CSVHE0010 line 77"), in order.
 std::vector<std::string> CodesAndLines(const std::string &output)
 {
