@@ -3,6 +3,7 @@
 // duplication), what the copies compute, and the binding messages of the instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -153,6 +154,71 @@ TEST(MaxelHierarchy, TheDesignListsItsGoldenInEveryRunMode)
         EXPECT_EQ(korvantest::ReadFile(dir.File("out.lst")), golden);
         EXPECT_EQ(Duplications(korvantest::ReadFile(dir.File("elab.log"))), mode.duplications);
     }
+}
+
+// The texts of the simulation's reports, sorted: the processes report in the order of their
+// ids, which the names do not depend on.
+std::vector<std::string> SortedReports(const std::string &output)
+{
+    static const std::regex report(R"(REPORT: NOTE at 0 ps\+0: ([^\n]*))");
+    std::vector<std::string> found;
+    for (std::sregex_iterator match(output.begin(), output.end(), report), end; match != end;
+         ++match)
+        found.push_back((*match)[1].str());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Path form: the top entity, then every label down to the object (a for-generate block with
+// its parameter's literal, an if-generate, a block and a process by their labels, an
+// instance by its label). Instance form: the same, with the top as entity(architecture) and
+// an instance as label@entity(architecture). A package's object is :library:package:name in
+// both, from whatever instance. LRM 93 14.1
+TEST(MaxelPathNames, ObjectsInGeneratesBlocksProcessesAndInstancesNameTheirPath)
+{
+    std::vector<std::string> expected{
+        "tb t :tb:t",
+        "tb t :tb(a):t",
+        "pkg ps :work:pkg:ps",
+        "pkg ps :work:pkg:ps",
+        "gen g :tb:gen(1):g",
+        "gen g :tb(a):gen(1):g",
+        "gen g :tb:gen(2):g",
+        "gen g :tb(a):gen(2):g",
+        "nested w :tb:og(3):ig(false):w",
+        "nested w :tb(a):og(3):ig(false):w",
+        "nested w :tb:og(3):ig(true):w",
+        "nested w :tb(a):og(3):ig(true):w",
+        "mid bs :tb:ok:um:b:bs",
+        "mid bs :tb(a):ok:um@mid(rtl):b:bs",
+        "leaf9 s :tb:ok:um:u:s",
+        "leaf9 s :tb(a):ok:um@mid(rtl):u@leaf(rtl):s",
+        "leaf9 v :tb:ok:um:u:p:v",
+        "leaf9 v :tb(a):ok:um@mid(rtl):u@leaf(rtl):p:v",
+        "leaf1 s :tb:gen(1):u:s",
+        "leaf1 s :tb(a):gen(1):u@leaf(rtl):s",
+        "leaf1 v :tb:gen(1):u:p:v",
+        "leaf1 v :tb(a):gen(1):u@leaf(rtl):p:v",
+        "leaf2 s :tb:gen(2):u:s",
+        "leaf2 s :tb(a):gen(2):u@leaf(rtl):s",
+        "leaf2 v :tb:gen(2):u:p:v",
+        "leaf2 v :tb(a):gen(2):u@leaf(rtl):p:v",
+    };
+    std::sort(expected.begin(), expected.end());
+    AnalysedFixture design("Maxel/names.vhd");
+    ASSERT_EQ(design.Problem(), "");
+    korvantest::TempDir &dir = design.Dir();
+    // The list finds the generate blocks' objects by the same labels.
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("list.do"),
+                                      "add list og(3)/ig(false)/w /tb/og(3)/ig(TRUE)/w\n"));
+    const maxeltest::Run run = RunIn(
+        dir.Path(), MaxelPath(), {"-s", "-t", "1ns", "-do", "list.do", "-list", "out.lst", "tb"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(SortedReports(run.output), expected) << run.output;
+    EXPECT_EQ(run.output.find("CSVHE0024"), std::string::npos) << run.output;
+    const std::string list = korvantest::ReadFile(dir.File("out.lst"));
+    EXPECT_NE(list.find("og(3):ig(false):w"), std::string::npos) << list;
+    EXPECT_NE(list.find("og(3):ig(true):w"), std::string::npos) << list;
 }
 
 // The report lines of the elaboration that carry a code ("CSVHE0010 line 77"), in order.
