@@ -535,6 +535,12 @@ CSRTSignal *CSRTSignal::DupElab(void *value, int index)
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
     auto *copy =
         new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+    // The copy's slot holds the model's composite until its duplicate comes, and the new
+    // signal took it as its own: the model keeps it.
+    if (IsComposite()) {
+        if (CSRTComposite *composite = GetCompositeValue())
+            composite->SetSigOwner(this);
+    }
     copy->CopyBasicInternalValues(this);
     return copy;
 }
