@@ -386,9 +386,19 @@ void CSRTSignalLW::WriteValueUnsafe(CSRTComposite *value)
 
 void CSRTSignalLW::AddProcessRaw(int processId)
 {
-    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
-        if (m_readers[i] == processId)
-            return;
+    // Processes join in the order of their ids as elaboration creates them: while the list
+    // ascends, an id above its last one is new and joins without a search.
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        ClearFlag(CSSig_ReadersUnordered);
+    else if (m_readers[count - 1] == processId)
+        return;
+    else if ((m_flags & CSSig_ReadersUnordered) || processId < m_readers[count - 1]) {
+        for (int i = count - 2; i >= 0; --i) {
+            if (m_readers[i] == processId)
+                return;
+        }
+        SetFlag(CSSig_ReadersUnordered);
     }
     m_readers.Add(processId);
 }
