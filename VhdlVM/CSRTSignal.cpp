@@ -386,9 +386,19 @@ void CSRTSignalLW::WriteValueUnsafe(CSRTComposite *value)
 
 void CSRTSignalLW::AddProcessRaw(int processId)
 {
-    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
-        if (m_readers[i] == processId)
-            return;
+    // Processes join in the order of their ids as elaboration creates them: while the list
+    // ascends, an id above its last one is new and joins without a search.
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        ClearFlag(CSSig_ReadersUnordered);
+    else if (m_readers[count - 1] == processId)
+        return;
+    else if ((m_flags & CSSig_ReadersUnordered) || processId < m_readers[count - 1]) {
+        for (int i = count - 2; i >= 0; --i) {
+            if (m_readers[i] == processId)
+                return;
+        }
+        SetFlag(CSSig_ReadersUnordered);
     }
     m_readers.Add(processId);
 }
@@ -535,6 +545,12 @@ CSRTSignal *CSRTSignal::DupElab(void *value, int index)
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
     auto *copy =
         new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+    // The copy's slot holds the model's composite until its duplicate comes, and the new
+    // signal took it as its own: the model keeps it.
+    if (IsComposite()) {
+        if (CSRTComposite *composite = GetCompositeValue())
+            composite->SetSigOwner(this);
+    }
     copy->CopyBasicInternalValues(this);
     return copy;
 }
@@ -1119,6 +1135,21 @@ void CSRTSignal::SetEffValueFromTypeConv()
     m_complex->effConv->UpdateEffValue();
 }
 
+void CSRTSignal::ConvertInitialValues()
+{
+    for (int i = 0; m_complex && i < m_complex->tconvs.GetSize(); ++i) {
+        CSRTCompConnTypeConv *conversion = m_complex->tconvs[i];
+        conversion->EvalInitialValue();
+        // Its last value is its initial value: no event at the start.
+        CSRTSignal *lower = conversion->GetLower();
+        if (lower->IsScalar()) {
+            if (lower->m_lastValue)
+                CopyScalar(lower->m_lastValue, lower->m_value, lower->GetType());
+        } else if (auto *last = static_cast<CSRTComposite *>(lower->m_lastValue))
+            last->CopyValues(lower->GetCompositeValue());
+    }
+}
+
 // ---- finalisation
 
 CSRTSignal *CSRTSignal::FinalizeMapping()
@@ -1288,7 +1319,7 @@ void CSRTSignal::UpdateInitialValues()
                 value->CopyValues(current);
         }
     }
-    UpdateEffValueForTConv();
+    ConvertInitialValues();
 }
 
 void CSRTSignal::CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver)
