@@ -1,5 +1,6 @@
 // The maxel program run as a user runs it: bad command lines, the usage text, connected-mode
-// refusals and the search for the top unit in a library that zorak analysed.
+// refusals, the search for the top unit in a library that zorak analysed, the progress
+// display and the test kit's stop on a failed analysis.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -207,9 +208,7 @@ protected:
                                           "entity lone is\nend lone;\n"
                                           "configuration c of top is\n  for a1\n  end for;\nend "
                                           "c;\n"));
-        const maxeltest::Run analysed =
-            RunIn(m_dir.Path(), maxeltest::ZorakPath(), {"-s", "top.vhd"});
-        ASSERT_EQ(analysed.status, 0) << analysed.output;
+        ASSERT_TRUE(maxeltest::AnalysedIn(m_dir.Path(), {"top.vhd"}));
     }
 
     korvantest::TempDir m_dir;
@@ -283,7 +282,7 @@ TEST(MaxelExport, TheHiddenExportOptionWritesTheArchitectureBeforeAndAfterSpecia
                                       "  g : for i in 1 to n generate\n"
                                       "    signal s : bit;\n  begin\n  end generate g;\n"
                                       "end a;\n"));
-    ASSERT_EQ(RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", "gen.vhd"}).status, 0);
+    ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"gen.vhd"}));
     const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), {"-s", "-.ex", "-gn=3", "gen"});
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string before = korvantest::ReadFile(dir.File("gen(a)-0.ext0"));
@@ -346,9 +345,7 @@ TEST(MaxelCounterRun, TheTestbenchListEqualsGolden)
     korvantest::TempDir dir;
     for (const char *file : {"counter.vhd", "counter_tb.vhd", "tb.do"})
         ASSERT_TRUE(korvantest::WriteFile(dir.File(file), korvantest::ReadFile(example + file)));
-    const maxeltest::Run analysed =
-        RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", "counter.vhd", "counter_tb.vhd"});
-    ASSERT_EQ(analysed.status, 0) << analysed.output;
+    ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"counter.vhd", "counter_tb.vhd"}));
     const maxeltest::Run run =
         RunIn(dir.Path(), MaxelPath(), {"-t", "200ns", "-do", "tb.do", "-list", "out.lst", "tb"});
     EXPECT_EQ(run.status, 0) << run.output;
@@ -389,6 +386,24 @@ TEST(MaxelProgress, TheLastLineShowsWhereTheRunStopped)
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.progress, c.progress) << c.args[1];
     }
+}
+
+// A test that runs a design analyses it first through the kit: an analysis that fails must
+// stop the test with zorak's own messages, not let it run a library without the design.
+TEST(MaxelTestKit, AFailedAnalysisIsAFailureThatCarriesZoraksMessages)
+{
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("good.vhd"), "entity good is\nend good;\n"));
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("bad.vhd"), "entity bad is\nend bad;\n"
+                                                           "architecture a of bad is\n"
+                                                           "  signal s : no_such_type;\n"
+                                                           "begin\nend a;\n"));
+    EXPECT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"good.vhd"}));
+    const ::testing::AssertionResult bad = maxeltest::AnalysedIn(dir.Path(), {"bad.vhd"});
+    EXPECT_FALSE(bad);
+    const std::string message = bad.message();
+    EXPECT_NE(message.find("the analysis failed with status 1:"), std::string::npos) << message;
+    EXPECT_NE(message.find("bad.vhd: (line 4): "), std::string::npos) << message;
 }
 
 } // namespace

@@ -182,9 +182,7 @@ TEST(MaxelTopDesign, UnconstrainedPortsResolutionAndSubtypeChecksEndAsExpected)
     for (const DesignCase &c : cases) {
         korvantest::TempDir dir;
         ASSERT_TRUE(korvantest::WriteFile(dir.File("design.vhd"), c.design));
-        const maxeltest::Run analysed =
-            RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", "design.vhd"});
-        ASSERT_EQ(analysed.status, 0) << c.what << "\n" << analysed.output;
+        ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"design.vhd"})) << c.what;
         std::vector<std::string> args{"-s", "-t", "5ns"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back("top");

@@ -82,9 +82,7 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     const std::string design = entry.name + ".vhd";
     ASSERT_TRUE(korvantest::WriteFile(dir.File(design),
                                       korvantest::ReadFile(RegressRoot() + "/" + design)));
-    const maxeltest::Run analysed =
-        maxeltest::RunIn(dir.Path(), maxeltest::ZorakPath(), {"-s", design});
-    ASSERT_EQ(analysed.status, 0) << analysed.output;
+    ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {design}));
     std::vector<std::string> args{"-s"};
     args.insert(args.end(), entry.options.begin(), entry.options.end());
     args.push_back(entry.name);
