@@ -386,9 +386,19 @@ void CSRTSignalLW::WriteValueUnsafe(CSRTComposite *value)
 
 void CSRTSignalLW::AddProcessRaw(int processId)
 {
-    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
-        if (m_readers[i] == processId)
-            return;
+    // Processes join in the order of their ids as elaboration creates them: while the list
+    // ascends, an id above its last one is new and joins without a search.
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        ClearFlag(CSSig_ReadersUnordered);
+    else if (m_readers[count - 1] == processId)
+        return;
+    else if ((m_flags & CSSig_ReadersUnordered) || processId < m_readers[count - 1]) {
+        for (int i = count - 2; i >= 0; --i) {
+            if (m_readers[i] == processId)
+                return;
+        }
+        SetFlag(CSSig_ReadersUnordered);
     }
     m_readers.Add(processId);
 }
@@ -535,6 +545,12 @@ CSRTSignal *CSRTSignal::DupElab(void *value, int index)
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
     auto *copy =
         new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+    // The copy's slot holds the model's composite until its duplicate comes, and the new
+    // signal took it as its own: the model keeps it.
+    if (IsComposite()) {
+        if (CSRTComposite *composite = GetCompositeValue())
+            composite->SetSigOwner(this);
+    }
     copy->CopyBasicInternalValues(this);
     return copy;
 }

@@ -107,6 +107,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_Accel = 0x4000,
     CSSig_HasAccelDriver = 0x8000,
     CSSig_AccelScheduled = 0x10000,
+    CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
 };
 
 class CSRTSignalLW {
@@ -199,7 +200,7 @@ public:
     // Stores the composite as the current value, references untouched.
     void WriteValueUnsafe(CSRTComposite *value);
 
-    // This signal's own reader list (process ids).
+    // This signal's own reader list (process ids), each once in the order they joined.
     void AddProcessRaw(int processId);
     void RemoveProcessRaw(int processId);
     void RemoveProcessIfExistRaw(int processId) { RemoveProcessRaw(processId); }
