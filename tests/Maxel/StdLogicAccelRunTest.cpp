@@ -195,7 +195,8 @@ end architecture a;
     const maxeltest::Run run = RunMaxel({"-s", "unequal"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.rfind("ASSERT: FAILURE at 1 ns+0: arguments of overloaded 'and' "
-                               "operator are not of the same length\n    At design.vhd: (line 13)\n",
+                               "operator are not of the same length\n"
+                               "    At design.vhd: (line 13)\n",
                                0),
               0u)
         << run.output;
