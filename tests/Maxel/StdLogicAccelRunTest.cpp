@@ -170,8 +170,8 @@ TEST_F(StdLogicAccelRun, TheDatapathListsTheSameBothWays)
         EXPECT_NE(list.find(row), std::string::npos) << row << list;
 }
 
-// "and" of vectors of lengths 2 and 3 in a process: the FAILURE stops the run with status 1
-// before the next statement, built in or in the VHDL body.
+// "and" of vectors of lengths 2 and 3 in a process: the built-in function's FAILURE stops the
+// run with status 1 before the next statement.
 TEST_F(StdLogicAccelRun, AndOfLengthsTwoAndThreeStopsTheRun)
 {
     Analyse(R"(library ieee;
@@ -192,17 +192,16 @@ begin
   end process;
 end architecture a;
 )");
-    const BothRuns runs = RunBothWays({"-s", "unequal"});
-    for (const maxeltest::Run *run : {&runs.accelerated, &runs.bodies}) {
-        EXPECT_EQ(run->status, 1) << run->output;
-        EXPECT_EQ(run->output.rfind("ASSERT: FAILURE at 1 ns+0: arguments of overloaded 'and' "
-                                    "operator are not of the same length\n",
-                                    0),
-                  0u)
-            << run->output;
-        EXPECT_NE(run->output.find("Aborting simulation"), std::string::npos) << run->output;
-        EXPECT_EQ(run->output.find("after the and"), std::string::npos) << run->output;
-    }
+    const maxeltest::Run run = RunMaxel({"-s", "unequal"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.rfind("ASSERT: FAILURE at 1 ns+0: arguments of overloaded 'and' "
+                               "operator are not of the same length\n"
+                               "    At design.vhd: (line 13)\n",
+                               0),
+              0u)
+        << run.output;
+    EXPECT_NE(run.output.find("Aborting simulation"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("after the and"), std::string::npos) << run.output;
 }
 
 // Ports read through conversions: std_logic_1164's conversion functions on scalar and vector

@@ -261,15 +261,14 @@ package body show is
   begin
     return img(std_ulogic_vector(v));
   end function;
+  -- A bit vector shows as the std_ulogic vector of its bits, over its range.
   function img(v : bit_vector) return string is
-    variable text : string(1 to v'length + 1) := (others => ' ');
-    variable k : positive := 2;
+    variable logic : std_ulogic_vector(v'range);
   begin
     for i in v'range loop
-      text(k) := ch(v(i));
-      k := k + 1;
+      logic(i) := std_ulogic'val(bit'pos(v(i)) + 2);
     end loop;
-    return bounds(v'left, v'right, v'length, v'ascending) & text;
+    return img(logic);
   end function;
   function pairs(right_values : boolean) return std_ulogic_vector is
     variable r : std_ulogic_vector(0 to 80);
