@@ -1,7 +1,6 @@
 // Elaboration of an architecture into its record: the top level (generics with the command
 // line's overrides, unconstrained ports) and the specialisation that unrolls generates,
 // elaborates declarations, generates the processes and collects the component instances.
-#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -25,6 +24,7 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSTypeElabInternal.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSCodeComposite.h"
@@ -243,6 +243,7 @@ private:
     // configuration of its iteration; the generate goes.
     void Unroll(const WalkItem &item, CSForGenerate *generate)
     {
+        const CSGenerateParam *parameter = generate->GetGenerateParam();
         const DWORD *range = CSElabInfoBase::GetData(generate->GetGenerateDataLoc());
         const long left = CSFrameSlot::GetInt(range);
         const long direction = CSFrameSlot::GetInt(range + 1);
@@ -253,9 +254,11 @@ private:
             ConfigureIterations(item.conf, generate, left, direction, confs);
         for (long i = 0; i < count; ++i) {
             const long value = left + i * direction;
-            char label[64];
-            std::snprintf(label, sizeof label, "%ld", value);
-            const std::string text = std::string(LabelOf(generate)) + "(" + label + ")";
+            // The parameter's value as a literal: an enumeration value by its name.
+            // LRM 93 14.1
+            const CSType *type = parameter ? parameter->GetType() : nullptr;
+            const std::string text = std::string(LabelOf(generate)) + "(" +
+                                     cstypeelab::BoundText(type, value, type != nullptr) + ")";
             CSBlockStmt *block = generate->GenerateBlock(text.c_str(), static_cast<int>(value));
             block->SetSourceLine(generate);
             item.list->Add(block);

@@ -307,7 +307,10 @@ CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CS
     CString path;
     if (const CSSymTable *region = symbol->GetSymOwner())
         region->GetInstName(path);
-    if (instance) {
+    // A region whose path starts afresh (a package's, :lib:pkg:) lies in no instance.
+    // LRM 93 14.1
+    const bool absolute = !path.IsEmpty() && path[0] == ':';
+    if (instance && !absolute) {
         if (instanceName)
             instance->GetInstName(path);
         else

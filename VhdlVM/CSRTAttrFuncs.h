@@ -35,7 +35,8 @@ int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type);
 
 // The path of the symbol in the instance: the labels of the regions around it, the
 // hierarchy of the instance in front (its instance form with instanceName set, else its
-// path form; nothing for a null instance), then, unless the symbol names a subprogram or
+// path form; nothing for a null instance or a region whose path starts with a colon, as a
+// package's :lib:pkg: does), then, unless the symbol names a subprogram or
 // a design unit (whose region is already in the path), a colon and its name. Segments
 // the analyser generates (a colon, "__", text, "_") keep only the colon.
 CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CSElabInfo *instance);

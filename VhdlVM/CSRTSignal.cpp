@@ -545,6 +545,12 @@ CSRTSignal *CSRTSignal::DupElab(void *value, int index)
     auto *parent = static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(GetParent()));
     auto *copy =
         new CSRTSignal(GetType(), value, nullptr, GetParseName(), GetParseType(), parent, index);
+    // The copy's slot holds the model's composite until its duplicate comes, and the new
+    // signal took it as its own: the model keeps it.
+    if (IsComposite()) {
+        if (CSRTComposite *composite = GetCompositeValue())
+            composite->SetSigOwner(this);
+    }
     copy->CopyBasicInternalValues(this);
     return copy;
 }
@@ -1129,6 +1135,21 @@ void CSRTSignal::SetEffValueFromTypeConv()
     m_complex->effConv->UpdateEffValue();
 }
 
+void CSRTSignal::ConvertInitialValues()
+{
+    for (int i = 0; m_complex && i < m_complex->tconvs.GetSize(); ++i) {
+        CSRTCompConnTypeConv *conversion = m_complex->tconvs[i];
+        conversion->EvalInitialValue();
+        // Its last value is its initial value: no event at the start.
+        CSRTSignal *lower = conversion->GetLower();
+        if (lower->IsScalar()) {
+            if (lower->m_lastValue)
+                CopyScalar(lower->m_lastValue, lower->m_value, lower->GetType());
+        } else if (auto *last = static_cast<CSRTComposite *>(lower->m_lastValue))
+            last->CopyValues(lower->GetCompositeValue());
+    }
+}
+
 // ---- finalisation
 
 CSRTSignal *CSRTSignal::FinalizeMapping()
@@ -1298,7 +1319,7 @@ void CSRTSignal::UpdateInitialValues()
                 value->CopyValues(current);
         }
     }
-    UpdateEffValueForTConv();
+    ConvertInitialValues();
 }
 
 void CSRTSignal::CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver)

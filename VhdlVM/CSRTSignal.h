@@ -409,6 +409,9 @@ public:
     void UpdateEffValueForTConv();
     // The conversion that computes this signal's effective value recomputes it.
     void SetEffValueFromTypeConv();
+    // Every converted lower signal takes its initial value from this signal's: the updates
+    // scheduled before the first cycle are dropped. LRM 93 12.6.4
+    void ConvertInitialValues();
 
     // ---- implicit signals and guards (the callers test HasImplicits first)
     void AttachImplicitSignal(int kind, CSRTSignal *implicit, int64_t time);
@@ -422,7 +425,8 @@ public:
     // collapsed signal's readers and lists to its mapping, derives the flags and the
     // driver type and binds a user-resolved signal to its resolution function.
     void Finalize();
-    // The first driving and effective values from the last non-driver source.
+    // The first driving and effective values from the last non-driver source; every port
+    // that reads this signal through a conversion takes the converted value at once.
     void UpdateInitialValues();
     static void CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver);
     // Chooses the update helper again (a forced signal keeps its wrapper).

@@ -3,6 +3,7 @@
 // duplication), what the copies compute, and the binding messages of the instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,7 +40,7 @@ public:
 private:
     korvantest::TempDir m_dir;
     bool m_written = false;
-    maxeltest::Run m_analysis{-1, ""};
+    maxeltest::Run m_analysis{-1, "", ""};
 };
 
 // The number of "Duplicating previous elaboration..." lines of the debug log.
@@ -94,6 +95,8 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         {"tree", "s1 u1/l u1/r u1/g/u2/l u1/g/u2/g/u1/r", 4, "0 +0 4 3 3 2 1"},
         // Constant actuals reach the IN ports of both copies, before the run.
         {"constants", "u1/i u2/i", 1, "0 +0 7 8"},
+        // Composite signals assigned whole: the copy's are its own, not its model's.
+        {"composites", "s1 s2 u1/p u2/p u1/r u2/r", 1, "0 +2 19 22 (3,6) (4,8) (3,10) (4,10)"},
     };
     AnalysedFixture design("Maxel/sharing.vhd");
     ASSERT_EQ(design.Problem(), "");
@@ -115,6 +118,107 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
             EXPECT_EQ(LastValues(korvantest::ReadFile(dir.File("out.lst"))), c.values);
         }
     }
+}
+
+// The hierarchy fixture (instances alike and not, a configuration specification merged with
+// the component configuration of cfg, conversions on either side of a port, an individual
+// association, a package signal, a generate of instances, files, a LINE made with new and
+// composite signals under twice-instantiated entities) lists signals named by path: the
+// golden list, checked by hand, in the shared run, with the delta-cycle optimisation off
+// and in the never-share run alike.
+TEST(MaxelHierarchy, TheDesignListsItsGoldenInEveryRunMode)
+{
+    AnalysedFixture design("Maxel/hierarchy/hierarchy.vhd");
+    ASSERT_EQ(design.Problem(), "");
+    korvantest::TempDir &dir = design.Dir();
+    for (const char *file : {"numbers.txt", "list.do"})
+        ASSERT_TRUE(korvantest::WriteFile(
+            dir.File(file),
+            korvantest::ReadFile(std::string(KORVAN_FIXTURES "/Maxel/hierarchy/") + file)));
+    const std::string golden =
+        korvantest::ReadFile(KORVAN_FIXTURES "/Maxel/hierarchy/hierarchy.lst");
+    ASSERT_FALSE(golden.empty());
+    struct Mode {
+        const char *option;
+        int duplications; // u2 of u1, l2 of l1; never t2, whose holder made an access value
+    };
+    for (const Mode &mode : {Mode{"", 2}, Mode{"-nocycleopt", 2}, Mode{"-.ns", 0}}) {
+        SCOPED_TRACE(mode.option);
+        std::vector<std::string> args{"-s",  "-.d2",    "-t",    "100ns",
+                                      "-do", "list.do", "-list", "out.lst"};
+        if (*mode.option)
+            args.push_back(mode.option);
+        args.push_back("cfg");
+        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), args);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(korvantest::ReadFile(dir.File("out.lst")), golden);
+        EXPECT_EQ(Duplications(korvantest::ReadFile(dir.File("elab.log"))), mode.duplications);
+    }
+}
+
+// The texts of the simulation's reports, sorted: the processes report in the order of their
+// ids, which the names do not depend on.
+std::vector<std::string> SortedReports(const std::string &output)
+{
+    static const std::regex report(R"(REPORT: NOTE at 0 ps\+0: ([^\n]*))");
+    std::vector<std::string> found;
+    for (std::sregex_iterator match(output.begin(), output.end(), report), end; match != end;
+         ++match)
+        found.push_back((*match)[1].str());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Path form: the top entity, then every label down to the object (a for-generate block with
+// its parameter's literal, an if-generate, a block and a process by their labels, an
+// instance by its label). Instance form: the same, with the top as entity(architecture) and
+// an instance as label@entity(architecture). A package's object is :library:package:name in
+// both, from whatever instance. LRM 93 14.1
+TEST(MaxelPathNames, ObjectsInGeneratesBlocksProcessesAndInstancesNameTheirPath)
+{
+    std::vector<std::string> expected{
+        "tb t :tb:t",
+        "tb t :tb(a):t",
+        "pkg ps :work:pkg:ps",
+        "pkg ps :work:pkg:ps",
+        "gen g :tb:gen(1):g",
+        "gen g :tb(a):gen(1):g",
+        "gen g :tb:gen(2):g",
+        "gen g :tb(a):gen(2):g",
+        "nested w :tb:og(3):ig(false):w",
+        "nested w :tb(a):og(3):ig(false):w",
+        "nested w :tb:og(3):ig(true):w",
+        "nested w :tb(a):og(3):ig(true):w",
+        "mid bs :tb:ok:um:b:bs",
+        "mid bs :tb(a):ok:um@mid(rtl):b:bs",
+        "leaf9 s :tb:ok:um:u:s",
+        "leaf9 s :tb(a):ok:um@mid(rtl):u@leaf(rtl):s",
+        "leaf9 v :tb:ok:um:u:p:v",
+        "leaf9 v :tb(a):ok:um@mid(rtl):u@leaf(rtl):p:v",
+        "leaf1 s :tb:gen(1):u:s",
+        "leaf1 s :tb(a):gen(1):u@leaf(rtl):s",
+        "leaf1 v :tb:gen(1):u:p:v",
+        "leaf1 v :tb(a):gen(1):u@leaf(rtl):p:v",
+        "leaf2 s :tb:gen(2):u:s",
+        "leaf2 s :tb(a):gen(2):u@leaf(rtl):s",
+        "leaf2 v :tb:gen(2):u:p:v",
+        "leaf2 v :tb(a):gen(2):u@leaf(rtl):p:v",
+    };
+    std::sort(expected.begin(), expected.end());
+    AnalysedFixture design("Maxel/names.vhd");
+    ASSERT_EQ(design.Problem(), "");
+    korvantest::TempDir &dir = design.Dir();
+    // The list finds the generate blocks' objects by the same labels.
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("list.do"),
+                                      "add list og(3)/ig(false)/w /tb/og(3)/ig(TRUE)/w\n"));
+    const maxeltest::Run run = RunIn(
+        dir.Path(), MaxelPath(), {"-s", "-t", "1ns", "-do", "list.do", "-list", "out.lst", "tb"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(SortedReports(run.output), expected) << run.output;
+    EXPECT_EQ(run.output.find("CSVHE0024"), std::string::npos) << run.output;
+    const std::string list = korvantest::ReadFile(dir.File("out.lst"));
+    EXPECT_NE(list.find("og(3):ig(false):w"), std::string::npos) << list;
+    EXPECT_NE(list.find("og(3):ig(true):w"), std::string::npos) << list;
 }
 
 // The report lines of the elaboration that carry a code ("CSVHE0010 line 77"), in order.

@@ -328,16 +328,23 @@ TEST_F(CSRTPortFunctionTest, ConversionFunctionInTheActualSetsTheFormalsEffectiv
     auto *connection = new CSRTCompConnFuncCall(formal, actual, 1, call);
     actual->AddInputConnectionComplex(connection);
     EXPECT_TRUE(call->AffectsEffValue());
+    actual->_SetIntValueQuick(5);
     m_design->Prepare();
+    EXPECT_EQ(twice.Calls(), 1) << "the initial value is converted before the first cycle";
+    // The formal starts at the converted initial value of the actual, without an event.
+    EXPECT_EQ(formal->GetIntValue(), 10);
+    EXPECT_EQ(*static_cast<int32_t *>(formal->GetLastValueRef()), 10);
+    EXPECT_FALSE(formal->IsSigEvent());
     NextDelta();
+    const int calls = twice.Calls();
 
     actual->_SetIntValueQuick(21);
     formal->UpdateEffectiveValue();
     EXPECT_EQ(formal->GetIntValue(), 42);
     EXPECT_TRUE(formal->IsSigEvent());
-    EXPECT_EQ(*static_cast<int32_t *>(formal->GetLastValueRef()), 0);
+    EXPECT_EQ(*static_cast<int32_t *>(formal->GetLastValueRef()), 10);
     formal->UpdateEffectiveValue();
-    EXPECT_EQ(twice.Calls(), 1) << "marked evaluated for this update";
+    EXPECT_EQ(twice.Calls(), calls + 1) << "marked evaluated for this update";
 }
 
 TEST_F(CSRTPortFunctionTest, ComponentsOwnTheirCallsAndTheStatisticsCountThem)
