@@ -25,8 +25,10 @@ using CSRTCodeRunner = CSRTStack *(*)(const short *code, CSElabInfo *info, CSRTP
                                       CSRTStack *stack, const short *statement);
 
 // Everything the kernel schedules. A process's id is its index in AllProcesses; ids are
-// never reused and processes stay in the table until the kernel's clean-up.
-class CSRTProcessBase : public CSObject {
+// never reused and processes stay in the table until the kernel's clean-up. A process
+// starts a cache line: each run reads its class, record and code, in one line where they
+// fit one.
+class alignas(64) CSRTProcessBase : public CSObject {
     DECLARE_DYNAMIC(CSRTProcessBase)
 
 public:

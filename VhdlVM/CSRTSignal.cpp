@@ -438,7 +438,7 @@ void CSRTSignalLW::ClearAllSigActivity()
 CSRTSignal::CSRTSignal(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
                        const CSType *parseType, CSRTSignal *parent, int index)
     : CSRTSignalLW(type, declared, value, parseType, parent),
-      m_timeFields(CSRTSignalTimeFields::GetDefault()), m_mapping(this)
+      m_mapping(this), m_timeFields(CSRTSignalTimeFields::GetDefault())
 {
     if (out)
         *out = this;

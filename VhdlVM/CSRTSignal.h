@@ -574,16 +574,18 @@ protected:
     // updates.
     void UnsetPartiallyAccelerated();
 
+    // What an assignment and an update read come first, next to the flags at the end of the
+    // base: in most objects they share its cache line.
+    CSRTDriver *m_onlyDriver = nullptr;
+    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
+    void *m_drivingValue = nullptr;               // a composite itself for composites
+    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
+    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
     CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
     CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
-    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
     CSRTSignalComplexFields *m_complex = nullptr; // made on demand
-    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
-    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
     void *m_lastValue = nullptr;                  // 'LAST_VALUE; a composite itself
-    void *m_drivingValue = nullptr;               // a composite itself for composites
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
-    CSRTDriver *m_onlyDriver = nullptr;
 
 public:
     // ---- duplication of an instance (CSElabInfoDup.cpp), called on the duplicate
