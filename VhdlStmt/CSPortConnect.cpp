@@ -395,19 +395,25 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
     if (auto *valueType = const_cast<CSType *>(value->GetType());
         valueType && !valueType->IsElaborated())
         valueType->ElaborateSafe(m_upper);
+    // Folding replaces the expression it generates and deletes the old one: a copy leaves
+    // the association its own actual.
+    struct OwnedExpr {
+        CSExpr *expr;
+        ~OwnedExpr() { delete expr; }
+    } copy{value->Dup()};
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
-        CSExpr::ExprCodeGen(value, m_upper, &m_formal->GetEIdRef(), CSModeValue);
+        CSExpr::ExprCodeGen(copy.expr, m_upper, &m_formal->GetEIdRef(), CSModeValue);
         return;
     }
-    const CSEId result = CSExpr::ExprCodeGen(value, m_upper, nullptr, CSModeValue);
+    const CSEId result = CSExpr::ExprCodeGen(copy.expr, m_upper, nullptr, CSModeValue);
     std::unique_ptr<CSNameExpr> formalName;
     if (!target) {
         formalName = std::make_unique<CSNameExpr>(m_formal);
         target = formalName.get();
     }
     target->CodeGen(m_upper, &result, CSModeStore);
-    result.Done(m_upper, value, 0);
+    result.Done(m_upper, copy.expr, 0);
 }
 
 CArray<short, short> *PortConnection::CompileConversion(CSExpr *conversion, CSEId &result)

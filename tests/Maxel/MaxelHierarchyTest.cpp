@@ -98,6 +98,9 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         // Unconstrained ports of different widths: u2 (8 bits) is a copy of its own, u3
         // (4 bits, as u1) a duplicate; each port shows its own actual.
         {"widths", "s1 s2 s3", 1, "0 +1 41 81 40"},
+        // A constant actual computed from the enclosing generic, folded in each copy: u2
+        // duplicates u1, u3's sink (no generics) duplicates u1's.
+        {"folded", "u1/u/i u2/u/i u3/u/i", 2, "0 +0 20 20 30"},
         // Composite signals assigned whole: the copy's are its own, not its model's.
         {"composites", "s1 s2 u1/p u2/p u1/r u2/r", 1, "0 +2 19 22 (3,6) (4,8) (3,10) (4,10)"},
     };
