@@ -101,6 +101,11 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         // A constant actual computed from the enclosing generic, folded in each copy: u2
         // duplicates u1, u3's sink (no generics) duplicates u1's.
         {"folded", "u1/u/i u2/u/i u3/u/i", 2, "0 +0 20 20 30"},
+        // Constant actuals of recursive instances, computed from the enclosing generic:
+        // every level's instances read their own (v duplicates u at n = 2 and n = 1).
+        {"ctree", "s u/g/u/i u/g/v/i u/g/u/g/u/i u/g/u/g/v/i u/g/v/g/u/i u/g/v/g/v/i", 2,
+         "0 +1 7 20 21 10 11 10 11"},
+        {"vtree", "u/i u/g/u/i u/g/u/g/u/i", 0, "0 +0 011 100 111"},
         // Composite signals assigned whole: the copy's are its own, not its model's.
         {"composites", "s1 s2 u1/p u2/p u1/r u2/r", 1, "0 +2 19 22 (3,6) (4,8) (3,10) (4,10)"},
     };
