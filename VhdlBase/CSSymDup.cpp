@@ -1,5 +1,6 @@
 // Duplication of region trees for elaboration: the symbol, table and statement maps that
 // copy constructors consult while a duplication is open.
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -20,23 +21,37 @@ namespace {
 constexpr unsigned kTableMapBuckets = 29;
 constexpr unsigned kStatementMapBuckets = 509;
 
-// One entry per symbol id of the copied root's tree. Ids are unique within one unit only:
-// a symbol of another unit may carry the id of one of the tree, so membership goes by the
-// symbol itself. A symbol outside the copied tree stays shared.
+// One entry per symbol id of the copied tree, from its lowest id to its highest. Ids are
+// unique within one unit only: a symbol of another unit may carry the id of one of the tree,
+// so membership goes by the symbol itself. A symbol outside the copied tree stays shared.
+// The map spans the tree's own ids, not the unit's: copying one region of a large unit (an
+// iteration of a generate among thousands) costs what the region holds.
 struct SymbolMapEntry {
-    CSSymbol *copy = nullptr;           // the copy once made (0 and 1: the unit symbols)
+    CSSymbol *copy = nullptr;           // the copy once made
     const CSSymbol *original = nullptr; // the symbol of the copied tree with this id
 };
 
+// The ids of the unit's two name symbols, which the copy replaces by the symbols it is given.
+constexpr DWORD kUnitSymbolIds = 2;
+
 struct DuplicationState {
-    std::vector<SymbolMapEntry> symbols;
-    DWORD lastId = 0;
+    std::vector<SymbolMapEntry> symbols; // index: id minus firstId
+    DWORD firstId = kUnitSymbolIds;
+    CSSymbol *unitSymbols[kUnitSymbolIds] = {};
     CMapPtrToPtr tables;
     CMapPtrToPtr statements;
     bool bucketsSet = false;
 #ifndef NDEBUG
     std::thread::id owner; // the maps are unlocked: one elaboration thread uses them
 #endif
+
+    // The entry of an id of the copied tree; null for an id outside its range.
+    SymbolMapEntry *Find(DWORD id)
+    {
+        if (id < firstId || id - firstId >= symbols.size())
+            return nullptr;
+        return &symbols[id - firstId];
+    }
 };
 
 DuplicationState &State()
@@ -59,15 +74,18 @@ CSSymTable *CSSymTable::Dup(CSSymbol *unitSymbol, CSSymbol *secondarySymbol) con
         return nullptr;
     }
     DuplicationState &state = State();
-    SetLastSymbolId();
     if (!state.bucketsSet) {
         state.tables.InitHashTable(kTableMapBuckets);
         state.statements.InitHashTable(kStatementMapBuckets);
         state.bucketsSet = true;
     }
-    state.symbols.assign(static_cast<size_t>(state.lastId) + 1, SymbolMapEntry());
-    state.symbols[0].copy = unitSymbol;
-    state.symbols[1].copy = secondarySymbol;
+    DWORD lowest = ~DWORD{0};
+    DWORD highest = 0;
+    GetOwnIdRange(lowest, highest);
+    state.firstId = lowest <= highest ? lowest : kUnitSymbolIds;
+    state.symbols.assign(lowest <= highest ? highest - lowest + 1 : 0, SymbolMapEntry());
+    state.unitSymbols[0] = unitSymbol;
+    state.unitSymbols[1] = secondarySymbol;
 
     CSSymTable *copy = CreateSkeleton(m_parent);
     SymbolMapAvailable = 1;
@@ -75,12 +93,17 @@ CSSymTable *CSSymTable::Dup(CSSymbol *unitSymbol, CSSymbol *secondarySymbol) con
     return copy;
 }
 
-void CSSymTable::SetLastSymbolId() const
+void CSSymTable::GetOwnIdRange(DWORD &lowest, DWORD &highest) const
 {
-    const CSSymTable *root = this;
-    while (root->m_parent)
-        root = root->m_parent;
-    State().lastId = root->m_nextId;
+    for (int i = 0; i < GetLocalSymbolCount(); ++i) {
+        const DWORD id = m_symbols->GetAt(i)->GetId();
+        if (id < kUnitSymbolIds)
+            continue;
+        lowest = std::min(lowest, id);
+        highest = std::max(highest, id);
+    }
+    for (int i = 0; i < GetNumChildren(); ++i)
+        m_children->GetAt(i)->GetOwnIdRange(lowest, highest);
 }
 
 void CSSymTable::DupDone()
@@ -88,6 +111,7 @@ void CSSymTable::DupDone()
     DuplicationState &state = State();
     state.symbols.clear();
     state.symbols.shrink_to_fit();
+    state.unitSymbols[0] = state.unitSymbols[1] = nullptr;
     state.tables.RemoveAll();
     state.statements.RemoveAll();
     SymbolMapAvailable = 0;
@@ -118,9 +142,8 @@ CSSymTable *CSSymTable::CreateSkeleton(const CSSymTable *newParent) const
     }
     for (int i = 0; i < GetLocalSymbolCount(); ++i) {
         const CSSymbol *symbol = m_symbols->GetAt(i);
-        const DWORD id = symbol->GetId();
-        if (id > 1 && id <= state.lastId)
-            state.symbols[id].original = symbol;
+        if (SymbolMapEntry *entry = state.Find(symbol->GetId()))
+            entry->original = symbol;
     }
     return copy;
 }
@@ -165,10 +188,9 @@ void CSSymTable::DuplicateSymbols(const CSSymTable *from, int renumber)
 
 void CSSymTable::RecordSymbolCopy(const CSSymbol &original, CSSymbol *copy)
 {
-    DuplicationState &state = State();
-    const DWORD id = original.GetId();
-    if (id < state.symbols.size() && state.symbols[id].original == &original)
-        state.symbols[id].copy = copy;
+    SymbolMapEntry *entry = State().Find(original.GetId());
+    if (entry && entry->original == &original)
+        entry->copy = copy;
 }
 
 CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
@@ -179,18 +201,18 @@ CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
         return symbol->Dup();
     DuplicationState &state = State();
     const DWORD id = symbol->GetId();
-    if (id > state.lastId)
-        return symbol;
-    const SymbolMapEntry &entry = state.symbols[id];
-    if (id <= 1) // the unit's name symbols, unless they are another unit's
-        return entry.copy && !symbol->IsExternal() ? entry.copy : symbol;
+    if (id < kUnitSymbolIds) { // the unit's name symbols, unless they are another unit's
+        CSSymbol *copy = state.unitSymbols[id];
+        return copy && !symbol->IsExternal() ? copy : symbol;
+    }
     // A symbol of the copied tree is copied whatever its external mark says: sharing it
     // would give it two owning regions, and references written from the copy would name
     // the copy's unit for it.
-    if (entry.original != symbol)
+    const SymbolMapEntry *entry = state.Find(id);
+    if (!entry || entry->original != symbol)
         return symbol;
     // The copy constructor records the copy under the symbol's id.
-    return entry.copy ? entry.copy : symbol->Dup();
+    return entry->copy ? entry->copy : symbol->Dup();
 }
 
 CSType *CSSymTable::TypeMap(CSType *type)

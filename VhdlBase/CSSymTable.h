@@ -311,7 +311,9 @@ private:
     static void RecordSymbolCopy(const CSSymbol &original, CSSymbol *copy);
     CSSymTable *CreateSkeleton(const CSSymTable *newParent) const;
     void DuplicateSymbols(const CSSymTable *from, int renumber);
-    void SetLastSymbolId() const;
+    // Widens [lowest, highest] to the ids of this region's and its subtree's symbols,
+    // the unit's two name symbols aside.
+    void GetOwnIdRange(DWORD &lowest, DWORD &highest) const;
 
     const char *m_label = nullptr;  // interned statement label; not owned
     CSSymHash *m_symbols = nullptr; // owns the symbols

@@ -198,6 +198,10 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
         markerPlaced = true;
     }
 
+    // A literal constant's value lies in its constant slot and is not generated; a range
+    // known only at run time still checks it there. A generate parameter's value comes
+    // from its range: it needs no check.
+    const CSExpr *initial = object->IsGenerateParam() ? nullptr : value;
     CSEId id;
     if (!object->GetSymOwner()) {
         id = info->GetNextStackId(slots);
@@ -227,7 +231,7 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
         info->AddCode(new CSCodeUnaryOp(copyOpcode, id, typeId));
         return;
     }
-    if (checkWanted && !checked && NeedSubTypeCheck(value)) {
+    if (checkWanted && !checked && NeedSubTypeCheck(initial)) {
         if (!markerPlaced)
             info->AddMarker(object);
         info->AddCode(new CSCodeUnaryOp(checkOpcode, id, typeId));

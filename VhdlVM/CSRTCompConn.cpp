@@ -309,6 +309,13 @@ void CSRTCompConnTypeConv::UpdateEffValue()
         Eval();
 }
 
+void CSRTCompConnTypeConv::EvalInitialValue()
+{
+    Eval();
+    if (IsTypeConvFunc())
+        static_cast<CSRTCompConnFuncCall *>(this)->GetCode()->ForgetEvaluation();
+}
+
 const void *CSRTCompConnTypeConv::EvaluatedCell(bool readable) const
 {
     if (!IsMarked())

@@ -121,6 +121,9 @@ public:
     virtual void Eval();
     // The lower signal's effective value is due: evaluates unless done in this update.
     void UpdateEffValue();
+    // Evaluates for the initial values, before the first cycle; a conversion function runs
+    // again in the first update that asks for it.
+    void EvalInitialValue();
 
 protected:
     int IsMarked() const;
@@ -192,6 +195,9 @@ public:
     int IsFormalComposite() const { return (m_flags & kFormalComposite) != 0; }
     // Evaluated at the current time and delta.
     int IsEvalDone() const;
+    // The next Eval runs whatever the time: the evaluation for the initial values must not
+    // stand for one of the first cycle.
+    void ForgetEvaluation() { m_delta = -1; }
     CSRTSignal *GetSignal() const { return m_signal; }
     CSEId GetResultLoc() const { return m_result; }
     // Runs the code through the interpreter with both instances installed; an effective

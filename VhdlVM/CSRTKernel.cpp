@@ -188,8 +188,9 @@ void WriteProgressMarks(ProgressDisplay &display)
     }
 }
 
-// In batch: writes "Time: " and the current time and delta on the error stream whenever
-// they changed, over the previous line, every 800 ms.
+// In batch: writes "Time: " and the last simulated time and delta on the error stream
+// whenever they changed, over the previous line, every 800 ms, and once more when the
+// simulation ends, so that the line left on the terminal shows where the run stopped.
 void CSRTProgressThread()
 {
     ProgressDisplay &display = TheProgressDisplay();
@@ -200,14 +201,11 @@ void CSRTProgressThread()
     int64_t lastTime = -1;
     int lastDelta = -1;
     int lastLength = 0;
-    while (CSRTKernel::SimulationStarted > 0) {
+    for (bool running = true; running;) {
+        running = CSRTKernel::SimulationStarted > 0;
         int64_t time;
         int delta;
-        {
-            CSMutexLocker hold(CSRTKernel::TimeLock);
-            time = CSRTKernel::CurrentTime;
-            delta = CSRTKernel::CurrentDelta;
-        }
+        CSRTKernel::LastRealTime(time, delta);
         if (time != lastTime || delta != lastDelta) {
             lastTime = time;
             lastDelta = delta;
@@ -223,7 +221,8 @@ void CSRTProgressThread()
             std::cerr << line << std::flush;
             lastLength = length;
         }
-        WaitWhileRunning(display, std::chrono::milliseconds(800));
+        if (running)
+            WaitWhileRunning(display, std::chrono::milliseconds(800));
     }
 }
 
@@ -259,6 +258,15 @@ int CSRTKernel::GetDelta()
 int CSRTKernel::GetPDelta()
 {
     return UnderTimeLock(PreviousDelta);
+}
+
+void CSRTKernel::LastRealTime(int64_t &time, int &delta)
+{
+    CSMutexLocker hold(TimeLock);
+    // The run may not have marked its end yet when time reached the largest time.
+    const bool ended = SimulationStarted < 0 || CurrentTime == CSTimeHigh;
+    time = ended ? PreviousNow : CurrentTime;
+    delta = ended ? PreviousDelta : CurrentDelta;
 }
 
 void CSRTKernel::AdvanceDelta()

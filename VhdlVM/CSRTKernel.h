@@ -92,6 +92,9 @@ public:
     static int64_t PNow();
     static int GetDelta();
     static int GetPDelta();
+    // The time and delta of the last cycle simulated, under the time lock: once time has
+    // reached the largest time (the run ended), the cycle before it.
+    static void LastRealTime(int64_t &time, int &delta);
     static void BreakSimulator() { UserBreakInitiated = 1; }
     static void SetBreakSimulatorState() { UserBreakInitiated = 2; }
     static int DidSimulatorBreak() { return UserBreakInitiated > 1; }

@@ -386,9 +386,19 @@ void CSRTSignalLW::WriteValueUnsafe(CSRTComposite *value)
 
 void CSRTSignalLW::AddProcessRaw(int processId)
 {
-    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
-        if (m_readers[i] == processId)
-            return;
+    // Processes join in the order of their ids as elaboration creates them: while the list
+    // ascends, an id above its last one is new and joins without a search.
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        ClearFlag(CSSig_ReadersUnordered);
+    else if (m_readers[count - 1] == processId)
+        return;
+    else if ((m_flags & CSSig_ReadersUnordered) || processId < m_readers[count - 1]) {
+        for (int i = count - 2; i >= 0; --i) {
+            if (m_readers[i] == processId)
+                return;
+        }
+        SetFlag(CSSig_ReadersUnordered);
     }
     m_readers.Add(processId);
 }
@@ -727,14 +737,6 @@ template <class T> void CSRTSignal::StoreNewValue(T value, T old)
 
 template <class T> void CSRTSignal::SetValue(T value, bool changed)
 {
-    // Before the first cycle a value is where the signal starts: no event, and the last
-    // value is the same. LRM 93 12.6.4
-    if (TakingInitialValues) {
-        StoreNewValue(value, value);
-        for (int i = 0; i < m_effDeps.GetSize(); ++i)
-            m_effDeps[i]->StoreNewValue(value, value);
-        return;
-    }
     const int64_t now = NowTime();
     if (changed) {
         const T old = LoadUnaligned<T>(m_value);
@@ -822,8 +824,6 @@ void CSRTSignal::ForcePrevValueUpdateBefore()
 
 void CSRTSignal::MarkConvertedValue(int64_t now)
 {
-    if (TakingInitialValues)
-        return; // a starting value, no event
     bool changed;
     switch (GetType()) {
     case CSRTData_Byte:
@@ -1126,20 +1126,28 @@ void CSRTSignal::UpdateEffValueForTConv()
 {
     if (!m_complex)
         return;
-    for (int i = 0; i < m_complex->tconvs.GetSize(); ++i) {
-        CSRTCompConnTypeConv *conversion = m_complex->tconvs[i];
-        // The initial values pass through the conversions at once: the kernel's updates
-        // begin with the first cycle. LRM 93 12.6.4
-        if (TakingInitialValues)
-            conversion->UpdateEffValue();
-        else
-            CSRTKernel::ScheduleEffectiveValue(conversion->GetLower()->GetId());
-    }
+    for (int i = 0; i < m_complex->tconvs.GetSize(); ++i)
+        CSRTKernel::ScheduleEffectiveValue(m_complex->tconvs[i]->GetLower()->GetId());
 }
 
 void CSRTSignal::SetEffValueFromTypeConv()
 {
     m_complex->effConv->UpdateEffValue();
+}
+
+void CSRTSignal::ConvertInitialValues()
+{
+    for (int i = 0; m_complex && i < m_complex->tconvs.GetSize(); ++i) {
+        CSRTCompConnTypeConv *conversion = m_complex->tconvs[i];
+        conversion->EvalInitialValue();
+        // Its last value is its initial value: no event at the start.
+        CSRTSignal *lower = conversion->GetLower();
+        if (lower->IsScalar()) {
+            if (lower->m_lastValue)
+                CopyScalar(lower->m_lastValue, lower->m_value, lower->GetType());
+        } else if (auto *last = static_cast<CSRTComposite *>(lower->m_lastValue))
+            last->CopyValues(lower->GetCompositeValue());
+    }
 }
 
 // ---- finalisation
@@ -1311,7 +1319,7 @@ void CSRTSignal::UpdateInitialValues()
                 value->CopyValues(current);
         }
     }
-    UpdateEffValueForTConv();
+    ConvertInitialValues();
 }
 
 void CSRTSignal::CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver)

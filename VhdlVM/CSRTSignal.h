@@ -107,6 +107,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_Accel = 0x4000,
     CSSig_HasAccelDriver = 0x8000,
     CSSig_AccelScheduled = 0x10000,
+    CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
 };
 
 class CSRTSignalLW {
@@ -199,7 +200,7 @@ public:
     // Stores the composite as the current value, references untouched.
     void WriteValueUnsafe(CSRTComposite *value);
 
-    // This signal's own reader list (process ids).
+    // This signal's own reader list (process ids), each once in the order they joined.
     void AddProcessRaw(int processId);
     void RemoveProcessRaw(int processId);
     void RemoveProcessIfExistRaw(int processId) { RemoveProcessRaw(processId); }
@@ -404,11 +405,13 @@ public:
     {
         return m_complex ? &m_complex->implicits : nullptr;
     }
-    // Schedules the effective-value update of every converted lower signal; while the
-    // initial values are taken, updates them at once.
+    // Schedules the effective-value update of every converted lower signal.
     void UpdateEffValueForTConv();
     // The conversion that computes this signal's effective value recomputes it.
     void SetEffValueFromTypeConv();
+    // Every converted lower signal takes its initial value from this signal's: the updates
+    // scheduled before the first cycle are dropped. LRM 93 12.6.4
+    void ConvertInitialValues();
 
     // ---- implicit signals and guards (the callers test HasImplicits first)
     void AttachImplicitSignal(int kind, CSRTSignal *implicit, int64_t time);
@@ -422,7 +425,8 @@ public:
     // collapsed signal's readers and lists to its mapping, derives the flags and the
     // driver type and binds a user-resolved signal to its resolution function.
     void Finalize();
-    // The first driving and effective values from the last non-driver source.
+    // The first driving and effective values from the last non-driver source; every port
+    // that reads this signal through a conversion takes the converted value at once.
     void UpdateInitialValues();
     static void CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver);
     // Chooses the update helper again (a forced signal keeps its wrapper).

@@ -328,8 +328,10 @@ int CSRTSignal::IdentifyAccelSignalSignalsComp(CSRTSignal *composite, CSRTProces
             IdentifyAccelSignalSignalsComp(element, process);
             nested = true;
         }
+        // A port conversion that reads the element observes it too.
         if (fast && (element->GetNumFanout() != 0 || element->GetUpperConn() ||
-                     element->IsMapped() || element->DoesSigNeedActivityInfo()))
+                     element->IsMapped() || element->DoesSigNeedActivityInfo() ||
+                     element->HaveTconv()))
             fast = false;
         // Every element must have one driver, and all of them one process.
         CSRTDriver *driver = element->GetSoleDriver();

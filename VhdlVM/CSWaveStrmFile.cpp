@@ -148,14 +148,7 @@ void CSRTKernel::WriteTimeToWave(char mark)
     CSWaveStrmLocker hold(CSWaveStrm);
     int64_t time;
     int delta;
-    {
-        CSMutexLocker hold(TimeLock);
-        // After the end of the simulation the current time is the largest time; the last
-        // real time is the one before it.
-        const bool ended = SimulationStarted < 0;
-        time = ended ? PreviousNow : CurrentTime;
-        delta = ended ? PreviousDelta : CurrentDelta;
-    }
+    LastRealTime(time, delta);
     const CSWaveMark last = LastWaveMark;
     // Times on the pipe never go backwards.
     const bool backwards = time < last.time || (time == last.time && delta < last.delta);

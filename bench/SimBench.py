@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The simulator's benchmark: writes two VHDL-93 designs, analyses each with zorak into a fresh
 work library and simulates it with maxel in batch mode, reporting the wall and CPU times of
-both programs and the scaling of the simulation with the design's size.
+both programs, maxel's elaboration and simulation (kernel) times apart, and the scaling of
+each with the design's size.
 
   kernel-bound: N one-line flip-flop processes in a FOR GENERATE, a ring shift register
                 whose contents repeat every four bits, so that about N/2 flip-flops change
@@ -14,9 +15,11 @@ both programs and the scaling of the simulation with the design's size.
 
 "--write-only" writes the designs into --work (default: a temporary folder), analyses them
 and stops, for checking the generated VHDL without simulating. The scaling ratio of a size is
-(its simulation time / the first size's) / (its size / the first size): 1.0 is linear."""
+(its time / the first size's) / (its size / the first size): 1.0 is linear. It is given for
+maxel's CPU time and for the elapsed times of elaboration and simulation that maxel prints."""
 import argparse
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -119,6 +122,21 @@ def timed(command, cwd):
     return result, wall, cpu
 
 
+# maxel's elapsed-time lines: "<what> Elapsed Time: 00h:00m:01s:558ms".
+PHASE_TIME = re.compile(r"(Design Load/Elaboration|Simulation) Elapsed Time: "
+                        r"(\d+)h:(\d+)m:(\d+)s:(\d+)ms")
+
+
+def phase_times(output):
+    """maxel's elaboration and simulation elapsed times in seconds; None for a phase whose
+    line is missing."""
+    phases = {}
+    for match in PHASE_TIME.finditer(output.decode(errors="replace")):
+        hours, minutes, seconds, millis = (int(group) for group in match.groups()[1:])
+        phases[match.group(1)] = hours * 3600 + minutes * 60 + seconds + millis / 1000
+    return phases.get("Design Load/Elaboration"), phases.get("Simulation")
+
+
 def first_lines(output, count=3):
     lines = output.decode(errors="replace").splitlines()
     return " | ".join(lines[:count])
@@ -141,8 +159,29 @@ def run_design(bindir, folder, name, text, top, stop, write_only):
     if result.returncode != 0:
         print(f"{name}: maxel failed ({result.returncode}): {first_lines(result.stdout)}")
         return None
-    print(f"{name}: maxel {wall:.2f} s wall, {cpu:.2f} s CPU")
-    return wall, cpu
+    elaboration, simulation = phase_times(result.stdout)
+    if elaboration is None or simulation is None:
+        print(f"{name}: maxel printed no elaboration or simulation time")
+        return None
+    print(f"{name}: maxel {wall:.2f} s wall, {cpu:.2f} s CPU: elaboration {elaboration:.2f} s, "
+          f"simulation {simulation:.2f} s")
+    return cpu, elaboration, simulation
+
+
+def print_scaling(sizes, times):
+    """Each size against the first: the growth of CPU, elaboration and simulation time and
+    that growth against linear."""
+    base = sizes[0]
+    for size in sizes[1:]:
+        parts = []
+        for label, index in (("CPU", 0), ("elaboration", 1), ("simulation", 2)):
+            first = times[base][index]
+            if first <= 0:
+                parts.append(f"{label} not measurable")
+                continue
+            growth = times[size][index] / first
+            parts.append(f"{label} x{growth:.2f} ({growth / (size / base):.2f} of linear)")
+        print(f"scaling {base} -> {size}: " + ", ".join(parts))
 
 
 def main():
@@ -170,12 +209,7 @@ def main():
         run_design(bindir, os.path.join(work, "compute"), "compute",
                    interpreter_design(args.rounds), "compute", "1ns", args.write_only)
         if len(kernel) == len(sizes) and len(sizes) > 1:
-            base, (base_wall, base_cpu) = sizes[0], kernel[sizes[0]]
-            for size in sizes[1:]:
-                wall, cpu = kernel[size]
-                print(f"scaling {base} -> {size}: wall x{wall / base_wall:.2f}, CPU "
-                      f"x{cpu / base_cpu:.2f}, CPU against linear "
-                      f"{(cpu / base_cpu) / (size / base):.2f}")
+            print_scaling(sizes, kernel)
     finally:
         if args.keep or args.work:
             print(f"designs kept in {work}")

@@ -356,4 +356,39 @@ TEST(MaxelCounterRun, TheTestbenchListEqualsGolden)
                              KORVAN_FIXTURES "/Maxel/counter_out.lst");
 }
 
+// The batch progress display leaves the time where the run stopped on the terminal: the
+// last cycle simulated when the design ran out of events (never the largest time that ends
+// the run), the stop time when -t cut the run short.
+TEST(MaxelProgress, TheLastLineShowsWhereTheRunStopped)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *progress;
+    };
+    const std::vector<Case> cases = {
+        // s changes at 5 ns +1; nothing follows.
+        {{"-s", "ends"}, "Time: 5 ns+1"},
+        {{"-s", "-t", "1us", "ends"}, "Time: 1 us+0"},
+        {{"-s", "-t", "3ns", "ends"}, "Time: 3 ns+0"},
+    };
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("ends.vhd"), "entity ends is\nend ends;\n"
+                                                            "architecture a of ends is\n"
+                                                            "  signal s : bit := '0';\n"
+                                                            "begin\n"
+                                                            "  process\n"
+                                                            "  begin\n"
+                                                            "    wait for 5 ns;\n"
+                                                            "    s <= '1';\n"
+                                                            "    wait;\n"
+                                                            "  end process;\n"
+                                                            "end a;\n"));
+    ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"ends.vhd"}));
+    for (const Case &c : cases) {
+        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.progress, c.progress) << c.args[1];
+    }
+}
+
 } // namespace

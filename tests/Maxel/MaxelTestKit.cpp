@@ -2,6 +2,7 @@
 #include "MaxelTestKit.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "Common/CSOemConfig.h"
 #include "LibraryCheck.h"
@@ -21,18 +22,23 @@ std::string WithoutBanner(std::string output)
     return output;
 }
 
-// The batch progress display writes "Time: <time>+<delta>" and a carriage return now and
-// then, as the run's pace allows: never the same twice.
-std::string WithoutProgress(std::string output)
+// The batch progress display writes "Time: <time>+<delta>", padded with blanks, and a
+// carriage return now and then, as the run's pace allows: never the same twice. Cuts each
+// such line out of output and answers the last one's text.
+std::string CutProgress(std::string &output)
 {
+    std::string last;
     for (std::string::size_type at = 0; (at = output.find("Time: ", at)) != std::string::npos;) {
         const std::string::size_type end = output.find('\r', at);
-        if (end != std::string::npos && output.find('\n', at) > end)
+        if (end != std::string::npos && output.find('\n', at) > end) {
+            last = output.substr(at, end - at);
+            last.erase(last.find_last_not_of(' ') + 1);
             output.erase(at, end + 1 - at);
-        else
+        } else {
             at += 6;
+        }
     }
-    return output;
+    return last;
 }
 
 } // namespace
@@ -56,7 +62,22 @@ Run RunIn(const std::string &directory, const std::string &program,
     line.insert(line.end(), args.begin(), args.end());
     korvantest::StartedProgram started(line, directory);
     const int status = started.Wait(60);
-    return {status, WithoutProgress(WithoutBanner(started.Output()))};
+    std::string output = WithoutBanner(started.Output());
+    std::string progress = CutProgress(output);
+    return {status, std::move(output), std::move(progress)};
+}
+
+::testing::AssertionResult AnalysedIn(const std::string &directory,
+                                      const std::vector<std::string> &files)
+{
+    std::vector<std::string> args{"-s"};
+    args.insert(args.end(), files.begin(), files.end());
+    const Run analysed = RunIn(directory, ZorakPath(), args);
+    if (analysed.status == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the analysis failed with status " << analysed.status << ":\n"
+           << analysed.output;
 }
 
 } // namespace maxeltest

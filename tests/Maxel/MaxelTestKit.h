@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TestSupport.h"
 
 namespace maxeltest {
@@ -12,6 +14,8 @@ struct Run {
     int status;
     std::string output; // standard output and error; the banner replaced by "<banner>\n",
                         // the progress display of the batch run left out
+    std::string progress; // the last "Time: " line of the progress display, blanks and
+                          // carriage return cut; empty when there was none
 };
 
 // The environment variable KORVAN_MAXEL (an installed maxel), else the build's; the same for
@@ -22,5 +26,11 @@ std::string ZorakPath();
 // Runs the program with the arguments in the directory, with a watchdog of a minute.
 Run RunIn(const std::string &directory, const std::string &program,
           const std::vector<std::string> &args);
+
+// Analyses the files of the directory with zorak -s, in order: a failure carrying zorak's
+// output when its status is not 0, so that ASSERT_TRUE stops a test before it runs a design
+// whose analysis failed.
+::testing::AssertionResult AnalysedIn(const std::string &directory,
+                                      const std::vector<std::string> &files);
 
 } // namespace maxeltest

@@ -155,6 +155,33 @@ TEST_F(Duplication, AChildCopyRenumbersFromTheSharedRootCounter)
     EXPECT_EQ(root->FindSymbolById(next), vCopy);
 }
 
+// The map of a child copy spans the child's own ids, lowest to highest: a copy of a copy,
+// whose ids were renumbered past every other id of the unit, maps its symbols as well.
+TEST_F(Duplication, CopiesOfACopiedChildMapTheirOwnSymbolsFromLowestToHighestId)
+{
+    auto *local = static_cast<TestType *>(process->Add(new TestType("local")));
+    auto *w = static_cast<TestObject *>(process->Add(new TestObject("w", local, CSTagVariable)));
+    ASSERT_LT(local->GetId(), w->GetId());
+    CSSymTable *model = process;
+    for (int generation = 1; generation <= 3; ++generation) {
+        const DWORD next = root->GetNextId();
+        CSSymTable *copy = model->Dup(nullptr, nullptr);
+        auto *localCopy = static_cast<TestType *>(copy->LookupHere("local"));
+        auto *wCopy = static_cast<TestObject *>(copy->LookupHere("w"));
+        auto *vCopy = static_cast<TestObject *>(copy->LookupHere("v"));
+        ASSERT_TRUE(localCopy && wCopy && vCopy) << generation;
+        EXPECT_EQ(CSSymTable::SymbolMap(model->LookupHere("local")), localCopy) << generation;
+        CSSymTable::DupDone();
+        root->AddChild(copy);
+        EXPECT_NE(localCopy, model->LookupHere("local")) << generation;
+        EXPECT_EQ(wCopy->GetType(), localCopy) << generation << ": the region's own type is mapped";
+        EXPECT_EQ(vCopy->GetType(), word) << generation << ": outside the child, shared";
+        EXPECT_GE(localCopy->GetId(), next) << generation;
+        EXPECT_EQ(root->GetNextId(), next + 3) << generation;
+        model = copy;
+    }
+}
+
 TEST_F(Duplication, OutsideADuplicationMapsCopyAfresh)
 {
     CSSymTable::DupDone();

@@ -15,6 +15,7 @@
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "RuntimeTestKit.h"
+#include "StdLogicFixture.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
@@ -237,47 +238,6 @@ end package body ops;
 // ---------------------------------------------------------------------------------------
 // Vector functions
 
-// Vectors of all pairs over 0 to 80 and 80 downto 0 (element k is value k / 9 on the left,
-// k mod 9 on the right), one-element and null vectors, as std_ulogic_vector (u) and
-// std_logic_vector (l); bit vectors likewise.
-constexpr const char *kVectorOperands = R"(package vec is
-  function pairs(right_values : boolean) return std_ulogic_vector;
-end package vec;
-package body vec is
-  function pairs(right_values : boolean) return std_ulogic_vector is
-    variable r : std_ulogic_vector(0 to 80);
-  begin
-    for k in r'range loop
-      if right_values then
-        r(k) := std_ulogic'val(k mod 9);
-      else
-        r(k) := std_ulogic'val(k / 9);
-      end if;
-    end loop;
-    return r;
-  end function;
-end package body vec;
-)";
-
-constexpr const char *kVectorConstants = R"(
-  constant lu : std_ulogic_vector(0 to 80) := pairs(false);
-  constant ru : std_ulogic_vector(0 to 80) := pairs(true);
-  constant ld : std_ulogic_vector(80 downto 0) := pairs(false);
-  constant rd : std_ulogic_vector(80 downto 0) := pairs(true);
-  constant l1 : std_ulogic_vector(5 to 5) := lu(30 to 30);
-  constant r1 : std_ulogic_vector(0 downto 0) := ru(7 to 7);
-  constant l0 : std_ulogic_vector(1 to 0) := lu(1 to 0);
-  constant r0 : std_ulogic_vector(3 downto 4) := ru(1 to 0);
-  constant lul : std_logic_vector(0 to 80) := std_logic_vector(lu);
-  constant rdl : std_logic_vector(80 downto 0) := std_logic_vector(rd);
-  constant l1l : std_logic_vector(5 to 5) := std_logic_vector(l1);
-  constant l0l : std_logic_vector(1 to 0) := std_logic_vector(l0);
-  constant bu : bit_vector(0 to 5) := "011010";
-  constant bd : bit_vector(7 downto 3) := "10011";
-  constant b1 : bit_vector(2 to 2) := "1";
-  constant b0 : bit_vector(1 to 0) := "";
-)";
-
 // A result of the vector table: its name, type and expression; bounds when they are
 // compared too (a null result of the built-in functions keeps its operand's bounds).
 struct VectorCase {
@@ -340,8 +300,11 @@ std::vector<VectorCase> VectorCases()
 
 std::string VectorDesign(const std::vector<VectorCase> &cases)
 {
-    std::string text = kHeader + std::string(kVectorOperands) + kHeader +
-                       "use work.vec.all;\npackage res is\n" + kVectorConstants;
+    // The operands of the exhaustive fixture: all pairs in both directions, one element and
+    // null, as std_ulogic_vector and std_logic_vector, and bit vectors.
+    std::string text = korvantest::StdLogicShowPackage() + kHeader +
+                       "use work.show.all;\npackage res is\n" +
+                       korvantest::StdLogicVectorOperands();
     for (const VectorCase &c : cases) {
         text += "  constant " + c.name + " : " + c.type + " := " + c.expression + ";\n";
         if (c.bounds)
@@ -361,13 +324,13 @@ TEST(CSAccelCodeGen, VectorFunctionsGiveTheVhdlBodiesResults)
     AnalysedRun accelerated, reference;
     {
         const AccelMask mask(kAllAccelerated);
-        accelerated = ElaborateAnalysed(design, {"vec", "res"}, [&] {
+        accelerated = ElaborateAnalysed(design, {"show", "res"}, [&] {
             return GlobalObjects() + "-- code\n" + InitialValueCode("res", names);
         });
     }
     {
         const AccelMask mask(kNo1164);
-        reference = ElaborateAnalysed(design, {"vec", "res"});
+        reference = ElaborateAnalysed(design, {"show", "res"});
     }
     ASSERT_EQ(accelerated.analysis, "");
     const std::string code = accelerated.text.substr(accelerated.text.find("-- code\n"));
@@ -524,6 +487,31 @@ end package body ops;
     EXPECT_EQ(DumpedValue(once.text, "c"), "1") << once.text;
     EXPECT_EQ(DumpedValue(often.text, "c"), "21") << often.text;
     EXPECT_EQ(LinesStartingWith(often.text, "live "), LinesStartingWith(once.text, "live "));
+}
+
+// The exhaustive fixture of every std_logic_1164 function: running its value cases three
+// times leaves the run-time heap's live count where running them once left it (the first
+// run keeps what any first call of a subprogram keeps, with or without the built-in
+// functions).
+TEST(CSAccelCodeGen, TheExhaustiveFixtureLeavesNoVectorLive)
+{
+    const auto run = [](int rounds) {
+        const std::string design = korvantest::StdLogicFixtureDesign() + kHeader +
+                                   "use work.fixture.all;\npackage res is\n"
+                                   "  constant rounds : natural := run_all(" +
+                                   std::to_string(rounds) + ");\nend package res;\n";
+        return ElaborateAnalysed(design, {"show", "fixture", "res"}, [] {
+            return GlobalObjects() + "live " + std::to_string(rttest::LiveHeapObjects()) + "\n";
+        });
+    };
+    const AnalysedRun once = run(1);
+    const AnalysedRun thrice = run(3);
+    ASSERT_EQ(once.analysis, "");
+    EXPECT_EQ(DumpedValue(once.text, "rounds"), "1") << once.text;
+    EXPECT_EQ(DumpedValue(thrice.text, "rounds"), "3") << thrice.text;
+    EXPECT_NE(thrice.text.find("REPORT: NOTE at 0 fs+0: and a op b "), std::string::npos)
+        << thrice.text;
+    EXPECT_EQ(LinesStartingWith(thrice.text, "live "), LinesStartingWith(once.text, "live "));
 }
 
 // Packages whose built-in routines are not there yet run their VHDL bodies, with or without

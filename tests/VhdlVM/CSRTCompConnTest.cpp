@@ -330,6 +330,7 @@ TEST_F(CSRTPortFunctionTest, ConversionFunctionInTheActualSetsTheFormalsEffectiv
     EXPECT_TRUE(call->AffectsEffValue());
     actual->_SetIntValueQuick(5);
     m_design->Prepare();
+    EXPECT_EQ(twice.Calls(), 1) << "the initial value is converted before the first cycle";
     // The formal starts at the converted initial value of the actual, without an event.
     EXPECT_EQ(formal->GetIntValue(), 10);
     EXPECT_EQ(*static_cast<int32_t *>(formal->GetLastValueRef()), 10);

@@ -83,6 +83,37 @@ TEST_F(CSRTProcessTest, SensitivityIsKeptOnceInBothLists)
     EXPECT_EQ(t->GetNumFanout(), 0);
 }
 
+TEST_F(CSRTProcessTest, ReaderListsKeepEachIdOnceInJoiningOrder)
+{
+    // A positive step joins that process id to the signal's readers, a negative one takes
+    // it out again.
+    struct Case {
+        const char *name;
+        std::vector<int> steps;
+        std::vector<int> readers;
+    };
+    const Case cases[] = {
+        {"ascending joins", {1, 2, 3}, {1, 2, 3}},
+        {"repeated joins", {3, 4, 3, 4, 4}, {3, 4}},
+        {"a lower id after a higher one", {5, 3, 5, 3, 7, 5, 7}, {5, 3, 7}},
+        {"a rejoin after leaving", {1, 2, 3, -2, 2, 3, 1, 2}, {1, 3, 2}},
+        {"a list emptied and refilled", {5, 3, -5, -3, 2, 4, 2}, {2, 4}},
+    };
+    for (const Case &c : cases) {
+        auto *s = new Signal(c.name, CSRTData_Int, 0);
+        for (int step : c.steps) {
+            if (step > 0)
+                s->AddProcessRaw(step);
+            else
+                s->RemoveProcessRaw(-step);
+        }
+        std::vector<int> readers;
+        for (int i = 0; i < s->GetNumFanout(); ++i)
+            readers.push_back(s->GetFanout(i));
+        EXPECT_EQ(readers, c.readers) << c.name;
+    }
+}
+
 TEST_F(CSRTProcessTest, TimeoutRingOrdersByTimeAndLastArmedFirst)
 {
     std::vector<Process *> processes;
