@@ -12,6 +12,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSOemConfig.h"
 #include "Common/CSStringHash.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSExpr.h"
@@ -41,7 +42,22 @@ const CSError MsgTypeMismatch(CSErr_Error, "CSVHE0016",
                               "Generic/Port '%s' type mismatch between the component and its "
                               "design unit");
 
+const CSError MsgConstrainedComponentFormal(
+    CSErr_Error, "CSVHE0021",
+    "Could not handle case where the component formal '%s' is a constrained type and the "
+    "entity formal is an unconstrained type. Please report this problem to %s");
+
 constexpr uint32_t kHashMask = 0x7FFFFFFF;
+
+// An aggregate whose type has no bounds in the key's record (a constrained subtype of a
+// component formal): its value cannot be made there.
+bool IsUnelaboratedAggregate(const CSExpr *value)
+{
+    if (!value->IsAggregate())
+        return false;
+    const CSType *type = value->GetType();
+    return !type || (!type->IsSliceType() && !type->IsElaborated() && type->GetEIdRef().IsNull());
+}
 
 // The frame slot of an interface object in a record made from the interface record (a key
 // or a copy's record): the unit of its id among the record's units, whoever owns the unit
@@ -231,6 +247,11 @@ public:
         // The copied interface record holds a generic's own default already.
         if (entityDefault && generic)
             return;
+        if (type->IsUnConstrained() && IsUnelaboratedAggregate(value)) {
+            MsgConstrainedComponentFormal.PrintExpr(value, componentFormal->GetNameStr(),
+                                                    CSGetOemConfigValue("oemname").c_str());
+            return;
+        }
         if (type->IsScalarType())
             value->CodeGen(m_record, &entityFormal->GetEIdRef(), 0);
         else if (type->IsArrayType())

@@ -383,6 +383,26 @@ private:
 
 } // namespace
 
+void CSArchitecture::MakeInstancePortSignals(CSElabInfo *record)
+{
+    // The key left in the slot of each unconstrained port a plain value of its actual's
+    // bounds: it becomes the initial value of the port's signal. LRM 93 1.1.1.2
+    bool made = false;
+    for (int i = 0; HasUnConstrainedPorts() && i < GetPorts()->GetSize(); ++i) {
+        CSName *port = GetPorts()->GetName(i);
+        if (!IsUnconstrained(port) || port->GetEId().IsNull())
+            continue;
+        const auto *value =
+            CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(port->GetEId()));
+        if (!value || value->IsSignal())
+            continue;
+        MakePortSignal(record, port);
+        made = true;
+    }
+    if (made)
+        record->ConsumePrologCode();
+}
+
 void CSArchitecture::Specialize(CSBlockConf *conf, const CSGenericOverrides *G)
 {
     CSElabInfo *record = m_pElabInfo;
@@ -415,6 +435,7 @@ void CSArchitecture::Specialize(CSBlockConf *conf, const CSGenericOverrides *G)
     if (CSGlobalExportSpecialized)
         ExportUnit(this, "-" + std::to_string(ExportedBefore++) + ".ext0");
 
+    MakeInstancePortSignals(record);
     // The entity's region (interface and declarations), then the architecture's own.
     if (CSSymTable *region = GetSymbolTable())
         region->Elaborate(record, 1);

@@ -134,6 +134,9 @@ public:
     // GENERATE statements go, declarations get their storage, processes their code, and the
     // component instances are elaborated with the block configurations and G.
     void Specialize(CSBlockConf *conf, const CSGenericOverrides *G);
+    // The plain value that an instance's key left in an unconstrained port's slot becomes
+    // the initial value of the port's signal, of the same bounds.
+    void MakeInstancePortSignals(CSElabInfo *record);
     // The value of the last override in the list named as the generic, parsed by the
     // generic's type (CSGenericOverride.cpp); a new expression for the caller, or null when
     // none names it or its value is unusable (a warning then says why).
@@ -213,7 +216,7 @@ private:
                         const CSCompInst *inst);
     void DeleteSpecializations();
 
-    CSArchTree *m_pSpecializations = nullptr; // owned, with the copies; null until the first
+    CSArchTree *m_pSpecializations = nullptr;  // owned, with the copies; null until the first
     CSBlockConf *m_pSpecializedConf = nullptr; // not owned
 };
 

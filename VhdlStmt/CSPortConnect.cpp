@@ -17,6 +17,7 @@
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTCompositeIter.h"
 #include "VhdlVM/CSRTSignal.h"
@@ -106,6 +107,12 @@ private:
                           CSRTPortFuncCall *call);
     void Register(CSRTCompConn *connection, const CSRTSignal *actual);
     void AssignStatic(CSExpr *value, CSExpr *target);
+    // An instance of the enclosing architecture's own entity has the unit numbers of its
+    // enclosing record: code in that record stores into its own frame, not the instance's.
+    bool SharesUnits() const;
+    // For such an instance: the value is computed now, the enclosing record installed, and
+    // written into the formal's slot of the instance.
+    void AssignStaticNow(CSExpr *&value);
     CSRTPortFuncCall *EffectiveCall(CSExpr *actual);
     CSRTPortFuncCall *DrivingCall(CSExpr *formalPart, CSExpr *name);
     CArray<short, short> *CompileConversion(CSExpr *conversion, CSEId &result);
@@ -379,8 +386,49 @@ void PortConnection::Register(CSRTCompConn *connection, const CSRTSignal *actual
     m_upper->SetHasGlobalConns();
 }
 
+bool PortConnection::SharesUnits() const
+{
+    return m_upper != m_lower && m_formal->GetEIdRef().GetUnit() == m_upper->GetCurrentUnit();
+}
+
+void PortConnection::AssignStaticNow(CSExpr *&value)
+{
+    m_upper->InstallFrame();
+    if (IsCompositeType(m_formal->GetType())) {
+        const CompositeRef computed(CSElabInfo::GetCompositeValue(m_upper, value, m_statement));
+        m_lower->InstallFrame();
+        CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef())->CopyValues(computed.value);
+        return;
+    }
+    CSEId location;
+    {
+        SectionScope prolog(m_upper, CSSection_Prolog);
+        m_upper->AddMarker(m_statement);
+        location = CSExpr::ExprCodeGen(value, m_upper, nullptr, CSModeValue);
+    }
+    m_upper->ConsumePrologCode();
+    const CSType *base = m_formal->GetBaseType();
+    const bool wide = base && (base->IsPhysicalType() || base->IsRealType());
+    const DWORD *computed = CSElabInfoBase::GetData(location);
+    const int64_t big = wide ? CSFrameSlot::GetBigInt(computed) : 0;
+    const int32_t word = wide ? 0 : CSFrameSlot::GetInt(computed);
+    location.Done(m_upper, value, 0);
+    m_lower->InstallFrame();
+    DWORD *slot = CSElabInfoBase::GetData(m_formal->GetEIdRef());
+    if (wide)
+        CSFrameSlot::SetBigInt(slot, big);
+    else
+        CSFrameSlot::SetInt(slot, word);
+}
+
 void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
 {
+    if (!target && SharesUnits()) {
+        CSExpr *copy = value->Dup(); // folding replaces what it generates
+        AssignStaticNow(copy);
+        delete copy;
+        return;
+    }
     SectionScope epilog(m_upper, CSSection_Epilog);
     if (m_upper != m_lower) {
         // The epilogue of a duplicated instance reaches its own component's frame.
@@ -395,19 +443,25 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
     if (auto *valueType = const_cast<CSType *>(value->GetType());
         valueType && !valueType->IsElaborated())
         valueType->ElaborateSafe(m_upper);
+    // Folding replaces the expression it generates and deletes the old one: a copy leaves
+    // the association its own actual.
+    struct OwnedExpr {
+        CSExpr *expr;
+        ~OwnedExpr() { delete expr; }
+    } copy{value->Dup()};
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
-        CSExpr::ExprCodeGen(value, m_upper, &m_formal->GetEIdRef(), CSModeValue);
+        CSExpr::ExprCodeGen(copy.expr, m_upper, &m_formal->GetEIdRef(), CSModeValue);
         return;
     }
-    const CSEId result = CSExpr::ExprCodeGen(value, m_upper, nullptr, CSModeValue);
+    const CSEId result = CSExpr::ExprCodeGen(copy.expr, m_upper, nullptr, CSModeValue);
     std::unique_ptr<CSNameExpr> formalName;
     if (!target) {
         formalName = std::make_unique<CSNameExpr>(m_formal);
         target = formalName.get();
     }
     target->CodeGen(m_upper, &result, CSModeStore);
-    result.Done(m_upper, value, 0);
+    result.Done(m_upper, copy.expr, 0);
 }
 
 CArray<short, short> *PortConnection::CompileConversion(CSExpr *conversion, CSEId &result)

@@ -95,6 +95,17 @@ TEST(MaxelSharing, TheDebugLogTellsWhichInstancesShareOneElaboration)
         {"tree", "s1 u1/l u1/r u1/g/u2/l u1/g/u2/g/u1/r", 4, "0 +0 4 3 3 2 1"},
         // Constant actuals reach the IN ports of both copies, before the run.
         {"constants", "u1/i u2/i", 1, "0 +0 7 8"},
+        // Unconstrained ports of different widths: u2 (8 bits) is a copy of its own, u3
+        // (4 bits, as u1) a duplicate; each port shows its own actual.
+        {"widths", "s1 s2 s3", 1, "0 +1 41 81 40"},
+        // A constant actual computed from the enclosing generic, folded in each copy: u2
+        // duplicates u1, u3's sink (no generics) duplicates u1's.
+        {"folded", "u1/u/i u2/u/i u3/u/i", 2, "0 +0 20 20 30"},
+        // Constant actuals of recursive instances, computed from the enclosing generic:
+        // every level's instances read their own (v duplicates u at n = 2 and n = 1).
+        {"ctree", "s u/g/u/i u/g/v/i u/g/u/g/u/i u/g/u/g/v/i u/g/v/g/u/i u/g/v/g/v/i", 2,
+         "0 +1 7 20 21 10 11 10 11"},
+        {"vtree", "u/i u/g/u/i u/g/u/g/u/i", 0, "0 +0 011 100 111"},
         // Composite signals assigned whole: the copy's are its own, not its model's.
         {"composites", "s1 s2 u1/p u2/p u1/r u2/r", 1, "0 +2 19 22 (3,6) (4,8) (3,10) (4,10)"},
     };
@@ -154,6 +165,26 @@ TEST(MaxelHierarchy, TheDesignListsItsGoldenInEveryRunMode)
         EXPECT_EQ(korvantest::ReadFile(dir.File("out.lst")), golden);
         EXPECT_EQ(Duplications(korvantest::ReadFile(dir.File("elab.log"))), mode.duplications);
     }
+}
+
+// An aggregate associated with an unconstrained entity port through a constrained component
+// port is refused with its message, counted, and the run does not start.
+TEST(MaxelBinding, AnAggregateForAConstrainedComponentPortOfAnUnconstrainedEntityPortIsRefused)
+{
+    AnalysedFixture design("Maxel/constrained_formal.vhd");
+    ASSERT_EQ(design.Problem(), "");
+    const maxeltest::Run run = RunIn(design.Dir().Path(), MaxelPath(), {"-s", "-t", "1ns", "tb"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Error: CSVHE0021: design.vhd: (line 19): Could not handle case "
+                              "where the component formal 'p' is a constrained type and the "
+                              "entity formal is an unconstrained type. Please report this "
+                              "problem to Korvan EDA\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("1 error(s) occurred, Aborting simulation...\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Internal"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Simulation stopped"), std::string::npos) << run.output;
 }
 
 // The texts of the simulation's reports, sorted: the processes report in the order of their
