@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -211,10 +212,18 @@ TEST_F(LibraryProcessTest, ConcurrentWritersLoseNoUnitThatWasReportedSaved)
         return "saved " + std::to_string(saved) + ", catalogued " +
                std::to_string(library->GetLibCatalog().GetSize()) + ", missing" + missing + "\n";
     });
-    // With the retry time of the lock every writer normally gets its turn; the
-    // requirement is that what was reported saved is there.
+    // A writer that waits longer than the lock's retry time gives up with CSLIB0009, as the
+    // analyser does, so how many units get saved depends on the machine's speed (a sanitized
+    // build on a slow disk saves about half). The requirement is that what was reported
+    // saved is there and that the catalogue holds nothing else.
     EXPECT_EQ(report.substr(report.find(", missing")), ", missing\n") << report;
-    EXPECT_EQ(report.find("saved 32, catalogued 32"), 0u) << report;
+    int saved = 0;
+    int catalogued = 0;
+    ASSERT_EQ(std::sscanf(report.c_str(), "saved %d, catalogued %d", &saved, &catalogued), 2)
+        << report;
+    EXPECT_GT(saved, 0) << report;
+    EXPECT_LE(saved, kWriters * kUnitsEach) << report;
+    EXPECT_EQ(catalogued, saved) << report;
 }
 
 TEST_F(LibraryProcessTest, AWriterKilledHoldingTheLockDoesNotBlockTheNext)
