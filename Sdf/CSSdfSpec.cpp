@@ -27,10 +27,10 @@ CSSdfSpecArray::~CSSdfSpecArray()
 void CSSdfSpecArray::Attach()
 {
     for (int i = 0; i < GetSize(); ++i) {
-        const CSSdfSpec *spec = GetAt(i);
-        MsgSdfNotBuilt.PrintSource(nullptr, static_cast<const char *>(spec->GetInstPath()),
-                                   static_cast<const char *>(spec->GetFileName()));
-        delete spec;
+        const CSSdfSpec *request = GetAt(i);
+        MsgSdfNotBuilt.PrintSource(nullptr, static_cast<const char *>(request->GetInstPath()),
+                                   static_cast<const char *>(request->GetFileName()));
+        delete request;
     }
     RemoveAll();
 }

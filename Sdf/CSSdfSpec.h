@@ -1,5 +1,5 @@
 // CSSdfSpec and CSSdfSpecArray: the SDF files that the simulator's -sdf options name, one
-// spec per option with the instance path it annotates and the value set (min, typ, max).
+// request per option with the instance path it annotates and the value set (min, typ, max).
 #pragma once
 
 #include "Common/CSObject.h"
@@ -31,7 +31,7 @@ private:
     CSSdfEType m_type;
 };
 
-// The requests of one run in command-line order; owns its specs.
+// The requests of one run in command-line order; owns its requests.
 class CSSdfSpecArray : public CArray<CSSdfSpec *, CSSdfSpec *> {
 public:
     CSSdfSpecArray() = default;
@@ -39,8 +39,8 @@ public:
     CSSdfSpecArray &operator=(const CSSdfSpecArray &) = delete;
     ~CSSdfSpecArray() override;
 
-    // Loads the file of every spec. No SDF reader is built into this release, so a design
-    // cannot be annotated: every spec is reported as a counted error (CSSDF0100) and
+    // Loads the file of every request. No SDF reader is built into this release, so a design
+    // cannot be annotated: every request is reported as a counted error (CSSDF0100) and
     // removed, and the caller, seeing the count, does not run the design unannotated.
     void Attach();
 };

@@ -115,7 +115,7 @@ CSLiteral *FrameValueLiteral(const CSName *generic)
     return nullptr;
 }
 
-// A discrete static value of a configuration's index specification.
+// A discrete static value of the generate index a block configuration names.
 bool StaticPosition(CSExpr *&expr, int &position)
 {
     CSExpr::EVALStatic(expr);
@@ -285,7 +285,7 @@ private:
         }
     }
 
-    // The iterations that the configuration's index specification covers get it.
+    // The iterations that the block configuration's generate index covers get it.
     void ConfigureRange(CSBlockConf *conf, const CSForGenerate *generate, long left, long direction,
                         std::vector<CSBlockConf *> &confs)
     {
@@ -311,7 +311,8 @@ private:
         }
     }
 
-    // The lower and higher value of an index specification: a static range or one value.
+    // The lower and higher value of a block configuration's generate index: a static range
+    // or one value.
     static bool IndexBounds(const CSExpr *index, long &low, long &high)
     {
         int left = 0, right = 0;

@@ -1,5 +1,5 @@
-// Attribute declarations and specifications: the entity name list and class of a
-// specification, the storing of values, the VITAL level attributes, the built-in marker and
+// Attribute declarations and the values given to attributes: the entity name list and
+// class of a value, the storing of values, the VITAL level attributes, the built-in marker and
 // the classification of VITAL generics.
 #include <cstring>
 #include <set>
@@ -129,7 +129,7 @@ void ApplyVitalLevel(int level)
         architecture->SetArchVitalLevel(level);
 }
 
-// A specification of this attribute for this symbol and class is stored in the scope; OTHERS
+// A value of this attribute for this symbol and class is stored in the scope; OTHERS
 // and ALL count as one target, the whole class.
 bool HasAttrValue(const CSSymTable *scope, const CSAttrName *attribute, const CSSymbol *target,
                   int entityClass)
@@ -275,7 +275,7 @@ CSSymbol *CSParseContext::MakeAttrTargetName(CSSymbol *symbol)
 {
     if (!symbol)
         return nullptr;
-    // LRM 93 5.1: a specification names items declared in its own region only.
+    // LRM 93 5.1: an attribute's value names items declared in its own region only.
     if (symbol->IsOverloadedSymbol() || CSCurrentScope->SymbolInTable(symbol, 0, 0, nullptr))
         return symbol;
     return NewUnknownName(symbol->GetNameStr());
@@ -365,7 +365,7 @@ CSSymbol *CSParseContext::ApplyEntityDesignatorSignature(CSSymbol *symbol,
     return nullptr;
 }
 
-// ------------------------------------------------------------------- entity specifications
+// ------------------------------------------------------------------- entity name lists
 
 CSSymbolArray *CSParseContext::CheckAttrEntityClass(CSSymbolArray *list, int entityClass)
 {

@@ -1,4 +1,4 @@
-// Attribute specifications with an effect on the analysis: the VITAL naming rules that
+// Attribute values with an effect on the analysis: the VITAL naming rules that
 // classify generics, and the built-in marker, honoured only with -#b.
 #include <gtest/gtest.h>
 
@@ -158,17 +158,17 @@ TEST(BuiltinMarker, EverySubprogramTheIeeeSourceNamesIsAccelerated)
     const std::string source = std::string(KORVAN_FIXTURES) + "/../../vhdl/ieee/std_logic_1164.vhd";
     const std::string text = korvantest::ReadFile(source);
     ASSERT_FALSE(text.empty()) << source;
-    int specifications = 0;
+    int markers = 0;
     for (size_t at = text.find("attribute \\@#\\ of"); at != std::string::npos;
          at = text.find("attribute \\@#\\ of", at + 1))
-        ++specifications;
-    ASSERT_GT(specifications, 0);
+        ++markers;
+    ASSERT_GT(markers, 0);
     korvantest::TempDir dir;
     ASSERT_TRUE(korvantest::WriteFile(dir.File("std_logic_1164.vhd"), text));
     const zorakkit::ZorakResult run =
         zorakkit::RunZorak(dir.Path(), {"std_logic_1164.vhd"}, {"-#b"});
     ASSERT_EQ(0, run.status) << run.output;
-    const std::string all = std::to_string(specifications);
+    const std::string all = std::to_string(markers);
     EXPECT_EQ(all + " of " + all + "\n", MarkerCounts(dir.Path(), "std_logic_1164"));
 }
 
