@@ -423,10 +423,14 @@ void PortConnection::AssignStaticNow(CSExpr *&value)
 
 void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
 {
+    // Folding replaces the expression it generates and deletes the old one: a copy leaves
+    // the association its own actual.
+    struct OwnedExpr {
+        CSExpr *expr;
+        ~OwnedExpr() { delete expr; }
+    } copy{value->Dup()};
     if (!target && SharesUnits()) {
-        CSExpr *copy = value->Dup(); // folding replaces what it generates
-        AssignStaticNow(copy);
-        delete copy;
+        AssignStaticNow(copy.expr);
         return;
     }
     SectionScope epilog(m_upper, CSSection_Epilog);
@@ -443,12 +447,6 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
     if (auto *valueType = const_cast<CSType *>(value->GetType());
         valueType && !valueType->IsElaborated())
         valueType->ElaborateSafe(m_upper);
-    // Folding replaces the expression it generates and deletes the old one: a copy leaves
-    // the association its own actual.
-    struct OwnedExpr {
-        CSExpr *expr;
-        ~OwnedExpr() { delete expr; }
-    } copy{value->Dup()};
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
         CSExpr::ExprCodeGen(copy.expr, m_upper, &m_formal->GetEIdRef(), CSModeValue);
