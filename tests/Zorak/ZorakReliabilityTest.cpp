@@ -111,13 +111,27 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
     LibraryState before = ReadLibraryState(dir.Path(), "work", false);
     ASSERT_EQ(before.rounds.size(), static_cast<size_t>(kUnits)) << before.failure;
 
-    // Up to a little past the end of a run, so that the end of the last save is hit too.
-    std::uniform_real_distribution<double> moment(0, 1.2 * runMs);
+    // Every other kill is at a moment of the whole run, up to a little past its end so that
+    // the end of the last save is hit too. The chain's saves take a few milliseconds at the
+    // end of a run that mostly starts up, so the kills between are aimed at the saves: between
+    // the latest kill that found no unit new and the earliest that found all new (whichever
+    // comes first, as runs jitter), a few milliseconds wider.
+    std::uniform_real_distribution<double> anyMoment(0, 1.2 * runMs);
+    double latestNoneNew = -1, earliestAllNew = -1;
+    auto nextMoment = [&](int kill) {
+        if (kill % 2 == 0 || latestNoneNew < 0 || earliestAllNew < 0)
+            return anyMoment(random);
+        constexpr double kMarginMs = 3;
+        const double from = std::min(latestNoneNew, earliestAllNew) - kMarginMs;
+        const double to = std::max(latestNoneNew, earliestAllNew) + kMarginMs;
+        return std::uniform_real_distribution<double>(std::max(from, 0.0), to)(random);
+    };
     int killed = 0, completed = 0, outOfDate = 0;
     int byNewUnits[kUnits + 1] = {};
     for (int round = 4; killed < kills && round < 3 * kills; ++round) {
         double ranMs = 0;
-        const int status = runZorak(round, moment(random), ranMs);
+        const double killAfterMs = nextMoment(killed);
+        const int status = runZorak(round, killAfterMs, ranMs);
         LibraryState after = ReadLibraryState(dir.Path(), "work", false);
         int newUnits = 0;
         ASSERT_EQ(korvantest::OldOrNewProblems(before, after, round) +
@@ -127,6 +141,10 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         if (status == -SIGKILL) {
             ++killed;
             ++byNewUnits[newUnits];
+            if (newUnits == 0)
+                latestNoneNew = std::max(latestNoneNew, killAfterMs);
+            if (newUnits == kUnits && (earliestAllNew < 0 || killAfterMs < earliestAllNew))
+                earliestAllNew = killAfterMs;
         } else {
             ++completed;
             EXPECT_EQ(newUnits, kUnits) << "round " << round;
