@@ -81,23 +81,26 @@ int64_t CSRTSource::GetPhysicalValue() const
 // ---- CSRTDriver
 
 CSRTDriver::CSRTDriver(CSRTSignal *signal, CSRTProcessBase *process)
-    : m_signalId(signal->GetId()), m_processId(process ? process->GetId() : -1)
+    : m_processId(process ? process->GetId() : -1), m_signal(signal)
 {
     ++AllDriversCount;
 }
 
-CSRTDriver::CSRTDriver(const CSRTDriver &other) : CSRTSource(other)
+CSRTDriver::CSRTDriver(const CSRTDriver &other)
+    : CSRTSource(other), m_processId(-1),
+      m_signal(static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(other.m_signal)))
 {
-    auto *signal = static_cast<CSRTSignal *>(
-        CSRTKernel::FindDuplicate(CSRTSignal::GetSignal(other.m_signalId)));
-    m_signalId = signal->GetId();
-    m_processId = -1;
     if (other.m_processId >= 0) {
         auto *process = static_cast<CSRTProcessBase *>(
             CSRTKernel::FindDuplicate(CSRTProcessBase::GetProcess(other.m_processId)));
         m_processId = process->GetId();
     }
     ++AllDriversCount;
+}
+
+int CSRTDriver::GetSignalId() const
+{
+    return m_signal->GetId();
 }
 
 CSRTDriver::~CSRTDriver()
@@ -213,7 +216,7 @@ void CSRTDriver::AddWaveByteVector(CSRTSignal **elements, unsigned char *values,
 
 void CSRTDriver::UpdateSignal(void *value)
 {
-    CSRTSignal *signal = CSRTSignal::GetSignal(m_signalId);
+    CSRTSignal *signal = m_signal;
     // An accelerated element's helper reads the driving value its composite driver keeps:
     // a matured transaction goes there, and the composite driver updates the element.
     if (CSRTAccelDriverComp *composite = value ? CSRTAccelDriverComp::OfElement(signal) : nullptr) {
@@ -223,7 +226,7 @@ void CSRTDriver::UpdateSignal(void *value)
     if (signal->CanAvoidDrvScheduling())
         signal->GetHelper()->UpdateDrivingValue(signal, value);
     else
-        CSRTKernel::ScheduleDrivingValue(m_signalId);
+        CSRTKernel::ScheduleDrivingValue(signal->GetId());
 }
 
 // ---- CSRTDriver4, CSRTDriver8
@@ -242,7 +245,7 @@ void CSRTDriver4::Update(CSRTWaveBase *wave)
         return;
     m_value = value;
     if (IsDirectUpdate()) {
-        CSRTSignal::GetSignal(GetSignalId())->DirectUpdate(value);
+        GetSignal()->DirectUpdate(value);
         return;
     }
     UpdateSignal(&m_value);
