@@ -20,10 +20,7 @@ class CSRTAccelDriver : public CSRTDriver {
     DECLARE_DYNAMIC(CSRTAccelDriver)
 
 public:
-    CSRTAccelDriver(CSRTSignal *signal, CSRTProcessBase *process)
-        : CSRTDriver(signal, process)
-    {
-    }
+    CSRTAccelDriver(CSRTSignal *signal, CSRTProcessBase *process) : CSRTDriver(signal, process) {}
     // Leaves the list of scheduled drivers.
     ~CSRTAccelDriver() override;
 

@@ -6,6 +6,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
+#include "Common/CSRTLineSlots.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
@@ -20,6 +21,8 @@ KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDriver8, CSRTDriver, NON_SERIAL_SCHEMA, nullp
 int CSRTDriver::AllDriversCount = 0;
 
 namespace {
+
+CSRTLineSlots g_sourceSlots;
 
 CSRTWaveBase *MakeWave(CSRTDriver *driver, int value, int64_t time)
 {
@@ -52,12 +55,18 @@ CSRTDriver *ElementDriver(CSRTSignal *element, int processId)
 
 void *CSRTSource::operator new(size_t bytes)
 {
+    if (bytes <= CSRTLineSlots::kSlotBytes)
+        return g_sourceSlots.Allocate();
     return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
 }
 
-void CSRTSource::operator delete(void *source)
+// The destructor is virtual: bytes is the size of the object's own class.
+void CSRTSource::operator delete(void *source, size_t bytes)
 {
-    CSRTMemoryManager::FreeOne(source);
+    if (bytes <= CSRTLineSlots::kSlotBytes)
+        g_sourceSlots.Release(source);
+    else
+        CSRTMemoryManager::FreeOne(source);
 }
 
 int CSRTSource::GetIntValue() const

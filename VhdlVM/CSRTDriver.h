@@ -62,9 +62,10 @@ public:
     }
 
     // Sources live on the run-time heap: a signal's source list holds them as 32-bit
-    // compressed references.
+    // compressed references. One of at most 64 bytes (a driver) takes a slot of its own
+    // cache line, which an assignment and an update read whole.
     static void *operator new(size_t bytes);
-    static void operator delete(void *source);
+    static void operator delete(void *source, size_t bytes);
 
 protected:
     CSRTSource() = default;
@@ -166,7 +167,7 @@ private:
 
     // The process id fills the pending array's tail padding: a 32-bit driver stays 64 bytes.
     [[no_unique_address]] CSRTWaveArray m_waves;
-    int32_t m_processId; // without bit 31; -1 without process
+    int32_t m_processId;  // without bit 31; -1 without process
     CSRTSignal *m_signal; // the driven signal, read by every update without a table look-up
 };
 

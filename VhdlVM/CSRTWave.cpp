@@ -20,8 +20,8 @@ namespace {
 
 // Every slot, of the reserve or of the heap, fills one cache line.
 constexpr std::align_val_t kSlotAlignment{CSRTWaveBase::kSlotBytes};
-alignas(CSRTWaveBase::kSlotBytes) unsigned char
-    g_reserve[CSRTWaveBase::kReserveSlots * CSRTWaveBase::kSlotBytes];
+alignas(CSRTWaveBase::kSlotBytes) unsigned char g_reserve[CSRTWaveBase::kReserveSlots *
+                                                          CSRTWaveBase::kSlotBytes];
 
 // Buckets come from blocks of 16,384 that are never given back during a run.
 struct BucketStorage {
