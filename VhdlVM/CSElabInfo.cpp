@@ -301,6 +301,12 @@ int CSElabInfo::NextPhase()
 
 void CSElabInfo::InstallFrame()
 {
+    // Every process run installs its record: a record of one unit does it from its own
+    // fields, without reading its unit and entry lists.
+    if (!m_bMultiUnit && m_nFirstUnit >= 0) {
+        SetElabInfo(m_nFirstUnit, this);
+        return;
+    }
     for (size_t u = 0; u < m_aAllEInfos.size(); ++u)
         SetElabInfo(m_pData->m_aUnits[u], m_aAllEInfos[u]);
 }

@@ -488,20 +488,46 @@ int CSRTKernel::RunCycle()
     }
 }
 
+namespace {
+
+// How many processes ahead of the one running the delta loop asks for the next process
+// objects and, nearer, for their code. A large design's processes no longer fit the cache:
+// their loads then overlap instead of each run waiting for its own.
+constexpr int kProcessPrefetchDistance = 8;
+constexpr int kCodePrefetchDistance = 4;
+
+} // namespace
+
 void CSRTKernel::RunDeltaCycle()
 {
     const int count = SchNormalProcs.GetSize();
-    if (SchPostponedProcs.GetSize() != 0 || count < DeltaClearThreshold) {
-        for (int i = 0; i < count; ++i) {
-            const int id = SchNormalProcs[i];
-            CSRTProcessBase::GetProcess(id)->Run();
-            SchProcs.Clear(id);
-        }
-    } else {
-        for (int i = 0; i < count; ++i)
-            CSRTProcessBase::GetProcess(SchNormalProcs[i])->Run();
-        SchProcs.Clear();
+    // Few processes clear their bits one by one; many clear the whole set after.
+    const bool clearEach = SchPostponedProcs.GetSize() != 0 || count < DeltaClearThreshold;
+    // The processes from the running one to the farthest asked for, by position modulo
+    // the distance: each is looked up once. The prefetches stay in the loop's body: a
+    // function holding only them would be taken for one without effect and dropped.
+    CSRTProcessBase *ahead[kProcessPrefetchDistance];
+    for (int i = 0; i < kProcessPrefetchDistance && i < count; ++i) {
+        ahead[i] = CSRTProcessBase::GetProcess(SchNormalProcs[i]);
+        __builtin_prefetch(ahead[i]);
     }
+    for (int i = 0; i < count; ++i) {
+        CSRTProcessBase *process = ahead[i % kProcessPrefetchDistance];
+        if (i + kProcessPrefetchDistance < count) {
+            CSRTProcessBase *later =
+                CSRTProcessBase::GetProcess(SchNormalProcs[i + kProcessPrefetchDistance]);
+            __builtin_prefetch(later);
+            ahead[i % kProcessPrefetchDistance] = later;
+        }
+        if (i + kCodePrefetchDistance < count)
+            __builtin_prefetch(
+                ahead[(i + kCodePrefetchDistance) % kProcessPrefetchDistance]->GetRunStart());
+        process->Run();
+        if (clearEach)
+            SchProcs.Clear(process->GetId());
+    }
+    if (!clearEach)
+        SchProcs.Clear();
     SchNormalProcs.SetSize(0);
 }
 

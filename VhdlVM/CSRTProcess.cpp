@@ -123,6 +123,9 @@ void CSRTProcessBase::DeleteAllProcesses()
 CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
     : CSRTProcessBase(info, statement), m_pCode(info ? info->RestartCode() : nullptr)
 {
+    // The code is finished before the process takes it and never grows after: its start
+    // is kept in the process, so that a run reads no other object to find it.
+    m_pRunStart = m_pCode ? m_pCode->GetData() : nullptr;
     // The finished code of the record's current section, ended by 975; a process without
     // a record has none.
     m_flags |= kOwnsCode;
@@ -131,6 +134,7 @@ CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
 CSRTProcess::CSRTProcess(CSElabInfo *info, const CSRTProcess *copied)
     : CSRTProcessBase(info, copied), m_pCode(copied->m_pCode)
 {
+    m_pRunStart = copied->m_pRunStart;
 }
 
 CSRTProcessBase *CSRTProcess::DupElab(CSElabInfo *info)
