@@ -2,6 +2,12 @@
 // handling with the timeout ring, guard processes and the collapsing of wire processes.
 #include "VhdlVM/CSRTProcess.h"
 
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "Common/CSError.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
@@ -24,7 +30,94 @@ CSBitSet CSRTProcessBase::DynamicProcesses;
 CSRTDynProcess *CSRTDynProcess::AllDynProcesses = nullptr;
 CSRTCodeRunner CSRTProcess::CodeRunner = &CSRunCode;
 
+// ---- the blocks processes are placed in
+
+namespace {
+
+// Processes taken one after another from blocks; a process's place is given back only
+// with the last live process, when every block goes. Deleting a process is rare: the
+// kernel deletes them all at its clean-up.
+class ProcessBlocks {
+public:
+    void *Take(size_t size)
+    {
+        const size_t bytes = (size + kAlignment - 1) & ~(kAlignment - 1);
+        if (bytes > kBlockBytes)
+            throw std::bad_alloc();
+        if (m_blocks.empty() || m_used + bytes > kBlockBytes) {
+            m_blocks.push_back(
+                static_cast<std::byte *>(::operator new(kBlockBytes, std::align_val_t{kAlignment})));
+            Poison(m_blocks.back(), kBlockBytes);
+            m_used = 0;
+        }
+        std::byte *place = m_blocks.back() + m_used;
+        m_used += bytes;
+        ++m_live;
+        Unpoison(place, bytes);
+        return place;
+    }
+
+    void GiveBack(void *place, size_t size)
+    {
+        Poison(place, size);
+        if (--m_live != 0)
+            return;
+        for (std::byte *block : m_blocks) {
+            Unpoison(block, kBlockBytes);
+            ::operator delete(block, std::align_val_t{kAlignment});
+        }
+        m_blocks.clear();
+        m_used = 0;
+    }
+
+private:
+    static constexpr size_t kAlignment = alignof(CSRTProcessBase);
+    static constexpr size_t kBlockBytes = size_t{256} << 10;
+
+    // Under the address sanitizer a place not given out, or given back, stays unreadable.
+    static void Poison(const void *place, size_t bytes)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_poison_memory_region(place, bytes);
+#else
+        (void)place;
+        (void)bytes;
+#endif
+    }
+    static void Unpoison(const void *place, size_t bytes)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_unpoison_memory_region(place, bytes);
+#else
+        (void)place;
+        (void)bytes;
+#endif
+    }
+
+    std::vector<std::byte *> m_blocks;
+    size_t m_used = 0; // bytes given out of the last block
+    size_t m_live = 0; // processes not deleted
+};
+
+ProcessBlocks &Blocks()
+{
+    static ProcessBlocks blocks;
+    return blocks;
+}
+
+} // namespace
+
 // ---- CSRTProcessBase
+
+void *CSRTProcessBase::operator new(size_t size, std::align_val_t)
+{
+    return Blocks().Take(size);
+}
+
+void CSRTProcessBase::operator delete(void *object, size_t size, std::align_val_t)
+{
+    Blocks().GiveBack(object, size);
+}
 
 CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, CSStatement *statement)
     : m_flags(static_cast<uint32_t>(GetNumProcesses())), m_pElabInfo(info), m_pStatement(statement)

@@ -4,7 +4,9 @@
 // evaluation of a block's GUARD expression.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Common/CSBigArray.h"
 #include "Common/CSBitSet.h"
@@ -27,11 +29,16 @@ using CSRTCodeRunner = CSRTStack *(*)(const short *code, CSElabInfo *info, CSRTP
 // Everything the kernel schedules. A process's id is its index in AllProcesses; ids are
 // never reused and processes stay in the table until the kernel's clean-up. A process
 // starts a cache line: each run reads its class, record and code, in one line where they
-// fit one.
+// fit one. Processes are placed one after another in blocks of their own, in the order
+// they are made, which is the order a delta cycle mostly runs them in: a large design's
+// runs then read few pages and lines, not one of each among the elaboration's objects.
 class alignas(64) CSRTProcessBase : public CSObject {
     DECLARE_DYNAMIC(CSRTProcessBase)
 
 public:
+    static void *operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void *object, size_t size, std::align_val_t alignment);
+
     // Takes the next id and enters the process into AllProcesses.
     CSRTProcessBase(CSElabInfo *info, CSStatement *statement);
     // The copy for a duplicated instance: the same statement, a new id.

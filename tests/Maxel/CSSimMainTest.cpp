@@ -213,8 +213,9 @@ TEST(MaxelOptions, SdfTypesAndResolutions)
                              SdfCase{"x", 0, CSSdf_Typ}, SdfCase{"mint", 0, CSSdf_Typ}}) {
         CSSdfEType type = CSSdf_Typ;
         EXPECT_EQ(ParseSdfType(c.suffix, type), c.ok) << c.suffix;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(type, c.type) << c.suffix;
+        }
     }
 
     EXPECT_EQ(korvantest::RunInChildForText([] {

@@ -232,4 +232,29 @@ TEST_F(CSRTProcessTest, CopyOfAProcessGetsANewIdAndSharesNothingItOwns)
     EXPECT_TRUE(CSRTProcessBase::IsDynamicProcess(dynamicCopy->GetId()));
 }
 
+// The delta loop reads processes in the order they were made: they lie one after another,
+// each on cache lines of its own, and a deleted one's place is not handed out again while
+// others live.
+TEST_F(CSRTProcessTest, ProcessesLieInCreationOrderEachOnItsOwnCacheLines)
+{
+    std::vector<CSRTProcessBase *> made{
+        new CSRTProcess(nullptr, static_cast<CSStatement *>(nullptr)), Idle("a"),
+        new CSRTGuardProcess(nullptr, static_cast<CSStatement *>(nullptr), nullptr),
+        new CSRTProcess(nullptr, static_cast<CSStatement *>(nullptr))};
+    for (size_t i = 0; i < made.size(); ++i) {
+        const auto address = reinterpret_cast<uintptr_t>(made[i]);
+        EXPECT_EQ(address % 64, 0u) << i;
+        if (i > 0) {
+            const auto before = reinterpret_cast<uintptr_t>(made[i - 1]);
+            EXPECT_GT(address, before) << i;
+            EXPECT_LT(address - before, 1024u) << i;
+        }
+    }
+    const auto last = reinterpret_cast<uintptr_t>(made.back());
+    CSRTProcessBase::AllProcesses[made.back()->GetId()] = nullptr;
+    delete made.back();
+    auto *next = new CSRTProcess(nullptr, static_cast<CSStatement *>(nullptr));
+    EXPECT_GT(reinterpret_cast<uintptr_t>(next), last);
+}
+
 } // namespace
