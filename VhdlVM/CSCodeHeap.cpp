@@ -5,9 +5,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "Common/CSMemoryPoison.h"
 
 namespace {
 
@@ -37,32 +35,11 @@ size_t PieceSize(size_t bytes)
     return std::max(kGrain, (bytes + kGrain - 1) & ~(kGrain - 1));
 }
 
-// Under the address sanitizer a piece not given out, or freed, stays unreadable.
-void Poison(const void *place, size_t bytes)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __asan_poison_memory_region(place, bytes);
-#else
-    (void)place;
-    (void)bytes;
-#endif
-}
-
-void Unpoison(const void *place, size_t bytes)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __asan_unpoison_memory_region(place, bytes);
-#else
-    (void)place;
-    (void)bytes;
-#endif
-}
-
 std::byte *TakeFromBlocks(Heap &heap, size_t size)
 {
     if (heap.used + size > kBlockBytes) {
         heap.blocks.push_back(static_cast<std::byte *>(::operator new(kBlockBytes)));
-        Poison(heap.blocks.back(), kBlockBytes);
+        CSPoisonMemory(heap.blocks.back(), kBlockBytes);
         heap.used = 0;
     }
     std::byte *piece = heap.blocks.back() + heap.used;
@@ -73,7 +50,7 @@ std::byte *TakeFromBlocks(Heap &heap, size_t size)
 void ReleaseBlocks(Heap &heap)
 {
     for (std::byte *block : heap.blocks) {
-        Unpoison(block, kBlockBytes);
+        CSUnpoisonMemory(block, kBlockBytes);
         ::operator delete(block);
     }
     heap.blocks.clear();
@@ -92,12 +69,12 @@ void *CSCodeHeap::Allocate(size_t bytes)
     FreePiece *&list = heap.freeBySize[size / kGrain];
     void *piece;
     if (list) {
-        Unpoison(list, size);
+        CSUnpoisonMemory(list, size);
         piece = list;
         list = list->next;
     } else {
         piece = TakeFromBlocks(heap, size);
-        Unpoison(piece, size);
+        CSUnpoisonMemory(piece, size);
     }
     ++heap.live;
     return piece;
@@ -120,5 +97,5 @@ void CSCodeHeap::Free(void *piece, size_t bytes)
     auto *freed = static_cast<FreePiece *>(piece);
     freed->next = heap.freeBySize[size / kGrain];
     heap.freeBySize[size / kGrain] = freed;
-    Poison(piece, size);
+    CSPoisonMemory(piece, size);
 }
