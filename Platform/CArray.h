@@ -9,7 +9,8 @@
 #include "Platform/CObject.h"
 #include "Platform/CString.h"
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
+// Allocator: where the elements lie (the ordinary heap unless an array names its own).
+template <class TYPE, class ARG_TYPE = const TYPE&, class Allocator = std::allocator<TYPE>>
 class CArray {
 public:
     CArray() = default;
@@ -89,7 +90,7 @@ protected:
         return static_cast<size_t>(index);
     }
 
-    std::vector<TYPE> m_data;
+    std::vector<TYPE, Allocator> m_data;
 };
 
 using CPtrArray = CArray<void*, void*>;

@@ -115,7 +115,7 @@ private:
     void AssignStaticNow(CSExpr *&value);
     CSRTPortFuncCall *EffectiveCall(CSExpr *actual);
     CSRTPortFuncCall *DrivingCall(CSExpr *formalPart, CSExpr *name);
-    CArray<short, short> *CompileConversion(CSExpr *conversion, CSEId &result);
+    CSCodeWords *CompileConversion(CSExpr *conversion, CSEId &result);
     void ConnectIndividual(CSActualIParam *individual, Direction direction, bool report);
     bool SupportsCalls(const CSExpr *where);
 
@@ -462,7 +462,7 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
     result.Done(m_upper, copy.expr, 0);
 }
 
-CArray<short, short> *PortConnection::CompileConversion(CSExpr *conversion, CSEId &result)
+CSCodeWords *PortConnection::CompileConversion(CSExpr *conversion, CSEId &result)
 {
     SectionScope body(m_upper, CSSection_Body);
     if (!m_upper->IsSectionEmpty(CSSection_Body)) {
@@ -481,7 +481,7 @@ CArray<short, short> *PortConnection::CompileConversion(CSExpr *conversion, CSEI
 CSRTPortFuncCall *PortConnection::EffectiveCall(CSExpr *actual)
 {
     CSEId result;
-    CArray<short, short> *code = CompileConversion(actual, result);
+    CSCodeWords *code = CompileConversion(actual, result);
     return new CSRTPortFuncCall(1, code, 1, m_upper, m_lower, FormalTop(), result);
 }
 
@@ -489,7 +489,7 @@ CSRTPortFuncCall *PortConnection::DrivingCall(CSExpr *formalPart, CSExpr *name)
 {
     CSRTSignal *target = SignalOf(name);
     CSEId result;
-    CArray<short, short> *code = CompileConversion(formalPart, result);
+    CSCodeWords *code = CompileConversion(formalPart, result);
     return new CSRTPortFuncCall(0, code, 1, m_upper, m_lower, target, result);
 }
 

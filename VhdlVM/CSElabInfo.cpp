@@ -869,7 +869,7 @@ long CSElabInfo::StatVitalObjects()
         if (!record->IsOwnerOfData())
             continue;
         recordBytes += sizeof(CSElabInfoData);
-        for (const CArray<short, short> &code : data.m_aCode)
+        for (const CSCodeWords &code : data.m_aCode)
             codeBytes += kCodeWordBytes * code.GetSize();
     }
     for (int id = 0; id < CSRTProcessBase::GetNumProcesses(); ++id) {

@@ -14,6 +14,7 @@
 #include "Platform/CArray.h"
 #include "Platform/CList.h"
 #include "Platform/CString.h"
+#include "VhdlVM/CSCodeHeap.h"
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSVitalObjects.h"
 
@@ -231,7 +232,7 @@ public:
     void *m_pUnitOrSubprogram = nullptr;    // CSArchitecture or CSProcedureName; not owned
     int16_t m_nKind = 0;                    // 1 subprogram, 2 architecture, 0 neither
     int16_t m_bNoLineMarkers = 0;
-    CArray<short, short> m_aCode[kSections];            // generated words per section
+    CSCodeWords m_aCode[kSections];            // generated words per section
     std::unique_ptr<CSCodeStream> m_aStream[kSections]; // instructions not yet generated
     int m_nCurSection = CSSection_Prolog;
     const short *m_pCombinedCode = nullptr; // where a call of the subprogram enters
@@ -421,11 +422,11 @@ public:
     // Returns the previous section.
     int SetCurCodeSection(int section);
     // The current section's code words.
-    CArray<short, short> *GetCodeForCurSection()
+    CSCodeWords *GetCodeForCurSection()
     {
         return &m_pData->m_aCode[m_pData->m_nCurSection];
     }
-    const CArray<short, short> *GetCodeForCurSection() const
+    const CSCodeWords *GetCodeForCurSection() const
     {
         return &m_pData->m_aCode[m_pData->m_nCurSection];
     }
@@ -453,7 +454,7 @@ public:
     CSCodeStream *RestartCodeStream();
     // Ends the current section with 975, generates it and hands its code array to the
     // caller; the section starts again empty.
-    CArray<short, short> *RestartCode();
+    CSCodeWords *RestartCode();
     // Ends the current section's stream with 975 after its insertion point, generates it
     // and makes its code the entry of calls (a subprogram's body and declarations).
     void CombineCode();

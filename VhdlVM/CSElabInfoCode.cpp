@@ -95,11 +95,11 @@ CSCodeStream *CSElabInfo::RestartCodeStream()
     return GetCodeStream();
 }
 
-CArray<short, short> *CSElabInfo::RestartCode()
+CSCodeWords *CSElabInfo::RestartCode()
 {
     AddCode(new CSMiscCode(CSOp_End));
     GenCode();
-    auto *taken = new CArray<short, short>;
+    auto *taken = new CSCodeWords;
     taken->Swap(*GetCodeForCurSection());
     RestartCodeStream();
     return taken;
@@ -159,7 +159,7 @@ void CSElabInfo::ConsumeEpilogCode()
 {
     const std::vector<CSElabInfo *> records = AllElabs;
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        const CArray<short, short> &epilog = (*record)->m_pData->m_aCode[CSSection_Epilog];
+        const CSCodeWords &epilog = (*record)->m_pData->m_aCode[CSSection_Epilog];
         if (epilog.IsEmpty())
             continue;
         (*record)->InstallFrame(); // stays installed for the run

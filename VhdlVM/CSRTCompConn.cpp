@@ -475,7 +475,7 @@ void CSRTCompConnFuncCall::CopyRecordValues(CSRTRecord *record, CSRTSignal *sign
 
 // ---- CSRTPortFuncCall
 
-CSRTPortFuncCall::CSRTPortFuncCall(int effective, CArray<short, short> *code, int ownsCode,
+CSRTPortFuncCall::CSRTPortFuncCall(int effective, CSCodeWords *code, int ownsCode,
                                    CSElabInfo *info, CSElabInfo *second, CSRTSignal *signal,
                                    CSEId result)
     : m_effective(effective ? 1 : 0), m_flags(ownsCode ? kOwnsCode : 0), m_code(code), m_info(info),

@@ -183,7 +183,7 @@ public:
     // signal is the signal whose value the call produces; the code runs in info, with
     // second installed together with it; the result is left at result (a negative slot
     // is a temporary of the call stack). ownsCode: the call deletes the code.
-    CSRTPortFuncCall(int effective, CArray<short, short> *code, int ownsCode, CSElabInfo *info,
+    CSRTPortFuncCall(int effective, CSCodeWords *code, int ownsCode, CSElabInfo *info,
                      CSElabInfo *second, CSRTSignal *signal, CSEId result);
     CSRTPortFuncCall(const CSRTPortFuncCall &) = delete;
     CSRTPortFuncCall &operator=(const CSRTPortFuncCall &) = delete;
@@ -212,7 +212,7 @@ private:
     uint8_t m_flags;
     int m_delta = -1; // the stamp of the last evaluation: the whole delta count
     int64_t m_time = 0;
-    CArray<short, short> *m_code;
+    CSCodeWords *m_code;
     CSElabInfo *m_info;   // not owned
     CSElabInfo *m_second; // not owned
     CSRTSignal *m_signal; // not owned

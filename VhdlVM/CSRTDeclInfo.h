@@ -38,7 +38,7 @@ enum CSSignalGuardValue : int {
 // a number of sources.
 struct CSRTResFuncLayout {
     CSElabInfoBase *unit = nullptr;             // the unit the function's code runs in
-    const CArray<short, short> *code = nullptr; // its code (current section of that unit)
+    const CSCodeWords *code = nullptr; // its code (current section of that unit)
     int resultUnit = -1;                        // the unit whose frame receives the result
     CSEId parameter;                            // the frame slot of the only parameter
     int constrained = 0;                        // the parameter's array type is constrained

@@ -4,11 +4,8 @@
 
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "Common/CSError.h"
+#include "Common/CSMemoryPoison.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAccelDriver.h"
@@ -47,23 +44,23 @@ public:
         if (m_blocks.empty() || m_used + bytes > kBlockBytes) {
             m_blocks.push_back(
                 static_cast<std::byte *>(::operator new(kBlockBytes, std::align_val_t{kAlignment})));
-            Poison(m_blocks.back(), kBlockBytes);
+            CSPoisonMemory(m_blocks.back(), kBlockBytes);
             m_used = 0;
         }
         std::byte *place = m_blocks.back() + m_used;
         m_used += bytes;
         ++m_live;
-        Unpoison(place, bytes);
+        CSUnpoisonMemory(place, bytes);
         return place;
     }
 
     void GiveBack(void *place, size_t size)
     {
-        Poison(place, size);
+        CSPoisonMemory(place, size);
         if (--m_live != 0)
             return;
         for (std::byte *block : m_blocks) {
-            Unpoison(block, kBlockBytes);
+            CSUnpoisonMemory(block, kBlockBytes);
             ::operator delete(block, std::align_val_t{kAlignment});
         }
         m_blocks.clear();
@@ -74,35 +71,16 @@ private:
     static constexpr size_t kAlignment = alignof(CSRTProcessBase);
     static constexpr size_t kBlockBytes = size_t{256} << 10;
 
-    // Under the address sanitizer a place not given out, or given back, stays unreadable.
-    static void Poison(const void *place, size_t bytes)
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __asan_poison_memory_region(place, bytes);
-#else
-        (void)place;
-        (void)bytes;
-#endif
-    }
-    static void Unpoison(const void *place, size_t bytes)
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __asan_unpoison_memory_region(place, bytes);
-#else
-        (void)place;
-        (void)bytes;
-#endif
-    }
-
     std::vector<std::byte *> m_blocks;
     size_t m_used = 0; // bytes given out of the last block
     size_t m_live = 0; // processes not deleted
 };
 
+// Never destroyed: a process deleted at the program's exit may come after it would be.
 ProcessBlocks &Blocks()
 {
-    static ProcessBlocks blocks;
-    return blocks;
+    static ProcessBlocks *blocks = new ProcessBlocks;
+    return *blocks;
 }
 
 } // namespace

@@ -112,7 +112,7 @@ class CSRTProcess : public CSRTProcessBase {
     DECLARE_DYNAMIC(CSRTProcess)
 
 public:
-    using CodeArray = CArray<short, short>;
+    using CodeArray = CSCodeWords;
 
     // Owns the code it takes from the elaboration info (none without one).
     CSRTProcess(CSElabInfo *info, CSStatement *statement);

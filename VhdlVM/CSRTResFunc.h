@@ -71,7 +71,7 @@ private:
     const CSSymbol *m_function;                   // not owned
     const CSType *m_resultType = nullptr;         // not owned
     CSElabInfoBase *m_unit = nullptr;             // the unit the function runs in
-    const CArray<short, short> *m_code = nullptr; // the function's code; not owned
+    const CSCodeWords *m_code = nullptr; // the function's code; not owned
     int16_t m_resultUnit = -1;
     int16_t m_resultSlot = -1;         // -1, or -2 for a 64-bit result
     CSEId m_parameter;                 // the parameter's frame slot

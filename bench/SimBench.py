@@ -11,10 +11,12 @@ each with the design's size.
                 reports its checksum and waits for ever.
 
   SimBench.py [--bin build/root/bin/linux64] [--cycles 2000] [--sizes 2000,4000,8000]
-              [--work DIR] [--keep] [--write-only]
+              [--repeat 3] [--work DIR] [--keep] [--write-only]
 
-"--write-only" writes the designs into --work (default: a temporary folder), analyses them
-and stops, for checking the generated VHDL without simulating. The scaling ratio of a size is
+Each design is simulated --repeat times and the smallest of each time is reported: other
+work on the machine only ever adds to a run's times. "--write-only" writes the designs into
+--work (default: a temporary folder), analyses them and stops, for checking the generated
+VHDL without simulating. The scaling ratio of a size is
 (its time / the first size's) / (its size / the first size): 1.0 is linear. It is given for
 maxel's CPU time and for the elapsed times of elaboration and simulation that maxel prints."""
 import argparse
@@ -142,8 +144,9 @@ def first_lines(output, count=3):
     return " | ".join(lines[:count])
 
 
-def run_design(bindir, folder, name, text, top, stop, write_only):
-    """Analyses and simulates one design in a folder of its own; the times or None."""
+def run_design(bindir, folder, name, text, top, stop, write_only, repeat):
+    """Analyses and simulates one design in a folder of its own, maxel repeat times; the
+    smallest of each time over the runs, or None."""
     os.makedirs(folder, exist_ok=True)
     source = os.path.join(folder, name + ".vhd")
     with open(source, "w") as out:
@@ -155,16 +158,21 @@ def run_design(bindir, folder, name, text, top, stop, write_only):
     print(f"{name}: zorak {wall:.2f} s wall, {cpu:.2f} s CPU")
     if write_only:
         return None
-    result, wall, cpu = timed([os.path.join(bindir, "maxel"), "-t", stop, top], folder)
-    if result.returncode != 0:
-        print(f"{name}: maxel failed ({result.returncode}): {first_lines(result.stdout)}")
-        return None
-    elaboration, simulation = phase_times(result.stdout)
-    if elaboration is None or simulation is None:
-        print(f"{name}: maxel printed no elaboration or simulation time")
-        return None
-    print(f"{name}: maxel {wall:.2f} s wall, {cpu:.2f} s CPU: elaboration {elaboration:.2f} s, "
-          f"simulation {simulation:.2f} s")
+    runs = []
+    for _ in range(repeat):
+        result, wall, cpu = timed([os.path.join(bindir, "maxel"), "-t", stop, top], folder)
+        if result.returncode != 0:
+            print(f"{name}: maxel failed ({result.returncode}): {first_lines(result.stdout)}")
+            return None
+        elaboration, simulation = phase_times(result.stdout)
+        if elaboration is None or simulation is None:
+            print(f"{name}: maxel printed no elaboration or simulation time")
+            return None
+        runs.append((wall, cpu, elaboration, simulation))
+    wall, cpu, elaboration, simulation = (min(times) for times in zip(*runs))
+    best = f"best of {repeat} runs: " if repeat > 1 else ""
+    print(f"{name}: maxel {best}{wall:.2f} s wall, {cpu:.2f} s CPU: elaboration "
+          f"{elaboration:.2f} s, simulation {simulation:.2f} s")
     return cpu, elaboration, simulation
 
 
@@ -191,6 +199,7 @@ def main():
     parser.add_argument("--cycles", type=int, default=2000)
     parser.add_argument("--sizes", default="2000,4000,8000")
     parser.add_argument("--rounds", type=int, default=2000)
+    parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--work")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--write-only", action="store_true")
@@ -203,11 +212,12 @@ def main():
         kernel = {}
         for size in sizes:
             times = run_design(bindir, os.path.join(work, f"ring_{size}"), f"ring_{size}",
-                               kernel_design(size), f"ring_{size}", stop, args.write_only)
+                               kernel_design(size), f"ring_{size}", stop, args.write_only,
+                               args.repeat)
             if times:
                 kernel[size] = times
         run_design(bindir, os.path.join(work, "compute"), "compute",
-                   interpreter_design(args.rounds), "compute", "1ns", args.write_only)
+                   interpreter_design(args.rounds), "compute", "1ns", args.write_only, args.repeat)
         if len(kernel) == len(sizes) and len(sizes) > 1:
             print_scaling(sizes, kernel)
     finally:

@@ -416,7 +416,7 @@ std::string InitialValueCode(const std::string &package, const std::vector<std::
         const CSEId result = CSExpr::ExprCodeGen(value, global, nullptr, CSModeValue);
         result.Done(global, value, 0);
         global->GenCode();
-        CArray<short, short> &code = *global->GetCodeForCurSection();
+        CSCodeWords &code = *global->GetCodeForCurSection();
         // Without the sentinel; a pointer operand's table index depends on what the process
         // did before, so it is listed as "p*".
         text += std::regex_replace(Instructions(code.GetData(), code.GetSize() - 1),
@@ -463,7 +463,7 @@ Regenerated RegenerateValue(const char *unit, const char *constant, bool inSubpr
     record->SetCurCodeSection(CSSection_Prolog);
     const CSEId result = value->CodeGen(record, nullptr, 0);
     record->GenCode();
-    CArray<short, short> &code = *record->GetCodeForCurSection();
+    CSCodeWords &code = *record->GetCodeForCurSection();
     std::istringstream lines(Instructions(code.GetData(), code.GetSize() - 1));
     std::string opcodes;
     for (std::string line; std::getline(lines, line);)

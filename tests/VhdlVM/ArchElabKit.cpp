@@ -37,7 +37,7 @@ void ConsumeListed(CSElabInfo *record, const std::string &title, std::string &pr
     if (!record->IsSectionEmpty(CSSection_Prolog)) {
         record->AddCode(new CSMiscCode(CSOp_End));
         record->GenCode();
-        const CArray<short, short> &code = *record->GetCodeForCurSection();
+        const CSCodeWords &code = *record->GetCodeForCurSection();
         // Without the end instruction and the sentinel.
         prologs += "-- " + title + "\n" + CodeListing(code.GetData(), code.GetSize() - 2);
         record->ExecuteCode();

@@ -553,7 +553,7 @@ std::string RoutineCallCode(const char *constant, CSAccelPackage package, int nu
     CSAccelFuncCodeGen(package, global, result, number, call);
     result.Done(global, call, 0);
     global->GenCode();
-    CArray<short, short> &code = *global->GetCodeForCurSection();
+    CSCodeWords &code = *global->GetCodeForCurSection();
     std::string text = std::string("-- ") + constant + "\n" +
                        std::regex_replace(Instructions(code.GetData(), code.GetSize() - 1),
                                           std::regex(R"(\bp[0-9]+\b)"), "p*");

@@ -103,7 +103,7 @@ TEST_F(CSElabInfoCodeTest, RestartCodeHandsOverTheSectionEndedBy975)
     CSElabInfo record(nullptr, 0, "process", 4);
     record.SetCurCodeSection(1);
     record.AddCode(new CSCodeUnaryOp(CSOp_Inc, At(record, 0), At(record, 0)));
-    std::unique_ptr<CArray<short, short>> code(record.RestartCode());
+    std::unique_ptr<CSCodeWords> code(record.RestartCode());
     ASSERT_GE(code->GetSize(), 2);
     EXPECT_EQ((*code)[code->GetSize() - 2], CSOp_End);
     EXPECT_EQ((*code)[code->GetSize() - 1], CSOp_Sentinel);
@@ -192,7 +192,7 @@ TEST_F(CSElabInfoCodeTest, MarkersFollowTheStatementsUnlessSuppressed)
     EXPECT_EQ(record.GetCodeStream()->GetCount(), 3);
 
     record.GenCode();
-    const CArray<short, short> &words = *record.GetCodeForCurSection();
+    const CSCodeWords &words = *record.GetCodeForCurSection();
     ASSERT_EQ(words.GetSize(), 6); // y's marker; the null ones emit nothing
     EXPECT_EQ(words[0], CSOp_Marker);
     const DWORD index =

@@ -349,9 +349,9 @@ TEST_F(CSRTPortFunctionTest, ConversionFunctionInTheActualSetsTheFormalsEffectiv
 
 TEST_F(CSRTPortFunctionTest, ComponentsOwnTheirCallsAndTheStatisticsCountThem)
 {
-    const CArray<short, short> *owned = nullptr;
+    const CSCodeWords *owned = nullptr;
     {
-        auto *code = new CArray<short, short>;
+        auto *code = new CSCodeWords;
         code->Add(0);
         owned = code;
         CSRTComponent component(nullptr, &m_frame);

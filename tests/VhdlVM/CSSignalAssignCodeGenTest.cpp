@@ -47,7 +47,7 @@ constexpr const char *kFixture = "elab/signal_assignments.vhd";
 std::string TakeListing(CSElabInfo *record)
 {
     record->GenCode();
-    CArray<short, short> &code = *record->GetCodeForCurSection();
+    CSCodeWords &code = *record->GetCodeForCurSection();
     std::string text = elabtest::CodeListing(code.GetData(), code.GetSize() - 1);
     code.RemoveAll();
     return text;

@@ -63,7 +63,7 @@ struct ResolutionFunction {
 
     CSSymbol *symbol = nullptr; // owned by the kit
     std::unique_ptr<CSElabInfo> frame;
-    CArray<short, short> code;
+    CSCodeWords code;
     CSRTResFuncLayout layout;
     Body body;
     int calls = 0;

@@ -113,7 +113,7 @@ std::string ElabTest::PrologText()
 {
     m_record->SetCurCodeSection(CSSection_Prolog);
     m_record->GenCode();
-    CArray<short, short> &code = *m_record->GetCodeForCurSection();
+    CSCodeWords &code = *m_record->GetCodeForCurSection();
     std::string text = Instructions(code.GetData(), code.GetSize() - 1); // without the sentinel
     code.RemoveAll();
     return text;
@@ -124,7 +124,7 @@ std::string ElabTest::RunPrologShowing()
     m_record->SetCurCodeSection(CSSection_Prolog);
     m_record->AddCode(new CSMiscCode(CSOp_End));
     m_record->GenCode();
-    CArray<short, short> &code = *m_record->GetCodeForCurSection();
+    CSCodeWords &code = *m_record->GetCodeForCurSection();
     // Without the end of the run and the sentinel.
     std::string text = Instructions(code.GetData(), code.GetSize() - 2);
     m_record->ExecuteCode();

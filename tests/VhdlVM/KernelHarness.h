@@ -113,14 +113,14 @@ public:
     FunctionCode(const FunctionCode &) = delete;
     FunctionCode &operator=(const FunctionCode &) = delete;
 
-    CArray<short, short> *Code() { return &m_code; }
+    CSCodeWords *Code() { return &m_code; }
     int Calls() const { return m_calls; }
     // The function whose code starts at code, or null.
     static FunctionCode *At(const short *code);
     void Run();
 
 private:
-    CArray<short, short> m_code;
+    CSCodeWords m_code;
     std::function<void()> m_body;
     int m_calls = 0;
 };
