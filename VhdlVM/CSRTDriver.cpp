@@ -22,7 +22,12 @@ int CSRTDriver::AllDriversCount = 0;
 
 namespace {
 
-CSRTLineSlots g_sourceSlots;
+// Never destroyed: a driver deleted at the program's exit may come after it would be.
+CSRTLineSlots &SourceSlots()
+{
+    static CSRTLineSlots *slots = new CSRTLineSlots;
+    return *slots;
+}
 
 CSRTWaveBase *MakeWave(CSRTDriver *driver, int value, int64_t time)
 {
@@ -56,7 +61,7 @@ CSRTDriver *ElementDriver(CSRTSignal *element, int processId)
 void *CSRTSource::operator new(size_t bytes)
 {
     if (bytes <= CSRTLineSlots::kSlotBytes)
-        return g_sourceSlots.Allocate();
+        return SourceSlots().Allocate();
     return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
 }
 
@@ -64,7 +69,7 @@ void *CSRTSource::operator new(size_t bytes)
 void CSRTSource::operator delete(void *source, size_t bytes)
 {
     if (bytes <= CSRTLineSlots::kSlotBytes)
-        g_sourceSlots.Release(source);
+        SourceSlots().Release(source);
     else
         CSRTMemoryManager::FreeOne(source);
 }
