@@ -20,15 +20,11 @@ class CSRTAccelDriver : public CSRTDriver {
     DECLARE_DYNAMIC(CSRTAccelDriver)
 
 public:
-    CSRTAccelDriver(CSRTSignal *signal, CSRTProcessBase *process)
-        : CSRTDriver(signal, process), m_signal(signal)
-    {
-    }
+    CSRTAccelDriver(CSRTSignal *signal, CSRTProcessBase *process) : CSRTDriver(signal, process) {}
     // Leaves the list of scheduled drivers.
     ~CSRTAccelDriver() override;
 
     void *GetValueRef() override { return nullptr; }
-    CSRTSignal *GetSignal() const { return m_signal; }
     // Onto the list of the coming update (once).
     void Schedule();
 
@@ -43,7 +39,6 @@ public:
 private:
     CSRTAccelDriver *m_next = nullptr; // the list of scheduled drivers
     CSRTAccelDriver *m_prev = nullptr;
-    CSRTSignal *m_signal; // the driven signal
 };
 
 // The element signals queued since the last update, or the driven signal itself in place

@@ -6,6 +6,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
+#include "Common/CSRTLineSlots.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
@@ -20,6 +21,13 @@ KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDriver8, CSRTDriver, NON_SERIAL_SCHEMA, nullp
 int CSRTDriver::AllDriversCount = 0;
 
 namespace {
+
+// Never destroyed: a driver deleted at the program's exit may come after it would be.
+CSRTLineSlots &SourceSlots()
+{
+    static CSRTLineSlots *slots = new CSRTLineSlots;
+    return *slots;
+}
 
 CSRTWaveBase *MakeWave(CSRTDriver *driver, int value, int64_t time)
 {
@@ -52,12 +60,18 @@ CSRTDriver *ElementDriver(CSRTSignal *element, int processId)
 
 void *CSRTSource::operator new(size_t bytes)
 {
+    if (bytes <= CSRTLineSlots::kSlotBytes)
+        return SourceSlots().Allocate();
     return CSRTMemoryManager::AllocOne(static_cast<unsigned int>(bytes));
 }
 
-void CSRTSource::operator delete(void *source)
+// The destructor is virtual: bytes is the size of the object's own class.
+void CSRTSource::operator delete(void *source, size_t bytes)
 {
-    CSRTMemoryManager::FreeOne(source);
+    if (bytes <= CSRTLineSlots::kSlotBytes)
+        SourceSlots().Release(source);
+    else
+        CSRTMemoryManager::FreeOne(source);
 }
 
 int CSRTSource::GetIntValue() const
@@ -81,23 +95,26 @@ int64_t CSRTSource::GetPhysicalValue() const
 // ---- CSRTDriver
 
 CSRTDriver::CSRTDriver(CSRTSignal *signal, CSRTProcessBase *process)
-    : m_signalId(signal->GetId()), m_processId(process ? process->GetId() : -1)
+    : m_processId(process ? process->GetId() : -1), m_signal(signal)
 {
     ++AllDriversCount;
 }
 
-CSRTDriver::CSRTDriver(const CSRTDriver &other) : CSRTSource(other)
+CSRTDriver::CSRTDriver(const CSRTDriver &other)
+    : CSRTSource(other), m_processId(-1),
+      m_signal(static_cast<CSRTSignal *>(CSRTKernel::FindDuplicate(other.m_signal)))
 {
-    auto *signal = static_cast<CSRTSignal *>(
-        CSRTKernel::FindDuplicate(CSRTSignal::GetSignal(other.m_signalId)));
-    m_signalId = signal->GetId();
-    m_processId = -1;
     if (other.m_processId >= 0) {
         auto *process = static_cast<CSRTProcessBase *>(
             CSRTKernel::FindDuplicate(CSRTProcessBase::GetProcess(other.m_processId)));
         m_processId = process->GetId();
     }
     ++AllDriversCount;
+}
+
+int CSRTDriver::GetSignalId() const
+{
+    return m_signal->GetId();
 }
 
 CSRTDriver::~CSRTDriver()
@@ -213,7 +230,7 @@ void CSRTDriver::AddWaveByteVector(CSRTSignal **elements, unsigned char *values,
 
 void CSRTDriver::UpdateSignal(void *value)
 {
-    CSRTSignal *signal = CSRTSignal::GetSignal(m_signalId);
+    CSRTSignal *signal = m_signal;
     // An accelerated element's helper reads the driving value its composite driver keeps:
     // a matured transaction goes there, and the composite driver updates the element.
     if (CSRTAccelDriverComp *composite = value ? CSRTAccelDriverComp::OfElement(signal) : nullptr) {
@@ -223,7 +240,7 @@ void CSRTDriver::UpdateSignal(void *value)
     if (signal->CanAvoidDrvScheduling())
         signal->GetHelper()->UpdateDrivingValue(signal, value);
     else
-        CSRTKernel::ScheduleDrivingValue(m_signalId);
+        CSRTKernel::ScheduleDrivingValue(signal->GetId());
 }
 
 // ---- CSRTDriver4, CSRTDriver8
@@ -242,7 +259,7 @@ void CSRTDriver4::Update(CSRTWaveBase *wave)
         return;
     m_value = value;
     if (IsDirectUpdate()) {
-        CSRTSignal::GetSignal(GetSignalId())->DirectUpdate(value);
+        GetSignal()->DirectUpdate(value);
         return;
     }
     UpdateSignal(&m_value);

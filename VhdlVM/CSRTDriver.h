@@ -62,9 +62,10 @@ public:
     }
 
     // Sources live on the run-time heap: a signal's source list holds them as 32-bit
-    // compressed references.
+    // compressed references. One of at most 64 bytes (a driver) takes a slot of its own
+    // cache line, which an assignment and an update read whole.
     static void *operator new(size_t bytes);
-    static void operator delete(void *source);
+    static void operator delete(void *source, size_t bytes);
 
 protected:
     CSRTSource() = default;
@@ -89,8 +90,7 @@ class CSRTDriver : public CSRTSource {
     DECLARE_DYNAMIC(CSRTDriver)
 
 public:
-    // Records the signal's id and the process's id (-1 without process) and counts the
-    // driver.
+    // Records the signal and the process's id (-1 without process) and counts the driver.
     CSRTDriver(CSRTSignal *signal, CSRTProcessBase *process);
     // Uncounts the driver. Pending transactions stay in the queue: the kernel's clean-up
     // empties the queue before the drivers go.
@@ -99,7 +99,8 @@ public:
     int IsDriver() const override { return 1; }
 
     CSRTWaveArray &GetWaveform() { return m_waves; }
-    int GetSignalId() const { return m_signalId; }
+    CSRTSignal *GetSignal() const { return m_signal; }
+    int GetSignalId() const;
     int GetProcessId() const { return m_processId; }
     static int GetNumDrivers() { return AllDriversCount; }
 
@@ -164,9 +165,10 @@ private:
     // InsertWave with the reject limit.
     void Enter(CSRTWaveBase *wave, int64_t reject);
 
-    CSRTWaveArray m_waves;
-    int32_t m_signalId;
-    int32_t m_processId; // without bit 31; -1 without process
+    // The process id fills the pending array's tail padding: a 32-bit driver stays 64 bytes.
+    [[no_unique_address]] CSRTWaveArray m_waves;
+    int32_t m_processId;  // without bit 31; -1 without process
+    CSRTSignal *m_signal; // the driven signal, read by every update without a table look-up
 };
 
 // A driver of a 32-bit value: enumeration and character positions, integers.

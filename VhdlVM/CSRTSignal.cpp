@@ -286,8 +286,9 @@ void CSRTSignalTypeInfo::RemoveAll()
 
 CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value,
                            const CSType *parseType, CSRTSignal *parent)
-    : m_name(name), m_typeInfo(CSRTSignalTypeInfo::GetTypeInfo(parseType, nullptr)),
-      m_id(AllSignals.GetSize()), m_value(value), m_dataType(static_cast<uint8_t>(type))
+    : m_name(name), m_value(value), m_id(AllSignals.GetSize()),
+      m_dataType(static_cast<uint8_t>(type)),
+      m_typeInfo(CSRTSignalTypeInfo::GetTypeInfo(parseType, nullptr))
 {
     AllSignals.Add(this);
     if (parent) {

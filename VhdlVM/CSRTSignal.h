@@ -110,7 +110,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
 };
 
-class CSRTSignalLW {
+class alignas(64) CSRTSignalLW {
 public:
     // How the signal's sources make its driving value; derived at finalisation.
     enum CSRTDriverType : uint8_t {
@@ -230,20 +230,23 @@ protected:
     void MarkState(uint8_t state);
     static void ScheduleReader(int processId);
 
+    // What an assignment and an update read lead the object, which starts a cache line
+    // (alignas): the flags and the derived signal's only driver share the first line, so
+    // an assignment touches one line of its signal and an update two.
     union {
         const CSName *m_name; // the declared object; without the has-parent flag
         CSRTSignal *m_parent; // with it
     };
-    CSRTSignalTypeInfo *m_typeInfo; // interned
-    int32_t m_id;
     void *m_value;               // the current (effective) value
     CSLWArray<int, 0> m_readers; // ids of the processes an event wakes
+    uint32_t m_flags = 0;        // 24 flag bits; the top byte is not a flag
+    int32_t m_id;
     uint8_t m_state = State_Quiet;
     uint8_t m_dataType;
     uint8_t m_driverType = Drv_Normal;
     uint8_t m_upperType = 0;             // how a new value reaches the upper signal
     uint8_t m_canAvoidDrvScheduling = 0; // drivers call the helper at once
-    uint32_t m_flags = 0;                // 24 flag bits; the top byte is not a flag
+    CSRTSignalTypeInfo *m_typeInfo;      // interned
 };
 
 class CSRTSignal : public CSRTSignalLW {
@@ -574,17 +577,17 @@ protected:
     // updates.
     void UnsetPartiallyAccelerated();
 
-    // What an assignment and an update read come first, next to the flags at the end of the
-    // base: in most objects they share its cache line.
+    // The only driver ends the first cache line, beside the base's flags; what an update
+    // reads besides fills the second; the rest follows.
     CSRTDriver *m_onlyDriver = nullptr;
     CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
     void *m_drivingValue = nullptr;               // a composite itself for composites
-    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
-    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
-    CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
-    CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
-    CSRTSignalComplexFields *m_complex = nullptr; // made on demand
     void *m_lastValue = nullptr;                  // 'LAST_VALUE; a composite itself
+    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
+    CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
+    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
+    CSRTSignalComplexFields *m_complex = nullptr; // made on demand
+    CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
 
 public:

@@ -18,7 +18,10 @@ CSRTWaveList WaveList;
 
 namespace {
 
-alignas(16) unsigned char g_reserve[CSRTWaveBase::kReserveSlots * CSRTWaveBase::kSlotBytes];
+// Every slot, of the reserve or of the heap, fills one cache line.
+constexpr std::align_val_t kSlotAlignment{CSRTWaveBase::kSlotBytes};
+alignas(CSRTWaveBase::kSlotBytes) unsigned char g_reserve[CSRTWaveBase::kReserveSlots *
+                                                          CSRTWaveBase::kSlotBytes];
 
 // Buckets come from blocks of 16,384 that are never given back during a run.
 struct BucketStorage {
@@ -125,7 +128,7 @@ void *CSRTWaveBase::WaveFactoryAllocate()
 {
     if (WaveReserveAreaCount < kReserveSlots)
         return WaveReserveAreaFirst + kSlotBytes * WaveReserveAreaCount++;
-    return ::operator new(kSlotBytes);
+    return ::operator new(kSlotBytes, kSlotAlignment);
 }
 
 void *CSRTWaveBase::operator new(size_t bytes)
@@ -145,7 +148,7 @@ void CSRTWaveBase::operator delete(void *block)
     if (bytes >= WaveReserveAreaFirst && bytes <= WaveReserveAreaLast)
         WaveFreeList = new (block) CSRTWaveFreeList{WaveFreeList};
     else
-        ::operator delete(block);
+        ::operator delete(block, kSlotAlignment);
 }
 
 void *CSRTWaveBase::operator new[](size_t)

@@ -3,6 +3,7 @@
 // forms, byte vectors, copies for duplicated instances and the wrong value forms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "KernelTestKit.h"
@@ -31,6 +32,30 @@ TEST_F(CSRTDriverTest, IgnoreSameValueDropsAZeroDelayAssignmentOfTheCurrentValue
     EXPECT_TRUE(WaveList.IsEmpty());
     driver->AddWaveZeroDelay(5);
     EXPECT_EQ(driver->GetWaveform().GetSize(), 1);
+}
+
+// Each driver fills a cache line of its own, which its signal's source list still reaches
+// through the compressed reference, and an update finds the signal through the driver.
+TEST_F(CSRTDriverTest, DriversOfBothWidthsStartCacheLinesTheirSourceListsReach)
+{
+    struct Case {
+        const char *name;
+        CSRTDataType kind;
+    };
+    for (const Case &c : {Case{"byte", CSRTData_Byte}, Case{"int", CSRTData_Int},
+                          Case{"physical", CSRTData_Physical}, Case{"float", CSRTData_Float}}) {
+        auto *s = new Signal(c.name, c.kind, 0);
+        CSRTDriver *first = s->AddDriver(nullptr);
+        CSRTDriver *second = s->AddDriver(nullptr);
+        for (CSRTDriver *driver : {first, second}) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(driver) % 64, 0u) << c.name;
+            EXPECT_EQ(driver->GetSignal(), s) << c.name;
+            EXPECT_EQ(driver->GetSignalId(), s->GetId()) << c.name;
+        }
+        ASSERT_EQ(s->GetNumSources(), 2) << c.name;
+        EXPECT_EQ(s->GetSource(0), second) << c.name << ": drivers go to the front";
+        EXPECT_EQ(s->GetSource(1), first) << c.name;
+    }
 }
 
 TEST_F(CSRTDriverTest, MaturedTransactionReachesTheHelperOrTheKernelPass)
