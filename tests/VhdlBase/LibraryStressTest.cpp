@@ -88,24 +88,28 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
     };
 
     // Rounds 1 to 3 run whole: they give the library its first units and the time the saves
-    // take (the middle one of the three, whatever else the machine does meanwhile).
+    // take, which the runs that complete later keep up to date.
     int window = 0;
-    double runsMs[3] = {};
-    for (int round = 1; round <= 3; ++round)
-        ASSERT_EQ(runWriter(round, -1, window, runsMs[round - 1]), 0);
-    std::sort(std::begin(runsMs), std::end(runsMs));
-    const double runMs = runsMs[1];
+    korvantest::RunLengths runs;
+    for (int round = 1; round <= 3; ++round) {
+        double savingMs = 0;
+        ASSERT_EQ(runWriter(round, -1, window, savingMs), 0);
+        runs.Add(savingMs);
+    }
+    const double firstRunMs = runs.Middle();
     LibraryState before = ReadLibraryState(dir.Path(), "work", false);
     ASSERT_EQ(before.rounds.size(), static_cast<size_t>(kUnits)) << before.failure;
 
     // Up to a little past the end of a run, so that the last window, to the end of the run,
     // is hit too.
-    std::uniform_real_distribution<double> moment(0, 1.2 * runMs);
+    auto moment = [&] {
+        return std::uniform_real_distribution<double>(0, 1.2 * runs.Middle())(random);
+    };
     int windows[std::size(kWindows)] = {};
     int killed = 0, completed = 0, outOfDate = 0;
     for (int round = 4; killed < kills && round < 3 * kills; ++round) {
         double savingMs = 0;
-        const int status = runWriter(round, moment(random), window, savingMs);
+        const int status = runWriter(round, moment(), window, savingMs);
         if (status == -SIGKILL) {
             ++killed;
             ASSERT_LT(window, static_cast<int>(std::size(kWindows)));
@@ -113,6 +117,7 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         } else {
             ASSERT_EQ(status, 0) << "round " << round;
             ++completed;
+            runs.Add(savingMs);
         }
         LibraryState after = ReadLibraryState(dir.Path(), "work", false);
         int newUnits = 0;
@@ -128,7 +133,8 @@ TEST(LibraryStressTest, WritersKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
 
     std::ostringstream figures;
     figures << killed << " writers killed, " << completed << " completed (saves of "
-            << static_cast<int>(runMs) << " ms), " << outOfDate
+            << static_cast<int>(firstRunMs) << " ms at first, " << static_cast<int>(runs.Middle())
+            << " ms at last), " << outOfDate
             << " states with units out of date (seed " << seed << "); kills by window:";
     for (size_t w = 0; w < std::size(kWindows); ++w)
         figures << " " << kWindows[w] << " " << windows[w] << ";";

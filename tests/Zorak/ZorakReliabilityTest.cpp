@@ -101,13 +101,15 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
         return status;
     };
 
-    // Rounds 1 to 3 run whole: they give the library its first units and the time a run takes
-    // (the middle one of the three, whatever else the machine does meanwhile).
-    double runsMs[3] = {};
-    for (int round = 1; round <= 3; ++round)
-        ASSERT_EQ(runZorak(round, -1, runsMs[round - 1]), 0);
-    std::sort(std::begin(runsMs), std::end(runsMs));
-    const double runMs = runsMs[1];
+    // Rounds 1 to 3 run whole: they give the library its first units and the time a run
+    // takes, which the runs that complete later keep up to date.
+    korvantest::RunLengths runs;
+    for (int round = 1; round <= 3; ++round) {
+        double ranMs = 0;
+        ASSERT_EQ(runZorak(round, -1, ranMs), 0);
+        runs.Add(ranMs);
+    }
+    const double firstRunMs = runs.Middle();
     LibraryState before = ReadLibraryState(dir.Path(), "work", false);
     ASSERT_EQ(before.rounds.size(), static_cast<size_t>(kUnits)) << before.failure;
 
@@ -116,11 +118,10 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
     // end of a run that mostly starts up, so the kills between are aimed at the saves: between
     // the latest kill that found no unit new and the earliest that found all new (whichever
     // comes first, as runs jitter), a few milliseconds wider.
-    std::uniform_real_distribution<double> anyMoment(0, 1.2 * runMs);
     double latestNoneNew = -1, earliestAllNew = -1;
     auto nextMoment = [&](int kill) {
         if (kill % 2 == 0 || latestNoneNew < 0 || earliestAllNew < 0)
-            return anyMoment(random);
+            return std::uniform_real_distribution<double>(0, 1.2 * runs.Middle())(random);
         constexpr double kMarginMs = 3;
         const double from = std::min(latestNoneNew, earliestAllNew) - kMarginMs;
         const double to = std::max(latestNoneNew, earliestAllNew) + kMarginMs;
@@ -147,6 +148,7 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
                 earliestAllNew = killAfterMs;
         } else {
             ++completed;
+            runs.Add(ranMs);
             EXPECT_EQ(newUnits, kUnits) << "round " << round;
         }
         const LibraryState timed = ReadLibraryState(dir.Path(), "work", true);
@@ -157,7 +159,8 @@ TEST(ZorakReliability, RunsKilledAtRandomMomentsLeaveEveryUnitOldOrNew)
 
     std::ostringstream figures;
     figures << killed << " zorak runs killed, " << completed << " completed (runs of "
-            << static_cast<int>(runMs) << " ms), " << outOfDate
+            << static_cast<int>(firstRunMs) << " ms at first, " << static_cast<int>(runs.Middle())
+            << " ms at last), " << outOfDate
             << " states with units out of date (seed " << seed
             << "); kills by units of the chain new:";
     for (int n = 0; n <= kUnits; ++n)

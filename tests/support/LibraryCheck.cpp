@@ -1,6 +1,7 @@
 // The checking side of the library's reliability tests.
 #include "LibraryCheck.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -243,6 +244,22 @@ int StressSetting(const char *name, int fallback)
 {
     const char *text = std::getenv(name);
     return text ? std::atoi(text) : fallback;
+}
+
+void RunLengths::Add(double ms)
+{
+    if (m_latest.size() == kKept)
+        m_latest.erase(m_latest.begin());
+    m_latest.push_back(ms);
+}
+
+double RunLengths::Middle() const
+{
+    if (m_latest.empty())
+        return 0;
+    std::vector<double> sorted = m_latest;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    return sorted[sorted.size() / 2];
 }
 
 std::string CorruptionProblems(const LibraryState &state)

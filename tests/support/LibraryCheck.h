@@ -61,6 +61,20 @@ std::string Leftovers(const std::string &library);
 // The number in the environment variable name; fallback when it is not set.
 int StressSetting(const char *name, int fallback);
 
+// The lengths of the latest runs that ended by themselves. Kill moments are drawn up to a
+// little past their middle one, which follows the machine's load as a test goes on: runs
+// that became shorter than the first ones would otherwise mostly end before their kill.
+class RunLengths {
+public:
+    void Add(double ms);
+    // The middle of the latest lengths; 0 before the first.
+    double Middle() const;
+
+private:
+    static constexpr size_t kKept = 7;
+    std::vector<double> m_latest;
+};
+
 // A program started in its own process in a directory, its standard output and error on
 // a pipe.
 // The destructor kills it when it still runs.
