@@ -232,7 +232,7 @@ public:
     void *m_pUnitOrSubprogram = nullptr;    // CSArchitecture or CSProcedureName; not owned
     int16_t m_nKind = 0;                    // 1 subprogram, 2 architecture, 0 neither
     int16_t m_bNoLineMarkers = 0;
-    CSCodeWords m_aCode[kSections];            // generated words per section
+    CSCodeWords m_aCode[kSections];                     // generated words per section
     std::unique_ptr<CSCodeStream> m_aStream[kSections]; // instructions not yet generated
     int m_nCurSection = CSSection_Prolog;
     const short *m_pCombinedCode = nullptr; // where a call of the subprogram enters

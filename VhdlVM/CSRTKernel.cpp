@@ -521,7 +521,7 @@ void CSRTKernel::RunDeltaCycle()
         }
         if (i + kCodePrefetchDistance < count)
             __builtin_prefetch(
-                ahead[(i + kCodePrefetchDistance) % kProcessPrefetchDistance]->GetRunStart());
+                ahead[(i + kCodePrefetchDistance) % kProcessPrefetchDistance]->GetCodeStart());
         process->Run();
         if (clearEach)
             SchProcs.Clear(process->GetId());

@@ -196,7 +196,7 @@ CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
 {
     // The code is finished before the process takes it and never grows after: its start
     // is kept in the process, so that a run reads no other object to find it.
-    m_pRunStart = m_pCode ? m_pCode->GetData() : nullptr;
+    m_pCodeStart = m_pCode ? m_pCode->GetData() : nullptr;
     // The finished code of the record's current section, ended by 975; a process without
     // a record has none.
     m_flags |= kOwnsCode;
@@ -205,7 +205,7 @@ CSRTProcess::CSRTProcess(CSElabInfo *info, CSStatement *statement)
 CSRTProcess::CSRTProcess(CSElabInfo *info, const CSRTProcess *copied)
     : CSRTProcessBase(info, copied), m_pCode(copied->m_pCode)
 {
-    m_pRunStart = copied->m_pRunStart;
+    m_pCodeStart = copied->m_pCodeStart;
 }
 
 CSRTProcessBase *CSRTProcess::DupElab(CSElabInfo *info)

@@ -58,9 +58,9 @@ public:
 
     CSElabInfo *GetElabInfo() const { return m_pElabInfo; }
     CSStatement *GetParseStmt() const { return m_pStatement; }
-    // The first code word a run reads, for the kernel to fetch ahead; null when the
-    // process runs no code of its own.
-    const short *GetRunStart() const { return m_pRunStart; }
+    // Where its code starts; null without code. Kept in the process object, so that the
+    // kernel fetches it ahead of a run without reading another object.
+    const short *GetCodeStart() const { return m_pCodeStart; }
     int GetId() const { return static_cast<int>(m_flags & kIdMask); }
     CSLWArray<CSRTSignal *, 0> &GetSensitivityList() { return m_sensitivity; }
 
@@ -99,7 +99,7 @@ protected:
     static constexpr uint32_t kOwnsCode = 0x80000000;
 
     uint32_t m_flags; // bits 0-30 the id; bit 31: the process owns its code
-    const short *m_pRunStart = nullptr;
+    const short *m_pCodeStart = nullptr;
 
 private:
     CSElabInfo *m_pElabInfo;                  // the instance whose frame the code uses
@@ -125,8 +125,6 @@ public:
     CSRTProcessBase *DupElab(CSElabInfo *info) override;
     // Bytes of the code it owns; 0 for shared code.
     int GetCodeSize() const;
-    // Where its code starts; null without code.
-    const short *GetCodeStart() const { return GetRunStart(); }
 
     // The interpreter entry every process runs its code through: CSRunCode, or a test
     // harness that runs processes written in C++.
