@@ -82,8 +82,8 @@ bool IsUnitClass(int entityClass)
            entityClass == CSTagConfiguration || entityClass == CSTagPackage;
 }
 
-// The unit's entity class as attribute specifications see it. A configuration may name itself
-// with class CONFIGURATION (LRM 93 5.1), so it counts as one.
+// The unit's entity class as the entity name list of an attribute's value sees it. A
+// configuration may name itself with class CONFIGURATION (LRM 93 5.1), so it counts as one.
 int UnitEntityTag(const CSDesignUnit *unit)
 {
     if (!unit)
@@ -275,7 +275,7 @@ CSSymbol *CSParseContext::MakeAttrTargetName(CSSymbol *symbol)
 {
     if (!symbol)
         return nullptr;
-    // LRM 93 5.1: an attribute's value names items declared in its own region only.
+    // LRM 93 5.1: an attribute is given a value only for items declared in the same region.
     if (symbol->IsOverloadedSymbol() || CSCurrentScope->SymbolInTable(symbol, 0, 0, nullptr))
         return symbol;
     return NewUnknownName(symbol->GetNameStr());
