@@ -477,6 +477,9 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
     if (!IsElaborated())
         MakeIdsForInterface(parent, inst);
     auto *record = new CSElabInfo(*m_pElabInfo, 0);
+    // The architecture owns the record until Elaborate hands it to a copy, so that a
+    // prolog stopped by a run-time error (a generic outside its subtype) releases it too.
+    m_elaborations.Add(record);
     record->SetHierParent(parent, InstanceLabel(inst));
     m_pElabInfo->DupCompositesAndSignals(record);
     const int section = record->SetCurCodeSection(CSSection_Prolog);
@@ -664,6 +667,7 @@ CSElabInfo *CSArchitecture::Elaborate(CSCompInst *inst, CSElabInfo *parent, CSAr
     } else {
         record = signature->GetElabInfo();
         delete signature;
+        m_elaborations.Remove(record);
         arch->m_pElabInfo = record;
         record->SetArch(arch);
         record->GetData()->SetSymTable(arch->GetSymbolTable());
