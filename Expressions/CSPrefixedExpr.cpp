@@ -254,7 +254,10 @@ void CSPrefixedExpr::ResolveType()
         SetType(type);
         return;
     }
-    if (m_prefix->IsAttrExpr()) {
+    // An attribute's value, or another value of one type (a qualified expression standing
+    // for a user-defined attribute's value).
+    if (m_prefix->IsAttrExpr() ||
+        (m_prefix->GetType() && !m_prefix->IsFunctionCall() && !m_prefix->IsPrefixedExpr())) {
         const CSType *type = m_prefix->GetType() ? IsTypeCompatible(m_prefix->GetType()) : nullptr;
         if (!type) {
             if (IsBad())

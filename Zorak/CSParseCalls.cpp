@@ -581,6 +581,7 @@ CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
 CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *list,
                                                             CSStatement *statement)
 {
+    ForgetPendingLabel();
     if (statement)
         PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
     if (!list)

@@ -37,6 +37,7 @@
 #include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSCaseCoverage.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSStmtChecks.h"
 #include "Zorak/CSWaveformOrder.h"
@@ -262,6 +263,7 @@ CSLabelName *CSParseContext::DeclareLabel(const char *name)
     CheckRedeclaration(name);
     auto *label = new CSLabelName(name);
     CSCurrentScope->Add(label);
+    SetPendingLabel(label);
     return label;
 }
 
@@ -278,6 +280,7 @@ void CSParseContext::CheckStatementEndLabel(const CSStatement *statement, const 
 
 void CSParseContext::OpenStatement(CSStatement *statement)
 {
+    ForgetPendingLabel(); // the statement's region, if it has one, is open already
     m_statementStack.Add(statement);
 }
 
@@ -418,6 +421,8 @@ CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, 
     CSType *type = CSSymTable::IntegerType;
     if (range && !range->IsBad()) {
         FinalizeExpression(range, nullptr, 1, 1);
+        // Bounds that are enumeration literals take the one visible type that holds them.
+        ResolveRangeType(CSCurrentScope, range);
         const CSType *rangeType = range ? range->GetType() : nullptr;
         if (!rangeType)
             ReportAtScanner(MsgAmbiguousRange);
@@ -556,6 +561,7 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     if (!selector)
         return;
     FinalizeExpression(selector, nullptr, 0, 1);
+    ResolveLiteralType(CSCurrentScope, selector);
     statement->SetCaseExpr(selector, 1);
     if (!selector || selector->IsBad() || !selector->GetType()) {
         if (selector && !selector->IsBad())
@@ -599,8 +605,10 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             CSExpr *choice = choices->GetAt(c);
             FinalizeExpression(choice, type, 1, 1);
             choices->SetAt(c, choice);
-            if (!choice || choice->IsBad())
+            if (!choice || choice->IsBad()) {
+                countChoices = false; // what it covers is not known
                 continue;
+            }
             const CSExpr *compared = choice;
             if (length >= 0) {
                 CSAggregateExpr *value = ArrayChoiceValue(choice);
