@@ -20,6 +20,7 @@
 #include "Expressions/CSSignalAttrScanner.h"
 #include "Expressions/CSTypeConversion.h"
 #include "Expressions/CSWaveExpr.h"
+#include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCaseStmt.h"
@@ -133,6 +134,9 @@ const CSError MsgRhsType(CSErr_Error, "CSVHDL0149",
 const CSError MsgNullNotGuarded(CSErr_Error, "CSVHDL0290",
                                 "A null transaction can only be assigned to a guarded signal; "
                                 "'%s' is not one");
+const CSError MsgPassiveAssignment(CSErr_Error, "CSVHDL0291",
+                                   "Signal assignment to '%s' in a process of an entity's "
+                                   "statement part, which must be passive");
 const CSError MsgBadAssignOperator(CSErr_Error, "CSVHDL0150",
                                    "Bad assignment operator. Use ':=' for a VARIABLE or '<=' for "
                                    "a SIGNAL");
@@ -943,6 +947,14 @@ void CheckNullTarget(const CSExpr *target)
     }
 }
 
+// LRM 93 1.1.3, 9.2: the processes of an entity's statement part are passive, so their own
+// statements assign no signal. (A subprogram body declared in one is not followed to its
+// calls.)
+bool InEntityStatementPart()
+{
+    return CSCurrentUnit && CSCurrentUnit->GetType() == CSUnitEntity;
+}
+
 } // namespace
 
 void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
@@ -974,6 +986,8 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
     CheckWaveformOrder(waveform);
     if (nullCount)
         CheckNullTarget(target);
+    if (m_process && !InSubprogram() && InEntityStatementPart())
+        MsgPassiveAssignment.PrintExpr(target, CSExprText(target).c_str());
     if (m_process)
         AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
 }
