@@ -2,7 +2,8 @@
 // bindings that stay valid go to the epilog and the body holds the call and what changes
 // (a variable element filled ahead of the call and assigned back after it); a call inside
 // a function runs the VHDL body; a concurrent wire delay of 0 ns is absorbed into the net,
-// one of a longer delay keeps its process.
+// one of a longer delay keeps its process; a call site past the last object position runs
+// the VHDL body.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,9 +11,16 @@
 
 #include "AnalysedElabKit.h"
 #include "ArchElabKit.h"
+#include "Expressions/CSFunctionCall.h"
+#include "VhdlBase/CSEntity.h"
+#include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcess.h"
+#include "VhdlVM/CSAccelIds.h"
+#include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 namespace {
 
@@ -149,6 +157,67 @@ end architecture;
         EXPECT_EQ(run.text, std::string("w0 mapped to d: ") + (noWireOpt ? "0" : "1") +
                                 ", w2 mapped: 0, at 8 ns d w0 w2 = 333\n");
     }
+}
+
+// The opcodes of the instructions that code generation of the call adds to the record's body.
+std::string CallCode(CSElabInfo *record, CSFunctionCall *call)
+{
+    CSCodeSectionScope body(*record, CSSection_Body);
+    CSCodeStream *stream = record->GetCodeStream();
+    // The stream keeps what earlier calls added: only the instructions after them count.
+    const POSITION last = stream->GetTailPosition();
+    call->CodeGen(record, nullptr, CSModeValue);
+    std::string opcodes;
+    POSITION at = last;
+    if (at)
+        stream->GetNext(at);
+    else
+        at = stream->GetHeadPosition();
+    while (at) {
+        const int opcode = stream->GetNext(at)->GetOpcode();
+        if (opcode == CSOp_VitalStep || opcode == CSOp_CallProc)
+            opcodes += std::string(opcodes.empty() ? "" : " ") + CSGetOpcodeInfo(opcode)->name;
+    }
+    return opcodes;
+}
+
+// Object positions are 16-bit words: the call site at position 0x7FFF still gets an
+// object, the one after it runs the VHDL body.
+TEST(CSVitalCodeGen, ACallPastTheLastObjectPositionRunsTheBody)
+{
+    const std::string design = kHeader + std::string(R"(
+entity top is
+end entity;
+architecture a of top is
+  constant ST : VitalStateTableType(0 to 0, 0 to 2) := (0 => ('-', '-', '1'));
+  signal a : std_ulogic := '0';
+begin
+  process (a)
+    variable r : std_ulogic;
+    variable prev, din : std_logic_vector(0 to 0) := "0";
+  begin
+    VitalStateTable(r, prev, ST, din);
+  end process;
+end architecture;
+)");
+    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [] {
+        CSElabInfo *record = TopRecord();
+        const auto *process =
+            record ? dynamic_cast<const CSProcess *>(record->GetArch()->GetStatements()->GetAt(0))
+                   : nullptr;
+        if (!process)
+            return std::string("no process\n");
+        CSFunctionCall *call =
+            static_cast<CSProcedureCall *>(process->GetStatements()->GetAt(0))->GetProc();
+        std::string text = std::to_string(record->GetVitalObjects().GetSize()) + " object\n";
+        while (record->GetVitalObjects().GetSize() < CSVitalObjects::kMaxPosition)
+            record->AddVitalObject(CSVitalNewObject(CSVF_BUF));
+        text += "at 0x7FFF: " + CallCode(record, call) + "\n";
+        text += "after it: " + CallCode(record, call) + "\n";
+        return text + std::to_string(record->GetVitalObjects().GetSize()) + " objects\n";
+    });
+    ASSERT_EQ(run.analysis, "");
+    EXPECT_EQ(run.text, "1 object\nat 0x7FFF: VitalStep\nafter it: CallProc\n32768 objects\n");
 }
 
 } // namespace
