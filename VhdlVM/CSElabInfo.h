@@ -16,7 +16,6 @@
 #include "Platform/CString.h"
 #include "VhdlVM/CSCodeHeap.h"
 #include "VhdlVM/CSRTComposite.h"
-#include "VhdlVM/CSVitalObjects.h"
 
 class CSArchitecture;
 class CSCode;
@@ -38,6 +37,8 @@ class CSStatement;
 class CSSymbol;
 class CSSymTable;
 class CSType;
+class CSVitalObject;
+class CSVitalObjects;
 
 // A 32-bit element id: a 16-bit unit number in the high half and a signed 16-bit slot in
 // the low half; a negative slot is a stack item. All 32 bits set is the id of something
@@ -521,11 +522,10 @@ public:
     CSElabInfo *GetComponentInfo(int i) const;
     // The index of the component whose record is child; "bad child einfo" and -1 if none.
     int GetComponentIndex(const CSElabInfo *child) const;
-    int AddVitalObject(CSVitalObject *object) { return GetVitalObjects().Add(object); }
-    CSVitalObject *GetVitalObject(int i) const
-    {
-        return m_ArchData.m_pVitalObjects ? m_ArchData.m_pVitalObjects->GetAt(i) : nullptr;
-    }
+    // The object's position in the instance's list.
+    int AddVitalObject(CSVitalObject *object);
+    // Null for a position without object.
+    CSVitalObject *GetVitalObject(int i) const;
     // The VITAL objects of the instance, the list made on first use.
     CSVitalObjects &GetVitalObjects();
     // Writes the memory statistics of the records to standard output: the VITAL objects
@@ -534,6 +534,8 @@ public:
     // records that own their data and the code that processes own, all in bytes; returns
     // the bytes of the VITAL objects.
     static long StatVitalObjects();
+    // The VITAL objects of all records.
+    static int CountVitalObjects();
     // Registers a connection onto a package signal; the first registration of a source
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
