@@ -22,6 +22,7 @@
 #include "Maxel/CSPelorinFeedback.h"
 #include "Maxel/CSSimMain.h"
 #include "Platform/CException.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTKernel.h"
@@ -52,7 +53,7 @@ bool EndLoopNow = false;
 // once; quit waits less, since the IDE ends the process about a second after quit.
 constexpr auto kPausePoll = std::chrono::milliseconds(1);
 constexpr auto kPauseWait = std::chrono::seconds(10);
-constexpr auto kQuitPauseWait = std::chrono::milliseconds(500);
+constexpr auto kQuitPauseWait = std::chrono::milliseconds(250);
 // An abort waits up to 10 times 10 ms for the run to end.
 constexpr int kAbortPolls = 10;
 constexpr auto kAbortPoll = std::chrono::milliseconds(10);
@@ -127,6 +128,7 @@ void ElabThreadBody()
                           << std::endl;
             SafeExit(1);
         }
+        CSSymTable::ReleaseCacheOwner();
         InteractiveTop.store(top, std::memory_order_release);
         DesignElaborated.store(1, std::memory_order_release);
         WriteStatusLetter('S');
@@ -152,6 +154,7 @@ void RunThreadBody()
             std::cerr << "Error: maxel: Simulation failed with exception: "
                       << ExceptionText(exception) << std::endl;
     }
+    CSSymTable::ReleaseCacheOwner();
     // Quit aborted the run: it reports itself.
     if (Quitting.load(std::memory_order_acquire)) {
         RunActive.store(0, std::memory_order_release);
@@ -179,6 +182,7 @@ void StartRunThread()
     if (RunThread.joinable())
         RunThread.join();
     CSRTKernel::UserStepType.store(CSRTKernel::SimRun, std::memory_order_relaxed);
+    CSRTKernel::UserBreakInitiated.store(0, std::memory_order_relaxed);
     RunActive.store(1, std::memory_order_release);
     RunThread = std::thread([] { GuardedThread(RunThreadBody); });
 }
@@ -231,6 +235,17 @@ void EndRunForQuit()
         EndProcess(CSError::ErrorCount > 0 ? 1 : 0);
     }
     if (RunThread.joinable())
+        RunThread.join();
+}
+
+// Joins the threads that have done their work (the elaboration thread once the design is
+// there, a run thread once its run is over), so that none is left unjoined when the process
+// ends by _exit.
+void JoinFinishedThreads()
+{
+    if (ElabThread.joinable() && DesignElaborated.load(std::memory_order_acquire))
+        ElabThread.join();
+    if (RunThread.joinable() && !RunActive.load(std::memory_order_acquire))
         RunThread.join();
 }
 
@@ -468,6 +483,7 @@ void CommandLoop(std::istream &input)
             break;
         if (reader.count == 0)
             continue;
+        JoinFinishedThreads();
         const CommandOutcome outcome = DispatchCommand(&reader);
         if (outcome == CommandOutcome::kEndLoop || EndLoopNow)
             break;

@@ -138,6 +138,9 @@ public:
 
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
 
+    // The next thread to use the cache becomes its owner.
+    void ReleaseOwner() { m_owner = std::thread::id(); }
+
 private:
     // Known by the cache's own list, not by asking the value: a declared symbol in the
     // cache may be gone already when a region deleted after its parent's symbols clears it.
@@ -910,6 +913,11 @@ void CSSymTable::DisableCache()
 void CSSymTable::EnableCache()
 {
     TheNameCache().m_disabled = false;
+}
+
+void CSSymTable::ReleaseCacheOwner()
+{
+    TheNameCache().ReleaseOwner();
 }
 
 void CSSymTable::ClearCacheForChild() const

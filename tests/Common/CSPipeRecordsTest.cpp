@@ -259,8 +259,9 @@ TEST(CSPipeRecords, TimeFieldsInTheirCompactForm)
     for (const auto &c : cases) {
         int64_t value = -1;
         EXPECT_EQ(CSParsePipeTime(c.text, value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

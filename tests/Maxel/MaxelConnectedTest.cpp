@@ -213,12 +213,15 @@ TEST_F(MaxelConnected, EachStateAcceptsItsCommands)
             const std::string what = std::string(state) + ": " + gate.command[0] +
                                      (gate.command.size() > 1 ? " " + gate.command[1] : "");
             maxel.Send(gate.command);
-            if (gate.reply)
-                EXPECT_EQ(TagOf(maxel.Reply().back()), "e") << what;
-            else
+            if (gate.reply) {
+                const std::vector<CSPipeRecord> reply = maxel.Reply();
+                EXPECT_TRUE(!reply.empty() && TagOf(reply.back()) == "e") << what;
+            } else {
                 EXPECT_TRUE(maxel.NoReplyWithin(300)) << what;
-            if (!gate.output.empty())
+            }
+            if (!gate.output.empty()) {
                 EXPECT_TRUE(maxel.WaitForOutput(gate.output)) << what << "\n" << maxel.Output();
+            }
             if (gate.letter) {
                 const CSPipeRecordId id =
                     gate.letter == 'S' ? CSPipeRecordId::kStopped : CSPipeRecordId::kRunning;
@@ -277,8 +280,8 @@ TEST_F(MaxelConnected, EachStateAcceptsItsCommands)
 }
 
 // The descriptors that "pipes" refuses, each with CSCMD0002 and nothing attached; records of
-// the refused commands are dropped without ending anything, and a good "pipes" then works
-// with descriptors closed on exec.
+// the commands before a good "pipes" (elab, .sep, the refused ones) are dropped without
+// ending anything, and a good "pipes" then works with descriptors closed on exec.
 TEST_F(MaxelConnected, PipesTakesOnlyWritableFifosAboveTheStandardStreams)
 {
     korvantest::TempDir scratch;
@@ -291,21 +294,22 @@ TEST_F(MaxelConnected, PipesTakesOnlyWritableFifosAboveTheStandardStreams)
     const std::vector<std::vector<std::string>> refused = {
         {"1", "2"}, {"3", "7"}, {"5", "4"}, {"3", "6"}, {"3x", "4"},
         {"3", "3"}, {"-3", "4"}, {"+3", "4"}, {"4294967299", "4"}, {"", "4"}};
-    int line = 0;
-    maxel.Send({".sep"}); // its record goes nowhere, and ends nothing
-    ++line;
+    // Their records go nowhere, and end nothing.
+    maxel.Send({"elab"});
+    EXPECT_TRUE(maxel.WaitForOutput("Design Load/Elaboration Elapsed Time:")) << maxel.Output();
     maxel.Send({"\x01.sep"});
-    ++line;
+    int line = 2;
     for (const std::vector<std::string> &fds : refused) {
         maxel.SendRaw("pipes " + fds[0] + " " + fds[1] + "\n");
         ++line;
         const std::string message = "Error: CSCMD0002: <pipe>: (line " + std::to_string(line) +
                                     "): Could not convert to C file handles (" + fds[0] + ", " +
                                     fds[1] + ")";
-        if (fds[0].empty()) // two words: the count is wrong
+        if (fds[0].empty()) { // two words: the count is wrong
             EXPECT_TRUE(maxel.WaitForOutput("Wrong number of arguments (2)")) << maxel.Output();
-        else
+        } else {
             EXPECT_TRUE(maxel.WaitForOutput(message)) << message << "\n" << maxel.Output();
+        }
     }
     EXPECT_TRUE(maxel.NoReplyWithin(200));
     maxel.SendRaw("pipes 3 4\n");
@@ -321,9 +325,12 @@ TEST_F(MaxelConnected, PipesTakesOnlyWritableFifosAboveTheStandardStreams)
     // Attached again to the same pipes, both still work.
     maxel.SendRaw("pipes 3 4\n");
     EXPECT_EQ(Describe(maxel.Reply()), "e\n");
-    maxel.SendRaw("elab\n");
+    maxel.SendRaw("run 5 ns\n");
     EXPECT_EQ(Describe(maxel.Reply()), "e\n");
-    maxel.WaveUntil(CSPipeRecordId::kStopped);
+    // The "S" of the elaboration went nowhere: the run's letters come first.
+    const std::vector<CSPipeRecord> wave = maxel.WaveUntil(CSPipeRecordId::kStopped);
+    EXPECT_EQ(Describe(WithoutTimeMarks(wave)), "R\nS\n");
+    EXPECT_EQ(LastNotedTime(wave), 5000000);
     EXPECT_EQ(maxel.End(), 0);
 }
 
@@ -403,6 +410,7 @@ TEST_F(MaxelConnected, AFaultIsReportedWithDoneAndStatusOne)
 {
     MaxelPeer maxel(Dir(), {"idle"});
     Elaborate(maxel);
+    EXPECT_EQ(maxel.Command({"sources"}).size(), 2u);
     ASSERT_EQ(kill(maxel.Pid(), SIGSEGV), 0);
     EXPECT_EQ(Describe(maxel.WaveUntil(CSPipeRecordId::kDone)), "D\n");
     EXPECT_EQ(maxel.WaitForExit(), 1);

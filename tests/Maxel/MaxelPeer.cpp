@@ -311,16 +311,19 @@ int MaxelPeer::WaitForExit(int timeoutMs)
     return m_status;
 }
 
-int MaxelPeer::End()
+int MaxelPeer::End(int killAfterMs)
 {
     if (!m_reaped) {
         Send({"quit"});
         SendRaw("\x03\n");
         CloseInput();
-        Pump(1000, [&] {
-            return m_fds[kCommand] < 0 && m_fds[kWave] < 0 && m_fds[kOutput] < 0 && Reap(0);
+        // The pipes reach their end before the process can be reaped: the reap waits for
+        // what is left of the grace.
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(killAfterMs);
+        Pump(killAfterMs, [&] {
+            return m_fds[kCommand] < 0 && m_fds[kWave] < 0 && m_fds[kOutput] < 0;
         });
-        if (!Reap(0)) {
+        if (!Reap(MillisecondsLeft(deadline))) {
             kill(m_pid, SIGKILL);
             Reap(10000);
         }

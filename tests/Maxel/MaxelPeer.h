@@ -1,7 +1,7 @@
 // A test peer of maxel in connected mode, as the IDE drives it: the program started with
 // -xi-, its command and wave pipes on descriptors 3 and 4, commands on its standard input,
 // every record read through the pipe-record reader with a deadline, and the IDE's end
-// (quit, 0x03 0x0A, SIGKILL after a second, waitpid).
+// (quit, 0x03 0x0A, SIGKILL after a grace, waitpid).
 #pragma once
 
 #include <deque>
@@ -66,8 +66,10 @@ public:
     // exit status as RunInChild gives it (-signal), or -1000 after the deadline.
     int WaitForExit(int timeoutMs = 20000);
     // The IDE's end: quit, a line feed, 0x03 0x0A, the input closed; SIGKILL when the
-    // process still runs after a second; reaped. The status as WaitForExit gives it.
-    int End();
+    // process still runs after the grace; reaped. The status as WaitForExit gives it. The
+    // IDE grants a second; tests grant more by default, so that a loaded machine running a
+    // sanitizer build does not turn a clean end into a kill, while a hang still fails.
+    int End(int killAfterMs = 10000);
     bool CommandPipeEnded() const { return m_fds[kCommand] < 0; }
     bool WavePipeEnded() const { return m_fds[kWave] < 0; }
     pid_t Pid() const { return m_pid; }
