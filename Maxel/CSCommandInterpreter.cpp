@@ -22,7 +22,7 @@
 #include "Maxel/CSPelorinFeedback.h"
 #include "Maxel/CSSimMain.h"
 #include "Platform/CException.h"
-#include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSNameCacheOwner.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTKernel.h"
@@ -128,7 +128,7 @@ void ElabThreadBody()
                           << std::endl;
             SafeExit(1);
         }
-        CSSymTable::ReleaseCacheOwner();
+        CSReleaseNameCacheOwner();
         InteractiveTop.store(top, std::memory_order_release);
         DesignElaborated.store(1, std::memory_order_release);
         WriteStatusLetter('S');
@@ -154,7 +154,7 @@ void RunThreadBody()
             std::cerr << "Error: maxel: Simulation failed with exception: "
                       << ExceptionText(exception) << std::endl;
     }
-    CSSymTable::ReleaseCacheOwner();
+    CSReleaseNameCacheOwner();
     // Quit aborted the run: it reports itself.
     if (Quitting.load(std::memory_order_acquire)) {
         RunActive.store(0, std::memory_order_release);

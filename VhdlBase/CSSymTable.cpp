@@ -14,6 +14,7 @@
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSNameCacheOwner.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSUnitServices.h"
 #include "VhdlBase/CSUseItem.h"
@@ -915,7 +916,7 @@ void CSSymTable::EnableCache()
     TheNameCache().m_disabled = false;
 }
 
-void CSSymTable::ReleaseCacheOwner()
+void CSReleaseNameCacheOwner()
 {
     TheNameCache().ReleaseOwner();
 }

@@ -231,9 +231,6 @@ public:
     static CSSymTable *GetFakeScope() { return m_pTemporaryOverride; }
     static void DisableCache();
     static void EnableCache();
-    // The thread that used the name cache is done with it: the next thread that uses it
-    // (after synchronising with this one, as a thread join does) becomes its one user.
-    static void ReleaseCacheOwner();
     // Keeps the name cache true when the region closes.
     void ClearCacheForChild() const;
 
