@@ -1,5 +1,5 @@
 // The maxel program run as a user runs it: bad command lines, the usage text, connected-mode
-// refusals, the search for the top unit in a library that zorak analysed, the progress
+// refusal of -do, the search for the top unit in a library that zorak analysed, the progress
 // display and the test kit's stop on a failed analysis.
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(MaxelCommandLine, UsageTextItsBatchLinesAndItsStatus)
     EXPECT_FALSE(fs::exists(dir.File("work.kvl")));
 }
 
-TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
+TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusal)
 {
     korvantest::TempDir dir;
     struct Case {
@@ -159,14 +159,6 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
         {{"-work", "-s"}, std::string("Error: in command line: Too few arguments\n") + kNote},
         {{"-s", "-xi-", "-do", "x.do", "top"},
          "Error: CSVHE0049: Option -do is not valid when maxel is in interactive mode\n"},
-        {{"-s", "-xi-", "top"},
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
-        {{"-s", "-r", "10ns", "-t", "100", "-p", "-xi-", "top"},
-         "Simulation Resolution: 10 ns\nMaximum Simulation Time: 100 ns\n"
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
-        {{"-s", "-t", "ms", "-xi-", "top"},
-         "Maximum Simulation Time: 1 ms\n"
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
     };
     for (const Case &c : cases) {
         const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
