@@ -66,6 +66,9 @@ void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where)
         return;
     const CSEId destination = where ? *where : formal->GetEId();
     m_actual->CodeGen(info, &destination, formal->IsSignal() ? CSModeSignalRef : CSModeValue);
+    // A scalar actual is checked against the formal's subtype (LRM 93 2.1.1.1).
+    if (!formal->IsSignal() && formal->GetType())
+        formal->GetType()->CodeGenSubtypeCheckOf(info, m_actual, destination);
 }
 
 void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)

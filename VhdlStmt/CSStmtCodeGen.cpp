@@ -149,39 +149,11 @@ void VhdlStmtGenerateList(CSStatementArray *list, CSElabInfo *info)
 // ---------------------------------------------------------------------------------------
 // Subtype checks and sensitivity, shared with the concurrent statements
 
-namespace {
-
-// The check of the scalar at checked against type; where places an internal error.
-void AddSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *where,
-                     const CSEId &checked)
-{
-    int opcode = -1;
-    if (type == CSSymTable::NaturalType)
-        opcode = CSOp_CheckNatural;
-    else if (type == CSSymTable::PositiveType)
-        opcode = CSOp_CheckPositive;
-    else if (type->IsIntegerType())
-        opcode = CSOp_CheckValue;
-    else if (type->IsEnumType())
-        opcode = CSOp_CheckValue2;
-    else if (type->IsPhysicalType())
-        opcode = CSOp_CheckValuePhys;
-    else if (type->IsRealType())
-        opcode = CSOp_CheckValueReal;
-    if (opcode < 0) {
-        CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
-        return;
-    }
-    info->AddCode(new CSDoubleCode(opcode, checked, type->GetEId()));
-}
-
-} // namespace
-
 void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *value,
                           const CSEId &checked)
 {
-    if (type && type->IsScalarType() && type->NeedSubTypeCheck(value))
-        AddSubtypeCheck(info, type, value, checked);
+    if (type)
+        type->CodeGenSubtypeCheckOf(info, value, checked);
 }
 
 namespace {
@@ -639,7 +611,7 @@ void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *
             record ? static_cast<const CSRecordType *>(type)->GetFieldType(i) : valueElement;
         if (elementType && elementType->IsScalarType() && source != elementType &&
             !(source && source->IsSubTypeOf(elementType)))
-            AddSubtypeCheck(info, elementType, element, item);
+            elementType->CodeGenSubtypeCheck(info, element, item);
         element->CodeGen(info, &item, mode);
         info->PopId(item.GetSlot());
     }

@@ -128,6 +128,12 @@ public:
     // 1 when a value of expr must be range-checked at run time before it is stored in an
     // object of this subtype.
     int NeedSubTypeCheck(const CSExpr *expr) const;
+    // The check instruction of this scalar subtype's class on the value at checked; where
+    // places the internal error of a subtype that has none.
+    void CodeGenSubtypeCheck(CSElabInfo *info, const CSExpr *where, const CSEId &checked) const;
+    // The same when a value of expr may lie outside the subtype (NeedSubTypeCheck);
+    // nothing for a composite subtype.
+    void CodeGenSubtypeCheckOf(CSElabInfo *info, const CSExpr *expr, const CSEId &checked) const;
     // Structural match: the same type, or two array types whose element and index base
     // types match dimension by dimension.
     static int MatchType(const CSType *a, const CSType *b);

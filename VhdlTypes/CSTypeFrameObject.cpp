@@ -359,3 +359,35 @@ void CSFileType::CreateFrameObject(CSElabInfo *info, CSName *object) const
     *CSElabInfoBase::GetData(id) = 0;
     info->AddCode(new CSSingleCode(CSOp_LoadZero, id));
 }
+
+// ---------------------------------------------------------------------------------------
+// Subtype checks of values stored into objects, formals and results
+
+void CSType::CodeGenSubtypeCheckOf(CSElabInfo *info, const CSExpr *expr, const CSEId &checked) const
+{
+    if (IsScalarType() && NeedSubTypeCheck(expr))
+        CodeGenSubtypeCheck(info, expr, checked);
+}
+
+void CSType::CodeGenSubtypeCheck(CSElabInfo *info, const CSExpr *where, const CSEId &checked) const
+{
+    int opcode = -1;
+    if (this == CSSymTable::NaturalType)
+        opcode = CSOp_CheckNatural;
+    else if (this == CSSymTable::PositiveType)
+        opcode = CSOp_CheckPositive;
+    else if (IsIntegerType())
+        opcode = CSOp_CheckValue;
+    else if (IsEnumType())
+        opcode = CSOp_CheckValue2;
+    else if (IsPhysicalType())
+        opcode = CSOp_CheckValuePhys;
+    else if (IsRealType())
+        opcode = CSOp_CheckValueReal;
+    if (opcode < 0) {
+        CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
+        return;
+    }
+    info->AddCode(new CSDoubleCode(opcode, checked, GetEId()));
+}
+
