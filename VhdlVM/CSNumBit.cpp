@@ -112,7 +112,8 @@ CSNumericBitAccelInit::CSNumericBitAccelInit()
         CSINTERR("Bad Numeric_Bit initialization");
 #define CSACCEL_ROUTINE(Package, Number, Ident) CS_NUMERIC_BIT_ENTRY_##Package(Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CS_NUMERIC_BIT_ENTRY_NumericBit(Number, Ident) CSNumericBitAccelTable[Number] = &Routines::Ident;
+#define CS_NUMERIC_BIT_ENTRY_NumericBit(Number, Ident)                                             \
+    CSNumericBitAccelTable[Number] = &Routines::Ident;
 #define CS_NUMERIC_BIT_ENTRY_StdLogic1164(Number, Ident)
 #define CS_NUMERIC_BIT_ENTRY_StdLogicArith(Number, Ident)
 #define CS_NUMERIC_BIT_ENTRY_NumericStd(Number, Ident)

@@ -60,10 +60,16 @@ public:
     static void NotU(DWORD *r, DWORD *a, DWORD *) { Not(r, a); }
     static void AndU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "and", CSStdLogicAndTable); }
     static void OrU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "or", CSStdLogicOrTable); }
-    static void NandU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "nand", CSStdLogicNandTable); }
+    static void NandU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Logical(r, a, b, "nand", CSStdLogicNandTable);
+    }
     static void NorU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "nor", CSStdLogicNorTable); }
     static void XorU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "xor", CSStdLogicXorTable); }
-    static void XnorU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "xnor", CSStdLogicXnorTable); }
+    static void XnorU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Logical(r, a, b, "xnor", CSStdLogicXnorTable);
+    }
     static void NotS(DWORD *r, DWORD *a, DWORD *b) { NotU(r, a, b); }
     static void AndS(DWORD *r, DWORD *a, DWORD *b) { AndU(r, a, b); }
     static void OrS(DWORD *r, DWORD *a, DWORD *b) { OrU(r, a, b); }
@@ -159,7 +165,8 @@ CSNumericStdAccelInit::CSNumericStdAccelInit()
         CSINTERR("Bad Numeric_Std initialization");
 #define CSACCEL_ROUTINE(Package, Number, Ident) CS_NUMERIC_STD_ENTRY_##Package(Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CS_NUMERIC_STD_ENTRY_NumericStd(Number, Ident) CSNumericStdAccelTable[Number] = &Routines::Ident;
+#define CS_NUMERIC_STD_ENTRY_NumericStd(Number, Ident)                                             \
+    CSNumericStdAccelTable[Number] = &Routines::Ident;
 #define CS_NUMERIC_STD_ENTRY_StdLogic1164(Number, Ident)
 #define CS_NUMERIC_STD_ENTRY_StdLogicArith(Number, Ident)
 #define CS_NUMERIC_STD_ENTRY_NumericBit(Number, Ident)

@@ -24,10 +24,10 @@
 #include "Platform/BaseTypes.h"
 #include "VhdlVM/CSAccelVector.h"
 #include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSNumericBits.h"
 #include "VhdlVM/CSRTArray.h"
-#include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAttrFuncs.h"
 #include "VhdlVM/CSRTScalarRange.h"
 
@@ -80,12 +80,30 @@ public:
     static void ModIS(DWORD *r, DWORD *a, DWORD *b) { DivideInt<true>(r, a, b, Modulus); }
 
 #define CS_NUMERIC_RELATION(Name, relation)                                                        \
-    static void Name##UU(DWORD *r, DWORD *a, DWORD *b) { Relate<false>(r, a, b, relation); }       \
-    static void Name##SS(DWORD *r, DWORD *a, DWORD *b) { Relate<true>(r, a, b, relation); }        \
-    static void Name##NU(DWORD *r, DWORD *a, DWORD *b) { RelateInt<false>(r, b, a, true, relation); } \
-    static void Name##IS(DWORD *r, DWORD *a, DWORD *b) { RelateInt<true>(r, b, a, true, relation); } \
-    static void Name##UN(DWORD *r, DWORD *a, DWORD *b) { RelateInt<false>(r, a, b, false, relation); } \
-    static void Name##SI(DWORD *r, DWORD *a, DWORD *b) { RelateInt<true>(r, a, b, false, relation); }
+    static void Name##UU(DWORD *r, DWORD *a, DWORD *b)                                             \
+    {                                                                                              \
+        Relate<false>(r, a, b, relation);                                                          \
+    }                                                                                              \
+    static void Name##SS(DWORD *r, DWORD *a, DWORD *b)                                             \
+    {                                                                                              \
+        Relate<true>(r, a, b, relation);                                                           \
+    }                                                                                              \
+    static void Name##NU(DWORD *r, DWORD *a, DWORD *b)                                             \
+    {                                                                                              \
+        RelateInt<false>(r, b, a, true, relation);                                                 \
+    }                                                                                              \
+    static void Name##IS(DWORD *r, DWORD *a, DWORD *b)                                             \
+    {                                                                                              \
+        RelateInt<true>(r, b, a, true, relation);                                                  \
+    }                                                                                              \
+    static void Name##UN(DWORD *r, DWORD *a, DWORD *b)                                             \
+    {                                                                                              \
+        RelateInt<false>(r, a, b, false, relation);                                                \
+    }                                                                                              \
+    static void Name##SI(DWORD *r, DWORD *a, DWORD *b)                                             \
+    {                                                                                              \
+        RelateInt<true>(r, a, b, false, relation);                                                 \
+    }
     CS_NUMERIC_RELATION(Gt, Greater)
     CS_NUMERIC_RELATION(Lt, Less)
     CS_NUMERIC_RELATION(Le, LessOrEqual)
@@ -95,31 +113,97 @@ public:
 #undef CS_NUMERIC_RELATION
 
     // SHIFT_LEFT and friends: a NATURAL count. SHIFT_RIGHT of a SIGNED repeats its sign.
-    static void ShiftLeftU(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), ShiftLeft); }
-    static void ShiftRightU(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), ShiftRight); }
-    static void ShiftLeftS(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), ShiftLeft); }
-    static void ShiftRightS(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), ShiftRightSign); }
-    static void RotateLeftU(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), RotateLeft); }
-    static void RotateRightU(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), RotateRight); }
-    static void RotateLeftS(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), RotateLeft); }
-    static void RotateRightS(DWORD *r, DWORD *a, DWORD *b) { Move(r, a, Count(b), RotateRight); }
+    static void ShiftLeftU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), ShiftLeft);
+    }
+    static void ShiftRightU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), ShiftRight);
+    }
+    static void ShiftLeftS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), ShiftLeft);
+    }
+    static void ShiftRightS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), ShiftRightSign);
+    }
+    static void RotateLeftU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), RotateLeft);
+    }
+    static void RotateRightU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), RotateRight);
+    }
+    static void RotateLeftS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), RotateLeft);
+    }
+    static void RotateRightS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Move(r, a, Count(b), RotateRight);
+    }
     // The VHDL-93 operators: a negative INTEGER count moves the other way (INTEGER'LOW
     // by 2**31); "sll" and "srl" fill with 0 on SIGNED too.
-    static void SllU(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, ShiftLeft, ShiftRight); }
-    static void SllS(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, ShiftLeft, ShiftRight); }
-    static void SrlU(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, ShiftRight, ShiftLeft); }
-    static void SrlS(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, ShiftRight, ShiftLeft); }
-    static void RolU(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, RotateLeft, RotateRight); }
-    static void RolS(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, RotateLeft, RotateRight); }
-    static void RorU(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, RotateRight, RotateLeft); }
-    static void RorS(DWORD *r, DWORD *a, DWORD *b) { MoveEither(r, a, b, RotateRight, RotateLeft); }
+    static void SllU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, ShiftLeft, ShiftRight);
+    }
+    static void SllS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, ShiftLeft, ShiftRight);
+    }
+    static void SrlU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, ShiftRight, ShiftLeft);
+    }
+    static void SrlS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, ShiftRight, ShiftLeft);
+    }
+    static void RolU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, RotateLeft, RotateRight);
+    }
+    static void RolS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, RotateLeft, RotateRight);
+    }
+    static void RorU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, RotateRight, RotateLeft);
+    }
+    static void RorS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        MoveEither(r, a, b, RotateRight, RotateLeft);
+    }
 
-    static void ResizeS(DWORD *r, DWORD *a, DWORD *b) { Resize<true>(r, a, b); }
-    static void ResizeU(DWORD *r, DWORD *a, DWORD *b) { Resize<false>(r, a, b); }
-    static void ToIntegerU(DWORD *r, DWORD *a, DWORD *) { ToInteger<false>(r, a); }
-    static void ToIntegerS(DWORD *r, DWORD *a, DWORD *) { ToInteger<true>(r, a); }
-    static void ToUnsigned(DWORD *r, DWORD *a, DWORD *b) { FromInteger<false>(r, a, b); }
-    static void ToSigned(DWORD *r, DWORD *a, DWORD *b) { FromInteger<true>(r, a, b); }
+    static void ResizeS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Resize<true>(r, a, b);
+    }
+    static void ResizeU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Resize<false>(r, a, b);
+    }
+    static void ToIntegerU(DWORD *r, DWORD *a, DWORD *)
+    {
+        ToInteger<false>(r, a);
+    }
+    static void ToIntegerS(DWORD *r, DWORD *a, DWORD *)
+    {
+        ToInteger<true>(r, a);
+    }
+    static void ToUnsigned(DWORD *r, DWORD *a, DWORD *b)
+    {
+        FromInteger<false>(r, a, b);
+    }
+    static void ToSigned(DWORD *r, DWORD *a, DWORD *b)
+    {
+        FromInteger<true>(r, a, b);
+    }
 
 protected:
     // A vector argument: its array, elements (the leftmost first) and length.
@@ -133,7 +217,10 @@ protected:
         const CSRTArray *array = CSAccelVectorIn(slot);
         return {array, CSAccelElements(array), array->GetSize()};
     }
-    static int32_t IntIn(const DWORD *slot) { return CSFrameSlot::GetInt(slot); }
+    static int32_t IntIn(const DWORD *slot)
+    {
+        return CSFrameSlot::GetInt(slot);
+    }
 
     static bool HasMetavalue(const Operand &v)
     {
@@ -176,7 +263,10 @@ protected:
         CSAccelPutVector(r, vector);
     }
     // The result of an operand with a metavalue.
-    static void PutUnknown(DWORD *r, int n) { PutFilled(r, n, P::kX); }
+    static void PutUnknown(DWORD *r, int n)
+    {
+        PutFilled(r, n, P::kX);
+    }
     // NAU and NAS: the package's one null vector over 0 downto 1, made on first use and
     // released by the kernel's clean-up.
     static void PutNull(DWORD *r)
@@ -189,7 +279,10 @@ protected:
         }
         CSAccelPutSame(r, shared);
     }
-    static void PutBool(DWORD *r, bool value) { CSFrameSlot::SetInt(r, value ? 1 : 0); }
+    static void PutBool(DWORD *r, bool value)
+    {
+        CSFrameSlot::SetInt(r, value ? 1 : 0);
+    }
     // A null vector gives the null result, one with a metavalue n elements 'X': true when
     // either decided the result.
     static bool NullOrUnknown(DWORD *r, const Operand &v, int n)
@@ -216,7 +309,8 @@ protected:
     {
         bool fits;
         if constexpr (Signed)
-            fits = n >= 32 || (value >= -(int64_t{1} << (n - 1)) && value < (int64_t{1} << (n - 1)));
+            fits =
+                n >= 32 || (value >= -(int64_t{1} << (n - 1)) && value < (int64_t{1} << (n - 1)));
         else
             fits = value >= 0 && (n >= 32 || value < (int64_t{1} << n));
         if (!fits)
@@ -319,7 +413,8 @@ protected:
         PutBits(r, Times(Bits(l), Bits(rv), Signed));
     }
     // The vector times the integer converted to its length (twice its length).
-    template <bool Signed> static void ProductInt(DWORD *r, const DWORD *vector, const DWORD *integer)
+    template <bool Signed>
+    static void ProductInt(DWORD *r, const DWORD *vector, const DWORD *integer)
     {
         const Operand v = In(vector);
         if (NullOrUnknown(r, v, 2 * v.length))
@@ -387,7 +482,8 @@ protected:
     {
         return kind == Quotient ? left : right;
     }
-    template <bool Signed> static void Divide(DWORD *r, const DWORD *a, const DWORD *b, Division kind)
+    template <bool Signed>
+    static void Divide(DWORD *r, const DWORD *a, const DWORD *b, Division kind)
     {
         const Operand l = In(a), rv = In(b);
         if (l.length == 0 || rv.length == 0)
@@ -403,7 +499,8 @@ protected:
     // A result computed at the integer's width cut to the vector's length n, with the
     // warning when the part dropped held a value: a 1 (UNSIGNED), or anything but copies
     // of the kept sign (SIGNED, which RESIZE keeps: the top bit and the low n-1).
-    template <bool Signed> static CSNumericBits Truncated(const CSNumericBits &v, int n, Division kind)
+    template <bool Signed>
+    static CSNumericBits Truncated(const CSNumericBits &v, int n, Division kind)
     {
         if (v.Width() <= n)
             return v;
@@ -483,7 +580,8 @@ protected:
              (result ? "TRUE" : "FALSE"));
         return result;
     }
-    template <bool Signed> static void Relate(DWORD *r, const DWORD *a, const DWORD *b, Relation relation)
+    template <bool Signed>
+    static void Relate(DWORD *r, const DWORD *a, const DWORD *b, Relation relation)
     {
         const Operand l = In(a), rv = In(b);
         if (l.length == 0 || rv.length == 0)
@@ -561,7 +659,8 @@ protected:
         }
         CSAccelPutVector(r, vector);
     }
-    static void MoveEither(DWORD *r, const DWORD *a, const DWORD *b, Motion forward, Motion backward)
+    static void MoveEither(DWORD *r, const DWORD *a, const DWORD *b, Motion forward,
+                           Motion backward)
     {
         const int64_t count = IntIn(b);
         if (count >= 0)
@@ -609,8 +708,9 @@ protected:
         uint32_t value = 0;
         for (int i = bits.Width() - 1; i >= 0; --i) {
             if (value > INT32_MAX / 2) {
-                CSRTAssertMessage((P::kPrefix + std::string("TO_INTEGER: subtype check failed")).c_str(),
-                                  kCSNumericError);
+                CSRTAssertMessage(
+                    (P::kPrefix + std::string("TO_INTEGER: subtype check failed")).c_str(),
+                    kCSNumericError);
                 DWORD natural[3];
                 CSRTIntRange{0, INT32_MAX, 1}.Write(natural);
                 CSRTValueRangeError(static_cast<int32_t>(value << 1), natural);

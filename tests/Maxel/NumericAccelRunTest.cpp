@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "MaxelTestKit.h"
@@ -55,11 +56,27 @@ size_t CountOf(const std::string &text, const std::string &part)
     return count;
 }
 
+// The fixture's options; a sweep (bench/NumericSweep.sh) sets others through the
+// environment: KORVAN_NUMERIC_SEED, KORVAN_NUMERIC_CALLS (calls of each subprogram),
+// KORVAN_NUMERIC_OPERANDS (vector operands of each pool), KORVAN_NUMERIC_WIDTHS=all
+// (every width from 1 to 70).
 korvantest::NumericFixtureOptions FixtureOptions()
 {
     korvantest::NumericFixtureOptions options;
-    if (const char *seed = std::getenv("KORVAN_NUMERIC_SEED"))
-        options.seed = static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
+    const auto number = [](const char *name, auto &field) {
+        if (const char *value = std::getenv(name))
+            field = static_cast<std::remove_reference_t<decltype(field)>>(
+                std::strtol(value, nullptr, 10));
+    };
+    number("KORVAN_NUMERIC_SEED", options.seed);
+    number("KORVAN_NUMERIC_CALLS", options.callsPerSubprogram);
+    number("KORVAN_NUMERIC_OPERANDS", options.operands);
+    if (const char *widths = std::getenv("KORVAN_NUMERIC_WIDTHS");
+        widths && std::string(widths) == "all") {
+        options.widths.clear();
+        for (int width = 1; width <= 70; ++width)
+            options.widths.push_back(width);
+    }
     return options;
 }
 
@@ -74,7 +91,7 @@ TEST(NumericFixture, EveryRoutineOfBothTablesHasACall)
     }
 }
 
-// The seeded fixture (KORVAN_NUMERIC_SEED chooses another seed): every report and warning
+// The seeded fixture: every report and warning
 // the same both ways, in the same order; the edge functions of numeric_bit on a signal
 // worked by hand: no event, a rise, the delta after it, a fall, the same value again.
 TEST_F(NumericAccelRun, TheSeededFixtureReportsTheSameBothWays)
@@ -107,7 +124,8 @@ const Golden kStdGolden[] = {
     {"img(std_ulogic_vector(signed'(\"1011\") + signed'(\"11\")))", "3 downto 0 1010", {}},
     // The metavalue is tested before 300 is converted: no truncation warning.
     {"img(std_ulogic_vector(unsigned'(\"0U10\") + 300))", "3 downto 0 XXXX", {}},
-    {"img(std_ulogic_vector(to_unsigned(300, 8)))", "7 downto 0 00101100",
+    {"img(std_ulogic_vector(to_unsigned(300, 8)))",
+     "7 downto 0 00101100",
      {"WARNING: NUMERIC_STD.TO_UNSIGNED: vector truncated"}},
     // abs gives a result over 3 downto 0 of '0' and '1' only.
     {"img(std_ulogic_vector(abs signed'(\"0HL1\")))", "3 downto 0 0101", {}},
@@ -118,24 +136,32 @@ const Golden kStdGolden[] = {
      "79 downto 0 11111111111111111111111111111111111111111111111111111111111111111111111111110001",
      {}},
     // 100 converted to 4 elements is 4 (with its warning); 3 x 4 = 12.
-    {"img(std_ulogic_vector(signed'(\"0011\") * 100))", "7 downto 0 00001100",
+    {"img(std_ulogic_vector(signed'(\"0011\") * 100))",
+     "7 downto 0 00001100",
      {"WARNING: NUMERIC_STD.TO_SIGNED: vector truncated"}},
     // IEEE TO_01: one metavalue makes every element XMAP.
     {"img(std_ulogic_vector(to_01(unsigned'(\"1X0\"), '0')))", "2 downto 0 000", {}},
-    {"img(std_ulogic_vector(unsigned'(\"1000\") / unsigned'(\"0000\")))", "3 downto 0 XXXX",
+    {"img(std_ulogic_vector(unsigned'(\"1000\") / unsigned'(\"0000\")))",
+     "3 downto 0 XXXX",
      {"ERROR: DIV, MOD, or REM by zero"}},
-    {"img(std_ulogic_vector(signed'(\"0111\") mod 0))", "3 downto 0 XXXX",
+    {"img(std_ulogic_vector(signed'(\"0111\") mod 0))",
+     "3 downto 0 XXXX",
      {"ERROR: DIV, MOD, or REM by zero"}},
-    {"img(un0 = unsigned'(\"01\"))", "F",
+    {"img(un0 = unsigned'(\"01\"))",
+     "F",
      {"WARNING: NUMERIC_STD.\"=\": null argument detected, returning FALSE"}},
-    {"img(un0 /= unsigned'(\"01\"))", "T",
+    {"img(un0 /= unsigned'(\"01\"))",
+     "T",
      {"WARNING: NUMERIC_STD.\"/=\": null argument detected, returning TRUE"}},
-    {"img(unsigned'(\"0X\") < 3)", "F",
+    {"img(unsigned'(\"0X\") < 3)",
+     "F",
      {"WARNING: NUMERIC_STD.\"<\": metavalue detected, returning FALSE"}},
     // 100 takes 8 elements; the quotient 100 keeps its sign and low 3 bits.
-    {"img(std_ulogic_vector(100 / signed'(\"0001\")))", "3 downto 0 0100",
+    {"img(std_ulogic_vector(100 / signed'(\"0001\")))",
+     "3 downto 0 0100",
      {"WARNING: NUMERIC_STD.\"/\": Quotient Truncated"}},
-    {"img(std_ulogic_vector(signed'(\"1111\") mod 1000))", "3 downto 0 0111",
+    {"img(std_ulogic_vector(signed'(\"1111\") mod 1000))",
+     "3 downto 0 0111",
      {"WARNING: NUMERIC_STD.\"mod\": Modulus Truncated"}},
     // A divisor wider than the dividend gives 0 before the dividend's metavalue is seen.
     {"img(std_ulogic_vector(signed'(\"0X\") / 1000))", "1 downto 0 00", {}},
@@ -151,27 +177,33 @@ const Golden kStdGolden[] = {
     {"img(std_ulogic_vector(unsigned'(\"1011\") sll integer'low))", "3 downto 0 0000", {}},
     {"img(std_ulogic_vector(unsigned'(\"10000\") rol integer'low))", "4 downto 0 00010", {}},
     {"integer'image(to_integer(unsigned'(\"1111111111111111111111111111111\")))", "2147483647", {}},
-    {"integer'image(to_integer(signed'(\"10000000000000000000000000000000\")))", "-2147483648",
-     {}},
-    {"integer'image(to_integer(un0))", "0",
+    {"integer'image(to_integer(signed'(\"10000000000000000000000000000000\")))", "-2147483648", {}},
+    {"integer'image(to_integer(un0))",
+     "0",
      {"WARNING: NUMERIC_STD.TO_INTEGER: null detected, returning 0"}},
-    {"integer'image(to_integer(signed'(\"1W\")))", "0",
+    {"integer'image(to_integer(signed'(\"1W\")))",
+     "0",
      {"WARNING: NUMERIC_STD.TO_INTEGER: metavalue detected, returning 0"}},
-    {"img(std_match(std_logic_vector'(\"1-\"), std_logic_vector'(\"1\")))", "F",
+    {"img(std_match(std_logic_vector'(\"1-\"), std_logic_vector'(\"1\")))",
+     "F",
      {"WARNING: NUMERIC_STD.STD_MATCH: L'LENGTH /= R'LENGTH, returning FALSE"}},
     {"img(std_match(unsigned'(\"1-0\"), unsigned'(\"HLL\")))", "T", {}},
-    {"img(std_ulogic_vector(to_01(sn0)))", "null",
+    {"img(std_ulogic_vector(to_01(sn0)))",
+     "null",
      {"WARNING: NUMERIC_STD.TO_01: null detected, returning NAS"}},
 };
 
 const Golden kBitGolden[] = {
     {"img(bit_vector(unsigned'(\"101\") and unsigned'(\"110\")))", "2 downto 0 100", {}},
     // 9 converted to 3 bits is 001.
-    {"img(bit_vector(unsigned'(\"111\") + 9))", "2 downto 0 000",
+    {"img(bit_vector(unsigned'(\"111\") + 9))",
+     "2 downto 0 000",
      {"WARNING: NUMERIC_BIT.TO_UNSIGNED: vector truncated"}},
-    {"integer'image(to_integer(bn0))", "0",
+    {"integer'image(to_integer(bn0))",
+     "0",
      {"WARNING: NUMERIC_BIT.TO_INTEGER: null detected, returning 0"}},
-    {"img(bit_vector(unsigned'(\"1000\") rem 0))", "3 downto 0 0000",
+    {"img(bit_vector(unsigned'(\"1000\") rem 0))",
+     "3 downto 0 0000",
      {"ERROR: DIV, MOD, or REM by zero"}},
     {"img(bit_vector(abs signed'(\"1000\")))", "3 downto 0 1000", {}},
     {"img(bit_vector(shift_right(signed'(\"1001\"), 9)))", "3 downto 0 1111", {}},
@@ -302,16 +334,17 @@ struct Ending {
 const Ending kEndings[] = {
     {"and_lengths", "numeric_std", "u := unsigned'(\"01\") and unsigned'(\"011\");",
      "ASSERT: FAILURE", "arguments of overloaded 'and' operator are not of the same length"},
-    {"bit_and_lengths", "numeric_bit", "u := unsigned'(\"01\") xor unsigned'(\"011\");", "CSSIM0005",
-     ""},
+    {"bit_and_lengths", "numeric_bit", "u := unsigned'(\"01\") xor unsigned'(\"011\");",
+     "CSSIM0005", ""},
     {"to_integer_32", "numeric_std",
      "i := to_integer(unsigned'(\"10000000000000000000000000000000\"));", "CSSIM0023",
      "ERROR at 0 ps+0: NUMERIC_STD.TO_INTEGER: subtype check failed"},
     {"to_integer_signed", "numeric_std",
      "i := to_integer(signed'(\"0100000000000000000000000000000000000000\"));", "CSSIM0023",
      "ERROR at 0 ps+0: NUMERIC_STD.TO_INTEGER: subtype check failed"},
-    {"bit_to_integer", "numeric_bit", "i := to_integer(unsigned'(\"1000000000000000000000000000000011\"));",
-     "CSSIM0023", "ERROR at 0 ps+0: NUMERIC_BIT.TO_INTEGER: subtype check failed"},
+    {"bit_to_integer", "numeric_bit",
+     "i := to_integer(unsigned'(\"1000000000000000000000000000000011\"));", "CSSIM0023",
+     "ERROR at 0 ps+0: NUMERIC_BIT.TO_INTEGER: subtype check failed"},
     {"negative_size", "numeric_std", "u := to_unsigned(1, n);", "CSSIM0023", ""},
     {"negative_natural", "numeric_std", "u := to_unsigned(n, 8);", "CSSIM0023", ""},
     {"negative_count", "numeric_std", "u := shift_left(u, n);", "CSSIM0023", ""},
@@ -326,7 +359,8 @@ std::string EndingDesign()
                 " is\nend entity;\narchitecture a of " + e.top +
                 " is\nbegin\n  process\n    variable u : unsigned(7 downto 0);\n"
                 "    variable i : integer;\n    variable n : integer := -1;\n  begin\n    " +
-                e.statement + "\n    report \"went on\";\n    wait;\n  end process;\nend architecture;\n";
+                e.statement +
+                "\n    report \"went on\";\n    wait;\n  end process;\nend architecture;\n";
     }
     return text;
 }
@@ -339,8 +373,10 @@ TEST_F(NumericAccelRun, EndingCasesEndBothWaysWithTheSameCode)
         for (const maxeltest::Run *run : {&accelerated, &bodies}) {
             EXPECT_EQ(run->status, 1) << e.top << "\n" << run->output;
             EXPECT_EQ(CountOf(run->output, e.code), 1u) << e.top << "\n" << run->output;
-            EXPECT_NE(run->output.find(e.before), std::string::npos) << e.top << "\n" << run->output;
-            EXPECT_EQ(run->output.find("went on"), std::string::npos) << e.top << "\n" << run->output;
+            EXPECT_NE(run->output.find(e.before), std::string::npos) << e.top << "\n"
+                                                                     << run->output;
+            EXPECT_EQ(run->output.find("went on"), std::string::npos) << e.top << "\n"
+                                                                      << run->output;
         }
     }
 }

@@ -59,9 +59,11 @@ TEST(CSNumericBits, ArithmeticMatchesWideIntegers)
 {
     std::mt19937_64 random(5);
     for (int round = 0; round < 4000; ++round) {
-        const int m = 1 + static_cast<int>(random() % 127), n = 1 + static_cast<int>(random() % 127);
+        const int m = 1 + static_cast<int>(random() % 127),
+                  n = 1 + static_cast<int>(random() % 127);
         const Wide a = Draw(random, m), b = Draw(random, n);
-        SCOPED_TRACE(std::to_string(m) + " " + std::to_string(n) + " round " + std::to_string(round));
+        SCOPED_TRACE(std::to_string(m) + " " + std::to_string(n) + " round " +
+                     std::to_string(round));
         const CSNumericBits x = BitsOf(a, m), y = BitsOf(b, n);
 
         CSNumericBits sum = x, difference = x, negated = x;

@@ -49,7 +49,17 @@ struct VectorOperand {
     }
 };
 
-enum Pattern { Zeros, Ones, OneZeros, ZeroOnes, RandomBits, StrengthMix, MetaLeft, MetaMiddle, MetaRight };
+enum Pattern {
+    Zeros,
+    Ones,
+    OneZeros,
+    ZeroOnes,
+    RandomBits,
+    StrengthMix,
+    MetaLeft,
+    MetaMiddle,
+    MetaRight
+};
 constexpr int kBitPatterns = 5; // the patterns without weak values and metavalues
 constexpr int kLogicPatterns = 9;
 
@@ -95,7 +105,9 @@ std::vector<VectorOperand> Pool(const NumericFixtureOptions &options, bool logic
     std::vector<VectorOperand> pool = {{"", 1, true}, {"", 3, false}};
     const int patterns = logic ? kLogicPatterns : kBitPatterns;
     for (int i = 0; static_cast<int>(pool.size()) < options.operands; ++i) {
-        const int n = options.widths[static_cast<size_t>(Pick(random, static_cast<int>(options.widths.size())))];
+        const int n =
+            options
+                .widths[static_cast<size_t>(Pick(random, static_cast<int>(options.widths.size())))];
         VectorOperand v;
         v.elements = Elements(static_cast<Pattern>(i % patterns), n, random);
         switch ((i / patterns) % 3) {
@@ -186,7 +198,7 @@ std::vector<Formal> FormalsOf(const CSAccelSubprogram &row, const std::string &i
             formals.push_back(Formal::Integer);
         else
             formals.push_back(ident[ident.size() - types.size() + i] == 'N' ? Formal::Natural
-                                                                             : Formal::Integer);
+                                                                            : Formal::Integer);
     }
     return formals;
 }
@@ -228,11 +240,15 @@ std::vector<int64_t> IntegerEdges(Formal formal, int n, Random &random)
         values = {0, 1, n - 1, n, n + 1, 2 * n, 31, 32, 33, 64, 70};
         break;
     default:
-        values = {0, 1, 2, p / 2 - 1, p / 2, p - 1, p, p + 1, INT32_MAX,
-                  static_cast<int64_t>(random() % static_cast<unsigned>(Clamp(2 * p)))};
+        values = {0,         1,
+                  2,         p / 2 - 1,
+                  p / 2,     p - 1,
+                  p,         p + 1,
+                  INT32_MAX, static_cast<int64_t>(random() % static_cast<unsigned>(Clamp(2 * p)))};
         if (formal == Formal::Integer)
-            values.insert(values.end(), {-1, -2, -p / 2, -p / 2 - 1, -p, INT32_MIN,
-                                         -static_cast<int64_t>(random() % static_cast<unsigned>(Clamp(2 * p)))});
+            values.insert(values.end(),
+                          {-1, -2, -p / 2, -p / 2 - 1, -p, INT32_MIN,
+                           -static_cast<int64_t>(random() % static_cast<unsigned>(Clamp(2 * p)))});
         break;
     }
     std::vector<int64_t> valid;
@@ -424,8 +440,9 @@ private:
         m_cases.statements += "      text81 := (others => ' ');\n      k := 1;\n"
                               "      for a in std_ulogic loop\n        for b in std_ulogic loop\n"
                               "          text81(k) := ch(" +
-                              name + "(a, b));\n          k := k + 1;\n        end loop;\n"
-                                     "      end loop;\n      note(round, \"" +
+                              name +
+                              "(a, b));\n          k := k + 1;\n        end loop;\n"
+                              "      end loop;\n      note(round, \"" +
                               ident + " \" & text81);\n";
     }
     static std::string Escaped(const std::string &text)
@@ -489,16 +506,15 @@ const char *const kEdgePair = R"(  function edge_pair(signal s : bit) return str
 
 std::string CasesPackage(const PackageCases &cases, const std::string &name, const std::string &run)
 {
-    const std::string uses = cases.logic
-                                 ? "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n"
-                                 : "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_bit.all;\n";
+    const std::string uses =
+        cases.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n"
+                    : "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_bit.all;\n";
     const std::string edgeDeclaration = cases.logic ? "" : kEdgePairDeclaration;
     const std::string edges = cases.logic ? "" : kEdgePair;
     return uses + "use work.show.all;\npackage " + name + " is\n  function " + run +
            "(rounds : natural) return natural;\n" + edgeDeclaration + "end package " + name +
-           ";\n" + uses + "use work.show.all;\npackage body " + name + " is\n" +
-           Constants(cases) + edges + "  function " + run +
-           "(rounds : natural) return natural is\n" +
+           ";\n" + uses + "use work.show.all;\npackage body " + name + " is\n" + Constants(cases) +
+           edges + "  function " + run + "(rounds : natural) return natural is\n" +
            "    variable text81 : string(1 to 81);\n    variable k : positive;\n  begin\n" +
            "    for round in 1 to rounds loop\n" + cases.statements +
            "    end loop;\n    return rounds;\n  end function;\nend package body " + name + ";\n";
