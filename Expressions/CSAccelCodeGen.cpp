@@ -14,7 +14,6 @@
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
-#include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSAccelIds.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSCodeAccel.h"
@@ -217,10 +216,8 @@ void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int 
         arguments.push_back(temporaries.back().id);
         // As for a call of the VHDL body, a scalar actual is checked against its formal's
         // subtype: TO_UNSIGNED (-1, 8) ends the run either way.
-        const CSName *parameter = call->GetParam(i)->GetName();
-        if (parameter && parameter->GetType())
-            parameter->GetType()->CodeGenSubtypeCheckOf(info, temporaries.back().expr,
-                                                      temporaries.back().id);
+        ExpressionsCheckActual(info, call->GetParam(i)->GetName(), temporaries.back().expr,
+                               temporaries.back().id);
     }
     if (count == 1)
         arguments.push_back(arguments.front());

@@ -66,9 +66,16 @@ void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where)
         return;
     const CSEId destination = where ? *where : formal->GetEId();
     m_actual->CodeGen(info, &destination, formal->IsSignal() ? CSModeSignalRef : CSModeValue);
-    // A scalar actual is checked against the formal's subtype (LRM 93 2.1.1.1).
-    if (!formal->IsSignal() && formal->GetType())
-        formal->GetType()->CodeGenSubtypeCheckOf(info, m_actual, destination);
+    if (!formal->IsSignal())
+        ExpressionsCheckActual(info, formal, m_actual, destination);
+}
+
+void ExpressionsCheckActual(CSElabInfo *info, const CSName *formal, const CSExpr *actual,
+                            const CSEId &value)
+{
+    const CSType *type = formal ? formal->GetType() : nullptr;
+    if (type && type->IsScalarType() && type->NeedSubTypeCheck(actual))
+        type->AddSubtypeCheck(info, value, actual);
 }
 
 void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)

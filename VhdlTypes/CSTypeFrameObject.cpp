@@ -151,13 +151,6 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
 {
     const int slots = IsDoubleWordType() ? 2 : 1;
     const int copyOpcode = IsDoubleWordType() ? CSOp_Move2 : CSOp_Load;
-    int checkOpcode = CSOp_CheckValue;
-    if (IsEnumType())
-        checkOpcode = CSOp_CheckValue2;
-    else if (IsRealType())
-        checkOpcode = CSOp_CheckValueReal;
-    else if (IsPhysicalType())
-        checkOpcode = CSOp_CheckValuePhys;
 
     const bool parameter = CountsAsParameter(object);
     const bool literalConstant =
@@ -231,10 +224,17 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
         info->AddCode(new CSCodeUnaryOp(copyOpcode, id, typeId));
         return;
     }
-    if (checkWanted && !checked && NeedSubTypeCheck(initial)) {
+    // The analyser gives the value of a constant or a generic the declared subtype, so its
+    // type tells nothing of a value computed by a call or from other objects: that value
+    // is checked (LRM 93 4.3.1.1, 12.3.1.4). The generics of an interface record are
+    // checked by the instance that takes their values.
+    const bool typedAsTarget = initial && object->IsConstant() && !initial->IsLiteral();
+    if (object->IsGeneric() && DeferGenericChecks)
+        checked = true;
+    if (checkWanted && !checked && (typedAsTarget || NeedSubTypeCheck(initial))) {
         if (!markerPlaced)
             info->AddMarker(object);
-        info->AddCode(new CSCodeUnaryOp(checkOpcode, id, typeId));
+        AddSubtypeCheck(info, id, initial);
     }
 }
 
@@ -359,35 +359,3 @@ void CSFileType::CreateFrameObject(CSElabInfo *info, CSName *object) const
     *CSElabInfoBase::GetData(id) = 0;
     info->AddCode(new CSSingleCode(CSOp_LoadZero, id));
 }
-
-// ---------------------------------------------------------------------------------------
-// Subtype checks of values stored into objects, formals and results
-
-void CSType::CodeGenSubtypeCheckOf(CSElabInfo *info, const CSExpr *expr, const CSEId &checked) const
-{
-    if (IsScalarType() && NeedSubTypeCheck(expr))
-        CodeGenSubtypeCheck(info, expr, checked);
-}
-
-void CSType::CodeGenSubtypeCheck(CSElabInfo *info, const CSExpr *where, const CSEId &checked) const
-{
-    int opcode = -1;
-    if (this == CSSymTable::NaturalType)
-        opcode = CSOp_CheckNatural;
-    else if (this == CSSymTable::PositiveType)
-        opcode = CSOp_CheckPositive;
-    else if (IsIntegerType())
-        opcode = CSOp_CheckValue;
-    else if (IsEnumType())
-        opcode = CSOp_CheckValue2;
-    else if (IsPhysicalType())
-        opcode = CSOp_CheckValuePhys;
-    else if (IsRealType())
-        opcode = CSOp_CheckValueReal;
-    if (opcode < 0) {
-        CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
-        return;
-    }
-    info->AddCode(new CSDoubleCode(opcode, checked, GetEId()));
-}
-
