@@ -34,7 +34,8 @@ const char *const kXWarning =
 const char *const kConvertedWarning = "CONV_INTEGER: There is an 'U'|'X'|'W'|'Z'|'-' in an "
                                       "arithmetic operand, and it has been converted to 0.";
 const char *const kTooLarge = "ARG is too large in CONV_INTEGER";
-const char *const kMsbWarning = "CONV_INTEGER(UNSIGNED) input array has 32 bits and MSB is not zero";
+const char *const kMsbWarning =
+    "CONV_INTEGER(UNSIGNED) input array has 32 bits and MSB is not zero";
 
 constexpr int kWarning = 1;
 constexpr int kFailure = 3;
@@ -194,7 +195,8 @@ void PutBits(DWORD *r, const CSNumericBits &bits)
 void PutUnknown(DWORD *r, int n)
 {
     CSRTByteArray *vector = CSAccelNewVector(n, CSAccelRange::DescendingToZero);
-    std::fill(vector->GetElements(), vector->GetElements() + n, static_cast<unsigned char>(CSStdU_X));
+    std::fill(vector->GetElements(), vector->GetElements() + n,
+              static_cast<unsigned char>(CSStdU_X));
     CSAccelPutVector(r, vector);
 }
 // A null result of a conversion to size elements (0 or fewer): over size-1 downto 0.
@@ -298,8 +300,9 @@ void Product(DWORD *r, const DWORD *a, Formal af, const DWORD *b, Formal bf)
         unknown = leftMeta || rightMeta;
     } else {
         // The left magnitude is 0 only when it holds no 1 and needs no negation.
-        const bool leftZero = !leftNegative && std::none_of(l.elements, l.elements + l.length,
-                                                            [](unsigned char e) { return Bin(e) == 1; });
+        const bool leftZero =
+            !leftNegative && std::none_of(l.elements, l.elements + l.length,
+                                          [](unsigned char e) { return Bin(e) == 1; });
         unknown = leftMeta || (rightMeta && (rightNegative || !leftZero));
     }
     if (unknown) {
@@ -403,7 +406,8 @@ void Shift(DWORD *r, const DWORD *a, Formal af, const DWORD *b, bool toLeft)
         return CSAccelPutSame(r, arg.array);
     CSRTByteArray *vector = CSAccelNewVector(arg.length, CSAccelRange::DescendingToZero);
     unsigned char *out = vector->GetElements();
-    const unsigned char fill = !toLeft && af == Formal::S ? arg.elements[0] : CSStdU_0;
+    const unsigned char fill =
+        !toLeft && af == Formal::S ? arg.elements[0] : static_cast<unsigned char>(CSStdU_0);
     for (int i = 0; i < arg.length; ++i) { // i in storage order, the leftmost first
         const int from = toLeft ? i + n : i - n;
         out[i] = from >= 0 && from < arg.length ? arg.elements[from] : fill;
@@ -511,8 +515,14 @@ int32_t IntIn(const DWORD *slot)
 class Routines {
 public:
 #define CS_SLA_SUM(Name, A, B)                                                                     \
-    static void Add##Name(DWORD *r, DWORD *a, DWORD *b) { Sum(r, a, Formal::A, b, Formal::B, false); } \
-    static void Sub##Name(DWORD *r, DWORD *a, DWORD *b) { Sum(r, a, Formal::A, b, Formal::B, true); }
+    static void Add##Name(DWORD *r, DWORD *a, DWORD *b)                                            \
+    {                                                                                              \
+        Sum(r, a, Formal::A, b, Formal::B, false);                                                 \
+    }                                                                                              \
+    static void Sub##Name(DWORD *r, DWORD *a, DWORD *b)                                            \
+    {                                                                                              \
+        Sum(r, a, Formal::A, b, Formal::B, true);                                                  \
+    }
     CS_SLA_SUM(UU, U, U)
     CS_SLA_SUM(SS, S, S)
     CS_SLA_SUM(US, U, S)
@@ -528,8 +538,14 @@ public:
 #undef CS_SLA_SUM
 
     // Unary "+" gives the operand itself, unchecked.
-    static void PlusU(DWORD *r, DWORD *a, DWORD *) { Same(r, a, "+"); }
-    static void PlusS(DWORD *r, DWORD *a, DWORD *) { Same(r, a, "+"); }
+    static void PlusU(DWORD *r, DWORD *a, DWORD *)
+    {
+        Same(r, a, "+");
+    }
+    static void PlusS(DWORD *r, DWORD *a, DWORD *)
+    {
+        Same(r, a, "+");
+    }
     static void NegS(DWORD *r, DWORD *a, DWORD *)
     {
         const Vector v = VectorIn(a);
@@ -548,13 +564,25 @@ public:
         Negate(r, v);
     }
 
-    static void MulUU(DWORD *r, DWORD *a, DWORD *b) { Product(r, a, Formal::U, b, Formal::U); }
-    static void MulSS(DWORD *r, DWORD *a, DWORD *b) { Product(r, a, Formal::S, b, Formal::S); }
-    static void MulSU(DWORD *r, DWORD *a, DWORD *b) { Product(r, a, Formal::S, b, Formal::U); }
-    static void MulUS(DWORD *r, DWORD *a, DWORD *b) { Product(r, a, Formal::U, b, Formal::S); }
+    static void MulUU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Product(r, a, Formal::U, b, Formal::U);
+    }
+    static void MulSS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Product(r, a, Formal::S, b, Formal::S);
+    }
+    static void MulSU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Product(r, a, Formal::S, b, Formal::U);
+    }
+    static void MulUS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Product(r, a, Formal::U, b, Formal::S);
+    }
 
 #define CS_SLA_RELATION_PAIR(Name, relation, Pair, A, B)                                           \
-    static void Name##Pair(DWORD *r, DWORD *a, DWORD *b)                                          \
+    static void Name##Pair(DWORD *r, DWORD *a, DWORD *b)                                           \
     {                                                                                              \
         PutBool(r, Relate(a, Formal::A, b, Formal::B, relation));                                  \
     }
@@ -576,12 +604,27 @@ public:
 #undef CS_SLA_RELATION
 #undef CS_SLA_RELATION_PAIR
 
-    static void ShlU(DWORD *r, DWORD *a, DWORD *b) { Shift(r, a, Formal::U, b, true); }
-    static void ShlS(DWORD *r, DWORD *a, DWORD *b) { Shift(r, a, Formal::S, b, true); }
-    static void ShrU(DWORD *r, DWORD *a, DWORD *b) { Shift(r, a, Formal::U, b, false); }
-    static void ShrS(DWORD *r, DWORD *a, DWORD *b) { Shift(r, a, Formal::S, b, false); }
+    static void ShlU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Shift(r, a, Formal::U, b, true);
+    }
+    static void ShlS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Shift(r, a, Formal::S, b, true);
+    }
+    static void ShrU(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Shift(r, a, Formal::U, b, false);
+    }
+    static void ShrS(DWORD *r, DWORD *a, DWORD *b)
+    {
+        Shift(r, a, Formal::S, b, false);
+    }
 
-    static void ConvIntegerI(DWORD *r, DWORD *a, DWORD *) { CSFrameSlot::SetInt(r, IntIn(a)); }
+    static void ConvIntegerI(DWORD *r, DWORD *a, DWORD *)
+    {
+        CSFrameSlot::SetInt(r, IntIn(a));
+    }
     static void ConvIntegerU(DWORD *r, DWORD *a, DWORD *)
     {
         CSFrameSlot::SetInt(r, UnsignedValue(VectorIn(a)));
@@ -590,10 +633,16 @@ public:
     {
         CSFrameSlot::SetInt(r, SignedValue(VectorIn(a)));
     }
-    static void ConvIntegerL(DWORD *r, DWORD *a, DWORD *) { CSFrameSlot::SetInt(r, LogicValue(IntIn(a))); }
+    static void ConvIntegerL(DWORD *r, DWORD *a, DWORD *)
+    {
+        CSFrameSlot::SetInt(r, LogicValue(IntIn(a)));
+    }
 
 #define CS_SLA_CONVERSION(Name, text)                                                              \
-    static void Name##I(DWORD *r, DWORD *a, DWORD *b) { FromInteger(r, IntIn(a), IntIn(b)); }      \
+    static void Name##I(DWORD *r, DWORD *a, DWORD *b)                                              \
+    {                                                                                              \
+        FromInteger(r, IntIn(a), IntIn(b));                                                        \
+    }                                                                                              \
     static void Name##U(DWORD *r, DWORD *a, DWORD *b)                                              \
     {                                                                                              \
         FromVector(r, a, Kind::Unsigned, IntIn(b), text);                                          \
@@ -602,14 +651,23 @@ public:
     {                                                                                              \
         FromVector(r, a, Kind::Signed, IntIn(b), text);                                            \
     }                                                                                              \
-    static void Name##L(DWORD *r, DWORD *a, DWORD *b) { FromLogic(r, IntIn(a), IntIn(b)); }
+    static void Name##L(DWORD *r, DWORD *a, DWORD *b)                                              \
+    {                                                                                              \
+        FromLogic(r, IntIn(a), IntIn(b));                                                          \
+    }
     CS_SLA_CONVERSION(ConvUnsigned, "CONV_UNSIGNED")
     CS_SLA_CONVERSION(ConvSigned, "CONV_SIGNED")
     CS_SLA_CONVERSION(ConvStdLogicVector, "CONV_STD_LOGIC_VECTOR")
 #undef CS_SLA_CONVERSION
 
-    static void Ext(DWORD *r, DWORD *a, DWORD *b) { FromVector(r, a, Kind::Unsigned, IntIn(b), "EXT"); }
-    static void Sxt(DWORD *r, DWORD *a, DWORD *b) { FromVector(r, a, Kind::Signed, IntIn(b), "SXT"); }
+    static void Ext(DWORD *r, DWORD *a, DWORD *b)
+    {
+        FromVector(r, a, Kind::Unsigned, IntIn(b), "EXT");
+    }
+    static void Sxt(DWORD *r, DWORD *a, DWORD *b)
+    {
+        FromVector(r, a, Kind::Signed, IntIn(b), "SXT");
+    }
 
 private:
     static void Same(DWORD *r, const DWORD *a, const char *name)
@@ -634,7 +692,8 @@ CSStdLogicArithAccelInit::CSStdLogicArithAccelInit()
         CSINTERR("Bad std-logic arith initialization");
 #define CSACCEL_ROUTINE(Package, Number, Ident) CS_SLA_ENTRY_##Package(Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CS_SLA_ENTRY_StdLogicArith(Number, Ident) CSStdLogicArithAccelTable[Number] = &Routines::Ident;
+#define CS_SLA_ENTRY_StdLogicArith(Number, Ident)                                                  \
+    CSStdLogicArithAccelTable[Number] = &Routines::Ident;
 #define CS_SLA_ENTRY_StdLogic1164(Number, Ident)
 #define CS_SLA_ENTRY_NumericStd(Number, Ident)
 #define CS_SLA_ENTRY_NumericBit(Number, Ident)

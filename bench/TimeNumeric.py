@@ -9,6 +9,11 @@
 2. A checksum testbench that calls every operator and function of numeric_std and
    numeric_bit --rounds times on drawn operands and reports one sum per operator: maxel both
    ways and GHDL must give the same sums.
+3. The same for std_logic_arith: a datapath (16x16 and 48x48 products, sums, comparisons,
+   SHL and SHR, CONV_INTEGER) both ways (-noaccel std_logic_arith) and beside GHDL with
+   --ieee=synopsys, and a checksum testbench of its operators on operands where its common
+   text and ours agree (no metavalues, integers that fit the vectors, CONV_INTEGER of at most
+   31 elements).
 
   TimeNumeric.py [--bin build/root/bin/linux64] [--cycles 20000] [--rounds 300] [--runs 3]
                  [--ghdl ghdl] [--keep]"""
@@ -91,6 +96,20 @@ begin
   end process accumulate;
 end architecture bench;
 """
+
+# The same datapath in std_logic_arith's terms: SHL for the rotation's place, CONV_UNSIGNED
+# for RESIZE, SHR, and additions of a std_ulogic and of an integer for the XORs.
+ARITH_DATAPATH = DATAPATH
+for numeric, arith in [
+        ("numeric_std", "std_logic_arith"), ("numeric_datapath", "arith_datapath"),
+        ('x"00000000ACE1"', '"000000000000000000000000000000001010110011100001"'),
+        ("to_integer", "conv_integer"), ("rotate_left(lfsr, 7)", "shl(lfsr, conv_unsigned(7, 3))"),
+        ("resize(p16, 64)", "conv_unsigned(p16, 64)"), ("shift_right(acc, 3)", 'shr(acc, "11")'),
+        ('f xor "00000101"', "f + '1'"),
+        ("(acc + sum) xor shift_left(resize(f, 64), 17) xor (acc sll 1)",
+         '(acc + sum) + shl(conv_unsigned(f, 64), "10001") + conv_integer(f(3 downto 0))')]:
+    assert numeric in ARITH_DATAPATH
+    ARITH_DATAPATH = ARITH_DATAPATH.replace(numeric, arith)
 
 # The checksum testbench: operands from a generator of integers (no numeric routine in it),
 # every operator folded into its own sum. Vectors of 12 and 9 elements, integers -300..300,
@@ -207,6 +226,63 @@ STD_ONLY = ["std_match(lu, ru)", "std_match(ls, rs)", "std_match(std_logic_vecto
             "to_01(lu, 'X')", "to_01(ls)"]
 
 
+# std_logic_arith's operators: vectors of 12 and 9 elements, integers that fit them, a
+# std_ulogic of '0' or '1', shift counts of 5 elements, sizes 1 to 20.
+ARITH_OPERATIONS = [
+    "abs ls", "- ls", "+ lu", "+ ls",
+] + [f"{a} {op} {b}" for op in ["+", "-"]
+     for a, b in [("lu", "wu"), ("ls", "ws"), ("lu", "ws"), ("ls", "wu"), ("lu", "n"), ("n", "wu"),
+                  ("ls", "i"), ("j", "ws"), ("lu", "b"), ("b", "wu"), ("ls", "b"), ("b", "ws")]] + [
+    "lu * wu", "ls * ws", "ls * wu", "lu * ws",
+] + [f"{a} {op} {b}" for op in [">", "<", "<=", ">=", "=", "/="]
+     for a, b in [("lu", "wu"), ("ls", "ws"), ("lu", "ws"), ("ls", "wu"), ("lu", "n"), ("n", "ru"),
+                  ("ls", "i"), ("i", "rs")]] + [
+    "shl(lu, cu)", "shr(lu, cu)", "shl(ls, cu)", "shr(ls, cu)",
+    "conv_integer(wu)", "conv_integer(ls)", "conv_integer(b)", "conv_integer(i)",
+    "conv_unsigned(i, c + 1)", "conv_unsigned(lu, c + 1)", "conv_unsigned(ls, c + 1)", "conv_unsigned(b, c + 1)",
+    "conv_signed(i, c + 1)", "conv_signed(lu, c + 1)", "conv_signed(ls, c + 1)", "conv_signed(b, c + 1)",
+    "conv_std_logic_vector(i, c + 1)", "conv_std_logic_vector(lu, c + 1)",
+    "conv_std_logic_vector(ls, c + 1)", "conv_std_logic_vector(b, c + 1)",
+    "ext(std_logic_vector(lu), c + 1)", "sxt(std_logic_vector(ls), c + 1)",
+]
+ARITH_DECLARATIONS = """    variable cu : unsigned(4 downto 0);
+    variable b : std_ulogic;
+"""
+ARITH_DRAWS = """      cu := unsigned(vector(5));
+      b := '0';
+      if draw(2) = 1 then
+        b := '1';
+      end if;
+      n := n mod 512;
+"""
+
+
+def arith_checksum_design():
+    """The std_logic_arith checksum testbench: its own UNSIGNED and SIGNED; results overloaded
+    on their type are qualified with the operands' type (SIGNED when one operand is)."""
+    head = CHECKSUM_HEAD.format(package="std_logic_arith", short="arith",
+                                element_vector="std_ulogic_vector",
+                                last=len(ARITH_OPERATIONS) - 1, element_pos="std_ulogic'pos")
+    head = head.replace("    variable c : natural;\n", "    variable c : natural;\n" + ARITH_DECLARATIONS)
+    head = head.replace("      ws := signed(vector(9));\n", "      ws := signed(vector(9));\n" + ARITH_DRAWS, 1)
+    head = head.replace("c := draw(21);\n", "c := draw(20);\n")
+    body = ""
+    for k, operation in enumerate(ARITH_OPERATIONS):
+        value = operation
+        if re.search(r" (>|<|<=|>=|=|/=) ", operation) is None and not operation.startswith("conv_integer"):
+            if operation.startswith(("ext", "sxt", "conv_std")):
+                kind = "std_logic_vector"
+            elif operation.startswith("conv_unsigned"):
+                kind = "unsigned"
+            elif operation.startswith("conv_signed") or re.search(r"\b(ls|rs|ws)\b", operation):
+                kind = "signed"
+            else:
+                kind = "unsigned"
+            value = f"std_ulogic_vector({kind}'({operation}))"
+        body += f"      sums({k}) := fold(sums({k}), {value});\n"
+    return head + body + CHECKSUM_TAIL, len(ARITH_OPERATIONS)
+
+
 def checksum_design(package):
     std = package == "numeric_std"
     operations = OPERATIONS + (STD_ONLY if std else [])
@@ -248,6 +324,64 @@ def best(command, cwd, runs):
             sys.exit(f"{' '.join(command)} failed:\n{output}")
         times.append(seconds)
     return min(times), output
+
+
+def compare_sums(name, count, results, rounds, t_accel, t_body):
+    same = len({tuple(v) for v in results.values()}) == 1 and len(results["maxel"]) == count
+    print(f"{name} checksums of {count} operators, {rounds} rounds: "
+          f"{'agree' if same else 'DIFFER'} ({', '.join(results)}); "
+          f"maxel {t_accel:.2f} s, -noaccel {t_body:.2f} s")
+    if not same:
+        for k in range(count):
+            row = {who: (sums_[k] if k < len(sums_) else None) for who, sums_ in results.items()}
+            if len(set(row.values())) != 1:
+                print(f"  operator {k}: {row}")
+    return same
+
+
+def arith(args, zorak, maxel, ghdl, work):
+    """Part 3: std_logic_arith's datapath and checksums; GHDL analyses them with
+    --ieee=synopsys in a work directory of their own. True when something failed."""
+    text, count = arith_checksum_design()
+    ghdl_options = ["--std=93", "--ieee=synopsys", "--workdir=synopsys"]
+    os.makedirs(os.path.join(work, "synopsys"), exist_ok=True)
+    for name, design in {"arith_datapath.vhd": ARITH_DATAPATH, "checksum_arith.vhd": text}.items():
+        with open(os.path.join(work, name), "w") as out:
+            out.write(design)
+        status, output, _ = run([zorak, "-s", name], work)
+        if status != 0:
+            sys.exit(f"zorak {name}:\n{output}")
+        if ghdl:
+            status, output, _ = run([ghdl, "-a"] + ghdl_options + [name], work)
+            if status != 0:
+                sys.exit(f"ghdl -a {name}:\n{output}")
+    bodies = ["-noaccel", "std_logic_arith"]
+    print(f"load: {os.getloadavg()}")
+    cycles = f"cycles={args.cycles}"
+    accel_time, accel_out = best([maxel, "-s", "-g", cycles, "arith_datapath"], work, args.runs)
+    body_time, body_out = best([maxel, "-s", "-g", cycles] + bodies + ["arith_datapath"], work,
+                               args.runs)
+    sums = {"maxel": reports(accel_out, "checksum"), "maxel -noaccel": reports(body_out, "checksum")}
+    print(f"std_logic_arith datapath, {args.cycles} cycles: maxel {accel_time:.2f} s, "
+          f"maxel -noaccel {body_time:.2f} s, speed-up {body_time / accel_time:.2f}x")
+    if ghdl:
+        run([ghdl, "-e"] + ghdl_options + ["arith_datapath"], work)
+        ghdl_time, ghdl_out = best([ghdl, "-r"] + ghdl_options + ["arith_datapath", f"-g{cycles}"],
+                                   work, args.runs)
+        sums["ghdl"] = reports(ghdl_out, "checksum")
+        print(f"  ghdl {ghdl_time:.2f} s; maxel / ghdl {accel_time / ghdl_time:.2f}")
+    agree = len({tuple(v) for v in sums.values()}) == 1
+    print(f"  checksums {'agree' if agree else 'DIFFER'}: {sums}")
+    rounds = f"rounds={args.rounds}"
+    t_accel, out_accel = best([maxel, "-s", "-g", rounds, "checksum_arith"], work, 1)
+    t_body, out_body = best([maxel, "-s", "-g", rounds] + bodies + ["checksum_arith"], work, 1)
+    results = {"maxel": reports(out_accel, "sum "), "maxel -noaccel": reports(out_body, "sum ")}
+    if ghdl:
+        run([ghdl, "-e"] + ghdl_options + ["checksum_arith"], work)
+        _, out_ghdl = best([ghdl, "-r"] + ghdl_options + ["checksum_arith", f"-g{rounds}"], work, 1)
+        results["ghdl"] = reports(out_ghdl, "sum ")
+    same = compare_sums("std_logic_arith", count, results, args.rounds, t_accel, t_body)
+    return not (agree and same)
 
 
 def main():
@@ -309,17 +443,9 @@ def main():
                 _, out_ghdl = best([ghdl, "-r", "--std=93", top, f"-g{rounds}",
                                     "--ieee-asserts=disable"], work, 1)
                 results["ghdl"] = reports(out_ghdl, "sum ")
-            same = len({tuple(v) for v in results.values()}) == 1 and \
-                len(results["maxel"]) == counts[package]
-            print(f"{package} checksums of {counts[package]} operators, {args.rounds} rounds: "
-                  f"{'agree' if same else 'DIFFER'} ({', '.join(results)}); "
-                  f"maxel {t_accel:.2f} s, -noaccel {t_body:.2f} s")
-            if not same:
+            if not compare_sums(package, counts[package], results, args.rounds, t_accel, t_body):
                 failed = True
-                for k in range(counts[package]):
-                    row = {who: (sums_[k] if k < len(sums_) else None) for who, sums_ in results.items()}
-                    if len(set(row.values())) != 1:
-                        print(f"  operator {k}: {row}")
+        failed = arith(args, zorak, maxel, ghdl, work) or failed
         sys.exit(1 if failed else 0)
     finally:
         if args.keep:

@@ -1,5 +1,5 @@
-// numeric_std and numeric_bit designs run by maxel with the built-in routines and with their
-// VHDL bodies (-noaccel numeric_std -noaccel numeric_bit): the seeded fixture reports the
+// numeric_std, numeric_bit and std_logic_arith designs run by maxel with the built-in
+// routines and with their VHDL bodies (-noaccel for the three): the seeded fixture reports the
 // same both ways, worked results and texts hold both ways, runs that must end end both ways
 // with the same status and message code, and -nowarn drops warnings but not errors.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -23,7 +24,8 @@ using maxeltest::MaxelPath;
 using maxeltest::RunIn;
 using maxeltest::ZorakPath;
 
-const std::vector<std::string> kBodies = {"-noaccel", "numeric_std", "-noaccel", "numeric_bit"};
+const std::vector<std::string> kBodies = {"-noaccel",    "numeric_std", "-noaccel",
+                                          "numeric_bit", "-noaccel",    "std_logic_arith"};
 
 class NumericAccelRun : public ::testing::Test {
 protected:
@@ -41,7 +43,9 @@ protected:
     // The run with the built-in routines and the run of the VHDL bodies.
     std::pair<maxeltest::Run, maxeltest::Run> RunBothWays(const std::string &top)
     {
-        return {Run({"-s"}, top), Run({"-s", kBodies[0], kBodies[1], kBodies[2], kBodies[3]}, top)};
+        std::vector<std::string> bodies = {"-s"};
+        bodies.insert(bodies.end(), kBodies.begin(), kBodies.end());
+        return {Run({"-s"}, top), Run(bodies, top)};
     }
 
 private:
@@ -80,11 +84,11 @@ korvantest::NumericFixtureOptions FixtureOptions()
     return options;
 }
 
-TEST(NumericFixture, EveryRoutineOfBothTablesHasACall)
+TEST(NumericFixture, EveryRoutineOfTheThreeTablesHasACall)
 {
     const auto routines = korvantest::NumericFixtureRoutines(FixtureOptions());
     for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package == CSAccelNumericStd || routine.package == CSAccelNumericBit) {
+        if (routine.package != CSAccelStdLogic1164) {
             EXPECT_EQ(routines.count({routine.package, routine.number}), 1u)
                 << "no call of " << routine.ident << " of class " << routine.package;
         }
@@ -105,6 +109,7 @@ TEST_F(NumericAccelRun, TheSeededFixtureReportsTheSameBothWays)
     EXPECT_EQ(reported, korvantest::ReportedLines(bodies.output)) << "seed " << options.seed;
     EXPECT_NE(reported.find(": std rounds 1\n"), std::string::npos) << reported;
     EXPECT_NE(reported.find(": bit rounds 1\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find(": sla rounds 1\n"), std::string::npos) << reported;
     EXPECT_NE(reported.find(": edges FFTFFFFTFF\n"), std::string::npos) << reported;
     EXPECT_GT(CountOf(reported, "ASSERT: WARNING"), 20u) << "the fixture reaches few warnings";
 }
@@ -209,6 +214,67 @@ const Golden kBitGolden[] = {
     {"img(bit_vector(shift_right(signed'(\"1001\"), 9)))", "3 downto 0 1111", {}},
 };
 
+const char *const kXWarning = "WARNING: There is an 'U'|'X'|'W'|'Z'|'-' in an arithmetic operand, "
+                              "the result will be 'X'(es).";
+const char *const kMsbWarning =
+    "WARNING: CONV_INTEGER(UNSIGNED) input array has 32 bits and MSB is not zero";
+
+// std_logic_arith: results of its own, not the IEEE packages'.
+const Golden kArithGolden[] = {
+    // UNSIGNED beside SIGNED takes one more element: 01111 + 00001.
+    {"img(std_ulogic_vector(signed'(unsigned'(\"1111\") + signed'(\"01\"))))",
+     "4 downto 0 10000",
+     {}},
+    {"img(std_ulogic_vector(unsigned'(unsigned'(\"0101\") + 'H')))", "3 downto 0 0110", {}},
+    // Once for the conversion of 'Z', once for the addition.
+    {"img(std_ulogic_vector(unsigned'(unsigned'(\"0101\") + 'Z')))",
+     "3 downto 0 XXXX",
+     {kXWarning, kXWarning}},
+    {"img(std_ulogic_vector(signed'(signed'(\"11\") * unsigned'(\"11\"))))",
+     "4 downto 0 11101",
+     {}},
+    // Past 63 elements: a left operand of zeros meets no metavalue of the right one.
+    {"img(std_ulogic_vector(unsigned'(u64z * unsigned'(\"X1\"))))",
+     "65 downto 0 000000000000000000000000000000000000000000000000000000000000000000",
+     {}},
+    {"img(std_ulogic_vector(unsigned'(unsigned'(\"X1\") * u64z)))",
+     "65 downto 0 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+     {kXWarning}},
+    {"img(std_ulogic_vector(signed'(- signed'(\"0X\"))))", "1 downto 0 XX", {kXWarning}},
+    // The integer takes part with its low bits: 1111.
+    {"img(unsigned'(\"0011\") < (-1))", "T", {}},
+    {"img(signed'(\"0011\") < (-1))", "F", {}},
+    {"img(unsigned'(\"0L1\") = unsigned'(\"001\"))", "T", {}},
+    {"img(unsigned'(\"0X1\") = unsigned'(\"0U1\"))", "T", {kXWarning}},
+    {"img(std_ulogic_vector(signed'(shr(signed'(\"1H00\"), unsigned'(\"10\")))))",
+     "3 downto 0 111H",
+     {}},
+    {"img(std_ulogic_vector(unsigned'(shl(unsigned'(\"1001\"), unsigned'(\"0X\")))))",
+     "3 downto 0 XXXX",
+     {kXWarning}},
+    // The operand itself, with its own range.
+    {"img(std_ulogic_vector(signed'(abs sp4)))", "1 to 4 0101", {}},
+    {"img(std_ulogic_vector(unsigned'(conv_unsigned(up4, 4))))", "1 to 4 0101", {}},
+    {"img(std_ulogic_vector(sxt(std_logic_vector'(\"1010\"), 6)))", "5 downto 0 111010", {}},
+    {"img(std_ulogic_vector(ext(std_logic_vector'(\"1010\"), 2)))", "1 downto 0 10", {}},
+    {"img(std_ulogic_vector(conv_std_logic_vector(unsigned'(\"1W\"), 3)))",
+     "2 downto 0 XXX",
+     {kXWarning}},
+    {"img(std_ulogic_vector(unsigned'(conv_unsigned(integer'low, 40))))",
+     "39 downto 0 1111111110000000000000000000000000000000",
+     {}},
+    {"img(std_ulogic_vector(signed'(conv_signed('H', 3))))", "2 downto 0 001", {}},
+    {"integer'image(conv_integer(unsigned'(\"10000000000000000000000000000001\")))",
+     "-2147483647",
+     {kMsbWarning}},
+    {"integer'image(conv_integer(unsigned'(\"1X1\")))",
+     "5",
+     {"WARNING: CONV_INTEGER: There is an 'U'|'X'|'W'|'Z'|'-' in an arithmetic operand, and it "
+      "has been converted to 0."}},
+    {"integer'image(conv_integer(signed'(\"X01\")))", "1", {kXWarning}},
+    {"integer'image(conv_integer(signed'(\"1110\")))", "-2", {}},
+};
+
 std::string GoldenReports(const Golden *rows, size_t count, const char *prefix)
 {
     std::string text;
@@ -241,6 +307,23 @@ begin
   end process;
 end architecture a;
 library ieee;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_arith.all;
+use work.show.all;
+entity golden_sla is
+end entity golden_sla;
+architecture a of golden_sla is
+  constant up4 : unsigned(1 to 4) := "0101";
+  constant sp4 : signed(1 to 4) := "0101";
+  constant u64z : unsigned(63 downto 0) := (others => '0');
+begin
+  process
+  begin
+)" + GoldenReports(kArithGolden, std::size(kArithGolden), "a") +
+           R"(    wait;
+  end process;
+end architecture a;
+library ieee;
 use ieee.numeric_bit.all;
 use work.show.all;
 entity golden_bit is
@@ -262,7 +345,7 @@ struct Reported {
 std::vector<Reported> ReportedRows(const std::string &output)
 {
     static const std::regex assertion(R"(^ASSERT: (\w+) at [^:]*: (.*)$)");
-    static const std::regex report(R"(^REPORT: NOTE at [^:]*: [sb][0-9]+ (.*)$)");
+    static const std::regex report(R"(^REPORT: NOTE at [^:]*: [sba][0-9]+ (.*)$)");
     std::vector<Reported> rows(1);
     std::istringstream lines(output);
     std::smatch match;
@@ -280,6 +363,7 @@ std::vector<Reported> ReportedRows(const std::string &output)
     return rows;
 }
 
+// -nowarn leaves out a package's warnings, but for std_logic_arith's MSB warning.
 void ExpectGolden(const maxeltest::Run &run, const Golden *rows, size_t count, bool quiet)
 {
     EXPECT_EQ(run.status, 0) << run.output;
@@ -288,7 +372,7 @@ void ExpectGolden(const maxeltest::Run &run, const Golden *rows, size_t count, b
     for (size_t i = 0; i < count; ++i) {
         std::vector<std::string> expected;
         for (const std::string &assertion : rows[i].assertions) {
-            if (!quiet || assertion.rfind("WARNING: ", 0) != 0)
+            if (!quiet || assertion.rfind("WARNING: ", 0) != 0 || assertion == kMsbWarning)
                 expected.push_back(assertion);
         }
         EXPECT_EQ(seen[i].image, rows[i].image) << rows[i].expression;
@@ -299,9 +383,10 @@ void ExpectGolden(const maxeltest::Run &run, const Golden *rows, size_t count, b
 TEST_F(NumericAccelRun, WorkedResultsAndTextsHoldBothWays)
 {
     ASSERT_TRUE(Analyse(GoldenDesign()));
-    for (const std::string top : {"golden_std", "golden_bit"}) {
-        const Golden *rows = top == "golden_std" ? kStdGolden : kBitGolden;
-        const size_t count = top == "golden_std" ? std::size(kStdGolden) : std::size(kBitGolden);
+    for (const auto &[top, rows, count] :
+         {std::tuple{"golden_std", kStdGolden, std::size(kStdGolden)},
+          std::tuple{"golden_bit", kBitGolden, std::size(kBitGolden)},
+          std::tuple{"golden_sla", kArithGolden, std::size(kArithGolden)}}) {
         const auto [accelerated, bodies] = RunBothWays(top);
         ExpectGolden(accelerated, rows, count, false);
         ExpectGolden(bodies, rows, count, false);
@@ -316,6 +401,8 @@ TEST_F(NumericAccelRun, NoWarnDropsWarningsButNotErrors)
                  std::size(kStdGolden), true);
     ExpectGolden(Run({"-s", "-nowarn", "numeric_bit"}, "golden_bit"), kBitGolden,
                  std::size(kBitGolden), true);
+    ExpectGolden(Run({"-s", "-nowarn", "std_logic_arith"}, "golden_sla"), kArithGolden,
+                 std::size(kArithGolden), true);
     // Each package's switch is its own.
     ExpectGolden(Run({"-s", "-nowarn", "numeric_bit"}, "golden_std"), kStdGolden,
                  std::size(kStdGolden), false);
@@ -377,6 +464,80 @@ TEST_F(NumericAccelRun, EndingCasesEndBothWaysWithTheSameCode)
                                                                      << run->output;
             EXPECT_EQ(run->output.find("went on"), std::string::npos) << e.top << "\n"
                                                                       << run->output;
+        }
+    }
+}
+
+// std_logic_arith's runs that must end: the built-in routines raise the message code (with
+// the statement and the call stack), the VHDL bodies fail an assertion; both print the text.
+struct ArithEnding {
+    const char *top;
+    const char *statement;
+    const char *code; // of the built-in routines
+    const char *text; // in both ways' message
+    bool strict;      // run with -strict: built-in routines only (a body cannot see it)
+};
+
+const ArithEnding kArithEndings[] = {
+    {"null_add", "u := un0 + u;", "CSSIM0037", "operator \"+\"", false},
+    {"null_sub", "u := u - un0;", "CSSIM0037", "operator \"-\"", false},
+    {"null_mul", "u := un0 * un0;", "CSSIM0037", "operator \"*\"", false},
+    {"null_abs", "s := abs sn0;", "CSSIM0037", "operator \"ABS\"", false},
+    {"null_lt", "b := un0 < u;", "CSSIM0037", "operator \"<\"", false},
+    {"null_eq", "b := sn0 = 2;", "CSSIM0037", "operator \"=\"", false},
+    {"null_shl", "u := shl(u, un0);", "CSSIM0037", "operator \"SHL\"", false},
+    {"null_shr", "s := shr(sn0, u);", "CSSIM0037", "operator \"SHR\"", false},
+    {"null_conv_integer", "i := conv_integer(sn0);", "CSSIM0037", "operator \"CONV_INTEGER\"",
+     false},
+    {"null_conv_unsigned", "u := conv_unsigned(un0, 8);", "CSSIM0037", "operator \"CONV_UNSIGNED\"",
+     false},
+    {"null_ext", "l := ext(ln0, 8);", "CSSIM0037", "operator \"EXT\"", false},
+    {"null_sxt", "l := sxt(ln0, 8);", "CSSIM0037", "operator \"SXT\"", false},
+    {"zero_size", "u := conv_unsigned('1', n);", "CSSIM0038",
+     "Zero sized conversion result requested", false},
+    {"conv_integer_36", "i := conv_integer(unsigned'(x\"123456789\"));", "ASSERT: FAILURE",
+     "ARG is too large in CONV_INTEGER", false},
+    {"conv_integer_strict", "i := conv_integer(unsigned'(x\"00000001\"));", "ASSERT: FAILURE",
+     "ARG is too large in CONV_INTEGER", true},
+};
+
+std::string ArithEndingDesign()
+{
+    std::string text;
+    for (const ArithEnding &e : kArithEndings) {
+        text +=
+            std::string("library ieee;\nuse ieee.std_logic_1164.all;\n"
+                        "use ieee.std_logic_arith.all;\nentity ") +
+            e.top + " is\nend entity;\narchitecture a of " + e.top +
+            " is\nbegin\n  process\n    variable u : unsigned(7 downto 0) := x\"00\";\n"
+            "    variable s : signed(7 downto 0);\n    variable l : std_logic_vector(7 downto 0);\n"
+            "    variable un0 : unsigned(1 to 0);\n    variable sn0 : signed(1 to 0);\n"
+            "    variable ln0 : std_logic_vector(1 to 0);\n    variable i, n : integer := 0;\n"
+            "    variable b : boolean;\n  begin\n    " +
+            e.statement +
+            "\n    report \"went on\";\n    wait;\n  end process;\nend architecture;\n";
+    }
+    return text;
+}
+
+TEST_F(NumericAccelRun, ArithEndingCasesEndBothWays)
+{
+    ASSERT_TRUE(Analyse(ArithEndingDesign()));
+    for (const ArithEnding &e : kArithEndings) {
+        std::vector<std::pair<maxeltest::Run, const char *>> runs;
+        if (e.strict) {
+            runs.emplace_back(Run({"-s", "-strict"}, e.top), e.code);
+        } else {
+            std::vector<std::string> bodies = {"-s"};
+            bodies.insert(bodies.end(), kBodies.begin(), kBodies.end());
+            runs.emplace_back(Run({"-s"}, e.top), e.code);
+            runs.emplace_back(Run(bodies, e.top), "ASSERT: FAILURE");
+        }
+        for (const auto &[run, code] : runs) {
+            EXPECT_EQ(run.status, 1) << e.top << "\n" << run.output;
+            EXPECT_EQ(CountOf(run.output, code), 1u) << e.top << "\n" << run.output;
+            EXPECT_NE(run.output.find(e.text), std::string::npos) << e.top << "\n" << run.output;
+            EXPECT_EQ(run.output.find("went on"), std::string::npos) << e.top << "\n" << run.output;
         }
     }
 }

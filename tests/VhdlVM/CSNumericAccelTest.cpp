@@ -19,6 +19,7 @@
 #include "VhdlVM/CSNumBit.h"
 #include "VhdlVM/CSNumStd.h"
 #include "VhdlVM/CSNumericBits.h"
+#include "VhdlVM/CSStdLogicArith.h"
 
 namespace {
 
@@ -103,9 +104,12 @@ TEST(CSNumericBits, ArithmeticMatchesWideIntegers)
 std::set<std::pair<int, int>> CalledRoutines(const std::string &listing)
 {
     std::set<std::pair<int, int>> called;
-    static const std::regex call(R"((NumericStdCall|NumericBitCall)(\.L)? #([0-9]+))");
+    static const std::regex call(
+        R"((NumericStdCall|NumericBitCall|StdLogicArithCall)(\.L)? #([0-9]+))");
     for (std::sregex_iterator it(listing.begin(), listing.end(), call), end; it != end; ++it) {
-        const int package = (*it)[1] == "NumericStdCall" ? CSAccelNumericStd : CSAccelNumericBit;
+        const int package = (*it)[1] == "NumericStdCall"   ? CSAccelNumericStd
+                            : (*it)[1] == "NumericBitCall" ? CSAccelNumericBit
+                                                           : CSAccelStdLogicArith;
         called.insert({package, std::stoi((*it)[3])});
     }
     return called;
@@ -119,19 +123,20 @@ korvantest::NumericFixtureOptions SmallFixture()
     return options;
 }
 
-// Every entry of both tables is called by the fixture's compiled code: its declarations
+// Every entry of the three tables is called by the fixture's compiled code: its declarations
 // bind to the routines they are meant to.
 TEST(CSNumericAccel, TheFixturesCallsReachEveryTableEntry)
 {
     const std::string design = korvantest::NumericFixtureDesign(SmallFixture());
-    const AnalysedRun run = ElaborateAnalysed(design, {"show", "nstd_cases", "nbit_cases"}, [] {
-        return SubprogramListing("run_std") + SubprogramListing("run_bit") +
-               SubprogramListing("edge_pair");
-    });
+    const AnalysedRun run =
+        ElaborateAnalysed(design, {"show", "nstd_cases", "nbit_cases", "sla_cases"}, [] {
+            return SubprogramListing("run_std") + SubprogramListing("run_bit") +
+                   SubprogramListing("run_sla") + SubprogramListing("edge_pair");
+        });
     ASSERT_EQ(run.analysis, "");
     const std::set<std::pair<int, int>> called = CalledRoutines(run.text);
     for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package == CSAccelNumericStd || routine.package == CSAccelNumericBit) {
+        if (routine.package != CSAccelStdLogic1164) {
             EXPECT_EQ(called.count({routine.package, routine.number}), 1u)
                 << routine.ident << " of class " << routine.package << " is not called";
         }
@@ -146,19 +151,20 @@ TEST(CSNumericAccel, TheFixtureLeavesNoVectorLive)
     const auto run = [](int rounds) {
         const std::string design =
             korvantest::NumericFixtureDesign(SmallFixture()) +
-            "use work.nstd_cases.all;\nuse work.nbit_cases.all;\npackage res is\n"
-            "  constant rounds : natural := run_std(" +
-            std::to_string(rounds) + ") + run_bit(" + std::to_string(rounds) +
-            ");\nend package res;\n";
-        return ElaborateAnalysed(design, {"show", "nstd_cases", "nbit_cases", "res"}, [] {
-            return GlobalObjects() + "live " + std::to_string(rttest::LiveHeapObjects()) + "\n";
-        });
+            "use work.nstd_cases.all;\nuse work.nbit_cases.all;\nuse work.sla_cases.all;\n"
+            "package res is\n  constant rounds : natural := run_std(" +
+            std::to_string(rounds) + ") + run_bit(" + std::to_string(rounds) + ") + run_sla(" +
+            std::to_string(rounds) + ");\nend package res;\n";
+        return ElaborateAnalysed(
+            design, {"show", "nstd_cases", "nbit_cases", "sla_cases", "res"}, [] {
+                return GlobalObjects() + "live " + std::to_string(rttest::LiveHeapObjects()) + "\n";
+            });
     };
     const AnalysedRun once = run(1);
     const AnalysedRun thrice = run(3);
     ASSERT_EQ(once.analysis, "");
-    EXPECT_EQ(DumpedValue(once.text, "rounds"), "2") << once.text;
-    EXPECT_EQ(DumpedValue(thrice.text, "rounds"), "6") << thrice.text;
+    EXPECT_EQ(DumpedValue(once.text, "rounds"), "3") << once.text;
+    EXPECT_EQ(DumpedValue(thrice.text, "rounds"), "9") << thrice.text;
     EXPECT_EQ(LinesStartingWith(thrice.text, "live "), LinesStartingWith(once.text, "live "));
 }
 
@@ -171,10 +177,12 @@ TEST(CSNumericAccel, ASecondTableFillingIsAnInternalError)
     CSError::InstallStream(&out);
     EXPECT_THROW(CSNumericStdAccelInit(), korvantest::ExitCalled);
     EXPECT_THROW(CSNumericBitAccelInit(), korvantest::ExitCalled);
+    EXPECT_THROW(CSStdLogicArithAccelInit(), korvantest::ExitCalled);
     CSError::UnInstallStream();
     CSError::ClearErrors();
     EXPECT_NE(out.str().find("Bad Numeric_Std initialization"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Bad Numeric_Bit initialization"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Bad std-logic arith initialization"), std::string::npos) << out.str();
 }
 
 } // namespace

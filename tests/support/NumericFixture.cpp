@@ -1,7 +1,7 @@
-// The seeded differential design of the numeric packages: a pool of vector operands per
-// package, then for every declaration that carries an acceleration id a number of calls on
-// operands drawn from the pool and integers drawn from the edges of the formal's subtype
-// and of the operand's width.
+// The seeded differential design of the numeric packages and std_logic_arith: a pool of
+// vector operands per package, then for every declaration that carries an acceleration id a
+// number of calls on operands drawn from the pool and integers drawn from the edges of the
+// formal's subtype and of the operand's width.
 #include "NumericFixture.h"
 
 #include <algorithm>
@@ -151,6 +151,7 @@ enum class Formal {
     NaturalCount, // a shift count
     IntegerCount,
     NaturalSize, // RESIZE, TO_UNSIGNED and TO_SIGNED
+    Size,        // the SIZE of std_logic_arith's conversions, any INTEGER
 };
 
 bool StartsWith(const std::string &text, const char *prefix)
@@ -192,6 +193,8 @@ std::vector<Formal> FormalsOf(const CSAccelSubprogram &row, const std::string &i
             formals.push_back(Formal::IntegerCount);
         else if (StartsWith(ident, "Resize") || (StartsWith(ident, "To") && i == 1))
             formals.push_back(Formal::NaturalSize);
+        else if ((StartsWith(ident, "Conv") || ident == "Ext" || ident == "Sxt") && i == 1)
+            formals.push_back(Formal::Size);
         else if (ident == "ToUnsigned")
             formals.push_back(Formal::Natural);
         else if (ident == "ToSigned")
@@ -239,6 +242,9 @@ std::vector<int64_t> IntegerEdges(Formal formal, int n, Random &random)
     case Formal::NaturalSize:
         values = {0, 1, n - 1, n, n + 1, 2 * n, 31, 32, 33, 64, 70};
         break;
+    case Formal::Size:
+        values = {INT32_MIN, -1, 0, 1, n - 1, n, n + 1, 2 * n, 31, 32, 33, 40, 70};
+        break;
     default:
         values = {0,         1,
                   2,         p / 2 - 1,
@@ -253,7 +259,8 @@ std::vector<int64_t> IntegerEdges(Formal formal, int n, Random &random)
     }
     std::vector<int64_t> valid;
     for (const int64_t v : values) {
-        if (v >= 0 || formal == Formal::Integer || formal == Formal::IntegerCount)
+        if (v >= 0 || formal == Formal::Integer || formal == Formal::IntegerCount ||
+            formal == Formal::Size)
             valid.push_back(Clamp(v));
     }
     return valid;
@@ -262,7 +269,10 @@ std::vector<int64_t> IntegerEdges(Formal formal, int n, Random &random)
 // One package's pool and the text of its cases.
 struct PackageCases {
     CSAccelPackage package;
-    bool logic; // numeric_std: std_logic elements
+    bool logic; // numeric_std and std_logic_arith: std_logic elements
+    // std_logic_arith: a null operand ends the run (an ending case of its own), and results
+    // of one operator are overloaded on their type (qualified in the calls).
+    bool arith;
     std::vector<VectorOperand> pool;
     std::string statements;
     std::set<std::pair<int, int>> routines;
@@ -318,7 +328,8 @@ std::string ImageOf(const std::string &result, const std::string &call, bool log
         return "img(" + call + ")";
     if (result == "integer")
         return "integer'image(" + call + ")";
-    return std::string("img(") + (logic ? "std_ulogic_vector(" : "bit_vector(") + call + "))";
+    return std::string("img(") + (logic ? "std_ulogic_vector(" : "bit_vector(") + result + "'(" +
+           call + ")))";
 }
 
 class CaseWriter {
@@ -359,6 +370,8 @@ private:
                     k = SameLength(first);
                 else if (ident.find("ToInteger") == 0)
                     k = IntegerSized(ident == "ToIntegerS", c);
+                else if (ident.find("ConvInteger") == 0)
+                    k = ShortEnough();
                 else
                     k = Drawn(static_cast<int>(i), c);
                 if (first < 0)
@@ -370,7 +383,9 @@ private:
             } else {
                 // An integer formal: its edges at the width of the vector operand, or of a
                 // drawn width when the call has none (TO_UNSIGNED, TO_SIGNED).
-                const std::vector<int64_t> edges = IntegerEdges(formal, width, m_random);
+                std::vector<int64_t> edges = IntegerEdges(formal, width, m_random);
+                if (formal == Formal::Size && formals[0] == Formal::Logic) // else CSSIM0038
+                    std::erase_if(edges, [](int64_t size) { return size < 1; });
                 actuals.push_back(IntegerText(
                     edges[static_cast<size_t>(Pick(m_random, static_cast<int>(edges.size())))]));
             }
@@ -387,11 +402,11 @@ private:
     }
     const VectorOperand &Pool(int k) const { return m_cases.pool[static_cast<size_t>(k)]; }
     int PoolSize() const { return static_cast<int>(m_cases.pool.size()); }
-    // Call 0 takes a null first operand, call 1 a null second one, call 2 metavalues
-    // (numeric_std); the others are drawn.
+    // Call 0 takes a null first operand, call 1 a null second one (not in std_logic_arith),
+    // call 2 metavalues (std_logic elements); the others are drawn.
     int Drawn(int position, int c)
     {
-        if (c == position)
+        if (c == position && !m_cases.arith)
             return Pick(m_random, 2);
         if (c == 2 && m_cases.logic) {
             for (int tries = 0; tries < 100; ++tries) {
@@ -412,6 +427,17 @@ private:
                 partners.push_back(j);
         }
         return partners[static_cast<size_t>(Pick(m_random, static_cast<int>(partners.size())))];
+    }
+    // std_logic_arith's CONV_INTEGER of more than 32 elements is a FAILURE (an ending case
+    // of its own): an operand of 1 to 32 elements.
+    int ShortEnough()
+    {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int k = 2 + Pick(m_random, PoolSize() - 2);
+            if (Pool(k).Length() <= 32)
+                return k;
+        }
+        return 2;
     }
     // TO_INTEGER of a value its result subtype cannot hold ends the run (an ending case of
     // its own): the operand is null, has a metavalue, or its value fits.
@@ -481,7 +507,8 @@ std::string Constants(const PackageCases &cases)
 
 PackageCases Generate(CSAccelPackage package, const NumericFixtureOptions &options, Random &random)
 {
-    PackageCases cases{package, package == CSAccelNumericStd, {}, {}, {}};
+    const bool arith = package == CSAccelStdLogicArith;
+    PackageCases cases{package, package != CSAccelNumericBit, arith, {}, {}, {}};
     cases.pool = Pool(options, cases.logic, random);
     CaseWriter writer(cases, options, random);
     for (const CSAccelSubprogram &row : CSAccelSubprograms) {
@@ -506,11 +533,14 @@ const char *const kEdgePair = R"(  function edge_pair(signal s : bit) return str
 
 std::string CasesPackage(const PackageCases &cases, const std::string &name, const std::string &run)
 {
+    const char *const package = cases.arith                          ? "std_logic_arith"
+                                : cases.package == CSAccelNumericStd ? "numeric_std"
+                                                                     : "numeric_bit";
     const std::string uses =
-        cases.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n"
-                    : "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_bit.all;\n";
-    const std::string edgeDeclaration = cases.logic ? "" : kEdgePairDeclaration;
-    const std::string edges = cases.logic ? "" : kEdgePair;
+        std::string("library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.") + package + ".all;\n";
+    const bool bit = cases.package == CSAccelNumericBit;
+    const std::string edgeDeclaration = bit ? kEdgePairDeclaration : "";
+    const std::string edges = bit ? kEdgePair : "";
     return uses + "use work.show.all;\npackage " + name + " is\n  function " + run +
            "(rounds : natural) return natural;\n" + edgeDeclaration + "end package " + name +
            ";\n" + uses + "use work.show.all;\npackage body " + name + " is\n" + Constants(cases) +
@@ -525,6 +555,7 @@ std::string CasesPackage(const PackageCases &cases, const std::string &name, con
 const char *const kTop = R"(use work.show.all;
 use work.nstd_cases.all;
 use work.nbit_cases.all;
+use work.sla_cases.all;
 entity numeric_fixture is
 end entity numeric_fixture;
 architecture a of numeric_fixture is
@@ -534,6 +565,7 @@ begin
   begin
     report "std rounds " & integer'image(run_std(1));
     report "bit rounds " & integer'image(run_bit(1));
+    report "sla rounds " & integer'image(run_sla(1));
     wait;
   end process values;
   edges : process
@@ -563,7 +595,7 @@ end architecture a;
 )";
 
 struct Fixture {
-    PackageCases std, bit;
+    PackageCases std, bit, arith;
 };
 
 Fixture MakeFixture(const NumericFixtureOptions &options)
@@ -571,7 +603,8 @@ Fixture MakeFixture(const NumericFixtureOptions &options)
     Random random(options.seed);
     PackageCases std = Generate(CSAccelNumericStd, options, random);
     PackageCases bit = Generate(CSAccelNumericBit, options, random);
-    return {std::move(std), std::move(bit)};
+    PackageCases arith = Generate(CSAccelStdLogicArith, options, random);
+    return {std::move(std), std::move(bit), std::move(arith)};
 }
 
 } // namespace
@@ -580,7 +613,8 @@ std::string NumericFixtureDesign(const NumericFixtureOptions &options)
 {
     const Fixture fixture = MakeFixture(options);
     return StdLogicShowPackage() + CasesPackage(fixture.std, "nstd_cases", "run_std") +
-           CasesPackage(fixture.bit, "nbit_cases", "run_bit") + kTop;
+           CasesPackage(fixture.bit, "nbit_cases", "run_bit") +
+           CasesPackage(fixture.arith, "sla_cases", "run_sla") + kTop;
 }
 
 std::set<std::pair<int, int>> NumericFixtureRoutines(const NumericFixtureOptions &options)
@@ -588,6 +622,7 @@ std::set<std::pair<int, int>> NumericFixtureRoutines(const NumericFixtureOptions
     const Fixture fixture = MakeFixture(options);
     std::set<std::pair<int, int>> routines = fixture.std.routines;
     routines.insert(fixture.bit.routines.begin(), fixture.bit.routines.end());
+    routines.insert(fixture.arith.routines.begin(), fixture.arith.routines.end());
     return routines;
 }
 

@@ -1,5 +1,6 @@
-// A seeded generator of designs that call every subprogram of numeric_std and numeric_bit
-// that carries an acceleration id, on edge operands: null vectors, widths up to 70 (all 0,
+// A seeded generator of designs that call every subprogram of numeric_std, numeric_bit and
+// std_logic_arith that carries an acceleration id, on edge operands: null vectors (not for
+// std_logic_arith, where they end the run), widths up to 70 (all 0,
 // all 1, 10..0, 01..1, random bits), metavalues at the left, middle and right, 'H' and 'L'
 // mixes, both directions and odd bounds, each integer formal's extremes, -1, 0, 1 and
 // powers of two near the widths, counts 0, 1, n and n+1. Each call's result is reported
@@ -25,10 +26,10 @@ struct NumericFixtureOptions {
     int callsPerSubprogram = 8;
 };
 
-// The design file: package "nshow" (images), packages "nstd_cases" and "nbit_cases" whose
-// functions run_std(rounds) and run_bit(rounds) make every call rounds times and report
-// the results in the first round, and entity "numeric_fixture" whose process reports both
-// and the edge functions of numeric_bit on a signal.
+// The design file: package "show" (images), packages "nstd_cases", "nbit_cases" and
+// "sla_cases" whose functions run_std(rounds), run_bit(rounds) and run_sla(rounds) make every
+// call rounds times and report the results in the first round, and entity "numeric_fixture"
+// whose process reports the three and the edge functions of numeric_bit on a signal.
 std::string NumericFixtureDesign(const NumericFixtureOptions &options);
 
 // The (package class, routine number) pairs of the acceleration ids that the design's
