@@ -215,6 +215,10 @@ void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int 
     for (int i = 0; i < count; ++i) {
         temporaries.push_back(Generate(info, ExpressionsActualOf(call, i)));
         arguments.push_back(temporaries.back().id);
+        // As for a call of the VHDL body, a scalar actual is checked against its formal's
+        // subtype: TO_UNSIGNED (-1, 8) ends the run either way.
+        ExpressionsCheckActual(info, call->GetParam(i)->GetName(), temporaries.back().expr,
+                               temporaries.back().id);
     }
     if (count == 1)
         arguments.push_back(arguments.front());

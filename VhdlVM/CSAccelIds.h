@@ -124,7 +124,9 @@ constexpr int CSAccelNumberOf(std::int32_t id)
 
 // The classes whose built-in routines exist. Calls of the others run their VHDL bodies
 // whatever CSGlobalAccelOk says, so that no empty routine-table entry is ever called.
-constexpr std::uint32_t kCSAccelClassesBuilt = (1u << CSAccelStdLogic1164) | (1u << CSAccelVital);
+constexpr std::uint32_t kCSAccelClassesBuilt =
+    (1u << CSAccelStdLogic1164) | (1u << CSAccelStdLogicArith) | (1u << CSAccelNumericStd) |
+    (1u << CSAccelNumericBit) | (1u << CSAccelVital);
 
 // Whether calls of the class run built in: a class whose routines exist, enabled by its
 // bit (1 << class) of CSGlobalAccelOk. Class -1 (no id) and unknown classes never are.
