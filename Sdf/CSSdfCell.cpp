@@ -6,6 +6,7 @@
 #include "Sdf/CSSdfData.h"
 #include "Sdf/CSSdfInstPath.h"
 #include "Sdf/CSSdfTimingSpec.h"
+#include "VhdlVM/CSElabInfo.h"
 
 CSSdfCell::~CSSdfCell()
 {
@@ -67,4 +68,15 @@ const CSSdfInstPath *CSSdfCell::GetNextInstance(int &position) const
         return nullptr;
     ++position;
     return m_instances[position];
+}
+
+const CSElabInfo *CSSdfCell::FindPrevElabInfo(const CSElabInfo *instance) const
+{
+    for (int i = m_annotated.GetSize() - 1; i >= 0; --i) {
+        const CSElabInfo *earlier = m_annotated[i];
+        if (earlier->GetCurrentUnit() == instance->GetCurrentUnit() &&
+            earlier->GetArch() == instance->GetArch())
+            return earlier;
+    }
+    return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "Platform/CArray.h"
 #include "Sdf/CSSdfHashedObject.h"
 
+class CSElabInfo;
 class CSSdfData;
 class CSSdfInstPath;
 class CSSdfTimingSpecs;
@@ -40,9 +41,18 @@ public:
     // after the last, position unchanged.
     const CSSdfInstPath *GetNextInstance(int &position) const;
 
+    // The instances annotated with the cell (Sdf/CSElabInfoSdf.cpp). An instance of the
+    // same specialisation as one of them (the same unit numbers and architecture) may take
+    // its values instead.
+    void AddElabInfo(CSElabInfo *instance) { m_annotated.Add(instance); }
+    // The last instance added that shares the instance's specialisation, or null.
+    const CSElabInfo *FindPrevElabInfo(const CSElabInfo *instance) const;
+    void ClearElabInfos() { m_annotated.RemoveAll(); }
+
 private:
     const char *m_cellType;                             // interned
     CSSdfInstPath *m_instPath = nullptr;                // owned until it joins m_instances
     const CSSdfTimingSpecs *m_timingSpecs = nullptr;    // interned; null without entries
     CArray<CSSdfInstPath *, CSSdfInstPath *> m_instances; // owned
+    CArray<CSElabInfo *, CSElabInfo *> m_annotated;       // of the annotation running
 };

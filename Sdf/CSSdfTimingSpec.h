@@ -5,6 +5,8 @@
 
 #include "Sdf/CSSdfValue.h"
 
+class CSArchitecture;
+class CSElabInfo;
 class CSSdfData;
 class CSSdfExpr;
 class CSSdfPortPath;
@@ -17,6 +19,10 @@ public:
     ~CSSdfTimingSpec() override = default;
 
     void GetHashValues(unsigned int &start, unsigned int &step) const override;
+    // Writes the entry's values into the VITAL generics of the instance (an elaborated
+    // architecture) for the value set (Sdf/CSSdfTimingSpecVhdl.cpp); 1 on success, 0
+    // after a message.
+    virtual int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const = 0;
     // The same class and equal fields (interned parts by pointer).
     virtual int IsEqual(const CSSdfTimingSpec *other) const = 0;
     virtual void AddHashValue(unsigned int &start, unsigned int &step) const = 0;
@@ -33,6 +39,8 @@ public:
     CSSdfDelayPort(CSSdfData *data, CSSdfPortPath *port, const CSSdfRvalueList *delays,
                    int increment);
 
+    // tipd_<port>.
+    int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const override;
     int IsEqual(const CSSdfTimingSpec *other) const override;
     void AddHashValue(unsigned int &start, unsigned int &step) const override;
 
@@ -54,6 +62,9 @@ public:
     CSSdfIoPath(CSSdfData *data, CSSdfPortPath *input, CSSdfPortPath *output,
                 const CSSdfRvalueList *delays, int increment);
 
+    // tpd_<input>_<output>[_<condition>][_<input edge>], with the RETAIN values; CONDELSE
+    // is refused (CSSDF0023).
+    int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const override;
     int IsEqual(const CSSdfTimingSpec *other) const override;
     void AddHashValue(unsigned int &start, unsigned int &step) const override;
     virtual const CSSdfExpr *GetCondition() const { return nullptr; }
@@ -90,6 +101,9 @@ public:
     CSSdfInterconnect(CSSdfData *data, CSSdfPortPath *source, CSSdfPortPath *load,
                       const CSSdfRvalueList *delays, int increment);
 
+    // tipd_<load port> on the instance of the load's INSTANCE path below this one (fails
+    // without a message when there is none), else on this one.
+    int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const override;
     int IsEqual(const CSSdfTimingSpec *other) const override;
     void AddHashValue(unsigned int &start, unsigned int &step) const override;
     const CSSdfPortPath *GetRefPath() const { return m_source; }
@@ -106,6 +120,9 @@ public:
         : CSSdfDelayPort(data, port, delays, increment)
     {
     }
+
+    // Not supported: reported (CSSDF0026) and failed.
+    int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const override;
 };
 
 // SETUP, HOLD, RECOVERY, REMOVAL, SKEW (two ports), WIDTH and PERIOD (one port).
@@ -114,6 +131,14 @@ public:
     CSSdfTimingCheck(CSSdfData *data, CSSdfCheckType type, CSSdfPortPath *port1,
                      CSSdfPortPath *port2, CSSdfValue value);
 
+    // The check's one value through AnnotateVhdlSimple.
+    int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const override;
+    // One check generic: <prefix of kind><port1>[_<port2>], then for each port its condition
+    // and its edge ("_noedge" for none); the value always replaces (an undefined one
+    // changes nothing).
+    static int AnnotateVhdlSimple(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type,
+                                  CSSdfCheckType kind, const CSSdfPortPath *port1,
+                                  const CSSdfPortPath *port2, CSSdfValue value);
     int IsEqual(const CSSdfTimingSpec *other) const override;
     void AddHashValue(unsigned int &start, unsigned int &step) const override;
     virtual CSSdfValue GetValue2() const { return m_value1; }
@@ -136,6 +161,10 @@ public:
     CSSdfTimingCheck2(CSSdfData *data, CSSdfCheckType type, CSSdfPortPath *port1,
                       CSSdfPortPath *port2, CSSdfValue value1, CSSdfValue value2);
 
+    // Two checks, the second only when the first succeeded: SETUPHOLD as SETUP and HOLD,
+    // RECREM as RECOVERY and REMOVAL, NOCHANGE as its setup and hold halves, BIDIRECTSKEW as
+    // SKEW and SKEW with the ports exchanged.
+    int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const override;
     int IsEqual(const CSSdfTimingSpec *other) const override;
     void AddHashValue(unsigned int &start, unsigned int &step) const override;
     CSSdfValue GetValue2() const override { return m_value2; }
