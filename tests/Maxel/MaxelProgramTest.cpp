@@ -355,10 +355,11 @@ TEST_F(MaxelTopUnit, SdfFilesAreReadAndTheirErrorsStopTheRun)
          "Reading SDF file good.sdf...\nReading SDF file good.sdf...\n"
          "Library 'work'\t\t==> work.kvl\nReading  work.kvl/top/prim.var\n"
          "Reading  work.kvl/top/_a2.var\n"
-         "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
-         "annotate '/u0' from file 'good.sdf'\n"
-         "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
-         "annotate '/' from file 'good.sdf'\n"
+         "Error: CSSDF0009: Could not find instance '/u0' for SDF annotation (Note: SDF "
+         "Instance names are case-sensitive and the VHDL compiler converts ordinary VHDL "
+         "instance names to lower case)\n"
+         "Annotating SDF good.sdf on to Instance :top...\n"
+         "Error: CSSDF0010: good.sdf: Could not find instance 'u1' of cell 'inv'\n"
          "\t# of Signals       = 0\n\t# of Components    = 0\n\t# of Processes     = 0\n"
          "2 error(s) occurred, Aborting simulation...\n"},
     };

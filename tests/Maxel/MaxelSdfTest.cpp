@@ -36,6 +36,9 @@ protected:
         const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), all);
         std::string output = run.output.substr(run.output.find('\n') + 1);
         // The elapsed times differ from run to run.
+        const size_t load = output.find("Design Load/Elaboration Elapsed Time:");
+        if (load != std::string::npos)
+            output.erase(load, output.find('\n', load) + 1 - load);
         const size_t times = output.find("Simulation Elapsed Time:");
         if (times != std::string::npos)
             output.erase(times);
@@ -56,7 +59,7 @@ TEST_F(MaxelSdf, RequestsAnnotateTheirInstancesAndTheTop)
 {
     ASSERT_TRUE(korvantest::WriteFile(
         m_dir.File("inv.sdf"), "(DELAYFILE (SDFVERSION \"3.0\") (CELL (CELLTYPE \"inv\") "
-                               "(INSTANCE) (DELAY (ABSOLUTE (IOPATH a y (7))))))\n"));
+                               "(INSTANCE) (DELAY (ABSOLUTE (IOPATH a y (6:7:8))))))\n"));
     ASSERT_TRUE(korvantest::WriteFile(
         m_dir.File("top.sdf"), "(DELAYFILE (SDFVERSION \"3.0\") (CELL (CELLTYPE \"inv\") "
                                "(INSTANCE u2) (DELAY (INCREMENT (IOPATH a y (1))))))\n"));
@@ -70,8 +73,11 @@ TEST_F(MaxelSdf, AnAnnotationErrorStopsTheRunBeforeItSimulates)
     ASSERT_TRUE(korvantest::WriteFile(
         m_dir.File("bad.sdf"), "(DELAYFILE (SDFVERSION \"3.0\") (CELL (CELLTYPE \"inv\") "
                                "(INSTANCE u9) (DELAY (ABSOLUTE (IOPATH a y (7))))))\n"));
-    EXPECT_EQ(Run({"-s", "-sdf", "bad.sdf", "tb"}),
+    const std::string output = Run({"-sdf", "bad.sdf", "tb"});
+    EXPECT_EQ(output.substr(output.find("Annotating")),
+              "Annotating SDF bad.sdf on to Instance :tb...\n"
               "Error: CSSDF0010: bad.sdf: Could not find instance 'u9' of cell 'inv'\n"
+              "\t# of Signals       = 45\n\t# of Components    = 9\n\t# of Processes     = 16\n"
               "1 error(s) occurred, Aborting simulation...\nstatus 1\n");
 }
 

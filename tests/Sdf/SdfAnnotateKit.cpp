@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "AnalysedElabKit.h"
+#include "SdfTestKit.h"
 #include "Sdf/CSSdfGenericSlot.h"
 #include "Sdf/CSSdfSpec.h"
 #include "TestSupport.h"
@@ -87,6 +88,9 @@ std::string Annotate(const std::string &design, const std::string &top,
 {
     elabtest::TopUnit unit{top};
     // Read before the top is elaborated with them, as the simulator's command line is.
+    // Values are in femtoseconds, whatever an earlier test of the process set; the child
+    // that elaborates inherits the resolution.
+    SetResolution("1fs");
     unit.sdf = [&] {
         static CSSdfSpecArray specs;
         for (size_t i = 0; i < requests.size(); ++i) {

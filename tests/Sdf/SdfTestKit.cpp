@@ -12,8 +12,6 @@
 
 namespace sdftest {
 
-namespace {
-
 void SetResolution(const std::string &resolution)
 {
     const size_t unitAt = resolution.find_first_not_of("0123456789");
@@ -24,8 +22,6 @@ void SetResolution(const std::string &resolution)
             CSSetResolution(i, multiplier);
     }
 }
-
-} // namespace
 
 ReadResult Read(const std::string &text, CSSdfEType type, const std::string &resolution)
 {

@@ -18,6 +18,9 @@ struct ReadResult {
 ReadResult Read(const std::string &text, CSSdfEType type = CSSdf_Typ,
                 const std::string &resolution = "1ps");
 
+// Sets the simulator's time resolution: 1, 10 or 100 of fs, ps or ns ("1ps").
+void SetResolution(const std::string &resolution);
+
 // The lines of text that start with prefix, each with its line end.
 std::string LinesStartingWith(const std::string &text, const std::string &prefix);
 
