@@ -32,6 +32,10 @@ class CSRTSearchFilter;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
+class CSCharPtrToElabMap;
+class CSSdfCell;
+class CSSdfInstPath;
+class CSSdfSpec;
 class CSSdfSpecArray;
 class CSStatement;
 class CSSymbol;
@@ -255,10 +259,18 @@ public:
     CSArchElabData &operator=(const CSArchElabData &) = delete;
     virtual ~CSArchElabData();
 
+    // The label map of the component instances, while SDF annotation runs
+    // (Sdf/CSElabInfoSdf.cpp): made when there are components and none exists yet.
+    void CreateCompMap();
+    void DestroyCompMap();
+    CSCharPtrToElabMap *GetCompMap() const { return m_pCompMap; }
+    // The instance of an interned label: through the map, else by the component list.
+    CSElabInfo *LookupComp(const char *label) const;
+
     std::vector<CSRTProcessBase *> m_aProcesses;
     std::vector<CSRTComponent *> m_aComponents;
     std::unique_ptr<CSVitalObjects> m_pVitalObjects;
-    void *m_pCompMap = nullptr; // left to its builder
+    CSCharPtrToElabMap *m_pCompMap = nullptr; // owned; only while an annotation runs
 };
 
 // The elaboration record of one instance, the packages ("*global*") or one subprogram:
@@ -577,15 +589,37 @@ public:
     CSElabInfo *FindTopEInfo(CStringArray &levels, CSSymTable *&region);
 
     // -------------------------------------------------------------------------------
-    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)
+    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp, Sdf/CSElabInfoNcc.cpp)
     //
-    // Annotates every SDF specification onto the hierarchy below this record; 0 when one
-    // of them failed.
+    // Annotates every SDF request onto the hierarchy below this record (the top); 1 when
+    // every request succeeded.
     int SdfAnnotate(CSSdfSpecArray *specs);
-    // The VITAL negative timing constraints of every instance that has them.
+    // The VITAL negative timing constraints of every instance below this record whose
+    // entity declares them, each in its own frame.
     void CalcNegConstraints();
+    // The instance a request's path names below this record: the path's words (separated
+    // by '/', ':' or '.') are labels as written, a miss joined to the next word with ':'
+    // (so "blk/u1" finds the instance labelled "blk:u1"); this record for an empty path.
+    CSElabInfo *FindInstance(const char *path);
+    // The instance of a cell's INSTANCE path, one label a component in any case; with a
+    // cell type, the instance's entity must be of that name (else CSSDF0022 and null).
+    CSElabInfo *FindInstance(const char *cellType, const CSSdfInstPath *path);
+    // The component instances below this record whose component or entity name is the cell
+    // type (in any case), not searched below a match.
+    void FindAllInstances(const char *cellType, std::vector<CSRTComponent *> &found);
+    CSArchElabData &GetArchData() { return m_ArchData; }
 
 private:
+    // SDF annotation of one request, of its file's cells below this record, of one cell on
+    // this record (directly, or through the values of an instance of the same
+    // specialisation annotated with it already: SdfAnnotateTarget, SdfCopyInfo).
+    int SdfAnnotate(const CSSdfSpec *spec);
+    void _findAllInstances(const char *lowerCellType, std::vector<CSRTComponent *> &found);
+    int SdfAnnotateCells(const CSSdfSpec *spec);
+    int SdfAnnotateTarget(CSSdfCell *cell, const CSSdfSpec *spec);
+    int SdfAnnotateCell(const CSSdfCell *cell, const CSSdfSpec *spec);
+    int SdfCopyInfo(const CSElabInfo *from);
+
     // A block set aside while another activation uses the record.
     struct CSFrInfo {
         DWORD *block;
