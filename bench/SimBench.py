@@ -16,7 +16,8 @@ peak memory and the ratios of maxel to each backend.
 
   SimBench.py [--bin build/root/bin/linux64] [--designs compute,ring,...] [--sizes
               2000,4000,8000] [--scale 1.0] [--repeat 3] [--simulators maxel,mcode,llvm,gcc]
-              [--maxel-options "-noaccel ALL"] [--work DIR] [--keep]
+              [--maxel-options "-noaccel ALL"] [--baseline OTHER/bin/linux64] [--work DIR]
+              [--keep]
 
 Analysis (zorak; ghdl -a, and -e for the backends that build a program) is done once, outside
 the timing. A run is timed from the start of the simulating program to its end: maxel (which
@@ -30,7 +31,9 @@ reported with the smallest and largest. CPU time (user + system) is the figure t
 a loaded machine; peak memory is the largest resident set of the runs. --scale multiplies
 every design's amount of work (rounds, cycles, lines) for quick runs. The ring's scaling
 ratio of a size is (its time / the first size's) / (its size / the first size): 1.0 is
-linear."""
+linear. --baseline names the programs of another build of maxel (an earlier commit's, say),
+run as the simulator "base" beside the others, so that a change is measured before and after
+in one run under one load."""
 import argparse
 import os
 import re
@@ -234,16 +237,23 @@ def maxel_phases(output):
     return phases.get("Design Load/Elaboration"), phases.get("Simulation")
 
 
-def simulators(bindir, wanted):
-    """The chosen simulators that are installed, in the order maxel, mcode, llvm, gcc."""
+def maxel_build(name, bindir):
+    """The maxel of the build whose programs are in bindir, or None."""
+    programs = {tool: os.path.join(bindir, tool) for tool in ("zorak", "maxel")}
+    if all(os.access(path, os.X_OK) for path in programs.values()):
+        return Simulator(name, programs, "maxel")
+    print(f"{name}: no zorak or maxel in {bindir}")
+    return None
+
+
+def simulators(bindir, wanted, baseline=None):
+    """The chosen simulators that are installed, in the order maxel, the baseline build of
+    maxel, mcode, llvm, gcc."""
     found = []
     for name in wanted:
         if name == "maxel":
-            programs = {tool: os.path.join(bindir, tool) for tool in ("zorak", "maxel")}
-            if all(os.access(path, os.X_OK) for path in programs.values()):
-                found.append(Simulator("maxel", programs, "maxel"))
-            else:
-                print(f"maxel: no zorak or maxel in {bindir}")
+            found += [sim for sim in (maxel_build("maxel", bindir),
+                                      baseline and maxel_build("base", baseline)) if sim]
             continue
         program = shutil.which(f"ghdl-{name}")
         if program:
@@ -332,6 +342,7 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--simulators", default="maxel,mcode,llvm,gcc")
     parser.add_argument("--maxel-options", default="")
+    parser.add_argument("--baseline")
     parser.add_argument("--work")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
@@ -340,7 +351,8 @@ def main():
     if any(size % 4 for size in sizes):
         parser.error("the ring's sizes must be multiples of 4 (its pattern repeats every 4 bits)")
     case_list = cases(designs, args.scale, sizes)
-    sims = simulators(os.path.abspath(args.bin), args.simulators.split(","))
+    sims = simulators(os.path.abspath(args.bin), args.simulators.split(","),
+                      args.baseline and os.path.abspath(args.baseline))
     work = os.path.abspath(args.work) if args.work else tempfile.mkdtemp(prefix="simbench-")
     print(f"load average at the start: {load()}")
     results = {}
