@@ -169,8 +169,13 @@ protected:
     // kMaxUnits is a counted abort (not supported) at the record's region; -1 is returned
     // when the exit function returns.
     static int GetNextUnit(const CSElabInfo &record);
-    // Makes entry the owner of the unit (null: nobody).
-    static void SetElabInfo(int unit, CSElabInfoBase *entry);
+    // Makes entry the owner of the unit (null: nobody). Inline: every process run installs
+    // its record through it.
+    static void SetElabInfo(int unit, CSElabInfoBase *entry)
+    {
+        if (unit >= 0 && unit < m_pAllElabs.GetSize())
+            m_pAllElabs.GetData()[unit] = entry;
+    }
     // Forgets every owner (the end of a run).
     static void ClearAllElabs() { m_pAllElabs.RemoveAll(); }
 
@@ -331,8 +336,16 @@ public:
     // The unit table
     //
     // Makes this record the owner of its unit numbers, so that code naming them reaches
-    // this frame (a duplicate installs itself before its code runs).
-    void InstallFrame();
+    // this frame (a duplicate installs itself before its code runs). A record of one unit
+    // does it from its own fields, without reading its unit and entry lists: every process
+    // run installs its record.
+    void InstallFrame()
+    {
+        if (!m_bMultiUnit && m_nFirstUnit >= 0)
+            SetElabInfo(m_nFirstUnit, this);
+        else
+            InstallUnits();
+    }
     // The record owning the id's unit and the id's absolute slot in its frame.
     static CSElabInfo *GetElabInfo(const CSEId &id, int &absolute);
     int AbsIdToUnit(int absolute) const { return m_pData->m_aUnits[absolute >> kUnitShift]; }
@@ -625,9 +638,17 @@ private:
         DWORD *block;
         DWORD *varData; // slot 0 inside block
     };
+    // A freed activation block and its size in words (a size that the frame has outgrown
+    // since is never handed out).
+    struct CSSpareBlock {
+        DWORD *block;
+        int words;
+    };
 
     // Takes the record's own unit number and enters it in the unit table.
     void TakeFirstUnit();
+    // InstallFrame of a record of several units: every entry of its unit list.
+    void InstallUnits();
     // n absolute slots that do not straddle a unit boundary.
     int GetNextId(int n);
     // Adds the entry of unit index u.
@@ -644,6 +665,16 @@ private:
     // Points the value storage of the frame's signals at their value slots.
     void RepointSignals();
     std::vector<CSFrInfo>::iterator FindSavedFrame(DWORD *frame);
+    // The words of an activation's block: the peak stack depth and the used slots.
+    int FrameBlockSize() const;
+    // A block for a further activation, from the spare ones when there is one; its
+    // contents are the caller's to set.
+    DWORD *TakeFrameBlock();
+    // Keeps an activation's block for the next one, or frees it past the process-wide
+    // limit of kept blocks.
+    void GiveBackFrameBlock(DWORD *block);
+    // Frees the kept blocks.
+    void FreeSpareBlocks();
     void SelectFrame(DWORD *frame);
     void ReloadScalarSignals();
     // GetPathName (instanceForm false) and GetInstName (true).
@@ -659,6 +690,8 @@ private:
     CString m_pLabel;
     CSArchElabData m_ArchData;
     std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
+    std::vector<CSSpareBlock> m_aSpareBlocks; // freed activation blocks kept for the
+                                              // next recursion or re-entry
 
     static std::vector<CSElabInfo *> AllElabs;
     static CSElabInfo *PackagesRecord;
