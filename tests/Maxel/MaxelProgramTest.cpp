@@ -362,8 +362,8 @@ TEST_F(MaxelTopUnit, AStopTimeIsRoundedOnlyAtTheStartAndSaysSo)
 }
 
 // SDF files are read before the design: a file that cannot be read or is rejected stops the
-// run with its messages before any unit is read; a file that is read stops it after
-// elaboration, since this release does not annotate.
+// run with its messages before any unit is read; a file that is read is annotated after
+// elaboration, and instances or cells it names that the design lacks are errors.
 TEST_F(MaxelTopUnit, SdfFilesAreReadAndTheirErrorsStopTheRun)
 {
     ASSERT_TRUE(korvantest::WriteFile(m_dir.File("bad.sdf"),
