@@ -104,8 +104,51 @@ void CSWvWaveFile::DeleteMembers()
     m_commandsMade = 0;
 }
 
-long CSWvWaveFile::GetNumValueChanges() const
+int CSWvWaveFile::GetNumWaveTypes()
 {
+    CSMutexLocker lock(m_lock);
+    return m_types.GetSize();
+}
+
+CSWvWaveType *CSWvWaveFile::GetWaveType(int id)
+{
+    CSMutexLocker lock(m_lock);
+    return id >= 0 && id < m_types.GetSize() ? m_types.GetAt(id) : nullptr;
+}
+
+int CSWvWaveFile::GetNumWaveObjects()
+{
+    CSMutexLocker lock(m_lock);
+    return m_objects.GetSize();
+}
+
+CSWvWaveObject *CSWvWaveFile::GetWaveObject(int id)
+{
+    CSMutexLocker lock(m_lock);
+    return id >= 0 && id < m_objects.GetSize() ? m_objects.GetAt(id) : nullptr;
+}
+
+int CSWvWaveFile::GetNumWaveElements()
+{
+    CSMutexLocker lock(m_lock);
+    return m_points.GetSize();
+}
+
+CSWvWaveElement *CSWvWaveFile::GetWaveElement(int i)
+{
+    CSMutexLocker lock(m_lock);
+    return i >= 0 && i < m_points.GetSize() ? m_points.GetAt(i) : nullptr;
+}
+
+int CSWvWaveFile::GetNumHashedElementData()
+{
+    CSMutexLocker lock(m_lock);
+    return static_cast<int>(m_elementData->GetCount());
+}
+
+long CSWvWaveFile::GetNumValueChanges()
+{
+    CSMutexLocker lock(m_lock);
     long count = 0;
     for (int i = 0; i < m_points.GetSize(); ++i)
         count += m_points.GetAt(i)->GetNumValues();

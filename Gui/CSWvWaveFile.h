@@ -58,20 +58,21 @@ public:
     CSMutex &GetLock() { return m_lock; }
     Tcl_Interp *GetInterp() const { return m_interp; }
 
-    // ---- the data model
-    int GetNumWaveTypes() const { return m_types.GetSize(); }
-    CSWvWaveType *GetWaveType(int id) const { return m_types.GetAt(id); }
-    int GetNumWaveObjects() const { return m_objects.GetSize(); }
-    CSWvWaveObject *GetWaveObject(int id) const { return m_objects.GetAt(id); }
-    int GetNumWaveElements() const { return m_points.GetSize(); }
-    CSWvWaveElement *GetWaveElement(int i) const { return m_points.GetAt(i); }
+    // ---- the data model: each count and entry under the lock, since the reader thread
+    // appends while the interpreter's thread asks
+    int GetNumWaveTypes();
+    CSWvWaveType *GetWaveType(int id);
+    int GetNumWaveObjects();
+    CSWvWaveObject *GetWaveObject(int id);
+    int GetNumWaveElements();
+    CSWvWaveElement *GetWaveElement(int i);
     // The number of changes over every point (a shared set counts at each point).
-    long GetNumValueChanges() const;
+    long GetNumValueChanges();
     // The number of distinct final sets of changes.
-    int GetNumHashedElementData() const { return static_cast<int>(m_elementData->GetCount()); }
-    int64_t GetMaxTime() const { return m_time; }
-    int64_t GetTickCount() const { return m_time; }
-    int GetCurrentDelta() const { return m_delta; }
+    int GetNumHashedElementData();
+    int64_t GetMaxTime() const { return m_time.load(std::memory_order_relaxed); }
+    int64_t GetTickCount() const { return GetMaxTime(); }
+    int GetCurrentDelta() const { return m_delta.load(std::memory_order_relaxed); }
     bool IsVersionMismatch() const { return m_version != kWriteVersion; }
     const CString &GetFileName() const { return m_fileName; }
     CSWvWaveListner *GetListner() const { return m_listener; }
@@ -130,6 +131,8 @@ private:
     // Enters a change of object at the current (time, delta), making a new point (and
     // closing the last) when the last point lies earlier.
     void EnterChange(CSWvWaveObject *object, CSWvValueChange *change);
+    // (time, delta) lies before the current time and delta.
+    bool IsBeforeNow(int64_t time, int delta) const;
     // Makes the last point final: its set shrunk, and replaced by an equal stored one.
     void CloseLastPoint();
     // Asks the interpreter's thread to make the commands of new objects.
@@ -140,8 +143,8 @@ private:
     CSWvWaveObjectsOwned m_objects;
     CSWvWaveElementsOwned m_points;
     std::unique_ptr<CSOpenHash<CSWvWaveElementData>> m_elementData; // final sets, not owned
-    int64_t m_time = 0;
-    int m_delta = 0;
+    std::atomic<int64_t> m_time{0}; // written under the lock, read without it
+    std::atomic<int> m_delta{0};
     int m_version = kWriteVersion;
     CString m_fileName;
     int m_recordNo = 0;

@@ -112,17 +112,20 @@ void CSWvWaveObject::DoMark(bool flag)
 
 void CSWvWaveObject::SetDeleted()
 {
+    // The parent's lock first and alone: a composite's lock is taken before its elements'.
+    if (CSWvWaveObject *parent = m_parent) {
+        CSMutexLocker parentLock(parent->m_lock);
+        if (m_indexInParent >= 0 && m_indexInParent < parent->GetNumChildren() &&
+            parent->GetChild(m_indexInParent) == this)
+            parent->m_children.SetAtGrow(m_indexInParent, nullptr);
+    }
+    // The changes stay until the object is destroyed: earlier points of the database still
+    // hold them, and a new change must never take the address of one they hold.
     CSMutexLocker lock(m_lock);
     m_deleted = true;
     m_waves.RemoveAll();
     m_hint = -1;
     m_children.RemoveAll();
-    if (m_parent) {
-        CSMutexLocker parentLock(m_parent->m_lock);
-        if (m_indexInParent >= 0 && m_indexInParent < m_parent->GetNumChildren() &&
-            m_parent->GetChild(m_indexInParent) == this)
-            m_parent->m_children.SetAtGrow(m_indexInParent, nullptr);
-    }
 }
 
 void CSWvWaveObject::UnDelete()

@@ -357,9 +357,9 @@ int CSWvWaveFile::ParseWaveTime(CSWvLineParser &parser)
         MsgTimeMissing.PrintSourceL(m_fileName, parser.GetLineNo());
         return 0;
     }
-    if (time < m_time || (time == m_time && delta < m_delta)) {
-        MsgTimeBack.PrintSourceL(m_fileName, parser.GetLineNo(), std::to_string(m_time).c_str(),
-                                 m_delta, timeText, deltaText);
+    if (IsBeforeNow(time, delta)) {
+        MsgTimeBack.PrintSourceL(m_fileName, parser.GetLineNo(), std::to_string(m_time.load()).c_str(),
+                                 m_delta.load(), timeText, deltaText);
         return 0;
     }
     m_time = time;
@@ -381,10 +381,10 @@ int CSWvWaveFile::ParseWaveTimeDiff(CSWvLineParser &parser)
         MsgTimeMissing.PrintSourceL(m_fileName, parser.GetLineNo());
         return 0;
     }
-    if (__builtin_add_overflow(m_time, CSConvStrToBigInt(stepText), &time) || time < m_time ||
-        (time == m_time && delta < m_delta)) {
-        MsgTimeBack.PrintSourceL(m_fileName, parser.GetLineNo(), std::to_string(m_time).c_str(),
-                                 m_delta, stepText, deltaText);
+    if (__builtin_add_overflow(m_time.load(), CSConvStrToBigInt(stepText), &time) ||
+        IsBeforeNow(time, delta)) {
+        MsgTimeBack.PrintSourceL(m_fileName, parser.GetLineNo(), std::to_string(m_time.load()).c_str(),
+                                 m_delta.load(), stepText, deltaText);
         return 0;
     }
     m_time = time;
@@ -677,7 +677,7 @@ int CSWvWaveFile::ParseWaveTimeDiffBinary(const uint8_t *bytes, int count)
     const uint64_t step = BigEndian(bytes, count - 2);
     int64_t time = 0;
     if (step > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ||
-        __builtin_add_overflow(m_time, static_cast<int64_t>(step), &time))
+        __builtin_add_overflow(m_time.load(), static_cast<int64_t>(step), &time))
         return 0;
     m_time = time;
     m_delta = static_cast<int>(BigEndian(bytes + count - 2, 2));
@@ -728,6 +728,11 @@ int CSWvWaveFile::ParseWaveBinary(const uint8_t *bytes, int count)
 }
 
 // ---- points
+
+bool CSWvWaveFile::IsBeforeNow(int64_t time, int delta) const
+{
+    return time < m_time || (time == m_time && delta < m_delta);
+}
 
 void CSWvWaveFile::EnterChange(CSWvWaveObject *object, CSWvValueChange *change)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <fcntl.h>
 #include <functional>
@@ -284,6 +285,7 @@ TEST(CSWvWaveReader, ASessionThroughARealPipeInRandomPieces)
     EXPECT_EQ(std::string(file.GetFileName().c_str()), "<pipe" + std::to_string(ends[0]) + ">");
     ASSERT_EQ(WaveRecords(file, SessionProbes()), 0);
     const std::string waves = SessionWaves();
+    std::atomic<bool> written{false};
     std::thread writer([&] {
         std::mt19937 random(67);
         for (size_t at = 0; at < waves.size();) {
@@ -294,7 +296,15 @@ TEST(CSWvWaveReader, ASessionThroughARealPipeInRandomPieces)
             at += static_cast<size_t>(written);
         }
         close(ends[1]);
+        written = true;
     });
+    // The interpreter's thread asks for values while the reader adds them.
+    for (int asked = 0; !written || asked < 10; ++asked) {
+        const int64_t now = file.GetMaxTime();
+        file.GetWaveObject(2)->GetStringValueAtTime(now, CSWvRadixHex, INT_MAX);
+        file.GetWaveObject(1)->GetStringValueAtTime(now, CSWvRadixDecimal, INT_MAX);
+        file.GetWaveObject(2)->GetDoubleValue(file.GetWaveObject(2)->GetNumWaves() - 1, 1);
+    }
     writer.join();
     file.JoinReader();
     EXPECT_EQ(messages.Take(), "");
