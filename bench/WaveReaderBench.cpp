@@ -1,10 +1,12 @@
 // The IDE's wave pipe reader: ten million records (a clock's binary value changes and the
 // time steps between them, as the simulator writes them) through a real pipe into a
-// database. Reports records a second and the heap bytes that each repeated clock point costs.
+// database. Reports records a second (of wall time and of processor time) and the heap bytes
+// that each repeated clock point costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +30,15 @@ std::string ClockStream()
         out.append(value, sizeof value);
     }
     return out;
+}
+
+// Processor seconds of the whole process (the reader and the writer thread).
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 size_t HeapBytes()
@@ -61,6 +72,7 @@ void BM_WavePipeClock(benchmark::State &state)
         ParseLine(file, "o|0|/clk|0|1");
         const size_t before = HeapBytes();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
         std::thread writer([&] {
             for (size_t at = 0; at < stream.size();) {
                 const ssize_t written = write(ends[1], stream.data() + at, stream.size() - at);
@@ -76,6 +88,8 @@ void BM_WavePipeClock(benchmark::State &state)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["records_per_s"] = 2.0 * kEdges / seconds;
+        // On a shared machine the wall time mostly waits for a processor.
+        state.counters["records_per_cpu_s"] = 2.0 * kEdges / (CpuSeconds() - cpuStart);
         state.counters["bytes_per_point"] =
             static_cast<double>(HeapBytes() - before) / file.GetNumWaveElements();
         state.counters["points"] = file.GetNumWaveElements();

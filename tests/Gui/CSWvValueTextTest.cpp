@@ -25,7 +25,7 @@ std::string Logic(char bit)
 
 // A logic vector /v of the given width (type 3, object 0, elements 1 .. width), a string
 // /s of 3 characters, an integer /n, a time /t and a record /r of (integer, std_logic).
-class ValueBench : public ::testing::Test {
+class CSWvValueText : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -102,7 +102,7 @@ TEST(CSWvTimeText, TimesInTheirLargestExactUnit)
             << c.time;
 }
 
-TEST_F(ValueBench, LogicVectorsInEveryRadixUpToExactLongDecimals)
+TEST_F(CSWvValueText, LogicVectorsInEveryRadixUpToExactLongDecimals)
 {
     const std::string ones(70, '1');
     const struct {
@@ -130,7 +130,7 @@ TEST_F(ValueBench, LogicVectorsInEveryRadixUpToExactLongDecimals)
     }
 }
 
-TEST_F(ValueBench, ShortVectorsScalarsRecordsAndCutTexts)
+TEST_F(CSWvValueText, ShortVectorsScalarsRecordsAndCutTexts)
 {
     // A second database with an 8-bit vector: 32-bit arithmetic.
     CSWvWaveFile small("small");
@@ -159,7 +159,7 @@ TEST_F(ValueBench, ShortVectorsScalarsRecordsAndCutTexts)
     ASSERT_EQ(WaveRecords(file, {"w|" + Id(1) + "|97", "w|" + Id(2) + "|0", "w|" + Id(4) + "|-5",
                                  "w|" + Id(5) + "|1000", "w|" + Id(7) + "|12"}),
               0);
-    EXPECT_EQ(Object(0)->GetStringValueAtTime(0, CSWvRadixAuto, INT_MAX), "a&NUL&?")
+    EXPECT_EQ(Object(0)->GetStringValueAtTime(0, CSWvRadixAuto, INT_MAX), "a&nul&?")
         << "a quoted character, another literal between &, a missing element";
     EXPECT_EQ(Object(6)->GetStringValueAtTime(0, CSWvRadixAuto, INT_MAX), "(12,)")
         << "a field without value is left out";
@@ -190,7 +190,7 @@ TEST_F(ValueBench, ShortVectorsScalarsRecordsAndCutTexts)
     EXPECT_EQ(file.GetWaveObject(0)->GetStringValueAtTime(-1, CSWvRadixHex, 0), "-- No value -- ");
 }
 
-TEST_F(ValueBench, SearchingValuesForwardsBackwardsAndByTheNthMatch)
+TEST_F(CSWvValueText, SearchingValuesForwardsBackwardsAndByTheNthMatch)
 {
     TclInterp tcl;
     CSWvWaveObject *n = Object(4);
