@@ -500,10 +500,12 @@ double CSWvWaveObject::GetDoubleValue(int index, int isSigned)
 
 double CSWvWaveObject::ComputeDoubleValue(int index, bool isSigned)
 {
+    if (!IsArray())
+        return 0;
     const auto *array = static_cast<CSWvWaveTypeArray *>(m_type);
-    const CSWvWaveType *elementType = IsArray() ? array->GetElementType() : nullptr;
-    if (!elementType || array->GetNumDimensions() != 1 || IsLargeComposite() ||
-        !elementType->IsEnum() || !elementType->IsCharEnumType() || !elementType->IsLogicValue())
+    const CSWvWaveType *elementType = array->GetElementType();
+    if (array->GetNumDimensions() != 1 || IsLargeComposite() || !elementType->IsEnum() ||
+        !elementType->IsCharEnumType() || !elementType->IsLogicValue())
         return 0;
     const auto *enumType = static_cast<const CSWvWaveTypeEnum *>(elementType);
     const CSWvWaveElement *point = m_waves.GetAt(index);

@@ -163,6 +163,8 @@ TEST_F(CSWvValueText, ShortVectorsScalarsRecordsAndCutTexts)
         << "a quoted character, another literal between &, a missing element";
     EXPECT_EQ(Object(6)->GetStringValueAtTime(0, CSWvRadixAuto, INT_MAX), "(12,)")
         << "a field without value is left out";
+    EXPECT_DOUBLE_EQ(Object(6)->GetDoubleValue(0, 1), 0) << "a record has no analog value";
+    EXPECT_DOUBLE_EQ(Object(0)->GetDoubleValue(0, 0), 0) << "nor has a string";
     const struct {
         std::string value;
         CSWvWaveRadix radix;
