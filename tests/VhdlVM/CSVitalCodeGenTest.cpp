@@ -112,6 +112,43 @@ end architecture;
                     "End\n");
 }
 
+// The paths of a path delay: a positional aggregate of 'LAST_EVENT of ports makes the
+// object read the ports (965, 942) and only the condition that is no literal is stored
+// ahead of the call; through an alias the input change times are stored ahead of each call
+// instead, and all-TRUE conditions are marked once (966); named paths are an ordinary
+// constant.
+TEST(CSVitalCodeGen, PathsOfPortsAreReadFromTheSignalsAndOfAliasesStoredEachRun)
+{
+    const std::string design = kHeader + std::string(R"(
+entity top is
+  port (clk, rn : in std_ulogic := '0';
+        q, qa, qn : out std_logic);
+end entity;
+architecture a of top is
+  alias clk_alias : std_ulogic is clk;
+begin
+  process (clk, rn)
+    variable gd, gda, gdn : VitalGlitchDataType;
+  begin
+    VitalPathDelay01(q, gd, "q", clk, ((clk'last_event, (1 ns, 2 ns), true),
+                                       (rn'last_event, (3 ns, 4 ns), rn = '1')));
+    VitalPathDelay01(qa, gda, "qa", clk, ((clk_alias'last_event, (1 ns, 2 ns), true),
+                                          (rn'last_event, (3 ns, 4 ns), true)));
+    VitalPathDelay01(qn, gdn, "qn", clk, (0 => (clk'last_event, (1 ns, 2 ns), true)));
+  end process;
+end architecture;
+)");
+    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [] {
+        CSElabInfo *record = TopRecord();
+        if (!record)
+            return std::string("no top\n");
+        return "== body\n" + ProcessCode(record, 0) + "== epilog\n" + EpilogListing(record);
+    });
+    ASSERT_EQ(run.analysis, "");
+    const std::string text =
+        std::regex_replace(run.text, std::regex(R"(u\(\*global\*\):[0-9]+)"), "u(*global*):n");
+    EXPECT_EQ(text, "");
+}
 
 // The run-time signal named name (the declared name alone), or null.
 CSRTSignal *SignalNamed(const std::string &name)
