@@ -19,6 +19,7 @@
 #include "VhdlVM/CSStdLogicCodes.h"
 #include "VhdlVM/CSTTable.h"
 #include "VhdlVM/CSVitalDelays.h"
+#include "VhdlVM/CSVitalFields.h"
 #include "VhdlVM/CSVitalPathDelay.h"
 
 namespace {
@@ -97,29 +98,6 @@ void SetBoolField(CSRTRecord *record, int field, bool value)
     CSFrameSlot::SetInt(record->GetField(field), value ? 1 : 0);
 }
 
-int CodeField(const CSRTRecord *record, int field)
-{
-    const int32_t code = CSFrameSlot::GetInt(record->GetField(field));
-    if (code < 0 || code >= kCSStdULogicValues)
-        CSRTInconsistentCode("std_ulogic value out of range");
-    return code;
-}
-
-void SetCodeField(CSRTRecord *record, int field, int code)
-{
-    CSFrameSlot::SetInt(record->GetField(field), code);
-}
-
-int64_t TimeField(const CSRTRecord *record, int field)
-{
-    return CSFrameSlot::GetBigInt(record->GetField(field));
-}
-
-void SetTimeField(CSRTRecord *record, int field, int64_t time)
-{
-    CSFrameSlot::SetBigInt(record->GetField(field), time);
-}
-
 // The array an access field of TimingData designates; element kind checked.
 CSRTArray *AccessedArray(const CSRTRecord *record, int field, CSRTDataType kind)
 {
@@ -160,15 +138,15 @@ Track TrackScalar(CSRTRecord *timingData, int testValue, int refValue, int trans
 {
     const int64_t now = CSRTKernel::CurrentTime;
     if (!BoolField(timingData, NotFirstFlag)) {
-        SetCodeField(timingData, TestLast, ToX01(testValue));
-        SetCodeField(timingData, RefLast, ToX01(refValue));
+        CSVitalSetCodeField(timingData, TestLast, ToX01(testValue));
+        CSVitalSetCodeField(timingData, RefLast, ToX01(refValue));
         SetBoolField(timingData, NotFirstFlag, true);
     }
     Track track{};
-    track.refEdge = CSVitalEdge(CodeField(timingData, RefLast), ToX01(refValue), transition);
-    SetCodeField(timingData, RefLast, ToX01(refValue));
+    track.refEdge = CSVitalEdge(CSVitalCodeField(timingData, RefLast), ToX01(refValue), transition);
+    CSVitalSetCodeField(timingData, RefLast, ToX01(refValue));
     if (track.refEdge) {
-        SetTimeField(timingData, RefTime, now);
+        CSVitalSetTimeField(timingData, RefTime, now);
         if (is2000) {
             SetBoolField(timingData, SetupEn, BoolField(timingData, SetupEn) && enables[1]);
             SetBoolField(timingData, HoldEn, enables[2]);
@@ -176,10 +154,10 @@ Track TrackScalar(CSRTRecord *timingData, int testValue, int refValue, int trans
             SetBoolField(timingData, HoldEn, true);
         }
     }
-    track.testEvent = CodeField(timingData, TestLast) != ToX01Z(testValue);
+    track.testEvent = CSVitalCodeField(timingData, TestLast) != ToX01Z(testValue);
     if (track.testEvent) {
-        SetCodeField(timingData, TestLast, ToX01Z(testValue));
-        SetTimeField(timingData, TestTime, now);
+        CSVitalSetCodeField(timingData, TestLast, ToX01Z(testValue));
+        CSVitalSetTimeField(timingData, TestTime, now);
         if (is2000) {
             SetBoolField(timingData, SetupEn, enables[0]);
             SetBoolField(timingData, HoldEn, BoolField(timingData, HoldEn) && enables[3]);
@@ -198,8 +176,8 @@ CSVitalCheckInfo CheckScalar(CSRTRecord *timingData, int testValue, const Track 
     bool setupEn = BoolField(timingData, SetupEn), holdEn = BoolField(timingData, HoldEn);
     CSVitalCheckInfo info;
     CSVitalInternalTimingCheck(is2000, ToX01(testValue), track.refEdge, track.testEvent, setupEn,
-                               holdEn, TimeField(timingData, RefTime),
-                               TimeField(timingData, TestTime), limits, testDelay, refDelay,
+                               holdEn, CSVitalTimeField(timingData, RefTime),
+                               CSVitalTimeField(timingData, TestTime), limits, testDelay, refDelay,
                                msgOn, info);
     SetBoolField(timingData, SetupEn, setupEn);
     SetBoolField(timingData, HoldEn, holdEn);
@@ -337,72 +315,61 @@ enum CheckSlot { Violation, TimingData, TestSignal, TestSignalName, TestDelay, R
 
 } // namespace
 
-template <int N> int CSVitalSetupHoldCheck<N>::Execute()
+template <int N>
+int CSVitalSetupHoldCheckBase<N>::ExecuteScalar(const Slots &slots, const CSVitalLimits &limits,
+                                                bool recovery)
 {
-    enum { CheckEnabled = 12, RefTransition, HeaderMsg, XOn, MsgOn, MsgSeverity, Enables };
-    const bool is2000 = this->Is2000();
-    const bool enables[4] = {!is2000 || this->Bool(Enables), !is2000 || this->Bool(Enables + 1),
-                             !is2000 || this->Bool(Enables + 2), !is2000 || this->Bool(Enables + 3)};
+    const bool is2000 = Is2000();
+    bool enables[4];
+    for (int i = 0; i < 4; ++i)
+        enables[i] = !is2000 || this->Bool(slots.enables + i);
     CSRTRecord *timingData = this->WritableRecord(TimingData);
     CSRTSignal *test = this->Signal(TestSignal), *ref = this->Signal(RefSignal);
     const int testValue = CSVitalSignalCode(test, test->GetCurValuePtr());
     const Track track =
         TrackScalar(timingData, testValue, CSVitalSignalCode(ref, ref->GetCurValuePtr()),
-                    CSFrameSlot::GetInt(this->Word(RefTransition)), is2000, enables);
+                    CSFrameSlot::GetInt(this->Word(slots.refTransition)), is2000, enables);
     this->SetCode(Violation, F);
-    if (!this->Bool(CheckEnabled))
+    if (!this->Bool(slots.checkEnabled))
         return 1;
-    const bool msgOn = this->Bool(MsgOn);
-    const CSVitalCheckInfo info =
-        CheckScalar(timingData, testValue, track, is2000,
-                    {this->Time(8), this->Time(9), this->Time(10), this->Time(11)},
-                    this->Time(TestDelay), this->Time(RefDelay), msgOn);
+    const bool msgOn = this->Bool(slots.msgOn);
+    CSVitalCheckInfo info = CheckScalar(timingData, testValue, track, is2000, limits,
+                                        this->Time(TestDelay), this->Time(RefDelay), msgOn);
     if (!info.violation)
         return 1;
+    if (recovery)
+        info.kind = info.kind == CSVitalSetup ? CSVitalRecovery : CSVitalRemoval;
     if (msgOn) {
         const std::string refName = this->Text(RefSignalName);
-        CSVitalReportViolation(this->Text(TestSignalName), &refName, this->Text(HeaderMsg), info,
-                               CSFrameSlot::GetInt(this->Word(MsgSeverity)), nullptr);
+        CSVitalReportViolation(this->Text(TestSignalName), &refName, this->Text(slots.headerMsg),
+                               info, CSFrameSlot::GetInt(this->Word(slots.msgSeverity)), nullptr);
     }
-    if (this->Bool(XOn))
+    if (this->Bool(slots.xOn))
         this->SetCode(Violation, X);
     return 1;
+}
+
+template <int N> int CSVitalSetupHoldCheck<N>::Execute()
+{
+    enum { SetupHigh = 8, SetupLow, HoldHigh, HoldLow, CheckEnabled, RefTransition, HeaderMsg,
+           XOn, MsgOn, MsgSeverity, Enables };
+    return this->ExecuteScalar(
+        {CheckEnabled, RefTransition, HeaderMsg, XOn, MsgOn, MsgSeverity, Enables},
+        {this->Time(SetupHigh), this->Time(SetupLow), this->Time(HoldHigh), this->Time(HoldLow)},
+        false);
 }
 
 template <int N> int CSVitalRecoveryRemovalCheck<N>::Execute()
 {
     enum { Recovery = 8, Removal, ActiveLow, CheckEnabled, RefTransition, HeaderMsg, XOn, MsgOn,
            MsgSeverity, Enables };
-    const bool is2000 = this->Is2000();
-    const bool enables[4] = {!is2000 || this->Bool(Enables), !is2000 || this->Bool(Enables + 1),
-                             !is2000 || this->Bool(Enables + 2), !is2000 || this->Bool(Enables + 3)};
-    CSRTRecord *timingData = this->WritableRecord(TimingData);
-    CSRTSignal *test = this->Signal(TestSignal), *ref = this->Signal(RefSignal);
-    const int testValue = CSVitalSignalCode(test, test->GetCurValuePtr());
-    const Track track =
-        TrackScalar(timingData, testValue, CSVitalSignalCode(ref, ref->GetCurValuePtr()),
-                    CSFrameSlot::GetInt(this->Word(RefTransition)), is2000, enables);
-    this->SetCode(Violation, F);
-    if (!this->Bool(CheckEnabled))
-        return 1;
     const int64_t recovery = this->Time(Recovery), removal = this->Time(Removal);
-    const CSVitalLimits limits = this->Bool(ActiveLow)
-                                     ? CSVitalLimits{recovery, 0, 0, removal}
-                                     : CSVitalLimits{0, recovery, removal, 0};
-    const bool msgOn = this->Bool(MsgOn);
-    CSVitalCheckInfo info = CheckScalar(timingData, testValue, track, is2000, limits,
-                                        this->Time(TestDelay), this->Time(RefDelay), msgOn);
-    if (!info.violation)
-        return 1;
-    info.kind = info.kind == CSVitalSetup ? CSVitalRecovery : CSVitalRemoval;
-    if (msgOn) {
-        const std::string refName = this->Text(RefSignalName);
-        CSVitalReportViolation(this->Text(TestSignalName), &refName, this->Text(HeaderMsg), info,
-                               CSFrameSlot::GetInt(this->Word(MsgSeverity)), nullptr);
-    }
-    if (this->Bool(XOn))
-        this->SetCode(Violation, X);
-    return 1;
+    // Active low: the release of the reset (to '1') before the edge is checked by Recovery,
+    // after the edge by Removal; active high the same for a release to '0'.
+    const CSVitalLimits limits = this->Bool(ActiveLow) ? CSVitalLimits{recovery, 0, 0, removal}
+                                                       : CSVitalLimits{0, recovery, removal, 0};
+    return this->ExecuteScalar(
+        {CheckEnabled, RefTransition, HeaderMsg, XOn, MsgOn, MsgSeverity, Enables}, limits, true);
 }
 
 template <int N> int CSVitalSetupHoldCheckV<N>::Execute()
@@ -433,7 +400,7 @@ template <int N> int CSVitalSetupHoldCheckV<N>::Execute()
                                                      CSRTData_Physical, kTimeLow);
         NewAccessedArray<CSRTByteArray, unsigned char>(timingData, HoldEnA, range, CSRTData_Byte, 0);
         NewAccessedArray<CSRTByteArray, unsigned char>(timingData, SetupEnA, range, CSRTData_Byte, 0);
-        SetCodeField(timingData, RefLast, refValue);
+        CSVitalSetCodeField(timingData, RefLast, refValue);
         SetBoolField(timingData, NotFirstFlag, true);
     }
     auto *last = static_cast<unsigned char *>(AccessedArray(timingData, TestLastA, CSRTData_Byte)->GetData());
@@ -443,10 +410,10 @@ template <int N> int CSVitalSetupHoldCheckV<N>::Execute()
     if (AccessedArray(timingData, TestTimeA, CSRTData_Physical)->GetSize() != n)
         CSRTInconsistentCode("VITAL timing data of another vector");
     const bool refEdge =
-        CSVitalEdge(CodeField(timingData, RefLast), refValue, CSFrameSlot::GetInt(this->Word(RefTransition)));
-    SetCodeField(timingData, RefLast, refValue);
+        CSVitalEdge(CSVitalCodeField(timingData, RefLast), refValue, CSFrameSlot::GetInt(this->Word(RefTransition)));
+    CSVitalSetCodeField(timingData, RefLast, refValue);
     if (refEdge) {
-        SetTimeField(timingData, RefTime, now);
+        CSVitalSetTimeField(timingData, RefTime, now);
         if (is2000) {
             const bool onRef = this->Bool(Enables + 1), holdOnRef = this->Bool(Enables + 2);
             for (int i = 0; i < n; ++i) {
@@ -472,7 +439,7 @@ template <int N> int CSVitalSetupHoldCheckV<N>::Execute()
         } else {
             setupEn[i] = 1;
         }
-        SetTimeField(timingData, TestTime, now);
+        CSVitalSetTimeField(timingData, TestTime, now);
     }
     this->SetCode(Violation, F);
     if (!this->Bool(CheckEnabled))
@@ -484,7 +451,7 @@ template <int N> int CSVitalSetupHoldCheckV<N>::Execute()
         bool setup = setupEn[i] != 0, hold = holdEn[i] != 0;
         CSVitalCheckInfo info;
         CSVitalInternalTimingCheck(is2000, ToX01(code(i)), refEdge, events[static_cast<size_t>(i)],
-                                   setup, hold, TimeField(timingData, RefTime), times[i], limits,
+                                   setup, hold, CSVitalTimeField(timingData, RefTime), times[i], limits,
                                    this->Time(TestDelay), this->Time(RefDelay), msgOn, info);
         setupEn[i] = setup ? 1 : 0;
         holdEn[i] = hold ? 1 : 0;
@@ -494,7 +461,7 @@ template <int N> int CSVitalSetupHoldCheckV<N>::Execute()
             // Elements that all changed at once are reported once, at the first of them
             // that violates.
             if (!reported) {
-                const int64_t testTime = TimeField(timingData, TestTime);
+                const int64_t testTime = CSVitalTimeField(timingData, TestTime);
                 allAtOnce = std::all_of(times, times + n, [&](int64_t t) { return t == testTime; });
             }
             if (!reported || !allAtOnce) {
@@ -522,33 +489,33 @@ int CSVitalPeriodPulseCheck::Execute()
     const int v = ToX01(CSVitalSignalCode(test, test->GetCurValuePtr()));
     if (!BoolField(data, PeriodNotFirst)) {
         const int64_t m = std::max(Time(Period), std::max(Time(PulseWidthHigh), Time(PulseWidthLow)));
-        SetTimeField(data, PeriodRise, -m);
-        SetTimeField(data, PeriodFall, -m);
-        SetCodeField(data, PeriodLast, v);
+        CSVitalSetTimeField(data, PeriodRise, -m);
+        CSVitalSetTimeField(data, PeriodFall, -m);
+        CSVitalSetCodeField(data, PeriodLast, v);
         SetBoolField(data, PeriodNotFirst, true);
     }
     SetCode(Violation, F);
-    const int was = CodeField(data, PeriodLast);
+    const int was = CSVitalCodeField(data, PeriodLast);
     if (v == was)
         return 1;
     bool periodTest = false, pulseTest = false;
     int64_t observedPeriod = 0, observedPulse = 0, expectedPulse = 0;
     if (CSVitalEdge(was, v, 2)) { // P
         periodTest = true;
-        observedPeriod = now - TimeField(data, PeriodRise);
-        SetTimeField(data, PeriodRise, now);
+        observedPeriod = now - CSVitalTimeField(data, PeriodRise);
+        CSVitalSetTimeField(data, PeriodRise, now);
     } else if (CSVitalEdge(was, v, 3)) { // N
         periodTest = true;
-        observedPeriod = now - TimeField(data, PeriodFall);
-        SetTimeField(data, PeriodFall, now);
+        observedPeriod = now - CSVitalTimeField(data, PeriodFall);
+        CSVitalSetTimeField(data, PeriodFall, now);
     }
     if (CSVitalEdge(was, v, 6)) { // p: a low pulse ends
         pulseTest = true;
-        observedPulse = now - TimeField(data, PeriodFall);
+        observedPulse = now - CSVitalTimeField(data, PeriodFall);
         expectedPulse = Time(PulseWidthLow);
     } else if (CSVitalEdge(was, v, 7)) { // n: a high pulse ends
         pulseTest = true;
-        observedPulse = now - TimeField(data, PeriodRise);
+        observedPulse = now - CSVitalTimeField(data, PeriodRise);
         expectedPulse = Time(PulseWidthHigh);
     }
     if (Bool(CheckEnabled)) {
@@ -570,10 +537,14 @@ int CSVitalPeriodPulseCheck::Execute()
         if (periodTest && observedPeriod < Time(Period))
             violation(CSVitalPeriod, v, observedPeriod, Time(Period));
     }
-    SetCodeField(data, PeriodLast, v);
+    CSVitalSetCodeField(data, PeriodLast, v);
     return 1;
 }
 
+template class CSVitalSetupHoldCheckBase<18>;
+template class CSVitalSetupHoldCheckBase<22>;
+template class CSVitalSetupHoldCheckBase<17>;
+template class CSVitalSetupHoldCheckBase<21>;
 template class CSVitalSetupHoldCheck<18>;
 template class CSVitalSetupHoldCheck<22>;
 template class CSVitalSetupHoldCheckV<18>;

@@ -54,6 +54,16 @@ void CSVitalReportViolation(const std::string &testSignalName, const std::string
 template <int N> class CSVitalSetupHoldCheckBase : public CSVitalObjectSZ<N> {
 public:
     virtual bool Is2000() const { return false; }
+
+protected:
+    // The slots after the limits, which the two scalar checks place differently.
+    struct Slots {
+        int checkEnabled, refTransition, headerMsg, xOn, msgOn, msgSeverity, enables;
+    };
+    // The check of a scalar test signal against the limits: the state tracked in
+    // TimingData, Violation, and the message (the kinds RECOVERY and REMOVAL with
+    // recovery).
+    int ExecuteScalar(const Slots &slots, const CSVitalLimits &limits, bool recovery);
 };
 
 // VitalSetupHoldCheck of a scalar test signal.
@@ -94,11 +104,10 @@ public:
 // ActiveLow, reported as RECOVERY and REMOVAL.
 template <int N>
 class CSVitalRecoveryRemovalCheck
-    : public CSVitalConcrete<CSVitalRecoveryRemovalCheck<N>, CSVitalObjectSZ<N>> {
+    : public CSVitalConcrete<CSVitalRecoveryRemovalCheck<N>, CSVitalSetupHoldCheckBase<N>> {
 public:
     static constexpr char kName[] = "_CSVitalRecoveryRemovalCheck";
     static constexpr const char *kSlots = N == 17 ? "vvsccsccccccccccc" : "vvsccsccccccccccccccc";
-    virtual bool Is2000() const { return false; }
     int Execute() override;
 };
 
@@ -120,6 +129,10 @@ public:
 };
 
 // The sizes the factory makes, instantiated once in CSVitalChecks.cpp.
+extern template class CSVitalSetupHoldCheckBase<17>;
+extern template class CSVitalSetupHoldCheckBase<18>;
+extern template class CSVitalSetupHoldCheckBase<21>;
+extern template class CSVitalSetupHoldCheckBase<22>;
 extern template class CSVitalSetupHoldCheck<18>;
 extern template class CSVitalSetupHoldCheck<22>;
 extern template class CSVitalSetupHoldCheckV<18>;

@@ -21,6 +21,7 @@
 #include "VhdlVM/CSStdLogicCodes.h"
 #include "VhdlVM/CSTTable.h"
 #include "VhdlVM/CSVitalDelays.h"
+#include "VhdlVM/CSVitalFields.h"
 
 namespace {
 
@@ -34,29 +35,6 @@ enum GlitchKind { OnEvent = 0, OnDetect = 1, VitalInertial = 2, VitalTransport =
 // The fields of VitalGlitchDataType and of a path record.
 enum GlitchField { SchedTime, GlitchTime, SchedValue, LastValue };
 enum PathField { InputChangeTime, PathDelay, PathCondition };
-
-int64_t TimeField(const CSRTRecord *record, int field)
-{
-    return CSFrameSlot::GetBigInt(record->GetField(field));
-}
-
-void SetTimeField(CSRTRecord *record, int field, int64_t time)
-{
-    CSFrameSlot::SetBigInt(record->GetField(field), time);
-}
-
-int CodeField(const CSRTRecord *record, int field)
-{
-    const int32_t code = CSFrameSlot::GetInt(record->GetField(field));
-    if (code < 0 || code >= kCSStdULogicValues)
-        CSRTInconsistentCode("std_ulogic value out of range");
-    return code;
-}
-
-void SetCodeField(CSRTRecord *record, int field, int code)
-{
-    CSFrameSlot::SetInt(record->GetField(field), code);
-}
 
 const CSRTArray *ArrayField(const CSRTRecord *record, int field)
 {
@@ -164,7 +142,7 @@ const CSRTRecord *CSVitalPathDelayBase::Path(int i) const
 int64_t CSVitalPathDelayBase::InputAge(int i) const
 {
     if (!(m_flags & kInputSignals))
-        return TimeField(Path(i), InputChangeTime);
+        return CSVitalTimeField(Path(i), InputChangeTime);
     const CSRTSignal *input =
         static_cast<size_t>(i) < m_inputs.size() ? m_inputs[static_cast<size_t>(i)] : nullptr;
     if (!input)
@@ -281,9 +259,9 @@ int CSVitalPathDelayBase::Execute()
     CSRTRecord *glitchData = WritableRecord(GlitchData);
     const int value = GetNewValue();
     const int64_t now = CSRTKernel::CurrentTime;
-    const int64_t schedTime = TimeField(glitchData, SchedTime);
+    const int64_t schedTime = CSVitalTimeField(glitchData, SchedTime);
     bool idle = schedTime <= now;
-    if (value == CodeField(glitchData, SchedValue)) {
+    if (value == CSVitalCodeField(glitchData, SchedValue)) {
         if (idle || (Is2000() && RejectFastPath()))
             return 1;
         idle = false;
@@ -294,11 +272,11 @@ int CSVitalPathDelayBase::Execute()
     if (m_flags & kTakeConstant) {
         delay = m_constDelay;
     } else {
-        delay = SelectDelay(Code(OutTemp), CodeField(glitchData, LastValue));
+        delay = SelectDelay(Code(OutTemp), CSVitalCodeField(glitchData, LastValue));
         if ((m_flags & kMayLearn) && delay == m_constDelay)
             m_flags |= kTakeConstant;
     }
-    SetCodeField(glitchData, LastValue, value);
+    CSVitalSetCodeField(glitchData, LastValue, value);
     // No enabled path, and the 2000 model asked to ignore the default delay: the value
     // would come at TIME'HIGH, that is never.
     if (delay == CSTimeHigh)
@@ -319,24 +297,24 @@ int CSVitalPathDelayBase::Execute()
         return 1;
     }
     const int64_t at = CSAddTime(now, delay);
-    SetTimeField(glitchData, SchedTime, at);
-    SetTimeField(glitchData, GlitchTime, at);
-    SetCodeField(glitchData, SchedValue, value);
+    CSVitalSetTimeField(glitchData, SchedTime, at);
+    CSVitalSetTimeField(glitchData, GlitchTime, at);
+    CSVitalSetCodeField(glitchData, SchedValue, value);
     return 1;
 }
 
 void CSVitalPathDelayBase::Glitch(int64_t delay, int value)
 {
     CSRTRecord *glitchData = WritableRecord(GlitchData);
-    const int pending = CodeField(glitchData, SchedValue);
+    const int pending = CSVitalCodeField(glitchData, SchedValue);
     if (delay < 0) {
         if (value != pending)
             CSVitalError("VitalGlitch", 3, Text(OutSignalName));
         return;
     }
     const int64_t now = CSRTKernel::CurrentTime;
-    const int64_t schedTime = TimeField(glitchData, SchedTime);
-    const int64_t glitchTime = TimeField(glitchData, GlitchTime);
+    const int64_t schedTime = CSVitalTimeField(glitchData, SchedTime);
+    const int64_t glitchTime = CSVitalTimeField(glitchData, GlitchTime);
     const int mode = CSFrameSlot::GetInt(Word(Mode));
     int64_t at = CSAddTime(now, delay);
     bool glitch = false, negative = false;
@@ -348,14 +326,14 @@ void CSVitalPathDelayBase::Glitch(int64_t delay, int value)
         // Nothing pending.
         if (value == pending)
             return;
-        SetTimeField(glitchData, GlitchTime, at);
+        CSVitalSetTimeField(glitchData, GlitchTime, at);
         m_driver->AddWaveI(value, delay);
     } else if (at <= glitchTime && at <= schedTime) {
         // The new value comes no later than the pending one; before a different value
         // that is a negative preemption (never at time 0). Its message names the time of
         // the value it preempts (glitchTime, read before this update).
         negative = value != pending && now != 0 && NegPreemptOn();
-        SetTimeField(glitchData, GlitchTime, at);
+        CSVitalSetTimeField(glitchData, GlitchTime, at);
         if (negative)
             glitch = true;
         else
@@ -369,7 +347,7 @@ void CSVitalPathDelayBase::Glitch(int64_t delay, int value)
     } else if (value == pending && schedTime == glitchTime) {
         delay = std::min(delay, schedTime - now);
         at = now + delay;
-        SetTimeField(glitchData, GlitchTime, at);
+        CSVitalSetTimeField(glitchData, GlitchTime, at);
         m_driver->AddWaveI(value, delay);
     } else {
         glitch = true;
@@ -383,9 +361,9 @@ void CSVitalPathDelayBase::Glitch(int64_t delay, int value)
         if (!Is2000()) {
             // 1995: on event the X starts now, on detect when the glitch does.
             if (mode == OnEvent)
-                SetTimeField(glitchData, GlitchTime, now);
+                CSVitalSetTimeField(glitchData, GlitchTime, now);
             if (xOn) {
-                m_driver->AddWaveI(CSStdU_X, TimeField(glitchData, GlitchTime) - now);
+                m_driver->AddWaveI(CSStdU_X, CSVitalTimeField(glitchData, GlitchTime) - now);
                 m_driver->AddWaveT(value, delay);
             } else {
                 m_driver->AddWaveI(value, delay);
@@ -393,14 +371,14 @@ void CSVitalPathDelayBase::Glitch(int64_t delay, int value)
         } else if (!xOn) {
             m_driver->AddWaveI(value, delay);
         } else {
-            m_driver->AddWaveI(CSStdU_X, mode == OnEvent ? 0 : TimeField(glitchData, GlitchTime) - now);
+            m_driver->AddWaveI(CSStdU_X, mode == OnEvent ? 0 : CSVitalTimeField(glitchData, GlitchTime) - now);
             // A negative preemption brings the new value at the time of the one it
             // preempts.
             m_driver->AddWaveT(value, negative ? schedTime - now : delay);
         }
     }
-    SetCodeField(glitchData, SchedValue, value);
-    SetTimeField(glitchData, SchedTime, at);
+    CSVitalSetCodeField(glitchData, SchedValue, value);
+    CSVitalSetTimeField(glitchData, SchedTime, at);
 }
 
 int64_t CSVitalPathDelayBase::SelectDelay(int, int)
@@ -419,13 +397,13 @@ void CSVitalPathDelayBase::CheckConstantDelays()
 
 int64_t CSVitalPathDelay::SelectDelay(int, int)
 {
-    return Choose([&](int i) { return TimeField(Path(i), PathDelay); }, Time(DefaultDelay));
+    return Choose([&](int i) { return CSVitalTimeField(Path(i), PathDelay); }, Time(DefaultDelay));
 }
 
 void CSVitalPathDelay::CheckConstantDelays()
 {
     CheckUniform([&](int i, int64_t &delay) {
-        delay = i < 0 ? Time(DefaultDelay) : TimeField(Path(i), PathDelay);
+        delay = i < 0 ? Time(DefaultDelay) : CSVitalTimeField(Path(i), PathDelay);
         return true;
     });
 }

@@ -57,23 +57,8 @@ begin
 end architecture vital;
 """
 
-NETWORK = """library ieee;
-use ieee.std_logic_1164.all;
-entity network is
-end entity network;
-architecture a of network is
-  constant Inputs : natural := 64;
-  constant Cells : natural := %(cells)d;
-  signal node : std_logic_vector(0 to Inputs + Cells - 1) := (others => '0');
-begin
-  cells_g : for i in 0 to Cells - 1 generate
-    u : entity work.gate2
-      generic map (kind => i mod 4)
-      port map (a => node((i * 37 + 11) mod (Inputs + i)),
-                b => node((i * 91 + 13) mod (Inputs + i)),
-                y => node(Inputs + i));
-  end generate;
-  stimulus : process
+# The primary inputs' stimulus and the signature of every node, shared by the networks.
+STIMULUS = """  stimulus : process
     variable lfsr : std_logic_vector(0 to 63) := (0 => '1', others => '0');
   begin
     loop
@@ -96,6 +81,24 @@ begin
     wait;
   end process;
 end architecture a;
+"""
+
+NETWORK = """library ieee;
+use ieee.std_logic_1164.all;
+entity network is
+end entity network;
+architecture a of network is
+  constant Inputs : natural := 64;
+  constant Cells : natural := %(cells)d;
+  signal node : std_logic_vector(0 to Inputs + Cells - 1) := (others => '0');
+begin
+  cells_g : for i in 0 to Cells - 1 generate
+    u : entity work.gate2
+      generic map (kind => i mod 4)
+      port map (a => node((i * 37 + 11) mod (Inputs + i)),
+                b => node((i * 91 + 13) mod (Inputs + i)),
+                y => node(Inputs + i));
+  end generate;
 """
 
 DFF = """library ieee;
@@ -173,32 +176,9 @@ begin
     clk <= '0';
   end process;
   rn <= '1' after 2 ns;
-  stimulus : process
-    variable lfsr : std_logic_vector(0 to 63) := (0 => '1', others => '0');
-  begin
-    loop
-      node(0 to Inputs - 1) <= lfsr;
-      lfsr := lfsr(1 to 63) & (lfsr(0) xor lfsr(1) xor lfsr(3) xor lfsr(4));
-      wait for 10 ns;
-    end loop;
-  end process;
-  signature : process
-    variable ones : natural;
-  begin
-    wait for %(until_ns)d ns - 1 ps;
-    ones := 0;
-    for i in node'range loop
-      if node(i) = '1' then
-        ones := ones + i;
-      end if;
-    end loop;
-    report "signature " & integer'image(ones);
-    wait;
-  end process;
-end architecture a;
 """
 
-DESIGNS = {"gates": CELL + NETWORK, "dff": DFF + DFF_NETWORK}
+DESIGNS = {"gates": CELL + NETWORK + STIMULUS, "dff": DFF + DFF_NETWORK + STIMULUS}
 
 MODES = (("accelerated", []), ("noaccel vital", ["-noaccel", "vital"]))
 

@@ -38,6 +38,27 @@ std::string EpilogListing(CSElabInfo *record)
     return epilog.IsEmpty() ? "" : CodeListing(epilog.GetData(), epilog.GetSize() - 2);
 }
 
+// The listings of the top record's first process and epilog, and of the subprogram when
+// named, after the design's analysis and elaboration; a failed analysis as its text. Slots
+// of the packages' record depend on the packages: they are left out.
+std::string BodyAndEpilog(const std::string &design, const std::string &subprogram)
+{
+    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [&subprogram] {
+        CSElabInfo *record = TopRecord();
+        if (!record)
+            return std::string("no top\n");
+        std::string text =
+            "== body\n" + ProcessCode(record, 0) + "== epilog\n" + EpilogListing(record);
+        if (!subprogram.empty())
+            text += "== " + subprogram + "\n" + SubprogramListing(subprogram);
+        return text;
+    });
+    if (!run.analysis.empty())
+        return "analysis: " + run.analysis;
+    return std::regex_replace(run.text, std::regex(R"(u\(\*global\*\):[0-9]+)"),
+                              "u(*global*):n");
+}
+
 TEST(CSVitalCodeGen, BindingsRunOnceAndTheBodyHoldsTheCallsAndWhatChanges)
 {
     const std::string design = kHeader + std::string(R"(
@@ -61,17 +82,7 @@ begin
   end process;
 end architecture;
 )");
-    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [] {
-        CSElabInfo *record = TopRecord();
-        if (!record)
-            return std::string("no top\n");
-        return "== body\n" + ProcessCode(record, 0) + "== epilog\n" + EpilogListing(record) +
-               "== inverted\n" + SubprogramListing("inverted");
-    });
-    ASSERT_EQ(run.analysis, "");
-    // Slots of the packages' record depend on the packages: they are left out.
-    const std::string text =
-        std::regex_replace(run.text, std::regex(R"(u\(\*global\*\):[0-9]+)"), "u(*global*):n");
+    const std::string text = BodyAndEpilog(design, "inverted");
     // The process: the calls (objects 0 and 1), v(1) fetched before the state table and
     // assigned back after it; the function's call of VitalINV calls the VHDL body.
     EXPECT_EQ(text, "== body\n"
@@ -138,15 +149,7 @@ begin
   end process;
 end architecture;
 )");
-    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [] {
-        CSElabInfo *record = TopRecord();
-        if (!record)
-            return std::string("no top\n");
-        return "== body\n" + ProcessCode(record, 0) + "== epilog\n" + EpilogListing(record);
-    });
-    ASSERT_EQ(run.analysis, "");
-    const std::string text =
-        std::regex_replace(run.text, std::regex(R"(u\(\*global\*\):[0-9]+)"), "u(*global*):n");
+    const std::string text = BodyAndEpilog(design, "");
     EXPECT_EQ(text, "");
 }
 
