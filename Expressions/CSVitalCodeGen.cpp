@@ -21,6 +21,7 @@
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
@@ -61,6 +62,29 @@ const CSName *LastEventSignal(const CSExpr *expr)
         name->IsAliasedName() || !name->GetType() || !name->GetType()->IsScalarType())
         return nullptr;
     return name;
+}
+
+// The record type of the elements of an array type (through subtypes), the one that has
+// its run-time layout; null for anything else.
+const CSRecordType *PathRecordType(const CSType *arrayType)
+{
+    const CSType *base = arrayType ? arrayType->GetBaseType() : nullptr;
+    const auto *array = dynamic_cast<const CSUCArrayType *>(base ? base : arrayType);
+    const CSType *element = array ? array->GetElementType() : nullptr;
+    const auto *own = dynamic_cast<const CSRecordType *>(element);
+    if (own && own->GetRTDesc())
+        return own;
+    return element ? dynamic_cast<const CSRecordType *>(element->GetBaseType()) : nullptr;
+}
+
+// Whether the choice of a record aggregate's element i is absent or names field i: the
+// analyser gives positional elements their fields' names.
+bool NamesField(const CSExpr *choice, const CSRecordType *record, int i)
+{
+    if (!choice)
+        return true;
+    const auto *name = dynamic_cast<const CSNameExpr *>(choice);
+    return name && name->GetValue() == static_cast<const CSName *>(record->GetField(i));
 }
 
 // Whether the expression is the literal TRUE.
@@ -300,9 +324,7 @@ bool VitalCall::BindRefilledAggregate(int slot, CSExpr *actual)
 bool VitalCall::BindPaths(int slot, const CSName *formal, CSExpr *actual)
 {
     auto *aggregate = dynamic_cast<CSAggregateExpr *>(actual);
-    const auto *arrayType = dynamic_cast<const CSUCArrayType *>(formal->GetType());
-    const auto *recordType =
-        arrayType ? dynamic_cast<const CSRecordType *>(arrayType->GetElementType()) : nullptr;
+    const CSRecordType *recordType = PathRecordType(formal->GetType());
     if (!aggregate || aggregate->IsString() || !recordType || recordType->GetSize() != 3 ||
         !recordType->GetRTDesc())
         return false;
@@ -312,7 +334,7 @@ bool VitalCall::BindPaths(int slot, const CSName *formal, CSExpr *actual)
         if (aggregate->GetChoiceAt(i) || !path || path->IsString() || path->GetSize() != 3)
             return false;
         for (int field = 0; field < 3; ++field) {
-            if (path->GetChoiceAt(field) || !path->GetExprAt(field))
+            if (!path->GetExprAt(field) || !NamesField(path->GetChoiceAt(field), recordType, field))
                 return false;
         }
         paths.push_back(path);

@@ -238,4 +238,32 @@ TEST_F(VitalAccelRun, AFlipFlopChecksItsTimingTheSameBothWaysAndAsGolden)
     }
 }
 
+// SDF's negative setup (-2) and hold (-1) give the flip-flop setup 0, hold 3 ns, ticd_clk
+// 2 ns and tisd_d_clk 3 ns, which its check takes as RefDelay and TestDelay: d falling 0.5 ns
+// after the edge is a setup violation as seen inside the model, by the 1995 bias (the hold
+// limit moved) and by the 2000 rule (the setup limit taken again), the same both ways.
+TEST_F(VitalAccelRun, NegativeConstraintsFromSdfReachTheChecksAsInternalDelays)
+{
+    const std::string values = "REPORT: NOTE at 0 ps+0: setup 0 ps hold 3000 ps ticd 2000 ps "
+                               "tisd 3000 ps\n";
+    const std::string expected[] = {
+        values + "ASSERT: WARNING at 30.5 ns+1: ff SETUP  Low VIOLATION ON d WITH RESPECT TO "
+                 "clk;\n  Expected := 4 ns; Observed := 1.5 ns; At : 28 ns\n",
+        values + "ASSERT: WARNING at 30.5 ns+1: ff SETUP High VIOLATION ON d WITH RESPECT TO "
+                 "clk;\n  Expected := 1 ns; Observed := 0.5 ns; At : 28 ns\n"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kEditions[i].name);
+        Analyse(kEditions[i], {"vital_ncc.vhd", "vital_ncc.sdf"});
+        for (const bool bodies : {false, true}) {
+            std::vector<std::string> args = {"-s", "-sdf", "vital_ncc.sdf", "-t", "50ns",
+                                             "vital_ncc"};
+            if (bodies)
+                args.insert(args.begin(), {"-noaccel", "vital"});
+            const maxeltest::Run run = Maxel(args);
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(Messages(run.output), expected[i]) << (bodies ? "bodies" : "objects");
+        }
+    }
+}
+
 } // namespace
