@@ -83,7 +83,8 @@ STIMULUS = """  stimulus : process
 end architecture a;
 """
 
-NETWORK = """library ieee;
+# The network's entity, its primary inputs and its nodes.
+NETWORK_HEAD = """library ieee;
 use ieee.std_logic_1164.all;
 entity network is
 end entity network;
@@ -91,7 +92,9 @@ architecture a of network is
   constant Inputs : natural := 64;
   constant Cells : natural := %(cells)d;
   signal node : std_logic_vector(0 to Inputs + Cells - 1) := (others => '0');
-begin
+"""
+
+NETWORK = NETWORK_HEAD + """begin
   cells_g : for i in 0 to Cells - 1 generate
     u : entity work.gate2
       generic map (kind => i mod 4)
@@ -152,15 +155,7 @@ begin
 end architecture vital;
 """
 
-DFF_NETWORK = """library ieee;
-use ieee.std_logic_1164.all;
-entity network is
-end entity network;
-architecture a of network is
-  constant Inputs : natural := 64;
-  constant Cells : natural := %(cells)d;
-  signal node : std_logic_vector(0 to Inputs + Cells - 1) := (others => '0');
-  signal clk, rn : std_ulogic := '0';
+DFF_NETWORK = NETWORK_HEAD + """  signal clk, rn : std_ulogic := '0';
 begin
   cells_g : for i in 0 to Cells - 1 generate
     u : entity work.vdff
