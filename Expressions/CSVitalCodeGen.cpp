@@ -13,14 +13,19 @@
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
+#include "VhdlTypes/CSRecordField.h"
+#include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
+#include "VhdlVM/CSCodeComposite.h"
 #include "VhdlVM/CSCodeVital.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSVitalObjects.h"
@@ -41,6 +46,51 @@ CSName *PlainObject(const CSExpr *actual)
 bool IsNameOrIndexedName(const CSExpr *actual)
 {
     return actual->IsNameExpr() || dynamic_cast<const CSIndexedExpr *>(actual) != nullptr;
+}
+
+// The scalar signal, no alias of any kind, whose 'LAST_EVENT the expression is; null for
+// anything else.
+const CSName *LastEventSignal(const CSExpr *expr)
+{
+    const auto *attribute = dynamic_cast<const CSAttrExpr *>(expr);
+    if (!attribute || attribute->GetAttrType() != CSAttrLastEvent)
+        return nullptr;
+    const auto *name = dynamic_cast<const CSName *>(attribute->GetTarget());
+    if (!name && attribute->GetPrefix())
+        name = PlainObject(attribute->GetPrefix());
+    if (!name || !name->IsSignal() || name->IsAlias() || name->IsSpecialAlias() ||
+        name->IsAliasedName() || !name->GetType() || !name->GetType()->IsScalarType())
+        return nullptr;
+    return name;
+}
+
+// The record type of the elements of an array type (through subtypes), the one that has
+// its run-time layout; null for anything else.
+const CSRecordType *PathRecordType(const CSType *arrayType)
+{
+    const CSType *base = arrayType ? arrayType->GetBaseType() : nullptr;
+    const auto *array = dynamic_cast<const CSUCArrayType *>(base ? base : arrayType);
+    const CSType *element = array ? array->GetElementType() : nullptr;
+    const auto *own = dynamic_cast<const CSRecordType *>(element);
+    if (own && own->GetRTDesc())
+        return own;
+    return element ? dynamic_cast<const CSRecordType *>(element->GetBaseType()) : nullptr;
+}
+
+// Whether the choice of a record aggregate's element i is absent or names field i: the
+// analyser gives positional elements their fields' names.
+bool NamesField(const CSExpr *choice, const CSRecordType *record, int i)
+{
+    if (!choice)
+        return true;
+    const auto *name = dynamic_cast<const CSNameExpr *>(choice);
+    return name && name->GetValue() == static_cast<const CSName *>(record->GetField(i));
+}
+
+// Whether the expression is the literal TRUE.
+bool IsTrue(const CSExpr *expr)
+{
+    return expr && expr->IsEnumLiteral() && static_cast<const CSEnumLit *>(expr)->GetPos() == 1;
 }
 
 // Slots of a value of the type: 2 for 64-bit and real values.
@@ -98,6 +148,13 @@ private:
     // A one-dimensional aggregate of scalar names and static values: built once, its
     // elements stored again ahead of every call; false when the aggregate is not one.
     bool BindRefilledAggregate(int slot, CSExpr *actual);
+    // The Paths argument of a path delay as path records (below); false when the actual
+    // is not a positional aggregate of positional paths of the formal's three fields.
+    bool BindPaths(int slot, const CSName *formal, CSExpr *actual);
+    // Code ahead of the call storing the value of field of path into its record, which
+    // the path's position selects from the array in the variable arrayId.
+    void RefreshPathField(const CSRecordType *record, const CSEId &arrayId, int path, int field,
+                          CSExpr *value);
     void Keep(CSExpr *expr, const CSEId &id, int signal)
     {
         if (id.IsStackId())
@@ -129,6 +186,9 @@ void VitalCall::BindArgument(int slot, CSActualParamBase *association)
         }
         BindVariable(slot, formal, actual);
     } else if (formal->IsConstant() || formal->IsConstantParam()) {
+        const char *name = formal->GetNameStr();
+        if (name && std::strcmp(name, "paths") == 0 && BindPaths(slot, formal, actual))
+            return;
         BindConstant(slot, actual);
     } else {
         CSError::InternalError(m_call, __FILE__, __LINE__, "uknown param type");
@@ -253,6 +313,96 @@ bool VitalCall::BindRefilledAggregate(int slot, CSExpr *actual)
     aggregate->CodeGenArray(m_info, &id, 1, 0);
     m_info->AddCode(new CSCodeVitalArg(slot, m_position, id));
     return true;
+}
+
+// The paths' array of records is computed once; when every input change time is the
+// 'LAST_EVENT of a signal, the object reads the input signals themselves (965, 942), and
+// when every condition is TRUE it reads no condition (966). Only the fields that can
+// change during the run are stored again ahead of each call: the delays that are not
+// VITAL-static, the conditions that are not literals, and the input change times that the
+// object does not read from signals.
+bool VitalCall::BindPaths(int slot, const CSName *formal, CSExpr *actual)
+{
+    auto *aggregate = dynamic_cast<CSAggregateExpr *>(actual);
+    const CSRecordType *recordType = PathRecordType(formal->GetType());
+    if (!aggregate || aggregate->IsString() || !recordType || recordType->GetSize() != 3 ||
+        !recordType->GetRTDesc())
+        return false;
+    std::vector<CSAggregateExpr *> paths;
+    for (int i = 0; i < aggregate->GetSize(); ++i) {
+        auto *path = dynamic_cast<CSAggregateExpr *>(aggregate->GetExprAt(i));
+        if (aggregate->GetChoiceAt(i) || !path || path->IsString() || path->GetSize() != 3)
+            return false;
+        for (int field = 0; field < 3; ++field) {
+            if (!path->GetExprAt(field) || !NamesField(path->GetChoiceAt(field), recordType, field))
+                return false;
+        }
+        paths.push_back(path);
+    }
+    bool allTrue = true, allSignals = true, delaysStatic = true;
+    for (const CSAggregateExpr *path : paths) {
+        allTrue = allTrue && IsTrue(path->GetExprAt(2));
+        allSignals = allSignals && LastEventSignal(path->GetExprAt(0)) != nullptr;
+        delaysStatic = delaysStatic && path->GetExprAt(1)->IsVitalStatic();
+    }
+    // Init checks the delays once only when the default delay (the argument after Paths)
+    // is fixed too: it is bound before Init runs only then.
+    const CSActualParamBase *defaultDelay =
+        m_call->GetNumParams() > slot + 1 ? m_call->GetParam(slot + 1) : nullptr;
+    delaysStatic = delaysStatic && defaultDelay && defaultDelay->GetActual() &&
+                   defaultDelay->GetActual()->IsVitalStatic();
+    const int count = static_cast<int>(paths.size());
+    CSEId arrayId;
+    {
+        CSCodeSectionScope once(*m_info, m_onceSection);
+        arrayId = ComputeOnce(actual);
+    }
+    Once(new CSCodeVitalArg(slot, m_position, arrayId));
+    if (allSignals) {
+        Once(new CSCodeVitalInitPath(m_position, count, delaysStatic ? 1 : 0));
+        for (int i = 0; i < count; ++i) {
+            const CSName *input = LastEventSignal(paths[static_cast<size_t>(i)]->GetExprAt(0));
+            Once(new CSCodeVitalPathSig(i, m_position, input->GetEId()));
+        }
+    }
+    if (allTrue)
+        Once(new CSCodeVitalPathConstCond(m_position));
+    if (OnceIsCurrent())
+        return true;
+    for (int i = 0; i < count; ++i) {
+        CSAggregateExpr *path = paths[static_cast<size_t>(i)];
+        for (int field = allSignals ? 1 : 0; field < 3; ++field) {
+            CSExpr *value = path->GetExprAt(field);
+            if (value->IsVitalStatic() || (field == 2 && (allTrue || value->IsEnumLiteral())))
+                continue;
+            RefreshPathField(recordType, arrayId, i, field, value);
+        }
+    }
+    return true;
+}
+
+void VitalCall::RefreshPathField(const CSRecordType *record, const CSEId &arrayId, int path,
+                                 int field, CSExpr *value)
+{
+    const CSType *type = record->GetFieldType(field);
+    int opcode;
+    if (type && type->IsCompositeType())
+        opcode = CSOp_FieldCompositeWrite;
+    else if (type && SlotsOf(type) == 2)
+        opcode = CSOp_FieldWideWrite;
+    else if (type && type->IsScalarType())
+        opcode = CSOp_FieldWordWrite;
+    else {
+        CSError::InternalError(m_call, __FILE__, __LINE__, "bad field in VitalPathDelay");
+        return;
+    }
+    const CSEId valueId = value->CodeGen(m_info, nullptr, CSModeValue);
+    // The record is the array's: borrowed, never released here.
+    const CSEId recordId = m_info->GetNextStackId(1);
+    m_info->AddCode(new CSCodeIndex1DimDirect(path, recordId, arrayId));
+    m_info->AddCode(new CSCodeRecordField(opcode, field, valueId, recordId));
+    Keep(value, valueId, 0);
+    Keep(nullptr, recordId, 0);
 }
 
 void VitalCall::Finish()

@@ -84,3 +84,44 @@ class CSCodeVitalObjectInit : public CSCodeVitalObjectWord {
 public:
     explicit CSCodeVitalObjectInit(int object) : CSCodeVitalObjectWord(CSOp_VitalInit, object) {}
 };
+
+// Input i of a path delay (942): the scalar signal whose value slot the actual names.
+class CSCodeVitalPathSig : public CSCodeVitalBind {
+public:
+    CSCodeVitalPathSig(int path, int object, const CSEId &actual)
+        : CSCodeVitalBind(CSOp_VitalPathSig, path, object, actual)
+    {
+    }
+};
+
+// Path delay set-up (965): the object, its count of paths, whether all path delays are
+// fixed for the run.
+class CSCodeVitalInitPath : public CSCodeVitalObjectWord {
+public:
+    CSCodeVitalInitPath(int object, int paths, int constantDelays)
+        : CSCodeVitalObjectWord(CSOp_VitalInitPath, object), m_paths(paths),
+          m_constantDelays(constantDelays)
+    {
+    }
+    void Emit(CSElabInfo *info, POSITION position) override
+    {
+        CSCodeVitalObjectWord::Emit(info, position);
+        EmitWord(info, m_paths);
+        EmitWord(info, m_constantDelays);
+    }
+    int GetPaths() const { return m_paths; }
+    int GetConstantDelays() const { return m_constantDelays; }
+
+private:
+    int m_paths;
+    int m_constantDelays;
+};
+
+// Every path condition of the path delay is constant TRUE (966).
+class CSCodeVitalPathConstCond : public CSCodeVitalObjectWord {
+public:
+    explicit CSCodeVitalPathConstCond(int object)
+        : CSCodeVitalObjectWord(CSOp_VitalPathConstCond, object)
+    {
+    }
+};

@@ -8,6 +8,7 @@
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSVitalObjects.h"
+#include "VhdlVM/CSVitalPathDelay.h"
 
 CSRTSignal *CSRTFindCompositeSignal(const CSRTComposite *value)
 {
@@ -25,4 +26,12 @@ CSVitalObject *CSRTVitalObject(CSElabInfo *info, int position)
     if (!object)
         CSRTInconsistentCode("Bad VITAL object index");
     return object;
+}
+
+CSVitalPathDelayBase *CSRTVitalPathDelay(CSElabInfo *info, int position)
+{
+    auto *paths = dynamic_cast<CSVitalPathDelayBase *>(CSRTVitalObject(info, position));
+    if (!paths)
+        CSRTInconsistentCode("VITAL object is not a path delay");
+    return paths;
 }

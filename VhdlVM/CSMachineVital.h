@@ -6,6 +6,7 @@ class CSElabInfo;
 class CSRTComposite;
 class CSRTSignal;
 class CSVitalObject;
+class CSVitalPathDelayBase;
 
 // The composite signal whose value a composite is: the parent of its first element
 // signal. A composite without element signals is the internal error "signal not found,
@@ -14,3 +15,5 @@ CSRTSignal *CSRTFindCompositeSignal(const CSRTComposite *value);
 // The running record's VITAL object at position; a position without object is broken
 // code.
 CSVitalObject *CSRTVitalObject(CSElabInfo *info, int position);
+// The same for an object that must be a path delay.
+CSVitalPathDelayBase *CSRTVitalPathDelay(CSElabInfo *info, int position);

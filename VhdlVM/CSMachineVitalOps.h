@@ -5,6 +5,7 @@
 
 #include "VhdlVM/CSMachineVital.h"
 #include "VhdlVM/CSVitalObjects.h"
+#include "VhdlVM/CSVitalPathDelay.h"
 
 namespace csmachine {
 
@@ -62,6 +63,28 @@ CS_CONTROL(VitalInit)
 {
     CSCurrentProcess = m.process;
     CSRTVitalObject(m.info, ip[1])->Init();
+    return ip + kLength;
+}
+
+// Input i of path delay k := the scalar signal held in the slot before the actual's.
+CS_CONTROL(VitalPathSig)
+{
+    CSRTVitalPathDelay(m.info, ip[2])->SetPathSignal(ip[1], CSRTSignalInSlot(VitalActual<W>(ip, m) - 1));
+    return ip + kLength;
+}
+
+// Path delay k reads its input ages from its list of ip[2] input signals; with ip[3] its
+// delays are fixed for the run and checked once at Init.
+CS_CONTROL(VitalInitPath)
+{
+    CSRTVitalPathDelay(m.info, ip[1])->SetUpPaths(ip[2], ip[3]);
+    return ip + kLength;
+}
+
+// Every path condition of path delay k is constant TRUE.
+CS_CONTROL(VitalPathConstCond)
+{
+    CSRTVitalPathDelay(m.info, ip[1])->SetConditionsConstant();
     return ip + kLength;
 }
 

@@ -39,16 +39,14 @@ Level LevelOf(int code)
     }
 }
 
-// The delays of a VitalDelayType01 or 01Z value, count of them at least.
-const int64_t *DelaysOf(const CSRTArray *delays, int count)
+} // namespace
+
+const int64_t *CSVitalDelaysOf(const CSRTArray *delays, int count)
 {
     if (delays->GetElementType() != CSRTData_Physical || delays->GetSize() < count)
         CSRTInconsistentCode("VITAL delay array of the wrong kind");
     return static_cast<const int64_t *>(delays->GetData());
 }
-
-
-} // namespace
 
 namespace {
 
@@ -130,7 +128,7 @@ int CSVitalExtendToFillDelay::Execute()
 
 int CSVitalExtendToFillDelay01::Execute()
 {
-    const int64_t *given = DelaysOf(Array(0), 2);
+    const int64_t *given = CSVitalDelaysOf(Array(0), 2);
     const int64_t rise = given[tr01], fall = given[tr10];
     const int64_t delays[6] = {rise, fall, rise, rise, fall, fall};
     SetComposite(1, FilledDelays(delays));
@@ -156,23 +154,20 @@ int CSVitalCalcDelay::Execute()
 
 int CSVitalCalcDelay01::Execute()
 {
-    CSFrameSlot::SetBigInt(Word(3), CSVitalCalcDelay01Value(Code(0), Code(1), DelaysOf(Array(2), 2)));
+    CSFrameSlot::SetBigInt(Word(3), CSVitalCalcDelay01Value(Code(0), Code(1), CSVitalDelaysOf(Array(2), 2)));
     return 1;
 }
 
 int CSVitalCalcDelay01Z::Execute()
 {
-    CSFrameSlot::SetBigInt(Word(3), CSVitalCalcDelay01ZValue(Code(0), Code(1), DelaysOf(Array(2), 6)));
+    CSFrameSlot::SetBigInt(Word(3), CSVitalCalcDelay01ZValue(Code(0), Code(1), CSVitalDelaysOf(Array(2), 6)));
     return 1;
 }
 
 // ---------------------------------------------------------------------------------------
 // Wire and signal delays
 
-namespace {
-
-// The std_ulogic code of a scalar signal's current or last value.
-int SignalCode(const CSRTSignal *signal, const void *value)
+int CSVitalSignalCode(const CSRTSignal *signal, const void *value)
 {
     DWORD word = 0;
     CSRTLoadScalar(&word, value, signal->GetType());
@@ -181,8 +176,6 @@ int SignalCode(const CSRTSignal *signal, const void *value)
         CSRTInconsistentCode("std_ulogic value out of range");
     return code;
 }
-
-} // namespace
 
 void CSVitalWireDelayBase::Bind(int processId)
 {
@@ -208,10 +201,10 @@ int CSVitalWireDelayBase::Execute()
         Bind(CSCurrentProcess ? CSCurrentProcess->GetId() : -1);
     if (!m_bound)
         return 1;
-    const int value = SignalCode(m_input, m_input->GetCurValuePtr());
+    const int value = CSVitalSignalCode(m_input, m_input->GetCurValuePtr());
     const int64_t delay =
         m_delayValid ? m_delay
-                     : TransitionDelay(value, SignalCode(m_input, m_input->GetLastValueRef()));
+                     : TransitionDelay(value, CSVitalSignalCode(m_input, m_input->GetLastValueRef()));
     m_driver->AddWaveT(value, delay);
     return 1;
 }
@@ -247,10 +240,10 @@ bool CSVitalWireDelay01::ConstantDelay(int64_t &delay) const
 
 int64_t CSVitalWireDelay01::TransitionDelay(int newValue, int oldValue) const
 {
-    return CSVitalCalcDelay01Value(newValue, oldValue, DelaysOf(Array(2), 2));
+    return CSVitalCalcDelay01Value(newValue, oldValue, CSVitalDelaysOf(Array(2), 2));
 }
 
 int64_t CSVitalWireDelay01Z::TransitionDelay(int newValue, int oldValue) const
 {
-    return CSVitalCalcDelay01ZValue(newValue, oldValue, DelaysOf(Array(2), 6));
+    return CSVitalCalcDelay01ZValue(newValue, oldValue, CSVitalDelaysOf(Array(2), 6));
 }

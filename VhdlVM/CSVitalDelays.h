@@ -7,12 +7,19 @@
 
 #include "VhdlVM/CSVitalObjects.h"
 
+class CSRTArray;
+
 // The delay of a transition from oldValue to newValue (std_ulogic codes) out of a
 // VitalDelayType01 (tr01, tr10) or a VitalDelayType01Z (tr01, tr10, tr0z, trz1, tr1z,
 // trz0): by the new value, and towards Z or an unknown value by the bounds of the
 // transitions it may stand for.
 int64_t CSVitalCalcDelay01Value(int newValue, int oldValue, const int64_t delays[2]);
 int64_t CSVitalCalcDelay01ZValue(int newValue, int oldValue, const int64_t delays[6]);
+// The delays of a VitalDelayType01 or 01Z value (a physical array of count delays at
+// least; anything else is broken code).
+const int64_t *CSVitalDelaysOf(const CSRTArray *delays, int count);
+// The std_ulogic code of a scalar signal's value at value (its current or last value).
+int CSVitalSignalCode(const CSRTSignal *signal, const void *value);
 
 // ---------------------------------------------------------------------------------------
 // VitalExtendToFillDelay: Delay, result (a VitalDelayType01Z).

@@ -11,8 +11,11 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTArray.h"
+#include "VhdlVM/CSRTRecord.h"
 #include "VhdlVM/CSStdLogicCodes.h"
+#include "VhdlVM/CSVitalChecks.h"
 #include "VhdlVM/CSVitalDelays.h"
+#include "VhdlVM/CSVitalPathDelay.h"
 #include "VhdlVM/CSVitalPrimitives.h"
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSVitalObject, CSObject, NON_SERIAL_SCHEMA, nullptr)
@@ -60,6 +63,29 @@ const CSRTArray *CSVitalObject::Array(int i) const
     if (!value->IsArray())
         CSRTInconsistentCode("VITAL argument is not an array");
     return static_cast<const CSRTArray *>(value);
+}
+
+std::string CSVitalObject::Text(int i) const
+{
+    const CSRTArray *text = Array(i);
+    if (text->GetElementType() != CSRTData_Byte)
+        CSRTInconsistentCode("VITAL argument is not a string");
+    const auto *characters = static_cast<const char *>(text->GetData());
+    return std::string(characters, characters + text->GetSize());
+}
+
+CSRTRecord *CSVitalObject::WritableRecord(int i) const
+{
+    auto *value = dynamic_cast<CSRTRecord *>(Composite(i));
+    if (!value)
+        CSRTInconsistentCode("VITAL argument is not a record");
+    if (value->GetRefCnt() != 1) {
+        CSRTRecord *copy = value->MakeVarComposite();
+        CSFrameSlot::SetObject(Word(i), copy);
+        value->Deref();
+        value = copy;
+    }
+    return value;
 }
 
 void CSVitalObject::SetCode(int i, int code) const
@@ -116,8 +142,7 @@ template <class T> constexpr FactoryEntry Entry(int number)
     return {number, &Make<T>, T::kSlots};
 }
 
-// Numbers 9 to 11, 13 to 17 and 128 to 133 (the path delays and timing checks) have no
-// object yet: their calls run the VHDL bodies.
+// Number 17 (VitalTimingDataInit) has no object: its calls run the VHDL body.
 constexpr FactoryEntry kFactory[] = {
     Entry<CSVitalExtendToFillDelay>(CSVF_ExtendToFillDelay),
     Entry<CSVitalExtendToFillDelay01>(CSVF_ExtendToFillDelay01),
@@ -129,6 +154,19 @@ constexpr FactoryEntry kFactory[] = {
     Entry<CSVitalWireDelay01>(CSVF_WireDelay01),
     Entry<CSVitalWireDelay01Z>(CSVF_WireDelay01Z),
     Entry<CSVitalSignalDelay>(CSVF_SignalDelay),
+    Entry<CSVitalPathDelay>(CSVF_PathDelay),
+    Entry<CSVitalPathDelay01>(CSVF_PathDelay01),
+    Entry<CSVitalPathDelay01Z>(CSVF_PathDelay01Z),
+    Entry<CSVitalPathDelay2000>(CSVF_PathDelay2000),
+    Entry<CSVitalPathDelay012000>(CSVF_PathDelay012000),
+    Entry<CSVitalPathDelay01Z2000>(CSVF_PathDelay01Z2000),
+    Entry<CSVitalSetupHoldCheck<18>>(CSVF_SetupHoldCheck),
+    Entry<CSVitalSetupHoldCheckV<18>>(CSVF_SetupHoldCheckV),
+    Entry<CSVitalRecoveryRemovalCheck<17>>(CSVF_RecoveryRemovalCheck),
+    Entry<CSVitalPeriodPulseCheck>(CSVF_PeriodPulseCheck),
+    Entry<CSVitalSetupHoldCheck2000>(CSVF_SetupHoldCheck2000),
+    Entry<CSVitalSetupHoldCheckV2000>(CSVF_SetupHoldCheckV2000),
+    Entry<CSVitalRecoveryRemovalCheck2000>(CSVF_RecoveryRemovalCheck2000),
     Entry<CSVitalBUF>(CSVF_BUF),
     Entry<CSVitalBUFIF0>(CSVF_BUFIF0),
     Entry<CSVitalBUFIF1>(CSVF_BUFIF1),

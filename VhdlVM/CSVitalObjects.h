@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/CSObject.h"
@@ -14,6 +15,7 @@
 class CSRTArray;
 class CSRTComposite;
 class CSRTDriver;
+class CSRTRecord;
 class CSRTSignal;
 
 // The run-time object of one call site. Slot word i belongs to the subprogram's i-th
@@ -67,6 +69,11 @@ protected:
     // A one-dimensional array (delays, logic vectors, maps).
     const CSRTArray *Array(int i) const;
     CSRTSignal *Signal(int i) const { return static_cast<CSRTSignal *>(m_pSlots[i]); }
+    // A string constant's characters.
+    std::string Text(int i) const;
+    // A record variable that the object may change in place: a value shared with another
+    // holder is replaced by a copy of its own first.
+    CSRTRecord *WritableRecord(int i) const;
     void SetCode(int i, int code) const;
     // Stores a new composite (a reference the slot takes) into a result slot.
     void SetComposite(int i, CSRTComposite *value) const;

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Times maxel on a gate-level netlist of CELLS VITAL primitive cells with the built-in VITAL
-objects and with the VITAL packages' VHDL bodies (-noaccel vital), each analysed for the 1995
-packages. Every cell is a two-input gate (NAND2, NOR2, XOR2, AND2 in turn) with wire delays on
-its inputs and a transition-dependent output delay; the cells form a feed-forward network
-over 64 primary inputs that a process changes every 10 ns. Reports the best wall time of each
+"""Times maxel on a gate-level netlist of CELLS VITAL cells with the built-in VITAL objects
+and with the VITAL packages' VHDL bodies (-noaccel vital), each analysed for the 1995
+packages (or with -vital2000 under --edition 2000). With --design gates every cell is a
+two-input primitive gate (NAND2, NOR2, XOR2, AND2 in turn) with wire delays on its inputs and
+a transition-dependent output delay, the cells forming a feed-forward network; with --design
+dff every cell is a flip-flop with a VitalPathDelay01Z output over two paths, scalar and
+vector setup/hold checks, recovery/removal and period/pulse checks, its d and v inputs taken
+from the primary inputs and its neighbour's output. 64 primary inputs change every 10 ns (the
+flip-flops' clock rises every 10 ns, 5 ns after them). Reports the best wall time of each
 mode for elaboration alone (1 ns) and for SIMULATE of simulated time, the time a 10 ns step
 takes, and the speed-up, in wall time and in CPU time (user + system, less touched by the
 machine's load); both modes must report the same signature of the network.
 
-  TimeVital.py [--bin build/root/bin/linux64] [--cells 10000] [--runs 3] [--simulate 2us]"""
+  TimeVital.py [--bin build/root/bin/linux64] [--design gates|dff] [--edition 1995|2000]
+               [--cells 10000] [--runs 3] [--simulate 2us]"""
 import argparse
 import os
 import resource
@@ -52,23 +57,8 @@ begin
 end architecture vital;
 """
 
-NETWORK = """library ieee;
-use ieee.std_logic_1164.all;
-entity network is
-end entity network;
-architecture a of network is
-  constant Inputs : natural := 64;
-  constant Cells : natural := %(cells)d;
-  signal node : std_logic_vector(0 to Inputs + Cells - 1) := (others => '0');
-begin
-  cells_g : for i in 0 to Cells - 1 generate
-    u : entity work.gate2
-      generic map (kind => i mod 4)
-      port map (a => node((i * 37 + 11) mod (Inputs + i)),
-                b => node((i * 91 + 13) mod (Inputs + i)),
-                y => node(Inputs + i));
-  end generate;
-  stimulus : process
+# The primary inputs' stimulus and the signature of every node, shared by the networks.
+STIMULUS = """  stimulus : process
     variable lfsr : std_logic_vector(0 to 63) := (0 => '1', others => '0');
   begin
     loop
@@ -92,6 +82,98 @@ begin
   end process;
 end architecture a;
 """
+
+# The network's entity, its primary inputs and its nodes.
+NETWORK_HEAD = """library ieee;
+use ieee.std_logic_1164.all;
+entity network is
+end entity network;
+architecture a of network is
+  constant Inputs : natural := 64;
+  constant Cells : natural := %(cells)d;
+  signal node : std_logic_vector(0 to Inputs + Cells - 1) := (others => '0');
+"""
+
+NETWORK = NETWORK_HEAD + """begin
+  cells_g : for i in 0 to Cells - 1 generate
+    u : entity work.gate2
+      generic map (kind => i mod 4)
+      port map (a => node((i * 37 + 11) mod (Inputs + i)),
+                b => node((i * 91 + 13) mod (Inputs + i)),
+                y => node(Inputs + i));
+  end generate;
+"""
+
+DFF = """library ieee;
+use ieee.std_logic_1164.all;
+use ieee.vital_timing.all;
+entity vdff is
+  generic (tpd_clk_q : VitalDelayType01Z := (400 ps, 400 ps, 400 ps, 400 ps, 400 ps, 400 ps);
+           tpd_rn_q : VitalDelayType01Z := (600 ps, 600 ps, 600 ps, 600 ps, 600 ps, 600 ps);
+           tsetup_d_clk, tsetup_v_clk : VitalDelayType := 200 ps;
+           thold_d_clk, thold_v_clk : VitalDelayType := 100 ps;
+           trecovery_rn_clk : VitalDelayType := 200 ps;
+           tremoval_rn_clk : VitalDelayType := 100 ps;
+           tperiod_clk : VitalDelayType := 5 ns;
+           tpw_clk_posedge, tpw_clk_negedge : VitalDelayType := 2 ns);
+  port (d, clk, rn : in std_ulogic;
+        v : in std_logic_vector(3 downto 0);
+        q : out std_logic);
+  attribute VITAL_LEVEL0 of vdff : entity is true;
+end entity vdff;
+architecture vital of vdff is
+begin
+  process (clk, rn, d, v)
+    variable td_d, td_v, td_rn : VitalTimingDataType := VitalTimingDataInit;
+    variable pd : VitalPeriodDataType := VitalPeriodDataInit;
+    variable viol_d, viol_v, viol_rn, viol_clk : X01 := '0';
+    variable q_zd : std_ulogic := 'X';
+    variable gd : VitalGlitchDataType;
+  begin
+    VitalSetupHoldCheck(viol_d, td_d, d, "d", 0 ns, clk, "clk", 0 ns, tsetup_d_clk,
+                        tsetup_d_clk, thold_d_clk, thold_d_clk, rn = '1', '/', "dff",
+                        true, true, warning);
+    VitalSetupHoldCheck(viol_v, td_v, v, "v", 0 ns, clk, "clk", 0 ns, tsetup_v_clk,
+                        tsetup_v_clk, thold_v_clk, thold_v_clk, true, '/', "dff",
+                        true, true, warning);
+    VitalRecoveryRemovalCheck(viol_rn, td_rn, rn, "rn", 0 ns, clk, "clk", 0 ns,
+                              trecovery_rn_clk, tremoval_rn_clk, true, true, '/', "dff",
+                              true, true, warning);
+    VitalPeriodPulseCheck(viol_clk, pd, clk, "clk", 0 ns, tperiod_clk, tpw_clk_posedge,
+                          tpw_clk_negedge, true, "dff", true, true, warning);
+    if rn = '0' then
+      q_zd := '0';
+    elsif rising_edge(clk) then
+      q_zd := d xor v(0) xor v(3);
+    end if;
+    if (viol_d or viol_v or viol_rn or viol_clk) = 'X' then
+      q_zd := 'X';
+    end if;
+    VitalPathDelay01Z(q, gd, "q", q_zd,
+                      ((clk'last_event, tpd_clk_q, rn = '1'), (rn'last_event, tpd_rn_q, true)));
+  end process;
+end architecture vital;
+"""
+
+DFF_NETWORK = NETWORK_HEAD + """  signal clk, rn : std_ulogic := '0';
+begin
+  cells_g : for i in 0 to Cells - 1 generate
+    u : entity work.vdff
+      port map (d => node(Inputs + (i + Cells - 1) mod Cells), clk => clk, rn => rn,
+                v => node((i * 37) mod (Inputs - 3) to (i * 37) mod (Inputs - 3) + 3),
+                q => node(Inputs + i));
+  end generate;
+  clock : process
+  begin
+    wait for 5 ns;
+    clk <= '1';
+    wait for 5 ns;
+    clk <= '0';
+  end process;
+  rn <= '1' after 2 ns;
+"""
+
+DESIGNS = {"gates": CELL + NETWORK + STIMULUS, "dff": DFF + DFF_NETWORK + STIMULUS}
 
 MODES = (("accelerated", []), ("noaccel vital", ["-noaccel", "vital"]))
 
@@ -123,6 +205,8 @@ def run_once(maxel, work, options, until):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", default="build/root/bin/linux64")
+    parser.add_argument("--design", choices=sorted(DESIGNS), default="gates")
+    parser.add_argument("--edition", choices=("1995", "2000"), default="1995")
     parser.add_argument("--cells", type=int, default=10000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--simulate", default="2us")
@@ -132,8 +216,10 @@ def main():
     work = tempfile.mkdtemp(prefix="vital-bench-")
     try:
         with open(os.path.join(work, "network.vhd"), "w") as out:
-            out.write(CELL + NETWORK % {"cells": args.cells, "until_ns": until_ns})
-        subprocess.run([zorak, "-s", "network.vhd"], cwd=work, check=True, timeout=600)
+            out.write(DESIGNS[args.design] % {"cells": args.cells, "until_ns": until_ns})
+        edition = ["-vital2000"] if args.edition == "2000" else []
+        subprocess.run([zorak, "-s"] + edition + ["network.vhd"], cwd=work, check=True,
+                       timeout=600)
         best, signatures = {}, set()
         # The modes take turns, so that a change of the machine's load touches both alike.
         for _ in range(args.runs):

@@ -23,14 +23,16 @@ using maxeltest::ZorakPath;
 
 const std::string kFixtures = KORVAN_FIXTURES "/Maxel/";
 
-// The messages of a run: its REPORT and ASSERT lines, in order. (Their locations differ:
-// a body reports from the package, a built-in object from its caller.)
+// The messages of a run: its REPORT and ASSERT lines, in order, with the second line of
+// a timing check's message. (Their locations differ: a body reports from the package, a
+// built-in object from its caller.)
 std::string Messages(const std::string &output)
 {
     std::istringstream lines(output);
     std::string messages;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("REPORT: ", 0) == 0 || line.rfind("ASSERT: ", 0) == 0)
+        if (line.rfind("REPORT: ", 0) == 0 || line.rfind("ASSERT: ", 0) == 0 ||
+            line.rfind("  Expected := ", 0) == 0)
             messages += line + "\n";
     }
     return messages;
@@ -74,6 +76,24 @@ protected:
     }
 
     std::string File(const std::string &name) { return m_dir.File(name); }
+
+    // The list file of a run to the time with the do script, then its messages; both ways
+    // (with the built-in objects and with the packages' bodies) must give the same text.
+    std::string ListAndMessagesBothWays(const std::string &top, const std::string &until)
+    {
+        std::string texts[2];
+        for (int bodies = 0; bodies < 2; ++bodies) {
+            std::vector<std::string> args = {"-s", "-t", until, "-do", top + ".do",
+                                             "-list", top + ".lst", top};
+            if (bodies)
+                args.insert(args.begin(), {"-noaccel", "vital"});
+            const maxeltest::Run run = Maxel(args);
+            EXPECT_EQ(run.status, 0) << run.output;
+            texts[bodies] = korvantest::ReadFile(m_dir.File(top + ".lst")) + Messages(run.output);
+        }
+        EXPECT_EQ(texts[0], texts[1]) << "with -noaccel vital";
+        return texts[0];
+    }
 
 private:
     korvantest::TempDir m_dir;
@@ -181,6 +201,68 @@ TEST_F(VitalAccelRun, InstancesOfACellKeepTheirOwnDelays)
                                 "       21000 0 1 1 0\n", "       21100 0 0 1 0\n",
                                 "       22500 0 0 0 0\n"})
             EXPECT_NE(shared.find(row), std::string::npos) << row << shared;
+    }
+}
+
+// Path delays: the delay table (rise and fall, X to 0, two paths at once, an earlier input,
+// an old input and no enabled path taking the default), the 01Z form with its output map,
+// a TIME path on an alias, every glitch mode with XOn and MsgOn both ways, and a negative
+// delay; then the 2000 arguments (negative preemption, never at time 0, the ignored
+// default delay both ways, RejectFastPath). Each edition both ways, and as golden.
+TEST_F(VitalAccelRun, PathDelaysScheduleAndReportTheSameBothWaysAndAsGolden)
+{
+    for (const Edition &edition : kEditions) {
+        SCOPED_TRACE(edition.name);
+        Analyse(edition, {"vital_paths.vhd", "vital_paths.do"});
+        EXPECT_EQ(ListAndMessagesBothWays("vital_paths", "200ns"),
+                  korvantest::ReadFile(kFixtures + "vital_paths.golden"));
+    }
+    Analyse(kEditions[1], {"vital_paths2000.vhd", "vital_paths2000.do"});
+    EXPECT_EQ(ListAndMessagesBothWays("vital_paths2000", "100ns"),
+              korvantest::ReadFile(kFixtures + "vital_paths2000.golden"));
+}
+
+// The flip-flop (VitalPathDelay01Z over the clock and reset paths, setup/hold of d and of
+// the vector v, recovery/removal of rn, period/pulse of clk) in four instances (each glitch
+// mode, XOn and MsgOn both ways, one with test and reference delays inside the model):
+// every kind of violation and a glitch, the same both ways and as golden per edition (the
+// 2000 rules re-label the delayed instance's hold and drop the observed-0 setup against a
+// hold limit of 0).
+TEST_F(VitalAccelRun, AFlipFlopChecksItsTimingTheSameBothWaysAndAsGolden)
+{
+    for (const Edition &edition : kEditions) {
+        SCOPED_TRACE(edition.name);
+        Analyse(edition, {"vital_dff.vhd", "vital_dff.do"});
+        EXPECT_EQ(ListAndMessagesBothWays("vital_dff", "220ns"),
+                  korvantest::ReadFile(kFixtures + "vital_dff." + edition.name + ".golden"));
+    }
+}
+
+// SDF's negative setup (-2) and hold (-1) give the flip-flop setup 0, hold 3 ns, ticd_clk
+// 2 ns and tisd_d_clk 3 ns, which its check takes as RefDelay and TestDelay: d falling 0.5 ns
+// after the edge is a setup violation as seen inside the model, by the 1995 bias (the hold
+// limit moved) and by the 2000 rule (the setup limit taken again), the same both ways.
+TEST_F(VitalAccelRun, NegativeConstraintsFromSdfReachTheChecksAsInternalDelays)
+{
+    const std::string values = "REPORT: NOTE at 0 ps+0: setup 0 ps hold 3000 ps ticd 2000 ps "
+                               "tisd 3000 ps\n";
+    const std::string expected[] = {
+        values + "ASSERT: WARNING at 30.5 ns+1: ff SETUP  Low VIOLATION ON d WITH RESPECT TO "
+                 "clk;\n  Expected := 4 ns; Observed := 1.5 ns; At : 28 ns\n",
+        values + "ASSERT: WARNING at 30.5 ns+1: ff SETUP High VIOLATION ON d WITH RESPECT TO "
+                 "clk;\n  Expected := 1 ns; Observed := 0.5 ns; At : 28 ns\n"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kEditions[i].name);
+        Analyse(kEditions[i], {"vital_ncc.vhd", "vital_ncc.sdf"});
+        for (const bool bodies : {false, true}) {
+            std::vector<std::string> args = {"-s", "-sdf", "vital_ncc.sdf", "-t", "50ns",
+                                             "vital_ncc"};
+            if (bodies)
+                args.insert(args.begin(), {"-noaccel", "vital"});
+            const maxeltest::Run run = Maxel(args);
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(Messages(run.output), expected[i]) << (bodies ? "bodies" : "objects");
+        }
     }
 }
 

@@ -135,6 +135,7 @@ TEST(CSNumericAccel, TheFixturesCallsReachEveryTableEntry)
         });
     ASSERT_EQ(run.analysis, "");
     const std::set<std::pair<int, int>> called = CalledRoutines(run.text);
+    // The VITAL routines are called by VITAL designs (tests/Maxel/VitalAccelRunTest.cpp).
     for (const CSAccelRoutine &routine : CSAccelRoutines) {
         if (routine.package != CSAccelStdLogic1164 && routine.package != CSAccelVital) {
             EXPECT_EQ(called.count({routine.package, routine.number}), 1u)

@@ -65,7 +65,7 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         {85, true, true, true},    {902, true, false, true},  {218, true, false, true},
         {219, true, true, true},   {897, true, true, true},   {960, true, false, true},
         {478, true, false, true},  {481, true, true, true},   {729, true, true, true},
-        {965, true, false, false}, {937, true, true, true},   {943, true, true, false},
+        {965, true, false, true},  {937, true, true, true},   {943, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);

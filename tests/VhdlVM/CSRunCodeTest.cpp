@@ -399,15 +399,22 @@ TEST_F(CSRunCodeTest, EndsClearTheGlobalsAndAnExceptionLeavesThemSet)
 
 TEST_F(CSRunCodeTest, IllegalInstructionsAreInternalErrors)
 {
-    // Unassigned words, the sentinel, words above 975 (negative ones too), and the
-    // listed instructions that this machine does not run yet.
-    const int words[] = {58, 59, 976, 977, -1, -32768, 942, 943, 965, 966};
+    // Unassigned words, the sentinel and words above 975 (negative ones too).
+    const int words[] = {58, 59, 976, 977, -1, -32768};
     for (int word : words) {
         SCOPED_TRACE(word);
         const short code[] = {CSOp_Nop, static_cast<short>(word), 0, 0, 0, 0, CSOp_End};
         EXPECT_THROW(CSRunCode(code, home.get(), nullptr, nullptr, nullptr), ExitCalled);
         EXPECT_TRUE(rttest::Contains(Output(), "Illegal instruction " + std::to_string(word)));
         EXPECT_TRUE(rttest::Contains(Output(), "CSRunCode"));
+        ClearOutput();
+    }
+    // The path delay instructions run: without the object they name, broken code.
+    for (int word : {942, 943, 965, 966}) {
+        SCOPED_TRACE(word);
+        const short code[] = {CSOp_Nop, static_cast<short>(word), 0, 0, 0, 0, CSOp_End};
+        EXPECT_THROW(CSRunCode(code, home.get(), nullptr, nullptr, nullptr), ExitCalled);
+        EXPECT_TRUE(rttest::Contains(Output(), "Bad VITAL object index"));
         ClearOutput();
     }
 }

@@ -38,6 +38,27 @@ std::string EpilogListing(CSElabInfo *record)
     return epilog.IsEmpty() ? "" : CodeListing(epilog.GetData(), epilog.GetSize() - 2);
 }
 
+// The listings of the top record's first process and epilog, and of the subprogram when
+// named, after the design's analysis and elaboration; a failed analysis as its text. Slots
+// of the packages' record depend on the packages: they are left out.
+std::string BodyAndEpilog(const std::string &design, const std::string &subprogram)
+{
+    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [&subprogram] {
+        CSElabInfo *record = TopRecord();
+        if (!record)
+            return std::string("no top\n");
+        std::string text =
+            "== body\n" + ProcessCode(record, 0) + "== epilog\n" + EpilogListing(record);
+        if (!subprogram.empty())
+            text += "== " + subprogram + "\n" + SubprogramListing(subprogram);
+        return text;
+    });
+    if (!run.analysis.empty())
+        return "analysis: " + run.analysis;
+    return std::regex_replace(run.text, std::regex(R"(u\(\*global\*\):[0-9]+)"),
+                              "u(*global*):n");
+}
+
 TEST(CSVitalCodeGen, BindingsRunOnceAndTheBodyHoldsTheCallsAndWhatChanges)
 {
     const std::string design = kHeader + std::string(R"(
@@ -61,17 +82,7 @@ begin
   end process;
 end architecture;
 )");
-    const AnalysedRun run = ElaborateAnalysedTop(design, {"top(a)"}, [] {
-        CSElabInfo *record = TopRecord();
-        if (!record)
-            return std::string("no top\n");
-        return "== body\n" + ProcessCode(record, 0) + "== epilog\n" + EpilogListing(record) +
-               "== inverted\n" + SubprogramListing("inverted");
-    });
-    ASSERT_EQ(run.analysis, "");
-    // Slots of the packages' record depend on the packages: they are left out.
-    const std::string text =
-        std::regex_replace(run.text, std::regex(R"(u\(\*global\*\):[0-9]+)"), "u(*global*):n");
+    const std::string text = BodyAndEpilog(design, "inverted");
     // The process: the calls (objects 0 and 1), v(1) fetched before the state table and
     // assigned back after it; the function's call of VitalINV calls the VHDL body.
     EXPECT_EQ(text, "== body\n"
@@ -112,6 +123,146 @@ end architecture;
                     "End\n");
 }
 
+// The paths of a path delay: a positional aggregate of 'LAST_EVENT of ports makes the
+// object read the ports (965, 942) and only the condition that is no literal is stored
+// ahead of the call (728, 772); with an input change time of another kind (a variable) the
+// input change times are stored ahead of each call instead (782), and all-TRUE conditions
+// are marked once (966); named paths are an ordinary constant built before each call.
+TEST(CSVitalCodeGen, PathsOfPortsAreReadFromTheSignalsAndOtherPathsStoredEachRun)
+{
+    const std::string design = kHeader + std::string(R"(
+entity top is
+  port (clk, rn : in std_ulogic := '0';
+        q, qa, qn : out std_logic);
+end entity;
+architecture a of top is
+begin
+  process (clk, rn)
+    variable gd, gda, gdn : VitalGlitchDataType;
+    variable since : time := 0 ns;
+  begin
+    VitalPathDelay01(q, gd, "q", clk, ((clk'last_event, (1 ns, 2 ns), true),
+                                       (rn'last_event, (3 ns, 4 ns), rn = '1')));
+    VitalPathDelay01(qa, gda, "qa", clk, ((since, (1 ns, 2 ns), true),
+                                          (rn'last_event, (3 ns, 4 ns), true)));
+    VitalPathDelay01(qn, gdn, "qn", clk, (0 => (clk'last_event, (1 ns, 2 ns), true)));
+  end process;
+end architecture;
+)");
+    // The first call: only rn = '1' ahead of it; the second: both input change times; the
+    // third: the whole aggregate. The epilog computes the first two arrays once; 965 and 942
+    // for the first, 966 for the second.
+    EXPECT_EQ(BodyAndEpilog(design, ""),
+                    "== body\n"
+                    "Marker p*, p*\n"
+                    "Eq3 s-1, s4\n"
+                    "ConstPosWord #1, s-2, s25\n"
+                    "FieldWordWrite #2, s-1, s-2\n"
+                    "VitalStep #0\n"
+                    "Marker p*, p*\n"
+                    "ConstPosWord #0, s-1, s31\n"
+                    "FieldWideWrite #0, s19, s-1\n"
+                    "LastEventScalar s-3, s4\n"
+                    "ConstPosWord #1, s-4, s31\n"
+                    "FieldWideWrite #0, s-3, s-4\n"
+                    "VitalStep #1\n"
+                    "Marker p*, p*\n"
+                    "Load s-4, s7\n"
+                    "LoadOne s-3\n"
+                    "Load s-2, s7\n"
+                    "CreateArrayAgg #261, s-1, s-4\n"
+                    "CreateRecord s-5, s-5, p*\n"
+                    "LastEventScalar s-7, s1\n"
+                    "FieldWideWrite #0, s-7, s-5\n"
+                    "FieldCompositeWrite #1, s36, s-5\n"
+                    "FieldWordWrite #2, s26, s-5\n"
+                    "AggSetComposite s-1, s7, s-5\n"
+                    "ReleaseComposite s-5\n"
+                    "AggCheckComplete s-1\n"
+                    "VitalArg #4, #2, s-1\n"
+                    "VitalStep #2\n"
+                    "ReleaseComposite s-1\n"
+                    "EndProcess\n"
+                    "End\n"
+                    "== epilog\n"
+                    "VitalSigScalar #0, #0, s6\n"
+                    "VitalArg #1, #0, s13\n"
+                    "CompositeMove s23, s24\n"
+                    "VitalArg #2, #0, s23\n"
+                    "VitalArg #3, #0, s1\n"
+                    "Load.L u(top):-3, u(*global*):n\n"
+                    "Load.L u(top):-2, u(*global*):n\n"
+                    "Mul.L u(top):-1, u(top):26, u(*global*):n\n"
+                    "Add.L u(top):-1, u(top):-1, u(*global*):n\n"
+                    "CreateArrayAgg #261, s25, s-3\n"
+                    "CreateRecord s-4, s-4, p*\n"
+                    "LastEventScalar s-6, s1\n"
+                    "FieldWideWrite #0, s-6, s-4\n"
+                    "FieldCompositeWrite #1, s27, s-4\n"
+                    "FieldWordWrite #2, s26, s-4\n"
+                    "AggSetCompositePos #0, #0, s25, s-4\n"
+                    "ReleaseComposite s-4\n"
+                    "CreateRecord s-4, s-4, p*\n"
+                    "LastEventScalar s-6, s4\n"
+                    "FieldWideWrite #0, s-6, s-4\n"
+                    "FieldCompositeWrite #1, s28, s-4\n"
+                    "Eq3 s-5, s4\n"
+                    "FieldWordWrite #2, s-5, s-4\n"
+                    "AggSetCompositePos #0, #1, s25, s-4\n"
+                    "ReleaseComposite s-4\n"
+                    "VitalArg #4, #0, s25\n"
+                    "VitalInitPath #0, #2, #1\n"
+                    "VitalPathSig #0, #0, s1\n"
+                    "VitalPathSig #1, #0, s4\n"
+                    "VitalArg.L #5, #0, u(*global*):n\n"
+                    "VitalArg #6, #0, s7\n"
+                    "VitalArg #7, #0, s26\n"
+                    "VitalArg #8, #0, s26\n"
+                    "VitalArg #9, #0, s26\n"
+                    "VitalInit #0\n"
+                    "VitalSigScalar #0, #1, s9\n"
+                    "VitalArg #1, #1, s15\n"
+                    "CompositeMove s29, s30\n"
+                    "VitalArg #2, #1, s29\n"
+                    "VitalArg #3, #1, s1\n"
+                    "Load.L u(top):-3, u(*global*):n\n"
+                    "Load.L u(top):-2, u(*global*):n\n"
+                    "Mul.L u(top):-1, u(top):26, u(*global*):n\n"
+                    "Add.L u(top):-1, u(top):-1, u(*global*):n\n"
+                    "CreateArrayAgg #261, s31, s-3\n"
+                    "CreateRecord s-4, s-4, p*\n"
+                    "FieldWideWrite #0, s19, s-4\n"
+                    "FieldCompositeWrite #1, s32, s-4\n"
+                    "FieldWordWrite #2, s26, s-4\n"
+                    "AggSetCompositePos #0, #0, s31, s-4\n"
+                    "ReleaseComposite s-4\n"
+                    "CreateRecord s-4, s-4, p*\n"
+                    "LastEventScalar s-6, s4\n"
+                    "FieldWideWrite #0, s-6, s-4\n"
+                    "FieldCompositeWrite #1, s33, s-4\n"
+                    "FieldWordWrite #2, s26, s-4\n"
+                    "AggSetCompositePos #0, #1, s31, s-4\n"
+                    "ReleaseComposite s-4\n"
+                    "VitalArg #4, #1, s31\n"
+                    "VitalPathConstCond #1\n"
+                    "VitalArg.L #5, #1, u(*global*):n\n"
+                    "VitalArg #6, #1, s7\n"
+                    "VitalArg #7, #1, s26\n"
+                    "VitalArg #8, #1, s26\n"
+                    "VitalArg #9, #1, s26\n"
+                    "VitalInit #1\n"
+                    "VitalSigScalar #0, #2, s11\n"
+                    "VitalArg #1, #2, s17\n"
+                    "CompositeMove s34, s35\n"
+                    "VitalArg #2, #2, s34\n"
+                    "VitalArg #3, #2, s1\n"
+                    "VitalArg.L #5, #2, u(*global*):n\n"
+                    "VitalArg #6, #2, s7\n"
+                    "VitalArg #7, #2, s26\n"
+                    "VitalArg #8, #2, s26\n"
+                    "VitalArg #9, #2, s26\n"
+                    "VitalInit #2\n");
+}
 
 // The run-time signal named name (the declared name alone), or null.
 CSRTSignal *SignalNamed(const std::string &name)

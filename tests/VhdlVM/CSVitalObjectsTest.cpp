@@ -14,6 +14,7 @@
 #include "VhdlVM/CSStdLogicCodes.h"
 #include "VhdlVM/CSVitalDelays.h"
 #include "VhdlVM/CSVitalObjects.h"
+#include "VhdlVM/CSVitalPathDelay.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ const std::map<int, std::string> kClasses = {
     {4, "CSVitalCalcDelay01"}, {5, "CSVitalCalcDelay01Z"},
     {6, "CSVitalWireDelay"}, {7, "CSVitalWireDelay01"},
     {8, "CSVitalWireDelay01Z"}, {12, "CSVitalSignalDelay"},
+    {9, "CSVitalPathDelay"}, {10, "CSVitalPathDelay01"}, {11, "CSVitalPathDelay01Z"},
+    {128, "CSVitalPathDelay2000"}, {129, "CSVitalPathDelay012000"},
+    {130, "CSVitalPathDelay01Z2000"}, {13, "_CSVitalSetupHoldCheck"},
+    {14, "_CSVitalSetupHoldCheckV"}, {15, "_CSVitalRecoveryRemovalCheck"},
+    {16, "CSVitalPeriodPulseCheck"}, {131, "CSVitalSetupHoldCheck2000"},
+    {132, "CSVitalSetupHoldCheckV2000"}, {133, "CSVitalRecoveryRemovalCheck2000"},
     {32, "CSVitalBUF"}, {33, "CSVitalBUFIF0"}, {34, "CSVitalBUFIF1"}, {35, "CSVitalIDENT"},
     {36, "CSVitalINV"}, {37, "CSVitalINVIF0"}, {38, "CSVitalINVIF1"}, {39, "CSVitalAND"},
     {40, "CSVitalOR"}, {41, "CSVitalXOR"}, {42, "CSVitalNAND"}, {43, "CSVitalNOR"},
@@ -63,6 +70,9 @@ TEST(CSVitalObjects, EachNumberMakesItsClassAndNoOtherNumberMakesOne)
                   static_cast<int>(sizeof(void *)) * (object->GetSlotCount() + 2))
             << number;
         EXPECT_EQ(object->IsWireDelay(), number == 6 || number == 7 || number == 8 || number == 12)
+            << number;
+        // The path delays, and only they, are set up once before their first call.
+        EXPECT_EQ(object->NeedsInit(), (number >= 9 && number <= 11) || (number >= 128 && number <= 130))
             << number;
     }
 }
@@ -107,8 +117,9 @@ TEST(CSVitalObjects, EveryDeclarationOfANumberBindsTheSlotsItsObjectReads)
         ++checked;
     }
     // Both editions declare the subprogram of every object, except that each declares only
-    // its own VitalResolve.
-    EXPECT_EQ(checked, 2 * 55 - 2);
+    // its own VitalResolve, its own three path delays and its own setup/hold and
+    // recovery/removal checks.
+    EXPECT_EQ(checked, 2 * 68 - 2 - 6 - 6);
 }
 
 TEST(CSVitalObjects, AListDuplicatesItsObjectsInOrderAsClones)
@@ -126,6 +137,26 @@ TEST(CSVitalObjects, AListDuplicatesItsObjectsInOrderAsClones)
     // The copy starts bound where the model was, until its own bindings run.
     EXPECT_EQ(copy->GetAt(0)->GetSlot(1), &list);
     EXPECT_EQ(copy->GetAt(3), nullptr);
+}
+
+// A path delay's clone keeps its edition and nothing its instance sets up (input list,
+// constant delays, conditions): the duplicate's own set-up instructions set them again.
+TEST(CSVitalObjects, APathDelayCloneKeepsOnlyItsEdition)
+{
+    for (int number : {11, 130}) {
+        const Object model(CSVitalNewObject(number));
+        auto *paths = dynamic_cast<CSVitalPathDelayBase *>(model.get());
+        ASSERT_NE(paths, nullptr) << number;
+        paths->SetUpPaths(2, 1);
+        paths->SetConditionsConstant();
+        const Object clone(model->Clone());
+        const auto *copy = dynamic_cast<const CSVitalPathDelayBase *>(clone.get());
+        ASSERT_NE(copy, nullptr) << number;
+        EXPECT_STREQ(clone->GetClassName(), model->GetClassName());
+        EXPECT_EQ(paths->GetFlags(), number == 130 ? 0xC9u : 0x49u);
+        EXPECT_EQ(copy->GetFlags(), number == 130 ? 0x80u : 0u);
+        EXPECT_EQ(copy->Is2000(), number == 130);
+    }
 }
 
 // The delay of each transition from its table, with rise 1, fall 2 (and 0z 3, z1 4, 1z 5,

@@ -653,6 +653,11 @@ package body vital_timing is
                             constant MsgSeverity : in severity_level) is
   begin
     GlitchData.LastValue := V;
+    -- A delay of TIME'HIGH (no enabled path while the default delay is ignored) brings the
+    -- value never: nothing is scheduled.
+    if D = time'high then
+      return;
+    end if;
     if D < 0 ns then
       Glitch(OutSignal, GlitchData, OutSignalName, D, V, Mode, XOn, MsgOn, MsgSeverity);
       return;

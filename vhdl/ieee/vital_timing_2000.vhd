@@ -621,14 +621,15 @@ package body vital_timing_2000 is
                         constant XOn : in boolean;
                         constant MsgOn : in boolean;
                         constant MsgSeverity : in severity_level;
-                        constant Negative : in boolean) is
+                        constant Negative : in boolean;
+                        constant PreemptedTime : in time) is
   begin
     if MsgOn then
       if Negative then
-        ReportGlitch("VitalGlitch-Neg", OutSignalName, GlitchData.GlitchTime,
+        ReportGlitch("VitalGlitch-Neg", OutSignalName, PreemptedTime,
                      GlitchData.SchedValue, T, NewValue, MsgSeverity);
       else
-        ReportGlitch("VitalGlitch", OutSignalName, GlitchData.GlitchTime,
+        ReportGlitch("VitalGlitch", OutSignalName, PreemptedTime,
                      GlitchData.SchedValue, T, NewValue, MsgSeverity);
       end if;
     end if;
@@ -661,6 +662,7 @@ package body vital_timing_2000 is
                     constant NegPreemptOn : in boolean) is
     variable D : time := Delay;
     variable T : time := NOW + Delay;
+    variable Preempted : time;
   begin
     if Delay < 0 ns then
       assert NewValue = GlitchData.SchedValue
@@ -682,11 +684,13 @@ package body vital_timing_2000 is
       OutSignal <= NewValue after D;
     elsif T <= GlitchData.GlitchTime and T <= GlitchData.SchedTime then
       -- The new value comes no later than the pending one; before a different one it is a
-      -- negative preemption (never at time 0).
+      -- negative preemption (never at time 0), reported with the time of the value it
+      -- preempts.
+      Preempted := GlitchData.GlitchTime;
       GlitchData.GlitchTime := T;
       if NewValue /= GlitchData.SchedValue and NOW /= 0 ns and NegPreemptOn then
         MarkGlitch(OutSignal, GlitchData, OutSignalName, D, T, NewValue, Mode, XOn, MsgOn,
-                   MsgSeverity, true);
+                   MsgSeverity, true, Preempted);
       else
         OutSignal <= NewValue after D;
       end if;
@@ -704,7 +708,7 @@ package body vital_timing_2000 is
       OutSignal <= NewValue after D;
     else
       MarkGlitch(OutSignal, GlitchData, OutSignalName, D, T, NewValue, Mode, XOn, MsgOn,
-                 MsgSeverity, false);
+                 MsgSeverity, false, GlitchData.GlitchTime);
     end if;
     GlitchData.SchedValue := NewValue;
     GlitchData.SchedTime := T;
@@ -724,6 +728,11 @@ package body vital_timing_2000 is
                             constant NegPreemptOn : in boolean) is
   begin
     GlitchData.LastValue := V;
+    -- A delay of TIME'HIGH (no enabled path while the default delay is ignored) brings the
+    -- value never: nothing is scheduled.
+    if D = time'high then
+      return;
+    end if;
     if D < 0 ns then
       Glitch(OutSignal, GlitchData, OutSignalName, D, V, Mode, XOn, MsgOn, MsgSeverity,
              NegPreemptOn);
