@@ -200,6 +200,32 @@ TEST(CSWorkSpace, LoadRefusesASecondFileButNotAfterAMistypedPath)
               text);
 }
 
+// Load of each hostile input (korvantest::MakeHostileInputs): one that cannot be opened is
+// refused with its message and leaves the workspace loadable; one that reads as empty (a FIFO
+// without a writer among them, which must not block) loads a workspace with no library.
+TEST(CSWorkSpace, LoadOfAHostileFileIsRefusedOrReadsAsEmpty)
+{
+    TempDir dir;
+    WriteFile(dir.File("three.zws"), kThreeLibraries);
+    for (const korvantest::HostileInput &input : korvantest::MakeHostileInputs(dir)) {
+        SCOPED_TRACE(input.kind);
+        std::string text = RunInChildForText([&] {
+            WsBench bench(dir.Path());
+            std::string first = bench.Eval("set ws [newWorkspace]; $ws Load " + input.name);
+            std::string messages = bench.TakeMessages();
+            std::string second = bench.Eval("$ws Load three.zws");
+            bench.TakeMessages();
+            bench.TakeOutput();
+            return first + "|" + second + "\n" + messages;
+        });
+        EXPECT_EQ(input.readsEmpty
+                      ? "|\n"
+                      : "|CSWsLib0 CSWsLib1 CSWsLib2\nError: CSWS0004: " + input.name +
+                            ": Unable to opern file for reading\n",
+                  text);
+    }
+}
+
 TEST(CSWorkSpace, AttachLibraryTrimsAndFindsAPresentLibraryCaseBlind)
 {
     TempDir dir;

@@ -196,6 +196,44 @@ TEST_F(ZorakProgram, CommandLines)
     }
 }
 
+// A design file and the ini file given as each hostile input (korvantest::MakeHostileInputs):
+// one that cannot be opened is refused with its message and status 1, one that reads as empty
+// (a FIFO without a writer among them, which must not block) is analysed as an empty file.
+// "@" stands for the name.
+TEST_F(ZorakProgram, HostileFilesGiveTheirMessageAndStatus)
+{
+    const std::vector<korvantest::HostileInput> inputs = korvantest::MakeHostileInputs(m_dir);
+    struct Reader {
+        std::vector<std::string> args;
+        std::string cannotOpen; // status 1
+        std::string empty;      // status 0
+    };
+    const std::vector<Reader> readers = {
+        {{"-s", "@"},
+         "Error: CSVHDL0006: '@': Could not open file for reading\n"
+         "Error: CSVHDL0265: @: Skipping compilation of 0 file(s) due to errors compiling file "
+         "'@'\nErrors: 2, Warnings: 0\n",
+         ""},
+        {{"-s", "-ini", "@", "good.vhd"},
+         "Error: CSLIB0014: Could not to open file '@' for reading\n",
+         ""},
+    };
+    for (const korvantest::HostileInput &input : inputs) {
+        for (const Reader &reader : readers) {
+            SCOPED_TRACE(std::string(input.kind) + ": " + reader.args[1]);
+            std::vector<std::string> args;
+            for (const std::string &arg : reader.args)
+                args.push_back(arg == "@" ? input.name : arg);
+            std::string expected = input.readsEmpty ? reader.empty : reader.cannotOpen;
+            for (size_t at; (at = expected.find('@')) != std::string::npos;)
+                expected.replace(at, 1, input.name);
+            const ZorakRun run = Zorak(args);
+            EXPECT_EQ(run.status, input.readsEmpty ? 0 : 1);
+            EXPECT_EQ(run.output, expected);
+        }
+    }
+}
+
 // Design files and what analysing one of them reports, silent, with its status and the units
 // it leaves in work.
 struct DesignFile {
