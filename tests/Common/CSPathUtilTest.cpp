@@ -226,7 +226,7 @@ TEST(CSPathUtil, OpenForReadingRefusesFoldersAndNeverBlocksOnAFifo)
     }
     EXPECT_EQ(CSOpenForReading(nullptr), -1);
 
-    const std::string read = korvantest::RunInChildForText(
+    const std::string seen = korvantest::RunInChildForText(
         [&] {
             std::string text;
             std::unique_ptr<std::istream> stream = CSOpenInputStream(dir.File("text").c_str());
@@ -249,7 +249,7 @@ TEST(CSPathUtil, OpenForReadingRefusesFoldersAndNeverBlocksOnAFifo)
             return text;
         },
         10);
-    EXPECT_EQ(read, "linel 0x 0");
+    EXPECT_EQ(seen, "linel 0x 0");
 }
 
 TEST(CSPathUtil, VariablesAndPrintPathWithTheRoot)

@@ -202,7 +202,7 @@ TEST(CSWorkSpace, LoadRefusesASecondFileButNotAfterAMistypedPath)
 
 // Load of each hostile input (korvantest::MakeHostileInputs): one that cannot be opened is
 // refused with its message and leaves the workspace loadable; one that reads as empty (a FIFO
-// without a writer among them, which must not block) loads a workspace with no library.
+// without a writer among them, which must not block) is a workspace file without its version.
 TEST(CSWorkSpace, LoadOfAHostileFileIsRefusedOrReadsAsEmpty)
 {
     TempDir dir;
@@ -219,7 +219,8 @@ TEST(CSWorkSpace, LoadOfAHostileFileIsRefusedOrReadsAsEmpty)
             return first + "|" + second + "\n" + messages;
         });
         EXPECT_EQ(input.readsEmpty
-                      ? "|\n"
+                      ? "|\nError: CSWS0001: " + input.name +
+                            ": (line 0): Premature EOF trying to read version information\n"
                       : "|CSWsLib0 CSWsLib1 CSWsLib2\nError: CSWS0004: " + input.name +
                             ": Unable to opern file for reading\n",
                   text);

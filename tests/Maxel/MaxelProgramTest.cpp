@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 #include <filesystem>
@@ -181,15 +182,20 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
 TEST(MaxelCommandLine, AFatalSignalIsReportedBeforeTheEnd)
 {
     korvantest::TempDir dir;
-    // The run waits in the open of a TEXTIO input pipe that nobody writes.
-    ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
-    korvantest::StartedProgram maxel({MaxelPath(), "-s", "-stdin", "pipe.txt", "top"}, dir.Path());
+    // The run waits in a read of an ini pipe whose writer (the test, which holds it open for
+    // reading and writing so that its own open does not wait) writes nothing.
+    ASSERT_EQ(mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+    const int writer = open(dir.File("pipe.ini").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    korvantest::StartedProgram maxel({MaxelPath(), "-s", "-ini", "pipe.ini", "top"}, dir.Path());
     const std::string waitChannel = "/proc/" + std::to_string(maxel.Pid()) + "/wchan";
-    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
-         ++tries)
+    // The kernel function is pipe_read or, in newer kernels, anon_pipe_read.
+    const auto reading = [&] { return korvantest::ReadFile(waitChannel).ends_with("pipe_read"); };
+    for (int tries = 0; tries < 1000 && !reading(); ++tries)
         EXPECT_FALSE(maxel.WaitForEnd(10));
-    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_TRUE(reading()) << korvantest::ReadFile(waitChannel);
     ASSERT_EQ(kill(maxel.Pid(), SIGSEGV), 0);
+    close(writer);
     EXPECT_EQ(maxel.Wait(30), -SIGSEGV);
     const std::string report = "\nFatal Error: Simulator terminated abnormally. Unknown reason.\n"
                                "Please report this problem to ";
