@@ -3,6 +3,7 @@
 
 #include "Gui/CSUtilityCmds.h"
 #include "GuiTestKit.h"
+#include "HostileInputs.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Gui/CSWorkSpace.h"
+#include "HostileInputs.h"
 #include "VhdlBase/CSLibraries.h"
 #include "WsTestKit.h"
 

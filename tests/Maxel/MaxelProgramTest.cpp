@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "HostileInputs.h"
 #include "LibraryCheck.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Common/CSOemConfig.h"
+#include "HostileInputs.h"
 #include "LibraryCheck.h"
 #include "Platform/CString.h"
 #include "TestSupport.h"

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "HostileInputs.h"
 #include "TestSupport.h"
 
 namespace {
