@@ -56,8 +56,8 @@ CSPathText CSGetRelativePathName(const char* path, const char* base);
 long CSGetFileModTime(const char* path);
 // Nonzero when the file can be opened for reading; a directory cannot.
 int CSCanReadFile(const char* path);
-// Nonzero when the path names a directory (links followed). A directory opens for reading
-// on Linux but its first read fails, so every reader of a named file refuses it first.
+// Nonzero when the path names a directory (links followed); a writer of a named file refuses
+// one first (readers open through CSOpenForReading, which refuses it in the open).
 int CSIsDirectory(const char* path);
 // Opens a named file for reading; the one way every reader of a named file opens it, so that
 // the open itself is the check (nothing can change between a check and the open). A folder is
