@@ -359,6 +359,9 @@ TEST_F(MaxelTopUnit, HostileFilesWhereAFileIsReadGiveTheirMessageAndStatus)
                  "Note: CSVHCV0008: Reading global exception file '@' for initializing coverage "
                  "database\nNote: CSVHCV0009: Global exceptions is read in only when coverage "
                  "database is being created\n"}},
+        {{"-sdf", "@", "top"},
+         {1, "Error: CSSDF0004: '@': Could not open file for reading\n" + abort},
+         {1, "Error: CSSDF0005: @: (line 1): parse error, unexpected $, expecting '('\n" + abort}},
         // The database: a missing one is made (through the dangling link), a damaged one is
         // left as it is, one that may not be written is not read.
         {{"-coverage", "@", "top"},
