@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -63,10 +62,10 @@ void ReadOverrideFile(CMapStringToString& values)
     if (path.IsEmpty())
         return;
     path += "/bin/config.enc";
-    std::ifstream in(path.c_str(), std::ios::binary);
+    const std::unique_ptr<std::istream> in = CSOpenInputStream(path);
     if (!in)
         return;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(*in)),
                                     std::istreambuf_iterator<char>());
     CSScrambleOemConfig(data.data(), data.size());
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -440,6 +441,68 @@ int CSIsDirectory(const char* path)
 {
     struct stat status;
     return path && stat(path, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
+}
+
+int CSOpenForReading(const char* path)
+{
+    if (!path) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Non-blocking, so that a FIFO without a writer opens at once instead of waiting for one.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    int error = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    // Reads block again: a FIFO with no writer then reads as its end, one with a writer waits
+    // for the data like a pipe.
+    const int flags = error ? -1 : fcntl(fd, F_GETFL);
+    if (!error && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+        error = errno;
+    if (error) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+// An input stream owning the buffer of its descriptor, which the buffer closes.
+class DescriptorInputStream : public std::istream {
+public:
+    DescriptorInputStream(int fd, size_t bufferSize)
+        : std::istream(nullptr), m_buffer(fd, std::ios::in | std::ios::binary, bufferSize)
+    {
+        rdbuf(&m_buffer);
+    }
+
+private:
+    __gnu_cxx::stdio_filebuf<char> m_buffer;
+};
+
+} // namespace
+
+std::unique_ptr<std::istream> CSOpenInputStream(const char* path, size_t bufferSize)
+{
+    const int fd = CSOpenForReading(path);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<DescriptorInputStream>(fd, bufferSize);
+}
+
+std::FILE* CSOpenInputFile(const char* path)
+{
+    const int fd = CSOpenForReading(path);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 CString CSLegalizeName(const char* name)

@@ -2,6 +2,8 @@
 // installation root and file modification times.
 #pragma once
 
+#include <cstdio>
+#include <istream>
 #include <memory>
 #include <ostream>
 
@@ -54,9 +56,21 @@ CSPathText CSGetRelativePathName(const char* path, const char* base);
 long CSGetFileModTime(const char* path);
 // Nonzero when the file can be opened for reading; a directory cannot.
 int CSCanReadFile(const char* path);
-// Nonzero when the path names a directory (links followed). A directory opens for reading
-// on Linux but its first read fails, so every reader of a named file refuses it first.
+// Nonzero when the path names a directory (links followed); a writer of a named file refuses
+// one first (readers open through CSOpenForReading, which refuses it in the open).
 int CSIsDirectory(const char* path);
+// Opens a named file for reading; the one way every reader of a named file opens it, so that
+// the open itself is the check (nothing can change between a check and the open). A folder is
+// refused (errno EISDIR): it opens on Linux but its first read fails. A FIFO never blocks the
+// open: without a writer it reads as an empty file, with one it reads what the writer sends.
+// Returns a close-on-exec descriptor with blocking reads, or -1 with errno set.
+int CSOpenForReading(const char* path);
+// The named file opened by CSOpenForReading as a binary input stream reading through a
+// buffer of bufferSize bytes; null (errno set) when it does not open.
+std::unique_ptr<std::istream> CSOpenInputStream(const char* path, size_t bufferSize = BUFSIZ);
+// The named file opened by CSOpenForReading as a binary C stream; null (errno set) when it
+// does not open.
+std::FILE* CSOpenInputFile(const char* path);
 
 // A name safe as a file or directory name on every system the libraries are shared with:
 // reserved device names get a '~' in front, names past 127 characters are folded to 127, a

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -203,9 +203,9 @@ int CSSrcFileCoverage::GetRealLineCount()
     if (modTime != m_lastModTime) {
         m_lastModTime = modTime;
         m_realLineCount = GetLineCount();
-        std::ifstream source(m_fileName.c_str(), std::ios::binary);
+        const std::unique_ptr<std::istream> source = CSOpenInputStream(m_fileName);
         if (source) {
-            m_realLineCount = static_cast<int>(std::count(std::istreambuf_iterator<char>(source),
+            m_realLineCount = static_cast<int>(std::count(std::istreambuf_iterator<char>(*source),
                                                           std::istreambuf_iterator<char>(), '\n'));
         }
     }

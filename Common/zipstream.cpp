@@ -3,7 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <zlib.h>
+
+#include "Common/CSPathUtil.h"
 
 namespace {
 
@@ -41,7 +44,15 @@ zipstreambuf* zipstreambuf::open(const char* name, std::ios_base::openmode mode,
     std::optional<std::string> gzipMode = GzipModeText(mode, level);
     if (!gzipMode)
         return nullptr;
-    m_file = gzopen(name, gzipMode->c_str());
+    if (mode & std::ios::in) {
+        // Through the readers' one open: a folder is refused, a FIFO does not block.
+        const int fd = CSOpenForReading(name);
+        m_file = fd < 0 ? nullptr : gzdopen(fd, gzipMode->c_str());
+        if (fd >= 0 && !m_file)
+            ::close(fd);
+    } else {
+        m_file = gzopen(name, gzipMode->c_str());
+    }
     if (!m_file)
         return nullptr;
     m_open = true;

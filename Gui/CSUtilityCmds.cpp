@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Common/CSOemConfig.h"
+#include "Common/CSPathUtil.h"
 #include "Gui/GuiInternal.h"
 
 namespace {
@@ -31,7 +32,7 @@ int FileError(Tcl_Interp *interp, const char *what, const std::string &path)
 // The whole file; false with errno set when it cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = CSOpenForReading(path.c_str());
     if (fd < 0)
         return false;
     unsigned char chunk[65536];

@@ -2,7 +2,7 @@
 #include "Gui/CSWorkSpace.h"
 
 #include <algorithm>
-#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -190,11 +190,13 @@ int CSWorkSpace::Load(Tcl_Interp *interp, const char *path)
     FinalizePathName();
 
     int errorsBefore = CSError::ErrorCount;
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file) {
+    const std::unique_ptr<std::istream> opened = CSOpenInputStream(path);
+    if (!opened) {
         MsgCannotOpen.PrintSource(path);
         return 0;
     }
+    // Read twice (the library mappings first), so held whole: a pipe cannot seek back.
+    std::istringstream file(std::string(std::istreambuf_iterator<char>(*opened), {}));
     // Only an opened file counts: a mistyped path leaves the workspace loadable.
     m_loaded = 1;
     // The libraries come from the file alone, as it lists them: the library-mapping reader

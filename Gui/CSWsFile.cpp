@@ -65,7 +65,7 @@ int CSWsFile::ReinitUnitInfo()
         return 0;
     m_scanTime = time;
     ClearUnitInfo();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(CSOpenInputFile(path));
     if (!file)
         return 0;
     CSReplaceStatus("Scanning file " + m_path);

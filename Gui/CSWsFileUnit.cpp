@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -85,15 +84,13 @@ void CSUnitAndType::ReadDependencies(CSLibrary *library, DirectoryCache &cache)
         return;
     m_dependencyTime = time;
     ClearDependencies();
-    std::ifstream file;
-    if (!CSIsDirectory(path))
-        file.open(path.c_str(), std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    const std::unique_ptr<std::istream> file = CSOpenInputStream(path);
+    if (!file) {
         m_dependencyTime = -1;
         return;
     }
     std::string line;
-    while (std::getline(file, line))
+    while (std::getline(*file, line))
         AddDependencyLine(CString(line.c_str()), library, cache);
 }
 

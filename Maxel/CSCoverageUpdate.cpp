@@ -189,10 +189,8 @@ void ReadCoverageIni(CSSrcCoverage &database, const char *iniName)
     const CString path = FindCoverageIni(iniName);
     if (path.IsEmpty())
         return;
-    std::ifstream in;
-    if (!CSIsDirectory(path))
-        in.open(path.c_str(), std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
+    const std::unique_ptr<std::istream> in = CSOpenInputStream(path);
+    if (!in) {
         MsgCannotOpenIni.PrintSource(nullptr, path.c_str());
         return;
     }
@@ -200,7 +198,7 @@ void ReadCoverageIni(CSSrcCoverage &database, const char *iniName)
     MsgIniOnCreate.PrintSource(nullptr);
     CStringArray &rules = database.GetGlobalExceptions();
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(*in, line);) {
         ++lineNumber;
         const std::string text = Trimmed(line);
         if (text.empty() || text[0] == '#')

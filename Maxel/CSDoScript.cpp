@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -216,15 +215,13 @@ void ExecDoScriptLine(const char *line, const char *scriptName, int lineNumber, 
 void ReadDoScript(const char *scriptName, CSElabInfo *top)
 {
     const CString cleaned = CSPathString(CSCleanUpPathName(scriptName));
-    std::ifstream in;
-    if (!CSIsDirectory(cleaned))
-        in.open(cleaned.c_str(), std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
+    const std::unique_ptr<std::istream> in = CSOpenInputStream(cleaned);
+    if (!in) {
         MsgCannotOpen.PrintSource(cleaned.c_str());
         return;
     }
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(*in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         size_t at = 0;

@@ -290,10 +290,10 @@ void ReadStopTime(const char *text)
 {
     StopTimeText = text;
     StopTimeFs = ParseStopTime(text);
-    if (StopTimeFs > 0 && CSAdjustToResolution(StopTimeFs) > 0)
+    const int64_t units = StopTimeFs > 0 ? CSAdjustToResolution(StopTimeFs) : 0;
+    if (units > 0)
         std::cout << "Maximum Simulation Time: "
-                  << CSRTKernel::GetFormattedTime(CSAdjustToResolution(StopTimeFs), 0).c_str()
-                  << std::endl;
+                  << CSRTKernel::GetFormattedTime(units, 0).c_str() << std::endl;
 }
 
 // One option at index: the arguments it consumed (0 for the unit argument, which stays),
@@ -394,22 +394,19 @@ void ReportArgumentCount(int argc, char **argv)
         std::cerr << std::endl;
 }
 
-// The file of a TEXTIO stream by its cleaned name, else by the name as given; null when
-// neither opens. opened receives the name that did.
-template <class FileStream>
-FileStream *OpenTextioFile(const char *fileName, std::ios::openmode mode, std::string &opened)
+// The file of a TEXTIO stream opened by open (a stream, or null) by its cleaned name, else by
+// the name as given; null when neither opens. opened receives the name that did.
+template <class Open>
+auto OpenTextioFile(const char *fileName, std::string &opened, Open open)
 {
     const CSPathText cleaned = CSCleanUpPathName(fileName);
     for (const char *name : std::initializer_list<const char *>{cleaned.get(), fileName}) {
-        if (CSIsDirectory(name))
-            continue;
-        auto stream = std::make_unique<FileStream>(name, mode | std::ios::binary);
-        if (stream->is_open()) {
+        if (auto stream = open(name)) {
             opened = name;
-            return stream.release();
+            return stream;
         }
     }
-    return nullptr;
+    return decltype(open(fileName))();
 }
 
 [[noreturn]] void MaxelOutOfMemory()
@@ -606,7 +603,10 @@ int ParseSdfType(const char *suffix, CSSdfEType &type)
 int AttachTextioInput(const char *fileName)
 {
     std::string opened;
-    std::istream *stream = OpenTextioFile<std::ifstream>(fileName, std::ios::in, opened);
+    std::istream *stream =
+        OpenTextioFile(fileName, opened, [](const char *name) {
+            return CSOpenInputStream(name);
+        }).release();
     if (!stream) {
         std::cerr << "Error: Could not open file '" << fileName << "' for reading" << std::endl;
         return 0;
@@ -623,7 +623,12 @@ int AttachTextioOutput(const char *fileName)
 {
     std::string opened;
     std::ostream *stream =
-        OpenTextioFile<std::ofstream>(fileName, std::ios::out | std::ios::trunc, opened);
+        OpenTextioFile(fileName, opened, [](const char *name) {
+            auto stream = std::make_unique<std::ofstream>();
+            if (!CSIsDirectory(name))
+                stream->open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+            return stream->is_open() ? std::move(stream) : nullptr;
+        }).release();
     if (!stream) {
         std::cerr << "Error: Could not open file '" << fileName << "' for writing" << std::endl;
         return 0;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/CSPathUtil.h"
+
 namespace {
 
 int AccessFlags(UINT openFlags)
@@ -51,7 +53,12 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
 {
     Abort();
     m_strFileName = path;
-    int fd = ::open(path, AccessFlags(openFlags) | CreationFlags(openFlags) | O_CLOEXEC, 0666);
+    // A file only read is opened as every reader of a named file opens it: a folder is
+    // refused, and a FIFO in place of a library file cannot block the open.
+    const int access = AccessFlags(openFlags);
+    const int creation = CreationFlags(openFlags);
+    int fd = access == O_RDONLY && !creation ? CSOpenForReading(path)
+                                             : ::open(path, access | creation | O_CLOEXEC, 0666);
     if (fd < 0) {
         int osError = errno;
         if (error)

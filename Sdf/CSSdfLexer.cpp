@@ -6,10 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "Common/CSError.h"
+#include "Common/CSPathUtil.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ SdfLexer::~SdfLexer()
 
 SdfLexer *SdfLexer::Open(const char *fileName)
 {
-    const int fd = open(fileName, O_RDONLY | O_CLOEXEC);
+    const int fd = CSOpenForReading(fileName);
     if (fd < 0) {
         MsgCannotRead.PrintSource(nullptr, fileName, "Could not open file for reading");
         return nullptr;

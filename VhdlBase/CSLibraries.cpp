@@ -79,7 +79,7 @@ void ReadLibraryMap(LibraryMap &map)
 {
     map.read = true;
     CString path = CSPathString(CSCleanUpPathName("$KORVANEDA/lib/contents.idx"));
-    FILE *file = std::fopen(path, "r");
+    FILE *file = CSOpenInputFile(path);
     if (!file)
         return;
     char line[kMapLineBufferSize];

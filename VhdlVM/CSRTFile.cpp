@@ -17,6 +17,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSMemoryHeap.h"
+#include "Common/CSPathUtil.h"
 #include "Common/CSProgressLine.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSMachineFuncs.h"
@@ -259,22 +260,13 @@ int CSRTFile::FileOpen(CSRTFile *file, const char *name, CSRTFileMode mode)
         }
     } else if (!name || std::strcmp(name, kStdInput) == 0) {
         file->m_input = CSRTKernel::CSGlobalIStream;
+    } else if (std::unique_ptr<std::istream> stream = CSOpenInputStream(name)) {
+        file->m_input = stream.release();
+        file->m_ownsStream = true;
     } else {
-        struct stat status;
-        if (stat(name, &status) != 0) {
-            file->m_status = errno == ENOENT ? CSRTFile_NameError : CSRTFile_ModeError;
-        } else if (S_ISDIR(status.st_mode) || access(name, R_OK) != 0) {
-            file->m_status = CSRTFile_ModeError;
-        } else {
-            auto *stream = new std::ifstream(name, std::ios::binary);
-            if (stream->is_open()) {
-                file->m_input = stream;
-                file->m_ownsStream = true;
-            } else {
-                delete stream;
-                file->m_status = CSRTFile_ModeError;
-            }
-        }
+        // A missing file is a name error; a folder or a file that may not be read is not
+        // open in this mode.
+        file->m_status = errno == ENOENT ? CSRTFile_NameError : CSRTFile_ModeError;
     }
 
     // Only an opened file is associated: a failed FILE_OPEN leaves it free. LRM 93 3.4.1

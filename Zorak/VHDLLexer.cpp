@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "Common/CSError.h"
@@ -58,10 +57,10 @@ void MendUnterminated(std::string &text)
 
 } // namespace
 
-VHDLLexer::VHDLLexer(const char *fileName, char *inputBuffer, int ownsStream, std::istream *input,
+VHDLLexer::VHDLLexer(const char *fileName, int ownsStream, std::istream *input,
                      std::ostream *output)
     : VhdlLFlexLexer(input, output), m_fileName(fileName ? fileName : "<stdin>"),
-      m_inputBuffer(inputBuffer), m_stream(input), m_ownsStream(ownsStream)
+      m_stream(input), m_ownsStream(ownsStream)
 {
     CSSymTable::CSLexerFileName = m_fileName;
     CSSymTable::CSLexerLineNum = &yylineno;
@@ -73,24 +72,15 @@ VHDLLexer::~VHDLLexer()
     CSSymTable::CSLexerLineNum = nullptr;
     if (m_ownsStream)
         delete m_stream;
-    delete[] m_inputBuffer;
 }
 
 VHDLLexer *VHDLLexer::Open(const char *fileName)
 {
-    // A directory opens but cannot be read: it is refused like a missing file.
-    if (CSIsDirectory(fileName))
+    // A folder is refused like a missing file; a FIFO does not block the open.
+    std::unique_ptr<std::istream> stream = CSOpenInputStream(fileName, kInputBufferSize);
+    if (!stream)
         return nullptr;
-    char *buffer = new char[kInputBufferSize];
-    auto *stream = new std::ifstream;
-    stream->rdbuf()->pubsetbuf(buffer, kInputBufferSize);
-    stream->open(fileName, std::ios::in | std::ios::binary);
-    if (!stream->is_open()) {
-        delete stream;
-        delete[] buffer;
-        return nullptr;
-    }
-    return new VHDLLexer(fileName, buffer, 1, stream, nullptr);
+    return new VHDLLexer(fileName, 1, stream.release(), nullptr);
 }
 
 int VHDLLexer::ReadRaw()

@@ -19,16 +19,15 @@
 // in CSSymTable::CSLexerFileName and CSSymTable::CSLexerLineNum, so at most one is alive.
 class VHDLLexer : public VhdlLFlexLexer {
 public:
-    // The input stream reads through inputBuffer (owned, may be null); the stream is
-    // deleted with the scanner when ownsStream is set.
-    VHDLLexer(const char *fileName, char *inputBuffer, int ownsStream, std::istream *input,
-              std::ostream *output);
+    // The input stream is deleted with the scanner when ownsStream is set.
+    VHDLLexer(const char *fileName, int ownsStream, std::istream *input, std::ostream *output);
     ~VHDLLexer() override;
     VHDLLexer(const VHDLLexer &) = delete;
     VHDLLexer &operator=(const VHDLLexer &) = delete;
 
     // A scanner over the file, read in binary through a buffer of kInputBufferSize bytes;
-    // null when the file cannot be opened. The name is not copied.
+    // null when the file cannot be opened (a folder cannot; a FIFO without a writer reads as
+    // empty). The name is not copied.
     static VHDLLexer *Open(const char *fileName);
 
     // The next token code (0 at the end of input); a token that carries text stores a new
@@ -63,7 +62,6 @@ private:
     void SetValue(char *text) { m_slot->text = text; }
 
     const char *m_fileName; // not owned; "<stdin>" when none was given
-    char *m_inputBuffer;    // the stream's buffer; owned
     std::istream *m_stream; // owned when m_ownsStream
     int m_ownsStream;
     CSParseValue *m_slot = nullptr; // the caller's value slot, set before each yylex

@@ -208,6 +208,50 @@ TEST(CSPathUtil, FileModTime)
     }
 }
 
+// The readers' one open: a folder and a missing file fail with their errno; a FIFO opens at
+// once, reads as empty without a writer and, with one, reads what it sends (the child's
+// watchdog ends a blocked open). The stream and C-stream forms read the same bytes.
+TEST(CSPathUtil, OpenForReadingRefusesFoldersAndNeverBlocksOnAFifo)
+{
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("text"), "line\n"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder")));
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    for (const auto &[name, error] : {std::pair{"folder", EISDIR}, {"missing", ENOENT}}) {
+        errno = 0;
+        EXPECT_EQ(CSOpenForReading(dir.File(name).c_str()), -1) << name;
+        EXPECT_EQ(errno, error) << name;
+        EXPECT_EQ(CSOpenInputStream(dir.File(name).c_str()), nullptr) << name;
+        EXPECT_EQ(CSOpenInputFile(dir.File(name).c_str()), nullptr) << name;
+    }
+    EXPECT_EQ(CSOpenForReading(nullptr), -1);
+
+    const std::string seen = korvantest::RunInChildForText(
+        [&] {
+            std::string text;
+            std::unique_ptr<std::istream> stream = CSOpenInputStream(dir.File("text").c_str());
+            std::getline(*stream, text);
+            std::FILE *file = CSOpenInputFile(dir.File("text").c_str());
+            text += static_cast<char>(std::fgetc(file));
+            std::fclose(file);
+            const int alone = CSOpenForReading(dir.File("fifo").c_str());
+            char byte = 0;
+            text += " " + std::to_string(read(alone, &byte, 1));
+            // A writer opened non-blocking succeeds while a reader has the FIFO open.
+            const int writer = open(dir.File("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            const int fed = CSOpenForReading(dir.File("fifo").c_str());
+            close(alone);
+            if (write(writer, "x", 1) == 1 && read(fed, &byte, 1) == 1)
+                text += byte;
+            close(writer);
+            text += " " + std::to_string(read(fed, &byte, 1));
+            close(fed);
+            return text;
+        },
+        10);
+    EXPECT_EQ(seen, "linel 0x 0");
+}
+
 TEST(CSPathUtil, VariablesAndPrintPathWithTheRoot)
 {
     ExpectInChild([] {

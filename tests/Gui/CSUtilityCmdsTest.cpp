@@ -3,6 +3,7 @@
 
 #include "Gui/CSUtilityCmds.h"
 #include "GuiTestKit.h"
+#include "HostileInputs.h"
 
 namespace {
 
@@ -82,6 +83,31 @@ TEST(CSUtilityCmds, SourceNamesTheFileAndLineOfAnError)
     EXPECT_EQ("ERROR: Could not stat file '" + dir.File("missing.tcl") +
                   "' for reading. No such file or directory",
               tcl.Eval("::Korvan::Source {" + dir.File("missing.tcl") + "}"));
+}
+
+// Source of each hostile input (korvantest::MakeHostileInputs): an error naming the file and
+// why, or nothing run for one that reads as empty; a FIFO without a writer does not block.
+TEST(CSUtilityCmds, SourceOfAHostileFileFailsWithItsReason)
+{
+    TempDir dir;
+    UtilityInterp tcl;
+    const std::pair<const char *, const char *> refusals[] = {
+        {"folder.in", "ERROR: Could not open file '@' for reading. Is a directory"},
+        {"gone.in", "ERROR: Could not stat file '@' for reading. No such file or directory"},
+        {"unreadable.in", "ERROR: Could not open file '@' for reading. Permission denied"},
+    };
+    for (const korvantest::HostileInput &input : korvantest::MakeHostileInputs(dir)) {
+        SCOPED_TRACE(input.kind);
+        std::string expected;
+        for (const auto &[name, text] : refusals) {
+            if (input.name == name)
+                expected = text;
+        }
+        EXPECT_EQ(input.readsEmpty, expected.empty());
+        if (const size_t at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, dir.File(input.name));
+        EXPECT_EQ(expected, tcl.Eval("::Korvan::Source {" + dir.File(input.name) + "}"));
+    }
 }
 
 TEST(CSUtilityCmds, PipeCarriesTextFromItsSecondChannelToItsFirst)

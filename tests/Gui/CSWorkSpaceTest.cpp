@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Gui/CSWorkSpace.h"
+#include "HostileInputs.h"
 #include "VhdlBase/CSLibraries.h"
 #include "WsTestKit.h"
 
@@ -198,6 +199,33 @@ TEST(CSWorkSpace, LoadRefusesASecondFileButNotAfterAMistypedPath)
               "three " +
                   dir.Path() + "/ 0 c",
               text);
+}
+
+// Load of each hostile input (korvantest::MakeHostileInputs): one that cannot be opened is
+// refused with its message and leaves the workspace loadable; one that reads as empty (a FIFO
+// without a writer among them, which must not block) is a workspace file without its version.
+TEST(CSWorkSpace, LoadOfAHostileFileIsRefusedOrReadsAsEmpty)
+{
+    TempDir dir;
+    WriteFile(dir.File("three.zws"), kThreeLibraries);
+    for (const korvantest::HostileInput &input : korvantest::MakeHostileInputs(dir)) {
+        SCOPED_TRACE(input.kind);
+        std::string text = RunInChildForText([&] {
+            WsBench bench(dir.Path());
+            std::string first = bench.Eval("set ws [newWorkspace]; $ws Load " + input.name);
+            std::string messages = bench.TakeMessages();
+            std::string second = bench.Eval("$ws Load three.zws");
+            bench.TakeMessages();
+            bench.TakeOutput();
+            return first + "|" + second + "\n" + messages;
+        });
+        EXPECT_EQ(input.readsEmpty
+                      ? "|\nError: CSWS0001: " + input.name +
+                            ": (line 0): Premature EOF trying to read version information\n"
+                      : "|CSWsLib0 CSWsLib1 CSWsLib2\nError: CSWS0004: " + input.name +
+                            ": Unable to opern file for reading\n",
+                  text);
+    }
 }
 
 TEST(CSWorkSpace, AttachLibraryTrimsAndFindsAPresentLibraryCaseBlind)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "HostileInputs.h"
 #include "LibraryCheck.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"
@@ -173,15 +175,20 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusal)
 TEST(MaxelCommandLine, AFatalSignalIsReportedBeforeTheEnd)
 {
     korvantest::TempDir dir;
-    // The run waits in the open of a TEXTIO input pipe that nobody writes.
-    ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
-    korvantest::StartedProgram maxel({MaxelPath(), "-s", "-stdin", "pipe.txt", "top"}, dir.Path());
+    // The run waits in a read of an ini pipe whose writer (the test, which holds it open for
+    // reading and writing so that its own open does not wait) writes nothing.
+    ASSERT_EQ(mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+    const int writer = open(dir.File("pipe.ini").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    korvantest::StartedProgram maxel({MaxelPath(), "-s", "-ini", "pipe.ini", "top"}, dir.Path());
     const std::string waitChannel = "/proc/" + std::to_string(maxel.Pid()) + "/wchan";
-    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
-         ++tries)
+    // The kernel function is pipe_read or, in newer kernels, anon_pipe_read.
+    const auto reading = [&] { return korvantest::ReadFile(waitChannel).ends_with("pipe_read"); };
+    for (int tries = 0; tries < 1000 && !reading(); ++tries)
         EXPECT_FALSE(maxel.WaitForEnd(10));
-    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_TRUE(reading()) << korvantest::ReadFile(waitChannel);
     ASSERT_EQ(kill(maxel.Pid(), SIGSEGV), 0);
+    close(writer);
     EXPECT_EQ(maxel.Wait(30), -SIGSEGV);
     const std::string report = "\nFatal Error: Simulator terminated abnormally. Unknown reason.\n"
                                "Please report this problem to ";
@@ -318,33 +325,109 @@ TEST_F(MaxelTopUnit, LibrarySetUpErrorsStopTheRunBeforeAnyUnitIsRead)
     }
 }
 
-// A folder where maxel reads a file opens on Linux and fails at its first read: each such
-// option refuses it with its own "could not open" message and status 1, never a crash.
-TEST_F(MaxelTopUnit, AFolderWhereAFileIsReadIsRefusedWithStatusOne)
+// Each file maxel reads by name, given as each hostile input (korvantest::MakeHostileInputs):
+// one that cannot be opened gets the option's own "could not open" message and status 1, one
+// that reads as empty (a FIFO without a writer among them, which must not block) what an
+// empty file gives; never a signal, a hang or an uncaught exception. "@" stands for the name.
+TEST_F(MaxelTopUnit, HostileFilesWhereAFileIsReadGiveTheirMessageAndStatus)
 {
-    ASSERT_TRUE(fs::create_directory(m_dir.File("folder")));
+    const std::vector<korvantest::HostileInput> inputs = korvantest::MakeHostileInputs(m_dir);
     const std::string abort = "1 error(s) occurred, Aborting simulation...\n";
-    struct Case {
-        std::vector<std::string> args;
+    const std::string stopped = "Simulation stopped at: 0 ps\n";
+    struct Outcome {
+        int status;
         std::string output;
     };
-    const std::vector<Case> cases = {
-        {{"-s", "-stdin", "folder", "top"},
-         "Error: Could not open file 'folder' for reading\n" + std::string(kNote)},
-        {{"-s", "-ini", "folder", "top"},
-         "Error: CSLIB0014: Could not to open file 'folder' for reading\n" + abort},
-        {{"-s", "-do", "folder", "top"},
-         "Error: CSCM0001: folder: Could not open file for reading\n" + abort},
-        {{"-s", "-coverage", "c.db", "-coverageini", "folder", "top"},
-         "Simulation stopped at: 0 ps\n"
-         "Error: CSVHCV0007: Could not open coverage ini file 'folder'\n" +
-             abort},
+    struct Reader {
+        std::vector<std::string> args;
+        Outcome cannotOpen, empty;
+        std::vector<std::pair<std::string, Outcome>> byName = {}; // where an input differs
     };
-    for (const Case &c : cases) {
-        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), c.args);
-        EXPECT_EQ(run.status, 1) << c.args[1];
-        EXPECT_EQ(run.output, c.output) << c.args[1];
+    const std::vector<Reader> readers = {
+        {{"-stdin", "@", "top"},
+         {1, "Error: Could not open file '@' for reading\n" + std::string(kNote)},
+         {0, stopped}},
+        {{"-ini", "@", "top"},
+         {1, "Error: CSLIB0014: Could not to open file '@' for reading\n" + abort},
+         {0, stopped}},
+        {{"-do", "@", "top"},
+         {1, "Error: CSCM0001: @: Could not open file for reading\n" + abort},
+         {0, stopped}},
+        {{"-coverage", "c.db", "-coverageini", "@", "top"},
+         {1, stopped + "Error: CSVHCV0007: Could not open coverage ini file '@'\n" + abort},
+         {0, stopped +
+                 "Note: CSVHCV0008: Reading global exception file '@' for initializing coverage "
+                 "database\nNote: CSVHCV0009: Global exceptions is read in only when coverage "
+                 "database is being created\n"}},
+        {{"-sdf", "@", "top"},
+         {1, "Error: CSSDF0004: '@': Could not open file for reading\n" + abort},
+         {1, "Error: CSSDF0005: @: (line 1): parse error, unexpected $, expecting '('\n" + abort}},
+        // The database: a missing one is made (through the dangling link), a damaged one is
+        // left as it is, one that may not be written is not read.
+        {{"-coverage", "@", "top"},
+         {1, stopped + "Error: CSVHCV0000: Could not open file '@' for 'reading'\n" + abort},
+         {1,
+          stopped + "Error: CSVHCV0002: Could not read file '@'. Reason 'CSSRCCOVERAGE_VERSION "
+                    "mismatch. Expecting version > 0 && <= 1, got 0'\n" + abort},
+         {{"gone.in", {0, stopped}},
+          {"unreadable.in",
+           {1, stopped + "Error: CSVHCV0000: Could not open file '@' for 'writing'\n" + abort}}}},
+    };
+    for (const korvantest::HostileInput &input : inputs) {
+        for (const Reader &reader : readers) {
+            std::vector<std::string> args{"-s"};
+            for (const std::string &arg : reader.args)
+                args.push_back(arg == "@" ? input.name : arg);
+            SCOPED_TRACE(std::string(input.kind) + ": " + reader.args[0]);
+            std::filesystem::remove(m_dir.File("c.db"));
+            Outcome expected = input.readsEmpty ? reader.empty : reader.cannotOpen;
+            for (const auto &[name, outcome] : reader.byName) {
+                if (name == input.name)
+                    expected = outcome;
+            }
+            std::string output = expected.output;
+            for (size_t at; (at = output.find('@')) != std::string::npos;)
+                output.replace(at, 1, input.name);
+            const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), args);
+            EXPECT_EQ(run.status, expected.status);
+            EXPECT_EQ(run.output, output);
+        }
     }
+}
+
+// A design's FILE_OPEN in read mode of each hostile input: a folder, a file that may not be
+// read and a missing file are refused with their status (LRM 93 3.4.1), an empty file and a
+// FIFO without a writer open and read as empty; the run goes on and ends normally.
+TEST_F(MaxelTopUnit, FileOpenOfHostileFilesGivesItsStatus)
+{
+    ASSERT_FALSE(korvantest::MakeHostileInputs(m_dir).empty());
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("rd.vhd"),
+                                      "use std.textio.all;\nentity rd is\nend rd;\n"
+                                      "architecture a of rd is\nbegin\n  process\n"
+                                      "    procedure try(name : string) is\n"
+                                      "      file f : text;\n      variable st : file_open_status;\n"
+                                      "      variable l : line;\n      variable n : natural := 0;\n"
+                                      "    begin\n      file_open(st, f, name, read_mode);\n"
+                                      "      if st = open_ok then\n"
+                                      "        while not endfile(f) loop\n"
+                                      "          readline(f, l);\n          n := n + 1;\n"
+                                      "        end loop;\n        file_close(f);\n      end if;\n"
+                                      "      report name & ' ' & file_open_status'image(st) & ' ' & "
+                                      "integer'image(n);\n    end procedure;\n  begin\n"
+                                      "    try(\"folder.in\");\n    try(\"empty.in\");\n"
+                                      "    try(\"fifo.in\");\n    try(\"gone.in\");\n"
+                                      "    try(\"unreadable.in\");\n    wait;\n  end process;\n"
+                                      "end a;\n"));
+    ASSERT_TRUE(maxeltest::AnalysedIn(m_dir.Path(), {"rd.vhd"}));
+    const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), {"-s", "rd"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // Where the tests run as root the unreadable file is not made: it is then missing.
+    const bool root = geteuid() == 0;
+    for (const std::string line :
+         {"folder.in mode_error 0", "empty.in open_ok 0", "fifo.in open_ok 0",
+          "gone.in name_error 0",
+          root ? "unreadable.in name_error 0" : "unreadable.in mode_error 0"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
 // -t is read and shown in the resolution in force where it stands; a later -r rounds it when

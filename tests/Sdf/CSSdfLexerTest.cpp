@@ -108,8 +108,11 @@ TEST(SdfLexer, AFileThatCannotBeOpenedOrReadIsReported)
     std::ostringstream messages;
     CSError::InstallStream(&messages);
     EXPECT_EQ(SdfLexer::Open("/nonexistent/x.sdf"), nullptr);
+    // A folder is refused by the open itself.
     korvantest::TempDir dir;
-    std::unique_ptr<SdfLexer> lexer(SdfLexer::Open(dir.Path().c_str()));
+    EXPECT_EQ(SdfLexer::Open(dir.Path().c_str()), nullptr);
+    // A file that opens and then fails to read: the process's memory at address 0.
+    std::unique_ptr<SdfLexer> lexer(SdfLexer::Open("/proc/self/mem"));
     ASSERT_NE(lexer, nullptr);
     EXPECT_EQ(lexer->Scan(), 0);
     EXPECT_NE(lexer->GetReadError(), 0);
@@ -117,7 +120,9 @@ TEST(SdfLexer, AFileThatCannotBeOpenedOrReadIsReported)
     CSError::UnInstallStream();
     EXPECT_EQ(messages.str(), "Error: CSSDF0004: '/nonexistent/x.sdf': Could not open file for "
                               "reading\nError: CSSDF0004: '" +
-                                  dir.Path() + "': Is a directory\n");
+                                  dir.Path() +
+                                  "': Could not open file for reading\n"
+                                  "Error: CSSDF0004: '/proc/self/mem': Input/output error\n");
 }
 
 } // namespace

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Common/CSOemConfig.h"
+#include "HostileInputs.h"
 #include "LibraryCheck.h"
 #include "Platform/CString.h"
 #include "TestSupport.h"
@@ -193,6 +196,64 @@ TEST_F(ZorakProgram, CommandLines)
         const bool usage = line.output.find(kUsageStart) != std::string::npos;
         EXPECT_EQ(usage ? run.output.substr(0, line.output.size()) : run.output, line.output);
         EXPECT_EQ(Exists("work.kvl/p/prim.var"), line.analysed);
+    }
+}
+
+// A design file and the ini file given as each hostile input (korvantest::MakeHostileInputs):
+// one that cannot be opened is refused with its message and status 1, one that reads as empty
+// (a FIFO without a writer among them, which must not block) is analysed as an empty file.
+// "@" stands for the name.
+TEST_F(ZorakProgram, HostileFilesGiveTheirMessageAndStatus)
+{
+    const std::vector<korvantest::HostileInput> inputs = korvantest::MakeHostileInputs(m_dir);
+    struct Reader {
+        std::vector<std::string> args;
+        std::string cannotOpen; // status 1
+        std::string empty;      // status 0
+    };
+    const std::vector<Reader> readers = {
+        {{"-s", "@"},
+         "Error: CSVHDL0006: '@': Could not open file for reading\n"
+         "Error: CSVHDL0265: @: Skipping compilation of 0 file(s) due to errors compiling file "
+         "'@'\nErrors: 2, Warnings: 0\n",
+         ""},
+        {{"-s", "-ini", "@", "good.vhd"},
+         "Error: CSLIB0014: Could not to open file '@' for reading\n",
+         ""},
+    };
+    for (const korvantest::HostileInput &input : inputs) {
+        for (const Reader &reader : readers) {
+            SCOPED_TRACE(std::string(input.kind) + ": " + reader.args[1]);
+            std::vector<std::string> args;
+            for (const std::string &arg : reader.args)
+                args.push_back(arg == "@" ? input.name : arg);
+            std::string expected = input.readsEmpty ? reader.empty : reader.cannotOpen;
+            for (size_t at; (at = expected.find('@')) != std::string::npos;)
+                expected.replace(at, 1, input.name);
+            const ZorakRun run = Zorak(args);
+            EXPECT_EQ(run.status, input.readsEmpty ? 0 : 1);
+            EXPECT_EQ(run.output, expected);
+        }
+    }
+}
+
+// A FIFO in place of a library's catalogue or of a unit's file is read as a damaged file (it
+// cannot seek), reported with status 1, and never blocks the open.
+TEST_F(ZorakProgram, ALibraryFileThatIsAFifoIsReportedNotWaitedFor)
+{
+    const std::pair<const char *, const char *> cases[] = {{"catalog.vlb", "good.vhd"},
+                                                           {"p/prim.var", "user.vhd"}};
+    for (const auto &[file, design] : cases) {
+        SCOPED_TRACE(file);
+        fs::remove_all(m_dir.File("work.kvl"));
+        ASSERT_EQ(Zorak({"-s", "good.vhd"}).status, 0);
+        const std::string path = "work.kvl/" + std::string(file);
+        ASSERT_TRUE(fs::remove(m_dir.File(path)));
+        ASSERT_EQ(mkfifo(m_dir.File(path).c_str(), 0600), 0);
+        const ZorakRun run = Zorak({"-s", design});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "Abort: CSLIB0000: " + path + ": Could not be read. Reason: " + path +
+                                  ": bad seek\n");
     }
 }
 
@@ -392,16 +453,21 @@ TEST_F(ZorakProgram, NoStderrSendsReportsToStandardOutput)
 // A run ended by a fatal signal reports the abnormal termination, then ends by that signal.
 TEST_F(ZorakProgram, AFatalSignalIsReportedBeforeTheEnd)
 {
-    // The run waits in the open of a pipe that nobody writes.
+    // The run waits in a read of a pipe whose writer (the test, which holds it open for
+    // reading and writing so that its own open does not wait) writes nothing.
     ASSERT_EQ(mkfifo(m_dir.File("pipe.vhd").c_str(), 0600), 0);
+    const int writer = open(m_dir.File("pipe.vhd").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
     korvantest::StartedProgram zorak({zorakkit::ZorakProgramPath(), "-s", "pipe.vhd"},
                                      m_dir.Path());
     const std::string waitChannel = "/proc/" + std::to_string(zorak.Pid()) + "/wchan";
-    for (int tries = 0; tries < 1000 && korvantest::ReadFile(waitChannel) != "wait_for_partner";
-         ++tries)
+    // The kernel function is pipe_read or, in newer kernels, anon_pipe_read.
+    const auto reading = [&] { return korvantest::ReadFile(waitChannel).ends_with("pipe_read"); };
+    for (int tries = 0; tries < 1000 && !reading(); ++tries)
         EXPECT_FALSE(zorak.WaitForEnd(10));
-    ASSERT_EQ(korvantest::ReadFile(waitChannel), "wait_for_partner");
+    ASSERT_TRUE(reading()) << korvantest::ReadFile(waitChannel);
     ASSERT_EQ(kill(zorak.Pid(), SIGSEGV), 0);
+    close(writer);
     EXPECT_EQ(zorak.Wait(30), -SIGSEGV);
     const std::string report = "\nFatal Error: Compiler terminated abnormally. Unknown reason.\n"
                                "Please report this problem to ";

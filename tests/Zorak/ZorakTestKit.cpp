@@ -37,7 +37,7 @@ Source::Source(const std::string &text, const char *fileName)
     SetUpAnalyser();
     CSError::InstallStream(&m_reports);
     m_lexer =
-        std::make_unique<VHDLLexer>(fileName, nullptr, 1, new std::istringstream(text), nullptr);
+        std::make_unique<VHDLLexer>(fileName, 1, new std::istringstream(text), nullptr);
     SetTokenSource(m_lexer.get());
 }
 

@@ -66,7 +66,7 @@ void OpenLibraries()
 std::string Analyse(const std::string &text)
 {
     std::string fault;
-    auto *scanner = new VHDLLexer("t.vhd", nullptr, 1, new std::istringstream(text), nullptr);
+    auto *scanner = new VHDLLexer("t.vhd", 1, new std::istringstream(text), nullptr);
     try {
         OpenLibraries();
         TheParseContext.BeginDesignUnit();

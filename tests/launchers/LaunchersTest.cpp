@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "HostileInputs.h"
 #include "TestSupport.h"
 
 namespace {
@@ -144,6 +146,26 @@ TEST(Wexel, CommandLines)
             {{"sh", "-c", "echo hi; exit 3"}, "hi\n\x1a", 3},
             {{"no-such-program-k41"}, "Error: wexel: Could not run: no-such-program-k41\n", 1},
         });
+}
+
+// A hostile file given as the program (korvantest::MakeHostileInputs, and an empty file
+// marked executable) is not run: each launcher says so with status 1, never waits or crashes.
+TEST(Launchers, AHostileFileAsTheProgramIsNotRun)
+{
+    korvantest::TempDir dir;
+    std::vector<korvantest::HostileInput> inputs = korvantest::MakeHostileInputs(dir);
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("empty.sh"), ""));
+    ASSERT_EQ(0, chmod(dir.File("empty.sh").c_str(), 0755));
+    inputs.push_back({"an empty file marked executable", "empty.sh", true});
+    for (const char *launcher : {KORVAN_LORRIN, KORVAN_WEXEL}) {
+        const std::string name = std::filesystem::path(launcher).filename().string();
+        std::vector<UsageCase> cases;
+        for (const korvantest::HostileInput &input : inputs)
+            cases.push_back({{dir.File(input.name)},
+                             "Error: " + name + ": Could not run: " + dir.File(input.name) + "\n",
+                             1});
+        ExpectRuns(launcher, cases);
+    }
 }
 
 TEST(Wexel, AFlagFileCreatedLaterKillsTheChildAndIsDeleted)
