@@ -34,9 +34,6 @@ namespace {
 const CSError MsgUnitRepeated(CSErr_Warning, "CSVHDL0124",
                               "Design unit '%s' declared more than once in the same file");
 
-// The number of buckets of the unit-name map.
-constexpr unsigned kUnitNameBuckets = 93;
-
 // The placeholder text of a name that could not be an identifier.
 const char *BadIdentifier()
 {
@@ -79,10 +76,7 @@ CSSymTable *RootOf(CSSymTable *scope)
 
 } // namespace
 
-CSParseContext::CSParseContext()
-{
-    m_unitNames.InitHashTable(kUnitNameBuckets);
-}
+CSParseContext::CSParseContext() = default;
 
 CSParseContext::~CSParseContext()
 {
@@ -171,8 +165,13 @@ void CSParseContext::SaveCurrentUnit()
             PrintTimeMs(unit->GetFullName() + ": Disk IO Time:", TakeUnitTime());
     }
     // A saved unit belongs to its library. One that is not saved (an error was counted, or
-    // the save failed) is referred to by nothing: no later unit can find it.
-    if (!saved)
+    // the save failed) is referred to by nothing: no later unit can find it. Nor does a later
+    // unit of the run refer to a secondary unit (package body, architecture) while it is
+    // analysed, as it does to the primary units' declarations: one that is asked for by name
+    // (an instance or a configuration naming an architecture) is read again from the
+    // library. Dropped now, the secondary units do not hold the run's memory.
+    const CSDesignUnitType kind = unit->GetType();
+    if (!saved || kind == CSUnitPackageBody || kind == CSUnitArchitecture)
         delete unit;
 }
 
@@ -186,17 +185,13 @@ long CSParseContext::TakeUnitTime()
 
 void CSParseContext::RegisterUnitName(const char *name)
 {
-    void *unused = nullptr;
-    if (m_unitNames.Lookup(name, unused)) {
+    if (!m_unitNames.insert(name).second)
         ReportAtScanner(MsgUnitRepeated, name);
-        return;
-    }
-    m_unitNames.SetAt(name, nullptr);
 }
 
 void CSParseContext::ClearUnitNames()
 {
-    m_unitNames.RemoveAll();
+    m_unitNames.clear();
 }
 
 void CSParseContext::ReleaseUnitObjects()

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <unordered_set>
 
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
@@ -655,7 +657,7 @@ private:
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
-    CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
+    std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     long long m_unitStartMs = 0;                         // monotonic clock when the unit began
     CSProcess *m_process = nullptr;                      // the process being read; not owned
