@@ -62,16 +62,11 @@ Scalar ScalarOf(const CSExpr *expr)
     return value;
 }
 
-// Integer arithmetic of VHDL INTEGER wraps in 32 bits; computed unsigned so that it is
-// defined for every operand.
+// Universal integer arithmetic wraps in 32 bits (2**31 - 1 folds to INTEGER'HIGH);
+// computed unsigned so that it is defined for every operand.
 int32_t Wrap32(uint32_t value)
 {
     return static_cast<int32_t>(value);
-}
-
-int64_t Wrap64(uint64_t value)
-{
-    return static_cast<int64_t>(value);
 }
 
 // The literals that replace the call take its line and source file.
@@ -87,6 +82,38 @@ CSExpr *IntegerResult(const CSFunctionCall *call, int32_t value, int universal)
     return Placed(new CSIntegerLit(call->GetType(), value), call, universal);
 }
 
+// The exact result of integer or physical arithmetic, wide enough for any product of two
+// 64-bit counts.
+using Exact = __int128;
+
+std::string ExactText(Exact value)
+{
+    const bool negative = value < 0;
+    std::string digits;
+    do {
+        const int digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+        value /= 10;
+    } while (value != 0);
+    return negative ? "-" + digits : digits;
+}
+
+// A result that its type's representation cannot hold is an error of the operation (LRM 93
+// 7.2), reported at the call, which stays erroneous.
+CSExpr *OutsideRepresentation(CSFunctionCall *call, Exact exact)
+{
+    ExpressionsReportValueOutside(call, call->GetType(), ExactText(exact).c_str());
+    call->MakeBad();
+    return call;
+}
+
+CSExpr *IntegerFolded(CSFunctionCall *call, Exact exact, int universal)
+{
+    if (exact == static_cast<int32_t>(exact) || universal)
+        return IntegerResult(call, Wrap32(static_cast<uint32_t>(exact)), universal);
+    return OutsideRepresentation(call, exact);
+}
+
 CSExpr *RealResult(const CSFunctionCall *call, double value, int universal)
 {
     return Placed(new CSRealLit(call->GetType(), value), call, universal);
@@ -99,6 +126,13 @@ CSExpr *PhysicalResult(const CSFunctionCall *call, int64_t value, bool roundToRe
         call->GetBaseType() == CSSymTable::TimeType)
         value = CSRoundToResolution(value);
     return Placed(new CSPhysicalLit(call->GetType(), value), call, 0);
+}
+
+CSExpr *PhysicalFolded(CSFunctionCall *call, Exact exact, bool roundToResolution)
+{
+    if (exact != static_cast<int64_t>(exact))
+        return OutsideRepresentation(call, exact);
+    return PhysicalResult(call, static_cast<int64_t>(exact), roundToResolution);
 }
 
 CSExpr *EnumResult(const CSFunctionCall *call, const CSType *type, int pos)
@@ -567,11 +601,10 @@ CSExpr *EvalUnaryOp(CSExpr *left, int op, const CSType *leftBase, CSFunctionCall
         return RealResult(call, negate ? -l.real : l.real, left->IsUniversal());
     }
     const bool negate = op == CSOpMinus || (op == CSOpAbs && l.discrete < 0);
-    const auto value = static_cast<uint64_t>(l.discrete);
-    const int64_t result = Wrap64(negate ? 0u - value : value);
+    const Exact result = negate ? -Exact{l.discrete} : Exact{l.discrete};
     if (kind == ScalarKind::Integer)
-        return IntegerResult(call, Wrap32(static_cast<uint32_t>(result)), left->IsUniversal());
-    return PhysicalResult(call, result, false);
+        return IntegerFolded(call, result, left->IsUniversal());
+    return PhysicalFolded(call, result, false);
 }
 
 CSExpr *EvalAddingOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBase,
@@ -592,42 +625,38 @@ CSExpr *EvalAddingOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBase
     const int universal = left->IsUniversal() && right->IsUniversal();
     if (kind == ScalarKind::Real)
         return RealResult(call, plus ? l.real + r.real : l.real - r.real, universal);
-    const auto a = static_cast<uint64_t>(l.discrete);
-    const auto b = static_cast<uint64_t>(r.discrete);
-    const int64_t result = Wrap64(plus ? a + b : a - b);
+    const Exact result = plus ? Exact{l.discrete} + r.discrete : Exact{l.discrete} - r.discrete;
     if (kind == ScalarKind::Integer)
-        return IntegerResult(call, Wrap32(static_cast<uint32_t>(result)), universal);
-    return PhysicalResult(call, result, false);
+        return IntegerFolded(call, result, universal);
+    return PhysicalFolded(call, result, false);
 }
 
 // ---------------------------------------------------------------------------------------
 // Multiplying operators (LRM 93 7.2.6)
 
-int32_t IntegerQuotient(const CSFunctionCall *call, int64_t dividend, int64_t divisor)
+// The exact quotient of two integers or counts (INTEGER'LOW / -1 is past INTEGER'HIGH).
+Exact IntegerQuotient(const CSFunctionCall *call, int64_t dividend, int64_t divisor)
 {
     if (divisor == 0) {
         DivideByZero(call);
         return kIntegerQuotientOfZero;
     }
-    // INTEGER'LOW / -1 wraps to INTEGER'LOW.
-    return Wrap32(static_cast<uint32_t>(divisor == -1 ? -dividend : dividend / divisor));
+    return Exact{dividend} / divisor;
 }
 
-int64_t PhysicalQuotient(const CSFunctionCall *call, int64_t dividend, int64_t divisor)
+Exact PhysicalQuotient(const CSFunctionCall *call, int64_t dividend, int64_t divisor)
 {
     if (divisor == 0) {
         DivideByZero(call);
         return kPhysicalQuotientOfZero;
     }
-    return divisor == -1 ? Wrap64(0u - static_cast<uint64_t>(dividend)) : dividend / divisor;
+    return Exact{dividend} / divisor;
 }
 
-// The 64-bit product (wrapping) or signed quotient of two counts.
-int64_t CountTimes(const CSFunctionCall *call, int64_t left, int64_t right, bool times)
+// The exact product or signed quotient of two counts.
+Exact CountTimes(const CSFunctionCall *call, int64_t left, int64_t right, bool times)
 {
-    if (times)
-        return Wrap64(static_cast<uint64_t>(left) * static_cast<uint64_t>(right));
-    return PhysicalQuotient(call, left, right);
+    return times ? Exact{left} * right : PhysicalQuotient(call, left, right);
 }
 
 double RealQuotient(const CSFunctionCall *call, double dividend, double divisor)
@@ -650,13 +679,9 @@ CSExpr *PhysicalRatio(CSFunctionCall *call, int64_t dividend, int64_t divisor)
         DivideByZero(call);
         return IntegerResult(call, kIntegerQuotientOfZero, 1);
     }
-    const int64_t quotient = PhysicalQuotient(call, dividend, divisor);
-    if (quotient < std::numeric_limits<int32_t>::min() ||
-        quotient > std::numeric_limits<int32_t>::max()) {
-        ExpressionsReportValueOutside(call, call->GetType(), std::to_string(quotient).c_str());
-        call->MakeBad();
-        return call;
-    }
+    const Exact quotient = PhysicalQuotient(call, dividend, divisor);
+    if (quotient != static_cast<int32_t>(quotient))
+        return OutsideRepresentation(call, quotient);
     return IntegerResult(call, static_cast<int32_t>(quotient), 1);
 }
 
@@ -667,16 +692,14 @@ CSExpr *IntegerTimes(const Scalar &l, const Scalar &r, bool times, const CSExpr 
     case ScalarKind::Integer: {
         const int universal = left->IsUniversal() && right->IsUniversal();
         if (times)
-            return IntegerResult(
-                call, Wrap32(static_cast<uint32_t>(l.discrete) * static_cast<uint32_t>(r.discrete)),
-                universal);
-        return IntegerResult(call, IntegerQuotient(call, l.discrete, r.discrete), universal);
+            return IntegerFolded(call, Exact{l.discrete} * r.discrete, universal);
+        return IntegerFolded(call, IntegerQuotient(call, l.discrete, r.discrete), universal);
     }
     case ScalarKind::Real:
         return RealResult(call,
                           RealTimesValue(call, static_cast<double>(l.discrete), r.real, times), 1);
     case ScalarKind::Physical:
-        return PhysicalResult(call, CountTimes(call, l.discrete, r.discrete, times), false);
+        return PhysicalFolded(call, CountTimes(call, l.discrete, r.discrete, times), false);
     default:
         CSError::InternalError(call, __FILE__, __LINE__,
                                "Unknown type comb. for * or /, Left is integer");
@@ -710,15 +733,16 @@ CSExpr *PhysicalTimes(const Scalar &l, const Scalar &r, bool times, CSFunctionCa
 {
     switch (r.kind) {
     case ScalarKind::Integer:
-        return PhysicalResult(call, CountTimes(call, l.discrete, r.discrete, times), !times);
+        return PhysicalFolded(call, CountTimes(call, l.discrete, r.discrete, times), !times);
     case ScalarKind::Real: {
         const double count = static_cast<double>(l.discrete);
         return PhysicalResult(call, RoundToCount(RealTimesValue(call, count, r.real, times)), true);
     }
-    case ScalarKind::Physical:
+    case ScalarKind::Physical: {
         if (!times && call->GetType() && call->GetType()->IsIntegerType())
             return PhysicalRatio(call, l.discrete, r.discrete);
-        return PhysicalResult(call, CountTimes(call, l.discrete, r.discrete, times), false);
+        return PhysicalFolded(call, CountTimes(call, l.discrete, r.discrete, times), false);
+    }
     default:
         CSError::InternalError(call, __FILE__, __LINE__,
                                "Unknown type comb. for * or /, Left is physical");
@@ -785,6 +809,16 @@ CSExpr *EvalExponentOp(CSExpr *left, CSExpr *right, int, const CSType *leftBase,
     if (leftBase->IsIntegerType() && l.kind == ScalarKind::Integer) {
         if (r.discrete < 0) {
             NegativeExponent(call);
+            call->MakeBad();
+            return call;
+        }
+        const double power =
+            std::pow(static_cast<double>(l.discrete), static_cast<double>(r.discrete));
+        if (!left->IsUniversal() && (power < std::numeric_limits<int32_t>::min() ||
+                                     power > std::numeric_limits<int32_t>::max())) {
+            ExpressionsReportValueOutside(call, call->GetType(),
+                                          (std::to_string(l.discrete) + " ** " +
+                                           std::to_string(r.discrete)).c_str());
             call->MakeBad();
             return call;
         }

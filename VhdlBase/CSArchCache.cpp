@@ -244,23 +244,39 @@ public:
             MsgTypeMismatch.PrintExpr(value, entityFormal->GetNameStr());
             return;
         }
-        // The copied interface record holds a generic's own default already.
-        if (entityDefault && generic)
+        // The copied interface record holds a generic's own default already, unchecked.
+        if (entityDefault && generic) {
+            if (type->IsScalarType())
+                CheckScalar(entityFormal, value);
             return;
+        }
         if (type->IsUnConstrained() && IsUnelaboratedAggregate(value)) {
             MsgConstrainedComponentFormal.PrintExpr(value, componentFormal->GetNameStr(),
                                                     CSGetOemConfigValue("oemname").c_str());
             return;
         }
-        if (type->IsScalarType())
+        if (type->IsScalarType()) {
             value->CodeGen(m_record, &entityFormal->GetEIdRef(), 0);
-        else if (type->IsArrayType())
+            if (generic)
+                CheckScalar(entityFormal, value);
+        } else if (type->IsArrayType())
             BindArray(entityFormal, value, generic);
         else if (type->IsRecordType())
             BindRecord(entityFormal, value);
     }
 
 private:
+    // A generic's value belongs to its subtype (LRM 93 12.2.4); a literal was checked when
+    // the analyser typed it.
+    void CheckScalar(const CSName *generic, const CSExpr *value)
+    {
+        const CSType *type = generic->GetType();
+        if (value->IsLiteral() && !type->NeedSubTypeCheck(value))
+            return;
+        m_record->AddMarker(generic);
+        type->AddSubtypeCheck(m_record, generic->GetEIdRef(), value);
+    }
+
     // The composite the copied frame holds goes; the new value takes its slot.
     void ReleaseSlot(const CSName *formal)
     {
@@ -431,8 +447,10 @@ void CSArchitecture::MakeIdsForInterface(CSElabInfo *parent, CSCompInst *inst)
     record->SetArch(this);
     record->SetHierParent(parent, InstanceLabel(inst));
     record->ClearAutoDelete();
+    CSType::DeferGenericChecks = 1;
     for (int i = 0; GetGenerics() && i < GetGenerics()->GetSize(); ++i)
         GetGenerics()->GetName(i)->ElaborateSafe(record);
+    CSType::DeferGenericChecks = 0;
     if (HasUnConstrainedPorts()) {
         // The ports get their ids only: their values come with each key.
         const int previous = CSUCArrayType::ForceNonSignal;

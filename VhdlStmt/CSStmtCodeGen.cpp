@@ -41,6 +41,7 @@
 #include "VhdlVM/CSCodeComposite.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSElabInfo.h"
+#include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSOpcodes.h"
 
 namespace {
@@ -149,39 +150,11 @@ void VhdlStmtGenerateList(CSStatementArray *list, CSElabInfo *info)
 // ---------------------------------------------------------------------------------------
 // Subtype checks and sensitivity, shared with the concurrent statements
 
-namespace {
-
-// The check of the scalar at checked against type; where places an internal error.
-void AddSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *where,
-                     const CSEId &checked)
-{
-    int opcode = -1;
-    if (type == CSSymTable::NaturalType)
-        opcode = CSOp_CheckNatural;
-    else if (type == CSSymTable::PositiveType)
-        opcode = CSOp_CheckPositive;
-    else if (type->IsIntegerType())
-        opcode = CSOp_CheckValue;
-    else if (type->IsEnumType())
-        opcode = CSOp_CheckValue2;
-    else if (type->IsPhysicalType())
-        opcode = CSOp_CheckValuePhys;
-    else if (type->IsRealType())
-        opcode = CSOp_CheckValueReal;
-    if (opcode < 0) {
-        CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
-        return;
-    }
-    info->AddCode(new CSDoubleCode(opcode, checked, type->GetEId()));
-}
-
-} // namespace
-
 void VhdlStmtSubtypeCheck(CSElabInfo *info, const CSType *type, const CSExpr *value,
                           const CSEId &checked)
 {
     if (type && type->IsScalarType() && type->NeedSubTypeCheck(value))
-        AddSubtypeCheck(info, type, value, checked);
+        type->AddSubtypeCheck(info, checked, value);
 }
 
 namespace {
@@ -481,10 +454,17 @@ int CSCaseStmt::StmtCodeGenTable(CSElabInfo *info, const std::vector<CSCodeLabel
     int64_t first = 0; // the value of entry 0
     int64_t last = high;
     if (low < 0 || low > kMaxUnbiasedMin) {
-        // The sum wraps in 32 bits like the selector, so -INTEGER'LOW works too.
-        const CSEId bias = ConstantWord(info, static_cast<DWORD>(-low));
+        // The sum is taken in 64 bits and cut to its low word, which wraps like the
+        // selector: a selector far outside the table is no overflow, only no entry.
+        DWORD words[2];
+        CSFrameSlot::SetBigInt(words, -low);
+        const CSEId bias = info->GetNextConstId(2, words);
+        const CSEId wide = info->GetNextStackId(2);
         index = info->GetNextStackId(1);
-        info->AddCode(new CSCodeBinaryOp(CSOp_Add, index, bias, selector));
+        info->AddCode(new CSCodeUnaryOp(CSOp_IntToBigInt, wide, selector));
+        info->AddCode(new CSCodeBinaryOp(CSOp_PhysAdd, wide, wide, bias));
+        info->AddCode(new CSCodeUnaryOp(CSOp_PhysToInt, index, wide));
+        info->PopId(wide.GetSlot());
         first = low;
         last = high - low;
     }
@@ -581,70 +561,94 @@ const CSExpr *NestedAggregateTarget(const CSAggregateExpr *target)
     return nullptr;
 }
 
-} // namespace
+// How the elements of an aggregate target's value are read: the opcode that reads element
+// i into a temporary, and the temporary's slots.
+struct ElementRead {
+    int opcode;
+    int slots;
+};
 
-void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value, int mode)
+ElementRead ElementReadOf(const CSType *elementType, bool record)
 {
-    // The assignment is left out: the elaboration ends with the counted error.
-    if (const CSExpr *nested = NestedAggregateTarget(target)) {
-        MsgNestedAggregateTarget.PrintExpr(nested);
-        return;
-    }
+    const bool wide = elementType && elementType->IsDoubleWordType();
+    if (elementType && elementType->IsCompositeType())
+        return {record ? CSOp_FieldComposite : CSOp_PosComposite, 1};
+    if (wide)
+        return {record ? CSOp_FieldWide : CSOp_PosWide, 2};
+    if (!record && elementType && elementType->IsEnumType() &&
+        CSTypeToRTDataType(elementType, 1) == CSRTData_Byte)
+        return {CSOp_PosByte, 1};
+    return {record ? CSOp_FieldWord : CSOp_PosWord, 1};
+}
+
+// Each element of the aggregate target takes its part of the value in whole (a null
+// transaction without whole). LRM 93 8.4, 8.5
+void AssignAggregateElements(CSElabInfo *info, const CSAggregateExpr *target, const CSEId *whole,
+                             int mode)
+{
     const CSType *type = target->GetType();
     const bool record = type && type->IsRecordType();
-    const CSEId whole = value ? value->CodeGen(info, nullptr, CSModeValue) : CSEId::NullId;
-    int elementOpcode = CSOp_PosWord;
-    int elementSlots = 1;
-    const CSType *valueElement = nullptr;
-    if (!record) {
-        valueElement =
-            type ? static_cast<const CSUCArrayType *>(type->GetBaseType())->GetElementType()
-                 : nullptr;
-        const CSType *element = valueElement;
-        if (element && element->IsEnumType() && CSTypeToRTDataType(element, 1) == CSRTData_Byte) {
-            elementOpcode = CSOp_PosByte;
-        } else if (element && element->IsCompositeType()) {
-            elementOpcode = CSOp_PosComposite;
-        } else if (element && element->IsDoubleWordType()) {
-            elementOpcode = CSOp_PosWide;
-            elementSlots = 2;
-        }
-        if (value)
-            info->AddCode(new CSCodeCheckAggLengthLHS(target->GetSize(), whole));
-    }
+    const CSType *arrayElement =
+        !record && type ? static_cast<const CSUCArrayType *>(type->GetBaseType())->GetElementType()
+                        : nullptr;
+    if (whole && !record)
+        info->AddCode(new CSCodeCheckAggLengthLHS(target->GetSize(), *whole));
     for (int i = 0; i < target->GetSize(); ++i) {
         CSExpr *element = target->GetExprAt(i);
         if (mode == CSModeStore)
             CSElabInfo::DoVariableAssignMonitor(element, info);
-        if (!value) {
+        if (!whole) {
             element->CodeGen(info, &CSEId::NullId, mode);
             continue;
         }
-        const CSType *elementType = element->GetType();
-        const bool wide = elementType && elementType->IsDoubleWordType();
-        const CSEId item = info->GetNextStackId(record ? (wide ? 2 : 1) : elementSlots);
-        if (record) {
-            int opcode = CSOp_FieldWord;
-            if (elementType && elementType->IsCompositeType())
-                opcode = CSOp_FieldComposite;
-            else if (wide)
-                opcode = CSOp_FieldWide;
-            info->AddCode(new CSCodeRecordField(opcode, i, item, whole));
-        } else {
-            info->AddCode(new CSTripleCode(elementOpcode, item, whole,
-                                           ConstantWord(info, static_cast<DWORD>(i))));
-        }
-        // LRM 93 8.5: each element's value must belong to the subtype of its target.
         const CSType *source =
-            record ? static_cast<const CSRecordType *>(type)->GetFieldType(i) : valueElement;
+            record ? static_cast<const CSRecordType *>(type)->GetFieldType(i) : arrayElement;
+        const ElementRead read = ElementReadOf(source, record);
+        const CSEId item = info->GetNextStackId(read.slots);
+        if (record)
+            info->AddCode(new CSCodeRecordField(read.opcode, i, item, *whole));
+        else
+            info->AddCode(new CSTripleCode(read.opcode, item, *whole,
+                                           ConstantWord(info, static_cast<DWORD>(i))));
+        // LRM 93 8.5: each element's value must belong to the subtype of its target.
+        const CSType *elementType = element->GetType();
         if (elementType && elementType->IsScalarType() && source != elementType &&
             !(source && source->IsSubTypeOf(elementType)))
-            AddSubtypeCheck(info, elementType, element, item);
+            elementType->AddSubtypeCheck(info, item, element);
         element->CodeGen(info, &item, mode);
         info->PopId(item.GetSlot());
     }
-    if (value)
+}
+
+} // namespace
+
+void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value, int mode)
+{
+    // VHDL-93 forbids it (the analyser refuses it): the assignment is left out and the
+    // elaboration ends with the counted error.
+    if (const CSExpr *nested = NestedAggregateTarget(target)) {
+        MsgNestedAggregateTarget.PrintExpr(nested);
+        return;
+    }
+    if (!value) {
+        AssignAggregateElements(info, target, nullptr, mode);
+        return;
+    }
+    const CSEId whole = value->CodeGen(info, nullptr, CSModeValue);
+    if (mode != CSModeStore) {
+        // Drives change no value before the statement ends.
+        AssignAggregateElements(info, target, &whole, mode);
         whole.Done(info, value, 0);
+        return;
+    }
+    // The value is read whole before any element changes: (r.b, r.a) := r swaps. A copy
+    // of the value is made (the object instruction takes a temporary over, sharing it when
+    // nothing else holds it), so that no element target is also part of the value read.
+    const CSEId copy = info->GetNextStackId(1);
+    info->AddCode(new CSCodeCreateCArray(CSOp_CreateUCArray, copy, whole, target->GetType()));
+    AssignAggregateElements(info, target, &copy, mode);
+    copy.Done(info, 1, 0);
+    info->PopId(whole.GetSlot());
 }
 
 void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)

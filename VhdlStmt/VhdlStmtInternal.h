@@ -84,8 +84,9 @@ bool VhdlStmtIsSimpleObjectName(const CSExpr *expr);
 std::string VhdlStmtText(const CSExpr *expr);
 // An aggregate target takes its value element by element: a record aggregate the fields
 // of the value, an array aggregate its elements, each stored (mode store) or driven (mode
-// drive); without value each element gets a null transaction. A nested aggregate is not
-// supported: a counted error at it, and no code.
+// drive); without value each element gets a null transaction. A stored value is read whole
+// before the first element changes. A nested aggregate is not supported: a counted error
+// at it, and no code.
 void VhdlStmtAssignAggregate(CSElabInfo *info, CSAggregateExpr *target, CSExpr *value, int mode);
 // The way out of a subprogram: its files closed, its composites released, 961.
 void VhdlStmtReturnSequence(CSElabInfo *info);

@@ -6,6 +6,8 @@
 
 #include "VhdlBase/CSSymbol.h"
 
+class CSEId;
+class CSElabInfo;
 class CSEnumLiteral;
 class CSExpr;
 class CSFormalParams;
@@ -128,6 +130,9 @@ public:
     // 1 when a value of expr must be range-checked at run time before it is stored in an
     // object of this subtype.
     int NeedSubTypeCheck(const CSExpr *expr) const;
+    // Adds the instruction that checks the scalar at checked against this subtype at run
+    // time; where places the internal error of a type that is no scalar.
+    void AddSubtypeCheck(CSElabInfo *info, const CSEId &checked, const CSExpr *where) const;
     // Structural match: the same type, or two array types whose element and index base
     // types match dimension by dimension.
     static int MatchType(const CSType *a, const CSType *b);
@@ -142,6 +147,9 @@ public:
     static LONGLONG ParseTime(const char *text, int *delta);
 
     static int m_pDoingStdPackage; // nonzero while STANDARD is built: scalars finalize at once
+    // Nonzero while an architecture's interface record is made: its generics take their
+    // defaults unchecked, and each instance checks the value it binds. Set by elaboration.
+    static int DeferGenericChecks;
 
 protected:
     CSType(); // dynamic creation

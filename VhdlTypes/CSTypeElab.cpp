@@ -23,6 +23,30 @@
 
 using namespace cstypeelab;
 
+int CSType::DeferGenericChecks = 0;
+
+void CSType::AddSubtypeCheck(CSElabInfo *info, const CSEId &checked, const CSExpr *where) const
+{
+    int opcode = -1;
+    if (this == CSSymTable::NaturalType)
+        opcode = CSOp_CheckNatural;
+    else if (this == CSSymTable::PositiveType)
+        opcode = CSOp_CheckPositive;
+    else if (IsIntegerType())
+        opcode = CSOp_CheckValue;
+    else if (IsEnumType())
+        opcode = CSOp_CheckValue2;
+    else if (IsPhysicalType())
+        opcode = CSOp_CheckValuePhys;
+    else if (IsRealType())
+        opcode = CSOp_CheckValueReal;
+    if (opcode < 0) {
+        CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
+        return;
+    }
+    info->AddCode(new CSDoubleCode(opcode, checked, GetEId()));
+}
+
 namespace {
 
 const CSError MsgSubtypeRange(CSErr_Error, "CSVHE0004",

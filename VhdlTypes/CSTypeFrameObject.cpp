@@ -151,13 +151,6 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
 {
     const int slots = IsDoubleWordType() ? 2 : 1;
     const int copyOpcode = IsDoubleWordType() ? CSOp_Move2 : CSOp_Load;
-    int checkOpcode = CSOp_CheckValue;
-    if (IsEnumType())
-        checkOpcode = CSOp_CheckValue2;
-    else if (IsRealType())
-        checkOpcode = CSOp_CheckValueReal;
-    else if (IsPhysicalType())
-        checkOpcode = CSOp_CheckValuePhys;
 
     const bool parameter = CountsAsParameter(object);
     const bool literalConstant =
@@ -231,10 +224,17 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
         info->AddCode(new CSCodeUnaryOp(copyOpcode, id, typeId));
         return;
     }
-    if (checkWanted && !checked && NeedSubTypeCheck(initial)) {
+    // The analyser gives the value of a constant or a generic the declared subtype, so its
+    // type tells nothing of a value computed by a call or from other objects: that value
+    // is checked (LRM 93 4.3.1.1, 12.3.1.4). The generics of an interface record are
+    // checked by the instance that takes their values.
+    const bool typedAsTarget = initial && object->IsConstant() && !initial->IsLiteral();
+    if (object->IsGeneric() && DeferGenericChecks)
+        checked = true;
+    if (checkWanted && !checked && (typedAsTarget || NeedSubTypeCheck(initial))) {
         if (!markerPlaced)
             info->AddMarker(object);
-        info->AddCode(new CSCodeUnaryOp(checkOpcode, id, typeId));
+        AddSubtypeCheck(info, id, initial);
     }
 }
 

@@ -94,8 +94,9 @@ struct Machine {
     const char *breakMessage = nullptr; // from the breakpoint test, for the next stop report
 };
 
-// Wrapping 32-bit and 64-bit arithmetic: INTEGER and physical types never detect
-// overflow, and the wrap is done in unsigned arithmetic so that it is defined.
+// Wrapping 32-bit and 64-bit arithmetic, in unsigned arithmetic so that it is defined:
+// what the code generator computes for itself (a case table's bias) and the attribute
+// steps that are range-checked afterwards.
 inline int32_t Wrap(uint32_t value)
 {
     return static_cast<int32_t>(value);
@@ -105,9 +106,36 @@ inline int64_t Wrap64(uint64_t value)
     return static_cast<int64_t>(value);
 }
 
+// An INTEGER or physical result that its type cannot hold is a run-time error (LRM 93
+// 7.2): the overflow flag is tested inline, the report is out of line. The result is
+// taken by reference, so that it is read after the argument that computes it.
+inline int32_t CheckedInt(bool overflow, const int32_t &result)
+{
+    if (overflow) [[unlikely]]
+        CSRTIntegerOverflowError();
+    return result;
+}
+// No physical type holds the most negative count (TIME's range is symmetric, and a type's
+// bounds are literals of less magnitude), so a result of that count is outside its type too.
+inline int64_t CheckedBig(bool overflow, const int64_t &result)
+{
+    if (overflow || result == std::numeric_limits<int64_t>::min()) [[unlikely]]
+        CSRTPhysicalOverflowError();
+    return result;
+}
+inline int32_t IntNegate(int32_t a)
+{
+    int32_t result;
+    return CheckedInt(__builtin_sub_overflow(0, a, &result), result);
+}
+inline int64_t BigNegate(int64_t a)
+{
+    int64_t result;
+    return CheckedBig(__builtin_sub_overflow(int64_t{0}, a, &result), result);
+}
+
 // Quotients truncate toward zero (LRM 93 7.2.6). INTEGER'LOW / -1 has no INTEGER
-// quotient: it is a run-time error rather than the processor's trap. Physical quotients
-// wrap like the rest of physical arithmetic. The divisor is not 0.
+// quotient: it is a run-time error rather than the processor's trap. The divisor is not 0.
 inline int32_t IntQuotient(int32_t a, int32_t b)
 {
     if (b == -1 && a == std::numeric_limits<int32_t>::min())
@@ -116,7 +144,7 @@ inline int32_t IntQuotient(int32_t a, int32_t b)
 }
 inline int64_t BigQuotient(int64_t a, int64_t b)
 {
-    return b == -1 ? Wrap64(0 - static_cast<uint64_t>(a)) : a / b;
+    return b == -1 ? BigNegate(a) : a / b;
 }
 // REM takes the sign of a, MOD the sign of b (LRM 93 7.2.6).
 inline int32_t IntRem(int32_t a, int32_t b)
@@ -130,27 +158,34 @@ inline int32_t IntMod(int32_t a, int32_t b)
         r += b;
     return static_cast<int32_t>(r);
 }
-// base ** exponent for exponent >= 0 by squaring, with the wrapped result that repeated
-// multiplication gives.
+// base ** exponent for exponent >= 0 by squaring. The factor is squared only while
+// exponent bits remain, so an overflow of the square is one of the result.
 inline int32_t IntPower(int32_t base, int32_t exponent)
 {
     if (exponent == 0 || base == 1)
         return 1;
     if (base == 0)
         return 0;
-    uint32_t result = 1;
-    uint32_t factor = static_cast<uint32_t>(base);
-    for (auto e = static_cast<uint32_t>(exponent); e; e >>= 1) {
+    if (base == -1)
+        return (exponent & 1) ? -1 : 1;
+    int32_t result = 1;
+    int32_t factor = base;
+    for (auto e = static_cast<uint32_t>(exponent);;) {
         if (e & 1)
-            result *= factor;
-        factor *= factor;
+            result = CheckedInt(__builtin_mul_overflow(result, factor, &result), result);
+        e >>= 1;
+        if (!e)
+            return result;
+        factor = CheckedInt(__builtin_mul_overflow(factor, factor, &factor), factor);
     }
-    return Wrap(result);
 }
-// a * 2 ** k and a / 2 ** k (truncated toward zero); shifts of 32 or more leave 0.
+// a * 2 ** k and a / 2 ** k (truncated toward zero); a quotient past 32 shifts is 0.
 inline int32_t ShiftLeft(int32_t a, unsigned k)
 {
-    return k < 32 ? Wrap(static_cast<uint32_t>(a) << k) : 0;
+    if (a == 0)
+        return 0;
+    const int64_t wide = k < 32 ? int64_t{a} * (int64_t{1} << k) : 0;
+    return CheckedInt(k >= 32 || wide != static_cast<int32_t>(wide), static_cast<int32_t>(wide));
 }
 inline int32_t ShiftRightTruncated(int32_t a, unsigned k)
 {
@@ -298,33 +333,21 @@ CS_BRANCH1(JumpZ, a == 0)
 CS_BRANCH1(JumpNZ, a != 0)
 #undef CS_BRANCH1
 
-// Integer add, subtract and multiply modulo 2**32.
-#define CS_ARITH2(Name, expr)                                                                      \
+// Integer add, subtract and multiply; builtin(a, b, &result) tells an overflow.
+#define CS_ARITH2(Name, builtin, getB)                                                             \
     CS_EXEC(Name)                                                                                  \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
-        const auto a = static_cast<uint32_t>(op.Int(1));                                           \
-        const auto b = static_cast<uint32_t>(op.Int(2));                                           \
-        op.SetInt(0, Wrap(expr));                                                                  \
+        int32_t result;                                                                            \
+        op.SetInt(0, CheckedInt(builtin(op.Int(1), getB, &result), result));                       \
         return ip + kLength;                                                                       \
     }
-CS_ARITH2(Add, a + b)
-CS_ARITH2(Sub, a - b)
-CS_ARITH2(Mul, a *b)
+CS_ARITH2(Add, __builtin_add_overflow, op.Int(2))
+CS_ARITH2(Sub, __builtin_sub_overflow, op.Int(2))
+CS_ARITH2(Mul, __builtin_mul_overflow, op.Int(2))
+CS_ARITH2(Inc, __builtin_add_overflow, 1)
+CS_ARITH2(Dec, __builtin_sub_overflow, 1)
 #undef CS_ARITH2
-
-CS_EXEC(Inc)
-{
-    CS_OPERANDS;
-    op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) + 1u));
-    return ip + kLength;
-}
-CS_EXEC(Dec)
-{
-    CS_OPERANDS;
-    op.SetInt(0, Wrap(static_cast<uint32_t>(op.Int(1)) - 1u));
-    return ip + kLength;
-}
 
 // Integer division, remainders and powers.
 CS_DIVIDE(Div, Int, Int, SetInt, IntQuotient(a, b))
@@ -350,7 +373,7 @@ CS_EXEC(Pow2)
 }
 
 // Scaling by powers of two; k is the plain word after the two operands.
-CS_OP1(Mul2, Int, SetInt, Wrap(static_cast<uint32_t>(a) << 1))
+CS_OP1(Mul2, Int, SetInt, ShiftLeft(a, 1))
 CS_OP1(Div2, Int, SetInt, a / 2)
 CS_OP1(Mod2, Int, SetInt, a & 1)
 CS_OP1(Rem2, Int, SetInt, a % 2)
@@ -366,8 +389,8 @@ CS_EXEC(DivPow2)
     op.SetInt(0, ShiftRightTruncated(op.Int(1), static_cast<uint16_t>(ip[1 + 2 * W])));
     return ip + kLength;
 }
-CS_OP1(Abs, Int, SetInt, a < 0 ? Wrap(0 - static_cast<uint32_t>(a)) : a)
-CS_OP1(Neg, Int, SetInt, Wrap(0 - static_cast<uint32_t>(a)))
+CS_OP1(Abs, Int, SetInt, a < 0 ? IntNegate(a) : a)
+CS_OP1(Neg, Int, SetInt, IntNegate(a))
 
 // Reals (IEEE doubles: overflow gives the infinities).
 CS_OP2(RealPow, Real, Int, SetReal, std::pow(a, static_cast<double>(b)))
@@ -382,23 +405,38 @@ CS_DIVIDE(RealDivInt, Real, Int, SetReal, a / static_cast<double>(b))
 CS_OP1(RealAbs, Real, SetReal, a < 0.0 ? -a : a)
 CS_OP1(RealNeg, Real, SetReal, -a)
 
-// Physical values: 64-bit counts, wrapping.
-CS_DIVIDE(PhysDiv, Big, Big, SetInt, Wrap(static_cast<uint32_t>(BigQuotient(a, b))))
+// Physical values: 64-bit counts.
+inline int64_t BigProduct(int64_t a, int64_t b)
+{
+    int64_t result;
+    return CheckedBig(__builtin_mul_overflow(a, b, &result), result);
+}
+inline int32_t PhysRatio(int64_t a, int64_t b)
+{
+    const int64_t quotient = BigQuotient(a, b);
+    return CheckedInt(quotient != static_cast<int32_t>(quotient), static_cast<int32_t>(quotient));
+}
+CS_DIVIDE(PhysDiv, Big, Big, SetInt, PhysRatio(a, b))
 CS_DIVIDE(PhysDivReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) / b))
 CS_DIVIDE(PhysDivInt, Big, Int, SetBig, BigQuotient(a, b))
-CS_OP2(PhysMul, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)))
-CS_OP2(IntMulPhys, Int, Big, SetBig,
-       Wrap64(static_cast<uint64_t>(int64_t{a}) * static_cast<uint64_t>(b)))
-CS_OP2(PhysMulInt, Big, Int, SetBig,
-       Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(int64_t{b})))
+CS_OP2(PhysMul, Big, Big, SetBig, BigProduct(a, b))
+CS_OP2(IntMulPhys, Int, Big, SetBig, BigProduct(a, b))
+CS_OP2(PhysMulInt, Big, Int, SetBig, BigProduct(a, b))
 CS_OP2(RealMulPhys, Real, Big, SetBig, RoundedBig(a *static_cast<double>(b)))
 CS_OP2(PhysMulReal, Big, Real, SetBig, RoundedBig(static_cast<double>(a) * b))
 CS_OP1(RoundToResolution, Big, SetBig, CSRoundToResolution(a))
 CS_COMPARISONS(Phys, Big) // signed 64-bit
-CS_OP2(PhysAdd, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)))
-CS_OP2(PhysSub, Big, Big, SetBig, Wrap64(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)))
-CS_OP1(PhysAbs, Big, SetBig, a < 0 ? Wrap64(0 - static_cast<uint64_t>(a)) : a)
-CS_OP1(PhysNeg, Big, SetBig, Wrap64(0 - static_cast<uint64_t>(a)))
+inline int64_t BigSum(int64_t a, int64_t b, bool subtract)
+{
+    int64_t result;
+    const bool overflow = subtract ? __builtin_sub_overflow(a, b, &result)
+                                   : __builtin_add_overflow(a, b, &result);
+    return CheckedBig(overflow, result);
+}
+CS_OP2(PhysAdd, Big, Big, SetBig, BigSum(a, b, false))
+CS_OP2(PhysSub, Big, Big, SetBig, BigSum(a, b, true))
+CS_OP1(PhysAbs, Big, SetBig, a < 0 ? BigNegate(a) : a)
+CS_OP1(PhysNeg, Big, SetBig, BigNegate(a))
 
 #undef CS_COMPARISONS
 #undef CS_OP2

@@ -52,14 +52,25 @@ inline int TypeDirection(const CSType *type, bool wide)
         op.set(0, result);                                                                         \
         return ip + kLength;                                                                       \
     }
-CS_SCALAR_ATTR(LeftOf, Int, SetInt, int32_t, Wrap(v - TypeDirection(type, false)), "leftof")
-CS_SCALAR_ATTR(LeftOfPhys, Big, SetBig, int64_t, Wrap64(v - TypeDirection(type, true)), "leftof")
-CS_SCALAR_ATTR(RightOf, Int, SetInt, int32_t, Wrap(v + TypeDirection(type, false)), "rightof")
-CS_SCALAR_ATTR(RightOfPhys, Big, SetBig, int64_t, Wrap64(v + TypeDirection(type, true)), "rightof")
-CS_SCALAR_ATTR(Pred, Int, SetInt, int32_t, Wrap(static_cast<uint32_t>(v) - 1), "Pred")
-CS_SCALAR_ATTR(PredPhys, Big, SetBig, int64_t, Wrap64(static_cast<uint64_t>(v) - 1), "Pred")
-CS_SCALAR_ATTR(Succ, Int, SetInt, int32_t, Wrap(static_cast<uint32_t>(v) + 1), "Succ")
-CS_SCALAR_ATTR(SuccPhys, Big, SetBig, int64_t, Wrap64(static_cast<uint64_t>(v) + 1), "Succ")
+// The steps of an integer or physical value to its neighbour: a neighbour past the 32-bit
+// or 64-bit range is outside the type's range too.
+#define CS_STEP_ATTR(Name, get, set, result, step, attribute)                                      \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const CSType *type = AttrType<W>(ip);                                                      \
+        op.set(0, result(op.get(1), step, type, attribute));                                       \
+        return ip + kLength;                                                                       \
+    }
+CS_STEP_ATTR(LeftOf, Int, SetInt, CSRTIntAttrStep, -TypeDirection(type, false), "leftof")
+CS_STEP_ATTR(LeftOfPhys, Big, SetBig, CSRTPhysAttrStep, -TypeDirection(type, true), "leftof")
+CS_STEP_ATTR(RightOf, Int, SetInt, CSRTIntAttrStep, TypeDirection(type, false), "rightof")
+CS_STEP_ATTR(RightOfPhys, Big, SetBig, CSRTPhysAttrStep, TypeDirection(type, true), "rightof")
+CS_STEP_ATTR(Pred, Int, SetInt, CSRTIntAttrStep, -1, "Pred")
+CS_STEP_ATTR(PredPhys, Big, SetBig, CSRTPhysAttrStep, -1, "Pred")
+CS_STEP_ATTR(Succ, Int, SetInt, CSRTIntAttrStep, 1, "Succ")
+CS_STEP_ATTR(SuccPhys, Big, SetBig, CSRTPhysAttrStep, 1, "Succ")
+#undef CS_STEP_ATTR
 CS_SCALAR_ATTR(Val, Int, SetInt, int32_t, v, "val")
 CS_SCALAR_ATTR(ValPhys, Int, SetBig, int64_t, v, "val") // an integer widened
 #undef CS_SCALAR_ATTR
@@ -105,7 +116,7 @@ CS_RANGE_ATTR(LowPhys, CSRTPhysRange::Read, SetBig, r.Low())
 #undef CS_RANGE_ATTR
 
 // 'LENGTH counts the values from left to right in the range's direction; none for a
-// null range. A range over every INTEGER wraps like the rest of INTEGER arithmetic.
+// null range. A length past INTEGER'HIGH overflows like the rest of INTEGER arithmetic.
 CS_EXEC(LengthInt)
 {
     CS_OPERANDS;
@@ -113,7 +124,9 @@ CS_EXEC(LengthInt)
     int64_t length = 0;
     if (r.direction != 0)
         length = (r.direction > 0 ? int64_t{r.right} - r.left : int64_t{r.left} - r.right) + 1;
-    op.SetInt(0, Wrap(static_cast<uint32_t>(length < 0 ? 0 : length)));
+    length = std::max<int64_t>(length, 0);
+    op.SetInt(0, CheckedInt(length > std::numeric_limits<int32_t>::max(),
+                            static_cast<int32_t>(length)));
     return ip + kLength;
 }
 

@@ -128,6 +128,16 @@ void CSRTDivisionOverflowError()
     CSRTRunTimeError(MsgMathError, CSSimException::RangeCheck, "Integer overflow in division");
 }
 
+void CSRTIntegerOverflowError()
+{
+    CSRTRunTimeError(MsgMathError, CSSimException::RangeCheck, "Integer overflow");
+}
+
+void CSRTPhysicalOverflowError()
+{
+    CSRTRunTimeError(MsgMathError, CSSimException::RangeCheck, "Physical overflow");
+}
+
 void CSRTNegativeExponentError()
 {
     CSRTRunTimeError(MsgMathError, CSSimException::NegativeExponent,

@@ -61,11 +61,16 @@ template <typename... Args> void CSRTRunTimeWarning(const CSError &message, Args
 // (%f, %f)" and the range-check CSSimException.
 [[noreturn]] void CSRTConversionRangeError(double value, double low, double high);
 
-// Arithmetic errors: CSSIM0025 "Math error: %s" with "Divide by zero" (kind 3), or with
-// "Negative exponent not allowed on integer" (kind 4).
+// Arithmetic errors: CSSIM0025 "Math error: %s" with "Divide by zero" (kind 3), with
+// "Integer overflow in division" (kind 0), or with "Negative exponent not allowed on
+// integer" (kind 4).
 [[noreturn]] void CSRTDivideByZeroError();
 [[noreturn]] void CSRTDivisionOverflowError();
 [[noreturn]] void CSRTNegativeExponentError();
+// An INTEGER or physical result outside the 32-bit or 64-bit range: CSSIM0025 with
+// "Integer overflow" or "Physical overflow", and the range-check CSSimException (kind 0).
+[[noreturn]] [[gnu::cold]] void CSRTIntegerOverflowError();
+[[noreturn]] [[gnu::cold]] void CSRTPhysicalOverflowError();
 
 // The internal error with the text for code that the code generator cannot have made (an
 // operand of the wrong kind, a count that does not fit); never returns.

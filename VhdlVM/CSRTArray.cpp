@@ -534,7 +534,8 @@ int CSRTArrayTempl<T, N>::IsEqualInternal(const CSRTComposite *other) const
 
 template <class T, int N> int CSRTArrayTempl<T, N>::HasSingleRefs() const
 {
-    if (GetRefCnt() != 1)
+    // A view shares its elements with its parent, which others may reach.
+    if (GetRefCnt() != 1 || IsView())
         return 0;
     for (int i = 0; kComposite && i < m_length; ++i) {
         CSRTComposite *element = ElementComposite(i);

@@ -190,6 +190,24 @@ void CSRTCheckAttrRange(int64_t value, const CSType *type, const char *attribute
         AttrRangeError(std::to_string(value), type, attribute);
 }
 
+int32_t CSRTIntAttrStep(int32_t value, int step, const CSType *type, const char *attribute)
+{
+    const int64_t wide = int64_t{value} + step;
+    if (wide != static_cast<int32_t>(wide))
+        AttrRangeError(std::to_string(wide), type, attribute);
+    CSRTCheckAttrRange(static_cast<int32_t>(wide), type, attribute);
+    return static_cast<int32_t>(wide);
+}
+
+int64_t CSRTPhysAttrStep(int64_t value, int step, const CSType *type, const char *attribute)
+{
+    int64_t result;
+    if (__builtin_add_overflow(value, int64_t{step}, &result))
+        AttrRangeError(std::to_string(value) + (step < 0 ? " - 1" : " + 1"), type, attribute);
+    CSRTCheckAttrRange(result, type, attribute);
+    return result;
+}
+
 CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type)
 {
     std::string image;

@@ -25,6 +25,10 @@ CSRTByteArray *CSRTImage(int opcode, const DWORD *value, const CSType *type);
 // in the message) and the range-check exception when the value lies outside the range.
 void CSRTCheckAttrRange(int32_t value, const CSType *type, const char *attribute);
 void CSRTCheckAttrRange(int64_t value, const CSType *type, const char *attribute);
+// value + step for 'SUCC, 'PRED, 'LEFTOF and 'RIGHTOF, checked the same way; a neighbour
+// that the 32-bit or 64-bit representation cannot hold is outside the range.
+int32_t CSRTIntAttrStep(int32_t value, int step, const CSType *type, const char *attribute);
+int64_t CSRTPhysAttrStep(int64_t value, int step, const CSType *type, const char *attribute);
 // T'VALUE(text): leading and trailing blanks are allowed, any other text that is not the
 // literal is CSSIM0027. LRM 93 14.1
 int32_t CSRTValueDiscrete(const CSRTArray *text, const CSType *type);

@@ -212,14 +212,9 @@ CSStatement *CSParseContext::MakeSignalAssignment(CSExpr *target, CSExprArray *w
     else if (delay)
         assignment->SetRejectExpr(delay->Dup());
     PendingSensitivity();
-    FinalizeSignalAssignment(assignment, 1);
-    CSExprArray *kept = assignment->GetWaveform();
-    if (!kept) {
-        delete assignment;
-        return new CSNullStmt;
-    }
-    for (int i = kept->GetUpperBound(); i >= 0; --i)
-        kept->GetAt(i)->ExtractSensitivity(m_pendingSensitivity);
+    FinalizeSignalAssignment(assignment);
+    for (int i = waveform->GetUpperBound(); i >= 0; --i)
+        waveform->GetAt(i)->ExtractSensitivity(m_pendingSensitivity);
     return assignment;
 }
 
@@ -287,7 +282,7 @@ CSProcess *CSParseContext::MakeConcurrentAssignmentProcess(CSExpr *target, CSSta
                 disconnect->SetDelayMechanism(CSDelayTransport);
             else if (delay)
                 disconnect->SetRejectExpr(delay->Dup());
-            FinalizeSignalAssignment(disconnect, 0);
+            FinalizeSignalAssignment(disconnect);
             parts->Add(new CSIfPart(nullptr, new CSStatementArray(disconnect)));
         }
         statement = new CSIfStmt(parts);

@@ -408,8 +408,9 @@ public:
     // variable: a variable assignment; 1 when the target may be assigned.
     int CheckAssignmentTarget(CSExpr *target, int variable);
     void FinalizeVariableAssignment(CSVariableAssignment *statement);
-    // dropNull: an all-null waveform is dropped.
-    void FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull);
+    // A waveform of null transactions only is kept: it disconnects the drivers of the
+    // guarded target.
+    void FinalizeSignalAssignment(CSSignalAssignment *statement);
     // Aggregate targets: no OTHERS nor range choice (CSVHDL0144, CSVHDL0217); each element a
     // locally static name that may be assigned; one visible composite type (candidates,
     // narrowed here) matching the target and value (null: none). 1 with both typed.

@@ -7,6 +7,7 @@
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "Platform/CString.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSDesignUnit.h"
@@ -66,6 +67,43 @@ CSCompInst *MakeUnitInstance(CSDesignUnit *unit)
     if (CSCurrentUnit)
         CSCurrentUnit->AddExternUnit(unit);
     return new CSCompInst(CSCurrentScope, unit);
+}
+
+// Re-points references to one name onto another.
+class Rebinder : public CSExprIterHelper {
+public:
+    Rebinder(const CSName *from, CSName *to) : m_from(from), m_to(to) {}
+
+    void ActOn(CSExpr *expr) override
+    {
+        if (expr->IsNameExpr() && static_cast<CSNameExpr *>(expr)->GetValue() == m_from)
+            static_cast<CSNameExpr *>(expr)->ReplaceValue(m_to);
+    }
+
+private:
+    const CSName *m_from;
+    CSName *m_to;
+};
+
+// The actuals of a block header's maps are expressions of the enclosing region, where the
+// block's own generics and ports are not yet declared: a reference to one of them names
+// the object of that name outside the block. (b : block generic (n : integer); generic map
+// (n => n)) takes the enclosing n.
+void RebindToEnclosing(CSActualParams *map, const CSFormalParams *formals)
+{
+    CSSymTable *outer = CSCurrentScope ? CSCurrentScope->GetParent() : nullptr;
+    for (int i = 0; outer && formals && i < formals->GetSize(); ++i) {
+        const CSName *formal = formals->GetName(i);
+        CSLookupResult found = outer->Lookup(formal->GetNameStr(), 1);
+        auto *enclosing = dynamic_cast<CSName *>(found.Get());
+        if (!enclosing)
+            continue;
+        Rebinder rebinder(formal, enclosing);
+        for (int k = 0; k < map->GetSize(); ++k) {
+            if (CSExpr *actual = map->GetAt(k)->GetActual())
+                actual->Iterate(&rebinder);
+        }
+    }
 }
 
 // LRM 93 5.2.2: without maps, each generic or port of the component is associated with the
@@ -285,6 +323,7 @@ void CSParseContext::SetBlockGenericMap(CSLabelName *label, CSBlockStmt *block, 
         block->SetFormalGenerics(formals);
     if (map) {
         const std::string name = std::string(label ? label->GetNameStr() : "") + ": BLOCK";
+        RebindToEnclosing(map, block->GetFormalGenerics());
         CheckGenericMap(block->GetFormalGenerics(), map, block, name.c_str());
         block->SetGenerics(map);
     }
@@ -303,6 +342,8 @@ void CSParseContext::SetBlockPortMap(CSLabelName *label, CSBlockStmt *block, CSA
         block->SetFormalPorts(formals);
     if (map) {
         const std::string name = std::string(label ? label->GetNameStr() : "") + ": BLOCK";
+        RebindToEnclosing(map, block->GetFormalGenerics());
+        RebindToEnclosing(map, block->GetFormalPorts());
         CheckPortMap(block->GetFormalPorts(), map, block, name.c_str(), 0);
         block->SetPorts(map);
     }

@@ -129,6 +129,9 @@ const CSError MsgTargetRange(CSErr_Error, "CSVHDL0217",
                              "of an assignment");
 const CSError MsgRhsType(CSErr_Error, "CSVHDL0149",
                          "Bad assignment. Expression on RHS is not of type '%s'");
+const CSError MsgNullNotGuarded(CSErr_Error, "CSVHDL0290",
+                                "A null transaction can only be assigned to a guarded signal; "
+                                "'%s' is not one");
 const CSError MsgBadAssignOperator(CSErr_Error, "CSVHDL0150",
                                    "Bad assignment operator. Use ':=' for a VARIABLE or '<=' for "
                                    "a SIGNAL");
@@ -914,7 +917,27 @@ int CSParseContext::FinalizeWaveElements(CSExprArray *waveform, const CSType *ty
     return 1;
 }
 
-void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int dropNull)
+namespace {
+
+// LRM 93 8.4.1: a null waveform element's target must be a guarded signal. A signal
+// reached through an alias is left to what it aliases, a signal parameter to its actual.
+void CheckNullTarget(const CSExpr *target)
+{
+    const auto *aggregate =
+        target->IsAggregate() ? static_cast<const CSAggregateExpr *>(target) : nullptr;
+    for (int i = aggregate ? aggregate->GetSize() - 1 : 0; i >= 0; --i) {
+        const CSExpr *element = aggregate ? aggregate->GetExprAt(i) : target;
+        const auto *signal = dynamic_cast<const CSSignal *>(SignalOfName(element));
+        if (signal && !signal->IsSubprogParam() && signal->GetGuardKind() == CSGuardNone) {
+            MsgNullNotGuarded.PrintExpr(element, signal->GetNameStr());
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
 {
     CSExpr *target = statement->GetTarget();
     CSExprArray *waveform = statement->GetWaveform();
@@ -941,11 +964,8 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement, int
         FinalizeWaveElements(waveform, target->GetType(), -1, 0, nullCount);
     }
     CheckWaveformOrder(waveform);
-    const int size = waveform ? waveform->GetSize() : 0;
-    if (size && nullCount == size && dropNull) {
-        statement->SetWaveform(nullptr);
-        nullCount = 0;
-    }
+    if (nullCount)
+        CheckNullTarget(target);
     if (m_process)
         AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
 }

@@ -239,7 +239,7 @@ CSStatement *MakeSequentialSignalAssignment(CSLabelName *label, CSExpr *target, 
     else
         statement->SetRejectExpr(RejectTime(delay));
     statement->SetWaveform(waveform);
-    TheParseContext.FinalizeSignalAssignment(statement, 1);
+    TheParseContext.FinalizeSignalAssignment(statement);
     TheParseContext.SetNonZeroDelaySeen(0);
     return statement;
 }

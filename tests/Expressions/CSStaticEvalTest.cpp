@@ -237,18 +237,37 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
          },
          "\"mod\"(integer, integer) integer", 0, "0 : integer",
          "Error: CSMATH0000: Division by zero\n"},
+        // A result past INTEGER is an error of the operation (LRM 93 7.2), never a wrap.
         {"integer'low / -1",
          [&] {
              return Op("\"/\"", {Integer(INT_MIN), Integer(-1)});
          },
-         "\"/\"(integer, integer) integer", 0, "-2147483648 : integer", ""},
+         "\"/\"(integer, integer) integer", 0, "bad",
+         "Error: CSVHEX0053: Value does not belong to type/subtype 'integer'. 2147483648 is not "
+         "between [-2147483648, 2147483647]\n"},
         {"integer'high + 1",
          [&] {
              return Op("\"+\"", {Integer(INT_MAX), Int(1)});
          },
-         integerPlus.c_str(), 0, "-2147483648 : integer", ""},
+         integerPlus.c_str(), 0, "bad",
+         "Error: CSVHEX0053: Value does not belong to type/subtype 'integer'. 2147483648 is not "
+         "between [-2147483648, 2147483647]\n"},
         {"-integer'low", [&] { return Op("\"-\"", {Integer(INT_MIN)}); }, "\"-\"(integer) integer",
-         0, "-2147483648 : integer", ""},
+         0, "bad",
+         "Error: CSVHEX0053: Value does not belong to type/subtype 'integer'. 2147483648 is not "
+         "between [-2147483648, 2147483647]\n"},
+        {"integer'low * 2",
+         [&] {
+             return Op("\"*\"", {Integer(INT_MIN), Integer(2)});
+         },
+         "\"*\"(integer, integer) integer", 0, "bad",
+         "Error: CSVHEX0053: Value does not belong to type/subtype 'integer'. -4294967296 is not "
+         "between [-2147483648, 2147483647]\n"},
+        {"integer'low + integer'high",
+         [&] {
+             return Op("\"+\"", {Integer(INT_MIN), Integer(INT_MAX)});
+         },
+         integerPlus.c_str(), 0, "-1 : integer", ""},
         {"2 ** 10",
          [&] {
              return Op("\"**\"", {Int(2), Int(10)});

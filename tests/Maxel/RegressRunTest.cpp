@@ -1,7 +1,8 @@
 // The self-checking designs of the regression corpus that runlist.txt names: each is
 // analysed by zorak and run by maxel with its options; it must end with status 0 after its
-// own "<name> passed" report and no other report. An entry marked "waits:<construct>" is
-// skipped, naming the construct, until elaboration builds it.
+// own "<name> passed" report and no other report, or, when marked "error:<code>", stop with
+// that run-time error and status 1 before any report. An entry marked "waits:<construct>"
+// is skipped, naming the construct, until elaboration builds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct RunEntry {
     std::string name;
     std::vector<std::string> options;
     std::string waitsFor; // empty when the design runs now
+    std::string error;    // the code of the run-time error the run must stop with, or empty
     std::string testName; // the name, and the options' letters and digits for a repeat
 };
 
@@ -32,7 +34,8 @@ void PrintTo(const RunEntry &entry, std::ostream *out)
     *out << entry.testName;
 }
 
-// A design listed again is told apart by its options: "-noaccel 1164" adds "_noaccel1164".
+// A design listed again is told apart by its options: "-noaccel 1164" adds "_noaccel1164"
+// (and "error:CSSIM0023" "_CSSIM0023").
 std::string RepeatName(const RunEntry &entry)
 {
     std::string name = entry.name;
@@ -60,12 +63,16 @@ std::vector<RunEntry> RunEntries()
         for (std::string option; words >> option;) {
             if (option.rfind("waits:", 0) == 0)
                 entry.waitsFor = option.substr(6);
+            else if (option.rfind("error:", 0) == 0)
+                entry.error = option.substr(6);
             else
                 entry.options.push_back(option);
         }
         const bool repeated = std::any_of(entries.begin(), entries.end(),
                                           [&](const RunEntry &e) { return e.name == entry.name; });
         entry.testName = repeated ? RepeatName(entry) : entry.name;
+        if (repeated && !entry.error.empty())
+            entry.testName += "_" + entry.error;
         entries.push_back(entry);
     }
     return entries;
@@ -87,6 +94,18 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     args.insert(args.end(), entry.options.begin(), entry.options.end());
     args.push_back(entry.name);
     const maxeltest::Run run = maxeltest::RunIn(dir.Path(), maxeltest::MaxelPath(), args);
+    EXPECT_EQ(run.output.find("Internal Error"), std::string::npos) << run.output;
+    if (!entry.error.empty()) {
+        EXPECT_EQ(run.status, 1) << run.output;
+        // The first error is the one expected, at a line of the design.
+        const std::string expected = "Error: " + entry.error + ": " + entry.name + ".vhd: (line ";
+        const size_t first = run.output.find("Error: ");
+        ASSERT_NE(first, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.compare(first, expected.size(), expected), 0) << run.output;
+        EXPECT_EQ(run.output.find("REPORT: "), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("ASSERT: "), std::string::npos) << run.output;
+        return;
+    }
     EXPECT_EQ(run.status, 0) << run.output;
     std::istringstream lines(run.output);
     std::vector<std::string> reports;

@@ -1,7 +1,7 @@
 // Arithmetic instructions: integer division, remainders, powers and scaling by powers of
 // two; reals; physical values with their rounding; the 64-bit and real comparisons and
-// fused branches; and the divide-by-zero and negative-exponent errors, each in the short
-// and the long form.
+// fused branches; and the divide-by-zero, overflow and negative-exponent errors, each in
+// the short and the long form.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,7 @@ using namespace vmtest;
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
 
 // An operand or result value of one of the three representations.
 struct Value {
@@ -102,6 +103,23 @@ protected:
         p.Add<CSMiscCode>(CSOp_End);
     }
 
+    // Runs the case's code and returns the exception's kind, -1 for none.
+    int KindThrown(const Case &c, const CSEId &dst)
+    {
+        Program p(*home);
+        AddInstruction(p, c, dst);
+        p.Generate();
+        testing::internal::CaptureStderr();
+        int kind = -1;
+        try {
+            p.Run();
+        } catch (const CSSimException &e) {
+            kind = e.GetKind();
+        }
+        testing::internal::GetCapturedStderr();
+        return kind;
+    }
+
     // Runs the case and returns the destination.
     CSEId Run(const Case &c, bool longForm)
     {
@@ -132,15 +150,6 @@ protected:
     }
 };
 
-// The wrapped power by repeated multiplication, as the language defines it.
-int32_t PowerByLoop(int32_t base, int32_t exponent)
-{
-    uint32_t result = 1;
-    for (int32_t i = 0; i < exponent; ++i)
-        result *= static_cast<uint32_t>(base);
-    return static_cast<int32_t>(result);
-}
-
 TEST_F(CSArithmeticTest, IntegerDivisionRemaindersAndPowers)
 {
     RunCases({
@@ -158,22 +167,30 @@ TEST_F(CSArithmeticTest, IntegerDivisionRemaindersAndPowers)
         {CSOp_Pow, I(1), I(5000), I(1)},
         {CSOp_Pow, I(0), I(5), I(0)},
         {CSOp_Pow, I(-2), I(3), I(-8)},
-        {CSOp_Pow, I(3), I(40), I(PowerByLoop(3, 40))},
-        {CSOp_Pow, I(-7), I(1000001), I(PowerByLoop(-7, 1000001))},
+        {CSOp_Pow, I(3), I(19), I(1162261467)}, // the last power of 3 below 2**31
+        {CSOp_Pow, I(-2), I(31), I(kMin)},
+        {CSOp_Pow, I(-1), I(1000001), I(-1)},
         {CSOp_Pow2, I(10), I(0), I(1024)},
-        {CSOp_Pow2, I(31), I(0), I(kMin)},
-        {CSOp_Pow2, I(32), I(0), I(0)},
+        {CSOp_Pow2, I(30), I(0), I(1 << 30)},
         {CSOp_Abs, I(-5), I(0), I(5)},
-        {CSOp_Abs, I(kMin), I(0), I(kMin)},
-        {CSOp_Neg, I(kMin), I(0), I(kMin)},
+        {CSOp_Abs, I(-kMax), I(0), I(kMax)},
+        {CSOp_Neg, I(kMax), I(0), I(-kMax)},
         {CSOp_Neg, I(3), I(0), I(-3)},
+        {CSOp_Add, I(kMax - 1), I(1), I(kMax)},
+        {CSOp_Add, I(kMin), I(kMax), I(-1)},
+        {CSOp_Sub, I(kMin + 1), I(1), I(kMin)},
+        {CSOp_Sub, I(-1), I(kMax), I(kMin)},
+        {CSOp_Mul, I(-65536), I(32768), I(kMin)},
+        {CSOp_Inc, I(kMax - 1), I(0), I(kMax)},
+        {CSOp_Dec, I(kMin + 1), I(0), I(kMin)},
     });
 }
 
 TEST_F(CSArithmeticTest, ScalingByPowersOfTwoTruncatesTowardZero)
 {
     RunCases({
-        {CSOp_Mul2, I(kMax), I(0), I(-2)},
+        {CSOp_Mul2, I(kMin / 2), I(0), I(kMin)},
+        {CSOp_Mul2, I(kMax / 2), I(0), I(kMax - 1)},
         {CSOp_Div2, I(-7), I(0), I(-3)},
         {CSOp_Div2, I(7), I(0), I(3)},
         {CSOp_Mod2, I(-4), I(0), I(0)},
@@ -181,7 +198,8 @@ TEST_F(CSArithmeticTest, ScalingByPowersOfTwoTruncatesTowardZero)
         {CSOp_Rem2, I(-3), I(0), I(-1)},
         {CSOp_Rem2, I(3), I(0), I(1)},
         {CSOp_MulPow2, I(-3), I(0), I(-24), 3},
-        {CSOp_MulPow2, I(1), I(0), I(kMin), 31},
+        {CSOp_MulPow2, I(-1), I(0), I(kMin), 31},
+        {CSOp_MulPow2, I(0), I(0), I(0), 40},
         {CSOp_DivPow2, I(-7), I(0), I(-3), 1},
         {CSOp_DivPow2, I(-9), I(0), I(-1), 3},
         {CSOp_DivPow2, I(9), I(0), I(1), 3},
@@ -216,25 +234,25 @@ TEST_F(CSArithmeticTest, RealArithmeticAndComparisons)
     });
 }
 
-TEST_F(CSArithmeticTest, PhysicalArithmeticWrapsAndRoundsHalvesAway)
+TEST_F(CSArithmeticTest, PhysicalArithmeticAndRoundsHalvesAway)
 {
     RunCases({
         {CSOp_PhysDiv, P(7000000000LL), P(-1000000), I(-7000)},
-        {CSOp_PhysDiv, P(kMin64), P(-1), I(0)},  // the low word of the wrapped quotient
+        {CSOp_PhysDiv, P(int64_t{kMin} * 3), P(3), I(kMin)},
         {CSOp_PhysDivReal, P(10), R(4.0), P(3)}, // 2.5 rounds away from zero
         {CSOp_PhysDivReal, P(-10), R(4.0), P(-3)},
         {CSOp_PhysDivInt, P(-7), I(2), P(-3)},
-        {CSOp_PhysDivInt, P(kMin64), I(-1), P(kMin64)},
-        {CSOp_PhysMul, P(0x100000001LL), P(0x100000001LL), P(0x200000001LL)}, // low 64 bits
+        {CSOp_PhysDivInt, P(kMax64), I(-1), P(-kMax64)},
+        {CSOp_PhysMul, P(1LL << 31), P(-(1LL << 31)), P(-(1LL << 62))},
         {CSOp_IntMulPhys, I(-3), P(1LL << 40), P(-3 * (1LL << 40))},
         {CSOp_PhysMulInt, P(0x100000001LL), I(-1), P(-0x100000001LL)},
         {CSOp_RealMulPhys, R(0.15), P(10), P(2)},
         {CSOp_PhysMulReal, P(10), R(0.15), P(2)},
         {CSOp_PhysMulReal, P(10), R(-0.15), P(-2)},
-        {CSOp_PhysAdd, P(std::numeric_limits<int64_t>::max()), P(1), P(kMin64)},
-        {CSOp_PhysSub, P(kMin64), P(1), P(std::numeric_limits<int64_t>::max())},
+        {CSOp_PhysAdd, P(kMax64 - 1), P(1), P(kMax64)},
+        {CSOp_PhysSub, P(kMin64 + 2), P(1), P(kMin64 + 1)},
         {CSOp_PhysAbs, P(-5), P(0), P(5)},
-        {CSOp_PhysNeg, P(kMin64), P(0), P(kMin64)},
+        {CSOp_PhysNeg, P(-kMax64), P(0), P(kMax64)},
         {CSOp_PhysEq, P(1LL << 32), P(1LL << 32), I(1)},
         {CSOp_PhysNe, P(1LL << 32), P(1), I(1)},
         {CSOp_PhysLt, P(-1), P(0), I(1)}, // signed high halves, unsigned low halves
@@ -259,27 +277,6 @@ TEST_F(CSArithmeticTest, TimesRoundToTheResolutionMultiplier)
     CSSetResolution(static_cast<unsigned>(unit), static_cast<unsigned>(multiplier));
 }
 
-// Runs the code of build and returns the exception's kind, -1 for none.
-int KindThrown(CSElabInfo &home, const Case &c, const CSEId &dst)
-{
-    Program p(home);
-    if (std::string(CSGetOpcodeInfo(c.opcode)->operands) == "SSS")
-        p.Add<CSCodeBinaryOp>(c.opcode, dst, At(home, 2), At(home, 4));
-    else
-        p.Add<CSCodeUnaryOp>(c.opcode, dst, At(home, 2));
-    p.Add<CSMiscCode>(CSOp_End);
-    p.Generate();
-    testing::internal::CaptureStderr();
-    int kind = -1;
-    try {
-        p.Run();
-    } catch (const CSSimException &e) {
-        kind = e.GetKind();
-    }
-    testing::internal::GetCapturedStderr();
-    return kind;
-}
-
 TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
 {
     const Case divisions[] = {
@@ -292,9 +289,32 @@ TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
         {CSOp_PhysDivReal, P(1000), R(0.0), I(0)},
         {CSOp_PhysDivInt, P(1000), I(0), I(0)},
     };
-    // INTEGER'LOW / -1 has no INTEGER quotient; physical quotients wrap (tested above).
-    const Case overflows[] = {
+    // INTEGER'LOW / -1 has no INTEGER quotient.
+    const Case quotients[] = {
         {CSOp_Div, I(kMin), I(-1), I(0)},
+    };
+    // Results past INTEGER (LRM 93 7.2), the operands at the edges of the type.
+    const Case integers[] = {
+        {CSOp_Add, I(kMax), I(1), I(0)},         {CSOp_Add, I(kMin), I(-1), I(0)},
+        {CSOp_Sub, I(kMin), I(1), I(0)},         {CSOp_Sub, I(0), I(kMin), I(0)},
+        {CSOp_Mul, I(kMin), I(-1), I(0)},        {CSOp_Mul, I(65536), I(65536), I(0)},
+        {CSOp_Mul, I(kMax), I(2), I(0)},         {CSOp_Inc, I(kMax), I(0), I(0)},
+        {CSOp_Dec, I(kMin), I(0), I(0)},         {CSOp_Pow, I(3), I(20), I(0)},
+        {CSOp_Pow, I(-2), I(32), I(0)},          {CSOp_Pow, I(2), I(1000001), I(0)},
+        {CSOp_Pow2, I(31), I(0), I(0)},          {CSOp_Pow2, I(32), I(0), I(0)},
+        {CSOp_Abs, I(kMin), I(0), I(0)},         {CSOp_Neg, I(kMin), I(0), I(0)},
+        {CSOp_Mul2, I(kMax), I(0), I(0)},        {CSOp_Mul2, I(kMin), I(0), I(0)},
+        {CSOp_MulPow2, I(1), I(0), I(0), 31},    {CSOp_MulPow2, I(-1), I(0), I(0), 32},
+        {CSOp_PhysDiv, P(1LL << 40), P(1), I(0)}, // an INTEGER result
+    };
+    const Case physicals[] = {
+        {CSOp_PhysAdd, P(kMax64), P(1), P(0)},   {CSOp_PhysSub, P(kMin64), P(1), P(0)},
+        // No physical type holds the most negative count.
+        {CSOp_PhysSub, P(kMin64 + 1), P(1), P(0)}, {CSOp_PhysAdd, P(kMin64 + 1), P(-1), P(0)},
+        {CSOp_PhysMul, P(1LL << 32), P(1LL << 31), P(0)},
+        {CSOp_IntMulPhys, I(2), P(kMax64), P(0)}, {CSOp_PhysMulInt, P(kMin64), I(-1), P(0)},
+        {CSOp_PhysNeg, P(kMin64), P(0), P(0)},   {CSOp_PhysAbs, P(kMin64), P(0), P(0)},
+        {CSOp_PhysDivInt, P(kMin64), I(-1), P(0)}, {CSOp_PhysDiv, P(kMin64), P(-1), I(0)},
     };
     const Case exponents[] = {
         {CSOp_Pow, I(3), I(-1), I(0)},
@@ -305,9 +325,15 @@ TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
              {std::tuple{std::vector<Case>(std::begin(divisions), std::end(divisions)),
                          CSSimException::DivideByZero,
                          "Error: CSSIM0025: Math error: Divide by zero"},
-              std::tuple{std::vector<Case>(std::begin(overflows), std::end(overflows)),
+              std::tuple{std::vector<Case>(std::begin(quotients), std::end(quotients)),
                          CSSimException::RangeCheck,
                          "Error: CSSIM0025: Math error: Integer overflow in division"},
+              std::tuple{std::vector<Case>(std::begin(integers), std::end(integers)),
+                         CSSimException::RangeCheck,
+                         "Error: CSSIM0025: Math error: Integer overflow\n"},
+              std::tuple{std::vector<Case>(std::begin(physicals), std::end(physicals)),
+                         CSSimException::RangeCheck,
+                         "Error: CSSIM0025: Math error: Physical overflow\n"},
               std::tuple{std::vector<Case>(std::begin(exponents), std::end(exponents)),
                          CSSimException::NegativeExponent,
                          "Error: CSSIM0025: Math error: Negative exponent not allowed on "
@@ -319,7 +345,7 @@ TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
                 SetBigInt(dst, 0x5A5A5A5A5A5A5A5ALL);
                 Store(H(2), c.a);
                 Store(H(4), c.b);
-                EXPECT_EQ(KindThrown(*home, c, dst), kind);
+                EXPECT_EQ(KindThrown(c, dst), kind);
                 EXPECT_TRUE(rttest::Contains(Output(), text));
                 EXPECT_EQ(BigInt(dst), 0x5A5A5A5A5A5A5A5ALL) << "the destination keeps its value";
                 ClearOutput();

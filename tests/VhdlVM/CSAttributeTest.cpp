@@ -214,6 +214,13 @@ TEST_F(CSAttributeTest, ValueAndRangeFailuresAreReportedWithTheirTexts)
          "Value 0 is out of range for type 'small'. Could not determine small'LEFTOF"},
         {CSOp_RightOf, down, nullptr, 1,
          "Value 0 is out of range for type 'down'. Could not determine down'RIGHTOF"},
+        // A neighbour past the 32 bits is past the type's range too.
+        {CSOp_Succ, integer, nullptr, 2147483647,
+         "Value 2147483648 is out of range for type 'integer'. Could not determine "
+         "integer'SUCC"},
+        {CSOp_Pred, integer, nullptr, -2147483647 - 1,
+         "Value -2147483649 is out of range for type 'integer'. Could not determine "
+         "integer'PRED"},
         {CSOp_Val, small, nullptr, 12,
          "Value 12 is out of range for type 'small'. Could not determine small'VAL"},
         {CSOp_ImageInt, small, nullptr, -4,
@@ -268,6 +275,18 @@ TEST_F(CSAttributeTest, NeighboursFollowTheDirectionOfTheRange)
     EXPECT_EQ(BigInt(H(3)), -3) << "widened with its sign";
 }
 
+// The length of all of INTEGER is past INTEGER'HIGH: an overflow, never a wrap to 0.
+TEST_F(CSAttributeTest, TheLengthOfAllIntegersOverflows)
+{
+    SetRange(H(10), -2147483647 - 1, 1, 2147483647);
+    Program p(*home);
+    p.Add<CSDoubleCode>(CSOp_LengthInt, H(3), H(10));
+    p.Add<CSMiscCode>(CSOp_End);
+    p.Generate();
+    EXPECT_EQ(KindOfRun(p), CSSimException::RangeCheck);
+    EXPECT_TRUE(rttest::Contains(Output(), "Math error: Integer overflow"));
+}
+
 TEST_F(CSAttributeTest, AttributesOfRangesInFrames)
 {
     struct Case {
@@ -277,7 +296,7 @@ TEST_F(CSAttributeTest, AttributesOfRangesInFrames)
     const Case cases[] = {
         {5, -1, 1, 0, 1, 5, 5}, {1, -1, 5, 0, 1, 5, 0},
         {1, 1, 5, 1, 1, 5, 5},  {3, 0, 9, 0, 3, 9, 0},
-        {9, 0, 3, 1, 3, 9, 0},  {-2147483647 - 1, 1, 2147483647, 1, -2147483647 - 1, 2147483647, 0},
+        {9, 0, 3, 1, 3, 9, 0},  {-2147483647, 1, -1, 1, -2147483647, -1, 2147483647},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << " " << c.direction << " " << c.right);

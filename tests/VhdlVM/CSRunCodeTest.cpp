@@ -46,7 +46,7 @@ struct ScalarCase {
     int32_t a, b, expected;
 };
 
-TEST_F(CSRunCodeTest, ScalarMovesLogicComparisonsAndWrappingArithmetic)
+TEST_F(CSRunCodeTest, ScalarMovesLogicComparisonsAndArithmetic)
 {
     const ScalarCase cases[] = {
         {CSOp_Move, 7, 0, 7},        {CSOp_MoveOr, -7, 0, -7},    {CSOp_Load, kMin, 0, kMin},
@@ -57,8 +57,8 @@ TEST_F(CSRunCodeTest, ScalarMovesLogicComparisonsAndWrappingArithmetic)
         {CSOp_Ne0, 5, 0, 1},         {CSOp_Ne1, 1, 0, 0},         {CSOp_Ne2, 3, 0, 1},
         {CSOp_Ne3, 3, 0, 0},         {CSOp_Lt, -1, 0, 1},         {CSOp_Lt, 5, 5, 0},
         {CSOp_Le, 5, 5, 1},          {CSOp_Gt, kMax, kMin, 1},    {CSOp_Ge, kMin, kMax, 0},
-        {CSOp_Add, kMax, 1, kMin},   {CSOp_Inc, kMax, 0, kMin},   {CSOp_Sub, kMin, 1, kMax},
-        {CSOp_Dec, kMin, 0, kMax},   {CSOp_Mul, 65536, 65536, 0}, {CSOp_Mul, kMax, 2, -2},
+        {CSOp_Add, kMax, -1, kMax - 1}, {CSOp_Inc, -1, 0, 0},    {CSOp_Sub, kMin, -1, kMin + 1},
+        {CSOp_Dec, 0, 0, -1},        {CSOp_Mul, 65536, -32768, kMin}, {CSOp_Mul, kMax, -1, -kMax},
         {CSOp_PhysToInt, -5, 0, -5},
     };
     for (bool longForm : {false, true}) {

@@ -24,7 +24,7 @@ use work.run_resolution_instances_types.all;
 entity run_resolution_cell is
   generic (weight : integer);
   port (total : out integer;
-        common : out sum_int);
+        common : out sum_int := 0);
 end run_resolution_cell;
 
 architecture a of run_resolution_cell is
@@ -38,7 +38,8 @@ architecture a of run_resolution_cell is
     return result;
   end weighted;
   subtype weighted_int is weighted integer;
-  signal inner : weighted_int;
+  -- Drivers start from 0: summing INTEGER'LEFT twice would overflow.
+  signal inner : weighted_int := 0;
 begin
   inner <= 1;
   inner <= 2;
@@ -53,7 +54,7 @@ end run_resolution_instances;
 
 architecture a of run_resolution_instances is
   signal t1, t2, t3 : integer;
-  signal common : sum_int;
+  signal common : sum_int := 0;
 begin
   u1 : entity work.run_resolution_cell generic map (weight => 10) port map (t1, common);
   u2 : entity work.run_resolution_cell generic map (weight => 10) port map (t2, common);

@@ -1,0 +1,15 @@
+-- LRM 93 7.2, 7.4: a static expression whose INTEGER or physical result its type cannot
+-- hold is an error where it is evaluated, the analysis; results at the edges of the type
+-- fold.
+entity lrm07_static_overflow is
+end entity lrm07_static_overflow;
+
+architecture test of lrm07_static_overflow is
+  constant high_plus_one : integer := integer'high + 1; -- expect CSVHEX0053
+  constant low_minus_one : integer := integer'low - 1; -- expect CSVHEX0053
+  constant low_negated : integer := -integer'low; -- expect CSVHEX0053
+  constant low_doubled : integer := integer'low * 2; -- expect CSVHEX0053
+  constant low_by_minus_one : integer := integer'low / (-1); -- expect CSVHEX0053
+  constant edges : integer := integer'low + integer'high;
+begin
+end architecture test;
