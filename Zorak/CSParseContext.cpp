@@ -165,13 +165,8 @@ void CSParseContext::SaveCurrentUnit()
             PrintTimeMs(unit->GetFullName() + ": Disk IO Time:", TakeUnitTime());
     }
     // A saved unit belongs to its library. One that is not saved (an error was counted, or
-    // the save failed) is referred to by nothing: no later unit can find it. Nor does a later
-    // unit of the run refer to a secondary unit (package body, architecture) while it is
-    // analysed, as it does to the primary units' declarations: one that is asked for by name
-    // (an instance or a configuration naming an architecture) is read again from the
-    // library. Dropped now, the secondary units do not hold the run's memory.
-    const CSDesignUnitType kind = unit->GetType();
-    if (!saved || kind == CSUnitPackageBody || kind == CSUnitArchitecture)
+    // the save failed) is referred to by nothing: no later unit can find it.
+    if (!saved)
         delete unit;
 }
 
