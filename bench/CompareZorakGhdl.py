@@ -24,15 +24,21 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def run_measured(command, cwd):
     """Runs command in cwd; its status, wall seconds, CPU seconds and peak memory in MB.
-    wait4 gives the child's own resource use, including the processes it waited for."""
+    wait4 gives the child's own CPU time, including the processes it waited for. The peak
+    memory comes from /usr/bin/time: a child forked from this script keeps the script's
+    resident size as its peak across the exec, which hides a small tool's own."""
+    peak_file = os.path.join(cwd, ".peak")
     start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    process = subprocess.Popen(["/usr/bin/time", "-o", peak_file, "-f", "%M"] + command, cwd=cwd,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     output = process.stdout.read()
     _, status, usage = os.wait4(process.pid, 0)
     wall = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
     cpu = usage.ru_utime + usage.ru_stime
-    return process.returncode, output, wall, cpu, usage.ru_maxrss / 1024.0
+    with open(peak_file) as peak:
+        memory = int(peak.read().split()[-1]) / 1024.0
+    return process.returncode, output, wall, cpu, memory
 
 
 def zorak_command(args, source):
