@@ -499,6 +499,7 @@ CSLibrary::~CSLibrary()
     CSDesignUnitArray *units = m_pUnits;
     m_pUnits = nullptr;
     m_loadedByName.clear();
+    m_loadedNames.clear();
     delete units;
     Chmod(0);
 }
@@ -513,23 +514,19 @@ void CSLibrary::AddLoaded(CSDesignUnit *unit)
     if (!m_pUnits)
         m_pUnits = new CSDesignUnitArray;
     m_pUnits->Add(unit);
-    LoadedName &name = m_loadedByName[unit->GetFullName().str()];
-    name.newest = unit;
-    ++name.count;
+    const std::string &name = m_loadedNames[unit] = unit->GetFullName().str();
+    m_loadedByName[name].push_back(unit);
 }
 
 CSDesignUnit *CSLibrary::FindLoaded(const CString &fullName) const
 {
     auto found = m_loadedByName.find(fullName.str());
-    return found == m_loadedByName.end() ? nullptr : found->second.newest;
+    return found == m_loadedByName.end() ? nullptr : found->second.back();
 }
 
 bool CSLibrary::IsLoaded(const CSDesignUnit *unit) const
 {
-    const CSDesignUnit *newest = FindLoaded(unit->GetFullName());
-    if (newest == unit || !newest)
-        return newest == unit;
-    return m_pUnits->Find(unit) >= 0; // an older version of the unit
+    return m_loadedNames.count(unit) != 0;
 }
 
 CString CSLibrary::MakePath(const char *name) const
@@ -749,14 +746,15 @@ void CSLibrary::AddUnitTmp(CSDesignUnit *unit)
 
 void CSLibrary::DetachUnit(CSDesignUnit *unit)
 {
-    const int index = m_pUnits ? m_pUnits->Find(unit) : -1;
-    if (index >= 0) {
-        m_pUnits->RemoveAt(index);
-        auto name = m_loadedByName.find(unit->GetFullName().str());
-        if (name != m_loadedByName.end() && --name->second.count == 0)
+    auto loaded = m_loadedNames.find(unit);
+    if (loaded != m_loadedNames.end()) {
+        m_pUnits->RemoveAt(m_pUnits->Find(unit));
+        auto name = m_loadedByName.find(loaded->second);
+        std::vector<CSDesignUnit *> &units = name->second;
+        units.erase(std::find(units.begin(), units.end(), unit));
+        if (units.empty())
             m_loadedByName.erase(name);
-        else if (name != m_loadedByName.end() && name->second.newest == unit)
-            name->second.newest = m_pUnits->Lookup(unit->GetFullName());
+        m_loadedNames.erase(loaded);
     }
     if (IsPackageKind(unit))
         RemoveFromPackages(unit);

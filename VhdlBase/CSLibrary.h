@@ -348,11 +348,11 @@ private:
     CSLibCatalog m_catalog;
     DWORD m_nFlags = 0;
     CSDesignUnitArray *m_pUnits = nullptr; // loaded units, in the order they came; owned
-    struct LoadedName {
-        CSDesignUnit *newest = nullptr; // the last loaded of the name
-        int count = 0;                  // the loaded units of the name
-    };
-    std::unordered_map<std::string, LoadedName> m_loadedByName; // full name -> its units
+    // Full name -> the loaded units of that name, the newest last; and each loaded unit ->
+    // the name it went in under. A unit leaves by the name it was entered with: its
+    // GetFullName is virtual and gives the base class's name in its destructor.
+    std::unordered_map<std::string, std::vector<CSDesignUnit *>> m_loadedByName;
+    std::unordered_map<const CSDesignUnit *, std::string> m_loadedNames;
     CMapStringToPtr m_lastCompiled;        // entity name -> architecture unit (not owned)
     bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
     std::vector<StagedSave> m_staged; // under the lock, not yet committed

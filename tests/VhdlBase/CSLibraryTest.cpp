@@ -528,7 +528,8 @@ TEST(CSLibraryStagedNames, OnlyWellFormedNamesAreStagedFiles)
 }
 
 // The library finds its loaded units by full name: the newest of a name, and the older one
-// again once the newest goes.
+// again once the newest goes; a secondary unit that goes (its full name is its class's, not
+// the base's) is read again, never handed out freed.
 TEST_F(CSLibraryTest, TheNewestLoadedVersionOfAUnitIsFoundAndTheOlderOnceItGoes)
 {
     EXPECT_EQ(Run([] {
@@ -544,10 +545,20 @@ TEST_F(CSLibraryTest, TheNewestLoadedVersionOfAUnitIsFoundAndTheOlderOnceItGoes)
                   delete first;
                   // Read again: the version of the last save.
                   CSDesignUnit *read = work->GetUnit("r");
-                  text += read && read->GetTime() == libkit::kTimeQ ? "read" : "none";
+                  text += read && read->GetTime() == libkit::kTimeQ ? "read " : "none ";
+                  CSPackageBody *body =
+                      libkit::MakeBody(static_cast<CSPackage *>(read), {}, libkit::kTimeBody);
+                  text += std::to_string(body->Save(0));
+                  text += work->GetUnit("r(body)") == body ? " body " : " other ";
+                  delete body;
+                  CSDesignUnit *again = work->GetUnit("r(body)");
+                  text += again && again->GetFullName() == "r(body)" &&
+                                  again->GetTime() == libkit::kTimeBody
+                              ? "read again"
+                              : "none";
                   return text;
               }),
-              "11 second first read");
+              "11 second first read 1 body read again");
 }
 
 } // namespace
