@@ -501,6 +501,9 @@ CSLibrary::~CSLibrary()
     m_loadedByName.clear();
     m_loadedNames.clear();
     delete units;
+    CSDesignUnitArray *unsaved = m_pUnsaved;
+    m_pUnsaved = nullptr;
+    delete unsaved;
     Chmod(0);
 }
 
@@ -584,6 +587,8 @@ int CSLibrary::GetCompiledTime(const char *fullName, LONG &time) const
 
 CSDesignUnit *CSLibrary::GetUnit(const char *fullName)
 {
+    if (CSDesignUnit *unsaved = m_pUnsaved ? m_pUnsaved->Lookup(fullName) : nullptr)
+        return unsaved;
     int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return nullptr;
@@ -744,6 +749,15 @@ void CSLibrary::AddUnitTmp(CSDesignUnit *unit)
     AddLoaded(unit);
 }
 
+void CSLibrary::KeepUnsavedUnit(CSDesignUnit *unit)
+{
+    if (!m_pUnsaved)
+        m_pUnsaved = new CSDesignUnitArray;
+    m_pUnsaved->Add(unit);
+    // As a saved unit: its symbols belong to it, not to the units that use it.
+    unit->MakeExternal();
+}
+
 void CSLibrary::DetachUnit(CSDesignUnit *unit)
 {
     auto loaded = m_loadedNames.find(unit);
@@ -756,6 +770,8 @@ void CSLibrary::DetachUnit(CSDesignUnit *unit)
             m_loadedByName.erase(name);
         m_loadedNames.erase(loaded);
     }
+    if (const int index = m_pUnsaved ? m_pUnsaved->Find(unit) : -1; index >= 0)
+        m_pUnsaved->RemoveAt(index);
     if (IsPackageKind(unit))
         RemoveFromPackages(unit);
     // A cached architecture that goes away must not be handed out again.

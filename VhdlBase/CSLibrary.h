@@ -181,6 +181,10 @@ public:
     int AddUnit(CSDesignUnit *unit, const char *diskName, const char *fileName);
     // Adds a unit to the loaded units only (elaboration's specialised units).
     void AddUnitTmp(CSDesignUnit *unit);
+    // A unit analysed in this run but not saved (an error was counted): GetUnit hands it
+    // out before the catalogue's unit of that name, so that later units of the run are
+    // analysed against it as if it had been saved. The library owns it.
+    void KeepUnsavedUnit(CSDesignUnit *unit);
     // Forgets a unit without deleting it; the unit's destructor calls it.
     void DetachUnit(CSDesignUnit *unit);
     void RemoveUnit(const char *fullName);
@@ -353,6 +357,7 @@ private:
     // GetFullName is virtual and gives the base class's name in its destructor.
     std::unordered_map<std::string, std::vector<CSDesignUnit *>> m_loadedByName;
     std::unordered_map<const CSDesignUnit *, std::string> m_loadedNames;
+    CSDesignUnitArray *m_pUnsaved = nullptr; // see KeepUnsavedUnit; owned
     CMapStringToPtr m_lastCompiled;        // entity name -> architecture unit (not owned)
     bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
     std::vector<StagedSave> m_staged; // under the lock, not yet committed
