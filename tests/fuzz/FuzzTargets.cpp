@@ -258,6 +258,28 @@ void LayOutLibrary(const std::vector<std::string> &parts)
     }
 }
 
+// Reads the library's units one by one, as the IDE's commands would ask: a failed read
+// unwinds to the command, and the next one goes on with the units loaded so far. A line a
+// unit: its full name, "read" or "refused".
+std::string ReadEveryUnit(CSLibrary *library)
+{
+    std::string summary;
+    const CSLibCatalog &catalogue = library->GetLibCatalog();
+    for (int i = 0; i < catalogue.GetSize(); ++i) {
+        CString fullName = catalogue[i]->GetFullName();
+        CSDesignUnit *unit = nullptr;
+        try {
+            unit = library->GetUnit(fullName);
+            if (unit)
+                UseUnit(unit);
+        } catch (const ExitUnwound &) {
+            unit = nullptr;
+        }
+        summary += fullName.str() + (unit ? " read\n" : " refused\n");
+    }
+    return summary;
+}
+
 Verdict ReadLibrary(const uint8_t *data, size_t size)
 {
     std::vector<std::string> parts =
@@ -268,22 +290,7 @@ Verdict ReadLibrary(const uint8_t *data, size_t size)
         // Units refer into STANDARD, which every reading process builds in memory.
         InitRwords(nullptr);
         CSInitializeStdLibs(nullptr, nullptr);
-        CSLibrary *library = CSLibraries::FindLibrary("work");
-        const CSLibCatalog &catalogue = library->GetLibCatalog();
-        // Unit by unit, as the IDE's commands would ask: a failed read unwinds to the
-        // command, and the next one goes on with the units loaded so far.
-        for (int i = 0; i < catalogue.GetSize(); ++i) {
-            CString fullName = catalogue[i]->GetFullName();
-            CSDesignUnit *unit = nullptr;
-            try {
-                unit = library->GetUnit(fullName);
-                if (unit)
-                    UseUnit(unit);
-            } catch (const ExitUnwound &) {
-                unit = nullptr;
-            }
-            verdict.summary += fullName.str() + (unit ? " read\n" : " refused\n");
-        }
+        verdict.summary += ReadEveryUnit(CSLibraries::FindLibrary("work"));
     });
 }
 
@@ -339,19 +346,7 @@ Verdict SettleStaged(const uint8_t *data, size_t size)
                 verdict.fault += "the lock could not be taken\n";
         }
         verdict.fault += FilesOutsideTheLibrary();
-        const CSLibCatalog &catalogue = library->GetLibCatalog();
-        for (int i = 0; i < catalogue.GetSize(); ++i) {
-            CString fullName = catalogue[i]->GetFullName();
-            CSDesignUnit *unit = nullptr;
-            try {
-                unit = library->GetUnit(fullName);
-                if (unit)
-                    UseUnit(unit);
-            } catch (const ExitUnwound &) {
-                unit = nullptr;
-            }
-            verdict.summary += fullName.str() + (unit ? " read\n" : " refused\n");
-        }
+        verdict.summary += ReadEveryUnit(library);
     });
 }
 
