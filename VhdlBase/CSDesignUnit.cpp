@@ -733,6 +733,10 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
             archive.WriteObject(this);
             archive.Close();
             file.Close();
+            // The symbol -> reference map served this archive only, and a run keeps its
+            // units: a later save makes it again.
+            delete m_pSymbolToRef;
+            m_pSymbolToRef = nullptr;
         }
         CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
         m_strPathName = archivePath; // the archive saw its staged name
