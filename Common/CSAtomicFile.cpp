@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
+// The next temporary name for target: "<target>.tmp<pid>.<serial>".
+std::string NextTemporaryName(const char *target)
+{
+    static std::atomic<unsigned> serial{0};
+    return std::string(target) + ".tmp" + std::to_string(getpid()) + "." +
+           std::to_string(serial++);
+}
+
 // Skips a run of one or more decimal digits; null when there is none.
 const char *SkipDigits(const char *text)
 {
@@ -26,10 +34,8 @@ const char *SkipDigits(const char *text)
 
 CString CSAtomicFile::CreateTemporaryBeside(const char *target)
 {
-    static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = std::string(target) + ".tmp" + std::to_string(getpid()) + "." +
-                           std::to_string(serial++);
+        std::string name = NextTemporaryName(target);
         // The permissions a new file of the target's kind gets (0666 less the umask).
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -56,17 +62,20 @@ bool CSAtomicFile::IsTemporaryNameOf(const char *fileName, const char *targetNam
 
 CSAtomicFile::CSAtomicFile(const char *target) : m_target(target)
 {
-    m_temporary = CreateTemporaryBeside(target);
-    if (m_temporary.IsEmpty())
-        throw CFileException(CFileException::OsErrorToException(errno), errno, target);
-    // The file exists and is empty: opened without truncation, since a file truncated on
-    // open is written back by the file system as soon as it is closed (ext4's guard for
-    // files replaced by truncation), which would make every unit's save wait for the disk.
+    // A new file, never one truncated on open: such a file is written back by the file
+    // system as soon as it is closed (ext4's guard for files replaced by truncation), which
+    // would make every save wait for the disk.
     CFileException error;
-    if (!m_file.Open(m_temporary, CFile::modeWrite, &error)) {
-        std::remove(m_temporary);
-        throw error;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        m_temporary = NextTemporaryName(target);
+        if (m_file.Open(m_temporary, CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew,
+                        &error))
+            return;
+        if (error.m_lOsError != EEXIST)
+            break;
     }
+    m_temporary.Empty();
+    throw error;
 }
 
 CSAtomicFile::~CSAtomicFile()

@@ -3,18 +3,6 @@
 
 #include "Common/CSError.h"
 
-namespace {
-
-constexpr int kClassMapBlockSize = 10;
-constexpr UINT kClassMapBuckets = 283;
-
-void* MapKey(const CRuntimeClass* cls)
-{
-    return const_cast<CRuntimeClass*>(cls);
-}
-
-} // namespace
-
 IMPLEMENT_SERIAL(CSObject, CObject, VERSIONABLE_SCHEMA | 1)
 
 void CSObject::Serialize(CArchive& archive)
@@ -28,21 +16,19 @@ void CSObject::Serialize(CArchive& archive)
 }
 
 CSArchive::CSArchive(CFile* file, unsigned int mode, int bufferSize, void* buffer)
-    : CArchive(file, mode, bufferSize, buffer), m_classMap(kClassMapBlockSize)
+    : CArchive(file, mode, bufferSize, buffer)
 {
-    m_classMap.InitHashTable(kClassMapBuckets);
 }
 
 void CSArchive::SerializeClassSchema(const CRuntimeClass* cls)
 {
     if (m_disableReadSerialize && IsLoading())
         return;
-    void* seen = nullptr;
     // Most derived first; the walk stops at the first class this archive already knows.
-    for (; cls && !m_classMap.Lookup(MapKey(cls), seen); cls = cls->GetBaseClass()) {
+    for (; cls && !m_classMap.Find(cls); cls = cls->GetBaseClass()) {
         if (cls->m_wSchema != NON_SERIAL_SCHEMA)
             SerializeClass(cls);
-        m_classMap.SetAt(MapKey(cls), reinterpret_cast<void*>(1));
+        m_classMap.Insert(cls, 1);
     }
 }
 

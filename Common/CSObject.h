@@ -44,6 +44,6 @@ private:
     friend class CSObject;
     void SerializeClassSchema(const CRuntimeClass* cls);
 
-    CMapPtrToPtr m_classMap;        // classes whose records this archive wrote or read -> 1
+    PointerIndexMap m_classMap;     // classes whose records this archive wrote or read -> 1
     int m_disableReadSerialize = 0; // nonzero: loading reads no class records
 };

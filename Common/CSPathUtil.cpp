@@ -340,12 +340,16 @@ int CSMakeDir(const char* path, int isClean)
     if (target.empty() || target == "." || target == ".." || target == "/")
         return 0;
 
-    size_t slash = target.rfind('/');
-    if (slash != std::string::npos && slash > 0 && CSMakeDir(target.substr(0, slash).c_str(), 1))
-        return -1;
+    // Mostly the directory is new in an existing parent, or there already: one call then.
+    if (mkdir(target.c_str(), 0777) == 0)
+        return 0;
     struct stat status;
-    if (stat(target.c_str(), &status) == 0)
-        return S_ISDIR(status.st_mode) ? 0 : -1;
+    if (errno == EEXIST)
+        return stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 0 : -1;
+    size_t slash = target.rfind('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0 ||
+        CSMakeDir(target.substr(0, slash).c_str(), 1))
+        return -1;
     return mkdir(target.c_str(), 0777) == 0 || errno == EEXIST ? 0 : -1;
 }
 

@@ -93,9 +93,13 @@ CSProcedureName *AsSubprogram(CSSymbol *symbol)
 {
     if (!symbol || !symbol->IsSubprogram() || symbol->IsOverloadedSymbol())
         return nullptr;
-    if (auto *alias = dynamic_cast<CSAliasedName *>(symbol))
-        symbol = alias->GetAliasedName();
-    return dynamic_cast<CSProcedureName *>(symbol);
+    // Overload resolution asks this of every candidate: the class chains decide, which are
+    // walked faster than the C++ casts compare type names.
+    if (symbol->GetRuntimeClass()->IsDerivedFrom(RUNTIME_CLASS(CSAliasedName)))
+        symbol = static_cast<CSAliasedName *>(symbol)->GetAliasedName();
+    if (symbol && symbol->GetRuntimeClass()->IsDerivedFrom(RUNTIME_CLASS(CSProcedureName)))
+        return static_cast<CSProcedureName *>(symbol);
+    return nullptr;
 }
 
 // A function declared by the language itself (a predefined operator).

@@ -175,6 +175,13 @@ void CArchive::WriteBuffer()
 
 void CArchive::WriteLittleEndian(ULONGLONG value, int bytes)
 {
+    // Most values fit in the buffer: stored there without a call of Write.
+    if (m_pFile && IsStoring() && m_bufMax - m_bufCur >= bytes) {
+        for (int i = 0; i < bytes; ++i)
+            m_bufCur[i] = static_cast<BYTE>(value >> (8 * i));
+        m_bufCur += bytes;
+        return;
+    }
     BYTE raw[8];
     for (int i = 0; i < bytes; ++i)
         raw[i] = static_cast<BYTE>(value >> (8 * i));
@@ -320,13 +327,12 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNullTag;
         return;
     }
-    auto written = m_storeMap.find(object);
-    if (written != m_storeMap.end()) {
-        WriteTag(written->second, 0, 0);
+    if (const DWORD written = m_storeMap.Find(object)) {
+        WriteTag(written, 0, 0);
         return;
     }
     WriteClass(object->GetRuntimeClass());
-    m_storeMap.emplace(object, NewIndex());
+    m_storeMap.Insert(object, NewIndex());
     const_cast<CObject*>(object)->Serialize(*this);
 }
 
@@ -412,7 +418,7 @@ bool CArchive::IsClaimable(const CObject* object) const
 
 bool CArchive::HasWritten(const CObject* object) const
 {
-    return object && m_storeMap.count(object) != 0;
+    return object && m_storeMap.Find(object) != 0;
 }
 
 bool CArchive::HasRead(const CObject* object) const
@@ -445,16 +451,15 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     RequireStoring();
     if (cls->m_wSchema == NON_SERIAL_SCHEMA)
         throw CNotSupportedException();
-    auto written = m_storeMap.find(cls);
-    if (written != m_storeMap.end()) {
-        WriteTag(written->second, kBigClassTag, kClassTag);
+    if (const DWORD written = m_storeMap.Find(cls)) {
+        WriteTag(written, kBigClassTag, kClassTag);
         return;
     }
     auto nameLength = static_cast<WORD>(std::strlen(cls->m_lpszClassName));
     *this << kNewClassTag << static_cast<WORD>(cls->m_wSchema & ~VERSIONABLE_SCHEMA)
           << nameLength;
     Write(cls->m_lpszClassName, nameLength);
-    m_storeMap.emplace(cls, NewIndex());
+    m_storeMap.Insert(cls, NewIndex());
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schema,

@@ -12,6 +12,7 @@
 #include "Platform/CFile.h"
 #include "Platform/CObject.h"
 #include "Platform/CString.h"
+#include "Platform/PointerIndexMap.h"
 
 // Stored layout of object and class references. Indices count from 1 in the order in
 // which classes and objects first appear (0 is the null object):
@@ -185,7 +186,7 @@ private:
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     UINT m_nObjectsBeingRead = 0;    // loading: objects whose data is being read, nested
     DWORD m_nMapCount = 1;           // storing: the next index to hand out
-    std::unordered_map<const void*, DWORD> m_storeMap;             // objects and classes
+    PointerIndexMap m_storeMap;                                    // objects and classes
     std::vector<LoadedItem> m_loadArray;                           // loading: by index; 0: null
     std::unordered_map<const CObject*, DWORD> m_loadIndex;         // loading: live object -> index
     std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;    // stored versions

@@ -23,6 +23,8 @@ int CreationFlags(UINT openFlags)
 {
     if (!(openFlags & CFile::modeCreate))
         return 0;
+    if (openFlags & CFile::modeCreateNew)
+        return O_CREAT | O_EXCL;
     return (openFlags & CFile::modeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
 }
 

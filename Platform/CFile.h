@@ -24,6 +24,7 @@ public:
         modeNoTruncate = 0x2000, // with modeCreate: keep an existing file's content
         typeText = 0x4000,      // no line-end translation on POSIX
         typeBinary = 0x8000,
+        modeCreateNew = 0x100000, // with modeCreate: fail when the file exists (O_EXCL)
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

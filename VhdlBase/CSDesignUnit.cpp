@@ -10,7 +10,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "Common/CSAtomicFile.h"
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSPathUtil.h"
@@ -123,6 +122,21 @@ CString SourceNameForLibrary(const CSLibrary *library, const char *path)
     CString base = library->GetDirectory() + "/..";
     CString relative = CSPathString(CSGetRelativePathName(full, base));
     return WithSlashes(CSPathString(CSCleanUpPathName(relative)));
+}
+
+// The same for the units of one design file, which all ask with the file's path: the
+// answer is kept (finding the full path asks the system for the current directory).
+CString UnitSourceName(const CSLibrary *library, const char *path)
+{
+    static CString lastPath, lastLibrary, lastDirectory, lastName;
+    if (!path || lastPath != path || lastLibrary != library->GetName() ||
+        lastDirectory != library->GetDirectory()) {
+        lastName = SourceNameForLibrary(library, path);
+        lastPath = path;
+        lastLibrary = library->GetName();
+        lastDirectory = library->GetDirectory();
+    }
+    return lastName;
 }
 
 // A unit saved again within the second of its previous version would carry the same time,
@@ -486,7 +500,7 @@ int CSDesignUnit::AddToSources(const char *file, const char *library)
 
 void CSDesignUnit::SetCurrentSource(const char *path)
 {
-    m_nCurrentSource = AddToSources(SourceNameForLibrary(m_pLibrary, path), nullptr);
+    m_nCurrentSource = AddToSources(UnitSourceName(m_pLibrary, path), nullptr);
 }
 
 unsigned CSDesignUnit::GetSourceNo(unsigned stored) const
@@ -694,44 +708,52 @@ CString CSDesignUnit::GetUnitFileName() const
 CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &diskName,
                                      const CString &fileName, int keepCatalogue)
 {
+    if (!keepCatalogue)
+        m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
+    const CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
     try {
-        if (!keepCatalogue) {
-            // Another process may have saved into the library since we read the catalogue.
-            m_pLibrary->RefreshCatalog();
-            m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
-        }
-        // What an earlier save of the unit left behind is finished or removed first.
-        m_pLibrary->SettleUnitFiles(diskName, fileName);
+        m_pLibrary->NoteStagedSave(GetFullName(), files);
+    } catch (const CException &e) {
+        return e.GetErrorMessage().Left(kMaxSaveReasonLength);
+    }
+    const bool newlyLoaded = !m_pLibrary->IsLoaded(this);
+    try {
         if (!CSGlobalOptionSilent)
             std::cout << "Writing  " << archivePath << std::endl;
         // Both files are staged, complete, before the catalogue names the new time (see
         // CSLibrary::StagedPath): until then the old unit is the saved one.
         {
-            CSAtomicFile file(CSLibrary::StagedPath(archivePath, m_lTime));
-            CSArchive archive(&file.GetFile(), CArchive::store, kArchiveBufferSize);
+            CFile file;
+            CSLibrary::CreateStagedFile(file, m_pLibrary->StagedPath(files, "var"));
+            CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);
+            // One buffer for all the saves of a thread: allocating 64 KB for each unit costs
+            // more than most units' bytes.
+            static thread_local std::unique_ptr<BYTE[]> buffer(new BYTE[kArchiveBufferSize]);
+            CSArchive archive(&file, CArchive::store, kArchiveBufferSize, buffer.get());
             archive.WriteObject(this);
             archive.Close();
             file.Close();
-            CSLibrary::ReportSaveStep(CSSaveStep::kArchiveWritten);
-            file.Commit();
-            CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
+            // The symbol -> reference map served this archive only, and a run keeps its
+            // units: a later save makes it again.
+            delete m_pSymbolToRef;
+            m_pSymbolToRef = nullptr;
         }
-        m_strPathName = archivePath; // the archive saw its temporary name
-        SaveDependencies();
+        CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
+        m_strPathName = archivePath; // the archive saw its staged name
+        SaveDependencies(m_pLibrary->StagedPath(files, "dep"));
         CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
-        if (!keepCatalogue && !m_pLibrary->AddUnit(this, diskName, fileName)) {
-            m_pLibrary->SettleUnitFiles(diskName, fileName, false, 0);
-            return "The catalogue could not be written";
-        }
+        if (!keepCatalogue)
+            m_pLibrary->AddUnit(this, diskName, fileName);
     } catch (const CException &e) {
-        m_pLibrary->SettleUnitFiles(diskName, fileName, false, 0);
+        m_pLibrary->DropStagedSave(files);
         return e.GetErrorMessage().Left(kMaxSaveReasonLength);
     }
-    // Saved: installed now, unless the catalogue still names another version of the unit,
-    // which the caller replaces (CSLibrary::Refresh).
-    LONG catalogued = 0;
-    if (!m_pLibrary->CommittedTime(diskName, fileName, catalogued) || catalogued == m_lTime)
-        m_pLibrary->SettleUnitFiles(diskName, fileName, true, m_lTime);
+    if (!m_pLibrary->FinishStagedSave(keepCatalogue)) {
+        // Not saved: the unit is its owner's again.
+        if (newlyLoaded)
+            m_pLibrary->DetachUnit(this);
+        return "The catalogue could not be written";
+    }
     if (!keepCatalogue)
         MakeExternal();
     return CString();
@@ -746,18 +768,25 @@ int CSDesignUnit::Save(int keepCatalogue)
         MsgCouldNotSave.PrintSource(unitDirectory, "Illegal unit file name");
         return 0;
     }
-    if (CSMakeDir(unitDirectory, 0) != 0) {
-        MsgCouldNotSave.PrintSource(unitDirectory, "Directory could not be created");
-        return 0;
+    // The units of one primary unit are saved one after the other, into its directory.
+    if (unitDirectory != m_pLibrary->m_lastUnitDirectory) {
+        if (CSMakeDir(unitDirectory, 1) != 0) {
+            MsgCouldNotSave.PrintSource(unitDirectory, "Directory could not be created");
+            return 0;
+        }
+        m_pLibrary->m_lastUnitDirectory = unitDirectory;
     }
     CString archivePath = unitDirectory + "/" + fileName + ".var";
-    // Released however the save ends, also when a report unwinds through the exit function.
+    // Released however the save ends, also when a report unwinds through the exit function,
+    // unless the save waits for its catalogue under it.
     CSLibrary::LockScope lock(m_pLibrary);
     if (!lock.Held()) {
         MsgCouldNotSave.PrintSource(archivePath, "Unable to create lock file");
         return 0;
     }
     CString failure = WriteUnderLock(archivePath, diskName, fileName, keepCatalogue);
+    if (m_pLibrary->HasStagedSaves() && !keepCatalogue)
+        lock.KeepForStagedSaves();
     if (!failure.IsEmpty()) {
         MsgCouldNotSave.PrintSource(CSPathString(CSGetFullPathName(archivePath, nullptr)),
                                     static_cast<const char *>(failure));
@@ -777,13 +806,28 @@ namespace {
 // canonical (LRM 93 13.3: a basic identifier in lower case, an extended one with its case
 // and backslashes), so that it compares byte for byte with the catalogue's and the IDE
 // scanner's; the path keeps its case (file names are compared with case).
+// A path made relative to the directory above a library's, as dependency lists hold it. The
+// same units' files are named by the lists of every unit that depends on them: the answers
+// are kept for the run (the analyser's current directory does not change during it).
+CString DependencyPath(const char *path, const CString &libraryDirectory)
+{
+    static std::unordered_map<std::string, CString> known;
+    std::string key = libraryDirectory.str() + '\0' + (path ? path : "");
+    auto found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    CString relative =
+        WithSlashes(CSPathString(CSGetRelativePathName(path, libraryDirectory + "/..")));
+    known.emplace(std::move(key), relative);
+    return relative;
+}
+
 void AddDependencyLine(CStringArray &lines, const CSLibrary *library, const char *kind,
                        const char *unit, const char *path)
 {
     CString libraryName = library->IsWorkLib() ? CString(".") : library->GetName();
     libraryName.MakeLower();
-    CString relative =
-        WithSlashes(CSPathString(CSGetRelativePathName(path, library->GetDirectory() + "/..")));
+    CString relative = DependencyPath(path, library->GetDirectory());
     CString line = libraryName + '\x01' + kind + '\x01' + unit + '\x01' + relative;
     for (int i = 0; i < lines.GetSize(); ++i) {
         if (lines[i] == line)
@@ -809,7 +853,7 @@ void CSDesignUnit::GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CS
     }
 }
 
-void CSDesignUnit::SaveDependencies()
+void CSDesignUnit::SaveDependencies(const CString &stagedPath)
 {
     CStringArray lines;
     CMapPtrToPtr visited;
@@ -827,18 +871,18 @@ void CSDesignUnit::SaveDependencies()
         AddDependencyLine(lines, library ? library : m_pLibrary, "src", unit,
                           SourceNoToSourceFile(source->GetNumber()));
     }
-    CString path = m_strPathName.Left(m_strPathName.GetLength() - 4) + ".dep";
     // A dependency list that cannot be written is not reported: the unit stays saved.
     // Staged like the archive, it is installed with it.
     try {
-        CSAtomicFile file(CSLibrary::StagedPath(path, m_lTime));
+        CFile file;
+        CSLibrary::CreateStagedFile(file, stagedPath);
         // The deepest dependencies first, the unit's own lines last; one write for the list,
         // as the file is not buffered.
         std::string text;
         for (int i = lines.GetSize() - 1; i >= 0; --i)
             text.append(lines[i].str()).append("\n");
-        file.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
-        file.Commit();
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Close();
     } catch (const CException &) {
     }
 }

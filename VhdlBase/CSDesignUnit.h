@@ -181,8 +181,8 @@ protected:
     void SetSecondarySymbol(CSSymbol *symbol) { m_pSecondarySymbol = symbol; }
     CSSymbol *GetSecondarySymbol() const { return m_pSecondarySymbol; }
 
-    // Stages the dependency list of the unit being saved beside its staged archive.
-    void SaveDependencies();
+    // Writes the dependency list of the unit being saved to its staged path.
+    void SaveDependencies(const CString &stagedPath);
     void GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines);
 
 private:

@@ -3,7 +3,10 @@
 #include "VhdlBase/CSLibrary.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "Common/CSAtomicFile.h"
 #include "Common/CSError.h"
@@ -47,6 +51,8 @@ const CSError MsgRefreshing(CSErr_Note, "CSLIB0020", "**** Refreshing %s %s ..."
 
 constexpr const char *kCatalogFile = "catalog.vlb";
 constexpr const char *kLockFile = "catalog.lck";
+// Holds the files of saves not yet installed; a legalised unit name never begins with '$'.
+constexpr const char *kStagingDirectory = "$staged";
 constexpr const char *kReadonlyFile = "readonly.lck";
 constexpr const char *kCorruptReason = "Corrupt or out-of-date file?";
 constexpr int kMaxReadReasonLength = 512;
@@ -55,6 +61,10 @@ constexpr int kUnitBufferSize = 65536;
 constexpr int kCatalogIndexBuckets = 997;
 constexpr int kMinLastCompiledBuckets = 256;
 constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for the lock
+// In a batch, the staged saves are committed once they are this share of the catalogue's
+// entries: the catalogue is then written a number of times that grows with the logarithm of
+// the units saved, and the entries written in all stay below 5 a unit.
+constexpr size_t kBatchShare = 4;
 // Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper
 // nesting is a cycle that a damaged library makes, and it would end in a stack overflow.
 constexpr int kMaxReadNesting = 128;
@@ -128,10 +138,17 @@ void RemoveFromPackages(const CSDesignUnit *unit)
 }
 
 void (*g_saveStepHook)(CSSaveStep) = nullptr;
+int g_saveBatches = 0; // SaveBatch objects open
 
-// Whether name is one that a save writes before the unit file base ("prim.var") is in
-// place: a staged file ("prim.var.<time>"), or the temporary file of the unit file or of a
-// staged file, which a writer killed before its rename leaves behind.
+bool SaveBatchOpen()
+{
+    return g_saveBatches > 0;
+}
+
+// Whether name is one that a save writes before the file base ("prim.var") is in place: the
+// temporary file of the file (CSAtomicFile), or a staged file ("prim.var.<time>", and its
+// temporary) of libraries written when staged files lay beside the unit's files; writers
+// killed before their rename leave them behind.
 bool IsPendingNameOf(const std::string &name, const std::string &base)
 {
     if (CSAtomicFile::IsTemporaryNameOf(name.c_str(), base.c_str()))
@@ -148,17 +165,14 @@ bool IsPendingNameOf(const std::string &name, const std::string &base)
            CSAtomicFile::IsTemporaryNameOf(name.c_str(), name.substr(0, end).c_str());
 }
 
-// Removes the pending files of the file bases in directory, but those named in keep; one
-// pass over the directory for all of them.
-void RemovePendingFiles(const CString &directory, std::initializer_list<std::string> bases,
-                        std::initializer_list<std::string> keep)
+// Removes the pending files of the file bases in directory; one pass over the directory for
+// all of them.
+void RemovePendingFiles(const CString &directory, std::initializer_list<std::string> bases)
 {
     std::error_code ignored;
     std::filesystem::directory_iterator entries(directory.c_str(), ignored);
     for (const std::filesystem::directory_entry &entry : entries) {
         std::string name = entry.path().filename().string();
-        if (std::find(keep.begin(), keep.end(), name) != keep.end())
-            continue;
         for (const std::string &base : bases) {
             if (IsPendingNameOf(name, base)) {
                 std::filesystem::remove(entry.path(), ignored);
@@ -249,7 +263,7 @@ void CSLibCatItem::ReadNames(CArchive &archive, bool withFileFlag)
 
 CSLibCatalog::CSLibCatalog()
 {
-    m_index.InitHashTable(kCatalogIndexBuckets);
+    m_index.reserve(kCatalogIndexBuckets);
 }
 
 CSLibCatalog::~CSLibCatalog()
@@ -262,7 +276,7 @@ void CSLibCatalog::DeleteAll()
     for (int i = GetSize() - 1; i >= 0; --i)
         delete GetAt(i);
     RemoveAll();
-    m_index.RemoveAll();
+    m_index.clear();
 }
 
 CSLibCatalog::FileStamp CSLibCatalog::StampOf(const char *path)
@@ -366,9 +380,13 @@ int CSLibCatalog::FindUnit(const char *fullName) const
 {
     if (!fullName || !*fullName)
         return -1;
-    int position = -1;
-    if (m_index.Lookup(fullName, position))
-        return position;
+    if (auto found = m_index.find(fullName); found != m_index.end())
+        return found->second;
+    // Entries that the index does not cover can only be entries added past it: with one
+    // key an entry, a name it lacks is in no entry (the search would make every save of a
+    // new unit read the whole catalogue).
+    if (static_cast<int>(m_index.size()) == GetSize())
+        return -1;
     for (int i = GetSize() - 1; i >= 0; --i) {
         if (GetAt(i)->GetFullName() == fullName)
             return i;
@@ -383,13 +401,13 @@ void CSLibCatalog::AddItem(CSLibCatItem *entry)
 
 void CSLibCatalog::AddToHash(int position)
 {
-    m_index.SetAt(GetAt(position)->GetFullName(), position);
+    m_index[GetAt(position)->GetFullName().str()] = position;
 }
 
 void CSLibCatalog::RemoveItem(int position)
 {
     CSLibCatItem *entry = GetAt(position);
-    m_index.RemoveKey(entry->GetFullName());
+    m_index.erase(entry->GetFullName().str());
     RemoveAt(position);
     delete entry;
     for (int i = position; i < GetSize(); ++i)
@@ -426,7 +444,7 @@ void CSLibCatalog::Clean(const CString &directory)
             for (const char *extension : {".var", ".dep"}) {
                 std::string base = (entry->GetActualFileName() + extension).str();
                 std::remove(unitDirectory + "/" + base.c_str());
-                RemovePendingFiles(unitDirectory, {base}, {});
+                RemovePendingFiles(unitDirectory, {base});
             }
             rmdir(unitDirectory); // only when it has become empty
         }
@@ -470,6 +488,8 @@ CSLibrary::CSLibrary(const char *name, const char *directory) : m_strName(name)
 
 CSLibrary::~CSLibrary()
 {
+    // Saves that wait for the catalogue are saves all the same.
+    CommitStagedSaves(false);
     if (IsWorkLib())
         m_bWorkDeclared = 0;
     // STANDARD goes with its library: no static may point into it afterwards.
@@ -478,6 +498,8 @@ CSLibrary::~CSLibrary()
     // The units detach themselves as they go; the array is out of reach by then.
     CSDesignUnitArray *units = m_pUnits;
     m_pUnits = nullptr;
+    m_loadedByName.clear();
+    m_loadedNames.clear();
     delete units;
     CSDesignUnitArray *unsaved = m_pUnsaved;
     m_pUnsaved = nullptr;
@@ -490,11 +512,24 @@ void CSLibrary::InitializeCatalog()
     CSLibCatalog::LoadCatalog(m_catalog, MakePath(kCatalogFile));
 }
 
-CSDesignUnitArray &CSLibrary::LoadedUnits()
+void CSLibrary::AddLoaded(CSDesignUnit *unit)
 {
     if (!m_pUnits)
         m_pUnits = new CSDesignUnitArray;
-    return *m_pUnits;
+    m_pUnits->Add(unit);
+    const std::string &name = m_loadedNames[unit] = unit->GetFullName().str();
+    m_loadedByName[name].push_back(unit);
+}
+
+CSDesignUnit *CSLibrary::FindLoaded(const CString &fullName) const
+{
+    auto found = m_loadedByName.find(fullName.str());
+    return found == m_loadedByName.end() ? nullptr : found->second.back();
+}
+
+bool CSLibrary::IsLoaded(const CSDesignUnit *unit) const
+{
+    return m_loadedNames.count(unit) != 0;
 }
 
 CString CSLibrary::MakePath(const char *name) const
@@ -557,7 +592,7 @@ CSDesignUnit *CSLibrary::GetUnit(const char *fullName)
     int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return nullptr;
-    CSDesignUnit *unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
+    CSDesignUnit *unit = FindLoaded(fullName);
     // TEXTIO enters the package list when it is first asked for.
     if (unit && IsStdLib() && CString(fullName) == "textio" &&
         CSLibraries::GetAllPackages().Find(unit) < 0)
@@ -597,7 +632,7 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
     if (!unit)
         return nullptr;
     unit->SetLibrary(this);
-    LoadedUnits().Add(unit);
+    AddLoaded(unit);
     if (IsPackageKind(unit))
         CSLibraries::GetAllPackages().Add(unit);
     return unit;
@@ -613,7 +648,9 @@ CSDesignUnit *CSLibrary::ReadVersion(const CSLibCatItem &entry, CString &path, C
     if (!outOfDate)
         return unit;
     // A save interrupted after its catalogue named the new version, or installing it now.
-    CString staged = StagedPath(archivePath, entry.GetTime());
+    CString staged = StagedPath({entry.GetPrimaryDiskName(), entry.GetActualFileName(),
+                                 entry.GetTime()},
+                                "var");
     if (!Exists(staged))
         return nullptr;
     path = staged;
@@ -675,10 +712,12 @@ int CSLibrary::AddUnit(CSDesignUnit *unit, const char *diskName, const char *fil
     if (CSLibraries::GetPackageCount() == 0)
         CSLibraries::GetAllPackages().Add(unit);
     // Saving the same unit object twice must not make the library delete it twice.
-    const bool newlyLoaded = LoadedUnits().Find(unit) < 0;
+    const bool newlyLoaded = !IsLoaded(unit);
     if (newlyLoaded)
-        LoadedUnits().Add(unit);
-    if (UpdateCatalogue(unit, diskName, fileName))
+        AddLoaded(unit);
+    // A unit that CSDesignUnit::Save staged is committed by the save.
+    if (!UpdateCatalogue(unit, diskName, fileName) || IsStdLib() || HasStagedSaves() ||
+        SaveCatalog())
         return 1;
     // Nothing changed then: the catalogue is the file's again, and the unit its owner's.
     InitializeCatalog();
@@ -687,27 +726,27 @@ int CSLibrary::AddUnit(CSDesignUnit *unit, const char *diskName, const char *fil
     return 0;
 }
 
-int CSLibrary::UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName)
+bool CSLibrary::UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName)
 {
     int position = m_catalog.FindUnit(unit->GetFullName());
     if (position < 0) {
         m_catalog.AddItem(new CSLibCatItem(unit, diskName, fileName));
-        return IsStdLib() ? 1 : SaveCatalog();
+        return true;
     }
     CSLibCatItem *entry = m_catalog[position];
     if (entry->GetPrimaryDiskName() != diskName || entry->GetActualFileName() != fileName) {
         entry->SetPrimaryDiskName(diskName);
         entry->SetActualFileName(fileName);
     } else if (entry->GetTime() == unit->GetTime() && entry->GetType() == unit->GetType()) {
-        return 1;
+        return false;
     }
     entry->SetSource(unit);
-    return SaveCatalog();
+    return true;
 }
 
 void CSLibrary::AddUnitTmp(CSDesignUnit *unit)
 {
-    LoadedUnits().Add(unit);
+    AddLoaded(unit);
 }
 
 void CSLibrary::KeepUnsavedUnit(CSDesignUnit *unit)
@@ -721,11 +760,18 @@ void CSLibrary::KeepUnsavedUnit(CSDesignUnit *unit)
 
 void CSLibrary::DetachUnit(CSDesignUnit *unit)
 {
-    for (CSDesignUnitArray *units : {m_pUnits, m_pUnsaved}) {
-        const int index = units ? units->Find(unit) : -1;
-        if (index >= 0)
-            units->RemoveAt(index);
+    auto loaded = m_loadedNames.find(unit);
+    if (loaded != m_loadedNames.end()) {
+        m_pUnits->RemoveAt(m_pUnits->Find(unit));
+        auto name = m_loadedByName.find(loaded->second);
+        std::vector<CSDesignUnit *> &units = name->second;
+        units.erase(std::find(units.begin(), units.end(), unit));
+        if (units.empty())
+            m_loadedByName.erase(name);
+        m_loadedNames.erase(loaded);
     }
+    if (const int index = m_pUnsaved ? m_pUnsaved->Find(unit) : -1; index >= 0)
+        m_pUnsaved->RemoveAt(index);
     if (IsPackageKind(unit))
         RemoveFromPackages(unit);
     // A cached architecture that goes away must not be handed out again.
@@ -749,10 +795,8 @@ void CSLibrary::RemoveUnit(const char *fullName)
     int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return;
-    if (m_pUnits) {
-        if (CSDesignUnit *loaded = m_pUnits->Lookup(fullName))
-            RemoveUnit(m_pUnits->Find(loaded));
-    }
+    if (CSDesignUnit *loaded = FindLoaded(fullName))
+        RemoveUnit(m_pUnits->Find(loaded));
     m_catalog.RemoveItem(position);
 }
 
@@ -776,7 +820,7 @@ CSDesignUnit *CSLibrary::GetLastCompiledArch(const char *entityName)
     if (newest < 0)
         return nullptr;
     const CString &fullName = m_catalog[newest]->GetFullName();
-    CSDesignUnit *unit = m_pUnits ? m_pUnits->Lookup(fullName) : nullptr;
+    CSDesignUnit *unit = FindLoaded(fullName);
     if (!unit)
         unit = ReadUnit(newest);
     if (unit)
@@ -786,34 +830,41 @@ CSDesignUnit *CSLibrary::GetLastCompiledArch(const char *entityName)
 
 int CSLibrary::SaveCatalog()
 {
-    if (IsStdLib())
+    if (WriteCatalogue())
         return 1;
+    MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(MakePath(kCatalogFile)));
+    return 0;
+}
+
+bool CSLibrary::WriteCatalogue()
+{
+    if (IsStdLib())
+        return true;
     CString path = MakePath(kCatalogFile);
-    if (!m_catalog.WriteFile(path)) {
-        MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(path));
-        return 0;
-    }
+    if (!m_catalog.WriteFile(path))
+        return false;
     // Under the lock, no other catalogue is being written: temporary ones are those of
     // writers killed before their rename. They are litter, never read, so one sweep per
     // library object does: a sweep at every save would read the whole library directory
     // once per analysed unit.
     if (IsLocked() && !m_pendingCataloguesSwept) {
-        RemovePendingFiles(m_strDirectory.IsEmpty() ? CString(".") : m_strDirectory, {kCatalogFile},
-                           {});
+        RemovePendingFiles(m_strDirectory.IsEmpty() ? CString(".") : m_strDirectory, {kCatalogFile});
         m_pendingCataloguesSwept = true;
     }
     // Other library objects of the same directory, whatever their logical names, see the
     // new catalogue at once.
-    CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));
     CSLibraries *all = CSLibraries::AllLibraries;
-    for (int i = all ? all->GetSize() - 1 : -1; i >= 0; --i) {
+    if (!all || all->GetSize() == 0 || (all->GetSize() == 1 && all->GetAt(0) == this))
+        return true;
+    CString fullPath = CSPathString(CSGetFullPathName(path, nullptr));
+    for (int i = all->GetSize() - 1; i >= 0; --i) {
         CSLibrary *other = all->GetAt(i);
         const CString &otherFile = other->m_catalog.GetFileName();
         if (other != this && !otherFile.IsEmpty() &&
             CSPathString(CSGetFullPathName(otherFile, nullptr)) == fullPath)
             other->m_catalog.CopyFrom(m_catalog);
     }
-    return 1;
+    return true;
 }
 
 void CSLibrary::ForceCatalogExist()
@@ -844,10 +895,18 @@ int CSLibrary::Chmod(int write)
     }
     if (IsLocked() == (write ? 1 : 0))
         return 0;
-    // One library lock per process: taking this one releases another library's.
+    // One library lock per process: taking this one releases another library's, whose
+    // staged saves are committed first.
+    if (write && g_lockOwner && g_lockOwner != this)
+        g_lockOwner->CommitStagedSaves(true);
     if (g_lockOwner) {
+        CSLibrary *owner = g_lockOwner;
+        // Saves staged and not committed stay for the next holder, which removes them.
+        owner->m_staged.clear();
+        owner->m_stagingMade = false;
+        owner->m_lockKeptForSaves = false;
         ProcessLock().Unlock();
-        g_lockOwner->m_nFlags &= ~kLockFlag;
+        owner->m_nFlags &= ~kLockFlag;
         g_lockOwner = nullptr;
     }
     if (!write)
@@ -877,15 +936,31 @@ CSLibrary::LockScope::LockScope(CSLibrary *library) : m_library(library)
         return;
     }
     m_held = m_taken = library->Chmod(1) == 0;
-    if (m_taken)
-        ReportSaveStep(CSSaveStep::kLocked);
+    if (!m_taken)
+        return;
+    ReportSaveStep(CSSaveStep::kLocked);
+    // Another process may have saved into the library since we read the catalogue.
+    library->RefreshCatalog();
+    library->SettleStagingDirectory();
 }
 
 CSLibrary::LockScope::~LockScope()
 {
+    if (m_taken)
+        m_library->ReleaseLock();
+}
+
+void CSLibrary::LockScope::KeepForStagedSaves()
+{
     if (!m_taken)
         return;
-    m_library->Chmod(0);
+    m_taken = false;
+    m_library->m_lockKeptForSaves = true;
+}
+
+void CSLibrary::ReleaseLock()
+{
+    Chmod(0);
     ReportSaveStep(CSSaveStep::kUnlocked);
 }
 
@@ -900,59 +975,243 @@ void CSLibrary::ReportSaveStep(CSSaveStep step)
         g_saveStepHook(step);
 }
 
-CString CSLibrary::StagedPath(const char *path, LONG time)
+CString CSLibrary::StagedPath(const UnitFiles &files, const char *extension) const
 {
     // The time as the catalogue stores it, an unsigned 32-bit number: a name of digits only.
-    return CString(path) + "." + std::to_string(static_cast<uint32_t>(time)).c_str();
+    return MakePath(kStagingDirectory) + "/" + files.diskName + ":" + files.fileName + "." +
+           extension + "." + std::to_string(static_cast<uint32_t>(files.time)).c_str();
 }
 
-bool CSLibrary::CommittedTime(const CString &diskName, const CString &fileName, LONG &time) const
+bool CSLibrary::ParseStagedName(const std::string &name, UnitFiles &files, std::string &extension)
 {
-    for (int i = m_catalog.GetSize() - 1; i >= 0; --i) {
-        const CSLibCatItem *entry = m_catalog[i];
-        if (entry->GetPrimaryDiskName() == diskName && entry->GetActualFileName() == fileName) {
-            time = entry->GetTime();
-            return true;
+    const size_t colon = name.find(':');
+    const size_t timeDot = name.rfind('.');
+    if (colon == std::string::npos || timeDot == std::string::npos || timeDot < colon)
+        return false;
+    uint32_t time = 0;
+    const char *digits = name.data() + timeDot + 1;
+    const char *end = name.data() + name.size();
+    const auto [last, error] = std::from_chars(digits, end, time);
+    if (digits == end || error != std::errc() || last != end)
+        return false;
+    const size_t extensionDot = name.rfind('.', timeDot - 1);
+    if (extensionDot == std::string::npos || extensionDot <= colon)
+        return false;
+    extension = name.substr(extensionDot + 1, timeDot - extensionDot - 1);
+    if (extension != "var" && extension != "dep")
+        return false;
+    files.diskName = name.substr(0, colon);
+    files.fileName = name.substr(colon + 1, extensionDot - colon - 1);
+    files.time = static_cast<LONG>(time);
+    return CSLibCatItem::IsPlainName(files.diskName) && CSLibCatItem::IsPlainName(files.fileName);
+}
+
+void CSLibrary::CreateStagedFile(CFile &file, const char *path)
+{
+    // A new file: one created by truncating an old one would be written back to the disk
+    // as soon as it is closed (ext4's guard for files replaced by truncation). A file of
+    // the name is what a killed save left.
+    const UINT flags = CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew;
+    CFileException error;
+    if (file.Open(path, flags, &error))
+        return;
+    if (error.m_lOsError == EEXIST && std::remove(path) == 0 && file.Open(path, flags, &error))
+        return;
+    throw error;
+}
+
+// ---------------------------------------------------------------- staged saves
+
+void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files)
+{
+    if (!m_stagingMade) {
+        const CString staging = MakePath(kStagingDirectory);
+        if (mkdir(staging, 0777) != 0 && errno != EEXIST)
+            throw CFileException(CFileException::OsErrorToException(errno), errno, staging);
+        m_stagingMade = true;
+    }
+    m_staged.push_back({fullName, files});
+}
+
+void CSLibrary::DropStagedSave(const UnitFiles &files)
+{
+    RemoveFiles(files);
+    for (size_t i = m_staged.size(); i-- > 0;) {
+        const UnitFiles &staged = m_staged[i].files;
+        if (staged.time == files.time && staged.diskName == files.diskName &&
+            staged.fileName == files.fileName) {
+            m_staged.erase(m_staged.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
         }
     }
+    if (m_staged.empty())
+        ForgetStagedSaves();
+}
+
+bool CSLibrary::FinishStagedSave(bool keepCatalogue)
+{
+    if (keepCatalogue) {
+        // A refresh commits all its units with one catalogue. A unit that the catalogue does
+        // not name, or names with this time, has nothing to wait for: its files go in place.
+        const StagedSave save = m_staged.back();
+        LONG catalogued = 0;
+        if (!GetCompiledTime(save.fullName, catalogued) || catalogued == save.files.time) {
+            m_staged.pop_back();
+            InstallFiles(save.files);
+            if (m_staged.empty())
+                ForgetStagedSaves();
+        }
+        return true;
+    }
+    if (SaveBatchOpen() &&
+        m_staged.size() * kBatchShare < static_cast<size_t>(m_catalog.GetSize())) {
+        // The exit of a run that a report ends commits what waits, as the end of the batch.
+        static const bool registered = std::atexit(CommitAtExit) == 0;
+        if (registered)
+            return true;
+    }
+    return CommitStagedSaves(true);
+}
+
+bool CSLibrary::CommitStagedSaves(bool report)
+{
+    if (m_staged.empty())
+        return true;
+    if (report ? SaveCatalog() != 0 : WriteCatalogue()) {
+        SettleStagedSaves();
+        return true;
+    }
+    for (const StagedSave &save : m_staged)
+        RemoveFiles(save.files);
+    InitializeCatalog();
+    ForgetStagedSaves();
     return false;
 }
 
-void CSLibrary::SettleUnitFiles(const CString &diskName, const CString &fileName, bool install,
-                                LONG time)
+void CSLibrary::SettleStagedSaves()
+{
+    for (const StagedSave &save : m_staged) {
+        const int position = m_catalog.FindUnit(save.fullName);
+        const CSLibCatItem *entry = position >= 0 ? m_catalog[position] : nullptr;
+        if (entry && entry->GetTime() == save.files.time &&
+            entry->GetPrimaryDiskName() == save.files.diskName &&
+            entry->GetActualFileName() == save.files.fileName)
+            InstallFiles(save.files);
+        else // a unit saved again since, or a refresh's unit of another time
+            RemoveFiles(save.files);
+    }
+    ForgetStagedSaves();
+}
+
+void CSLibrary::ForgetStagedSaves()
+{
+    m_staged.clear();
+    // Empty now, unless a staged file could not be renamed: it stays for the next holder.
+    if (m_stagingMade)
+        rmdir(MakePath(kStagingDirectory));
+    m_stagingMade = false;
+    if (m_lockKeptForSaves) {
+        m_lockKeptForSaves = false;
+        ReleaseLock();
+    }
+}
+
+void CSLibrary::SettleStagingDirectory()
+{
+    // One call tells whether a holder that died left anything: no directory, or an empty one.
+    const CString staging = MakePath(kStagingDirectory);
+    if (rmdir(staging) == 0 || errno == ENOENT)
+        return;
+    // The times the catalogue commits, by unit file: one pass whatever is staged.
+    std::unordered_map<std::string, LONG> committed;
+    for (int i = 0; i < m_catalog.GetSize(); ++i) {
+        const CSLibCatItem *entry = m_catalog[i];
+        committed[(entry->GetPrimaryDiskName() + ":" + entry->GetActualFileName()).str()] =
+            entry->GetTime();
+    }
+    std::error_code ignored;
+    for (const std::filesystem::directory_entry &item :
+         std::filesystem::directory_iterator(staging.str(), ignored)) {
+        UnitFiles files;
+        std::string extension;
+        const std::string name = item.path().filename().string();
+        if (!ParseStagedName(name, files, extension))
+            continue; // no file of ours
+        auto found = committed.find((files.diskName + ":" + files.fileName).str());
+        if (found != committed.end() && found->second == files.time)
+            InstallFiles(files);
+        else
+            RemoveFiles(files);
+    }
+    rmdir(staging);
+}
+
+void CSLibrary::InstallFiles(const UnitFiles &files)
 {
     struct UnitFile {
         const char *extension;
         CSSaveStep installed;
     };
     // The list before the archive: a staged archive left over means an unfinished install.
-    static const UnitFile kFiles[] = {{".dep", CSSaveStep::kDependenciesInstalled},
-                                      {".var", CSSaveStep::kArchiveInstalled}};
-    const CString unitDirectory = MakePath(diskName);
-    std::string bases[std::size(kFiles)];
-    std::string keep[std::size(kFiles)];
-    for (size_t i = 0; i < std::size(kFiles); ++i) {
-        bases[i] = (fileName + kFiles[i].extension).str();
-        const CString path = unitDirectory + "/" + bases[i].c_str();
-        if (install) {
-            CString staged = StagedPath(path, time);
-            if (Exists(staged)) {
-                if (std::rename(staged, path) == 0)
-                    ReportSaveStep(kFiles[i].installed);
-                else // committed all the same: readers take it where it is
-                    keep[i] = std::filesystem::path(staged.str()).filename().string();
-            }
-        }
+    static const UnitFile kFiles[] = {{"dep", CSSaveStep::kDependenciesInstalled},
+                                      {"var", CSSaveStep::kArchiveInstalled}};
+    const CString base = MakePath(files.diskName + "/" + files.fileName + ".");
+    for (const UnitFile &file : kFiles) {
+        const CString staged = StagedPath(files, file.extension);
+        // The unit directory was made at the save; another process may have cleaned it away.
+        bool installed = std::rename(staged, base + file.extension) == 0;
+        if (!installed && errno == ENOENT && Exists(staged) &&
+            CSMakeDir(MakePath(files.diskName), 1) == 0)
+            installed = std::rename(staged, base + file.extension) == 0;
+        // A staged file that cannot be renamed is committed all the same: readers take it
+        // where it is. One that is gone was installed before.
+        if (installed)
+            ReportSaveStep(file.installed);
     }
-    static_assert(std::size(kFiles) == 2, "the pending files of both unit files go in one pass");
-    RemovePendingFiles(unitDirectory, {bases[0], bases[1]}, {keep[0], keep[1]});
 }
 
-void CSLibrary::SettleUnitFiles(const CString &diskName, const CString &fileName)
+void CSLibrary::RemoveFiles(const UnitFiles &files)
 {
-    LONG time = 0;
-    bool listed = CommittedTime(diskName, fileName, time);
-    SettleUnitFiles(diskName, fileName, listed, time);
+    for (const char *extension : {"dep", "var"})
+        std::remove(StagedPath(files, extension));
+}
+
+int CSLibrary::CommitAllStagedSaves(bool report)
+{
+    int committed = 1;
+    CSLibraries *all = CSLibraries::AllLibraries;
+    for (int i = all ? all->GetSize() - 1 : -1; i >= 0; --i) {
+        if (!all->GetAt(i)->CommitStagedSaves(report))
+            committed = 0;
+    }
+    return committed;
+}
+
+void CSLibrary::CommitAtExit()
+{
+    CommitAllStagedSaves(false);
+}
+
+CSLibrary::SaveBatch::SaveBatch()
+{
+    ++g_saveBatches;
+}
+
+CSLibrary::SaveBatch::~SaveBatch()
+{
+    if (!m_open)
+        return;
+    --g_saveBatches;
+    CommitAllStagedSaves(false);
+}
+
+int CSLibrary::SaveBatch::Close()
+{
+    if (!m_open)
+        return 1;
+    m_open = false;
+    --g_saveBatches;
+    return CommitAllStagedSaves(true);
 }
 
 void CSLibrary::Clean()
@@ -1000,14 +1259,11 @@ int CSLibrary::Refresh()
     SetSkipTimeCheck(0);
     // One catalogue for all the rewritten units: a refresh interrupted before it leaves
     // every unit as it was, after it every unit refreshed.
+    if (HasStagedSaves())
+        return CommitStagedSaves(true) ? 1 : 0;
     if (!SaveCatalog()) {
         InitializeCatalog();
         return 0;
-    }
-    for (int i = 0; i < m_catalog.GetSize(); ++i) {
-        const CSLibCatItem *entry = m_catalog[i];
-        SettleUnitFiles(entry->GetPrimaryDiskName(), entry->GetActualFileName(), true,
-                        entry->GetTime());
     }
     return 1;
 }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Common/CSObject.h"
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
 #include "Platform/CString.h"
 
+class CFile;
 class CSDesignUnit;
 class CSDesignUnitArray;
 
@@ -82,8 +86,8 @@ private:
 // the order they come. Tests that kill writers install a hook to learn which they hit.
 enum class CSSaveStep {
     kLocked = 1,            // the write lock is held; nothing is written yet
-    kArchiveWritten,        // the new archive is complete under a temporary name
-    kArchiveStaged,         // ... and renamed to its staged name
+    kArchiveCreated,        // the new archive's staged file is made; its bytes follow
+    kArchiveStaged,         // the new archive is complete under its staged name
     kDependenciesStaged,    // the new dependency list is staged too
     kCatalogueWritten,      // the new catalogue is complete under a temporary name
     kCatalogueCommitted,    // ... and renamed over the old one: the new unit is saved
@@ -140,7 +144,7 @@ private:
     CString m_strFileName; // the catalogue file last read or written
     long m_lFileTime = -1; // its modification time then; -1 before the first read
     FileStamp m_stamp;     // the same moment, exactly
-    CMap<CString, const char *, int, int> m_index; // full name -> position; the later wins
+    std::unordered_map<std::string, int> m_index; // full name -> position; the later wins
 };
 
 class CSLibrary : public CSObject {
@@ -200,7 +204,9 @@ public:
     int IsReadonly() const;
 
     // The write lock for a scope: taken unless it is held already, and then released at the
-    // end of the scope. Whether it could be taken: Held (Chmod has reported why not).
+    // end of the scope. Whether it could be taken: Held (Chmod has reported why not). Taking
+    // it reads the catalogue again when another process wrote it, and settles what a holder
+    // that died left staged.
     class LockScope {
     public:
         explicit LockScope(CSLibrary *library);
@@ -208,11 +214,36 @@ public:
         LockScope(const LockScope &) = delete;
         LockScope &operator=(const LockScope &) = delete;
         bool Held() const { return m_held; }
+        // Taken here, the lock stays held past the scope when saves staged under it wait for
+        // their catalogue: the commit releases it.
+        void KeepForStagedSaves();
 
     private:
         CSLibrary *m_library;
         bool m_held = false;
         bool m_taken = false; // by this scope, which releases it
+    };
+
+    // Saves that wait for their catalogue. While a batch is open (the analyser opens one
+    // around each design file), a unit saved is staged and known to this process at once,
+    // but the catalogue that commits it is written for several units together: when the
+    // units waiting are a quarter of the catalogue's entries, and when the batch closes
+    // (or the process exits). Until then the write lock stays held, so a save costs the
+    // same whatever the size of the library and the units become visible in the order they
+    // were saved. Outside a batch every save commits at once.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        // Commits what waits, without reports, unless Close did.
+        ~SaveBatch();
+        SaveBatch(const SaveBatch &) = delete;
+        SaveBatch &operator=(const SaveBatch &) = delete;
+        // Commits what waits in every library; 0 when a catalogue could not be written
+        // (CSLIB0013).
+        int Close();
+
+    private:
+        bool m_open = true;
     };
 
     // Deletes every unit file and empties the catalogue (never for read-only libraries).
@@ -222,19 +253,27 @@ public:
 
     // A unit's files are replaced in steps, so that a save interrupted anywhere leaves
     // the old unit or the new one: the new archive and dependency list are first written,
-    // complete, under staged names that carry the unit's new compile time; the catalogue
-    // that names that time is the commit; the staged files are then renamed over the old
-    // ones. Until they are, readers take the staged archive of the catalogued time.
-    // The staged name of a unit file (path ending in ".var" or ".dep") of that time.
-    static CString StagedPath(const char *path, LONG time);
-    // Under the write lock: with install, renames the staged files of that time over the
-    // files of the unit (disk and file name); then removes every other staged or temporary
-    // file of the unit, which saves that were interrupted or not committed left behind.
-    void SettleUnitFiles(const CString &diskName, const CString &fileName, bool install, LONG time);
-    // The same with the files that the catalogue commits: those of its entry's time.
-    void SettleUnitFiles(const CString &diskName, const CString &fileName);
-    // The time of the catalogue entry of those files; false when no entry names them.
-    bool CommittedTime(const CString &diskName, const CString &fileName, LONG &time) const;
+    // complete, into the library's staging directory under names that carry the unit's new
+    // compile time; the catalogue that names that time is the commit; the staged files are
+    // then renamed over the unit's files, and the staging directory, empty again, goes.
+    // Until they are, readers take the staged archive of the catalogued time. A holder of
+    // the write lock that dies leaves the staging directory behind, and the next holder
+    // installs what the catalogue committed and removes the rest: no other directory is
+    // ever listed for it.
+    struct UnitFiles {
+        CString diskName; // the unit's directory
+        CString fileName; // its files' name without extension
+        LONG time = 0;    // the compile time of the version staged
+    };
+    // The staged file of one of the unit files: extension "var" or "dep".
+    CString StagedPath(const UnitFiles &files, const char *extension) const;
+    // The unit files and the extension that a name in the staging directory stands for;
+    // false for any other name. Staged names are "<disk name>:<file name>.<ext>.<time>":
+    // legalised names hold no ':'.
+    static bool ParseStagedName(const std::string &name, UnitFiles &files, std::string &extension);
+    // Creates the staged file at path for writing, replacing what a killed save left there;
+    // throws CFileException when it cannot.
+    static void CreateStagedFile(CFile &file, const char *path);
     // The hook called at each step of a save; null (the default) for none.
     static void SetSaveStepHook(void (*hook)(CSSaveStep step));
     static void ReportSaveStep(CSSaveStep step);
@@ -252,7 +291,11 @@ private:
     static constexpr DWORD kLockFlag = 0x4;
     static constexpr DWORD kSkipTimeCheckFlag = 0x8;
 
-    CSDesignUnitArray &LoadedUnits();
+    // The loaded units, with an index of the newest of each full name: a lookup by name
+    // must not read all the units a long run loaded.
+    void AddLoaded(CSDesignUnit *unit);
+    CSDesignUnit *FindLoaded(const CString &fullName) const;
+    bool IsLoaded(const CSDesignUnit *unit) const;
     // One read of a unit archive for entry; null and the reason when it failed. outOfDate
     // tells whether the archive was missing or held another version than the entry's.
     CSDesignUnit *ReadArchive(const CString &path, const CSLibCatItem &entry, CString &failure,
@@ -261,17 +304,64 @@ private:
     // the staged archive of the entry's time.
     CSDesignUnit *ReadVersion(const CSLibCatItem &entry, CString &path, CString &failure,
                               bool &outOfDate);
-    // AddUnit's catalogue part; 0 when the catalogue file could not be written.
-    int UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName);
+    // AddUnit's catalogue part: whether the entry changed.
+    bool UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName);
+    // SaveCatalog without its report; false when the file could not be written.
+    bool WriteCatalogue();
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.
     void RewriteUnit(int position, LONG time);
+
+    // Saves of CSDesignUnit::Save, under the write lock. Before the unit's staged files are
+    // made: the staging directory, and the save recorded. After: commits at once or, in a
+    // batch, when enough units wait; false when the catalogue could not be written. With
+    // keepCatalogue (a refresh, which commits its units itself), installs the files only
+    // when the catalogue names their time already.
+    friend class CSDesignUnit;
+    struct StagedSave {
+        CString fullName; // the unit's; its catalogue entry commits the files
+        UnitFiles files;
+    };
+    void NoteStagedSave(const CString &fullName, const UnitFiles &files);
+    bool FinishStagedSave(bool keepCatalogue);
+    // A save that failed: its staged files go.
+    void DropStagedSave(const UnitFiles &files);
+    bool HasStagedSaves() const { return !m_staged.empty(); }
+    // Writes the catalogue and installs the staged saves it commits; false, with the
+    // catalogue read again and the staged files removed, when it could not be written.
+    bool CommitStagedSaves(bool report);
+    // Installs the staged saves whose time the catalogue names, removes the others, then
+    // forgets them.
+    void SettleStagedSaves();
+    // The staged saves are settled: the staging directory goes (when empty), and the lock
+    // when the saves kept it.
+    void ForgetStagedSaves();
+    // What a holder of the lock that died left in the staging directory, settled.
+    void SettleStagingDirectory();
+    // Renames a staged save's files over the unit's files, or removes them.
+    void InstallFiles(const UnitFiles &files);
+    void RemoveFiles(const UnitFiles &files);
+    // The lock, released: staged saves not committed stay for the next holder to remove.
+    void ReleaseLock();
+    // Commits the staged saves of every library; 0 when a catalogue could not be written.
+    static int CommitAllStagedSaves(bool report);
+    // At the process's exit: the saves that wait are committed.
+    static void CommitAtExit();
 
     CString m_strName;      // the logical name
     CString m_strDirectory; // cleaned; empty for the built-in std library
     CSLibCatalog m_catalog;
     DWORD m_nFlags = 0;
     CSDesignUnitArray *m_pUnits = nullptr; // loaded units, in the order they came; owned
+    // Full name -> the loaded units of that name, the newest last; and each loaded unit ->
+    // the name it went in under. A unit leaves by the name it was entered with: its
+    // GetFullName is virtual and gives the base class's name in its destructor.
+    std::unordered_map<std::string, std::vector<CSDesignUnit *>> m_loadedByName;
+    std::unordered_map<const CSDesignUnit *, std::string> m_loadedNames;
     CSDesignUnitArray *m_pUnsaved = nullptr; // see KeepUnsavedUnit; owned
     CMapStringToPtr m_lastCompiled;        // entity name -> architecture unit (not owned)
     bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
+    std::vector<StagedSave> m_staged; // under the lock, not yet committed
+    bool m_stagingMade = false;       // the staging directory is there for m_staged
+    bool m_lockKeptForSaves = false;  // a save's lock scope left the lock to the commit
+    CString m_lastUnitDirectory;      // the unit directory that the last save made or found
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Common/CSBitSet.h"
@@ -95,7 +96,7 @@ public:
         CheckThread();
         if (m_initialised)
             return;
-        m_map.InitHashTable(kCacheBuckets);
+        m_map.reserve(kCacheBuckets);
         m_initialised = true;
     }
     bool IsInitialised() const { return m_initialised; }
@@ -103,38 +104,37 @@ public:
     CSSymbol *Find(const char *name) const
     {
         CheckThread();
-        CSSymbol *value = nullptr;
-        return m_map.Lookup(name, value) ? value : nullptr;
+        auto found = m_map.find(name);
+        return found == m_map.end() ? nullptr : found->second;
     }
     // Records the meaning of a name; a set becomes the cache's.
     void Store(const char *name, CSSymbol *value)
     {
         Initialise();
         Remove(name);
-        m_map.SetAt(name, value);
+        m_map[name] = value;
         if (IsSet(value))
             m_ownedSets.insert(value);
     }
     void Remove(const char *name)
     {
         CheckThread();
-        CSSymbol *old = nullptr;
-        if (!m_map.Lookup(name, old))
+        auto found = m_map.find(name);
+        if (found == m_map.end())
             return;
-        m_map.RemoveKey(name);
+        CSSymbol *old = found->second;
+        m_map.erase(found);
         DeleteIfSet(old);
     }
     void Clear()
     {
         CheckThread();
-        POSITION pos = m_map.GetStartPosition();
-        while (pos) {
-            CString name;
-            CSSymbol *value;
-            m_map.GetNextAssoc(pos, name, value);
+        // Every region that goes clears the cache: mostly it is empty then.
+        if (m_map.empty())
+            return;
+        for (const auto &[name, value] : m_map)
             DeleteIfSet(value);
-        }
-        m_map.RemoveAll();
+        m_map.clear();
     }
 
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
@@ -160,7 +160,8 @@ private:
 #endif
     }
 
-    CMap<CString, const char *, CSSymbol *, CSSymbol *> m_map;
+    // Names are interned: keyed by address.
+    std::unordered_map<const char *, CSSymbol *> m_map;
     std::unordered_set<const CSSymbol *> m_ownedSets; // the values that are the cache's sets
     bool m_initialised = false;                       // once set, stays set
     mutable std::thread::id m_owner;
@@ -281,7 +282,10 @@ void CSSymHash::DropBuckets()
 
 unsigned CSSymHash::GetHash(const char *name) const
 {
-    return CSStringHash::AddToHash(0, name) % m_bucketCount;
+    // Names are interned: the address stands for the text, and hashing it reads no byte of
+    // it (Fibonacci hashing; the low bits of an address say little).
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name));
+    return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ull) >> 32) % m_bucketCount;
 }
 
 void CSSymHash::Add(CSSymbol *symbol)
@@ -317,9 +321,18 @@ const CSSymbolArray *CSSymHash::Lookup2(const char *name) const
 
 CSSymbol *CSSymHash::Lookup(const char *name, int &position) const
 {
+    // The regions' lookups hand over interned names: compared by address, not interned
+    // once more for each region searched.
     const CSSymbolArray *list = Lookup2(name);
-    position = std::min(position, list->GetSize());
-    return list->CSSymbolArray::Lookup(name, &position);
+    for (int i = std::min(position, list->GetSize()) - 1; i >= 0; --i) {
+        CSSymbol *symbol = list->GetAt(i);
+        if (symbol->GetNameStr() == name) {
+            position = i;
+            return symbol;
+        }
+    }
+    position = -1;
+    return nullptr;
 }
 
 int CSSymHash::Lookup(const CSSymbol *symbol) const
@@ -791,7 +804,7 @@ CSSymbol *CSSymTable::_LookupUse(const char *name, int hash, CSSymbol *found, in
             }
             symbol = static_cast<CSSymbol *>(object);
         } else {
-            auto *unit = dynamic_cast<CSUnitServices *>(object);
+            CSUnitServices *unit = VhdlBaseUnitServicesOf(object);
             CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
             if (!region)
                 continue;

@@ -40,7 +40,8 @@ public:
     void Add(CSSymbol *symbol);
     void Rehash();
     // The newest symbol of that name below position (clamped to the bucket); the index
-    // found, or -1, goes back through position.
+    // found, or -1, goes back through position. The name is interned (compared, and hashed,
+    // by its address).
     CSSymbol *Lookup(const char *name, int &position) const;
     // The index of the pointer in its bucket (or the flat list); -1 when absent.
     int Lookup(const CSSymbol *symbol) const;

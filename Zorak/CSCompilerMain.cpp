@@ -306,9 +306,12 @@ void AnalyseDesignFile(const char *path)
     }
     TheParseContext.BeginDesignUnit();
     BarePhysicalUnit = nullptr;
+    // The units of the file are committed to their library together (CSLibrary::SaveBatch).
+    CSLibrary::SaveBatch saves;
     SetTokenSource(scanner);
     yyparse();
     SetTokenSource(nullptr);
+    saves.Close();
     delete scanner;
     ReleaseFileTokens();
     TheParseContext.ReleaseUnitObjects();

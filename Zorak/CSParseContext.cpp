@@ -34,9 +34,6 @@ namespace {
 const CSError MsgUnitRepeated(CSErr_Warning, "CSVHDL0124",
                               "Design unit '%s' declared more than once in the same file");
 
-// The number of buckets of the unit-name map.
-constexpr unsigned kUnitNameBuckets = 93;
-
 // The placeholder text of a name that could not be an identifier.
 const char *BadIdentifier()
 {
@@ -79,10 +76,7 @@ CSSymTable *RootOf(CSSymTable *scope)
 
 } // namespace
 
-CSParseContext::CSParseContext()
-{
-    m_unitNames.InitHashTable(kUnitNameBuckets);
-}
+CSParseContext::CSParseContext() = default;
 
 CSParseContext::~CSParseContext()
 {
@@ -180,12 +174,20 @@ void CSParseContext::SaveCurrentUnit()
         if (CSGlobalDebugLevel > 0)
             PrintTimeMs(unit->GetFullName() + ": Disk IO Time:", TakeUnitTime());
     }
-    // A saved unit belongs to its library. So does one that is not saved (an error was
-    // counted, or the save failed): the later units of the run are analysed against it,
-    // so that an error in one unit does not refuse the units that name it. Its expressions
-    // may name placeholders, which then stay as long as it does.
-    if (saved)
+    // A saved unit belongs to its library. A saved secondary unit (package body,
+    // architecture) goes at once: no later unit of the run refers to it while it is
+    // analysed, as it does to the primary units' declarations, and one asked for by name
+    // (a configuration naming an architecture) is read again from the library; so a long
+    // run does not hold every unit it analysed. A unit that is not saved (an error was
+    // counted, or the save failed) stays with its library: the later units of the run are
+    // analysed against it, so that an error in one unit does not refuse the units that name
+    // it. Its expressions may name placeholders, which then stay as long as it does.
+    if (saved) {
+        const CSDesignUnitType kind = unit->GetType();
+        if (kind == CSUnitPackageBody || kind == CSUnitArchitecture)
+            delete unit; // detaches it from its library
         return;
+    }
     if (CSLibrary *library = unit->GetLibrary()) {
         library->KeepUnsavedUnit(unit);
         m_keepPlaceholders = true;
@@ -204,17 +206,13 @@ long CSParseContext::TakeUnitTime()
 
 void CSParseContext::RegisterUnitName(const char *name)
 {
-    void *unused = nullptr;
-    if (m_unitNames.Lookup(name, unused)) {
+    if (!m_unitNames.insert(name).second)
         ReportAtScanner(MsgUnitRepeated, name);
-        return;
-    }
-    m_unitNames.SetAt(name, nullptr);
 }
 
 void CSParseContext::ClearUnitNames()
 {
-    m_unitNames.RemoveAll();
+    m_unitNames.clear();
 }
 
 void CSParseContext::ReleaseUnitObjects()

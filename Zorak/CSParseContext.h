@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/CArray.h"
@@ -673,7 +675,7 @@ private:
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
-    CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
+    std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and
     // whether the unit ending now is one.

@@ -21,6 +21,8 @@ TEST(CFile, OpenFailuresCarryCauseErrnoAndPath)
          CFileException::fileNotFound, ENOENT},
         {dir.File("plain/below"), CFile::modeRead, CFileException::badPath, ENOTDIR},
         {dir.Path(), CFile::modeWrite, CFileException::accessDenied, EISDIR},
+        {dir.File("plain"), CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite,
+         CFileException::genericException, EEXIST},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -35,7 +37,7 @@ TEST(CFile, OpenFailuresCarryCauseErrnoAndPath)
     EXPECT_THROW(CFile(dir.File("missing").c_str(), CFile::modeRead), CFileException);
 }
 
-TEST(CFile, CreateTruncatesUnlessNoTruncateIsGiven)
+TEST(CFile, CreateTruncatesUnlessNoTruncateIsGivenAndCreatesNewFilesOnly)
 {
     korvantest::TempDir dir;
     std::string path = dir.File("data");
@@ -50,6 +52,8 @@ TEST(CFile, CreateTruncatesUnlessNoTruncateIsGiven)
     EXPECT_EQ(korvantest::ReadFile(path), "abcdefgh");
     CFile fresh(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     EXPECT_EQ(fresh.GetLength(), 0u);
+    CFile made(dir.File("new").c_str(), CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite);
+    EXPECT_EQ(made.GetLength(), 0u);
 }
 
 TEST(CFile, ReadSeekAndPositions)

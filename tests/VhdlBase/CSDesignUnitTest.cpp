@@ -475,8 +475,8 @@ TEST_F(CSDesignUnitTest, AFailedSaveLeavesTheOldUnitAndCatalogue)
         int fillers, symbols;
         const char *reason;
     } cases[] = {
-        // The archive is written as the staged file of its time 5 (its temporary name).
-        {"the archive cannot be written", 0, 200, "prim.var.5.tmp"},
+        // The archive is written as the staged file of its time 5.
+        {"the archive cannot be written", 0, 200, "work.kvl/$staged/p:prim.var.5"},
         {"the catalogue cannot be written", 60, 0, "The catalogue could not be written"},
     };
     for (const Case &c : cases) {

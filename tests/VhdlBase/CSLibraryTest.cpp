@@ -492,4 +492,73 @@ TEST_F(CSLibraryTest, OnlyTheFirstLibraryNamedWorkIsTheWorkLibrary)
               "1011");
 }
 
+// The names of the staging directory: "<disk name>:<file name>.<var|dep>.<time>" with a
+// decimal 32-bit time; anything else is no staged file, and no name leads out of the library.
+TEST(CSLibraryStagedNames, OnlyWellFormedNamesAreStagedFiles)
+{
+    struct Case {
+        const char *name;
+        const char *parsed; // "disk file ext time", or "" when refused
+    } cases[] = {
+        {"p:prim.var.1000000000", "p prim var 1000000000"},
+        {"core_1:_rtl.dep.7", "core_1 _rtl dep 7"},
+        {"p:_a.b.var.4294967295", "p _a.b var -1"},
+        {"p:prim.var.4294967296", ""},
+        {"p:prim.var.", ""},
+        {"p:prim.var.12x", ""},
+        {"p:prim.vhd.1", ""},
+        {"p.prim.var.1", ""},
+        {":prim.var.1", ""},
+        {"p:.var.1", ""},
+        {"..:prim.var.1", ""},
+        {"p:...var.1", ""},
+        {"p:prim.var", ""},
+        {"p:prim.var.1.2", ""},
+        {"p:a\\b.var.1", ""},
+    };
+    for (const Case &c : cases) {
+        CSLibrary::UnitFiles files;
+        std::string extension;
+        std::string parsed;
+        if (CSLibrary::ParseStagedName(c.name, files, extension))
+            parsed = files.diskName.str() + " " + files.fileName.str() + " " + extension + " " +
+                     std::to_string(files.time);
+        EXPECT_EQ(parsed, c.parsed) << c.name;
+    }
+}
+
+// The library finds its loaded units by full name: the newest of a name, and the older one
+// again once the newest goes; a secondary unit that goes (its full name is its class's, not
+// the base's) is read again, never handed out freed.
+TEST_F(CSLibraryTest, TheNewestLoadedVersionOfAUnitIsFoundAndTheOlderOnceItGoes)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *work = CSLibraries::FindLibrary("work");
+                  CSPackage *first = libkit::MakePackage("r", work, {"c"}, libkit::kTimeP);
+                  CSPackage *second = libkit::MakePackage("r", work, {"c"}, libkit::kTimeQ);
+                  std::string text = std::to_string(first->Save(0));
+                  text += std::to_string(second->Save(0)) + " ";
+                  text += work->GetUnit("r") == second ? "second " : "other ";
+                  delete second;
+                  text += work->GetUnit("r") == first ? "first " : "other ";
+                  delete first;
+                  // Read again: the version of the last save.
+                  CSDesignUnit *read = work->GetUnit("r");
+                  text += read && read->GetTime() == libkit::kTimeQ ? "read " : "none ";
+                  CSPackageBody *body =
+                      libkit::MakeBody(static_cast<CSPackage *>(read), {}, libkit::kTimeBody);
+                  text += std::to_string(body->Save(0));
+                  text += work->GetUnit("r(body)") == body ? " body " : " other ";
+                  delete body;
+                  CSDesignUnit *again = work->GetUnit("r(body)");
+                  text += again && again->GetFullName() == "r(body)" &&
+                                  again->GetTime() == libkit::kTimeBody
+                              ? "read again"
+                              : "none";
+                  return text;
+              }),
+              "11 second first read 1 body read again");
+}
+
 } // namespace

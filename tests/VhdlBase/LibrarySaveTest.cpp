@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSLockFile.h"
 #include "LibraryTestKit.h"
@@ -266,6 +268,115 @@ TEST_F(LibrarySaveTest, ARefreshKilledLeavesEveryUnitOldOrEveryUnitNew)
             EXPECT_EQ(ReadFile(Path("work.kvl/catalog.vlb")), catalogue);
         }
     }
+}
+
+// Packages <prefix>0 .. <prefix><count-1> saved one after the other (each with a type c).
+std::string SaveChain(const std::string &prefix, int count)
+{
+    CSCompiling = 1;
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    std::string saved;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = prefix + std::to_string(i);
+        saved += std::to_string(
+            libkit::MakePackage(name.c_str(), work, {"c"}, libkit::kTimeQ + i)->Save(0));
+    }
+    return saved;
+}
+
+// Which of <prefix>0 .. <prefix><count-1> the catalogue file lists, and which the library
+// object of this process knows: "b0 b1|b0 b1 b2".
+std::string ListedAndKnown(const std::string &prefix, int count)
+{
+    CSLibCatalog onDisk;
+    CSLibCatalog::LoadCatalog(onDisk, "work.kvl/catalog.vlb");
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    std::string listed, known;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = prefix + std::to_string(i);
+        if (onDisk.FindUnit(name.c_str()) >= 0)
+            listed += (listed.empty() ? "" : " ") + name;
+        if (work->FindCatalogUnit(name.c_str()) >= 0)
+            known += (known.empty() ? "" : " ") + name;
+    }
+    return listed + "|" + known;
+}
+
+// In a batch, each save is known to its process at once; the catalogue that commits the
+// saves waiting is written when they are a quarter of its entries (with them), and when the
+// batch ends.
+TEST_F(LibrarySaveTest, BatchedSavesWaitForAQuarterOfTheCatalogueOrForTheBatchsEnd)
+{
+    ASSERT_EQ(Run([] { return SaveChain("a", 9); }), "111111111"); // 12 entries
+    EXPECT_EQ(Run([] {
+                  CSLibrary::SaveBatch batch;
+                  std::string text;
+                  for (int i = 0; i < 5; ++i) {
+                      CSLibrary *work = CSLibraries::FindLibrary("work");
+                      const std::string name = "b" + std::to_string(i);
+                      libkit::MakePackage(name.c_str(), work, {"c"}, libkit::kTimeQ)->Save(0);
+                      text += ListedAndKnown("b", 5) + "\n";
+                  }
+                  text += std::to_string(batch.Close()) + " ";
+                  return text + ListedAndKnown("b", 5) + "\n";
+              }),
+              "|b0\n|b0 b1\n|b0 b1 b2\nb0 b1 b2 b3|b0 b1 b2 b3\nb0 b1 b2 b3|b0 b1 b2 b3 b4\n"
+              "1 b0 b1 b2 b3 b4|b0 b1 b2 b3 b4\n");
+    EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
+    EXPECT_FALSE(fs::exists(Path("work.kvl/catalog.lck")));
+    EXPECT_EQ(FilesOf("b4"), (std::set<std::string>{"prim.dep", "prim.var"}));
+    EXPECT_EQ(Run([] { return Versions(); }), "p first\np(body) first\nq first\nr absent\n");
+}
+
+// A run that a report ends (the exit function, which unwinds here) or that exits in the
+// middle of a batch has saved what it saved: the catalogue commits the units waiting.
+TEST_F(LibrarySaveTest, ARunThatEndsInABatchCommitsTheUnitsItSaved)
+{
+    ASSERT_EQ(Run([] { return SaveChain("a", 9); }), "111111111");
+    struct Case {
+        const char *how;
+        void (*end)();
+        const char *outcome;
+    } cases[] = {{"report", [] { CSSafeExit(1); }, "exit 1\n"},
+                 {"exit", [] { std::exit(3); }, "child failed: status 3"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string prefix = std::string("b") + c.how;
+        EXPECT_EQ(Run([&] {
+                      CSLibrary::SaveBatch batch;
+                      SaveChain(prefix, 2);
+                      const std::string before = ListedAndKnown(prefix, 2);
+                      if (before != "|" + prefix + "0 " + prefix + "1")
+                          return "not waiting: " + before;
+                      c.end();
+                      return std::string("went on");
+                  }),
+                  c.outcome);
+        EXPECT_EQ(Run([&] { return ListedAndKnown(prefix, 2); }),
+                  prefix + "0 " + prefix + "1|" + prefix + "0 " + prefix + "1");
+        EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
+        EXPECT_FALSE(fs::exists(Path("work.kvl/catalog.lck")));
+    }
+}
+
+// A writer killed with saves waiting leaves the catalogue as it was; the next holder of the
+// lock removes the staged files, and the units read as absent.
+TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
+{
+    ASSERT_EQ(Run([] { return SaveChain("a", 9); }), "111111111");
+    const std::string catalogue = ReadFile(Path("work.kvl/catalog.vlb"));
+    EXPECT_EQ(Run([] {
+                  CSLibrary::SaveBatch batch;
+                  SaveChain("b", 2);
+                  raise(SIGKILL);
+                  return "";
+              }),
+              "child failed: status -9");
+    EXPECT_EQ(ReadFile(Path("work.kvl/catalog.vlb")), catalogue);
+    EXPECT_TRUE(fs::exists(Path("work.kvl/$staged")));
+    EXPECT_EQ(Run([] { return SaveChain("c", 1) + " " + ListedAndKnown("b", 2); }), "1 |");
+    EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
+    EXPECT_FALSE(fs::exists(Path("work.kvl/b0/prim.var")));
 }
 
 } // namespace

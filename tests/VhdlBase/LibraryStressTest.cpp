@@ -35,7 +35,7 @@ constexpr int kPauseMicroseconds = 2000; // at most, at each step of a save
 // The windows of a save in which a writer can be killed: the step reached last.
 const char *const kWindows[] = {
     "before the first save", "locked",
-    "archive written",       "archive staged",
+    "archive created",       "archive staged",
     "list staged",           "catalogue written",
     "catalogue committed",   "list installed",
     "archive installed",     "unlocked",

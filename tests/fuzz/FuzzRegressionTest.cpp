@@ -129,6 +129,19 @@ TEST(FuzzRegressions, EverySeedOfTheLibraryTargetReadsWhole)
               "design: read\nleaf read\nleaf(rtl) read\ntop read\ntop(struct) read\ncfg read\n");
 }
 
+// A valid library whose units a dead writer left staged: the next holder of the lock
+// installs the catalogued versions, drops the one of another time, and every unit reads.
+TEST(FuzzRegressions, TheStagedSeedSettlesIntoALibraryThatReadsWhole)
+{
+    EXPECT_EQ(InFuzzChild([] {
+                  korvanfuzz::Verdict verdict =
+                      RunTarget("staged", korvanfuzz::Seeds("staged").at(0).second);
+                  return Outcome(verdict) + "\n" + verdict.summary;
+              }),
+              "read\n"
+              "p read\np(body) read\nq read\na read\nb read\na(body) read\nb(body) read\n");
+}
+
 // The seeds of the object target read whole: a region, names, arrays, expression wrappers,
 // aggregates and statements over the names of a region.
 TEST(FuzzRegressions, EverySeedOfTheObjectTargetReadsWhole)

@@ -686,6 +686,32 @@ std::string LibraryInput(void (*save)(CSLibrary *))
     return JoinParts(parts);
 }
 
+// The "staged" input of a valid library whose units are all staged: the catalogue, each
+// archive under the staged name of its catalogued time, one more of another time (never
+// committed) and a name that is no staged file.
+std::string StagedInput()
+{
+    std::vector<std::string> library = SplitParts(LibraryInput(&SaveUnits));
+    InScratch scratch;
+    RemoveScratchContents();
+    fs::create_directory("lib.kvl");
+    std::ofstream("lib.kvl/catalog.vlb", std::ios::binary) << library[0];
+    CSLibCatalog catalogue;
+    CSLibCatalog::LoadCatalog(catalogue, "lib.kvl/catalog.vlb");
+    std::vector<std::string> parts{library[0]};
+    for (int i = 0; i < catalogue.GetSize() && static_cast<size_t>(i) + 1 < library.size(); ++i) {
+        const std::string name = catalogue[i]->GetPrimaryDiskName().str() + ":" +
+                                 catalogue[i]->GetActualFileName().str() + ".var.";
+        parts.push_back(name + std::to_string(static_cast<uint32_t>(catalogue[i]->GetTime())) +
+                        "\n" + library[i + 1]);
+        if (i == 0)
+            parts.push_back(name + "1\n" + library[i + 1]);
+    }
+    parts.push_back("notes.txt\nnot staged");
+    RemoveScratchContents();
+    return JoinParts(parts);
+}
+
 } // namespace
 
 std::string ValidLibrary()
@@ -706,6 +732,8 @@ std::vector<std::pair<std::string, std::string>> Seeds(const std::string &target
                 {"design", LibraryInput(&SaveDesign)}};
     if (target == "catalog")
         return {{"catalogue", SplitParts(ValidLibrary())[0]}};
+    if (target == "staged")
+        return {{"staged", StagedInput()}};
     if (target == "coverage")
         return {{"database", CoverageSeed()}};
     if (target == "ini") {

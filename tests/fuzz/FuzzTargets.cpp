@@ -258,6 +258,28 @@ void LayOutLibrary(const std::vector<std::string> &parts)
     }
 }
 
+// Reads the library's units one by one, as the IDE's commands would ask: a failed read
+// unwinds to the command, and the next one goes on with the units loaded so far. A line a
+// unit: its full name, "read" or "refused".
+std::string ReadEveryUnit(CSLibrary *library)
+{
+    std::string summary;
+    const CSLibCatalog &catalogue = library->GetLibCatalog();
+    for (int i = 0; i < catalogue.GetSize(); ++i) {
+        CString fullName = catalogue[i]->GetFullName();
+        CSDesignUnit *unit = nullptr;
+        try {
+            unit = library->GetUnit(fullName);
+            if (unit)
+                UseUnit(unit);
+        } catch (const ExitUnwound &) {
+            unit = nullptr;
+        }
+        summary += fullName.str() + (unit ? " read\n" : " refused\n");
+    }
+    return summary;
+}
+
 Verdict ReadLibrary(const uint8_t *data, size_t size)
 {
     std::vector<std::string> parts =
@@ -268,22 +290,63 @@ Verdict ReadLibrary(const uint8_t *data, size_t size)
         // Units refer into STANDARD, which every reading process builds in memory.
         InitRwords(nullptr);
         CSInitializeStdLibs(nullptr, nullptr);
+        verdict.summary += ReadEveryUnit(CSLibraries::FindLibrary("work"));
+    });
+}
+
+// The files of a staging directory that a writer which held the library's lock left: each
+// part after the catalogue is a file name, a line end and the file's bytes.
+void LayOutStagedFiles(const std::vector<std::string> &parts)
+{
+    const fs::path staging = fs::path(kLibraryDirectory) / "$staged";
+    std::error_code ignored;
+    fs::create_directory(staging, ignored);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const size_t end = parts[i].find('\n');
+        const std::string name = parts[i].substr(0, end);
+        // Only names a directory can hold.
+        if (name.empty() || name == "." || name == ".." ||
+            name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+            continue;
+        WriteWholeFile(staging / name, end == std::string::npos ? "" : parts[i].substr(end + 1));
+    }
+}
+
+// Files of the scratch directory outside the library's unit directories and its catalogue.
+std::string FilesOutsideTheLibrary()
+{
+    std::string outside;
+    std::error_code ignored;
+    for (const fs::directory_entry &entry :
+         fs::recursive_directory_iterator(".", fs::directory_options::none, ignored)) {
+        const fs::path relative = fs::relative(entry.path(), ".", ignored);
+        auto part = relative.begin();
+        if (part == relative.end() || *part != kLibraryDirectory)
+            outside += relative.string() + "\n";
+    }
+    return outside;
+}
+
+Verdict SettleStaged(const uint8_t *data, size_t size)
+{
+    std::vector<std::string> parts =
+        SplitParts(std::string(reinterpret_cast<const char *>(data), size));
+    return Guarded([&](Verdict &verdict) {
+        RemoveScratchContents();
+        fs::create_directory(kLibraryDirectory);
+        WriteWholeFile(fs::path(kLibraryDirectory) / "catalog.vlb", parts[0]);
+        LayOutStagedFiles(parts);
+        InitRwords(nullptr);
+        CSInitializeStdLibs(nullptr, nullptr);
         CSLibrary *library = CSLibraries::FindLibrary("work");
-        const CSLibCatalog &catalogue = library->GetLibCatalog();
-        // Unit by unit, as the IDE's commands would ask: a failed read unwinds to the
-        // command, and the next one goes on with the units loaded so far.
-        for (int i = 0; i < catalogue.GetSize(); ++i) {
-            CString fullName = catalogue[i]->GetFullName();
-            CSDesignUnit *unit = nullptr;
-            try {
-                unit = library->GetUnit(fullName);
-                if (unit)
-                    UseUnit(unit);
-            } catch (const ExitUnwound &) {
-                unit = nullptr;
-            }
-            verdict.summary += fullName.str() + (unit ? " read\n" : " refused\n");
+        {
+            // The next holder of the lock settles what is staged.
+            CSLibrary::LockScope lock(library);
+            if (!lock.Held())
+                verdict.fault += "the lock could not be taken\n";
         }
+        verdict.fault += FilesOutsideTheLibrary();
+        verdict.summary += ReadEveryUnit(library);
     });
 }
 
@@ -434,7 +497,8 @@ const std::vector<NamedTarget> &Targets()
     static const std::vector<NamedTarget> targets = {
         {"archive", &ReadObjects},   {"unit", &ReadLibrary}, {"catalog", &ReadCatalogue},
         {"coverage", &ReadCoverage}, {"ini", &ReadIni},      {"textio", &ReadTextio},
-        {"file", &ReadDataFile},     {"sdf", &ReadSdf},
+        {"file", &ReadDataFile},     {"staged", &SettleStaged},
+        {"sdf", &ReadSdf},
     };
     return targets;
 }

@@ -30,6 +30,10 @@ struct NamedTarget {
 // "unit": a library directory given as its catalogue and one unit archive per entry
 //         (SplitParts), every catalogued unit read through the library.
 // "catalog": a catalogue file, its entries looked up and written back.
+// "staged": a library's catalogue (the first part) and the files of its staging directory
+//         (each further part a name, a line end and the bytes), as a writer that died
+//         holding the lock left them; the next holder settles them, and every catalogued
+//         unit is then read.
 // "coverage": a source-coverage database, its totals, sorting and saving.
 // "ini": a korvan.ini file; a first line "-work <name>" gives the -work option. Path
 //         separators and variable marks are replaced, so that every library directory it
