@@ -35,6 +35,9 @@
 namespace {
 
 const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0071", "Undefined operator %s");
+const CSError MsgPassiveCall(CSErr_Error, "CSVHDL0292",
+                             "Call of procedure '%s', which assigns a signal, in a process of an "
+                             "entity's statement part, which must be passive");
 const CSError MsgNotUnaryConversion(CSErr_Error, "CSVHDL0072",
                                     "Only operators that take a single parameter are allowed "
                                     "in a named association. %s is not such an operator");
@@ -610,8 +613,10 @@ CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *li
                                                             CSStatement *statement)
 {
     ForgetPendingLabel();
-    if (statement)
+    if (statement) {
+        CheckPassiveCall(statement, 0);
         PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
+    }
     if (!list)
         list = new CSStatementArray;
     if (statement)
@@ -672,11 +677,20 @@ void CSParseContext::HoistActualIndexExpressions(CSExpr *prefixed, CSStatementAr
     }
 }
 
+void CSParseContext::CheckPassiveCall(CSStatement *statement, int concurrent)
+{
+    const CSFunctionCall *call = CheckedProcedureCall(statement);
+    const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
+    if (callee && callee->AssignsSignal() && NoteSignalAssigned() && (m_process || concurrent))
+        MsgPassiveCall.PrintExpr(call, callee->GetNameStr());
+}
+
 CSStatement *CSParseContext::MakeProcedureCallProcess(CSStatement *statement)
 {
     CSFunctionCall *call = CheckedProcedureCall(statement);
     if (!call)
         return statement;
+    CheckPassiveCall(statement, 1);
     auto *sensitivity = new CSExprArray;
     call->ExtractSensitivity(sensitivity);
     CSSignalAttrScanner scanner(CSScanSensitive, nullptr);

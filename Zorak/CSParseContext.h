@@ -203,6 +203,9 @@ public:
     // signals its IN and INOUT actuals read. Any other statement (a null statement after a
     // report) is returned as it is.
     CSStatement *MakeProcedureCallProcess(CSStatement *statement);
+    // A call of a procedure that assigns a signal marks the enclosing procedure body so;
+    // in a process (or as a concurrent call) of an entity's statement part it is reported.
+    void CheckPassiveCall(CSStatement *statement, int concurrent);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
@@ -592,6 +595,10 @@ public:
     void CheckRegionEnd();
     // A subprogram's body or specification is being analysed.
     int InSubprogram() const { return m_subprogram || m_subprogramStack.GetSize() ? 1 : 0; }
+    // A signal is assigned here, by a statement or by a procedure called here: inside a
+    // subprogram body the innermost body is marked as assigning one (0); outside any, 1 in
+    // an entity's statement part, where processes must be passive (LRM 93 1.1.3).
+    int NoteSignalAssigned();
 
     static constexpr int kNoInterface = 0;
     static constexpr int kGenericList = 1;
