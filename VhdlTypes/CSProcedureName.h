@@ -1,6 +1,6 @@
 // CSProcedureName and CSFunctionName: declared and predefined subprograms with their
 // interface list, scope, signature, body and flags (impure, implicit, wait, declaration
-// counter, operator id, assigns a signal).
+// counter, operator id).
 #pragma once
 
 #include "VhdlTypes/CSName.h"
@@ -55,11 +55,6 @@ public:
     int IsImpure() const { return (m_flags & kImpure) ? 1 : 0; }
     int HasWait() const { return (m_flags & kWait) ? 1 : 0; }
     void HasWait(unsigned wait);
-    // Whether the body assigns a signal, itself or through a procedure it calls: a
-    // process that calls it is not passive (LRM 93 1.1.3). Known for the bodies read in
-    // this run only: a library does not keep it.
-    int AssignsSignal() const { return (m_flags & kAssignsSignal) ? 1 : 0; }
-    void SetAssignsSignal() { m_flags |= kAssignsSignal; }
     // The declaration counter (0-3), which the analyser counts up for each further
     // declaration of the subprogram.
     int GetCount() const { return static_cast<int>((m_flags >> kCountShift) & kCountMask); }
@@ -96,7 +91,6 @@ private:
     static constexpr DWORD kCountMask = 0x3;
     static constexpr int kOperatorShift = 5;
     static constexpr DWORD kOperatorMask = 0xFF;
-    static constexpr DWORD kAssignsSignal = 0x2000;
 
     // The signature of the formals and the return type; none when there are neither.
     void RebuildSignature();
@@ -111,8 +105,7 @@ private:
     CSStatementArray *m_body = nullptr;  // owned; null without body
     CSSymbolArray *m_files = nullptr;    // the list is owned, the files are not; not stored
     short m_elabUnit = -1;               // set by elaboration
-    DWORD m_flags = kOperatorMask << kOperatorShift; // impure, implicit, wait, counter,
-                                                     // operator, assigns a signal
+    DWORD m_flags = kOperatorMask << kOperatorShift; // impure, implicit, wait, counter, operator
 };
 
 class CSFunctionName : public CSProcedureName {

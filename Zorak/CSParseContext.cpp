@@ -122,6 +122,7 @@ void CSParseContext::BeginDesignUnit()
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
     m_subprogramStack.RemoveAll();
+    m_signalAssigningBodies.clear();
     m_statementScopes.clear();
     m_pendingLabel = nullptr;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/CArray.h"
@@ -29,6 +30,7 @@ class CSEntity;
 class CSExpr;
 class CSExprArray;
 class CSFormalParams;
+class CSFunctionName;
 class CSLabelName;
 class CSLibrary;
 class CSName;
@@ -203,6 +205,16 @@ public:
     // signals its IN and INOUT actuals read. Any other statement (a null statement after a
     // report) is returned as it is.
     CSStatement *MakeProcedureCallProcess(CSStatement *statement);
+    // F(1, 2) read as an index into the result of F called without actuals: the actuals
+    // (copied) become the indices, finalized against the index types; where (null: none)
+    // gives the place.
+    CSExpr *IndexCallResult(CSFunctionName *function, const std::vector<CSExpr *> &actuals,
+                            const CSExpr *where);
+    // x := F(1) of an F (A : INTEGER := 3) returning a BIT_VECTOR, x a BIT: the list fits
+    // F's formals and the index of its result alike, and only the context (LRM 93 7.3.3)
+    // chooses. The index into the result when the call's result does not fit context but
+    // its elements do; null otherwise.
+    CSExpr *IndexedByContext(CSExpr *expr, const CSType *context);
     // A call of a procedure that assigns a signal marks the enclosing procedure body so;
     // in a process (or as a concurrent call) of an entity's statement part it is reported.
     void CheckPassiveCall(CSStatement *statement, int concurrent);
@@ -680,6 +692,9 @@ private:
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
+    // The subprogram bodies of the current unit that assign a signal, themselves or through
+    // a procedure they call (LRM 93 1.1.3); forgotten when the next unit begins.
+    std::unordered_set<const CSSymbol *> m_signalAssigningBodies;
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and

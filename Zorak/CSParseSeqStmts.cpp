@@ -994,9 +994,7 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
 int CSParseContext::NoteSignalAssigned()
 {
     if (m_subprogramStack.GetSize()) {
-        auto *body = static_cast<CSProcedureName *>(
-            m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-        body->SetAssignsSignal();
+        m_signalAssigningBodies.insert(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
         return 0;
     }
     return !m_subprogram && InEntityStatementPart() ? 1 : 0;
