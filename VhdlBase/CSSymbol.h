@@ -54,6 +54,12 @@ enum CSSymbolFlagPos : DWORD {
     CSSymType = 0x1000,
     CSSymName = 0x2000,
     CSSymSignal = 0x4000,
+    // How an interface object of a subprogram was written: the form is recorded (libraries
+    // written before it was kept lack the bit), with its mode and its class written or left
+    // to their defaults.
+    CSSymInterfaceForm = 0x8000,
+    CSSymModeWritten = 0x10000,
+    CSSymClassWritten = 0x20000,
 };
 
 class CSSymbol : public CSObject {
@@ -144,6 +150,17 @@ public:
     int IsType() const { return GetFlag(CSSymType); }
     int IsName() const { return GetFlag(CSSymName); }
     int IsSignal() const { return GetFlag(CSSymSignal); }
+    // The written form of an interface object, which the conformance of a subprogram's
+    // declaration and body compares (LRM 93 2.7).
+    void MakeInterfaceForm(int modeWritten, int classWritten)
+    {
+        SetFlag(CSSymInterfaceForm);
+        if (modeWritten)
+            SetFlag(CSSymModeWritten);
+        if (classWritten)
+            SetFlag(CSSymClassWritten);
+    }
+    int HasInterfaceForm() const { return GetFlag(CSSymInterfaceForm); }
 
     DWORD GetFlags() const { return m_flags; }
 

@@ -3,6 +3,7 @@
 // and procedures.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "Common/CSStringHash.h"
@@ -35,6 +36,9 @@
 namespace {
 
 const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0071", "Undefined operator %s");
+const CSError MsgPassiveCall(CSErr_Error, "CSVHDL0292",
+                             "Call of procedure '%s', which assigns a signal, in a process of an "
+                             "entity's statement part, which must be passive");
 const CSError MsgNotUnaryConversion(CSErr_Error, "CSVHDL0072",
                                     "Only operators that take a single parameter are allowed "
                                     "in a named association. %s is not such an operator");
@@ -99,17 +103,33 @@ bool IsNamedAssociation(const CSActualParamBase *element)
     return element->GetName() || element->GetFormal();
 }
 
+// A positional actual, not yet bound to its formal, that is no aggregate: an element that
+// may be an index.
+bool IsPlainPositional(const CSActualParamBase *element)
+{
+    return element->IsSimpleParam() && !element->GetName() && element->GetActual() &&
+           !element->GetActual()->IsAggregate();
+}
+
 // The set must hold a subprogram; the elements of list are all plain positional actuals that
 // are no aggregates.
 bool AllPlainPositional(const CSActualParams *list)
 {
     for (int i = 0; i < list->GetSize(); ++i) {
-        const CSActualParamBase *element = list->GetAt(i);
-        if (!element->IsSimpleParam() || element->GetName() || !element->GetActual() ||
-            element->GetActual()->IsAggregate())
+        if (!IsPlainPositional(list->GetAt(i)))
             return false;
     }
     return true;
+}
+
+// Whether actual fits the type of index i of array. Only actuals that can be typed before
+// the whole expression is resolved are tried.
+bool FitsIndex(const CSUCArrayType *array, int i, CSExpr *actual)
+{
+    if (!actual->GetType() && !actual->IsLiteral() && !actual->IsAggregate() &&
+        !actual->IsFunctionCall() && !actual->IsNameExpr())
+        return false;
+    return CSFunctionCall::MatchType(array->GetRangeType(i), actual, 0) != 0;
 }
 
 // Whether the list, read as the actuals of a call of subprogram, cannot fit its formals
@@ -122,16 +142,46 @@ bool OnlyIndicesFit(const CSProcedureName *subprogram, const CSUCArrayType *arra
     bool callFits = list->GetSize() <= formalCount;
     for (int i = 0; i < list->GetSize(); ++i) {
         CSExpr *actual = list->GetAt(i)->GetActual();
-        // Only actuals that can be typed before the whole expression is resolved are tried.
-        if (!actual->GetType() && !actual->IsLiteral() && !actual->IsAggregate() &&
-            !actual->IsFunctionCall() && !actual->IsNameExpr())
-            return false;
-        if (!CSFunctionCall::MatchType(array->GetRangeType(i), actual, 0))
+        if (!FitsIndex(array, i, actual))
             return false;
         if (callFits && i < formalCount)
             callFits = CSFunctionCall::MatchType(formals->GetName(i)->GetType(), actual, 0);
     }
     return !callFits;
+}
+
+// The one function a call names: the one it is bound to, or the only candidate of its set.
+CSProcedureName *CalledFunction(const CSFunctionCall *call)
+{
+    if (call->IsFinalized())
+        return call->GetSubprogramName();
+    return call->GetSize() == 1 ? AsDeclaredSubprogram(call->GetOverloadedSymbol(0)) : nullptr;
+}
+
+// The array result of a call of a function callable without actuals (LRM 93 2.1.1) whose
+// elements have the context's base type, when the call's actuals fit its indices: F(1) of
+// an F (A : INTEGER := 3) returning a BIT_VECTOR, where a BIT is expected. Null otherwise.
+const CSUCArrayType *ContextIndexedResult(const CSFunctionCall *call, const CSType *context)
+{
+    const CSProcedureName *subprogram = CalledFunction(call);
+    if (!subprogram || !subprogram->IsFunctionName() || !CallableWithoutActuals(subprogram))
+        return nullptr;
+    const CSType *result = static_cast<const CSFunctionName *>(subprogram)->GetReturnType();
+    const CSType *contextBase = context->GetBaseType();
+    if (!result || !result->IsArrayType() || result->GetBaseType() == contextBase)
+        return nullptr;
+    const auto *array = static_cast<const CSUCArrayType *>(result);
+    const CSType *element = array->GetElementType();
+    const int count = call->GetNumParams();
+    if (!element || element->GetBaseType() != contextBase || count == 0 ||
+        array->GetNumDimensions() != count)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const CSActualParamBase *assoc = call->GetParam(i);
+        if (!IsPlainPositional(assoc) || !FitsIndex(array, i, assoc->GetActual()))
+            return nullptr;
+    }
+    return array;
 }
 
 // A one-candidate set naming a function callable without actuals (LRM 93 2.1.1) whose
@@ -517,18 +567,12 @@ CSExpr *CSParseContext::MakeSubprogramCall(CSSymbol *candidates, CSActualParams 
     auto *set = static_cast<CSOverloadedSymbol *>(candidates);
     if (CSFunctionName *function = IndexedResultFunction(set, list)) {
         // F(1, 2) of a parameterless F returning an array: an index into its result.
-        const auto *array = static_cast<const CSUCArrayType *>(function->GetReturnType());
-        auto *indices = new CSExprArray(list->GetSize());
-        for (int i = 0; i < list->GetSize(); ++i) {
-            CSExpr *index = list->GetAt(i)->GetActual()->Dup();
-            FinalizeExpression(index, array->GetRangeType(i), 1, 1);
-            indices->Add(index);
-        }
+        std::vector<CSExpr *> actuals;
+        for (int i = 0; i < list->GetSize(); ++i)
+            actuals.push_back(list->GetAt(i)->GetActual());
+        CSExpr *indexed = IndexCallResult(function, actuals, nullptr);
         delete list;
         delete set;
-        auto *call = new CSFunctionCall(function, nullptr);
-        auto *indexed = new CSIndexedExpr(call, indices);
-        indexed->SetSourceLine(call);
         return indexed;
     }
     // A call whose associations were reported and dropped would only be reported again
@@ -539,6 +583,41 @@ CSExpr *CSParseContext::MakeSubprogramCall(CSSymbol *candidates, CSActualParams 
     if (reported)
         call->MakeBad();
     return call;
+}
+
+CSExpr *CSParseContext::IndexCallResult(CSFunctionName *function,
+                                        const std::vector<CSExpr *> &actuals,
+                                        const CSExpr *where)
+{
+    const auto *array = static_cast<const CSUCArrayType *>(function->GetReturnType());
+    auto *indices = new CSExprArray(static_cast<int>(actuals.size()));
+    for (size_t i = 0; i < actuals.size(); ++i) {
+        CSExpr *index = actuals[i]->Dup();
+        FinalizeExpression(index, array->GetRangeType(static_cast<int>(i)), 1, 1);
+        indices->Add(index);
+    }
+    auto *call = new CSFunctionCall(function, nullptr);
+    auto *indexed = new CSIndexedExpr(call, indices);
+    if (where) {
+        call->SetSourceLine(where);
+        indexed->SetSourceLine(where);
+    } else {
+        indexed->SetSourceLine(call);
+    }
+    return indexed;
+}
+
+CSExpr *CSParseContext::IndexedByContext(CSExpr *expr, const CSType *context)
+{
+    if (!expr->IsFunctionCall() || expr->IsBad())
+        return nullptr;
+    auto *call = static_cast<CSFunctionCall *>(expr);
+    if (!ContextIndexedResult(call, context))
+        return nullptr;
+    std::vector<CSExpr *> actuals;
+    for (int i = 0; i < call->GetNumParams(); ++i)
+        actuals.push_back(call->GetParam(i)->GetActual());
+    return IndexCallResult(static_cast<CSFunctionName *>(CalledFunction(call)), actuals, call);
 }
 
 CSExpr *CSParseContext::MakeOperatorCall(const char *text, CSActualParams *list)
@@ -610,8 +689,10 @@ CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *li
                                                             CSStatement *statement)
 {
     ForgetPendingLabel();
-    if (statement)
+    if (statement) {
+        CheckPassiveCall(statement, 0);
         PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
+    }
     if (!list)
         list = new CSStatementArray;
     if (statement)
@@ -672,11 +753,21 @@ void CSParseContext::HoistActualIndexExpressions(CSExpr *prefixed, CSStatementAr
     }
 }
 
+void CSParseContext::CheckPassiveCall(CSStatement *statement, int concurrent)
+{
+    const CSFunctionCall *call = CheckedProcedureCall(statement);
+    const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
+    if (callee && m_signalAssigningBodies.count(callee) && NoteSignalAssigned() &&
+        (m_process || concurrent))
+        MsgPassiveCall.PrintExpr(call, callee->GetNameStr());
+}
+
 CSStatement *CSParseContext::MakeProcedureCallProcess(CSStatement *statement)
 {
     CSFunctionCall *call = CheckedProcedureCall(statement);
     if (!call)
         return statement;
+    CheckPassiveCall(statement, 1);
     auto *sensitivity = new CSExprArray;
     call->ExtractSensitivity(sensitivity);
     CSSignalAttrScanner scanner(CSScanSensitive, nullptr);

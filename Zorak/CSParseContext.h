@@ -31,6 +31,7 @@ class CSEntity;
 class CSExpr;
 class CSExprArray;
 class CSFormalParams;
+class CSFunctionName;
 class CSLabelName;
 class CSLibrary;
 class CSName;
@@ -205,6 +206,19 @@ public:
     // signals its IN and INOUT actuals read. Any other statement (a null statement after a
     // report) is returned as it is.
     CSStatement *MakeProcedureCallProcess(CSStatement *statement);
+    // F(1, 2) read as an index into the result of F called without actuals: the actuals
+    // (copied) become the indices, finalized against the index types; where (null: none)
+    // gives the place.
+    CSExpr *IndexCallResult(CSFunctionName *function, const std::vector<CSExpr *> &actuals,
+                            const CSExpr *where);
+    // x := F(1) of an F (A : INTEGER := 3) returning a BIT_VECTOR, x a BIT: the list fits
+    // F's formals and the index of its result alike, and only the context (LRM 93 7.3.3)
+    // chooses. The index into the result when the call's result does not fit context but
+    // its elements do; null otherwise.
+    CSExpr *IndexedByContext(CSExpr *expr, const CSType *context);
+    // A call of a procedure that assigns a signal marks the enclosing procedure body so;
+    // in a process (or as a concurrent call) of an entity's statement part it is reported.
+    void CheckPassiveCall(CSStatement *statement, int concurrent);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
@@ -594,6 +608,10 @@ public:
     void CheckRegionEnd();
     // A subprogram's body or specification is being analysed.
     int InSubprogram() const { return m_subprogram || m_subprogramStack.GetSize() ? 1 : 0; }
+    // A signal is assigned here, by a statement or by a procedure called here: inside a
+    // subprogram body the innermost body is marked as assigning one (0); outside any, 1 in
+    // an entity's statement part, where processes must be passive (LRM 93 1.1.3).
+    int NoteSignalAssigned();
 
     static constexpr int kNoInterface = 0;
     static constexpr int kGenericList = 1;
@@ -675,6 +693,9 @@ private:
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
+    // The subprogram bodies of the current unit that assign a signal, themselves or through
+    // a procedure they call (LRM 93 1.1.3); forgotten when the next unit begins.
+    std::unordered_set<const CSSymbol *> m_signalAssigningBodies;
     std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and

@@ -164,6 +164,14 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
     CSAggElement::SkipUnknownChoice(1);
     expr->Iterate(&undeclared);
     CSAggElement::SkipUnknownChoice(0);
+    if (type && !undeclared.Found()) {
+        if (CSExpr *indexed = IndexedByContext(expr, type)) {
+            delete expr;
+            slot = indexed;
+            FinalizeExpression(slot, type, fold, readCheck);
+            return;
+        }
+    }
     FinalExprResolve resolve(undeclared.Found() || HasBadPart(expr));
     expr->Iterate(&resolve);
     if (type && !expr->IsBad() && expr->GetType() != type)

@@ -94,6 +94,15 @@ bool DefaultsDiffer(CSName *earlier, const CSName *later)
     return DefaultText(value) != DefaultText(later->GetDefaultValue());
 }
 
+// Whether two formals whose written forms are both recorded wrote the mode (or the class)
+// alike: both or neither (LRM 93 2.7).
+bool WrittenAlike(const CSName *was, const CSName *is, CSSymbolFlagPos part)
+{
+    if (!was->HasInterfaceForm() || !is->HasInterfaceForm())
+        return true;
+    return ((was->GetFlags() ^ is->GetFlags()) & part) == 0;
+}
+
 // The formal lists of an earlier declaration and a later specification of one subprogram,
 // compared from the last formal to the first; the first difference found is reported.
 void CompareFormals(const CSProcedureName *earlier, const CSProcedureName *later)
@@ -110,9 +119,10 @@ void CompareFormals(const CSProcedureName *earlier, const CSProcedureName *later
         const CSError *mismatch = nullptr;
         if (was->GetNameStr() != is->GetNameStr())
             mismatch = &MsgNameMismatch;
-        else if (was->GetMode() != is->GetMode())
+        else if (was->GetMode() != is->GetMode() || !WrittenAlike(was, is, CSSymModeWritten))
             mismatch = &MsgModeMismatch;
-        else if (was->GetRuntimeClass() != is->GetRuntimeClass())
+        else if (was->GetRuntimeClass() != is->GetRuntimeClass() ||
+                 !WrittenAlike(was, is, CSSymClassWritten))
             mismatch = &MsgClassMismatch;
         else if (DefaultsDiffer(was, is))
             mismatch = &MsgInitializerMismatch;

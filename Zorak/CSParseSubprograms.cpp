@@ -184,6 +184,7 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
         return;
     }
     const int kind = m_interfaceKind;
+    const int writtenMode = mode != CSModeNone;
     if (bus && kind != kPortList) {
         ReportAtScanner(MsgBusOutsidePorts);
         bus = 0;
@@ -274,6 +275,7 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
             value = nullptr;
         }
     }
+    const int firstDeclared = m_formalList ? m_formalList->GetSize() : 0;
     switch (defaulted) {
     case kClassSignal:
         DeclareSignals(identifiers, subtype, bus ? CSGuardBus : CSGuardNone, value, mode, 1);
@@ -290,6 +292,11 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
         DeclareFiles(identifiers, subtype, nullptr, nullptr, 1);
         break;
     }
+    // A subprogram's declaration and body conform only when written alike (LRM 93 2.7):
+    // `b : integer` and `b : in integer` differ.
+    for (int i = firstDeclared; inSubprogramList && m_formalList && i < m_formalList->GetSize();
+         ++i)
+        m_formalList->GetName(i)->MakeInterfaceForm(writtenMode, objectClass != kClassNone);
 }
 
 void CSParseContext::BeginInterfaceClause(CSFormalParams *&list, int kind)

@@ -57,7 +57,7 @@ static int LastEntityClass = 0;
 %define api.value.type {CSParseValue}
 %define api.pure full
 %define parse.error custom
-%expect 13
+%expect 14
 %start start
 
 %token ABS 258 ACCESS 259 AFTER 260 ALIAS 261 ALL 262 AND 263 ARCHITECTURE 264 ARRAY 265
@@ -2218,6 +2218,15 @@ waveform_element
     : expression                                            { $$.expr = MakeWaveElement($1.expr, nullptr); }
     | expression AFTER time_expression                      { $$.expr = MakeWaveElement($1.expr, $3.expr); }
     ;
+
+/* Rule 842, kept after all the others so that their numbers stay: a slice of the result of a
+   call without actuals, F(1 TO 2) (LRM 93 6.5). After a subprogram name the '(' is shifted,
+   and the list of a call holds no ranges, so without this rule the range was a syntax error.
+   A list of expressions stays the call's list (rule 399). */
+slice_name
+    : subprogram_name '(' discrete_range ')'
+        { $$.expr = MakeSliceName(TheParseContext.MakeParameterlessCall($1.symbol), $3.expr); }
+    ;
 %%
 
 /* The engine calls yyerror only when its stacks would pass YYMAXDEPTH. */
@@ -2252,8 +2261,8 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 }
 
 // The internal token numbers and the rule numbers that the messages and the actions rely on.
-static_assert(YYNTOKENS == 142 && YYNNTS == 390 && YYNRULES == 841,
-              "the grammar has its 142 terminals, 390 nonterminals and 841 rules");
+static_assert(YYNTOKENS == 142 && YYNNTS == 390 && YYNRULES == 842,
+              "the grammar has its 142 terminals, 390 nonterminals and 842 rules");
 
 int GrammarSymbolCount()
 {

@@ -78,18 +78,19 @@ GrammarReport ReadGrammarReport(const char *path)
 TEST(ParserEngine, TheAutomatonHasTheGrammarsSizes)
 {
     const GrammarReport report = ReadGrammarReport(KORVAN_GRAMMAR_REPORT);
-    EXPECT_EQ(report.rules, 841);
+    EXPECT_EQ(report.rules, 842);
     EXPECT_EQ(report.terminals, 142);
     EXPECT_EQ(report.nonterminals, 390);
-    // The generator of this build makes 1373 states: it accepts in the state reached by the
+    // The generator of this build makes 1383 states: it accepts in the state reached by the
     // end of input, with no further state of its own for the end.
-    EXPECT_EQ(report.states, 1373);
-    // 13 shift/reduce conflicts, all resolved by shifting: three states after a subprogram
-    // name, nine after an attribute's name (one of them also before the second tick of an
+    EXPECT_EQ(report.states, 1383);
+    // 14 shift/reduce conflicts, all resolved by shifting: four states after a subprogram
+    // name (its '(' starts a call's list, or the range of a slice of the result, rule 842),
+    // nine after an attribute's name (one of them also before the second tick of an
     // attribute of BASE).
-    EXPECT_EQ(report.shiftReduce, 13);
+    EXPECT_EQ(report.shiftReduce, 14);
     EXPECT_EQ(report.reduceReduce, 0);
-    EXPECT_EQ(report.statesWithConflicts, 12);
+    EXPECT_EQ(report.statesWithConflicts, 13);
     const std::set<int> midRules = {
         18,  35,  36,  58,  121, 125, 129, 141, 142, 146, 147, 148, 150, 185, 192, 194, 195, 199,
         200, 211, 284, 285, 286, 319, 321, 396, 403, 410, 443, 444, 445, 504, 535, 536, 554, 555,
