@@ -453,6 +453,56 @@ TEST_F(CSMachineFilesTest, BinaryWritesReadBackInOrder)
     delete descriptor;
 }
 
+// READ of a scalar at the end of the file, or of one the end cuts short, ends the run
+// instead of giving zeros. Slots: 0 f, 1 name, 2 kind, 3 the value.
+TEST_F(CSMachineFilesTest, ScalarReadPastTheEndStopsTheRun)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int opcode;
+        const char *error;
+    } cases[] = {
+        {"integer, empty file", "", CSOp_FileReadInt, "CSSIM0021"},
+        {"character, empty file", "", CSOp_FileReadByte, "End-Of-File"},
+        {"integer cut short", "xyz", CSOp_FileReadInt, "Trying to read a value of 4 bytes"},
+        {"real cut short", "abcdefg", CSOp_FileReadReal, "Trying to read a value of 8 bytes"},
+        {"time cut short", "a", CSOp_FileReadPhys, "CSSIM0022"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearOutput();
+        korvantest::TempDir dir;
+        const std::string path = dir.File("values.bin");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SetString(1, path);
+        vmtest::SetInt(S(2), CSRTFile_Read);
+        vmtest::SetBigInt(S(3), 77);
+        vmtest::Program open(*home);
+        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+        open.Add<CSMiscCode>(CSOp_End);
+        open.Run();
+        vmtest::Program read(*home);
+        read.Add<CSDoubleCode>(c.opcode, S(0), S(3));
+        read.Add<CSMiscCode>(CSOp_End);
+        bool failed = false;
+        try {
+            read.Run();
+        } catch (const CSSimException &) {
+            failed = true;
+            vmtest::ForgetFailedRun();
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(rttest::Contains(Output(), c.error)) << Output();
+        EXPECT_EQ(vmtest::BigInt(S(3)), 77) << "the target keeps its value";
+        vmtest::Program close(*home);
+        close.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+        close.Add<CSMiscCode>(CSOp_End);
+        close.Run();
+        Release(1);
+    }
+}
+
 // READ(f, a, n) of an unconstrained array from a file of integers, twice: a takes what
 // the file holds up to its own length and n the number read; the file is tested first.
 // Slots: 0 f, 1 name, 2 kind, 3 a, 4 n.
