@@ -12,10 +12,7 @@ namespace maxeltest {
 
 struct Run {
     int status;
-    std::string output; // standard output and error; the banner replaced by "<banner>\n",
-                        // the progress display of the batch run left out
-    std::string progress; // the last "Time: " line of the progress display, blanks and
-                          // carriage return cut; empty when there was none
+    std::string output; // standard output and error; the banner replaced by "<banner>\n"
 };
 
 // The environment variable KORVAN_MAXEL (an installed maxel), else the build's; the same for

@@ -61,6 +61,8 @@ protected:
                                          {"twice.vhd", kTwice},
                                          {"e.vhd", kEntity}})
             ASSERT_TRUE(korvantest::WriteFile(m_dir.File(name), text));
+        // A folder where a file is expected opens on Linux, and its first read fails.
+        ASSERT_TRUE(fs::create_directory(m_dir.File("folder")));
     }
 
     ZorakRun Zorak(std::vector<std::string> args)
@@ -145,6 +147,18 @@ const CommandLine kCommandLines[] = {
      "Error: CSVHDL0006: 'none.vhd': Could not open file for reading\n"
      "Error: CSVHDL0265: none.vhd: Skipping compilation of 0 file(s) due to errors compiling "
      "file 'none.vhd'\nErrors: 2, Warnings: 0\n",
+     false},
+    {"a folder given as a design file",
+     {"-s", "folder"},
+     1,
+     "Error: CSVHDL0006: 'folder': Could not open file for reading\n"
+     "Error: CSVHDL0265: folder: Skipping compilation of 0 file(s) due to errors compiling "
+     "file 'folder'\nErrors: 2, Warnings: 0\n",
+     false},
+    {"a folder given as the ini file",
+     {"-s", "-ini", "folder", "good.vhd"},
+     1,
+     "Error: CSLIB0014: Could not to open file 'folder' for reading\n",
      false},
     {"a warning is counted but saves",
      {"-s", "twice.vhd"},
