@@ -1306,6 +1306,11 @@ void CSRTSignal::UpdateInitialValues()
     }
     if (!from && GetNumSources() != 0 && (IsUserResolved() || GetNumSources() > 1))
         from = GetSource(0);
+    // A port's formal-side conversion (`to_bit(q) => s`) gives s the converted initial
+    // value of q: its cell is computed now, before the value is read. LRM 93 12.6.4
+    if (from && from->IsTypeConv() &&
+        static_cast<CSRTCompConnTypeConv *>(from)->AffectsDrvValue())
+        static_cast<CSRTCompConnTypeConv *>(from)->EvalInitialValue();
     if (from && m_helper) {
         m_helper->UpdateDrivingValue(this, from->GetValueRef());
         if (CSRTKernel::IsEffectiveValueScheduled(GetId()))
