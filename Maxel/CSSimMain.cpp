@@ -19,6 +19,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSOemConfig.h"
 #include "Common/CSPathUtil.h"
+#include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSCoverageUpdate.h"
 #include "Maxel/CSElabStart.h"
 #include "Platform/CException.h"
@@ -51,8 +52,6 @@ namespace {
 
 const CSError MsgDoInConnectedMode(CSErr_Error, "CSVHE0049",
                                    "Option -do is not valid when maxel is in interactive mode");
-const CSError MsgNoConnectedMode(CSErr_Error, "CSVHE0050",
-                                 "Connected mode (-xi-) is not available in this release");
 
 // The -noaccel names and the bits of CSGlobalAccelOk each clears.
 struct AccelName {
@@ -460,9 +459,12 @@ long long MillisecondsOf(const timeval &time)
     return static_cast<long long>(time.tv_sec) * 1000 + time.tv_usec / 1000;
 }
 
+// The elapsed time of a batch run (connected, the runs report their own), then the
+// processor times of the process.
 void PrintRunTimes()
 {
-    PrintElapsedTime("Simulation Elapsed Time:", MonotonicMs() - ElabStartTicks);
+    if (!CSIsConnected)
+        PrintElapsedTime("Simulation Elapsed Time:", MonotonicMs() - ElabStartTicks);
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
         PrintElapsedTime("Total Kernel Time:", MillisecondsOf(usage.ru_stime));
@@ -481,8 +483,9 @@ int RunBatch()
     return CSError::ErrorCount > 0 ? 0 : RunElaboratedDesign();
 }
 
-// What is written must reach its files before the process ends, however it ends.
-void FlushBatchOutputs()
+} // namespace
+
+void FlushOutputFiles()
 {
     CSRTKernel::FlushOutputs();
     if (CSRTKernel::CSGlobalOStream)
@@ -490,8 +493,6 @@ void FlushBatchOutputs()
     CSRTFile::FlushAll();
     std::cout.flush();
 }
-
-} // namespace
 
 int RunElaboratedDesign()
 {
@@ -648,7 +649,7 @@ void CleanupKernelOnce()
 
 void BatchSafeExit(int status)
 {
-    FlushBatchOutputs();
+    FlushOutputFiles();
     UpdateCoverageDatabase(CoverageDbName, CoverageIniName);
     std::cout.flush();
     std::cerr.flush();
@@ -767,18 +768,23 @@ int SimMain(int argc, char **argv)
         CSGlobalOptionNoMarkers = 0; // coverage counts at the statement markers
     if (!ApplyStopTime())
         return 1;
-    if (CSIsConnected) {
-        (DoScriptName ? MsgDoInConnectedMode : MsgNoConnectedMode).PrintSource(nullptr);
+    if (CSIsConnected && DoScriptName) {
+        MsgDoInConnectedMode.PrintSource(nullptr);
         return 1;
     }
     TopUnitName = argv[1];
 
-    CSSetSafeExitFunc(BatchSafeExit);
-    const int exceptionEnded = CSError::ErrorCount > 0 ? 0 : RunBatch();
+    int exceptionEnded = 0;
+    if (CSIsConnected) {
+        RunInteractive();
+    } else {
+        CSSetSafeExitFunc(BatchSafeExit);
+        exceptionEnded = CSError::ErrorCount > 0 ? 0 : RunBatch();
+    }
     if (CSError::ErrorCount > 0) {
         std::cout << CSError::ErrorCount << " error(s) occurred, Aborting simulation..."
                   << std::endl;
-        FlushBatchOutputs();
+        FlushOutputFiles();
         FreeDesign();
         return 1;
     }

@@ -69,6 +69,10 @@ void PrintElapsedTime(const char *label, long long milliseconds);
 // CSRTKernel::Cleanup, once per process.
 void CleanupKernelOnce();
 
+// Flushes the list file, the TEXTIO output, the VHDL files and standard output: what was
+// written reaches its files before the process ends, however it ends.
+void FlushOutputFiles();
+
 // The batch run's exit function: flushes the list file, the TEXTIO output and the VHDL
 // files, merges coverage, and ends the process with the status.
 [[noreturn]] void BatchSafeExit(int status);

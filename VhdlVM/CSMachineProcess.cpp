@@ -249,7 +249,10 @@ void CSRTReport(const char *text, int severity, const char *prefix)
     if (CSIsConnected && CSRTKernel::GuiInteract) {
         if (CSRTKernel::GuiInteract->IsActive()) {
             std::cout << "Note: Pausing" << kCause << std::endl;
-            CSRTPauseReport(nullptr);
+            // The report asks for the pause itself, and the front end's stack report ends
+            // with its message.
+            CSRTKernel::UserBreakInitiated.store(1, std::memory_order_release);
+            CSRTPauseReport(text);
             CSRTWaitForUser();
             return;
         }

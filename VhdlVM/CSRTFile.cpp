@@ -683,7 +683,7 @@ namespace {
 // reference to a string of its own, indexed from 1 upwards.
 CSRTByteArray *ReusableLine(CSRTAccess *line, int length)
 {
-    if (!line || !line->IsValid() || line->GetType() != CSRTData_Array)
+    if (!line || !line->IsLive() || line->GetType() != CSRTData_Array)
         return nullptr;
     auto *text = static_cast<CSRTArray *>(line->GetCompositeUnsafe());
     if (!text || text->GetElementType() != CSRTData_Byte || text->GetRefCnt() != 1 ||
@@ -741,7 +741,7 @@ CSRTAccess *CSRTFile::ReadLine(CSRTFile *file, CSRTAccess *line)
         return line;
     }
     auto *fresh = new CSRTByteArray(reinterpret_cast<const unsigned char *>(text.data()), length);
-    if (line && line->IsValid()) {
+    if (line && line->IsLive()) {
         line->ReplaceComposite(fresh);
         return line;
     }
@@ -756,7 +756,7 @@ CSRTAccess *CSRTFile::WriteLine(CSRTFile *file, CSRTAccess *line)
     if (file->m_output == CSRTKernel::CSGlobalOStream)
         CSProgressLine::Clear();
     bool good = true;
-    if (line && line->IsValid()) {
+    if (line && line->IsLive()) {
         const auto *text = static_cast<const CSRTArray *>(line->GetCompositeUnsafe());
         if (line->GetType() == CSRTData_Array && text && text->GetElementType() == CSRTData_Byte &&
             text->GetSize() != 0)
@@ -800,7 +800,7 @@ public:
     // this LINE.
     explicit LineReader(CSRTAccess *line)
     {
-        if (!line || !line->IsValid() || line->GetType() != CSRTData_Array)
+        if (!line || !line->IsLive() || line->GetType() != CSRTData_Array)
             CSRTAccess::BadAccess();
         auto *text = static_cast<CSRTArray *>(line->GetCompositeUnsafe());
         if (!text || text->GetElementType() != CSRTData_Byte || text->GetDimensions() != 1)

@@ -1,5 +1,5 @@
 // The maxel program run as a user runs it: bad command lines, the usage text, connected-mode
-// refusals, the search for the top unit in a library that zorak analysed, the progress
+// refusal of -do, the search for the top unit in a library that zorak analysed, the progress
 // display and the test kit's stop on a failed analysis.
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(MaxelCommandLine, UsageTextItsBatchLinesAndItsStatus)
     EXPECT_FALSE(fs::exists(dir.File("work.kvl")));
 }
 
-TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
+TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusal)
 {
     korvantest::TempDir dir;
     struct Case {
@@ -159,14 +159,6 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
         {{"-work", "-s"}, std::string("Error: in command line: Too few arguments\n") + kNote},
         {{"-s", "-xi-", "-do", "x.do", "top"},
          "Error: CSVHE0049: Option -do is not valid when maxel is in interactive mode\n"},
-        {{"-s", "-xi-", "top"},
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
-        {{"-s", "-r", "10ns", "-t", "100", "-p", "-xi-", "top"},
-         "Simulation Resolution: 10 ns\nMaximum Simulation Time: 100 ns\n"
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
-        {{"-s", "-t", "ms", "-xi-", "top"},
-         "Maximum Simulation Time: 1 ms\n"
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
     };
     for (const Case &c : cases) {
         const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
@@ -369,17 +361,54 @@ TEST_F(MaxelTopUnit, AStopTimeIsRoundedOnlyAtTheStartAndSaysSo)
         << run.output;
 }
 
-TEST_F(MaxelTopUnit, AnSdfRequestStopsTheRunBeforeTheDesignIsRead)
+// SDF files are read before the design: a file that cannot be read or is rejected stops the
+// run with its messages before any unit is read; a file that is read is annotated after
+// elaboration, and instances or cells it names that the design lacks are errors.
+TEST_F(MaxelTopUnit, SdfFilesAreReadAndTheirErrorsStopTheRun)
 {
-    const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(),
-                                     {"-s", "-sdfmin", "/u0=timing.sdf", "-sdf", "top.sdf", "top"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
-              "annotate '/u0' from file 'timing.sdf'\n"
-              "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
-              "annotate '/' from file 'top.sdf'\n"
-              "2 error(s) occurred, Aborting simulation...\n");
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("bad.sdf"),
+                                      "(DELAYFILE (SDFVERSION \"3.0\")\n"
+                                      "  (CELL (CELLTYPE \"inv\") (INSTANCE u1)\n"
+                                      "    (DELAY (ABSOLUTE (IOPATH a y (1) (2) (3) (4) (5) (6) "
+                                      "(7)))))\n"
+                                      "  (CELL (CELLTYPE \"inv\") (INSTANCE u1) (DELAY (IOPATH "
+                                      "a y (1))))\n)\n"));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("good.sdf"),
+                                      "(DELAYFILE (SDFVERSION \"3.0\") (CELL (CELLTYPE \"inv\") "
+                                      "(INSTANCE u1)))\n"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {{"-sdftyp", "bad.sdf", "top"},
+         "Reading SDF file bad.sdf...\n"
+         "Error: CSSDF0005: bad.sdf: (line 3): Wrong number of rvalues specified (7). Expecting "
+         "1, 2, 3, 4, 5, 6, 10, 11 or 12 values\n"
+         "Error: CSSDF0005: bad.sdf: (line 4): parse error, unexpected IOPATH\n"
+         "2 error(s) occurred, Aborting simulation...\n"},
+        {{"-sdfmin", "/u0=none.sdf", "top"},
+         "Error: CSSDF0004: 'none.sdf': Could not open file for reading\n"
+         "1 error(s) occurred, Aborting simulation...\n"},
+        {{"-sdfmin", "/u0=good.sdf", "-sdf", "./good.sdf", "top"},
+         "Reading SDF file good.sdf...\nReading SDF file good.sdf...\n"
+         "Library 'work'\t\t==> work.kvl\nReading  work.kvl/top/prim.var\n"
+         "Reading  work.kvl/top/_a2.var\n"
+         "Error: CSSDF0009: Could not find instance '/u0' for SDF annotation (Note: SDF "
+         "Instance names are case-sensitive and the VHDL compiler converts ordinary VHDL "
+         "instance names to lower case)\n"
+         "Annotating SDF good.sdf on to Instance :top...\n"
+         "Error: CSSDF0010: good.sdf: Could not find instance 'u1' of cell 'inv'\n"
+         "\t# of Signals       = 0\n\t# of Components    = 0\n\t# of Processes     = 0\n"
+         "2 error(s) occurred, Aborting simulation...\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"-p"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), c.output) << c.args[1];
+    }
 }
 
 // The counter of examples/counter in an empty folder, as a designer runs it: analysed, then

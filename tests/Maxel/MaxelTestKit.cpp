@@ -2,6 +2,7 @@
 #include "MaxelTestKit.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "Common/CSOemConfig.h"
 #include "LibraryCheck.h"
@@ -56,6 +57,26 @@ Run RunIn(const std::string &directory, const std::string &program,
     return ::testing::AssertionFailure()
            << "the analysis failed with status " << analysed.status << ":\n"
            << analysed.output;
+}
+
+std::string Reported(const std::string &output, const std::string &name)
+{
+    const std::string key = ": " + name + " ";
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(key);
+        if (line.rfind("REPORT: NOTE at ", 0) == 0 && at != std::string::npos)
+            return line.substr(at + key.size());
+    }
+    return "<no report " + name + ">";
+}
+
+size_t CountOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 } // namespace maxeltest

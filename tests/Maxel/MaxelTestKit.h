@@ -30,4 +30,11 @@ Run RunIn(const std::string &directory, const std::string &program,
 ::testing::AssertionResult AnalysedIn(const std::string &directory,
                                       const std::vector<std::string> &files);
 
+// The text after "REPORT: NOTE at <time>: <name> " of the first such line of a run's
+// output; "<no report name>" when there is none.
+std::string Reported(const std::string &output, const std::string &name);
+
+// The number of times part occurs in text.
+size_t CountOf(const std::string &text, const std::string &part);
+
 } // namespace maxeltest

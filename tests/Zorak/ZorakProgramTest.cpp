@@ -241,11 +241,12 @@ const DesignFile kDesignFiles[] = {
      "p "},
     {"a body without its package ends the run", "package body nope is\nend;\npackage p is end;\n",
      1, "Abort: CSVHDL0060: t.vhd: (line 1): Package 'nope' not found. can't continue\n", ""},
-    {"after an error no unit is saved, so a later body does not find its package",
-     "package e1 is\nend e2;\npackage e3 is\nend;\npackage body e3 is\nend;\n", 1,
+    {"after an error no unit is saved, yet a later body finds its package and is checked",
+     "package e1 is\nend e2;\npackage e3 is\nend;\npackage body e3 is\nend e4;\n", 1,
      "Error: CSVHDL0002: t.vhd: (line 2): Package label 'e2' at the end does not match. "
-     "Expecting (e1).\nAbort: CSVHDL0060: t.vhd: (line 5): Package 'e3' not found. can't "
-     "continue\n",
+     "Expecting (e1).\nError: CSVHDL0002: t.vhd: (line 6): Package label 'e4' at the end does "
+     "not match. Expecting (e3).\n" +
+         kSkipped + "Errors: 3, Warnings: 0\n",
      ""},
     {"an entity and its architecture",
      "entity e is\nend entity e;\narchitecture a of e is\nbegin\nend architecture a;\n", 0, "",
