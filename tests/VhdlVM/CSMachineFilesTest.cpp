@@ -60,6 +60,38 @@ protected:
     {
         return count * CSTTable[unitIx].count / CSResolutionFull;
     }
+    // A file of the bytes in the folder, opened into slot 0 in the mode (its name in slot
+    // 1, the mode in slot 2), and closed again when close is set.
+    void OpenFileOf(const korvantest::TempDir &dir, const std::string &bytes, int mode,
+                    bool close = false)
+    {
+        const std::string path = dir.File("values.bin");
+        std::ofstream(path, std::ios::binary) << bytes;
+        SetString(1, path);
+        vmtest::SetInt(S(2), mode);
+        vmtest::Program open(*home);
+        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+        if (close)
+            open.Add<CSSingleCode>(CSOp_FileClose, S(0));
+        open.Add<CSMiscCode>(CSOp_End);
+        open.Run();
+    }
+    // Runs the program; true when the run stopped with a run-time error.
+    static bool RunStops(vmtest::Program &program)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        bool stopped = false;
+        try {
+            program.Run();
+        } catch (const CSSimException &) {
+            stopped = true;
+            vmtest::ForgetFailedRun();
+        }
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return stopped;
+    }
     std::unique_ptr<CSElabInfo> home;
 };
 
@@ -473,26 +505,12 @@ TEST_F(CSMachineFilesTest, ScalarReadPastTheEndStopsTheRun)
         SCOPED_TRACE(c.name);
         ClearOutput();
         korvantest::TempDir dir;
-        const std::string path = dir.File("values.bin");
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SetString(1, path);
-        vmtest::SetInt(S(2), CSRTFile_Read);
+        OpenFileOf(dir, c.bytes, CSRTFile_Read);
         vmtest::SetBigInt(S(3), 77);
-        vmtest::Program open(*home);
-        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
-        open.Add<CSMiscCode>(CSOp_End);
-        open.Run();
         vmtest::Program read(*home);
         read.Add<CSDoubleCode>(c.opcode, S(0), S(3));
         read.Add<CSMiscCode>(CSOp_End);
-        bool failed = false;
-        try {
-            read.Run();
-        } catch (const CSSimException &) {
-            failed = true;
-            vmtest::ForgetFailedRun();
-        }
-        EXPECT_TRUE(failed);
+        EXPECT_TRUE(RunStops(read));
         EXPECT_TRUE(rttest::Contains(Output(), c.error)) << Output();
         EXPECT_EQ(vmtest::BigInt(S(3)), 77) << "the target keeps its value";
         vmtest::Program close(*home);
@@ -545,36 +563,16 @@ TEST_F(CSMachineFilesTest, UnconstrainedReadGivesTheElementsAndTheirNumber)
         SCOPED_TRACE(c.name);
         ClearOutput();
         korvantest::TempDir dir;
-        const std::string path = dir.File("ints.bin");
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SetString(1, path);
-        vmtest::SetInt(S(2), c.mode < 0 ? CSRTFile_Read : c.mode);
+        OpenFileOf(dir, c.bytes, c.mode < 0 ? CSRTFile_Read : c.mode, c.mode < 0);
         CSFrameSlot::SetObject(SlotOf(S(3)), rttest::Ints({{1, 1, 4}}, {0, 0, 0, 0}));
         vmtest::SetInt(S(4), -1);
-        vmtest::Program open(*home);
-        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
-        if (c.mode < 0)
-            open.Add<CSSingleCode>(CSOp_FileClose, S(0));
-        open.Add<CSMiscCode>(CSOp_End);
-        open.Run();
         vmtest::Program read(*home);
         read.Add<CSTripleCode>(CSOp_FileReadUnc, S(0), S(3), S(4));
         read.Add<CSMiscCode>(CSOp_End);
 
         for (const std::vector<int32_t> *expected : {&c.first, &c.second}) {
             const bool fails = expected->empty();
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            bool failed = false;
-            try {
-                read.Run();
-            } catch (const CSSimException &) {
-                failed = true;
-                vmtest::ForgetFailedRun();
-            }
-            testing::internal::GetCapturedStderr();
-            testing::internal::GetCapturedStdout();
-            ASSERT_EQ(failed, fails) << Output();
+            ASSERT_EQ(RunStops(read), fails) << Output();
             if (fails) {
                 EXPECT_TRUE(rttest::Contains(Output(), c.error));
                 break;
