@@ -225,6 +225,10 @@ CSExpr *CSAttrExpr::EvalStatic()
     default:
         break;
     }
+    // The other kinds ('BASE as a prefix, signal attributes, names, 'FOREIGN) are read
+    // where their code is made.
+    if (m_kind < CSAttrLeft || m_kind > CSAttrLength)
+        return this;
     int dimension;
     const CSType *subject = FoldSubject(dimension);
     if (!subject)
@@ -399,7 +403,9 @@ CSExpr *CSAttrExpr::FoldValue()
     }
     if (type && type->IsPhysicalType()) {
         int64_t value = 0;
-        const CSRTValueRead read = CSRTReadValuePhysical(text, UnitsOf(type), value);
+        const CSRTValueRead read = type->GetBaseType() == CSSymTable::TimeType
+                                       ? CSRTReadValueTime(text, UnitsOf(type), value)
+                                       : CSRTReadValuePhysical(text, UnitsOf(type), value);
         if (read != CSRTValueRead::Value)
             failed();
         else if (!InStaticRange(type, value, 0))

@@ -259,6 +259,10 @@ CSEId CSNameExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         }
     }
     const CSEId &id = name->GetEIdRef();
+    // A reference without target is read, or (a composite target) driven: either way
+    // counted as a read, which only keeps a wire from collapsing into the signal.
+    if (!target || flags == CSModeValue || flags == CSModeSignalRef)
+        CSElabInfo::NoteSignalRead(this);
     if (!target)
         return id;
     const bool nullTransaction = flags == CSModeDrive && CSEId::IsNullId(*target);

@@ -5,6 +5,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Maxel/CSDoScript.h"
 #include "Maxel/CSSimMain.h"
 #include "VhdlBase/CSConfiguration.h"
@@ -136,5 +137,7 @@ void FreeDesign()
         record->FreeCompositesNow();
     CSElabInfoBase::DeleteAllEInfos();
     delete CSLibraries::AllLibraries;
+    // The acceleration ids belong to the subprograms of the libraries just freed.
+    CSFunctionCall::ClearAccelMap();
     ElaboratedTop = nullptr;
 }

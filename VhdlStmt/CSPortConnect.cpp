@@ -28,8 +28,6 @@ const CSError MsgElementCount(CSErr_Error, "CSVHE0013",
                               "Composite port '%s' needs %d element(s), but actual contains %d "
                               "element(s)");
 // Legal VHDL that the simulator does not support: the port is left unconnected.
-const CSError MsgLinkagePort(CSErr_Error, "CSVHE0070",
-                             "LINKAGE port '%s' is not supported: the port is left unconnected");
 const CSError MsgBlockConversion(CSErr_Error, "CSVHE0071",
                                  "Conversion function in the port map of a block is not "
                                  "supported: port '%s' is left unconnected");
@@ -153,12 +151,6 @@ private:
 void PortConnection::Connect()
 {
     const CSPortMode mode = m_formal->GetMode();
-    if (mode == CSModeLinkage) {
-        MsgLinkagePort.PrintExpr(m_association->GetActual() ? m_association->GetActual()
-                                                            : m_statement,
-                                 m_formal->GetNameStr());
-        return;
-    }
     CSExpr *actual = m_association->GetActual();
     std::unique_ptr<CSExpr> defaultCopy;
     if (!actual) {
@@ -182,7 +174,9 @@ void PortConnection::Connect()
         return;
     }
     auto *individual = dynamic_cast<CSActualIParam *>(m_association);
-    if (mode == CSModeIn || mode == CSModeInout)
+    // LRM 93 1.1.1.2: VHDL code neither reads nor updates a LINKAGE port; it passes on as
+    // the actual of another one. It follows its actual, as an input does, adding no source.
+    if (mode == CSModeIn || mode == CSModeInout || mode == CSModeLinkage)
         ConnectIn(actual, name, individual);
     if (mode == CSModeOut || mode == CSModeInout || mode == CSModeBuffer)
         ConnectOut(name, individual);

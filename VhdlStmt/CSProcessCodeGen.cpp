@@ -217,7 +217,9 @@ CSRTProcessBase *CSProcess::StmtCodeGenWire(CSElabInfo *info)
     const auto *wait = count == 2 && IsImplicitProcess()
                            ? dynamic_cast<const CSWaitStmt *>(m_statements->GetAt(1))
                            : nullptr;
-    if (count != 1 && !wait)
+    // A wire runs in the ordinary deltas: a postponed process stays a process, which runs
+    // last in its time step and is refused a zero-delay assignment there.
+    if ((count != 1 && !wait) || IsPostponed())
         return nullptr;
     if (first->IsSigAssignmentStmt()) {
         if (wait && wait->GetSensitivity() && wait->GetSensitivity()->GetSize() > 0) {

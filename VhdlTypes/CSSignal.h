@@ -34,6 +34,7 @@ public:
         CSSigSensitive = 0x0400,            // in a sensitivity list; prefix of 'EVENT, 'LAST_EVENT
         CSSigActiveAttr = 0x0800,           // prefix of 'ACTIVE or 'LAST_ACTIVE
         CSSigLastValueAttr = 0x1000,        // prefix of 'LAST_VALUE
+        CSSigReadByCode = 0x2000,           // set by elaboration: generated code names it
         CSSigActivityMask = 0x0843,         // marks that need activity updates
         CSSigActivityNoActiveMask = 0x0803, // the same while no code for 'ACTIVE was made
         CSSigNotAcceleratedMask = 0x01A0,   // marks under which the driver is interpreted

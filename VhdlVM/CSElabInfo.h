@@ -506,6 +506,9 @@ public:
     // their base name, an object alias to the expression it stands for; null when the
     // base is no name (a function call).
     static const CSName *TargetObject(const CSExpr *target);
+    // Marks the declared signal that the name reads (through aliases) as read by code: a
+    // wire may collapse only into a signal that nothing reads (CSRTSignal::AbsorbWire).
+    static void NoteSignalRead(const CSExpr *name);
 
     // Elaboration-time values of expressions (port connection).
     //

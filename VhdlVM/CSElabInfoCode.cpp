@@ -10,6 +10,7 @@
 #include "Expressions/CSPrefixedExpr.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -340,6 +341,13 @@ const CSName *CSElabInfo::TargetObject(const CSExpr *target)
         target = name->GetDefaultValue();
     }
     return nullptr;
+}
+
+void CSElabInfo::NoteSignalRead(const CSExpr *name)
+{
+    const CSName *object = TargetObject(name);
+    if (auto *signal = dynamic_cast<const CSSignal *>(object))
+        const_cast<CSSignal *>(signal)->SetSignalFlag(CSSignal::CSSigReadByCode);
 }
 
 void CSElabInfo::DoVariableAssignMonitor(const CSExpr *target, CSElabInfo *record)

@@ -406,7 +406,9 @@ void SetAccelCompositeValue(CSRTArray *target, const CSRTArray *value, CSRTSigna
 void AssignArray(CSRTArray *target, const CSRTArray *value, CSRTProcessBase *process)
 {
     auto *owner = static_cast<CSRTSignal *>(target->GetSigOwner());
-    if (owner && owner->IsSigHasAccelDrv()) {
+    // The accelerated driver takes scalar elements in one copy; composite elements go
+    // one by one, each to its own driver.
+    if (owner && owner->IsSigHasAccelDrv() && !target->HasComposites()) {
         if (CSRTAccelDriverComp *driver = AccelDriverFrom(owner)) {
             SetAccelCompositeValue(target, value, owner, driver);
             return;

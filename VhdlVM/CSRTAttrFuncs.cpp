@@ -292,7 +292,10 @@ int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type)
                (base && base != type && decl.GetPhysicalUnit(base, name.c_str(), unit));
     };
     int64_t result = 0;
-    ReadOrFail(CSRTReadValuePhysical(whole, unitOf, result), whole, type);
+    const bool time = (base ? base : type) == CSSymTable::TimeType;
+    ReadOrFail(time ? CSRTReadValueTime(whole, unitOf, result)
+                    : CSRTReadValuePhysical(whole, unitOf, result),
+               whole, type);
     CSRTCheckAttrRange(result, type, "value");
     return result;
 }

@@ -157,8 +157,10 @@ const CSType *CSRTDeclInfo::GetFieldType(const CSType *recordType, int field) co
 
 int CSRTDeclInfo::GetPrintWidth(const CSType *type, const CSRTComposite *value) const
 {
-    // A composite type measures the value it is given.
-    if (type && type->IsCompositeType())
+    // A composite type measures the value it is given; a numeric type has its widest
+    // value's width (11 for INTEGER, 20 for REAL, 23 for TIME).
+    if (type && (type->IsCompositeType() || type->IsIntegerType() || type->IsRealType() ||
+                 type->IsPhysicalType()))
         return std::max(type->GetPrintWidth(const_cast<CSRTComposite *>(value)), 1);
     int widest = 1;
     for (int position = 0;; ++position) {

@@ -88,8 +88,9 @@ public:
     virtual const CSType *GetFieldType(const CSType *recordType, int field) const;
     // The characters a value of the type needs in a column of the list file: for an array
     // or record type those of the value given, for an enumeration type its widest literal
-    // (a character literal counting 1). The default asks a composite type for the value's
-    // width and gives 1 for a type of neither kind.
+    // (a character literal counting 1), for an integer, real or physical type the widest
+    // value the type gives. The default asks a composite or numeric type for its width and
+    // gives 1 for a type of no kind.
     virtual int GetPrintWidth(const CSType *type, const CSRTComposite *value) const;
     // The name of a physical type's primary unit; null when unknown.
     virtual const char *GetPrimaryUnitName(const CSType *type) const;

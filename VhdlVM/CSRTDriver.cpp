@@ -186,7 +186,13 @@ void CSRTDriver::AddNull(int64_t delay, int64_t reject)
 
 void CSRTDriver::ForceWave(int value, int64_t delay)
 {
-    Enter(MakeWave(this, value, CSAddTime(CSRTKernel::CurrentTime, delay)), delay);
+    // 'STABLE(T) and 'QUIET(T) turn TRUE T after the last event or activity: the TRUE an
+    // earlier one queued goes (an inertial TRUE of the same value would stay).
+    if (m_waves.GetSize() != 0)
+        CSRTWaveBase::DeleteWaves(m_waves);
+    CSRTWaveBase *wave = MakeWave(this, value, CSAddTime(CSRTKernel::CurrentTime, delay));
+    m_waves.Add(wave);
+    WaveList.AddWave(wave);
 }
 
 void CSRTDriver::AddWaveZeroDelayByteVector(CSRTSignal **elements, unsigned char *values, int count,

@@ -124,7 +124,8 @@ public:
     // A null transaction (disconnection of a guarded signal's driver); also for a delay
     // of 0 it goes through preemption and rejection.
     void AddNull(int64_t delay, int64_t reject);
-    // A 32-bit transaction of an implicit signal; a delay of 0 is the current time.
+    // The one pending transaction of an implicit signal, in place of any pending before; a
+    // delay of 0 is the current time.
     void ForceWave(int value, int64_t delay);
 
     // One byte value for each of count element signals of a character or enumeration

@@ -398,24 +398,36 @@ int CSRTFile::Write(CSRTFile *file, double value)
     return CheckWrite(file)->Written(file->WriteValue(value));
 }
 
+template <class T> int CSRTFile::ReadScalar(CSRTFile *file, T &value)
+{
+    if (EndOfFile(CheckRead(file)))
+        BadAccess(kReasonEnd);
+    if (!file->ReadValue(value)) {
+        CString reason;
+        reason.Format("Trying to read a value of %d bytes, the file ends before", int(sizeof(T)));
+        FailedOperation("READ", reason.c_str());
+    }
+    return 1;
+}
+
 int CSRTFile::Read(CSRTFile *file, unsigned char &value)
 {
-    return CheckRead(file)->ReadValue(value) ? 1 : 0;
+    return ReadScalar(file, value);
 }
 
 int CSRTFile::Read(CSRTFile *file, int32_t &value)
 {
-    return CheckRead(file)->ReadValue(value) ? 1 : 0;
+    return ReadScalar(file, value);
 }
 
 int CSRTFile::Read(CSRTFile *file, int64_t &value)
 {
-    return CheckRead(file)->ReadValue(value) ? 1 : 0;
+    return ReadScalar(file, value);
 }
 
 int CSRTFile::Read(CSRTFile *file, double &value)
 {
-    return CheckRead(file)->ReadValue(value) ? 1 : 0;
+    return ReadScalar(file, value);
 }
 
 // ---- binary composites

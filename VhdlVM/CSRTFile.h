@@ -100,8 +100,9 @@ public:
     static int Write(CSRTFile *file, double value);
     static int Write(CSRTFile *file, const CSRTArray *value);
     static int Write(CSRTFile *file, const CSRTRecord *value);
-    // Binary READ: 1, or 0 when bytes were missing (the target then holds what was read
-    // over zeros). An array is read to its length; with a length reference (an
+    // Binary READ: 1. Reading at the end of the file is CSSIM0021 ("End-Of-File"), a value
+    // cut short by it CSSIM0022, both ending the run (LRM 93 3.4.1: READ beyond the end is
+    // an error). An array is read to its length; with a length reference (an
     // unconstrained target) element by element until the end of the file, the count
     // coming back through length.
     static int Read(CSRTFile *file, unsigned char &value);
@@ -171,6 +172,8 @@ private:
     // short is assembled over zeros.
     template <class T> bool WriteValue(T value);
     template <class T> bool ReadValue(T &value);
+    // A whole scalar value, or the run's end with the reason.
+    template <class T> static int ReadScalar(CSRTFile *file, T &value);
     bool WriteElement(const CSRTArray *array, int position);
     bool ReadElement(CSRTArray *array, int position);
     bool WriteField(const CSRTRecord *record, int field);

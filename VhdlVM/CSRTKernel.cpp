@@ -15,6 +15,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSProgressLine.h"
 #include "Common/CSStringHash.h"
+#include "VhdlStmt/CSStatement.h"
 #include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTAccelDriver.h"
@@ -752,8 +753,11 @@ void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDel
             MsgTooManyProcesses.PrintSource(nullptr);
             break;
         }
-        // Located at the process's statement once statements carry their source lines.
-        perProcess.PrintSource(nullptr);
+        // At the process's statement; a process the analyser did not make has none.
+        if (const CSStatement *statement = CSRTProcessBase::GetProcess(id)->GetParseStmt())
+            perProcess.PrintExpr(statement);
+        else
+            perProcess.PrintSource(nullptr);
     }
 }
 

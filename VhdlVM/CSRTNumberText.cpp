@@ -5,9 +5,11 @@
 #include <limits>
 #include <locale.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <string>
 
 #include "Common/CSNumUtil.h"
+#include "VhdlVM/CSTTable.h"
 
 namespace {
 
@@ -349,5 +351,27 @@ CSRTValueRead CSRTReadValuePhysical(std::string_view text, const CSRTUnitLookup 
                               std::numeric_limits<int64_t>::max(), rounded))
         return CSRTValueRead::OutOfRange;
     value = rounded;
+    return CSRTValueRead::Value;
+}
+
+CSRTValueRead CSRTReadValueTime(std::string_view text, const CSRTUnitLookup &unitOf,
+                                int64_t &value)
+{
+    const CSRTValueRead read = CSRTReadValuePhysical(text, unitOf, value);
+    if (read != CSRTValueRead::NotOfType)
+        return read;
+    const auto finer = [](const std::string &name, int64_t &femtoseconds) {
+        for (int i = 0; i < CSResolutionUnitIx; ++i) {
+            if (strcasecmp(name.c_str(), CSTTable[i].name) == 0) {
+                femtoseconds = CSTTable[i].count;
+                return true;
+            }
+        }
+        return false;
+    };
+    int64_t femtoseconds = 0;
+    if (CSRTReadValuePhysical(text, finer, femtoseconds) != CSRTValueRead::Value)
+        return read;
+    value = CSAdjustToResolution(femtoseconds);
     return CSRTValueRead::Value;
 }

@@ -48,3 +48,8 @@ using CSRTUnitLookup = std::function<bool(const std::string &unit, int64_t &mult
 // range.
 CSRTValueRead CSRTReadValuePhysical(std::string_view text, const CSRTUnitLookup &unitOf,
                                     int64_t &value);
+// TIME'VALUE in resolution units, with the units of TIME: a unit finer than the resolution
+// (fs at 1 ps, which STANDARD keeps without a value) counts its femtoseconds, rounded to
+// the resolution as a TIME literal is: "5 fs" reads 0 at 1 ps.
+CSRTValueRead CSRTReadValueTime(std::string_view text, const CSRTUnitLookup &unitOf,
+                                int64_t &value);

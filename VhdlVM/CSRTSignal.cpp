@@ -1308,16 +1308,25 @@ void CSRTSignal::Finalize()
 
 void CSRTSignal::UpdateInitialValues()
 {
-    for (int i = GetNumSources() - 1; i >= 0; --i) {
-        CSRTSource *source = GetSource(i);
-        if (source->IsDriver())
-            continue;
-        if (m_helper) {
-            m_helper->UpdateDrivingValue(this, source->GetValueRef());
-            if (CSRTKernel::IsEffectiveValueScheduled(GetId()))
-                UpdateEffectiveValue();
-        }
-        break;
+    // A source that is a port takes its value from above; a resolved signal whose sources
+    // are all drivers resolves their initial values (LRM 93 12.6.4: a sum of two drivers
+    // of 5 starts at 10). A single unresolved driver holds the signal's own value.
+    CSRTSource *from = nullptr;
+    for (int i = GetNumSources() - 1; i >= 0 && !from; --i) {
+        if (!GetSource(i)->IsDriver())
+            from = GetSource(i);
+    }
+    if (!from && GetNumSources() != 0 && (IsUserResolved() || GetNumSources() > 1))
+        from = GetSource(0);
+    // A port's formal-side conversion (`to_bit(q) => s`) gives s the converted initial
+    // value of q: its cell is computed now, before the value is read. LRM 93 12.6.4
+    if (from && from->IsTypeConv() &&
+        static_cast<CSRTCompConnTypeConv *>(from)->AffectsDrvValue())
+        static_cast<CSRTCompConnTypeConv *>(from)->EvalInitialValue();
+    if (from && m_helper) {
+        m_helper->UpdateDrivingValue(this, from->GetValueRef());
+        if (CSRTKernel::IsEffectiveValueScheduled(GetId()))
+            UpdateEffectiveValue();
     }
     for (int i = m_effDeps.GetSize() - 1; i >= 0; --i) {
         CSRTSignal *dependent = m_effDeps[i];

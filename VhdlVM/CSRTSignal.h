@@ -563,6 +563,10 @@ protected:
     // Something observes this signal's activity: implicit signals, a resolution function
     // or the declaration's usage marks, of the signal or of an effective dependent.
     int ObservesActivity() const;
+    // Whether anything could see this signal take a value one delta early: a reader of it
+    // or of its collapsed dependents, an observer of its activity, or code that reads its
+    // declaration or a dependent's (a port below it).
+    int IsObserved();
     // Collapses the chain of upper signals that only this signal drives into it.
     void CollapseUpperSignal();
     static void IdentifyAccelSignalSignals();

@@ -1,5 +1,6 @@
 // The signal-net optimisation before the first cycle: the signals whose activity is
 // observed, collapsed port chains, absorbed wires and accelerated composite signals.
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -57,12 +58,19 @@ bool SameValue(const CSRTSignal *a, const CSRTSignal *b)
     case CSRTData_Physical:
         return a->GetPhysicalValue() == b->GetPhysicalValue();
     default: {
+        // The same bits: a NaN is no other NaN, and -0.0 prints otherwise than 0.0.
         const double x = a->GetFloatValue();
         const double y = b->GetFloatValue();
-        return x == y || x != x || y != y; // equal or unordered
+        return std::memcmp(&x, &y, sizeof x) == 0;
     }
     }
 }
+
+// The usage marks under which code or a process could read a signal in the delta after its
+// source's event.
+constexpr unsigned kReadMarks = CSSignal::CSSigReadByCode | CSSignal::CSSigInParam |
+                                CSSignal::CSSigSensitive | CSSignal::CSSigSimAttr |
+                                CSSignal::CSSigActiveAttr | CSSignal::CSSigLastValueAttr;
 
 template <class T> bool Contains(CSLWArray<T, 0> &list, T item)
 {
@@ -136,6 +144,18 @@ int CSRTSignal::ObservesActivity() const
         return 1;
     for (int i = 0; i < m_effDeps.GetSize(); ++i) {
         if (observed(m_effDeps[i]))
+            return 1;
+    }
+    return 0;
+}
+
+int CSRTSignal::IsObserved()
+{
+    if (SigCanTriggerProcess() || ObservesActivity() ||
+        (Decl().GetUsageFlags(GetParseName()) & kReadMarks))
+        return 1;
+    for (int i = 0; i < m_effDeps.GetSize(); ++i) {
+        if (m_effDeps[i]->IsObserved())
             return 1;
     }
     return 0;
@@ -260,6 +280,10 @@ int CSRTSignal::AbsorbWire(CSRTSignal *target, int processId)
                        connection->GetLower() != target))
         return 0;
     if (!SameValue(target, root) || target == root)
+        return 0;
+    // The target would take the source's value in the source's delta instead of the next:
+    // only where nothing can see the difference. LRM 93 12.6.4
+    if (target->IsObserved())
         return 0;
     if (target->NeedsSubtypeCheck() &&
         !(root->NeedsSubtypeCheck() && root->GetSubTypeDataPtr() == target->GetSubTypeDataPtr()))

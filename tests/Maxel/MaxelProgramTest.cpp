@@ -497,7 +497,8 @@ TEST_F(MaxelTopUnit, SdfFilesAreReadAndTheirErrorsStopTheRun)
 // The counter of examples/counter in an empty folder, as a designer runs it: analysed, then
 // simulated for 200 ns with the list of tb.do. The golden list was checked by hand: reset at
 // the first delta, counting from the edge at 25 ns, held at 7 while enable is low (86 to
-// 116 ns), 15 at the edge at 195 ns.
+// 116 ns), 15 at the edge at 195 ns; count follows two deltas after an edge (value, then
+// the port through `count <= value`), in a column of INTEGER's 11 characters.
 TEST(MaxelCounterRun, TheTestbenchListEqualsGolden)
 {
     const std::string example = KORVAN_FIXTURES "/../../examples/counter/";

@@ -1,7 +1,8 @@
 // The self-checking designs of the regression corpus that runlist.txt names: each is
 // analysed by zorak and run by maxel with its options; it must end with status 0 after its
 // own "<name> passed" report and no other report, or, when marked "error:<code>", stop with
-// that run-time error and status 1 before any report. An entry marked "waits:<construct>"
+// that run-time error (located at a line of the design by it or the report after it) and
+// status 1 before any report. An entry marked "waits:<construct>"
 // is skipped, naming the construct, until elaboration builds it.
 #include <gtest/gtest.h>
 
@@ -97,11 +98,13 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     EXPECT_EQ(run.output.find("Internal Error"), std::string::npos) << run.output;
     if (!entry.error.empty()) {
         EXPECT_EQ(run.status, 1) << run.output;
-        // The first error is the one expected, at a line of the design.
-        const std::string expected = "Error: " + entry.error + ": " + entry.name + ".vhd: (line ";
+        // The first error is the one expected; it or the next names a line of the design.
+        const std::string expected = "Error: " + entry.error + ": ";
         const size_t first = run.output.find("Error: ");
         ASSERT_NE(first, std::string::npos) << run.output;
         EXPECT_EQ(run.output.compare(first, expected.size(), expected), 0) << run.output;
+        EXPECT_NE(run.output.find(": " + entry.name + ".vhd: (line ", first), std::string::npos)
+            << run.output;
         EXPECT_EQ(run.output.find("REPORT: "), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("ASSERT: "), std::string::npos) << run.output;
         return;

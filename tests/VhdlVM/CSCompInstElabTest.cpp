@@ -110,7 +110,8 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
         "tb.b =funccall=> u.fi",     "tb.p shows tb.b",
         "tb.q -port-> tb.qi",        "tb.r =typeconv=> u.ri",
         "u.fo -funccall-> tb.n",     "u.g -port-> *global*.common global of tb",
-        "u.ro -typeconv-> tb.r2",    "u.vi(0) shows tb.bv(3)",
+        "u.l shows tb.lk",           "u.ro -typeconv-> tb.r2",
+        "u.vi(0) shows tb.bv(3)",
         "u.vi(1) shows tb.bv(2)",    "u.vi(2) shows tb.bv(1)",
         "u.vi(3) shows tb.bv(0)",    "u.vo(1) -port-> tb.bv2(2)",
         "u.vo(2) -port-> tb.bv2(1)", "u.w(0) -port-> tb.x0",
@@ -120,15 +121,10 @@ TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
     // The constant reaches the port through the epilogue, the block's generic its actual.
     EXPECT_NE(text.find("\nk = 1010\n"), std::string::npos) << text;
     EXPECT_NE(text.find("gw = 4\n"), std::string::npos) << text; // under the block's label
-    // LINKAGE ports and conversion functions in the port map of a block are legal VHDL that
-    // is not supported: counted errors, not internal ones.
-    // The block's interface is elaborated in the walk of the statements, the instance
-    // after it.
-    EXPECT_EQ(MessagesAndLines(text),
-              (std::vector<std::string>{"CSVHE0071 line 63", "CSVHE0070 line 58"}))
-        << text;
-    EXPECT_NE(text.find("LINKAGE port 'l' is not supported: the port is left unconnected"),
-              std::string::npos);
+    // A LINKAGE port follows its actual, adding no source (the link above). A conversion
+    // function in the port map of a block is legal VHDL that is not supported: a counted
+    // error, not an internal one.
+    EXPECT_EQ(MessagesAndLines(text), (std::vector<std::string>{"CSVHE0071 line 63"})) << text;
     EXPECT_NE(text.find("Conversion function in the port map of a block is not supported: port "
                         "'c' is left unconnected"),
               std::string::npos);

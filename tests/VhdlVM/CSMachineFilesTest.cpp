@@ -60,6 +60,38 @@ protected:
     {
         return count * CSTTable[unitIx].count / CSResolutionFull;
     }
+    // A file of the bytes in the folder, opened into slot 0 in the mode (its name in slot
+    // 1, the mode in slot 2), and closed again when close is set.
+    void OpenFileOf(const korvantest::TempDir &dir, const std::string &bytes, int mode,
+                    bool close = false)
+    {
+        const std::string path = dir.File("values.bin");
+        std::ofstream(path, std::ios::binary) << bytes;
+        SetString(1, path);
+        vmtest::SetInt(S(2), mode);
+        vmtest::Program open(*home);
+        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
+        if (close)
+            open.Add<CSSingleCode>(CSOp_FileClose, S(0));
+        open.Add<CSMiscCode>(CSOp_End);
+        open.Run();
+    }
+    // Runs the program; true when the run stopped with a run-time error.
+    static bool RunStops(vmtest::Program &program)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        bool stopped = false;
+        try {
+            program.Run();
+        } catch (const CSSimException &) {
+            stopped = true;
+            vmtest::ForgetFailedRun();
+        }
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return stopped;
+    }
     std::unique_ptr<CSElabInfo> home;
 };
 
@@ -453,6 +485,42 @@ TEST_F(CSMachineFilesTest, BinaryWritesReadBackInOrder)
     delete descriptor;
 }
 
+// READ of a scalar at the end of the file, or of one the end cuts short, ends the run
+// instead of giving zeros. Slots: 0 f, 1 name, 2 kind, 3 the value.
+TEST_F(CSMachineFilesTest, ScalarReadPastTheEndStopsTheRun)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int opcode;
+        const char *error;
+    } cases[] = {
+        {"integer, empty file", "", CSOp_FileReadInt, "CSSIM0021"},
+        {"character, empty file", "", CSOp_FileReadByte, "End-Of-File"},
+        {"integer cut short", "xyz", CSOp_FileReadInt, "Trying to read a value of 4 bytes"},
+        {"real cut short", "abcdefg", CSOp_FileReadReal, "Trying to read a value of 8 bytes"},
+        {"time cut short", "a", CSOp_FileReadPhys, "CSSIM0022"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearOutput();
+        korvantest::TempDir dir;
+        OpenFileOf(dir, c.bytes, CSRTFile_Read);
+        vmtest::SetBigInt(S(3), 77);
+        vmtest::Program read(*home);
+        read.Add<CSDoubleCode>(c.opcode, S(0), S(3));
+        read.Add<CSMiscCode>(CSOp_End);
+        EXPECT_TRUE(RunStops(read));
+        EXPECT_TRUE(rttest::Contains(Output(), c.error)) << Output();
+        EXPECT_EQ(vmtest::BigInt(S(3)), 77) << "the target keeps its value";
+        vmtest::Program close(*home);
+        close.Add<CSSingleCode>(CSOp_FileDelete, S(0));
+        close.Add<CSMiscCode>(CSOp_End);
+        close.Run();
+        Release(1);
+    }
+}
+
 // READ(f, a, n) of an unconstrained array from a file of integers, twice: a takes what
 // the file holds up to its own length and n the number read; the file is tested first.
 // Slots: 0 f, 1 name, 2 kind, 3 a, 4 n.
@@ -495,36 +563,16 @@ TEST_F(CSMachineFilesTest, UnconstrainedReadGivesTheElementsAndTheirNumber)
         SCOPED_TRACE(c.name);
         ClearOutput();
         korvantest::TempDir dir;
-        const std::string path = dir.File("ints.bin");
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        SetString(1, path);
-        vmtest::SetInt(S(2), c.mode < 0 ? CSRTFile_Read : c.mode);
+        OpenFileOf(dir, c.bytes, c.mode < 0 ? CSRTFile_Read : c.mode, c.mode < 0);
         CSFrameSlot::SetObject(SlotOf(S(3)), rttest::Ints({{1, 1, 4}}, {0, 0, 0, 0}));
         vmtest::SetInt(S(4), -1);
-        vmtest::Program open(*home);
-        open.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
-        if (c.mode < 0)
-            open.Add<CSSingleCode>(CSOp_FileClose, S(0));
-        open.Add<CSMiscCode>(CSOp_End);
-        open.Run();
         vmtest::Program read(*home);
         read.Add<CSTripleCode>(CSOp_FileReadUnc, S(0), S(3), S(4));
         read.Add<CSMiscCode>(CSOp_End);
 
         for (const std::vector<int32_t> *expected : {&c.first, &c.second}) {
             const bool fails = expected->empty();
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            bool failed = false;
-            try {
-                read.Run();
-            } catch (const CSSimException &) {
-                failed = true;
-                vmtest::ForgetFailedRun();
-            }
-            testing::internal::GetCapturedStderr();
-            testing::internal::GetCapturedStdout();
-            ASSERT_EQ(failed, fails) << Output();
+            ASSERT_EQ(RunStops(read), fails) << Output();
             if (fails) {
                 EXPECT_TRUE(rttest::Contains(Output(), c.error));
                 break;

@@ -270,7 +270,8 @@ end architecture;
                                           "CSRTProcess\n"
                                           "CSRTProcess\n"
                                           "CSRTProcess\n"
-                                          "CSRTSimpleWireProcess<CSRTDriver4, 0> postponed\n")
+                                          // postponed: runs last in its time step
+                                          "CSRTProcess postponed\n")
         << text;
 }
 

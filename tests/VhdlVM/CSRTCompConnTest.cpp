@@ -265,21 +265,28 @@ TEST_F(CSRTPortFunctionTest, OneEvaluationOfTheFunctionUpdatesEveryElementOfTheA
     TestType *natural = m_kit.Integer("natural", 0, 100);
     TestType *vector = m_kit.Array("v", integer, {natural}, {{0, 1, 2}});
     CSRTSignal *actual = m_design->Composite(m_kit.Signal("a"), vector);
-    // The result is a temporary of the call stack: released after the copy.
+    // The result is a temporary of the call stack: released after the copy. Each call
+    // gives other values: 4, 5, 6 plus ten times the calls before.
     CSRTArray *result = nullptr;
+    int before = 0;
     FunctionCode function([&] {
-        result = rttest::Ints({{0, 1, 2}}, {4, 5, 6});
+        const int32_t base = 4 + 10 * before++;
+        result = rttest::Ints({{0, 1, 2}}, {base, base + 1, base + 2});
         CSFrameSlot::SetObject(Slot(-1), result);
     });
     DrivingCall(function, actual, -1);
     m_design->Prepare();
+    ASSERT_GT(function.Calls(), 0) << "the actual's initial value is converted";
+    const int32_t initial = 4 + 10 * (function.Calls() - 1);
+    EXPECT_EQ(ElementValues(actual), (std::vector<int32_t>{initial, initial + 1, initial + 2}));
     NextDelta();
     const long live = rttest::LiveHeapObjects();
     const int calls = function.Calls();
 
     m_connections[0]->ScheduleUpperSignals();
     EXPECT_EQ(function.Calls(), calls + 1);
-    EXPECT_EQ(ElementValues(actual), (std::vector<int32_t>{4, 5, 6}));
+    const int32_t next = 4 + 10 * calls;
+    EXPECT_EQ(ElementValues(actual), (std::vector<int32_t>{next, next + 1, next + 2}));
     EXPECT_TRUE(actual->IsSigEvent());
     EXPECT_EQ(rttest::LiveHeapObjects(), live) << "the temporary result was released";
     for (CSRTCompConnFuncCall *connection : m_connections)

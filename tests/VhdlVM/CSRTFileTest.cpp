@@ -266,11 +266,14 @@ TEST_F(CSRTFileTest, ArraysReadTheirLengthOrUpToTheEndAndAShortFileIsReported)
     EXPECT_EQ(RunError([&] { CSRTFile::Read(file, five, length); }, CSSimException::FileIo),
               "Error: CSSIM0022: READ: FILE operation/opening failed.\n\tReason: Trying to read 5 "
               "array elements, read only 1 elements\n");
+    // A scalar cut short by the end (two bytes of four) is reported too, not assembled.
     int32_t scalar = 0;
     file = new CSRTFile(Path("short").c_str(), CSRTFile_Read);
-    CSRTFile::Read(file, scalar);
-    EXPECT_EQ(CSRTFile::Read(file, scalar), 0); // two bytes of four
-    EXPECT_EQ(scalar, 8);
+    EXPECT_EQ(CSRTFile::Read(file, scalar), 1);
+    EXPECT_EQ(scalar, 7);
+    EXPECT_EQ(RunError([&] { CSRTFile::Read(file, scalar); }, CSSimException::FileIo),
+              "Error: CSSIM0022: READ: FILE operation/opening failed.\n\tReason: Trying to read "
+              "a value of 4 bytes, the file ends before\n");
     CSRTFile::CloseAll();
     two->Deref();
     five->Deref();

@@ -166,9 +166,12 @@ TEST_F(CSRTResFuncTest, UnconstrainedFunctionSeesTheConnectedValuesFromTheIndexL
     EXPECT_EQ(total->Value(), 5);
     Update(other);
     EXPECT_EQ(other->Value(), 11);
-    // Drivers are listed last added first.
-    EXPECT_EQ(up->seen, (std::vector<std::string>{"1 1 3: 4 2 1", "1 1 2: 4 1"}));
-    EXPECT_EQ(down->seen, (std::vector<std::string>{"7 -1 6: 6 5"})) << "step 0: 7 > 0 descends";
+    // Drivers are listed last added first. Preparing resolved the drivers' initial values
+    // first (of total, then of same; LRM 93 12.6.4).
+    EXPECT_EQ(up->seen, (std::vector<std::string>{"1 1 3: 0 0 0", "1 1 3: 0 0 0", "1 1 3: 4 2 1",
+                                                   "1 1 2: 4 1"}));
+    EXPECT_EQ(down->seen, (std::vector<std::string>{"7 -1 6: 0 0", "7 -1 6: 6 5"}))
+        << "step 0: 7 > 0 descends";
     EXPECT_EQ(total->GetResFunc()->GetInputArray()->GetSize(), 3) << "set back after the call";
     EXPECT_EQ(Output(), "");
 }
@@ -189,7 +192,7 @@ TEST_F(CSRTResFuncTest, AllSourcesDisconnectedCallsTheFunctionUnlessARegister)
     }
     EXPECT_EQ(reg->Value(), 7) << "a register keeps its value";
     EXPECT_EQ(bus->Value(), 0) << "the function of no values";
-    EXPECT_EQ(sum->calls, 2);
+    EXPECT_EQ(sum->calls, 4) << "the initial values of both, reg's drivers, bus's none";
     EXPECT_EQ(sum->seen.back(), "1 0 0:") << "an empty array";
 }
 
@@ -224,7 +227,8 @@ TEST_F(CSRTResFuncTest, ForceDriverAfterBindingGrowsTheInputArray)
     delete force;
     Update(s);
     EXPECT_EQ(s->Value(), 3);
-    EXPECT_EQ(sum->seen, (std::vector<std::string>{"1 1 3: 2 1 40", "1 1 2: 2 1"}));
+    EXPECT_EQ(sum->seen,
+              (std::vector<std::string>{"1 1 2: 0 0", "1 1 3: 2 1 40", "1 1 2: 2 1"}));
 }
 
 // The range record set before finalisation stays with the subtype when the type record

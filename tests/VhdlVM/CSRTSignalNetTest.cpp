@@ -256,12 +256,17 @@ TEST_F(CSRTSignalNetTest, WireTargetBecomesAnAliasOfTheSourceUnlessItCannot)
     source->NewDriver(m_driver);
     VhdlSignal *target = Make("target", CSMode_None, 0, 3);
     auto *wire = new WireProcess("wire", source, target);
-    Process *reader = Idle("reader");
-    reader->AddSensitivity(target);
     VhdlSignal *differs = Make("differs", CSMode_None, 0, 4);
     auto *differing = new WireProcess("differing", source, differs);
     VhdlSignal *pending = Make("pending", CSMode_None, 0, 3);
     auto *waiting = new WireProcess("waiting", source, pending);
+    // Observed targets: a process would wake a delta early, code would read the value a
+    // delta early (LRM 93 12.6.4), so their wires stay.
+    VhdlSignal *read = Make("read", CSMode_None, 0, 3);
+    auto *readWire = new WireProcess("read_wire", source, read);
+    Idle("reader")->AddSensitivity(read);
+    VhdlSignal *named = Make("named", CSMode_None, CSSignal::CSSigReadByCode, 3);
+    auto *namedWire = new WireProcess("named_wire", source, named);
     m_design->Prepare();
     const int drivers = CSRTDriver::AllDriversCount;
 
@@ -269,6 +274,9 @@ TEST_F(CSRTSignalNetTest, WireTargetBecomesAnAliasOfTheSourceUnlessItCannot)
     pending->GetDriver(waiting->GetId())->AddWaveT(3, ns(2));
     EXPECT_EQ(source->AbsorbWire(pending, waiting->GetId()), 0) << "a pending transaction";
     EXPECT_FALSE(pending->IsMapped());
+    EXPECT_EQ(source->AbsorbWire(read, readWire->GetId()), 0) << "a process reads it";
+    EXPECT_EQ(source->AbsorbWire(named, namedWire->GetId()), 0) << "code reads it";
+    EXPECT_FALSE(read->IsMapped() || named->IsMapped());
     CSRTSignal::NetOptimization = 0;
     EXPECT_EQ(source->AbsorbWire(target, wire->GetId()), 0) << "switched off";
     CSRTSignal::NetOptimization = 1;
@@ -280,8 +288,9 @@ TEST_F(CSRTSignalNetTest, WireTargetBecomesAnAliasOfTheSourceUnlessItCannot)
     std::vector<int> readers;
     for (int i = 0; i < source->GetNumFanout(); ++i)
         readers.push_back(source->GetFanout(i));
-    EXPECT_EQ(readers, (std::vector<int>{differing->GetId(), waiting->GetId(), reader->GetId()}))
-        << "the wire no longer reads the source; the target's reader moved to it";
+    EXPECT_EQ(readers, (std::vector<int>{differing->GetId(), waiting->GetId(), readWire->GetId(),
+                                         namedWire->GetId()}))
+        << "the wire no longer reads the source";
     EXPECT_EQ(wire->GetSensitivityList().GetSize(), 0);
 
     source->GetDriver(m_driver->GetId())->AddWaveT(8, ns(1));
@@ -297,11 +306,20 @@ TEST_F(CSRTSignalNetTest, AbsorbedWireTargetTakesItsUpperSignalAlong)
     auto *wire = new WireProcess("wire", source, target);
     VhdlSignal *actual = Make("actual");
     Connect(target, actual);
-    Idle("reader")->AddSensitivity(actual);
+    // The same with a reader of the upper signal: it stays a delta behind the source.
+    VhdlSignal *readTarget = Make("read_target", CSMode_Out);
+    auto *readWire = new WireProcess("read_wire", source, readTarget);
+    VhdlSignal *readActual = Make("read_actual");
+    Connect(readTarget, readActual);
+    Idle("reader")->AddSensitivity(readActual);
     CSRTSignal::NetOptimization = 0; // the port chain as elaborated
     m_design->Prepare();
     CSRTSignal::NetOptimization = 1;
     ASSERT_FALSE(actual->IsMapped());
+
+    EXPECT_EQ(source->AbsorbWire(readTarget, readWire->GetId()), 0);
+    EXPECT_FALSE(readTarget->IsMapped() || readActual->IsMapped());
+    EXPECT_EQ(readTarget->GetUpperConn()->GetUpper(), readActual) << "the chain is kept";
 
     ASSERT_EQ(source->AbsorbWire(target, wire->GetId()), 1);
     EXPECT_EQ(actual->GetMapping(), source);

@@ -187,8 +187,9 @@ protected:
     DeclKit m_kit;
 };
 
-// The target's events for each way a wire copies the source.
-constexpr const char *kCollapsedTrace = "10 ns+1 reader: 1\n12 ns+1 reader: 0\n30 ns+1 reader: 3\n";
+// The target's events for each way a wire copies the source; none where no process reads
+// the target (only such a target collapses: a reader would see it a delta early).
+constexpr const char *kUnread = nullptr;
 constexpr const char *kOneDeltaLaterTrace =
     "10 ns+2 reader: 1\n12 ns+2 reader: 0\n30 ns+2 reader: 3\n";
 constexpr const char *kInertialTrace = "35 ns+0 reader: 3\n";
@@ -207,22 +208,26 @@ struct ScalarCase {
 TEST_F(CSRTWireProcessTest, ScalarWiresCopyTheSourceAndCollapseWithoutDelay)
 {
     const ScalarCase cases[] = {
-        {"integer", CSRTData_Int, CSWire_NoDelay, 0, 0, true, kCollapsedTrace},
+        {"integer", CSRTData_Int, CSWire_NoDelay, 0, 0, true, kUnread},
+        {"integer read", CSRTData_Int, CSWire_NoDelay, 0, 0, false, kOneDeltaLaterTrace},
         {"integer kept", CSRTData_Int, CSWire_NoDelay, 0, 1, false, kOneDeltaLaterTrace},
-        {"integer after 0 ns", CSRTData_Int, CSWire_Inertial, 0, 0, true, kCollapsedTrace},
+        {"integer after 0 ns", CSRTData_Int, CSWire_Inertial, 0, 0, true, kUnread},
+        {"integer after 0 ns read", CSRTData_Int, CSWire_Inertial, 0, 0, false,
+         kOneDeltaLaterTrace},
         {"integer after 0 ns kept", CSRTData_Int, CSWire_Transport, 0, 1, false,
          kOneDeltaLaterTrace},
         {"integer inertial", CSRTData_Int, CSWire_Inertial, 5, 0, false, kInertialTrace},
         {"integer transport", CSRTData_Int, CSWire_Transport, 5, 0, false, kTransportTrace},
-        {"character", CSRTData_Byte, CSWire_NoDelay, 0, 0, true, kCollapsedTrace},
+        {"character", CSRTData_Byte, CSWire_NoDelay, 0, 0, true, kUnread},
         {"character kept", CSRTData_Byte, CSWire_NoDelay, 0, 1, false, kOneDeltaLaterTrace},
         {"character inertial", CSRTData_Byte, CSWire_Inertial, 5, 0, false, kInertialTrace},
         {"character transport", CSRTData_Byte, CSWire_Transport, 5, 0, false, kTransportTrace},
-        {"physical", CSRTData_Physical, CSWire_NoDelay, 0, 0, true, kCollapsedTrace},
+        {"physical", CSRTData_Physical, CSWire_NoDelay, 0, 0, true, kUnread},
         {"physical kept", CSRTData_Physical, CSWire_NoDelay, 0, 1, false, kOneDeltaLaterTrace},
         {"physical inertial", CSRTData_Physical, CSWire_Inertial, 5, 0, false, kInertialTrace},
         {"physical transport", CSRTData_Physical, CSWire_Transport, 5, 0, false, kTransportTrace},
-        {"real", CSRTData_Float, CSWire_NoDelay, 0, 0, true, kCollapsedTrace},
+        {"real", CSRTData_Float, CSWire_NoDelay, 0, 0, true, kUnread},
+        {"real read", CSRTData_Float, CSWire_NoDelay, 0, 0, false, kOneDeltaLaterTrace},
         {"real kept", CSRTData_Float, CSWire_NoDelay, 0, 1, false, kOneDeltaLaterTrace},
         {"real inertial", CSRTData_Float, CSWire_Inertial, 5, 0, false, kInertialTrace},
         {"real transport", CSRTData_Float, CSWire_Transport, 5, 0, false, kTransportTrace},
@@ -237,10 +242,11 @@ TEST_F(CSRTWireProcessTest, ScalarWiresCopyTheSourceAndCollapseWithoutDelay)
             VhdlSignal *target = Scalar("t", c.type, subtype);
             Stimulus(source);
             CSRTProcessBase *wire = Wire(target, source, c.mode, ns(c.delayNs));
-            Reader(target);
+            if (c.trace)
+                Reader(target);
             design.Start(ns(50));
 
-            EXPECT_EQ(Trace().str(), c.trace);
+            EXPECT_EQ(Trace().str(), c.trace ? c.trace : "");
             EXPECT_EQ(target->GetMapping() == source, c.collapses);
             EXPECT_EQ(wire->GetSensitivityList().GetSize() == 0, c.collapses)
                 << "a collapsed wire reads nothing";
@@ -290,10 +296,11 @@ TEST_F(CSRTWireProcessTest, CompositeWiresAssignTheWholeValueAndNeverCollapse)
                 design.Composite(m_kit.Signal("t", 0, 0, c.accelerated ? 0 : plain), type);
             Stimulus(source);
             CSRTProcessBase *wire = Wire(target, source, c.mode, ns(c.delayNs));
-            Reader(target);
+            if (c.trace)
+                Reader(target);
             design.Start(ns(50));
 
-            EXPECT_EQ(Trace().str(), c.trace);
+            EXPECT_EQ(Trace().str(), c.trace ? c.trace : "");
             EXPECT_EQ(target->IsSigHasAccelDrv() != 0, c.accelerated);
             EXPECT_EQ(wire->GetSensitivityList().GetSize(), 1) << "never collapsed";
             EXPECT_EQ(CSPendingDelay.delay, 0) << "the processes' pending delay is left alone";

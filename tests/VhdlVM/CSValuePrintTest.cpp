@@ -261,7 +261,7 @@ TEST_F(CSValuePrintTest, RecordsPrintTheirFieldsInOrder)
     delete mixedDesc;
 }
 
-TEST_F(CSValuePrintTest, ListColumnsOfCompositeTypesMeasureTheValue)
+TEST_F(CSValuePrintTest, ListColumnsOfCompositeTypesMeasureTheValueAndNumbersTheirWidest)
 {
     using Bytes = std::vector<uint8_t>;
     CSRTArray *bits = Filled<CSRTByteArray>({{3, -1, 0}}, Bytes{0, 1, 1, 0}, CSRTData_Byte);
@@ -271,6 +271,11 @@ TEST_F(CSValuePrintTest, ListColumnsOfCompositeTypesMeasureTheValue)
     EXPECT_EQ(info.GetPrintWidth(CSSymTable::StringType, text), 3);
     EXPECT_EQ(info.GetPrintWidth(CSSymTable::BooleanType, nullptr), 5);
     EXPECT_EQ(info.GetPrintWidth(CSSymTable::BitType, nullptr), 1);
+    // -2147483648, a REAL's widest image and TIME'LOW in fs: never one column.
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::IntegerType, nullptr), 11);
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::NaturalType, nullptr), 11);
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::RealType, nullptr), 20);
+    EXPECT_EQ(info.GetPrintWidth(CSSymTable::TimeType, nullptr), 23);
     bits->Deref();
     text->Deref();
 }

@@ -127,13 +127,15 @@ end run_user_resolution;
 architecture a of run_user_resolution is
   signal one_or, two_or, three_or : or_bit;
   signal two_and : and_bit;
-  signal one_sum, two_sum, three_sum : sum_int;
+  -- The drivers' initial values are resolved too (LRM 93 12.6.4): sums and products of
+  -- INTEGER'LEFT would overflow, so those signals start at 0.
+  signal one_sum, two_sum, three_sum : sum_int := 0;
   signal biggest : max_real;
   signal last : max_time;
   signal ranged : ranged_int;
-  signal paired : paired_int;
-  signal guarded_bus : sum_int bus;
-  signal guarded_reg : sum_int register;
+  signal paired : paired_int := 0;
+  signal guarded_bus : sum_int bus := 0;
+  signal guarded_reg : sum_int register := 0;
   signal only_bus : sum_int bus := 9;
   signal only_reg : sum_int register := 9;
   -- A resolution function of the architecture itself.
@@ -145,10 +147,10 @@ architecture a of run_user_resolution is
   signal counted : counted_int;
   signal enable : boolean := true;
   signal lines : or_vector(0 to 2);
-  signal pair : bus_record;
+  signal pair : bus_record := (0, '0');
   -- Whole composite drivers: each element or field resolves its own drivers.
   signal both_lines : or_vector(0 to 2);
-  signal both : bus_record;
+  signal both : bus_record := (0, '0');
 begin
   one_or <= '1';
   two_or <= '0';
