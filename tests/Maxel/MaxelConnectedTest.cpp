@@ -511,7 +511,7 @@ TEST_F(MaxelConnected, RandomLinesInEachState)
         const char *name;
         const char *message; // what a refused command prints
         bool reply;          // whether a refused command is answered with "e"
-        bool runsKnown;      // whether sources and tb run
+        bool runsKnown;      // whether the known commands (sources, tb, region...) run
     };
     MaxelPeer maxel(Dir(), {"-s", "ticker"});
     const auto feed = [&](const State &state) {
@@ -528,7 +528,9 @@ TEST_F(MaxelConnected, RandomLinesInEachState)
             batch += line;
             if (first.empty())
                 continue;
-            const bool refused = !state.runsKnown || (first != "sources" && first != "tb");
+            const bool known = first == "sources" || first == "tb" || first == "region" ||
+                               first == "update" || first == "waveobj";
+            const bool refused = !state.runsKnown || !known;
             replies += refused ? state.reply : 1;
             messages += refused ? 1 : 0;
         }
