@@ -204,31 +204,18 @@ bool IsDataObject(const CSSymbol *symbol)
            (name->IsSignal() || name->IsConstant() || name->IsVariable());
 }
 
-bool HoldsDataObject(const CSSymTable *scope)
+// True when a symbol of the scope, or of a scope inside it that is not a subprogram's,
+// meets the test.
+template <class Test> bool AnySymbolWithin(const CSSymTable *scope, const Test &test)
 {
     const CSSymHash *symbols = scope->GetLocalSymbols();
     for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
-        if (IsDataObject(symbols->GetAt(i)))
+        if (test(symbols->GetAt(i)))
             return true;
     }
     for (int i = 0; i < scope->GetNumChildren(); ++i) {
         const CSSymTable *child = scope->GetChild(i);
-        if (child && !child->IsSubprog() && HoldsDataObject(child))
-            return true;
-    }
-    return false;
-}
-
-bool HoldsSubprogram(const CSSymTable *scope)
-{
-    const CSSymHash *symbols = scope->GetLocalSymbols();
-    for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
-        if (symbols->GetAt(i)->IsSubprogram())
-            return true;
-    }
-    for (int i = 0; i < scope->GetNumChildren(); ++i) {
-        const CSSymTable *child = scope->GetChild(i);
-        if (child && !child->IsSubprog() && HoldsSubprogram(child))
+        if (child && !child->IsSubprog() && AnySymbolWithin(child, test))
             return true;
     }
     return false;
@@ -238,11 +225,12 @@ bool HoldsSubprogram(const CSSymTable *scope)
 // signal, constant or variable, or a region inside it declares a subprogram.
 bool HasObjects(const CSSymTable *scope)
 {
-    if (HoldsDataObject(scope))
+    if (AnySymbolWithin(scope, IsDataObject))
         return true;
+    const auto isSubprogram = [](const CSSymbol *symbol) { return symbol->IsSubprogram() != 0; };
     for (int i = 0; i < scope->GetNumChildren(); ++i) {
         const CSSymTable *child = scope->GetChild(i);
-        if (child && !child->IsSubprog() && HoldsSubprogram(child))
+        if (child && !child->IsSubprog() && AnySymbolWithin(child, isSubprogram))
             return true;
     }
     return false;
