@@ -256,13 +256,15 @@ TEST_F(MaxelConnected, EachStateAcceptsItsCommands)
             true, 0},
            {{"run"}, "Command 'run' not allowed while simulation is running", true, 0},
            {{"bogus"}, "Command 'bogus' not allowed while simulation is running", true, 0},
+           {{"region", "get_children", "0"}, "Command 'region' not allowed while simulation is "
+                                             "running", true, 0},
            {{"pause"}, "Simulator paused at ", true, 'S'}},
           "running");
     check({{{"tb"}, "==> " + kFixtures + "ticker.vhd: (line ", true, 0},
-           {{"tb", "-maxstack", "x"}, "CSCMD0005: <pipe>: (line 18): Malformed command. Usage: "
+           {{"tb", "-maxstack", "x"}, "CSCMD0005: <pipe>: (line 19): Malformed command. Usage: "
                                       "tb [-maxstack number]",
             true, 0},
-           {{"tb", "x"}, "CSCMD0001: <pipe>: (line 19): Wrong number of arguments (2)", true, 0},
+           {{"tb", "x"}, "CSCMD0001: <pipe>: (line 20): Wrong number of arguments (2)", true, 0},
            {{"pause"}, "", true, 0},         // paused already: nothing
            {{"run", "0"}, "", true, 'S'},    // refused: it stays paused
            {{"sources"}, "", true, 0},
