@@ -171,13 +171,6 @@ CSBitSet& CSBitSet::operator=(const CSBitSet& other)
     return *this;
 }
 
-int CSBitSet::Get(int n) const
-{
-    if (n < 0 || MakeIndex(n) >= m_size)
-        return 0;
-    return bitbytes::GetBit(m_bytes.get(), n);
-}
-
 void CSBitSet::Set(int n)
 {
     if (Reach(n))

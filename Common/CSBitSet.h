@@ -21,7 +21,12 @@ public:
     CSBitSet& operator=(const CSBitSet& other);
     ~CSBitSet() override = default;
 
-    int Get(int n) const;
+    int Get(int n) const // inline: the kernel asks it for every process it schedules
+    {
+        if (n < 0 || bitbytes::MakeIndex(n) >= m_size)
+            return 0;
+        return bitbytes::GetBit(m_bytes.get(), n);
+    }
     // Each grows the set to hold bit n first.
     void Set(int n);
     void Clear(int n);

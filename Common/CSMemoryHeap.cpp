@@ -136,7 +136,8 @@ int CSMemoryHeap::LiveClassOf(const char* header)
     return static_cast<int>(word & kClassBits);
 }
 
-bool CSMemoryHeap::OwnsAddress(const void* address) const
+// Inline: every Malloc of a reused block and every Free asks it.
+[[gnu::always_inline]] inline bool CSMemoryHeap::OwnsAddress(const void* address) const
 {
     if (!m_arena || (reinterpret_cast<uintptr_t>(address) & (kHeaderBytes - 1)) != 0)
         return false;
@@ -199,9 +200,13 @@ void* CSMemoryHeap::Malloc(unsigned int size)
     uint64_t blockSize = kBlockSizes[sizeClass];
     char* block;
     if (memory_block_struct* head = m_freeLists[sizeClass]) {
+        // A free list's link is checked before it is followed: a damaged one ends the run.
         block = reinterpret_cast<char*>(head);
+        if (!OwnsAddress(block))
+            Fail("free list was corrupted somehow ...");
         m_freeLists[sizeClass] = head->next;
     } else {
+        // Carved blocks lie in a chunk of this heap.
         if (m_carveLeft < static_cast<int64_t>(blockSize) &&
             !RefillCarvingArea(sizeClass, blockSize))
             Fail("out of memory");
@@ -209,8 +214,6 @@ void* CSMemoryHeap::Malloc(unsigned int size)
         m_carve += blockSize;
         m_carveLeft -= static_cast<int64_t>(blockSize);
     }
-    if (!OwnsAddress(block))
-        Fail("free list was corrupted somehow ...");
     uint64_t header = kMagic | static_cast<uint64_t>(sizeClass);
     std::memcpy(block, &header, sizeof header);
     ++m_liveObjects;
@@ -313,6 +316,8 @@ void CSMemoryHeap::find_more_memory(long sizeClass)
         // After a compaction the asked class itself may have a block again.
         for (long b = sizeClass; b < kClassCount; ++b) {
             if (memory_block_struct* head = m_freeLists[b]) {
+                if (!OwnsAddress(head))
+                    Fail("free list was corrupted somehow ...");
                 m_freeLists[b] = head->next;
                 m_carve = reinterpret_cast<char*>(head);
                 m_carveLeft = static_cast<int64_t>(kBlockSizes[b]);

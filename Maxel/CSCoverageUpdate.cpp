@@ -189,8 +189,10 @@ void ReadCoverageIni(CSSrcCoverage &database, const char *iniName)
     const CString path = FindCoverageIni(iniName);
     if (path.IsEmpty())
         return;
-    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!CSIsDirectory(path))
+        in.open(path.c_str(), std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
         MsgCannotOpenIni.PrintSource(nullptr, path.c_str());
         return;
     }

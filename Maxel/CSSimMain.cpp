@@ -281,6 +281,21 @@ bool ParseLateSwitchOption(const char *argument)
     return true;
 }
 
+// The -t time in femtoseconds, read in the resolution in force where -t stands.
+int64_t StopTimeFs = 0;
+
+// -t: the time counts in the resolution in force at this moment (a bare number is in its
+// unit) and is shown in it at once; a later -r may still change how it rounds.
+void ReadStopTime(const char *text)
+{
+    StopTimeText = text;
+    StopTimeFs = ParseStopTime(text);
+    if (StopTimeFs > 0 && CSAdjustToResolution(StopTimeFs) > 0)
+        std::cout << "Maximum Simulation Time: "
+                  << CSRTKernel::GetFormattedTime(CSAdjustToResolution(StopTimeFs), 0).c_str()
+                  << std::endl;
+}
+
 // One option at index: the arguments it consumed (0 for the unit argument, which stays),
 // or -1 when reading ends with outcome.
 int ParseOneOption(int argc, char **argv, int index, CSOptionsOutcome &outcome)
@@ -323,7 +338,7 @@ int ParseOneOption(int argc, char **argv, int index, CSOptionsOutcome &outcome)
             ReportOptionError("Missing time after -t");
             return -1;
         }
-        StopTimeText = value;
+        ReadStopTime(value);
         return 2;
     }
     if (Is(argument, "-iterlimit")) {
@@ -386,6 +401,8 @@ FileStream *OpenTextioFile(const char *fileName, std::ios::openmode mode, std::s
 {
     const CSPathText cleaned = CSCleanUpPathName(fileName);
     for (const char *name : std::initializer_list<const char *>{cleaned.get(), fileName}) {
+        if (CSIsDirectory(name))
+            continue;
         auto stream = std::make_unique<FileStream>(name, mode | std::ios::binary);
         if (stream->is_open()) {
             opened = name;
@@ -404,21 +421,23 @@ FileStream *OpenTextioFile(const char *fileName, std::ios::openmode mode, std::s
     std::abort();
 }
 
-// -t, read now that the resolution is final: a time that is not above 0, or that becomes 0
-// resolution units, is refused. False after the message.
+// The -t time in the final resolution: a time that is not above 0, or that becomes 0
+// resolution units, is refused; a time that had to be rounded to the resolution says so.
+// False after the message.
 bool ApplyStopTime()
 {
     if (!StopTimeText)
         return true;
-    const int64_t femtoseconds = ParseStopTime(StopTimeText);
-    const int64_t units = femtoseconds > 0 ? CSAdjustToResolution(femtoseconds) : 0;
+    const int64_t units = StopTimeFs > 0 ? CSAdjustToResolution(StopTimeFs) : 0;
     if (units <= 0) {
         std::cerr << "Error Parsing command line -- Time must be > 0." << std::endl;
         return false;
     }
     CSRTKernel::StopAtTime = units;
-    std::cout << "Maximum Simulation Time: " << CSRTKernel::GetFormattedTime(units, 0).c_str()
-              << std::endl;
+    if (StopTimeFs % CSResolutionFull != 0)
+        std::cout << "Note: Maximum Simulation Time rounded to "
+                  << CSRTKernel::GetFormattedTime(units, 0).c_str() << " at the resolution of "
+                  << CSResolutionMult << ' ' << CSTTable[CSResolutionUnitIx].name << std::endl;
     return true;
 }
 

@@ -16,7 +16,7 @@ extern const char *TopUnitName;     // the one argument that is not an option
 extern const char *DoScriptName;    // -do; null: no script
 extern const char *CoverageDbName;  // -coverage; null: no coverage
 extern const char *CoverageIniName; // -coverageini; null: the installation's, if any
-extern const char *StopTimeText;    // -t as given; read once the resolution is final
+extern const char *StopTimeText;    // -t as given; null: no stop time
 extern CSSdfSpecArray SdfSpecs;
 extern CSGenericOverrides TopGenericOverrides; // -g
 extern CSGenericOverrides AllGenericOverrides; // -G

@@ -2,6 +2,8 @@
 // generation of a code stream.
 #include "VhdlVM/CSCode.h"
 
+#include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "Common/CSError.h"
@@ -9,6 +11,7 @@
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlVM/CSJumpOpt.h"
+#include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSPtrTable.h"
 #include "VhdlVM/CSRTDebugFile.h"
 
@@ -414,6 +417,19 @@ struct GenerationScope {
     ~GenerationScope() { g_generation = nullptr; }
 };
 
+// With KORVAN_DUMP_CODE set, every generated stream is disassembled to standard error
+// under the name of its record: a look at what the code generator made of a construct.
+void DumpGeneratedCode(const CSElabInfo *info, int start)
+{
+    static const bool dump = std::getenv("KORVAN_DUMP_CODE") != nullptr;
+    if (!dump)
+        return;
+    const CSCodeWords *words = info->GetCodeForCurSection();
+    std::cerr << "code of " << (info->GetName() ? info->GetName() : "?") << ", section "
+              << info->GetCurCodeSection() << ":\n";
+    CSDisassemble(std::cerr, words->GetData() + start, words->GetSize() - start);
+}
+
 } // namespace
 
 void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers, int optimize)
@@ -431,6 +447,7 @@ void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers, int optimize)
     // labels stay valid.
     if (optimize)
         CSJumpOptimize(*this);
+    const int firstWord = info->GetCodePos();
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION here = pos;
         CSCode *code = GetNext(pos);
@@ -441,6 +458,7 @@ void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers, int optimize)
     }
     info->AddCode(static_cast<short>(CSOp_Sentinel));
     info->GetCodeForCurSection()->FreeExtra();
+    DumpGeneratedCode(info, firstWord);
     RegisterMarkers(info, scope.context.markers);
     for (CSCodeLabel *label : scope.context.waitingLabels) {
         if (!label->m_references.empty()) {

@@ -19,6 +19,7 @@
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 const CSEId CSEId::NullId;
 
@@ -127,12 +128,6 @@ int CSElabInfoBase::GetNextUnit(const CSElabInfo &record)
     return unit;
 }
 
-void CSElabInfoBase::SetElabInfo(int unit, CSElabInfoBase *entry)
-{
-    if (unit >= 0 && unit < m_pAllElabs.GetSize())
-        m_pAllElabs[unit] = entry;
-}
-
 // ---------------------------------------------------------------------------------------
 // Shared data
 
@@ -220,6 +215,7 @@ CSElabInfo::~CSElabInfo()
             delete[] saved.block;
     }
     delete[] m_pFrameBlock;
+    FreeSpareBlocks();
 }
 
 void CSElabInfo::TakeFirstUnit()
@@ -299,14 +295,8 @@ int CSElabInfo::NextPhase()
     return 1;
 }
 
-void CSElabInfo::InstallFrame()
+void CSElabInfo::InstallUnits()
 {
-    // Every process run installs its record: a record of one unit does it from its own
-    // fields, without reading its unit and entry lists.
-    if (!m_bMultiUnit && m_nFirstUnit >= 0) {
-        SetElabInfo(m_nFirstUnit, this);
-        return;
-    }
     for (size_t u = 0; u < m_aAllEInfos.size(); ++u)
         SetElabInfo(m_pData->m_aUnits[u], m_aAllEInfos[u]);
 }
@@ -657,17 +647,65 @@ void CSElabInfo::FreeExtraSpace()
 // ---------------------------------------------------------------------------------------
 // Frames of re-entered subprograms
 
+namespace {
+
+// Activation blocks kept on the records' spare lists, over all records: a recursion or a
+// re-entry takes one instead of allocating, and the total stays bounded.
+constexpr int kMaxSpareFrameBlocks = 500;
+int SpareFrameBlocks = 0;
+
+} // namespace
+
+int CSElabInfo::FrameBlockSize() const
+{
+    return m_pData->m_nMaxStackDepth + m_pData->m_nUsedSlots;
+}
+
+DWORD *CSElabInfo::TakeFrameBlock()
+{
+    const int words = FrameBlockSize();
+    while (!m_aSpareBlocks.empty()) {
+        const CSSpareBlock spare = m_aSpareBlocks.back();
+        m_aSpareBlocks.pop_back();
+        --SpareFrameBlocks;
+        if (spare.words == words)
+            return spare.block;
+        delete[] spare.block; // the frame grew while code was generated
+    }
+    return new DWORD[static_cast<size_t>(words)];
+}
+
+void CSElabInfo::GiveBackFrameBlock(DWORD *block)
+{
+    if (SpareFrameBlocks >= kMaxSpareFrameBlocks) {
+        delete[] block;
+        return;
+    }
+    m_aSpareBlocks.push_back({block, FrameBlockSize()});
+    ++SpareFrameBlocks;
+}
+
+void CSElabInfo::FreeSpareBlocks()
+{
+    for (const CSSpareBlock &spare : m_aSpareBlocks)
+        delete[] spare.block;
+    SpareFrameBlocks -= static_cast<int>(m_aSpareBlocks.size());
+    m_aSpareBlocks.clear();
+}
+
 void CSElabInfo::_PushNewFrame(int copyStack)
 {
     const CSElabInfoData &data = *m_pData;
     const int depth = data.m_nMaxStackDepth;
     const int used = data.m_nUsedSlots;
-    DWORD *block = new DWORD[static_cast<size_t>(depth + used)]();
+    DWORD *block = TakeFrameBlock();
     DWORD *frame = block + depth;
-    if (copyStack)
+    if (copyStack) {
         std::copy(m_pVarData - depth, m_pVarData + used, block);
-    else
+    } else {
+        std::fill(block, frame, DWORD{0});
         std::copy(m_pVarData, m_pVarData + used, frame);
+    }
     m_aSavedFrames.push_back({m_pFrameBlock, m_pVarData});
     m_pFrameBlock = block;
     m_pVarData = frame;
@@ -694,7 +732,7 @@ void CSElabInfo::_DeleteFrame(DWORD *frame, DWORD *savedFrame)
     auto saved = savedFrame ? FindSavedFrame(savedFrame) : m_aSavedFrames.end() - 1;
     if (saved == m_aSavedFrames.end())
         return;
-    delete[] m_pFrameBlock;
+    GiveBackFrameBlock(m_pFrameBlock);
     m_pFrameBlock = saved->block;
     m_pVarData = saved->varData;
     m_aSavedFrames.erase(saved);
@@ -832,6 +870,16 @@ int CSElabInfo::GetComponentIndex(const CSElabInfo *child) const
     return -1;
 }
 
+int CSElabInfo::AddVitalObject(CSVitalObject *object)
+{
+    return GetVitalObjects().Add(object);
+}
+
+CSVitalObject *CSElabInfo::GetVitalObject(int i) const
+{
+    return m_ArchData.m_pVitalObjects ? m_ArchData.m_pVitalObjects->GetAt(i) : nullptr;
+}
+
 CSVitalObjects &CSElabInfo::GetVitalObjects()
 {
     if (!m_ArchData.m_pVitalObjects)
@@ -848,6 +896,16 @@ constexpr long kCodeWordBytes = sizeof(short);
 constexpr long kVitalEntryBytes = 9;
 
 } // namespace
+
+int CSElabInfo::CountVitalObjects()
+{
+    int objects = 0;
+    for (const CSElabInfo *record : AllElabs) {
+        if (const CSVitalObjects *vital = record->m_ArchData.m_pVitalObjects.get())
+            objects += vital->GetSize();
+    }
+    return objects;
+}
 
 long CSElabInfo::StatVitalObjects()
 {

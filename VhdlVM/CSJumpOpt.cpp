@@ -273,6 +273,26 @@ private:
                            : new CSCodeCondJumpNZ(last->GetA(), target);
         Remove(testNode);
         Replace(node, jump);
+        // The operand itself may be a comparison into a temporary right before.
+        FuseComparison(node);
+    }
+
+    // The branch that jumps when the comparison (or move, or negation) compare gives a
+    // value that the conditional jump jumpOpcode takes; null when there is none.
+    static CSCode *FusedBranch(const CSCodeUnaryOp *compare, int jumpOpcode, CSCodeLabel *target)
+    {
+        const int fused = CSGetFusedBranch(jumpOpcode, BaseOpcode(compare));
+        if (fused == CSOp_Sentinel)
+            return nullptr;
+        if (compare->IsBinaryOperator()) {
+            const auto *binary = static_cast<const CSCodeBinaryOp *>(compare);
+            return new CSCodeCondJumpBinary(fused, binary->GetA(), binary->GetB(), target);
+        }
+        if (fused == CSOp_JumpZ)
+            return new CSCodeCondJumpZ(compare->GetA(), target);
+        if (fused == CSOp_JumpNZ)
+            return new CSCodeCondJumpNZ(compare->GetA(), target);
+        return new CSCodeCondJumpUnary(fused, compare->GetA(), target);
     }
 
     // A step whose value decides the test after the chain jumps where the test goes.
@@ -285,8 +305,25 @@ private:
         POSITION testNode;
         ConditionalJump *test =
             TestAfterLabels(step->GetTarget()->GetNode(), step->GetDst(), testNode);
-        if (test && ShortcutAllowed(BaseOpcode(test), BaseOpcode(step)))
-            step->SetTarget(test->GetTarget());
+        if (!test || !ShortcutAllowed(BaseOpcode(test), BaseOpcode(step)))
+            return;
+        step->SetTarget(test->GetTarget());
+        // The step's value now goes nowhere: a comparison into a temporary that only the step
+        // tests becomes a branch to where the step jumps, which jumps when the step would (an
+        // AND or NAND step on 0, an OR or NOR step on anything else).
+        if (!m_prev || !m_prev->IsOperator())
+            return;
+        auto *compare = static_cast<CSCodeUnaryOp *>(m_prev);
+        if (!IsTemporary(step->GetA()) || !(compare->GetDst() == step->GetA()))
+            return;
+        const int stepOpcode = BaseOpcode(step);
+        const int jumpOpcode = stepOpcode == CSOp_AndStep || stepOpcode == CSOp_NandStep
+                                   ? CSOp_JumpZ
+                                   : CSOp_JumpNZ;
+        if (CSCode *branch = FusedBranch(compare, jumpOpcode, step->GetTarget())) {
+            Replace(node, branch);
+            Remove(m_prevNode);
+        }
     }
 
     // A comparison (or move, or negation) into a temporary right before the conditional
@@ -300,17 +337,9 @@ private:
         const CSEId &tested = test->GetOperand(0);
         if (!IsTemporary(tested) || !(tested == compare->GetDst()))
             return;
-        const int fused = CSGetFusedBranch(BaseOpcode(test), BaseOpcode(compare));
-        if (fused == CSOp_Sentinel)
+        CSCode *branch = FusedBranch(compare, BaseOpcode(test), test->GetTarget());
+        if (!branch)
             return;
-        CSCode *branch;
-        if (compare->IsBinaryOperator()) {
-            const auto *binary = static_cast<CSCodeBinaryOp *>(compare);
-            branch =
-                new CSCodeCondJumpBinary(fused, binary->GetA(), binary->GetB(), test->GetTarget());
-        } else {
-            branch = new CSCodeCondJumpUnary(fused, compare->GetA(), test->GetTarget());
-        }
         Replace(node, branch);
         Remove(m_prevNode);
     }

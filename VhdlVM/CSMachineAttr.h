@@ -157,47 +157,35 @@ CS_EXEC(ReverseRangeWide)
     return ip + kLength;
 }
 
-// Attributes of dimension n (from 1) of an array: dst, array, n.
-CS_EXEC(ArrayDimAttr)
+// Attributes of dimension n (from 1) of an array: dst, array, n. One routine per
+// attribute, so that none tests the opcode.
+[[gnu::always_inline]] inline const CSRTRange &DimensionRange(const CSRTArray *array, int dimension)
 {
-    CS_OPERANDS;
-    const CSRTArray *array = ArrayIn(op.S(1));
-    const int dimension = op.Int(2);
     if (dimension < 1 || dimension > array->GetDimensions())
         CSRTInconsistentCode("array attribute of a dimension the array does not have");
-    const CSRTRange &range = array->GetRange()[dimension - 1];
-    const int left = range.GetLeft();
-    const int right = range.GetRight();
-    const bool ascending = range.GetDir() != 0 ? range.GetDir() > 0 : left >= right;
-    DWORD *dst = op.S(0);
-    switch (*ip & ~1) {
-    case CSOp_ArrayAscending:
-        op.SetBool(0, ascending);
-        break;
-    case CSOp_ArrayLeft:
-        op.SetInt(0, left);
-        break;
-    case CSOp_ArrayRight:
-        op.SetInt(0, right);
-        break;
-    case CSOp_ArrayLength:
-        op.SetInt(0, range.GetSize());
-        break;
-    case CSOp_ArrayLow:
-        op.SetInt(0, std::min(left, right));
-        break;
-    case CSOp_ArrayHigh:
-        op.SetInt(0, std::max(left, right));
-        break;
-    case CSOp_ArrayRange:
-        CSRTIntRange{left, right, range.GetDir()}.Write(dst);
-        break;
-    default:
-        CSRTIntRange{left, right, range.GetDir()}.Reversed().Write(dst);
-        break;
-    }
-    return ip + kLength;
+    return array->GetRange()[dimension - 1];
 }
+#define CS_ARRAY_ATTR(Name, store)                                                                 \
+    CS_EXEC(Name)                                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const CSRTRange &range = DimensionRange(ArrayIn(op.S(1)), op.Int(2));                      \
+        [[maybe_unused]] const int left = range.GetLeft();                                         \
+        [[maybe_unused]] const int right = range.GetRight();                                       \
+        store;                                                                                     \
+        return ip + kLength;                                                                       \
+    }
+CS_ARRAY_ATTR(ArrayAscendingAttr,
+              op.SetBool(0, range.GetDir() != 0 ? range.GetDir() > 0 : left >= right))
+CS_ARRAY_ATTR(ArrayLeftAttr, op.SetInt(0, left))
+CS_ARRAY_ATTR(ArrayRightAttr, op.SetInt(0, right))
+CS_ARRAY_ATTR(ArrayLengthAttr, op.SetInt(0, range.GetSize()))
+CS_ARRAY_ATTR(ArrayLowAttr, op.SetInt(0, std::min(left, right)))
+CS_ARRAY_ATTR(ArrayHighAttr, op.SetInt(0, std::max(left, right)))
+CS_ARRAY_ATTR(ArrayRangeAttr, (CSRTIntRange{left, right, range.GetDir()}.Write(op.S(0))))
+CS_ARRAY_ATTR(ArrayReverseRangeAttr,
+              (CSRTIntRange{left, right, range.GetDir()}.Reversed().Write(op.S(0))))
+#undef CS_ARRAY_ATTR
 
 // ---- range records built in place
 

@@ -15,19 +15,21 @@
 namespace csmachine {
 
 
-// The composite in a slot; an empty slot is broken code.
-inline CSRTComposite *CompositeIn(const DWORD *slot)
+// The composite in a slot; an empty slot is broken code. The small helpers of the element
+// instructions are forced inline: the loop's size keeps the compiler from inlining them
+// by itself, and a call costs as much as what they do.
+[[gnu::always_inline]] inline CSRTComposite *CompositeIn(const DWORD *slot)
 {
     CSRTComposite *composite = CSFrameSlot::GetObject<CSRTComposite>(slot);
     if (!composite)
         CSRTMissingComposite();
     return composite;
 }
-inline CSRTArray *ArrayIn(const DWORD *slot)
+[[gnu::always_inline]] inline CSRTArray *ArrayIn(const DWORD *slot)
 {
     return static_cast<CSRTArray *>(CompositeIn(slot));
 }
-inline CSRTRecord *RecordIn(const DWORD *slot)
+[[gnu::always_inline]] inline CSRTRecord *RecordIn(const DWORD *slot)
 {
     return static_cast<CSRTRecord *>(CompositeIn(slot));
 }
@@ -57,6 +59,67 @@ inline void WriteElement(const DWORD *x, CSRTArray *array, int position)
         static_cast<CSRTRef<CSRTComposite> *>(element)->Get()->CopyValues(CompositeIn(x));
     else
         CSRTStoreScalar(element, array->GetElementType(), x);
+}
+
+// The element classes of the opcode table's element rows: one byte; a word (integer,
+// enumeration stored as a word, file, access); a wide value (physical, real) in two slots.
+enum class ElementClass { Byte, Word, Wide };
+
+// Whether the array's elements are of class E. The code generator chose the opcode by the
+// element kind of the array's type, so they are; an array of another kind takes the
+// general path by its own kind.
+template <ElementClass E> [[gnu::always_inline]] inline bool HoldsClass(const CSRTArray *array)
+{
+    const CSRTDataType kind = array->GetElementType();
+    if constexpr (E == ElementClass::Byte)
+        return kind == CSRTData_Byte;
+    else if constexpr (E == ElementClass::Wide)
+        return kind == CSRTData_Physical || kind == CSRTData_Float;
+    else
+        return kind == CSRTData_Int || kind == CSRTData_File || kind == CSRTData_Access;
+}
+
+// x := the element at a position of an array of class E, read straight from the element
+// block (no virtual call, no switch on the kind).
+template <ElementClass E>
+[[gnu::always_inline]] inline void ReadElementOf(DWORD *x, const CSRTArray *array, int position)
+{
+    if (!HoldsClass<E>(array)) {
+        ReadElement(x, array, position);
+        return;
+    }
+    const auto *block = static_cast<const unsigned char *>(array->GetElementBlock());
+    if constexpr (E == ElementClass::Byte) {
+        CSFrameSlot::SetInt(x, block[position]);
+    } else if constexpr (E == ElementClass::Word) {
+        int32_t word;
+        std::memcpy(&word, block + sizeof word * position, sizeof word);
+        CSFrameSlot::SetInt(x, word);
+    } else {
+        int64_t wide;
+        std::memcpy(&wide, block + sizeof wide * position, sizeof wide);
+        CSFrameSlot::SetBigInt(x, wide);
+    }
+}
+
+// The element at a position of an array of class E := x.
+template <ElementClass E>
+[[gnu::always_inline]] inline void WriteElementOf(const DWORD *x, CSRTArray *array, int position)
+{
+    if (!HoldsClass<E>(array)) {
+        WriteElement(x, array, position);
+        return;
+    }
+    auto *block = static_cast<unsigned char *>(array->GetElementBlock());
+    if constexpr (E == ElementClass::Byte) {
+        block[position] = static_cast<unsigned char>(CSFrameSlot::GetInt(x));
+    } else if constexpr (E == ElementClass::Word) {
+        const int32_t word = CSFrameSlot::GetInt(x);
+        std::memcpy(block + sizeof word * position, &word, sizeof word);
+    } else {
+        const int64_t wide = CSFrameSlot::GetBigInt(x);
+        std::memcpy(block + sizeof wide * position, &wide, sizeof wide);
+    }
 }
 
 // clang-format off
@@ -286,7 +349,51 @@ CS_EXEC(MakeSliceClear)
     return MakeSlice<W, kLength>(ip, frame, units);
 }
 
-// ---- checked elements: the kind of the element is the array's
+// ---- checked elements of one or two indexes, by the element class of the opcode
+
+#define CS_ELEMENT_ACCESS(Class)                                                                   \
+    CS_EXEC(IndexRead##Class##1)                                                                   \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const CSRTArray *array = ArrayIn(op.S(1));                                                 \
+        ReadElementOf<ElementClass::Class>(op.S(0), array, CSRTCheckedPosition(array, op.Int(2))); \
+        return ip + kLength;                                                                       \
+    }                                                                                              \
+    CS_EXEC(IndexWrite##Class##1)                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        CSRTArray *array = ArrayIn(op.S(1));                                                       \
+        WriteElementOf<ElementClass::Class>(op.S(0), array, CSRTCheckedPosition(array, op.Int(2)));\
+        return ip + kLength;                                                                       \
+    }                                                                                              \
+    CS_EXEC(IndexRead##Class##2)                                                                   \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const CSRTArray *array = ArrayIn(op.S(1));                                                 \
+        ReadElementOf<ElementClass::Class>(op.S(0), array,                                         \
+                                           CSRTCheckedPosition(array, op.Int(2), op.Int(3)));      \
+        return ip + kLength;                                                                       \
+    }                                                                                              \
+    CS_EXEC(IndexWrite##Class##2)                                                                  \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        CSRTArray *array = ArrayIn(op.S(1));                                                       \
+        WriteElementOf<ElementClass::Class>(op.S(0), array,                                        \
+                                            CSRTCheckedPosition(array, op.Int(2), op.Int(3)));     \
+        return ip + kLength;                                                                       \
+    }                                                                                              \
+    CS_EXEC(PosRead##Class)                                                                        \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        ReadElementOf<ElementClass::Class>(op.S(0), ArrayIn(op.S(1)), op.Int(2));                  \
+        return ip + kLength;                                                                       \
+    }
+CS_ELEMENT_ACCESS(Byte)
+CS_ELEMENT_ACCESS(Word)
+CS_ELEMENT_ACCESS(Wide)
+#undef CS_ELEMENT_ACCESS
+
+// ---- checked elements of composites: the kind of the element is the array's
 
 CS_EXEC(IndexRead1)
 {
@@ -387,10 +494,10 @@ CS_EXEC(PosRead)
     ReadElement(op.S(0), ArrayIn(op.S(1)), op.Int(2));
     return ip + kLength;
 }
-CS_EXEC(PosWrite)
+CS_EXEC(PosWriteByte)
 {
     CS_OPERANDS;
-    WriteElement(op.S(0), ArrayIn(op.S(1)), op.Int(2));
+    WriteElementOf<ElementClass::Byte>(op.S(0), ArrayIn(op.S(1)), op.Int(2));
     return ip + kLength;
 }
 CS_EXEC(ConstPosWord)

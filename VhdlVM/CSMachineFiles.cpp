@@ -21,14 +21,16 @@ const CSError
     MsgUnknownTimeUnit(CSErr_Warning, "CSSIM0031",
                        "Units field value '%g' is not a known unit of time. Defaulting to '%s'");
 
-// The string a usable LINE cell designates: a live cell holding a one-dimensional byte
-// array; null otherwise.
+// The string a usable LINE cell (null, or FromWord's) designates: a live cell holding a
+// one-dimensional byte array; null otherwise. Arrays of byte elements are byte arrays.
 CSRTByteArray *LineString(const CSRTAccess *cell)
 {
-    if (!cell || !cell->IsValid() || cell->GetType() != CSRTData_Array)
+    if (!cell || !cell->IsLive() || cell->GetType() != CSRTData_Array)
         return nullptr;
-    auto *text = dynamic_cast<CSRTByteArray *>(cell->GetCompositeUnsafe());
-    return text && text->GetDimensions() == 1 ? text : nullptr;
+    auto *text = static_cast<CSRTArray *>(cell->GetCompositeUnsafe());
+    return text && text->GetElementType() == CSRTData_Byte && text->GetDimensions() == 1
+               ? static_cast<CSRTByteArray *>(text)
+               : nullptr;
 }
 
 // printf into a string of whatever length the conversion needs.

@@ -9,6 +9,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSProgressLine.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
@@ -236,6 +237,7 @@ void CSRTReport(const char *text, int severity, const char *prefix)
 {
     static const char *const kSeverities[] = {"NOTE", "WARNING", "ERROR", "FAILURE"};
     const char *word = severity >= 1 && severity <= 3 ? kSeverities[severity] : kSeverities[0];
+    CSProgressLine::Clear();
     std::cout << prefix << ": " << word << " at " << CSRTKernel::GetFormattedTime().c_str() << ": "
               << text << '\n';
     CSRTPrintCallStack(std::cout, 20);

@@ -318,7 +318,7 @@ int CSRTAccess::IsValid() const
     // The registry first: the tag of a cell that is not alive is not looked at.
     if (!AccessRegistry::Get().IsRegistered(this))
         return 0;
-    return (m_tag & kMarkMask) == kMark && GetType() <= CSRTData_Access;
+    return IsLive();
 }
 
 DWORD CSRTAccess::GetWord() const

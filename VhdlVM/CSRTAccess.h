@@ -52,6 +52,10 @@ public:
 
     // Registered, marked and of a kind up to 7. Safe for any pointer.
     int IsValid() const;
+    // Marked and of a kind up to 7: IsValid without asking the registry, for a cell of the
+    // registry's slots (FromWord's, or one deallocated since: its mark is gone). TEXTIO
+    // asks it for every READ and WRITE.
+    int IsLive() const { return (m_tag & kMarkMask) == kMark && GetType() <= CSRTData_Access; }
     CSRTDataType GetType() const { return static_cast<CSRTDataType>(m_tag >> kTypeShift); }
     // The handle of this registered cell.
     DWORD GetWord() const;

@@ -171,13 +171,6 @@ CSRTArray *CSRTArray::IsAliasToAnotherArray() const
     return m_parent && m_dimensions == 1 && m_length != m_parent->m_length ? m_parent : nullptr;
 }
 
-int CSRTArray::GetNativeIndex2Dim(int index0, int index1) const
-{
-    int p = m_ranges[0].ZeroBasedPos(index0);
-    int q = m_ranges[1].ZeroBasedPos(index1);
-    return p < 0 || q < 0 ? -1 : p * m_ranges[1].GetSize() + q;
-}
-
 void CSRTArray::SetLength(int length)
 {
     m_length = length;

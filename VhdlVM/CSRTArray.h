@@ -51,7 +51,12 @@ public:
 
     // Zero-based positions of VHDL indices; -1 for an index outside its range.
     int GetNativeIndex1Dim(int index) const { return m_ranges[0].ZeroBasedPos(index); }
-    int GetNativeIndex2Dim(int index0, int index1) const;
+    int GetNativeIndex2Dim(int index0, int index1) const
+    {
+        const int p = m_ranges[0].ZeroBasedPos(index0);
+        const int q = m_ranges[1].ZeroBasedPos(index1);
+        return p < 0 || q < 0 ? -1 : p * m_ranges[1].GetSize() + q;
+    }
     int GetNativeIndexMDim(const int *indices) const
     {
         return CSRTRange::ZeroBasedIndex(m_ranges, indices, m_dimensions);
@@ -60,6 +65,9 @@ public:
     void SetLength(int length);
 
     virtual void *GetElementAt(int position) const = 0;
+    // The element block (a view's points into its parent's), for the interpreter's element
+    // accesses, which know the element size from their opcode.
+    void *GetElementBlock() const { return m_data; }
     virtual void *GetData() const { return m_data; }
     virtual int IsAggregate() const { return 0; }
     // A one-dimensional view of the elements from left to right. A null slice, or one

@@ -77,14 +77,6 @@ void CSRTRange::Reverse()
     m_dir = -m_dir;
 }
 
-int CSRTRange::ZeroBasedPos(int value) const
-{
-    if (m_dir == 0)
-        return -1;
-    int64_t position = m_dir == 1 ? int64_t{value} - m_left : int64_t{m_left} - value;
-    return position >= 0 && position < m_length ? static_cast<int>(position) : -1;
-}
-
 int CSRTRange::Match(const CSRTRange *other) const
 {
     return m_length == other->m_length && m_left == other->m_left && m_right == other->m_right &&

@@ -303,22 +303,6 @@ void CSRTBadIndexError(const CSRTArray *array, int index0, int index1)
     CSRTBadIndexError(array, indexes, 2);
 }
 
-int CSRTCheckedPosition(const CSRTArray *array, int index)
-{
-    const int position = array->GetNativeIndex1Dim(index);
-    if (position < 0)
-        CSRTBadIndexError(array, index);
-    return position;
-}
-
-int CSRTCheckedPosition(const CSRTArray *array, int index0, int index1)
-{
-    const int position = array->GetNativeIndex2Dim(index0, index1);
-    if (position < 0)
-        CSRTBadIndexError(array, index0, index1);
-    return position;
-}
-
 int CSRTCheckedPosition(const CSRTArray *array, const int *indexes, int count)
 {
     const int position = CSRTRange::ZeroBasedIndex(array->GetRange(), indexes, count);

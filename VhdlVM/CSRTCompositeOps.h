@@ -53,8 +53,22 @@ CSRTArray *CSRTShiftArray(int opcode, CSRTArray *a, int n);
 [[noreturn]] void CSRTBadIndexError(const CSRTArray *array, int index0, int index1);
 // The zero-based position of a checked access of one, two or count indexes (one per
 // dimension of the array); a bad index is reported.
-int CSRTCheckedPosition(const CSRTArray *array, int index);
-int CSRTCheckedPosition(const CSRTArray *array, int index0, int index1);
+// The one- and two-index forms are inline: the interpreter's element accesses run them.
+[[gnu::always_inline]] inline int CSRTCheckedPosition(const CSRTArray *array, int index)
+{
+    const int position = array->GetNativeIndex1Dim(index);
+    if (position < 0)
+        CSRTBadIndexError(array, index);
+    return position;
+}
+[[gnu::always_inline]] inline int CSRTCheckedPosition(const CSRTArray *array, int index0,
+                                                     int index1)
+{
+    const int position = array->GetNativeIndex2Dim(index0, index1);
+    if (position < 0)
+        CSRTBadIndexError(array, index0, index1);
+    return position;
+}
 int CSRTCheckedPosition(const CSRTArray *array, const int *indexes, int count);
 // The most indexes of one access (the interpreter's index buffer).
 constexpr int kCSMaxIndexes = 256;

@@ -17,6 +17,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSMemoryHeap.h"
+#include "Common/CSProgressLine.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAccess.h"
@@ -670,7 +671,7 @@ namespace {
 // reference to a string of its own, indexed from 1 upwards.
 CSRTByteArray *ReusableLine(CSRTAccess *line, int length)
 {
-    if (!line || !line->IsValid() || line->GetType() != CSRTData_Array)
+    if (!line || !line->IsLive() || line->GetType() != CSRTData_Array)
         return nullptr;
     auto *text = static_cast<CSRTArray *>(line->GetCompositeUnsafe());
     if (!text || text->GetElementType() != CSRTData_Byte || text->GetRefCnt() != 1 ||
@@ -728,7 +729,7 @@ CSRTAccess *CSRTFile::ReadLine(CSRTFile *file, CSRTAccess *line)
         return line;
     }
     auto *fresh = new CSRTByteArray(reinterpret_cast<const unsigned char *>(text.data()), length);
-    if (line && line->IsValid()) {
+    if (line && line->IsLive()) {
         line->ReplaceComposite(fresh);
         return line;
     }
@@ -740,8 +741,10 @@ CSRTAccess *CSRTFile::ReadLine(CSRTFile *file, CSRTAccess *line)
 CSRTAccess *CSRTFile::WriteLine(CSRTFile *file, CSRTAccess *line)
 {
     CheckWrite(file);
+    if (file->m_output == CSRTKernel::CSGlobalOStream)
+        CSProgressLine::Clear();
     bool good = true;
-    if (line && line->IsValid()) {
+    if (line && line->IsLive()) {
         const auto *text = static_cast<const CSRTArray *>(line->GetCompositeUnsafe());
         if (line->GetType() == CSRTData_Array && text && text->GetElementType() == CSRTData_Byte &&
             text->GetSize() != 0)
@@ -785,7 +788,7 @@ public:
     // this LINE.
     explicit LineReader(CSRTAccess *line)
     {
-        if (!line || !line->IsValid() || line->GetType() != CSRTData_Array)
+        if (!line || !line->IsLive() || line->GetType() != CSRTData_Array)
             CSRTAccess::BadAccess();
         auto *text = static_cast<CSRTArray *>(line->GetCompositeUnsafe());
         if (!text || text->GetElementType() != CSRTData_Byte || text->GetDimensions() != 1)

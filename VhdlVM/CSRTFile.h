@@ -112,6 +112,9 @@ public:
     static int Read(CSRTFile *file, CSRTArray *value, int &length);
     static int Read(CSRTFile *file, CSRTRecord *value);
 
+    // The LINE cells given to the operations below are null or cells of the access
+    // registry (CSRTAccess::FromWord's); a deallocated one counts as no line.
+    //
     // READLINE: the LINE to store back (the cell given, refilled, or a new one). A line
     // ends at a line feed or the end of the file; one carriage return before it is
     // dropped.

@@ -152,10 +152,40 @@ bool DecimalLiteral(std::string_view text, size_t &at, std::string digits, long 
     return true;
 }
 
+// A plain decimal integer at the front of text: an optional sign and at most 15 digits
+// with no underscore, point, exponent or further digit after them. Its value is exact in
+// a double, the same the C library's reading gives; TEXTIO reads numbers like these by
+// the hundred thousand. The position after it, or -1 for any other text.
+int PlainInteger(const char *text, int length, double &value)
+{
+    int at = 0;
+    const bool negative = text[0] == '-';
+    if (text[0] == '+' || text[0] == '-')
+        ++at;
+    const int first = at;
+    int64_t magnitude = 0;
+    while (at < length && IsDigit(text[at]) && at - first < 15)
+        magnitude = magnitude * 10 + (text[at++] - '0');
+    if (at == first)
+        return -1;
+    if (at < length) {
+        const char next = text[at];
+        if (IsDigit(next) || next == '_' || next == '.' || next == 'e' || next == 'E')
+            return -1;
+    }
+    value = static_cast<double>(magnitude);
+    if (negative)
+        value = -value;
+    return at;
+}
+
 } // namespace
 
 int CSRTParseReal(const char *text, int length, double &value)
 {
+    const int plain = PlainInteger(text, length, value);
+    if (plain >= 0)
+        return plain;
     std::string number;
     int at = 0;
     if (text[at] == '+' || text[at] == '-')
@@ -179,6 +209,14 @@ int CSRTParseReal(const char *text, int length, double &value)
 
 int CSRTParseInteger(const char *text, int length, int32_t &value)
 {
+    double plainValue = 0;
+    const int plain = PlainInteger(text, length, plainValue);
+    if (plain >= 0) {
+        if (!(plainValue >= INT32_MIN && plainValue <= INT32_MAX))
+            return -1;
+        value = static_cast<int32_t>(plainValue);
+        return plain;
+    }
     std::string number;
     int at = 0;
     if (text[at] == '+' || text[at] == '-')

@@ -411,14 +411,26 @@ void CSRTSignalLW::RemoveProcessRaw(int processId)
 
 void CSRTSignalLW::ScheduleReader(int processId)
 {
-    if (processId >= CSRTKernel::FirstMonProcess || !CSRTKernel::SchProcs.Get(processId))
-        CSRTKernel::ScheduleProcessInternal(processId);
+    CSRTKernel::ScheduleProcess(processId);
 }
 
 void CSRTSignalLW::ScheduleProcesses() const
 {
-    for (int i = m_readers.GetSize() - 1; i >= 0; --i)
-        ScheduleReader(m_readers[i]);
+    // A clock's event schedules every process sensitive to it: the common reader, neither
+    // the monitor, a probe nor postponed, joins the next delta's list here; the others go
+    // the kernel's way.
+    const int firstProbe = CSRTKernel::FirstMonProcess;
+    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
+        const int id = m_readers[i];
+        if (id > 0 && id < firstProbe && !CSRTProcessBase::IsPostponedProcess(id)) {
+            if (!CSRTKernel::SchProcs.Get(id)) {
+                CSRTKernel::SchNormalProcs.Add(id);
+                CSRTKernel::SchProcs.Set(id);
+            }
+            continue;
+        }
+        CSRTKernel::ScheduleProcess(id);
+    }
 }
 
 void CSRTSignalLW::MarkState(uint8_t state)

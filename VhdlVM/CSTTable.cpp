@@ -4,6 +4,7 @@
 #include "VhdlVM/CSTTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "Common/CSError.h"
@@ -135,38 +136,42 @@ CString CSRTKernel::FormatTime(int64_t time, int unitIx)
     const uint64_t unitCount = static_cast<uint64_t>(CSTTableResolved[unitIx].count);
     const char *unitName = CSTTableResolved[unitIx].name;
     // A negative time is written as its magnitude behind a minus sign, so that its
-    // fraction is not lost.
+    // fraction is not lost. The text is built without printf: TEXTIO writes every TIME
+    // through here. At most a sign, 20 digits, a point, 20 fraction digits, a blank and a
+    // unit name of three letters.
     const uint64_t magnitude = Magnitude(time);
     uint64_t rest = magnitude % unitCount;
-
-    CString text;
-    text.Format("%s%llu", time < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude / unitCount));
-    if (rest == 0) {
-        text.AppendFormat(" %s", unitName);
-        return text;
-    }
-    text += '.';
-    uint64_t weight = unitCount / 10;
-    while (rest > 0 && weight > 0) {
-        if (rest < weight) {
-            text += '0';
-        } else {
-            const uint64_t digit = std::min<uint64_t>(rest / weight, 9);
-            text += static_cast<char>('0' + digit);
-            rest -= digit * weight;
-            if (weight >= 2 && weight <= 9) {
-                // min and hr are not powers of ten: the remainder below the last step is
-                // rescaled to one more decimal digit.
-                rest = static_cast<uint64_t>(
-                    std::llround(static_cast<double>(rest) * 10.0 / static_cast<double>(weight)));
-                weight = 10;
+    char text[64];
+    char *at = text;
+    if (time < 0)
+        *at++ = '-';
+    at = std::to_chars(at, text + sizeof text, magnitude / unitCount).ptr;
+    if (rest != 0) {
+        *at++ = '.';
+        uint64_t weight = unitCount / 10;
+        while (rest > 0 && weight > 0) {
+            if (rest < weight) {
+                *at++ = '0';
+            } else {
+                const uint64_t digit = std::min<uint64_t>(rest / weight, 9);
+                *at++ = static_cast<char>('0' + digit);
+                rest -= digit * weight;
+                if (weight >= 2 && weight <= 9) {
+                    // min and hr are not powers of ten: the remainder below the last step
+                    // is rescaled to one more decimal digit.
+                    rest = static_cast<uint64_t>(std::llround(static_cast<double>(rest) * 10.0 /
+                                                              static_cast<double>(weight)));
+                    weight = 10;
+                }
             }
+            weight /= 10;
         }
-        weight /= 10;
     }
-    text.AppendFormat(" %s", unitName);
-    return text;
+    *at++ = ' ';
+    for (const char *name = unitName; *name && at < text + sizeof text - 1; ++name)
+        *at++ = *name;
+    *at = '\0';
+    return CString(text);
 }
 
 CString CSRTKernel::FormatTime(int64_t time)

@@ -176,6 +176,34 @@ DiffProgram Chain(const char *name, int step, int last, int jump)
             }};
 }
 
+// A chain whose operands are comparisons into T3, as the code generators make for
+// `a < b and c >= d and e /= f`: each step reads T3, the last operand moves it into T2.
+DiffProgram ComparisonChain(const char *name, int step, int last, int jump)
+{
+    return {name, [=](Program &p, CSElabInfo &h, CSElabInfo &) {
+                CSCodeLabel *chainEnd = p.NewLabel();
+                CSCodeLabel *elsePart = p.NewLabel();
+                CSCodeLabel *end = p.NewLabel();
+                p.Add<CSCodeBinaryOp>(CSOp_Lt, H(h, T3), H(h, A), H(h, B));
+                p.Add<CSCodeSCOp>(step, H(h, T2), H(h, T3), chainEnd);
+                p.Add<CSCodeBinaryOp>(CSOp_Ge, H(h, T3), H(h, C), H(h, D));
+                p.Add<CSCodeSCOp>(step, H(h, T2), H(h, T3), chainEnd);
+                p.Add<CSCodeBinaryOp>(CSOp_Ne, H(h, T3), H(h, E), H(h, F));
+                p.Add<CSCodeUnaryOp>(last, H(h, T2), H(h, T3));
+                p.Place(chainEnd);
+                if (jump == CSOp_JumpZ)
+                    p.Add<CSCodeCondJumpZ>(H(h, T2), elsePart);
+                else
+                    p.Add<CSCodeCondJumpNZ>(H(h, T2), elsePart);
+                p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K1));
+                p.Add<CSUncondJump>(end);
+                p.Place(elsePart);
+                p.Add<CSCodeUnaryOp>(CSOp_Move, H(h, X), H(h, K2));
+                p.Place(end);
+                p.Add<CSMiscCode>(CSOp_End);
+            }};
+}
+
 std::vector<DiffProgram> DiffPrograms()
 {
     std::vector<DiffProgram> programs = {
@@ -210,6 +238,16 @@ std::vector<DiffProgram> DiffPrograms()
         Chain("OR chain, jump if not zero", CSOp_OrStep, CSOp_MoveOr, CSOp_JumpNZ),
         Chain("NAND chain", CSOp_NandStep, CSOp_NotNand, CSOp_JumpNZ),
         Chain("NOR chain", CSOp_NorStep, CSOp_NotNor, CSOp_JumpZ),
+        ComparisonChain("AND chain of comparisons, jump if zero", CSOp_AndStep, CSOp_Move,
+                        CSOp_JumpZ),
+        ComparisonChain("AND chain of comparisons, jump if not zero", CSOp_AndStep, CSOp_Move,
+                        CSOp_JumpNZ),
+        ComparisonChain("OR chain of comparisons, jump if zero", CSOp_OrStep, CSOp_MoveOr,
+                        CSOp_JumpZ),
+        ComparisonChain("OR chain of comparisons, jump if not zero", CSOp_OrStep, CSOp_MoveOr,
+                        CSOp_JumpNZ),
+        ComparisonChain("NAND chain of comparisons", CSOp_NandStep, CSOp_NotNand, CSOp_JumpNZ),
+        ComparisonChain("NOR chain of comparisons", CSOp_NorStep, CSOp_NotNor, CSOp_JumpZ),
     };
     programs.push_back({"jump chain", [](Program &p, CSElabInfo &h, CSElabInfo &) {
                             CSCodeLabel *l1 = p.NewLabel(), *l2 = p.NewLabel(), *l3 = p.NewLabel(),
@@ -380,6 +418,18 @@ TEST_F(CSJumpOptTest, AComparisonIntoATemporaryFusesWithItsBranch)
     noForm.Add<CSMiscCode>(CSOp_End);
     noForm.Generate();
     EXPECT_EQ(Opcodes(noForm), (std::vector<int>{CSOp_Add, CSOp_JumpNZ, CSOp_End}));
+}
+
+TEST_F(CSJumpOptTest, AChainOfComparisonsBecomesBranchesAlone)
+{
+    // if a < b and c >= d and e /= f: each operand branches to the else part when it is
+    // false; no step, move or test of the chain's value is left.
+    Program p(*home);
+    ComparisonChain("", CSOp_AndStep, CSOp_Move, CSOp_JumpZ).build(p, *home, *other);
+    p.Generate();
+    EXPECT_EQ(Opcodes(p), (std::vector<int>{CSOp_JumpGe, CSOp_JumpLt, CSOp_JumpEq, CSOp_Move,
+                                            CSOp_Jump, CSOp_Move, CSOp_End}))
+        << p.Disassembly();
 }
 
 TEST_F(CSJumpOptTest, EndsMergeWithWhatComesBefore)
