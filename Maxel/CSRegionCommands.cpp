@@ -372,7 +372,7 @@ private:
     void Consider(const CSSymTable *scope, const CSSymbol *symbol)
     {
         const auto *name = dynamic_cast<const CSName *>(symbol);
-        if (!name || !name->GetNameStr() || name->GetNameStr()[0] == '\'' ||
+        if (!name || !name->GetNameStr() || name->GetNameStr()[0] == '\'' || !name->GetType() ||
             !name->IsName() || !name->IsElaborated() || name->IsGenerateParam() ||
             !(name->IsConstant() || name->IsSignal() || name->IsVariable()))
             return;

@@ -242,6 +242,7 @@ TEST(CSPipeRecords, ValueDumpsFollowTheShapesOfTheirTypes)
     CSPipeRecordReader reader(c);
     const std::string listed = kListedPair + "U\x01" "5\x01\n\x00\x00\x00\x02\x01\x01\n"s;
     CSPipeRecord record;
+    CSPipeRecord last;
     std::string error;
     int records = 0;
     for (const char byte : listed) {
@@ -249,11 +250,13 @@ TEST(CSPipeRecords, ValueDumpsFollowTheShapesOfTheirTypes)
         for (Status status; (status = reader.Next(record, error)) != Status::kMore;) {
             ASSERT_EQ(status, Status::kRecord) << error;
             ++records;
+            last = record;
         }
     }
     EXPECT_EQ(records, 6);
-    EXPECT_EQ(record.spec->id, CSPipeRecordId::kUpdate);
-    EXPECT_EQ(record.bytes, "\x00\x00\x00\x02\x01\x01"s);
+    ASSERT_NE(last.spec, nullptr);
+    EXPECT_EQ(last.spec->id, CSPipeRecordId::kUpdate);
+    EXPECT_EQ(last.bytes, "\x00\x00\x00\x02\x01\x01"s);
     EXPECT_EQ(reader.Pending(), 0u);
 }
 
@@ -263,7 +266,7 @@ TEST(CSPipeRecords, WaveValuesAsTextAndBinary)
     const uint8_t position = 200;
     const int32_t negative = -1;
     const int64_t physical = 5000000000;
-    const double real = -0.1;
+    const double real = -1.0 / 3.0;
     const uint32_t handle = 0x2a;
     struct Case {
         int kind;
@@ -275,7 +278,7 @@ TEST(CSPipeRecords, WaveValuesAsTextAndBinary)
         {kCSWaveByte, &position, "200", "f7 05 00 00 01 02 c8"},
         {kCSWaveInt, &negative, "-1", "f7 08 00 00 01 02 ff ff ff ff"},
         {kCSWavePhysical, &physical, "5000000000", "f7 0c 00 00 01 02 00 00 00 01 2a 05 f2 00"},
-        {kCSWaveReal, &real, "-0.1000000000000000", ""},
+        {kCSWaveReal, &real, "-0.3333333333333333", ""},
         {kCSWaveFile, &handle, "FILE:0000002a", ""},
         {kCSWaveAccess, &handle, "ACSS:0000002a", ""},
         {4, &handle, "", ""},
@@ -294,7 +297,7 @@ TEST(CSPipeRecords, WaveValuesAsTextAndBinary)
     }
     std::ostringstream out;
     CSWritePipeRecord(out, CSPipeRecordId::kWaveValue, 3, CSWaveValueText(kCSWaveReal, &real));
-    EXPECT_EQ(ReadAll(CSPipe::kWave, out.str()), "w 3 -0.1000000000000000\n");
+    EXPECT_EQ(ReadAll(CSPipe::kWave, out.str()), "w 3 -0.3333333333333333\n");
 }
 
 TEST(CSPipeRecords, BinaryRecordsAreTakenByTheirLengthByteAndWaitForTheirBytes)
