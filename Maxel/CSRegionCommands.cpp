@@ -115,9 +115,9 @@ private:
 const DWORD *ValueSlot(const CSName *symbol)
 {
     const CSEId id = symbol->GetEId();
-    if (id.IsNull() || id.IsStackId() || !CSElabInfoBase::GetElabInfo(id.GetUnit()))
-        return nullptr;
-    return CSElabInfoBase::GetData(id);
+    const CSElabInfoBase *unit =
+        id.IsNull() || id.IsStackId() ? nullptr : CSElabInfoBase::GetElabInfo(id.GetUnit());
+    return unit && unit->GetVarData() ? CSElabInfoBase::GetData(id) : nullptr;
 }
 
 // ---- parsing
