@@ -3,6 +3,7 @@
 #include "Common/CSPipeRecords.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -270,6 +271,79 @@ bool CSCheckPipeFields(const CSPipeRecordSpec &spec, const std::vector<std::stri
     return CheckStructure(spec, fields, error);
 }
 
+// ---- wave values
+
+namespace {
+
+template <class T> T LoadValue(const void *value)
+{
+    T loaded;
+    std::memcpy(&loaded, value, sizeof loaded);
+    return loaded;
+}
+
+void PutBigEndian(uint8_t *bytes, uint64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value >>= 8)
+        bytes[i] = static_cast<uint8_t>(value);
+}
+
+} // namespace
+
+std::string CSWaveValueText(int kind, const void *value)
+{
+    char text[40];
+    switch (kind) {
+    case kCSWaveByte:
+        std::snprintf(text, sizeof text, "%u", unsigned{LoadValue<uint8_t>(value)});
+        break;
+    case kCSWaveInt:
+        std::snprintf(text, sizeof text, "%d", LoadValue<int32_t>(value));
+        break;
+    case kCSWavePhysical:
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(LoadValue<int64_t>(value)));
+        break;
+    case kCSWaveReal:
+        std::snprintf(text, sizeof text, "%.16g", LoadValue<double>(value));
+        break;
+    case kCSWaveFile:
+    case kCSWaveAccess:
+        std::snprintf(text, sizeof text, "%s:%08x", kind == kCSWaveFile ? "FILE" : "ACSS",
+                      unsigned{LoadValue<uint32_t>(value)});
+        break;
+    default:
+        return {};
+    }
+    return text;
+}
+
+size_t CSMakeBinaryWaveValue(int32_t waveId, int kind, const void *value, uint8_t (&bytes)[14])
+{
+    int valueBytes = 0;
+    uint64_t bits = 0;
+    switch (kind) {
+    case kCSWaveByte:
+        valueBytes = 1;
+        bits = LoadValue<uint8_t>(value);
+        break;
+    case kCSWaveInt:
+        valueBytes = 4;
+        bits = LoadValue<uint32_t>(value);
+        break;
+    case kCSWavePhysical:
+        valueBytes = 8;
+        bits = LoadValue<uint64_t>(value);
+        break;
+    default:
+        return 0;
+    }
+    bytes[0] = kCSPipeValueChange;
+    bytes[1] = static_cast<uint8_t>(4 + valueBytes);
+    PutBigEndian(bytes + 2, static_cast<uint32_t>(waveId), 4);
+    PutBigEndian(bytes + 6, bits, valueBytes);
+    return static_cast<size_t>(6 + valueBytes);
+}
+
 // ---- the record
 
 int32_t CSPipeRecord::Int(size_t index) const
@@ -378,10 +452,15 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextText(CSPipeRecord &record, st
         return Status::kBad;
     }
     const std::string_view line(m_data.data() + m_start, end - m_start);
-    Consume(line.size() + 1);
+    const size_t lineBytes = line.size() + 1;
+    const auto refuse = [&]() {
+        Consume(lineBytes);
+        record = CSPipeRecord();
+        return Status::kBad;
+    };
     if (line.size() > m_maxLine) {
         error = "record longer than " + std::to_string(m_maxLine) + " bytes";
-        return Status::kBad;
+        return refuse();
     }
     size_t at = line.find(kSeparator);
     const std::string_view tag = line.substr(0, at);
@@ -395,13 +474,240 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextText(CSPipeRecord &record, st
     const CSPipeRecordSpec *spec = CSFindPipeRecord(m_pipe, tag, record.fields);
     if (!spec) {
         error = "unknown record \"" + std::string(tag.substr(0, 40)) + "\"";
-        record.fields.clear();
-        return Status::kBad;
+        return refuse();
     }
-    if (!CSCheckPipeFields(*spec, record.fields, error)) {
-        record.fields.clear();
-        return Status::kBad;
-    }
+    if (!CSCheckPipeFields(*spec, record.fields, error))
+        return refuse();
     record.spec = spec;
+    int32_t dumpType = -1;
+    if (!FitsWhatWasRead(record, dumpType, error)) {
+        error = std::string(spec->what) + " record \"" + spec->tag + "\": " + error;
+        return refuse();
+    }
+    if (dumpType < 0) {
+        Consume(lineBytes);
+        Learn(record);
+        return Status::kRecord;
+    }
+    return NextDump(record, dumpType, end + 1, error);
+}
+
+CSPipeRecordReader::Status CSPipeRecordReader::NextDump(CSPipeRecord &record, int32_t typeId,
+                                                        size_t dumpStart, std::string &error)
+{
+    size_t at = dumpStart;
+    Scan scan = ScanDump(typeId, at, 0, error);
+    if (scan == Scan::kDone && at >= m_data.size())
+        scan = Scan::kMore; // the closing line feed is still to come
+    if (scan == Scan::kMore) {
+        record = CSPipeRecord();
+        if (Pending() <= m_maxLine)
+            return Status::kMore;
+        // No framing is left to find the dump's end by: drop what is held.
+        m_start = m_data.size();
+        m_dropping = true;
+        error = "record longer than " + std::to_string(m_maxLine) + " bytes";
+        return Status::kBad;
+    }
+    if (scan == Scan::kDone && m_data[at] != '\n') {
+        error = "value dump not ended by a line feed";
+        scan = Scan::kBad;
+    }
+    if (scan == Scan::kBad) {
+        error = std::string(record.spec->what) + " record \"" + record.spec->tag + "\": " + error;
+        Consume(dumpStart - m_start);
+        record = CSPipeRecord();
+        return Status::kBad;
+    }
+    record.bytes.assign(m_data, dumpStart, at - dumpStart);
+    Consume(at + 1 - m_start);
+    Learn(record);
     return Status::kRecord;
+}
+
+// ---- what the command pipe said before: types and listed objects
+
+namespace {
+
+uint64_t RangeLength(int64_t left, int64_t direction, int64_t right)
+{
+    const int64_t span = direction > 0 ? right - left : left - right;
+    return span < 0 ? 0 : static_cast<uint64_t>(span) + 1;
+}
+
+uint32_t LoadBigEndian32(const char *bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[i]);
+    return value;
+}
+
+constexpr int kMaxDumpDepth = 64;
+
+} // namespace
+
+bool CSPipeRecordReader::FitsWhatWasRead(const CSPipeRecord &record, int32_t &dumpType,
+                                         std::string &error) const
+{
+    dumpType = -1;
+    if (m_pipe != CSPipe::kCommand)
+        return true;
+    const auto known = [&](int32_t id) { return id >= 0 && static_cast<size_t>(id) < m_types.size(); };
+    const std::vector<std::string> &fields = record.fields;
+    int32_t typeId = -1;
+    bool hasValue = false;
+    switch (record.spec->id) {
+    case CSPipeRecordId::kType: {
+        bool fits = record.Int(0) == static_cast<int32_t>(m_types.size());
+        const char kind = fields[2][0];
+        if (kind == 'a') {
+            fits = fits && known(record.Int(3));
+            for (size_t i = 5; fits && i + 3 < fields.size(); i += 4)
+                fits = known(record.Int(i));
+        } else if (kind == 'r') {
+            // A record has fields: a dump of one takes bytes, so no dump scan loops idle.
+            fits = fits && record.Int(3) > 0;
+            for (int32_t i = 0; fits && i < record.Int(3); ++i)
+                fits = known(record.Int(5 + 2 * static_cast<size_t>(i)));
+        }
+        if (!fits)
+            error = "not the next id, or naming an unknown type";
+        return fits;
+    }
+    case CSPipeRecordId::kSignalObject:
+    case CSPipeRecordId::kOtherObject:
+        typeId = record.Int(2);
+        hasValue = fields.size() == 5;
+        if (!known(typeId)) {
+            error = "an unknown type " + fields[2];
+            return false;
+        }
+        break;
+    case CSPipeRecordId::kUpdate: {
+        const auto object = m_objectTypes.find(record.Long(0));
+        if (object == m_objectTypes.end()) {
+            error = "an object never listed";
+            return false;
+        }
+        typeId = object->second;
+        hasValue = !fields[1].empty();
+        if (m_types[static_cast<size_t>(typeId)].big) {
+            error = "an object too big to show";
+            return false;
+        }
+        break;
+    }
+    default:
+        return true;
+    }
+    const TypeShape &shape = m_types[static_cast<size_t>(typeId)];
+    const bool composite = shape.kind == 'a' || shape.kind == 'r';
+    if (composite == hasValue) {
+        error = composite ? "a composite value as text" : "a scalar object without value";
+        return false;
+    }
+    if (composite && !shape.big)
+        dumpType = typeId;
+    return true;
+}
+
+void CSPipeRecordReader::Learn(const CSPipeRecord &record)
+{
+    if (m_pipe != CSPipe::kCommand)
+        return;
+    const std::vector<std::string> &fields = record.fields;
+    switch (record.spec->id) {
+    case CSPipeRecordId::kType: {
+        TypeShape shape;
+        shape.kind = fields[2][0];
+        shape.big = (shape.kind == 'a' || shape.kind == 'r') && fields.back() == "big";
+        if (shape.kind == 'c' || shape.kind == 'e')
+            shape.byteSized = shape.kind == 'c' || record.Int(3) <= 256;
+        if (shape.kind == 'a') {
+            shape.parts.push_back(record.Int(3));
+            shape.length = 1;
+            for (size_t i = 5; i + 3 < fields.size(); i += 4) {
+                const uint64_t length = RangeLength(record.Int(i + 1), record.Int(i + 2),
+                                                    record.Int(i + 3));
+                shape.length = length != 0 && shape.length > UINT64_MAX / length
+                                   ? UINT64_MAX
+                                   : shape.length * length;
+            }
+        } else if (shape.kind == 'r') {
+            for (int32_t i = 0; i < record.Int(3); ++i)
+                shape.parts.push_back(record.Int(5 + 2 * static_cast<size_t>(i)));
+        }
+        m_types.push_back(std::move(shape));
+        break;
+    }
+    case CSPipeRecordId::kSignalObject:
+    case CSPipeRecordId::kOtherObject:
+        m_objectTypes[record.Long(0)] = record.Int(2);
+        break;
+    default:
+        break;
+    }
+}
+
+CSPipeRecordReader::Scan CSPipeRecordReader::ScanDump(int32_t typeId, size_t &at, int depth,
+                                                      std::string &error) const
+{
+    if (depth > kMaxDumpDepth) {
+        error = "value dump nested too deep";
+        return Scan::kBad;
+    }
+    const TypeShape &shape = m_types[static_cast<size_t>(typeId)];
+    const auto scanParts = [&](int32_t part, size_t &from) {
+        const TypeShape &inner = m_types[static_cast<size_t>(part)];
+        if (inner.kind == 'a' || inner.kind == 'r')
+            return ScanDump(part, from, depth + 1, error);
+        const size_t bytes = ScalarBytes(inner, shape.kind == 'a');
+        if (m_data.size() - from < bytes)
+            return Scan::kMore;
+        from += bytes;
+        return Scan::kDone;
+    };
+    size_t from = at;
+    if (shape.kind == 'r') {
+        for (const int32_t field : shape.parts) {
+            const Scan scan = scanParts(field, from);
+            if (scan != Scan::kDone)
+                return scan;
+        }
+        at = from;
+        return Scan::kDone;
+    }
+    if (m_data.size() - from < 4)
+        return Scan::kMore;
+    const uint32_t count = LoadBigEndian32(m_data.data() + from);
+    if (count != shape.length || count > kCSPipeDumpLimit) {
+        error = "value dump of " + std::to_string(count) + " elements for a type of " +
+                std::to_string(shape.length);
+        return Scan::kBad;
+    }
+    from += 4;
+    const TypeShape &element = m_types[static_cast<size_t>(shape.parts[0])];
+    if (element.kind != 'a' && element.kind != 'r') {
+        // Scalar elements: the whole row at once.
+        const size_t bytes = ScalarBytes(element, true) * count;
+        if (m_data.size() - from < bytes)
+            return Scan::kMore;
+        at = from + bytes;
+        return Scan::kDone;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const Scan scan = scanParts(shape.parts[0], from);
+        if (scan != Scan::kDone)
+            return scan;
+    }
+    at = from;
+    return Scan::kDone;
+}
+
+size_t CSPipeRecordReader::ScalarBytes(const TypeShape &shape, bool inArray)
+{
+    if (shape.kind == 'p' || shape.kind == 'f')
+        return 8;
+    return inArray && shape.byteSized ? 1 : 4;
 }

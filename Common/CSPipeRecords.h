@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 // The command pipe carries the reply to the command being executed, every reply ended by
@@ -186,10 +187,41 @@ void CSWritePipeRecord(std::ostream &out, CSPipeRecordId id, const Fields &...fi
     out << std::endl;
 }
 
+// ---- wave values
+
+// The run-time data kinds of a probed value: 0 an enumeration stored in a byte, 1 a 32-bit
+// integer (or a word-sized enumeration), 2 a 64-bit physical value, 3 a double, 6 a file
+// and 7 an access value (32-bit handles). value points at the value as stored.
+inline constexpr int kCSWaveByte = 0;
+inline constexpr int kCSWaveInt = 1;
+inline constexpr int kCSWavePhysical = 2;
+inline constexpr int kCSWaveReal = 3;
+inline constexpr int kCSWaveFile = 6;
+inline constexpr int kCSWaveAccess = 7;
+
+// The value field of a text wave value record ("w"); empty for a kind without text.
+std::string CSWaveValueText(int kind, const void *value);
+// The binary value-change record 0xF7 of a value of kind 0, 1 or 2 into bytes, multi-byte
+// integers big-endian; its length (7, 10 or 14), or 0 for a kind that goes as text.
+size_t CSMakeBinaryWaveValue(int32_t waveId, int kind, const void *value, uint8_t (&bytes)[14]);
+
+// ---- composite value dumps
+//
+// An object record ("S", "V") without its value field and an update record ("U") with an
+// empty value, of an array or record type not marked "big", are followed by the binary dump
+// of the value and a line feed. An array's dump is its element count (4 bytes big-endian,
+// equal to the product of its type's range lengths, at most kCSPipeDumpLimit) and its
+// elements; a record's is its fields. Elements of enumerations of at most 256 literals take
+// one byte; integers, enumerations beyond that, files and accesses 4 bytes big-endian;
+// physicals 8 bytes big-endian; reals 8 bytes little-endian; composites their own dump.
+// Record fields take 4 bytes for every scalar kind but physicals and reals (8).
+inline constexpr uint32_t kCSPipeDumpLimit = 16384;
+
 // ---- reading
 
 // One record as read: a text record's table entry and fields (after the tag), or a binary
-// record's entry and the bytes after its length byte.
+// record's entry and the bytes after its length byte. A text record followed by a
+// composite value dump holds the dump's bytes (without its line feeds) in bytes.
 struct CSPipeRecord {
     const CSPipeRecordSpec *spec = nullptr;
     const CSPipeBinarySpec *binary = nullptr;
@@ -207,7 +239,11 @@ struct CSPipeRecord {
 // never reads past what was fed and never holds more than maxLine bytes of an unfinished
 // record. A bad record is consumed as far as its framing shows (a text record to its line
 // feed, a binary one by its tag and length byte, an unknown byte alone) and reported, and
-// reading goes on with what follows.
+// reading goes on with what follows. On the command pipe it learns the type records and
+// the type of each object listed, so that it reads the value dumps that follow object and
+// update records: a type id must be the next one and name only types read before it, an
+// object record must name a known type, an update a listed object, and a dump must be
+// whole, of its type's shape, and end with a line feed.
 class CSPipeRecordReader {
 public:
     static constexpr size_t kDefaultMaxLine = size_t{1} << 20;
@@ -224,15 +260,38 @@ public:
     size_t Pending() const { return m_data.size() - m_start; }
 
 private:
+    // What the reader knows of a type for reading dumps.
+    struct TypeShape {
+        char kind = 'h';
+        bool big = false;
+        bool byteSized = false;     // 'c', or 'e' of at most 256 literals: a byte in arrays
+        uint64_t length = 0;        // 'a': elements, the product of the range lengths
+        std::vector<int32_t> parts; // 'a': the element type; 'r': the field types
+    };
+    enum class Scan { kDone, kMore, kBad };
+
     Status NextText(CSPipeRecord &record, std::string &error);
     Status NextBinary(CSPipeRecord &record, std::string &error);
+    // The dump of a value of typeId after the text part of record, from dumpStart.
+    Status NextDump(CSPipeRecord &record, int32_t typeId, size_t dumpStart, std::string &error);
     void Consume(size_t count);
+    // False with error when the record does not fit the types and objects read before;
+    // dumpType is the type whose dump follows the record, -1 for none.
+    bool FitsWhatWasRead(const CSPipeRecord &record, int32_t &dumpType, std::string &error) const;
+    // Notes a type or object record.
+    void Learn(const CSPipeRecord &record);
+    // Scans the dump of a value of typeId from at, moving at past it when done.
+    Scan ScanDump(int32_t typeId, size_t &at, int depth, std::string &error) const;
+    // Bytes of a scalar in a dump: as an array element or as a record field.
+    static size_t ScalarBytes(const TypeShape &shape, bool inArray);
 
     CSPipe m_pipe;
     size_t m_maxLine;
     std::string m_data;      // bytes fed; those before m_start are consumed
     size_t m_start = 0;
     bool m_dropping = false; // inside an overlong line: bytes go until its line feed
+    std::vector<TypeShape> m_types;                         // by type id
+    std::unordered_map<int64_t, int32_t> m_objectTypes;     // object handle to type id
 };
 
 // Checks fields (without the tag) against a record's signature and structure; false with

@@ -15,6 +15,7 @@
 #include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSCommandReader.h"
 #include "Maxel/CSFaultGuard.h"
+#include "Maxel/CSRegionCommands.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSWaveStrmFile.h"
@@ -40,7 +41,8 @@ namespace {
 SimCommand SimCommandTable[] = {
     {"pipes", CmdPipes},           {"elab", CmdElab},           {"run", CmdRun},
     {"quit", CmdQuit},             {"sources", CmdSources},     {"tb", CmdTraceback},
-    {".sep", CmdSetSeparator},
+    {".sep", CmdSetSeparator},     {"region", CmdRegion},       {"update", CmdUpdate},
+    {"waveobj", CmdWaveObj},
 };
 
 bool Is(const char *name, const char *command)

@@ -26,6 +26,7 @@ int ReadCommandLine(CommandLineReader &reader, std::istream &input,
 {
     reader.length = 0;
     reader.count = 0;
+    reader.fields[0] = nullptr; // an empty line or 0x03 has no fields: the list ends at once
     bool dropping = false;
     bool ended = false; // by a line feed or 0x03
     while (!ended && !stopReading.load(std::memory_order_acquire)) {

@@ -254,6 +254,19 @@ uint64_t CSTypeHash::CountScalars(const CSType *type)
     return 1;
 }
 
+bool CSTypeHash::HasStaticRanges(const CSType *type)
+{
+    if (!type->IsArrayType() || type->IsUnConstrained())
+        return false;
+    const auto *array = static_cast<const CSUCArrayType *>(type);
+    for (int i = 0; i < array->GetNumDimensions(); ++i) {
+        int left = 0, right = 0, direction = 0;
+        if (!array->GetConstRange(left, right, direction, i + 1))
+            return false;
+    }
+    return true;
+}
+
 void CSTypeHash::WriteTypeDescription(std::ostream &out, CSTypeHashItem *item)
 {
     const CSType *base = item->m_base;

@@ -102,6 +102,9 @@ public:
     int GetCount() const { return static_cast<int>(m_items.size()); }
     // The number of scalar elements of a type, saturated at UINT64_MAX.
     static uint64_t CountScalars(const CSType *type);
+    // True for a constrained array type whose index ranges are known before the run; an
+    // object of another array type is registered with its value's ranges.
+    static bool HasStaticRanges(const CSType *type);
 
 private:
     int Enter(CSTypeHashItem *item, std::vector<CSTypeHashItem *> &created);

@@ -49,7 +49,25 @@ struct Good {
     CSPipe pipe;
     std::string bytes;
     CSPipeRecordId id;
+    std::string before = ""; // good records read first (the types an object names)
 };
+
+// Type records: 0 a two-literal enumeration, 1 integer, 2 an array of the enumeration 0 to
+// 1, 3 a record of both; and an object of type 2 listed as handle 5.
+const std::string kBitType = "t\x01" "0\x01" "BIT\x01" "e\x01" "2\x01'0'\x01'1'\n";
+const std::string kPairTypes = kBitType +
+                               "t\x01" "1\x01" "INTEGER\x01" "i\n"
+                               "t\x01" "2\x01" "BV(0 TO 1)\x01" "a\x01" "0\x01" "1\x01" "1\x01" "0\x01" "1\x01" "1\n"
+                               "t\x01" "3\x01" "P\x01" "r\x01" "2\x01" "v\x01" "2\x01" "n\x01" "1\n";
+// Type records of ids 0 to count - 1 of kind "h", for a type record of id count.
+std::string TypesBefore(int count)
+{
+    std::string types;
+    for (int id = 0; id < count; ++id)
+        types += "t\x01" + std::to_string(id) + "\x01H\x01h\n";
+    return types;
+}
+const std::string kListedPair = kPairTypes + "V\x01" "5\x01v\x01" "2\x01" "m\n\x00\x00\x00\x02\x01\x00\n"s;
 
 TEST(CSPipeRecords, EveryKindOfRecordReadsBackToItsEntry)
 {
@@ -60,17 +78,21 @@ TEST(CSPipeRecords, EveryKindOfRecordReadsBackToItsEntry)
         {c, "ys\x01" "0\x01/a/top.vhd\n", CSPipeRecordId::kSource},
         {c, "R\x01" "4\x01" "0\x01:top:\x01" "0\x01" "3\x01" "2\x01" "1\n", CSPipeRecordId::kRegion},
         {c, "R\x01" "4\x01" "0\x01:top:\x01-1\x01-1\x01" "0\x01" "0\n", CSPipeRecordId::kRegion},
-        {c, "S\x01" "17179869184\x01s\x01" "0\x01" "clk\x01" "1\n", CSPipeRecordId::kSignalObject},
-        {c, "V\x01-9\x01v\x01" "3\x01" "mem\n", CSPipeRecordId::kOtherObject}, // a dump follows
-        {c, "U\x01" "12\x01\n", CSPipeRecordId::kUpdate},
+        {c, "S\x01" "17179869184\x01s\x01" "0\x01" "clk\x01" "1\n", CSPipeRecordId::kSignalObject,
+         kBitType},
+        {c, "V\x01-9\x01v\x01" "2\x01" "mem\n\x00\x00\x00\x02\x00\x01\n"s, CSPipeRecordId::kOtherObject,
+         kPairTypes},
+        {c, "U\x01" "5\x01\n\x00\x00\x00\x02\x01\x01\n"s, CSPipeRecordId::kUpdate, kListedPair},
         {c, "t\x01" "0\x01" "CHARACTER\x01" "c\n", CSPipeRecordId::kType},
-        {c, "t\x01" "1\x01" "BIT\x01" "e\x01" "2\x01'0'\x01'1'\n", CSPipeRecordId::kType},
-        {c, "t\x01" "2\x01TIME\x01p\x01" "2\x01" "1\x01" "fs\x01" "1000\x01ps\n", CSPipeRecordId::kType},
-        {c, "t\x01" "3\x01" "BIT_VECTOR(7 DOWNTO 0)\x01" "a\x01" "1\x01" "1\x01" "4\x01" "7\x01-1\x01" "0\n",
-         CSPipeRecordId::kType},
+        {c, "t\x01" "1\x01" "BIT\x01" "e\x01" "2\x01'0'\x01'1'\n", CSPipeRecordId::kType, TypesBefore(1)},
+        {c, "t\x01" "2\x01TIME\x01p\x01" "2\x01" "1\x01" "fs\x01" "1000\x01ps\n", CSPipeRecordId::kType,
+         TypesBefore(2)},
+        {c, "t\x01" "3\x01" "BIT_VECTOR(7 DOWNTO 0)\x01" "a\x01" "1\x01" "1\x01" "2\x01" "7\x01-1\x01" "0\n",
+         CSPipeRecordId::kType, TypesBefore(3)},
         {c, "t\x01" "5\x01MEM\x01" "a\x01" "3\x01" "1\x01" "4\x01" "0\x01" "1\x01" "19999\x01" "big\n",
-         CSPipeRecordId::kType},
-        {c, "t\x01" "6\x01PAIR\x01r\x01" "2\x01" "a\x01" "4\x01" "b\x01" "1\n", CSPipeRecordId::kType},
+         CSPipeRecordId::kType, TypesBefore(5)},
+        {c, "t\x01" "6\x01PAIR\x01r\x01" "2\x01" "a\x01" "4\x01" "b\x01" "1\n", CSPipeRecordId::kType,
+         TypesBefore(6)},
         {c, "o\x01" "0\x01/clk\x01" "1\x01" "100\n", CSPipeRecordId::kWaveObject},
         {c, "i\x01" "2\x01(3)\x01" "1\x01" "100\x01" "1\x01" "3\n", CSPipeRecordId::kWaveElement},
         {c, "a\x01-label\x01x\x01-1\n", CSPipeRecordId::kAddWave},
@@ -89,9 +111,13 @@ TEST(CSPipeRecords, EveryKindOfRecordReadsBackToItsEntry)
     };
     for (const Good &good : cases) {
         CSPipeRecordReader reader(good.pipe);
-        reader.Feed(good.bytes.data(), good.bytes.size());
         CSPipeRecord record;
         std::string error;
+        reader.Feed(good.before.data(), good.before.size());
+        while (reader.Next(record, error) == Status::kRecord) {
+        }
+        ASSERT_EQ(reader.Pending(), 0u) << error;
+        reader.Feed(good.bytes.data(), good.bytes.size());
         ASSERT_EQ(reader.Next(record, error), Status::kRecord) << good.bytes << error;
         ASSERT_NE(record.spec, nullptr);
         EXPECT_EQ(record.spec->id, good.id) << good.bytes;
@@ -168,6 +194,112 @@ TEST(CSPipeRecords, BadRecordsAreErrorsAndReadingGoesOn)
     }
 }
 
+// Value dumps after object and update records: read by the shapes of the types read
+// before; each misfit is an error and reading goes on.
+TEST(CSPipeRecords, ValueDumpsFollowTheShapesOfTheirTypes)
+{
+    const CSPipe c = CSPipe::kCommand;
+    const std::string pair = kPairTypes + "V\x01" "7\x01" "c\x01" "3\x01" "p\n"
+                             "\x00\x00\x00\x02\x01\x00\xff\xff\xff\xfe\n"s;
+    EXPECT_EQ(ReadAll(c, pair), "t 0 BIT e 2 '0' '1'\nt 1 INTEGER i\nt 2 BV(0 TO 1) a 0 1 1 0 1 1\n"
+                                "t 3 P r 2 v 2 n 1\nV 7 c 3 p\n");
+    // A dump whose bytes hold line feeds, and a big type without dump or update.
+    const std::string big = kBitType +
+                            "t\x01" "1\x01W\x01" "a\x01" "0\x01" "1\x01" "0\x01" "0\x01" "1\x01" "19999\x01" "big\n"
+                            "V\x01" "9\x01" "c\x01" "1\x01" "w\n"
+                            "t\x01" "2\x01T\x01p\x01" "1\x01" "1\x01" "fs\n"
+                            "t\x01" "3\x01TS\x01" "a\x01" "2\x01" "1\x01" "0\x01" "1\x01" "1\x01" "1\n"
+                            "S\x01" "8\x01s\x01" "3\x01" "t\n\x00\x00\x00\x01\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\n"
+                            "U\x01" "8\x01\n\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x0a\n"s;
+    EXPECT_EQ(ReadAll(c, big + "U\x01" "9\x01\n"),
+              "t 0 BIT e 2 '0' '1'\nt 1 W a 0 1 0 0 1 19999 big\nV 9 c 1 w\nt 2 T p 1 1 fs\n"
+              "t 3 TS a 2 1 0 1 1 1\nS 8 s 3 t\nU 8 \n!update record \"U\": an object too big "
+              "to show\n");
+
+    const std::vector<Bad> cases = {
+        {c, "t\x01" "1\x01X\x01i\n", "not the next id"},
+        {c, kBitType + "t\x01" "1\x01" "A\x01" "a\x01" "4\x01" "1\x01" "0\x01" "0\x01" "1\x01" "1\n",
+         "naming an unknown type"},
+        {c, kBitType + "t\x01" "1\x01R\x01r\x01" "0\n", "naming an unknown type"}, // no fields
+        {c, "V\x01" "5\x01v\x01" "0\x01" "m\x01" "1\n", "an unknown type 0"},
+        {c, kBitType + "V\x01" "5\x01v\x01" "0\x01" "m\n", "a scalar object without value"},
+        {c, kPairTypes + "V\x01" "5\x01v\x01" "2\x01" "m\x01" "01\n", "a composite value as text"},
+        {c, "U\x01" "5\x01" "1\n", "an object never listed"},
+        {c, kListedPair + "U\x01" "5\x01" "1\n", "a composite value as text"},
+        {c, kPairTypes + "V\x01" "5\x01v\x01" "2\x01" "m\n\x00\x00\x00\x03\x01\x00\x01\n"s,
+         "value dump of 3 elements for a type of 2"},
+        {c, kPairTypes + "V\x01" "5\x01v\x01" "2\x01" "m\n\x00\x00\x00\x02\x01\x00\x01\n"s,
+         "not ended by a line feed"},
+    };
+    for (const Bad &bad : cases) {
+        const std::string text = ReadAll(bad.pipe, bad.bytes + "e\n");
+        EXPECT_NE(text.find("!"), std::string::npos) << text;
+        EXPECT_NE(text.find(bad.error), std::string::npos) << korvantest::ToHex(bad.bytes) << "\n"
+                                                           << text;
+    }
+
+    // A dump fed a byte at a time waits for its last byte and its line feed.
+    CSPipeRecordReader reader(c);
+    const std::string listed = kListedPair + "U\x01" "5\x01\n\x00\x00\x00\x02\x01\x01\n"s;
+    CSPipeRecord record;
+    CSPipeRecord last;
+    std::string error;
+    int records = 0;
+    for (const char byte : listed) {
+        reader.Feed(&byte, 1);
+        for (Status status; (status = reader.Next(record, error)) != Status::kMore;) {
+            ASSERT_EQ(status, Status::kRecord) << error;
+            ++records;
+            last = record;
+        }
+    }
+    EXPECT_EQ(records, 6);
+    ASSERT_NE(last.spec, nullptr);
+    EXPECT_EQ(last.spec->id, CSPipeRecordId::kUpdate);
+    EXPECT_EQ(last.bytes, "\x00\x00\x00\x02\x01\x01"s);
+    EXPECT_EQ(reader.Pending(), 0u);
+}
+
+// Wave values of each kind as text, and the binary record of the kinds that go binary.
+TEST(CSPipeRecords, WaveValuesAsTextAndBinary)
+{
+    const uint8_t position = 200;
+    const int32_t negative = -1;
+    const int64_t physical = 5000000000;
+    const double real = -1.0 / 3.0;
+    const uint32_t handle = 0x2a;
+    struct Case {
+        int kind;
+        const void *value;
+        std::string text;
+        std::string binary; // hex; empty when the kind goes as text
+    };
+    const std::vector<Case> cases = {
+        {kCSWaveByte, &position, "200", "f7 05 00 00 01 02 c8"},
+        {kCSWaveInt, &negative, "-1", "f7 08 00 00 01 02 ff ff ff ff"},
+        {kCSWavePhysical, &physical, "5000000000", "f7 0c 00 00 01 02 00 00 00 01 2a 05 f2 00"},
+        {kCSWaveReal, &real, "-0.3333333333333333", ""},
+        {kCSWaveFile, &handle, "FILE:0000002a", ""},
+        {kCSWaveAccess, &handle, "ACSS:0000002a", ""},
+        {4, &handle, "", ""},
+    };
+    for (const Case &test : cases) {
+        EXPECT_EQ(CSWaveValueText(test.kind, test.value), test.text) << test.kind;
+        uint8_t bytes[14];
+        const size_t length = CSMakeBinaryWaveValue(258, test.kind, test.value, bytes);
+        EXPECT_EQ(korvantest::ToHex(std::string(reinterpret_cast<char *>(bytes), length)),
+                  test.binary)
+            << test.kind;
+        if (length == 0)
+            continue;
+        const std::string text = ReadAll(CSPipe::kWave, std::string(reinterpret_cast<char *>(bytes), length));
+        EXPECT_EQ(text, test.binary.substr(0, 2) + ":" + test.binary.substr(6) + "\n");
+    }
+    std::ostringstream out;
+    CSWritePipeRecord(out, CSPipeRecordId::kWaveValue, 3, CSWaveValueText(kCSWaveReal, &real));
+    EXPECT_EQ(ReadAll(CSPipe::kWave, out.str()), "w 3 -0.3333333333333333\n");
+}
+
 TEST(CSPipeRecords, BinaryRecordsAreTakenByTheirLengthByteAndWaitForTheirBytes)
 {
     EXPECT_EQ(ReadAll(CSPipe::kWave, korvantest::FromHex("ee 03 00 00 01")), "ee:00 00 01\n");
@@ -225,10 +357,16 @@ TEST(CSPipeRecords, WritersBlankTheFramingBytesOfTextsAndReadBack)
     EXPECT_EQ(ReadAll(CSPipe::kWave, "B\x01" "2\x01line one line two\n"), "B 2 line one line two\n");
 
     CSPipeRecordReader reader(CSPipe::kCommand);
+    // The object names type 3: the reader learns types 0 to 3 first.
+    const std::string types = "t\x01" "0\x01" "A\x01" "h\n" "t\x01" "1\x01" "B\x01" "h\n"
+                              "t\x01" "2\x01" "C\x01" "h\n" "t\x01" "3\x01" "D\x01" "h\n";
     const std::string object = out.str().substr(out.str().find('S'));
-    reader.Feed(object.data(), object.size());
     CSPipeRecord record;
     std::string error;
+    reader.Feed(types.data(), types.size());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(reader.Next(record, error), Status::kRecord) << error;
+    reader.Feed(object.data(), object.size());
     ASSERT_EQ(reader.Next(record, error), Status::kRecord);
     EXPECT_EQ(record.Long(0), -4294967296);
     EXPECT_EQ(CSPipeHandle::RegionOf(record.Long(0)), 0xFFFFFFFFu);
@@ -275,6 +413,8 @@ TEST(CSPipeRecords, RandomBytesUnderAFixedSeed)
         "t\x01" "3\x01" "A\x01" "a\x01" "1\x01" "1\x01" "4\x01" "7\x01-1\x01" "0\n",
         "B\x01" "1\x01:t:\x01" "8\x01" "0\x01" "36\n", "T\x01" "25e4\x01" "2\n",
         "\xEE\x04\x01\x02\x00\x03"s, "\xF7\x0c\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x09"s,
+        kPairTypes, "V\x01" "5\x01v\x01" "2\x01" "m\n\x00\x00\x00\x02\x01\x00\n"s,
+        "U\x01" "5\x01\n\x00\x00\x00\x02\x0a\x01\n"s,
     };
     std::mt19937 random(20240817);
     constexpr size_t kLimit = 64;

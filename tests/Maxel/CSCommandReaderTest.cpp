@@ -52,6 +52,7 @@ TEST(CSCommandReader, FramingBytes)
         {"a\rb\n", "[a|b]"},
         {"run\x01" "10\x00ns\x01x\nquit\n"s, "[run|10][quit]"}, // NUL drops the rest
         {"\x00run\nquit\n"s, "[][quit]"},
+        {"run\n\x00x\n"s, "[run][]"},                // an empty line after one with fields
         {"run\x03\nquit\n", "<end>"},                 // 0x03 drops the line and ends
         {"run\x01\\\x03\n", "[run|\\\x03]"},          // escaped, it is data
         {"a\\\x01" "b\n", "[a\\|b]"},                 // an escaped separator still separates

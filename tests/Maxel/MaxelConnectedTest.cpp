@@ -256,13 +256,15 @@ TEST_F(MaxelConnected, EachStateAcceptsItsCommands)
             true, 0},
            {{"run"}, "Command 'run' not allowed while simulation is running", true, 0},
            {{"bogus"}, "Command 'bogus' not allowed while simulation is running", true, 0},
+           {{"region", "get_children", "0"}, "Command 'region' not allowed while simulation is "
+                                             "running", true, 0},
            {{"pause"}, "Simulator paused at ", true, 'S'}},
           "running");
     check({{{"tb"}, "==> " + kFixtures + "ticker.vhd: (line ", true, 0},
-           {{"tb", "-maxstack", "x"}, "CSCMD0005: <pipe>: (line 18): Malformed command. Usage: "
+           {{"tb", "-maxstack", "x"}, "CSCMD0005: <pipe>: (line 19): Malformed command. Usage: "
                                       "tb [-maxstack number]",
             true, 0},
-           {{"tb", "x"}, "CSCMD0001: <pipe>: (line 19): Wrong number of arguments (2)", true, 0},
+           {{"tb", "x"}, "CSCMD0001: <pipe>: (line 20): Wrong number of arguments (2)", true, 0},
            {{"pause"}, "", true, 0},         // paused already: nothing
            {{"run", "0"}, "", true, 'S'},    // refused: it stays paused
            {{"sources"}, "", true, 0},
@@ -511,7 +513,7 @@ TEST_F(MaxelConnected, RandomLinesInEachState)
         const char *name;
         const char *message; // what a refused command prints
         bool reply;          // whether a refused command is answered with "e"
-        bool runsKnown;      // whether sources and tb run
+        bool runsKnown;      // whether the known commands (sources, tb, region...) run
     };
     MaxelPeer maxel(Dir(), {"-s", "ticker"});
     const auto feed = [&](const State &state) {
@@ -528,7 +530,9 @@ TEST_F(MaxelConnected, RandomLinesInEachState)
             batch += line;
             if (first.empty())
                 continue;
-            const bool refused = !state.runsKnown || (first != "sources" && first != "tb");
+            const bool known = first == "sources" || first == "tb" || first == "region" ||
+                               first == "update" || first == "waveobj";
+            const bool refused = !state.runsKnown || !known;
             replies += refused ? state.reply : 1;
             messages += refused ? 1 : 0;
         }
