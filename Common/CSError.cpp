@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "Common/CSProgressLine.h"
+
 int CSError::ErrorCount = 0;
 int CSError::WarningCount = 0;
 int CSError::UncountedErrorCount = 0;
@@ -114,6 +116,7 @@ void CSError::ReportV(const char* file, LineForm form, int line, int col, va_lis
         }
         out += location;
         out += text;
+        CSProgressLine::Clear();
         *m_strm << out.c_str() << std::endl;
     }
 

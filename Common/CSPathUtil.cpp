@@ -426,11 +426,20 @@ long CSGetFileModTime(const char* path)
 
 int CSCanReadFile(const char* path)
 {
-    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    // Non-blocking: a FIFO without a writer must not stop the test.
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (fd < 0)
         return 0;
+    struct stat status;
+    const bool readable = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
     close(fd);
-    return 1;
+    return readable ? 1 : 0;
+}
+
+int CSIsDirectory(const char* path)
+{
+    struct stat status;
+    return path && stat(path, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
 }
 
 CString CSLegalizeName(const char* name)

@@ -52,8 +52,11 @@ CSPathText CSGetRelativePathName(const char* path, const char* base);
 // The file's modification time in seconds since 1970 (0 for a time before it); -1 when the
 // file's status cannot be read.
 long CSGetFileModTime(const char* path);
-// Nonzero when the file can be opened for reading.
+// Nonzero when the file can be opened for reading; a directory cannot.
 int CSCanReadFile(const char* path);
+// Nonzero when the path names a directory (links followed). A directory opens for reading
+// on Linux but its first read fails, so every reader of a named file refuses it first.
+int CSIsDirectory(const char* path);
 
 // A name safe as a file or directory name on every system the libraries are shared with:
 // reserved device names get a '~' in front, names past 127 characters are folded to 127, a

@@ -1,8 +1,8 @@
 // Calls of the IEEE packages' subprograms that have built-in routines. A std_logic_1164
 // scalar operator becomes one table instruction (a negated operand folded into the table),
 // a vector function or conversion one dispatcher instruction (928), a call of the numeric
-// packages one routine-table call (930-934); a class whose acceleration is off runs the
-// VHDL body.
+// packages one routine-table call (930-934), a VITAL call the run of its built-in object
+// (CSVitalCodeGen.cpp); a class whose acceleration is off runs the VHDL body.
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSNameExpr.h"
+#include "Expressions/CSVitalCodeGen.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -214,6 +215,10 @@ void CSAccelFuncCodeGen(int package, CSElabInfo *info, const CSEId &result, int 
     for (int i = 0; i < count; ++i) {
         temporaries.push_back(Generate(info, ExpressionsActualOf(call, i)));
         arguments.push_back(temporaries.back().id);
+        // As for a call of the VHDL body, a scalar actual is checked against its formal's
+        // subtype: TO_UNSIGNED (-1, 8) ends the run either way.
+        ExpressionsCheckActual(info, call->GetParam(i)->GetName(), temporaries.back().expr,
+                               temporaries.back().id);
     }
     if (count == 1)
         arguments.push_back(arguments.front());
@@ -252,6 +257,8 @@ CSEId CSFunctionCall::CodeGenAccelerated(CSElabInfo *info, const CSEId *target)
     const int number = CSAccelNumberOf(id);
     if (!CSAccelClassEnabled(package))
         return CodeGenUserDefined(info, target);
+    if (package == CSAccelVital && !CSVitalCallIsAccelerable(info, this, number))
+        return CodeGenUserDefined(info, target);
 
     const CSEId result =
         function ? ExpressionsResultOf(info, target, ExpressionsSlotsOf(GetType())) : CSEId();
@@ -263,6 +270,9 @@ CSEId CSFunctionCall::CodeGenAccelerated(CSElabInfo *info, const CSEId *target)
     case CSAccelNumericStd:
     case CSAccelNumericBit:
         CSAccelFuncCodeGen(package, info, result, number, this);
+        break;
+    case CSAccelVital:
+        CSVitalAccelCodeGen(info, result, number, this, 0);
         break;
     default:
         CSError::InternalError(this, __FILE__, __LINE__, "Acceleration not yet available");

@@ -16,6 +16,7 @@
 #include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumType.h"
@@ -494,6 +495,30 @@ const CSType *CSAggregateExpr::ConstrainArrayType(CSSymTable *scope)
     MatchArrayType(subtype, 1);
     subtype->MakeSliceType();
     return subtype;
+}
+
+int CSAggregateExpr::MatchOperand(const CSType *type, int report)
+{
+    const auto *array = dynamic_cast<const CSUCArrayType *>(type);
+    int left, right, direction;
+    if (!report || GetType() || IsTypeFixed() || !array || !array->IsArrayType() ||
+        array->IsUnConstrained() || array->GetNumDimensions() != 1 ||
+        !array->GetConstRange(left, right, direction, 1) || direction == 0 ||
+        !CSSliceExpr::SliceTypeCreator || !Match(type, 0))
+        return Match(type, report);
+    ExplodeString();
+    if (HasOthers() || (GetSize() && GetAt(0)->GetChoice()))
+        return Match(type, report);
+    const CSType *indexType = array->GetRangeType(0);
+    const int64_t end = left + static_cast<int64_t>(direction) * (GetSize() - 1);
+    if (!indexType || end < INT32_MIN || end > INT32_MAX)
+        return Match(type, report);
+    auto *range = new CSRangeExpr(indexType, MakeDiscreteExpr(indexType, left),
+                                  MakeDiscreteExpr(indexType, static_cast<int>(end)),
+                                  direction < 0 ? CSRangeDownTo : CSRangeTo);
+    range->SetSourceLine(this);
+    const CSType *subtype = CSSliceExpr::SliceTypeCreator->MakeSliceType(array, range);
+    return Match(subtype ? subtype : type, report);
 }
 
 CSExprArray *CSAggregateExpr::CalculateIndices(const CSUCArrayType *type, CSExprArray *ranges)

@@ -135,6 +135,11 @@ public:
 
     // Matching (the report flag also commits).
     int Match(const CSType *type, int report);
+    // Matching as an operand of a predefined operator of type, which takes values of the
+    // base type (LRM 93 7.2): against a constrained one-dimensional array type, a
+    // positional aggregate or string keeps its own length, with the subtype of type's
+    // index direction from its left bound.
+    int MatchOperand(const CSType *type, int report);
 
     // Code generation of array and record values (CSAggregateCodeGen.cpp). reuse: result
     // holds an aggregate object already, emptied and filled again; createOnly: only the

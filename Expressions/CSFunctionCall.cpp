@@ -125,6 +125,14 @@ const CSType *BaseOf(const CSType *type)
     return type ? type->GetBaseType() : nullptr;
 }
 
+// Both integer types or both floating types: a universal value of one converts to the other.
+bool SameNumericClass(const CSType *type, const CSType *other)
+{
+    return type && other &&
+           ((type->IsIntegerType() && other->IsIntegerType()) ||
+            (type->IsRealType() && other->IsRealType()));
+}
+
 // A string literal takes its type from the context (LRM 93 7.3.1): a typed one matches its
 // own base type only; an untyped one the one-dimensional arrays whose element type has a
 // literal for each of its characters, as its FinalizeType decides.
@@ -558,7 +566,8 @@ int CSFunctionCall::FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *for
             CheckOpenActual(assoc, declared);
         return 1;
     }
-    const int fits = MatchType(declared->GetType(), actual, final);
+    const int fits = subprogram->IsImplicit() ? MatchOperand(declared->GetType(), actual, final)
+                                              : MatchType(declared->GetType(), actual, final);
     if (!final || !fits)
         return fits;
     if (declared->IsSignal())
@@ -567,6 +576,20 @@ int CSFunctionCall::FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *for
         CheckObjectActual(assoc, declared, "FILE", &CSName::IsFileName);
     else if (declared->IsVariable())
         CheckObjectActual(assoc, declared, "VARIABLE", &CSName::IsVariable);
+    return fits;
+}
+
+int CSFunctionCall::MatchOperand(const CSType *type, CSExpr *actual, int final)
+{
+    // LRM 93 7.2: a predefined operator operates on the base type; a literal operand is
+    // a value of it, which the subtype's constraint does not bound.
+    if (actual->IsAggregate())
+        return static_cast<CSAggregateExpr *>(actual)->MatchOperand(type, final);
+    if (!actual->IsLiteral())
+        return MatchType(type, actual, final);
+    CSLiteral::DisableSubtypeCheck();
+    const int fits = MatchType(type, actual, final);
+    CSLiteral::EnableSubtypeCheck();
     return fits;
 }
 
@@ -734,7 +757,8 @@ private:
         }
     }
 
-    // Keeps the predefined relational operators; false when there is none.
+    // Keeps the predefined relational operators, and the declared ones of another result
+    // type for the context to choose; false when there is no predefined one.
     bool KeepImplicitBooleanFunctions()
     {
         auto isBooleanOperator = [](const CSSymbol *candidate) {
@@ -743,21 +767,39 @@ private:
         };
         if (!AnyCandidate(isBooleanOperator))
             return false;
-        RemoveCandidatesUnless(isBooleanOperator);
+        RemoveCandidatesUnless([&](const CSSymbol *candidate) {
+            return isBooleanOperator(candidate) ||
+                   (!IsImplicitFunction(candidate) &&
+                    BaseOf(CandidateType(candidate)) != CSSymTable::BooleanType);
+        });
         return true;
     }
 
     // Of several predefined operators the last one stays; the result is universal when it
-    // is an integer or real operator.
+    // is an integer or real operator. A declared operator whose result is of another class
+    // stays beside it (LRM 93 7.3.5: the universal operands convert only where the context
+    // leaves no other interpretation), for the context to choose (Match).
     int ChooseImplicitOperator()
     {
         if (!AnyCandidate(IsImplicitFunction))
             return 0;
-        RemoveCandidatesUnless(IsImplicitFunction);
-        while (m_set->GetSize() > 1)
-            m_set->RemoveAt(0);
-        const CSType *result = CandidateType(m_set->GetAt(0));
-        return result && (result->IsIntegerType() || result->IsRealType()) ? 1 : 0;
+        const CSSymbol *chosen = nullptr;
+        for (int i = m_set->GetSize() - 1; i >= 0 && !chosen; --i) {
+            if (IsImplicitFunction(m_set->GetAt(i)))
+                chosen = m_set->GetAt(i);
+        }
+        const CSType *result = CandidateType(chosen);
+        const bool universal = result && (result->IsIntegerType() || result->IsRealType());
+        for (int i = m_set->GetSize() - 1; i >= 0; --i) {
+            const CSSymbol *candidate = m_set->GetAt(i);
+            const CSType *type = CandidateType(candidate);
+            const bool otherClass = !IsImplicitFunction(candidate) &&
+                                    (universal ? !SameNumericClass(type, result)
+                                               : BaseOf(type) != BaseOf(result));
+            if (candidate != chosen && !otherClass)
+                m_set->RemoveAt(i);
+        }
+        return universal ? 1 : 0;
     }
 
     template <class Test> bool AnyCandidate(Test test) const
@@ -799,11 +841,8 @@ void CSFunctionCall::ResolveType()
     CSCallResolver resolver(this);
     const int count = set->GetSize();
     resolver.Prune();
-    if (set->GetSize() > 1 && IsOperatorDesignator(GetName())) {
-        const int universal = resolver.ApplyUniversalRules();
-        if (set->GetSize() == 1)
-            SetUniversal(universal);
-    }
+    if (set->GetSize() > 1 && IsOperatorDesignator(GetName()))
+        SetUniversal(resolver.ApplyUniversalRules());
     if (set->GetSize() == 0) {
         if (CSFunctionName *multiplication = resolver.FindUniversalMultiplication()) {
             SetUniversal(1);
@@ -866,14 +905,23 @@ int CSFunctionCall::Match(const CSType *expected, int final)
     CSSymbol *found = nullptr;
     int matches = 0;
     for (int i = set->GetSize() - 1; i >= 0; --i) {
-        if (BaseOf(CandidateType(set->GetAt(i))) == expectedBase) {
+        const CSType *result = CandidateType(set->GetAt(i));
+        // The predefined operator that the universal rules kept fits any type of its class.
+        const bool universal = IsUniversal() && IsImplicitFunction(set->GetAt(i)) &&
+                               SameNumericClass(result, expectedBase);
+        if (universal || BaseOf(result) == expectedBase) {
             found = set->GetAt(i);
             ++matches;
         }
     }
     if (matches == 1) {
-        if (final)
+        if (final) {
+            const bool universal = IsUniversal() && IsImplicitFunction(found);
+            SetUniversal(universal ? 1 : 0);
             Bind(found);
+            if (universal)
+                SetType(expected);
+        }
         return 1;
     }
     if (matches > 1 && final)

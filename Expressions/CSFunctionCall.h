@@ -86,6 +86,9 @@ public:
     int Match(const CSType *expected, int final);
     // Whether an expression can be of a type, by the kind of the node; final commits.
     static int MatchType(const CSType *type, CSExpr *expr, int final);
+    // MatchType for an operand of a predefined operator, which takes any value of the base
+    // type of its formal's subtype.
+    static int MatchOperand(const CSType *type, CSExpr *actual, int final);
     // Whether an association fits a formal of subprogram; final also checks the object
     // class of the actual and fills an OPEN one from the default.
     static int FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *formal, int final,

@@ -41,6 +41,9 @@ const CSError MsgIndexType(CSErr_Error, "CSVHEX0012",
                            "Index type mismatch at the %d%s dimension. Expecting type '%s'");
 const CSError MsgRangeType(CSErr_Error, "CSVHEX0013", "Range type mismatch. Expecting type '%s'");
 const CSError MsgRecordField(CSErr_Error, "CSVHEX0015", "Invalid record field '%s' for type '%s'");
+const CSError MsgSliceDirection(CSErr_Error, "CSVHEX0077",
+                                "Slice range direction differs from the direction of the "
+                                "prefix's index range");
 
 const char *TextOf(const CSSymbol *symbol)
 {
@@ -81,6 +84,15 @@ const CSType *DesignatedType(const CSType *type)
     if (!access)
         access = dynamic_cast<const CSAccessType *>(type->GetBaseType());
     return access ? access->GetAccessType() : nullptr;
+}
+
+// LRM 93 6.5: a slice's range has the direction of the prefix's index range. Only
+// directions written in both places are compared; others are known at run time.
+bool DirectionsDiffer(const CSUCArrayType *array, const CSExpr *range)
+{
+    const auto *sliceRange = dynamic_cast<const CSRangeExpr *>(range);
+    const auto *indexRange = dynamic_cast<const CSRangeExpr *>(array->GetRangeConstraint(1));
+    return sliceRange && indexRange && sliceRange->GetDirection() != indexRange->GetDirection();
 }
 
 // English ordinal suffixes of the index report; the message has always said "11th" and
@@ -254,7 +266,10 @@ void CSPrefixedExpr::ResolveType()
         SetType(type);
         return;
     }
-    if (m_prefix->IsAttrExpr()) {
+    // An attribute's value, or another value of one type (a qualified expression standing
+    // for a user-defined attribute's value).
+    if (m_prefix->IsAttrExpr() ||
+        (m_prefix->GetType() && !m_prefix->IsFunctionCall() && !m_prefix->IsPrefixedExpr())) {
         const CSType *type = m_prefix->GetType() ? IsTypeCompatible(m_prefix->GetType()) : nullptr;
         if (!type) {
             if (IsBad())
@@ -627,8 +642,14 @@ const CSType *CSSliceExpr::IsTypeCompatible(const CSType *prefixType)
         return nullptr;
     const bool typed = PrefixTyped();
     const CSType *indexType = array->GetRangeType(0);
-    if (RangeMatches(indexType, typed ? 1 : 0))
+    if (RangeMatches(indexType, typed ? 1 : 0)) {
+        if (typed && DirectionsDiffer(array, m_range)) {
+            MsgSliceDirection.PrintExpr(m_range);
+            MakeBad();
+            return nullptr;
+        }
         return typed ? MakeNewSliceType(array) : array->GetBaseType();
+    }
     if (typed) {
         MsgRangeType.PrintExpr(m_range, TextOf(indexType));
         MakeBad();

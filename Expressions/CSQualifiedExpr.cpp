@@ -64,6 +64,17 @@ CSExpr *CSQualifiedExpr::EvalStatic()
     return m_operand->Dup();
 }
 
+int CSQualifiedExpr::IsGloballyStatic() const
+{
+    return m_operand && GetType() && m_operand->IsGloballyStatic() &&
+           GetType()->IsGloballyStatic();
+}
+
+int CSQualifiedExpr::IsLocallyStatic() const
+{
+    return m_operand && GetType() && m_operand->IsLocallyStatic() && GetType()->IsLocallyStatic();
+}
+
 void CSQualifiedExpr::ExtractSensitivity(CSExprArray *out) const
 {
     if (m_operand)

@@ -22,6 +22,9 @@ public:
     // Types the operand with the qualifying type; the context plays no part.
     void FinalizeType(const CSType *context) override;
     void ExtractSensitivity(CSExprArray *out) const override;
+    // LRM 93 7.4: static when its operand and the subtype its mark denotes are.
+    int IsGloballyStatic() const override;
+    int IsLocallyStatic() const override;
     // Post-order: the operand, then the qualified expression.
     void Iterate(CSExprIterHelper *helper) override;
     CSExpr *Dup() const override { return new CSQualifiedExpr(*this); }

@@ -66,6 +66,16 @@ void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where)
         return;
     const CSEId destination = where ? *where : formal->GetEId();
     m_actual->CodeGen(info, &destination, formal->IsSignal() ? CSModeSignalRef : CSModeValue);
+    if (!formal->IsSignal())
+        ExpressionsCheckActual(info, formal, m_actual, destination);
+}
+
+void ExpressionsCheckActual(CSElabInfo *info, const CSName *formal, const CSExpr *actual,
+                            const CSEId &value)
+{
+    const CSType *type = formal ? formal->GetType() : nullptr;
+    if (type && type->IsScalarType() && type->NeedSubTypeCheck(actual))
+        type->AddSubtypeCheck(info, value, actual);
 }
 
 void CSActualParamBase::CodeGenOut(CSElabInfo *info, const CSEId *where)

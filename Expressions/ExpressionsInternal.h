@@ -4,6 +4,7 @@
 #include "Expressions/CSExpr.h"
 
 class CSFunctionCall;
+class CSName;
 class CSProcedureName;
 class CSSymbol;
 class CSType;
@@ -30,6 +31,11 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
 
 // The actual of association i of a call; null for OPEN or past the last association.
 CSExpr *ExpressionsActualOf(const CSFunctionCall *call, int i);
+
+// The check of a scalar actual, whose value is at value, against its formal's subtype when
+// the actual may lie outside it (LRM 93 2.1.1.1); nothing for a composite formal.
+void ExpressionsCheckActual(CSElabInfo *info, const CSName *formal, const CSExpr *actual,
+                            const CSEId &value);
 
 // The call of a built-in routine of std_logic_arith (package class 1), numeric_std (3) or
 // numeric_bit (4) with routine number number (CSAccelCodeGen.cpp): one routine-table

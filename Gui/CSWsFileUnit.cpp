@@ -85,8 +85,10 @@ void CSUnitAndType::ReadDependencies(CSLibrary *library, DirectoryCache &cache)
         return;
     m_dependencyTime = time;
     ClearDependencies();
-    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-    if (!file) {
+    std::ifstream file;
+    if (!CSIsDirectory(path))
+        file.open(path.c_str(), std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
         m_dependencyTime = -1;
         return;
     }

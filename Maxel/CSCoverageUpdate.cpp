@@ -1,6 +1,7 @@
 // The coverage database update and the coverage exception file.
 #include "Maxel/CSCoverageUpdate.h"
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -44,7 +45,7 @@ constexpr int kLockRounds = 5;
 constexpr int kPollsPerRound = 100;
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
-int CoverageUpdated = 0;
+std::atomic<int> CoverageUpdated{0};
 
 std::string Trimmed(const std::string &text)
 {
@@ -145,9 +146,9 @@ void MergeRunCounts(CSSrcCoverage &database)
 
 void UpdateCoverageDatabase(const char *dbName, const char *iniName)
 {
-    if (CoverageUpdated)
+    // The run thread, quit and the exit function may each be the one that ends the process.
+    if (CoverageUpdated.exchange(1))
         return;
-    CoverageUpdated = 1;
     MergeCoverageDatabase(dbName, iniName);
 }
 
@@ -188,8 +189,10 @@ void ReadCoverageIni(CSSrcCoverage &database, const char *iniName)
     const CString path = FindCoverageIni(iniName);
     if (path.IsEmpty())
         return;
-    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!CSIsDirectory(path))
+        in.open(path.c_str(), std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
         MsgCannotOpenIni.PrintSource(nullptr, path.c_str());
         return;
     }

@@ -216,8 +216,10 @@ void ExecDoScriptLine(const char *line, const char *scriptName, int lineNumber, 
 void ReadDoScript(const char *scriptName, CSElabInfo *top)
 {
     const CString cleaned = CSPathString(CSCleanUpPathName(scriptName));
-    std::ifstream in(cleaned.c_str(), std::ios::in | std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!CSIsDirectory(cleaned))
+        in.open(cleaned.c_str(), std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
         MsgCannotOpen.PrintSource(cleaned.c_str());
         return;
     }

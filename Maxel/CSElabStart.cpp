@@ -109,8 +109,11 @@ CSElabInfo *ElaborateTopDesign()
         return nullptr;
     ReportUnusedOverrides(TopGenericOverrides, "-g");
     ReportUnusedOverrides(AllGenericOverrides, "-G");
-    if (!CSGlobalOptionSilent)
+    if (!CSGlobalOptionSilent) {
         CSRTKernel::PrintStats();
+        if (CSElabInfo::CountVitalObjects() > 0)
+            CSElabInfo::StatVitalObjects();
+    }
     if (!CSIsConnected && CSError::ErrorCount == 0 && DoScriptName)
         ReadDoScript(DoScriptName, top);
     if (CSError::ErrorCount > 0)

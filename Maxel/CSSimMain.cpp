@@ -19,6 +19,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSOemConfig.h"
 #include "Common/CSPathUtil.h"
+#include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSCoverageUpdate.h"
 #include "Maxel/CSElabStart.h"
 #include "Platform/CException.h"
@@ -51,8 +52,6 @@ namespace {
 
 const CSError MsgDoInConnectedMode(CSErr_Error, "CSVHE0049",
                                    "Option -do is not valid when maxel is in interactive mode");
-const CSError MsgNoConnectedMode(CSErr_Error, "CSVHE0050",
-                                 "Connected mode (-xi-) is not available in this release");
 
 // The -noaccel names and the bits of CSGlobalAccelOk each clears.
 struct AccelName {
@@ -282,6 +281,21 @@ bool ParseLateSwitchOption(const char *argument)
     return true;
 }
 
+// The -t time in femtoseconds, read in the resolution in force where -t stands.
+int64_t StopTimeFs = 0;
+
+// -t: the time counts in the resolution in force at this moment (a bare number is in its
+// unit) and is shown in it at once; a later -r may still change how it rounds.
+void ReadStopTime(const char *text)
+{
+    StopTimeText = text;
+    StopTimeFs = ParseStopTime(text);
+    if (StopTimeFs > 0 && CSAdjustToResolution(StopTimeFs) > 0)
+        std::cout << "Maximum Simulation Time: "
+                  << CSRTKernel::GetFormattedTime(CSAdjustToResolution(StopTimeFs), 0).c_str()
+                  << std::endl;
+}
+
 // One option at index: the arguments it consumed (0 for the unit argument, which stays),
 // or -1 when reading ends with outcome.
 int ParseOneOption(int argc, char **argv, int index, CSOptionsOutcome &outcome)
@@ -324,7 +338,7 @@ int ParseOneOption(int argc, char **argv, int index, CSOptionsOutcome &outcome)
             ReportOptionError("Missing time after -t");
             return -1;
         }
-        StopTimeText = value;
+        ReadStopTime(value);
         return 2;
     }
     if (Is(argument, "-iterlimit")) {
@@ -387,6 +401,8 @@ FileStream *OpenTextioFile(const char *fileName, std::ios::openmode mode, std::s
 {
     const CSPathText cleaned = CSCleanUpPathName(fileName);
     for (const char *name : std::initializer_list<const char *>{cleaned.get(), fileName}) {
+        if (CSIsDirectory(name))
+            continue;
         auto stream = std::make_unique<FileStream>(name, mode | std::ios::binary);
         if (stream->is_open()) {
             opened = name;
@@ -405,21 +421,23 @@ FileStream *OpenTextioFile(const char *fileName, std::ios::openmode mode, std::s
     std::abort();
 }
 
-// -t, read now that the resolution is final: a time that is not above 0, or that becomes 0
-// resolution units, is refused. False after the message.
+// The -t time in the final resolution: a time that is not above 0, or that becomes 0
+// resolution units, is refused; a time that had to be rounded to the resolution says so.
+// False after the message.
 bool ApplyStopTime()
 {
     if (!StopTimeText)
         return true;
-    const int64_t femtoseconds = ParseStopTime(StopTimeText);
-    const int64_t units = femtoseconds > 0 ? CSAdjustToResolution(femtoseconds) : 0;
+    const int64_t units = StopTimeFs > 0 ? CSAdjustToResolution(StopTimeFs) : 0;
     if (units <= 0) {
         std::cerr << "Error Parsing command line -- Time must be > 0." << std::endl;
         return false;
     }
     CSRTKernel::StopAtTime = units;
-    std::cout << "Maximum Simulation Time: " << CSRTKernel::GetFormattedTime(units, 0).c_str()
-              << std::endl;
+    if (StopTimeFs % CSResolutionFull != 0)
+        std::cout << "Note: Maximum Simulation Time rounded to "
+                  << CSRTKernel::GetFormattedTime(units, 0).c_str() << " at the resolution of "
+                  << CSResolutionMult << ' ' << CSTTable[CSResolutionUnitIx].name << std::endl;
     return true;
 }
 
@@ -441,9 +459,12 @@ long long MillisecondsOf(const timeval &time)
     return static_cast<long long>(time.tv_sec) * 1000 + time.tv_usec / 1000;
 }
 
+// The elapsed time of a batch run (connected, the runs report their own), then the
+// processor times of the process.
 void PrintRunTimes()
 {
-    PrintElapsedTime("Simulation Elapsed Time:", MonotonicMs() - ElabStartTicks);
+    if (!CSIsConnected)
+        PrintElapsedTime("Simulation Elapsed Time:", MonotonicMs() - ElabStartTicks);
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
         PrintElapsedTime("Total Kernel Time:", MillisecondsOf(usage.ru_stime));
@@ -462,8 +483,9 @@ int RunBatch()
     return CSError::ErrorCount > 0 ? 0 : RunElaboratedDesign();
 }
 
-// What is written must reach its files before the process ends, however it ends.
-void FlushBatchOutputs()
+} // namespace
+
+void FlushOutputFiles()
 {
     CSRTKernel::FlushOutputs();
     if (CSRTKernel::CSGlobalOStream)
@@ -471,8 +493,6 @@ void FlushBatchOutputs()
     CSRTFile::FlushAll();
     std::cout.flush();
 }
-
-} // namespace
 
 int RunElaboratedDesign()
 {
@@ -629,7 +649,7 @@ void CleanupKernelOnce()
 
 void BatchSafeExit(int status)
 {
-    FlushBatchOutputs();
+    FlushOutputFiles();
     UpdateCoverageDatabase(CoverageDbName, CoverageIniName);
     std::cout.flush();
     std::cerr.flush();
@@ -748,18 +768,23 @@ int SimMain(int argc, char **argv)
         CSGlobalOptionNoMarkers = 0; // coverage counts at the statement markers
     if (!ApplyStopTime())
         return 1;
-    if (CSIsConnected) {
-        (DoScriptName ? MsgDoInConnectedMode : MsgNoConnectedMode).PrintSource(nullptr);
+    if (CSIsConnected && DoScriptName) {
+        MsgDoInConnectedMode.PrintSource(nullptr);
         return 1;
     }
     TopUnitName = argv[1];
 
-    CSSetSafeExitFunc(BatchSafeExit);
-    const int exceptionEnded = CSError::ErrorCount > 0 ? 0 : RunBatch();
+    int exceptionEnded = 0;
+    if (CSIsConnected) {
+        RunInteractive();
+    } else {
+        CSSetSafeExitFunc(BatchSafeExit);
+        exceptionEnded = CSError::ErrorCount > 0 ? 0 : RunBatch();
+    }
     if (CSError::ErrorCount > 0) {
         std::cout << CSError::ErrorCount << " error(s) occurred, Aborting simulation..."
                   << std::endl;
-        FlushBatchOutputs();
+        FlushOutputFiles();
         FreeDesign();
         return 1;
     }

@@ -16,7 +16,7 @@ extern const char *TopUnitName;     // the one argument that is not an option
 extern const char *DoScriptName;    // -do; null: no script
 extern const char *CoverageDbName;  // -coverage; null: no coverage
 extern const char *CoverageIniName; // -coverageini; null: the installation's, if any
-extern const char *StopTimeText;    // -t as given; read once the resolution is final
+extern const char *StopTimeText;    // -t as given; null: no stop time
 extern CSSdfSpecArray SdfSpecs;
 extern CSGenericOverrides TopGenericOverrides; // -g
 extern CSGenericOverrides AllGenericOverrides; // -G
@@ -68,6 +68,10 @@ void PrintElapsedTime(const char *label, long long milliseconds);
 
 // CSRTKernel::Cleanup, once per process.
 void CleanupKernelOnce();
+
+// Flushes the list file, the TEXTIO output, the VHDL files and standard output: what was
+// written reaches its files before the process ends, however it ends.
+void FlushOutputFiles();
 
 // The batch run's exit function: flushes the list file, the TEXTIO output and the VHDL
 // files, merges coverage, and ends the process with the status.

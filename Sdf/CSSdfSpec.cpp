@@ -1,21 +1,27 @@
 // The SDF requests of the simulator's command line.
 #include "Sdf/CSSdfSpec.h"
 
-#include "Common/CSError.h"
 #include "Common/CSPathUtil.h"
-
-namespace {
-
-const CSError MsgSdfNotBuilt(CSErr_Error, "CSSDF0100",
-                             "SDF back-annotation is not available in this release: cannot "
-                             "annotate '%s' from file '%s'");
-
-} // namespace
+#include "Sdf/CSSdfData.h"
 
 CSSdfSpec::CSSdfSpec(const char *instPath, const char *fileName, CSSdfEType type)
     : m_instPath(instPath ? instPath : ""), m_fileName(CSPathString(CSCleanUpPathName(fileName))),
       m_type(type)
 {
+}
+
+CSSdfSpec::~CSSdfSpec()
+{
+    Attach(nullptr);
+}
+
+void CSSdfSpec::Attach(CSSdfData *data)
+{
+    if (data)
+        data->AddRef();
+    if (m_data)
+        m_data->Release();
+    m_data = data;
 }
 
 CSSdfSpecArray::~CSSdfSpecArray()
@@ -26,11 +32,18 @@ CSSdfSpecArray::~CSSdfSpecArray()
 
 void CSSdfSpecArray::Attach()
 {
-    for (int i = 0; i < GetSize(); ++i) {
-        const CSSdfSpec *request = GetAt(i);
-        MsgSdfNotBuilt.PrintSource(nullptr, static_cast<const char *>(request->GetInstPath()),
-                                   static_cast<const char *>(request->GetFileName()));
-        delete request;
+    CSSdfData::MarkAll();
+    for (int i = 0; i < GetSize();) {
+        CSSdfSpec *request = GetAt(i);
+        CSSdfData *data = CSSdfData::GetData(request->GetFileName(), request->GetSdfType());
+        if (data) {
+            request->Attach(data);
+            data->Unmark();
+            ++i;
+        } else {
+            delete request;
+            RemoveAt(i);
+        }
     }
-    RemoveAll();
+    CSSdfData::RemoveMarked();
 }

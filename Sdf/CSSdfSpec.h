@@ -1,34 +1,37 @@
 // CSSdfSpec and CSSdfSpecArray: the SDF files that the simulator's -sdf options name, one
-// request per option with the instance path it annotates and the value set (min, typ, max).
+// request per option with the instance path it annotates and the value set (min, typ, max),
+// and the loading of their files.
 #pragma once
 
 #include "Common/CSObject.h"
 #include "Platform/CArray.h"
 #include "Platform/CString.h"
+#include "Sdf/CSSdfHashedObject.h"
 
-// Which value of an SDF (min:typ:max) triple a run uses.
-enum CSSdfEType : int32_t {
-    CSSdf_Min = 0,
-    CSSdf_Typ = 1,
-    CSSdf_Max = 2,
-};
+class CSSdfData;
 
 // One -sdf request: the instance path as given (may be empty; "/" is the top of the
-// design), the file name cleaned with CSCleanUpPathName, and the value set.
+// design), the file name cleaned with CSCleanUpPathName, the value set, and the file's
+// data once attached. The request holds a counted reference to the data.
 class CSSdfSpec : public CSObject {
 public:
     CSSdfSpec(const char *instPath, const char *fileName, CSSdfEType type);
+    ~CSSdfSpec() override;
     CSSdfSpec(const CSSdfSpec &) = delete;
     CSSdfSpec &operator=(const CSSdfSpec &) = delete;
 
     const CString &GetInstPath() const { return m_instPath; }
     const CString &GetFileName() const { return m_fileName; }
     CSSdfEType GetSdfType() const { return m_type; }
+    CSSdfData *GetSdfData() const { return m_data; }
+    // Holds data (null: none) instead of the data held so far.
+    void Attach(CSSdfData *data);
 
 private:
     CString m_instPath;
     CString m_fileName;
     CSSdfEType m_type;
+    CSSdfData *m_data = nullptr; // counted reference
 };
 
 // The requests of one run in command-line order; owns its requests.
@@ -39,8 +42,9 @@ public:
     CSSdfSpecArray &operator=(const CSSdfSpecArray &) = delete;
     ~CSSdfSpecArray() override;
 
-    // Loads the file of every request. No SDF reader is built into this release, so a design
-    // cannot be annotated: every request is reported as a counted error (CSSDF0100) and
-    // removed, and the caller, seeing the count, does not run the design unannotated.
+    // Loads the file of every request through the cache of files read: requests with the
+    // same file and value set share one load. A request whose file cannot be read or is
+    // rejected is removed (its messages were printed by the reader); cached files that no
+    // request took are freed.
     void Attach();
 };

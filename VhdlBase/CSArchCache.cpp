@@ -4,6 +4,8 @@
 // The copies of an architecture live in a red-black tree keyed by the hash of the key.
 #include "VhdlBase/CSArchCache.h"
 
+#include <strings.h>
+
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCompInst.h"
+#include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSType.h"
@@ -83,6 +86,72 @@ CSRTComposite *CompositeIn(const CSElabInfo *record, const CSName *formal)
 {
     const DWORD *slot = FrameValue(record, formal);
     return slot ? CSFrameSlot::GetObject<CSRTComposite>(slot) : nullptr;
+}
+
+// The timing generics of a VITAL cell (the VITAL generics and "loc") leave the key:
+// instances that differ only in them share one copy, and each duplicate takes its own
+// values from its key (TimingValues).
+bool IsTimingGeneric(const CSArchitecture *arch, const CSName *generic)
+{
+    if (!arch->IsVitalEntity())
+        return false;
+    const auto *declared = dynamic_cast<const CSGeneric *>(generic);
+    return (declared && declared->IsVitalGeneric()) ||
+           strcasecmp(generic->GetNameStr(), "loc") == 0;
+}
+
+// The value of one timing generic taken from an instance's key: one or two words, or a
+// composite with a reference of its own.
+struct TimingValue {
+    const CSName *generic;
+    DWORD words[2];
+    CSRTComposite *composite;
+};
+
+std::vector<TimingValue> TimingValues(const CSArchitecture *arch, const CSElabInfo *key)
+{
+    std::vector<TimingValue> values;
+    const CSFormalParams *generics = arch->GetGenerics();
+    for (int i = 0; generics && i < generics->GetSize(); ++i) {
+        const CSName *generic = generics->GetName(i);
+        const DWORD *slot = FrameValue(key, generic);
+        const CSType *base = generic->GetBaseType();
+        if (!slot || !base || !IsTimingGeneric(arch, generic))
+            continue;
+        TimingValue value{generic, {slot[0], 0}, nullptr};
+        if (base->IsCompositeType()) {
+            value.composite = CSFrameSlot::GetObject<CSRTComposite>(slot);
+            if (value.composite)
+                value.composite->Ref();
+        } else if (base->IsDoubleWordType()) {
+            value.words[1] = slot[1];
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+// The instance's own timing values into its record (a duplicate of another instance's).
+void GiveTimingValues(const std::vector<TimingValue> &values, CSElabInfo *record)
+{
+    for (const TimingValue &value : values) {
+        const int slot = FrameSlotOf(record, value.generic);
+        if (slot < 0) {
+            if (value.composite)
+                value.composite->Deref();
+            continue;
+        }
+        DWORD *words = record->GetFrameData(slot);
+        if (value.composite) {
+            if (CSRTComposite *old = CSFrameSlot::GetObject<CSRTComposite>(words))
+                old->Deref();
+            CSFrameSlot::SetObject(words, value.composite);
+        } else {
+            words[0] = value.words[0];
+            if (value.generic->GetBaseType()->IsDoubleWordType())
+                words[1] = value.words[1];
+        }
+    }
 }
 
 bool IsUnconstrained(const CSName *formal)
@@ -477,6 +546,9 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
     if (!IsElaborated())
         MakeIdsForInterface(parent, inst);
     auto *record = new CSElabInfo(*m_pElabInfo, 0);
+    // The architecture owns the record until Elaborate hands it to a copy, so that a
+    // prolog stopped by a run-time error (a generic outside its subtype) releases it too.
+    m_elaborations.Add(record);
     record->SetHierParent(parent, InstanceLabel(inst));
     m_pElabInfo->DupCompositesAndSignals(record);
     const int section = record->SetCurCodeSection(CSSection_Prolog);
@@ -510,6 +582,8 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
 
 int CSArchitecture::CompareGeneric(CSName *generic, CSArchSignature *signature, int computeHash)
 {
+    if (IsTimingGeneric(this, generic))
+        return 1;
     const CSType *base = generic->GetBaseType();
     const DWORD *theirs = FrameValue(signature->GetElabInfo(), generic);
     const DWORD *mine = computeHash ? theirs : FrameValue(m_pElabInfo, generic);
@@ -655,15 +729,19 @@ CSElabInfo *CSArchitecture::Elaborate(CSCompInst *inst, CSElabInfo *parent, CSAr
     }
     CSElabInfo *record = nullptr;
     if (arch->NumRefs() > 0) {
+        const std::vector<TimingValue> timing =
+            signature ? TimingValues(this, signature->GetElabInfo()) : std::vector<TimingValue>{};
         CleanupSig(signature);
         if (CSGlobalDebugLevel > 1)
             CSElabLog << "Duplicating previous elaboration..." << std::endl;
         record = arch->DupElab(nullptr);
+        GiveTimingValues(timing, record);
         if (CSGlobalDebugLevel > 1)
             CSElabLog << "Done" << std::endl;
     } else {
         record = signature->GetElabInfo();
         delete signature;
+        m_elaborations.Remove(record);
         arch->m_pElabInfo = record;
         record->SetArch(arch);
         record->GetData()->SetSymTable(arch->GetSymbolTable());

@@ -479,6 +479,9 @@ CSLibrary::~CSLibrary()
     CSDesignUnitArray *units = m_pUnits;
     m_pUnits = nullptr;
     delete units;
+    CSDesignUnitArray *unsaved = m_pUnsaved;
+    m_pUnsaved = nullptr;
+    delete unsaved;
     Chmod(0);
 }
 
@@ -549,6 +552,8 @@ int CSLibrary::GetCompiledTime(const char *fullName, LONG &time) const
 
 CSDesignUnit *CSLibrary::GetUnit(const char *fullName)
 {
+    if (CSDesignUnit *unsaved = m_pUnsaved ? m_pUnsaved->Lookup(fullName) : nullptr)
+        return unsaved;
     int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return nullptr;
@@ -705,12 +710,21 @@ void CSLibrary::AddUnitTmp(CSDesignUnit *unit)
     LoadedUnits().Add(unit);
 }
 
+void CSLibrary::KeepUnsavedUnit(CSDesignUnit *unit)
+{
+    if (!m_pUnsaved)
+        m_pUnsaved = new CSDesignUnitArray;
+    m_pUnsaved->Add(unit);
+    // As a saved unit: its symbols belong to it, not to the units that use it.
+    unit->MakeExternal();
+}
+
 void CSLibrary::DetachUnit(CSDesignUnit *unit)
 {
-    if (m_pUnits) {
-        int index = m_pUnits->Find(unit);
+    for (CSDesignUnitArray *units : {m_pUnits, m_pUnsaved}) {
+        const int index = units ? units->Find(unit) : -1;
         if (index >= 0)
-            m_pUnits->RemoveAt(index);
+            units->RemoveAt(index);
     }
     if (IsPackageKind(unit))
         RemoveFromPackages(unit);

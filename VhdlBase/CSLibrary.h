@@ -177,6 +177,10 @@ public:
     int AddUnit(CSDesignUnit *unit, const char *diskName, const char *fileName);
     // Adds a unit to the loaded units only (elaboration's specialised units).
     void AddUnitTmp(CSDesignUnit *unit);
+    // A unit analysed in this run but not saved (an error was counted): GetUnit hands it
+    // out before the catalogue's unit of that name, so that later units of the run are
+    // analysed against it as if it had been saved. The library owns it.
+    void KeepUnsavedUnit(CSDesignUnit *unit);
     // Forgets a unit without deleting it; the unit's destructor calls it.
     void DetachUnit(CSDesignUnit *unit);
     void RemoveUnit(const char *fullName);
@@ -267,6 +271,7 @@ private:
     CSLibCatalog m_catalog;
     DWORD m_nFlags = 0;
     CSDesignUnitArray *m_pUnits = nullptr; // loaded units, in the order they came; owned
+    CSDesignUnitArray *m_pUnsaved = nullptr; // see KeepUnsavedUnit; owned
     CMapStringToPtr m_lastCompiled;        // entity name -> architecture unit (not owned)
     bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
 };

@@ -197,7 +197,7 @@ void CSReadIni(const char *workName, const char *iniPath)
         }
     }
     CString path = iniPath ? CString(iniPath) : DefaultIniPath();
-    IniFile file(path.IsEmpty() ? nullptr : std::fopen(path, "rb"));
+    IniFile file(path.IsEmpty() || CSIsDirectory(path) ? nullptr : std::fopen(path, "rb"));
     if (iniPath && !file) {
         MsgNoIniFile.PrintSource(nullptr, iniPath);
         return;

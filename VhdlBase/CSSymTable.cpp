@@ -14,6 +14,7 @@
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSNameCacheOwner.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSUnitServices.h"
 #include "VhdlBase/CSUseItem.h"
@@ -137,6 +138,9 @@ public:
     }
 
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
+
+    // The next thread to use the cache becomes its owner.
+    void ReleaseOwner() { m_owner = std::thread::id(); }
 
 private:
     // Known by the cache's own list, not by asking the value: a declared symbol in the
@@ -910,6 +914,11 @@ void CSSymTable::DisableCache()
 void CSSymTable::EnableCache()
 {
     TheNameCache().m_disabled = false;
+}
+
+void CSReleaseNameCacheOwner()
+{
+    TheNameCache().ReleaseOwner();
 }
 
 void CSSymTable::ClearCacheForChild() const

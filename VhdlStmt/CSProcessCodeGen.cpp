@@ -7,9 +7,12 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Expressions/CSActualParams.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSVitalCodeGen.h"
 #include "Expressions/CSWaveExpr.h"
 #include "VhdlStmt/CSCaseStmt.h"
 #include "VhdlStmt/CSIfStmt.h"
@@ -19,7 +22,9 @@
 #include "VhdlStmt/CSWaitStmt.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSAccelIds.h"
 #include "VhdlVM/CSCode.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -27,6 +32,7 @@
 #include "VhdlVM/CSRTComposite.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRTWireProcess.h"
 
 namespace {
@@ -146,13 +152,61 @@ CSRTProcessBase *CSSignalAssignment::StmtCodeGenWire(CSElabInfo *info, CSProcess
     return wire;
 }
 
-CSRTProcessBase *CSProcedureCall::StmtCodeGenWire(CSElabInfo *, CSProcess *)
+namespace {
+
+// The VITAL function number of a concurrent call that a VITAL wire process can run: a wire
+// or signal delay whose actuals other than its signals are fixed for the run; -1 else.
+int WireDelayNumber(CSElabInfo *info, const CSFunctionCall *call)
 {
-    // A VITAL wire or signal delay call would become a wire process when its subprogram is
-    // accelerated under the VITAL class of CSGlobalAccelOk. That class stays disabled until
-    // VITAL calls are accelerated (no VITAL subprogram carries an acceleration id yet), so
-    // every concurrent call runs as a process.
-    return nullptr;
+    const CSProcedureName *callee = call->GetSubprogramName();
+    if (!callee || !callee->IsAccelerated() || !CSAccelClassEnabled(CSAccelVital))
+        return -1;
+    const int id = CSFunctionCall::GetAccelMap(callee, CSTagProcedure);
+    if (id == -1) {
+        CSError::InternalError(call, __FILE__, __LINE__, "Acceleration id not found");
+        return -1;
+    }
+    const int number = CSAccelNumberOf(id);
+    if (CSAccelClassOf(id) != CSAccelVital ||
+        (number != CSVF_WireDelay && number != CSVF_WireDelay01 && number != CSVF_WireDelay01Z &&
+         number != CSVF_SignalDelay))
+        return -1;
+    for (int i = 0; i < call->GetNumParams(); ++i) {
+        const CSActualParamBase *association = call->GetParam(i);
+        const CSName *formal = association->GetName();
+        if (formal->IsSignal())
+            continue;
+        if (formal->IsVariable() || formal->IsVariableParam() || !association->IsVitalStatic())
+            return -1;
+    }
+    return CSVitalCallIsAccelerable(info, call, number) ? number : -1;
+}
+
+} // namespace
+
+CSRTProcessBase *CSProcedureCall::StmtCodeGenWire(CSElabInfo *info, CSProcess *process)
+{
+    const int number = WireDelayNumber(info, m_call);
+    if (number < 0)
+        return nullptr;
+    int position;
+    {
+        CSCodeSectionScope epilog(*info, CSSection_Epilog);
+        position = CSVitalAccelCodeGen(info, CSEId::NullId, number, m_call, 1);
+    }
+    if (position < 0)
+        return nullptr;
+    GenerateDrivers(info);
+    auto *wire = new CSRTVitalWireProcess(info, process, position);
+    CSExprArray signals;
+    m_call->ExtractSensitivity(&signals);
+    if (signals.GetSize() > 0) {
+        CSCodeSectionScope prolog(*info, CSSection_Prolog);
+        info->AddMarker(process);
+        info->AddCode(new CSCodeNewProcess(wire));
+        VhdlStmtSensitivity(info, &signals);
+    }
+    return wire;
 }
 
 CSRTProcessBase *CSProcess::StmtCodeGenWire(CSElabInfo *info)

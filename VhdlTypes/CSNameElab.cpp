@@ -255,14 +255,17 @@ void CSImplicitSignal::Elaborate(CSElabInfo *info)
 
 namespace {
 
-// A subprogram of an accelerated package that built-in routines serve.
+// A subprogram of an accelerated package that built-in routines serve. The VITAL
+// subprograms keep their bodies: a call inside a subprogram runs it, and so do the calls
+// of an instance past its last object position and of the subprograms without objects.
 bool IsServedByBuiltins(const CSProcedureName *subprogram)
 {
     if (!subprogram->IsAccelerated())
         return false;
     const int code = CSFunctionCall::GetAccelMap(
         subprogram, subprogram->IsFunctionName() ? kAccelFunctionClass : kAccelProcedureClass);
-    return code >= 0 && CSAccelClassEnabled(CSAccelClassOf(code));
+    return code >= 0 && CSAccelClassOf(code) != CSAccelVital &&
+           CSAccelClassEnabled(CSAccelClassOf(code));
 }
 
 // The result slots of a function (64-bit results take two), 0 for a procedure.

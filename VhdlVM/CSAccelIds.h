@@ -31,11 +31,13 @@ enum CSRTStdLogicCodes : int {
 #define CSACCEL_CLASS0_StdLogicArith CSACCEL_DROP
 #define CSACCEL_CLASS0_NumericStd CSACCEL_DROP
 #define CSACCEL_CLASS0_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS0_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
 #undef CSACCEL_CLASS0_StdLogic1164
 #undef CSACCEL_CLASS0_StdLogicArith
 #undef CSACCEL_CLASS0_NumericStd
 #undef CSACCEL_CLASS0_NumericBit
+#undef CSACCEL_CLASS0_Vital
 };
 
 enum CSStdLogicArithRoutine : int {
@@ -45,11 +47,13 @@ enum CSStdLogicArithRoutine : int {
 #define CSACCEL_CLASS1_StdLogicArith CSACCEL_KEEP
 #define CSACCEL_CLASS1_NumericStd CSACCEL_DROP
 #define CSACCEL_CLASS1_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS1_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
 #undef CSACCEL_CLASS1_StdLogic1164
 #undef CSACCEL_CLASS1_StdLogicArith
 #undef CSACCEL_CLASS1_NumericStd
 #undef CSACCEL_CLASS1_NumericBit
+#undef CSACCEL_CLASS1_Vital
 };
 
 enum CSNumericStdRoutine : int {
@@ -59,11 +63,13 @@ enum CSNumericStdRoutine : int {
 #define CSACCEL_CLASS3_StdLogicArith CSACCEL_DROP
 #define CSACCEL_CLASS3_NumericStd CSACCEL_KEEP
 #define CSACCEL_CLASS3_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS3_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
 #undef CSACCEL_CLASS3_StdLogic1164
 #undef CSACCEL_CLASS3_StdLogicArith
 #undef CSACCEL_CLASS3_NumericStd
 #undef CSACCEL_CLASS3_NumericBit
+#undef CSACCEL_CLASS3_Vital
 };
 
 enum CSNumericBitRoutine : int {
@@ -73,11 +79,30 @@ enum CSNumericBitRoutine : int {
 #define CSACCEL_CLASS4_StdLogicArith CSACCEL_DROP
 #define CSACCEL_CLASS4_NumericStd CSACCEL_DROP
 #define CSACCEL_CLASS4_NumericBit CSACCEL_KEEP
+#define CSACCEL_CLASS4_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
 #undef CSACCEL_CLASS4_StdLogic1164
 #undef CSACCEL_CLASS4_StdLogicArith
 #undef CSACCEL_CLASS4_NumericStd
 #undef CSACCEL_CLASS4_NumericBit
+#undef CSACCEL_CLASS4_Vital
+};
+
+// The VITAL function numbers: the built-in object that a call of the subprogram makes.
+enum CSVitalFunction : int {
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS2_##Package(CSVF_, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+#define CSACCEL_CLASS2_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS2_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS2_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS2_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS2_Vital CSACCEL_KEEP
+#include "VhdlVM/CSAccelIds.def"
+#undef CSACCEL_CLASS2_StdLogic1164
+#undef CSACCEL_CLASS2_StdLogicArith
+#undef CSACCEL_CLASS2_NumericStd
+#undef CSACCEL_CLASS2_NumericBit
+#undef CSACCEL_CLASS2_Vital
 };
 
 constexpr std::int32_t CSMakeAccelId(CSAccelPackage package, int number)
@@ -99,7 +124,9 @@ constexpr int CSAccelNumberOf(std::int32_t id)
 
 // The classes whose built-in routines exist. Calls of the others run their VHDL bodies
 // whatever CSGlobalAccelOk says, so that no empty routine-table entry is ever called.
-constexpr std::uint32_t kCSAccelClassesBuilt = 1u << CSAccelStdLogic1164;
+constexpr std::uint32_t kCSAccelClassesBuilt =
+    (1u << CSAccelStdLogic1164) | (1u << CSAccelStdLogicArith) | (1u << CSAccelNumericStd) |
+    (1u << CSAccelNumericBit) | (1u << CSAccelVital);
 
 // Whether calls of the class run built in: a class whose routines exist, enabled by its
 // bit (1 << class) of CSGlobalAccelOk. Class -1 (no id) and unknown classes never are.
@@ -123,8 +150,10 @@ struct CSAccelSubprogram {
     int number;             // the routine whose id it carries
     const char *designator; // as declared; an operator symbol keeps its quotation marks
     int arity;
-    const char *params; // base types of the parameters, comma-separated, lower case
-    const char *result; // base type of the result
+    // base types of the parameters, comma-separated, lower case; a signal or variable
+    // parameter of a VITAL subprogram carries its class in front ("signal:std_ulogic")
+    const char *params;
+    const char *result; // base type of the result; "" for a procedure
 };
 
 inline constexpr CSAccelRoutine CSAccelRoutines[] = {
@@ -164,4 +193,4 @@ static_assert(CSAccelRoutineCount(CSAccelStdLogic1164) == 36);
 static_assert(CSAccelRoutineCount(CSAccelStdLogicArith) == 102);
 static_assert(CSAccelRoutineCount(CSAccelNumericStd) == 114);
 static_assert(CSAccelRoutineCount(CSAccelNumericBit) == 112);
-static_assert(CSAccelRoutineCount(CSAccelVital) == 0);
+static_assert(CSAccelRoutineCount(CSAccelVital) == 69);

@@ -19,6 +19,7 @@
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 const CSEId CSEId::NullId;
 
@@ -869,6 +870,16 @@ int CSElabInfo::GetComponentIndex(const CSElabInfo *child) const
     return -1;
 }
 
+int CSElabInfo::AddVitalObject(CSVitalObject *object)
+{
+    return GetVitalObjects().Add(object);
+}
+
+CSVitalObject *CSElabInfo::GetVitalObject(int i) const
+{
+    return m_ArchData.m_pVitalObjects ? m_ArchData.m_pVitalObjects->GetAt(i) : nullptr;
+}
+
 CSVitalObjects &CSElabInfo::GetVitalObjects()
 {
     if (!m_ArchData.m_pVitalObjects)
@@ -885,6 +896,16 @@ constexpr long kCodeWordBytes = sizeof(short);
 constexpr long kVitalEntryBytes = 9;
 
 } // namespace
+
+int CSElabInfo::CountVitalObjects()
+{
+    int objects = 0;
+    for (const CSElabInfo *record : AllElabs) {
+        if (const CSVitalObjects *vital = record->m_ArchData.m_pVitalObjects.get())
+            objects += vital->GetSize();
+    }
+    return objects;
+}
 
 long CSElabInfo::StatVitalObjects()
 {

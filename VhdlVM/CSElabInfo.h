@@ -16,7 +16,6 @@
 #include "Platform/CString.h"
 #include "VhdlVM/CSCodeHeap.h"
 #include "VhdlVM/CSRTComposite.h"
-#include "VhdlVM/CSVitalObjects.h"
 
 class CSArchitecture;
 class CSCode;
@@ -33,11 +32,17 @@ class CSRTSearchFilter;
 class CSRTProcessBase;
 class CSRTSignal;
 class CSRTSource;
+class CSCharPtrToElabMap;
+class CSSdfCell;
+class CSSdfInstPath;
+class CSSdfSpec;
 class CSSdfSpecArray;
 class CSStatement;
 class CSSymbol;
 class CSSymTable;
 class CSType;
+class CSVitalObject;
+class CSVitalObjects;
 
 // A 32-bit element id: a 16-bit unit number in the high half and a signed 16-bit slot in
 // the low half; a negative slot is a stack item. All 32 bits set is the id of something
@@ -259,10 +264,18 @@ public:
     CSArchElabData &operator=(const CSArchElabData &) = delete;
     virtual ~CSArchElabData();
 
+    // The label map of the component instances, while SDF annotation runs
+    // (Sdf/CSElabInfoSdf.cpp): made when there are components and none exists yet.
+    void CreateCompMap();
+    void DestroyCompMap();
+    CSCharPtrToElabMap *GetCompMap() const { return m_pCompMap; }
+    // The instance of an interned label: through the map, else by the component list.
+    CSElabInfo *LookupComp(const char *label) const;
+
     std::vector<CSRTProcessBase *> m_aProcesses;
     std::vector<CSRTComponent *> m_aComponents;
     std::unique_ptr<CSVitalObjects> m_pVitalObjects;
-    void *m_pCompMap = nullptr; // left to its builder
+    CSCharPtrToElabMap *m_pCompMap = nullptr; // owned; only while an annotation runs
 };
 
 // The elaboration record of one instance, the packages ("*global*") or one subprogram:
@@ -534,11 +547,10 @@ public:
     CSElabInfo *GetComponentInfo(int i) const;
     // The index of the component whose record is child; "bad child einfo" and -1 if none.
     int GetComponentIndex(const CSElabInfo *child) const;
-    int AddVitalObject(CSVitalObject *object) { return GetVitalObjects().Add(object); }
-    CSVitalObject *GetVitalObject(int i) const
-    {
-        return m_ArchData.m_pVitalObjects ? m_ArchData.m_pVitalObjects->GetAt(i) : nullptr;
-    }
+    // The object's position in the instance's list.
+    int AddVitalObject(CSVitalObject *object);
+    // Null for a position without object.
+    CSVitalObject *GetVitalObject(int i) const;
     // The VITAL objects of the instance, the list made on first use.
     CSVitalObjects &GetVitalObjects();
     // Writes the memory statistics of the records to standard output: the VITAL objects
@@ -547,6 +559,8 @@ public:
     // records that own their data and the code that processes own, all in bytes; returns
     // the bytes of the VITAL objects.
     static long StatVitalObjects();
+    // The VITAL objects of all records.
+    static int CountVitalObjects();
     // Registers a connection onto a package signal; the first registration of a source
     // stays.
     static void AddGlobalConn(CSRTSource *source, CSElabInfo *record);
@@ -588,15 +602,37 @@ public:
     CSElabInfo *FindTopEInfo(CStringArray &levels, CSSymTable *&region);
 
     // -------------------------------------------------------------------------------
-    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp)
+    // Timing of the elaborated hierarchy (Sdf/CSElabInfoSdf.cpp, Sdf/CSElabInfoNcc.cpp)
     //
-    // Annotates every SDF specification onto the hierarchy below this record; 0 when one
-    // of them failed.
+    // Annotates every SDF request onto the hierarchy below this record (the top); 1 when
+    // every request succeeded.
     int SdfAnnotate(CSSdfSpecArray *specs);
-    // The VITAL negative timing constraints of every instance that has them.
+    // The VITAL negative timing constraints of every instance below this record whose
+    // entity declares them, each in its own frame.
     void CalcNegConstraints();
+    // The instance a request's path names below this record: the path's words (separated
+    // by '/', ':' or '.') are labels as written, a miss joined to the next word with ':'
+    // (so "blk/u1" finds the instance labelled "blk:u1"); this record for an empty path.
+    CSElabInfo *FindInstance(const char *path);
+    // The instance of a cell's INSTANCE path, one label a component in any case; with a
+    // cell type, the instance's entity must be of that name (else CSSDF0022 and null).
+    CSElabInfo *FindInstance(const char *cellType, const CSSdfInstPath *path);
+    // The component instances below this record whose component or entity name is the cell
+    // type (in any case), not searched below a match.
+    void FindAllInstances(const char *cellType, std::vector<CSRTComponent *> &found);
+    CSArchElabData &GetArchData() { return m_ArchData; }
 
 private:
+    // SDF annotation of one request, of its file's cells below this record, of one cell on
+    // this record (directly, or through the values of an instance of the same
+    // specialisation annotated with it already: SdfAnnotateTarget, SdfCopyInfo).
+    int SdfAnnotate(const CSSdfSpec *spec);
+    void _findAllInstances(const char *lowerCellType, std::vector<CSRTComponent *> &found);
+    int SdfAnnotateCells(const CSSdfSpec *spec);
+    int SdfAnnotateTarget(CSSdfCell *cell, const CSSdfSpec *spec);
+    int SdfAnnotateCell(const CSSdfCell *cell, const CSSdfSpec *spec);
+    int SdfCopyInfo(const CSElabInfo *from);
+
     // A block set aside while another activation uses the record.
     struct CSFrInfo {
         DWORD *block;

@@ -17,6 +17,7 @@
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 namespace {
 

@@ -796,6 +796,7 @@ CS_CONTROL(CountLine)
 #include "VhdlVM/CSMachineElementSignals.h"
 #include "VhdlVM/CSMachineSimOps.h"
 #include "VhdlVM/CSMachineStdLogic.h"
+#include "VhdlVM/CSMachineVitalOps.h"
 
 namespace csmachine {
 

@@ -217,7 +217,9 @@ int CSRTWaitForUser()
     std::atomic<int> &request = CSRTKernel::UserBreakInitiated;
     std::atomic<int> &stepType = CSRTKernel::UserStepType;
     EnterPause();
-    while (request.load(std::memory_order_acquire) != 0) {
+    // Released: 0, or already 1 when the controller asked for the next pause before this
+    // thread saw the release; that request then pauses at the next statement.
+    while (request.load(std::memory_order_acquire) == 2) {
         if (!ControllerPresent()) {
             stepType.store(CSRTKernel::SimRun, std::memory_order_relaxed);
             request.store(0, std::memory_order_release);

@@ -102,7 +102,7 @@ void CSRTPauseAtMarker(const char *&message, int &stepInto);
 // end, when there is one, with the message or null.
 void CSRTPauseReport(const char *message);
 // Flushes the open VHDL files and waits (polling every millisecond) until the controller
-// releases the pause; then applies the step type: 1 step into (returns 1: the next call
+// releases the pause (a new request counts as a release); then applies the step type: 1 step into (returns 1: the next call
 // pauses at its first statement), 2 step over, 3 step out (the pause waits for the return
 // from the current subprogram), 4 terminate (throws the user-terminate CSSimException);
 // anything else runs on. The wait also ends, running on, when no controller is there any

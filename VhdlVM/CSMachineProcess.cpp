@@ -9,6 +9,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSProgressLine.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
@@ -236,6 +237,7 @@ void CSRTReport(const char *text, int severity, const char *prefix)
 {
     static const char *const kSeverities[] = {"NOTE", "WARNING", "ERROR", "FAILURE"};
     const char *word = severity >= 1 && severity <= 3 ? kSeverities[severity] : kSeverities[0];
+    CSProgressLine::Clear();
     std::cout << prefix << ": " << word << " at " << CSRTKernel::GetFormattedTime().c_str() << ": "
               << text << '\n';
     CSRTPrintCallStack(std::cout, 20);
@@ -247,7 +249,10 @@ void CSRTReport(const char *text, int severity, const char *prefix)
     if (CSIsConnected && CSRTKernel::GuiInteract) {
         if (CSRTKernel::GuiInteract->IsActive()) {
             std::cout << "Note: Pausing" << kCause << std::endl;
-            CSRTPauseReport(nullptr);
+            // The report asks for the pause itself, and the front end's stack report ends
+            // with its message.
+            CSRTKernel::UserBreakInitiated.store(1, std::memory_order_release);
+            CSRTPauseReport(text);
             CSRTWaitForUser();
             return;
         }

@@ -17,6 +17,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSMemoryHeap.h"
+#include "Common/CSProgressLine.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAccess.h"
@@ -740,6 +741,8 @@ CSRTAccess *CSRTFile::ReadLine(CSRTFile *file, CSRTAccess *line)
 CSRTAccess *CSRTFile::WriteLine(CSRTFile *file, CSRTAccess *line)
 {
     CheckWrite(file);
+    if (file->m_output == CSRTKernel::CSGlobalOStream)
+        CSProgressLine::Clear();
     bool good = true;
     if (line && line->IsLive()) {
         const auto *text = static_cast<const CSRTArray *>(line->GetCompositeUnsafe());

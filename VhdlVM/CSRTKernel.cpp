@@ -13,6 +13,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSProgressLine.h"
 #include "Common/CSStringHash.h"
 #include "VhdlVM/CSCancelForceProcess.h"
 #include "VhdlVM/CSElabInfo.h"
@@ -144,8 +145,22 @@ struct ProgressDisplay {
     std::thread thread;
     std::mutex lock;
     std::condition_variable wake;
+    std::atomic<bool> batchEnded{false}; // the one run of a batch is over
 
     ~ProgressDisplay() { Stop(); }
+    // Ends the thread after its last write, leaving the simulation's state as it is.
+    void EndBatch()
+    {
+        if (!thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            batchEnded = true;
+        }
+        wake.notify_all();
+        thread.join();
+        batchEnded = false;
+    }
     void Stop()
     {
         if (!thread.joinable())
@@ -167,12 +182,13 @@ ProgressDisplay &TheProgressDisplay()
 }
 
 // Sleeps for the time given, or until the display is stopped; false once the simulation
-// is no longer prepared or running.
+// is no longer prepared or running, or its batch run is over.
 bool WaitWhileRunning(ProgressDisplay &display, std::chrono::milliseconds time)
 {
     std::unique_lock<std::mutex> wait(display.lock);
-    display.wake.wait_for(wait, time, [] { return CSRTKernel::SimulationStarted <= 0; });
-    return CSRTKernel::SimulationStarted > 0;
+    auto over = [&display] { return CSRTKernel::SimulationStarted <= 0 || display.batchEnded; };
+    display.wake.wait_for(wait, time, over);
+    return !over();
 }
 
 // Connected to the IDE: a time mark on the wave stream every 800 ms, every fourth one a
@@ -200,9 +216,8 @@ void CSRTProgressThread()
     }
     int64_t lastTime = -1;
     int lastDelta = -1;
-    int lastLength = 0;
     for (bool running = true; running;) {
-        running = CSRTKernel::SimulationStarted > 0;
+        running = CSRTKernel::SimulationStarted > 0 && !display.batchEnded;
         int64_t time;
         int delta;
         CSRTKernel::LastRealTime(time, delta);
@@ -211,15 +226,7 @@ void CSRTProgressThread()
             lastDelta = delta;
             CString text = CSRTKernel::GetFormattedTime(time, 0);
             text.AppendFormat("+%d", delta);
-            const int length = text.GetLength() + 6;
-            // One write: the simulation thread's reports go to the same terminal or pipe,
-            // and a line written piece by piece would be cut by them.
-            std::string line = std::string("Time: ") + text.c_str();
-            if (lastLength > length)
-                line.append(static_cast<size_t>(lastLength - length), ' ');
-            line += '\r';
-            std::cerr << line << std::flush;
-            lastLength = length;
+            CSProgressLine::Show(std::string("Time: ") + text.c_str());
         }
         if (running)
             WaitWhileRunning(display, std::chrono::milliseconds(800));
@@ -401,11 +408,17 @@ void CSRTKernel::Run()
 {
     InitSchMonitorProcs();
     SimulationStarted = 2;
-    if (DisplayTime || CSIsConnected)
+    // The batch progress line only where it can be rewritten in place: on a terminal.
+    if (CSIsConnected || (DisplayTime && !CSGlobalOptionSilent && CSProgressLine::Possible()))
         StartProgressThread();
     RunLoop();
     int running = 2;
     SimulationStarted.compare_exchange_strong(running, 1);
+    // A batch run has one run: its progress line goes before the summary lines follow.
+    if (!CSIsConnected) {
+        TheProgressDisplay().EndBatch();
+        CSProgressLine::Clear();
+    }
     CSRTFile::FlushAll();
 }
 

@@ -7,6 +7,7 @@
 #include "Common/CSError.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRunCode.h"
+#include "VhdlVM/CSVitalDelays.h"
 #include "VhdlVM/CSVitalObjects.h"
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTVitalWireProcess, CSRTProcessBase, NON_SERIAL_SCHEMA, nullptr)
@@ -21,6 +22,8 @@ CSRTVitalWireProcess::CSRTVitalWireProcess(CSElabInfo *info, CSStatement *statem
 CSRTVitalWireProcess::CSRTVitalWireProcess(CSElabInfo *info, const CSRTVitalWireProcess *copied)
     : CSRTProcessBase(info, copied), m_object(nullptr), m_index(copied->m_index)
 {
+    // The copy wakes on the duplicate instance's own inputs.
+    DupData(copied);
 }
 
 CSRTProcessBase *CSRTVitalWireProcess::DupElab(CSElabInfo *info)
@@ -53,8 +56,8 @@ int CSRTVitalWireProcess::CollapseWire()
 void CSRTVitalWireProcess::OptimizeWire()
 {
     CSVitalObject *object = Object();
-    if (object->CanPrepare())
-        object->Prepare(GetId());
+    if (object->IsWireDelay())
+        static_cast<CSVitalWireDelayBase *>(object)->Bind(GetId());
 }
 
 void CSRTVitalWireProcess::OptimizeWires()

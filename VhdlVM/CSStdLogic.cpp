@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/CSError.h"
+#include "VhdlVM/CSAccelVector.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
@@ -82,20 +83,6 @@ const struct CSStdLogicTablesAtLoad {
 
 using Bytes = unsigned char;
 
-const CSRTArray *VectorIn(const DWORD *slot)
-{
-    const auto *vector = CSFrameSlot::GetObject<CSRTArray>(slot);
-    if (!vector)
-        CSRTMissingComposite();
-    if (vector->GetElementType() != CSRTData_Byte || vector->GetDimensions() != 1)
-        CSRTInconsistentCode("std_logic_1164 operand is not a vector of bytes");
-    return vector;
-}
-const Bytes *ElementsOf(const CSRTArray *vector)
-{
-    return static_cast<const Bytes *>(vector->GetData());
-}
-
 // A code read from a slot; a word outside the nine values is broken code, which must not
 // index past a table.
 int CodeIn(const DWORD *slot)
@@ -113,51 +100,33 @@ int CodeAt(const Bytes *elements, int i)
     return code;
 }
 
-// A new vector of n elements over 1 to n, or n-1 downto 0.
-enum class Range { Ascending, DescendingToZero };
-CSRTByteArray *NewVector(int n, Range range)
-{
-    auto *bounds = new CSRTRange[1];
-    if (range == Range::Ascending)
-        bounds->SetRange(1, 1, n);
-    else
-        bounds->SetRange(n - 1, -1, 0);
-    return new CSRTByteArray(1, bounds, 0, CSRTData_Byte, nullptr, nullptr);
-}
-
-void PutVector(DWORD *dst, CSRTComposite *vector)
-{
-    CSFrameSlot::SetObject(dst, vector);
-}
 // A null operand is the result itself, with one more reference: it keeps its own range.
 bool ReturnedNull(DWORD *dst, const CSRTArray *operand)
 {
     if (operand->GetSize() != 0)
         return false;
-    auto *same = const_cast<CSRTArray *>(operand);
-    same->Ref();
-    PutVector(dst, same);
+    CSAccelPutSame(dst, operand);
     return true;
 }
 
 // A vector whose element i is convert(operand elements, i), in storage order.
 template <class Convert>
-void MapVector(DWORD *dst, const DWORD *operand, Range range, Convert &&convert)
+void MapVector(DWORD *dst, const DWORD *operand, CSAccelRange range, Convert &&convert)
 {
-    const CSRTArray *vector = VectorIn(operand);
+    const CSRTArray *vector = CSAccelVectorIn(operand);
     if (ReturnedNull(dst, vector))
         return;
     const int n = vector->GetSize();
-    CSRTByteArray *result = NewVector(n, range);
+    CSRTByteArray *result = CSAccelNewVector(n, range);
     Bytes *out = result->GetElements();
-    const Bytes *in = ElementsOf(vector);
+    const Bytes *in = CSAccelElements(vector);
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<Bytes>(convert(in, i));
-    PutVector(dst, result);
+    CSAccelPutVector(dst, result);
 }
 void MapCodes(DWORD *dst, const DWORD *operand, const CSStdLogicMap &map)
 {
-    MapVector(dst, operand, Range::Ascending,
+    MapVector(dst, operand, CSAccelRange::Ascending,
               [&map](const Bytes *in, int i) { return map[CodeAt(in, i)]; });
 }
 // BIT values 0 and 1 to '0' and '1'.
@@ -203,29 +172,27 @@ const CSStdLogicTable &OperatorTable(int sub)
 // left operand. Both null: the left operand itself.
 void VectorOperator(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
 {
-    const CSRTArray *left = VectorIn(a);
-    const CSRTArray *right = VectorIn(b);
+    const CSRTArray *left = CSAccelVectorIn(a);
+    const CSRTArray *right = CSAccelVectorIn(b);
     const int n = left->GetSize();
-    const Bytes *l = ElementsOf(left);
+    const Bytes *l = CSAccelElements(left);
     if (n != right->GetSize()) {
-        const std::string text = std::string("arguments of overloaded '") + OperatorName(sub) +
-                                 "' operator are not of the same length";
-        CSRTAssertMessage(text.c_str(), 3);
-        CSRTByteArray *copy = NewVector(n, Range::Ascending);
+        CSStdLogicReportLengths(OperatorName(sub));
+        CSRTByteArray *copy = CSAccelNewVector(n, CSAccelRange::Ascending);
         for (int i = 0; i < n; ++i)
             copy->GetElements()[i] = l[i];
-        PutVector(dst, copy);
+        CSAccelPutVector(dst, copy);
         return;
     }
     if (ReturnedNull(dst, left))
         return;
     const CSStdLogicTable &table = OperatorTable(sub);
-    const Bytes *r = ElementsOf(right);
-    CSRTByteArray *result = NewVector(n, Range::Ascending);
+    const Bytes *r = CSAccelElements(right);
+    CSRTByteArray *result = CSAccelNewVector(n, CSAccelRange::Ascending);
     Bytes *out = result->GetElements();
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<Bytes>(table[CodeAt(l, i)][CodeAt(r, i)]);
-    PutVector(dst, result);
+    CSAccelPutVector(dst, result);
 }
 
 // rising_edge and falling_edge (IEEE Std 1164): an event now, the value in to, the last
@@ -247,8 +214,8 @@ bool Edge(const DWORD *operand, int to, int from)
 
 bool AnyIsX(const DWORD *operand)
 {
-    const CSRTArray *vector = VectorIn(operand);
-    const Bytes *in = ElementsOf(vector);
+    const CSRTArray *vector = CSAccelVectorIn(operand);
+    const Bytes *in = CSAccelElements(vector);
     for (int i = 0; i < vector->GetSize(); ++i) {
         if (CSStdLogicIsXMap[CodeAt(in, i)])
             return true;
@@ -260,8 +227,8 @@ bool AnyIsX(const DWORD *operand)
 // the table folded from 'Z' in storage order.
 int Resolved(const DWORD *operand)
 {
-    const CSRTArray *vector = VectorIn(operand);
-    const Bytes *in = ElementsOf(vector);
+    const CSRTArray *vector = CSAccelVectorIn(operand);
+    const Bytes *in = CSAccelElements(vector);
     const int n = vector->GetSize();
     if (n == 1)
         return CodeAt(in, 0);
@@ -303,6 +270,13 @@ template <class Slots> int Exec(const short *ip, const Slots &slot)
 
 } // namespace
 
+void CSStdLogicReportLengths(const char *name)
+{
+    const std::string text =
+        std::string("arguments of overloaded '") + name + "' operator are not of the same length";
+    CSRTAssertMessage(text.c_str(), 3);
+}
+
 void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
 {
     switch (sub) {
@@ -322,7 +296,7 @@ void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
         return;
     case CSSL_ToBitVector: {
         const int xmap = CSFrameSlot::GetInt(b) ? 1 : 0;
-        MapVector(dst, a, Range::DescendingToZero,
+        MapVector(dst, a, CSAccelRange::DescendingToZero,
                   [xmap](const Bytes *in, int i) { return BitOfCode(CodeAt(in, i), xmap); });
         return;
     }
@@ -333,10 +307,10 @@ void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
         SetCode(dst, CodeOfBit(CSFrameSlot::GetInt(a)));
         return;
     case CSSL_ToStdLogicVectorFromBits:
-        MapVector(dst, a, Range::DescendingToZero, BitsToCodes);
+        MapVector(dst, a, CSAccelRange::DescendingToZero, BitsToCodes);
         return;
     case CSSL_ToStdLogicVectorFromLogic:
-        MapVector(dst, a, Range::DescendingToZero, CodeAt);
+        MapVector(dst, a, CSAccelRange::DescendingToZero, CodeAt);
         return;
     case CSSL_ToX01Vector:
         MapCodes(dst, a, CSStdLogicToX01Map);
@@ -359,7 +333,7 @@ void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b)
     case CSSL_ToX01BitVector:
     case CSSL_ToX01ZBitVector:
     case CSSL_ToUX01BitVector:
-        MapVector(dst, a, Range::Ascending, BitsToCodes);
+        MapVector(dst, a, CSAccelRange::Ascending, BitsToCodes);
         return;
     case CSSL_RisingEdge:
         CSFrameSlot::SetInt(dst, Edge(a, CSStdU_1, CSStdU_0) ? 1 : 0);

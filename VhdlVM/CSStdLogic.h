@@ -51,3 +51,8 @@ int CSStdLogicExecOuter(const short *ip);
 // 32) has its run-time signal in the slot before a. An unknown number is the internal
 // error "illegal instr".
 void CSStdLogicCall(int sub, DWORD *dst, const DWORD *a, const DWORD *b);
+
+// The FAILURE report of a vector operator of IEEE Std 1164 ("and", "nand", ...) given
+// operands of different lengths; the numeric packages' operators on UNSIGNED and SIGNED
+// report it too.
+void CSStdLogicReportLengths(const char *name);

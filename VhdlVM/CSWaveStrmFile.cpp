@@ -1,10 +1,8 @@
 // The wave stream over the IDE's pipe and the kernel's time marks on it.
 #include "VhdlVM/CSWaveStrmFile.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <iostream>
-#include <unistd.h>
 
 #include "Common/CSNumUtil.h"
 #include "VhdlVM/CSRTKernel.h"
@@ -13,91 +11,6 @@
 CSWaveStrmFile CSWaveStrm;
 
 CSRTKernel::CSWaveMark CSRTKernel::LastWaveMark;
-
-// ---- the stream buffer
-
-CSWaveStrmFile::FdBuffer::FdBuffer() : m_data(new char[kBufferSize]) {}
-
-CSWaveStrmFile::FdBuffer::~FdBuffer()
-{
-    SetFd(-1);
-    delete[] m_data;
-}
-
-void CSWaveStrmFile::FdBuffer::SetFd(int fd)
-{
-    if (m_fd >= 0) {
-        WritePending();
-        ::close(m_fd);
-    }
-    m_fd = fd;
-    // Without a descriptor the put area stays empty, so every write fails at once.
-    if (fd >= 0)
-        setp(m_data, m_data + kBufferSize);
-    else
-        setp(nullptr, nullptr);
-}
-
-bool CSWaveStrmFile::FdBuffer::WritePending()
-{
-    const char *next = pbase();
-    const char *end = pptr();
-    while (next < end) {
-        const ssize_t written = ::write(m_fd, next, static_cast<size_t>(end - next));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            setp(m_data, m_data + kBufferSize); // what the pipe refused is dropped
-            return false;
-        }
-        next += written;
-    }
-    setp(m_data, m_data + kBufferSize);
-    return true;
-}
-
-CSWaveStrmFile::FdBuffer::int_type CSWaveStrmFile::FdBuffer::overflow(int_type ch)
-{
-    if (m_fd < 0 || !WritePending())
-        return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(ch);
-        pbump(1);
-    }
-    return traits_type::not_eof(ch);
-}
-
-int CSWaveStrmFile::FdBuffer::sync()
-{
-    if (m_fd < 0)
-        return 0;
-    return WritePending() ? 0 : -1;
-}
-
-// ---- the stream
-
-CSWaveStrmFile::CSWaveStrmFile() : std::ostream(nullptr)
-{
-    rdbuf(&m_buffer);
-}
-
-CSWaveStrmFile::~CSWaveStrmFile()
-{
-    Close();
-}
-
-void CSWaveStrmFile::Attach(int fd)
-{
-    CSMutexLocker hold(m_lock);
-    m_buffer.SetFd(fd);
-    clear();
-}
-
-void CSWaveStrmFile::Close()
-{
-    CSMutexLocker hold(m_lock);
-    m_buffer.SetFd(-1);
-}
 
 // ---- time marks
 

@@ -26,7 +26,9 @@ alignas(16) char g_signalStack[64 * 1024];
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
-void WriteReport()
+} // namespace
+
+void CSWriteAbnormalTerminationReport()
 {
     size_t written = 0;
     while (written < g_reportLength) {
@@ -37,9 +39,11 @@ void WriteReport()
     }
 }
 
+namespace {
+
 extern "C" void OnFatalSignal(int signal)
 {
-    WriteReport();
+    CSWriteAbnormalTerminationReport();
     // The handler was reset to the default action on entry: the signal, raised again or met
     // again at the faulting instruction, ends the process as it would have.
     std::raise(signal);
@@ -82,7 +86,7 @@ int CSRunConsoleMain(int argc, char **argv, int (*mainFunction)(int, char **))
         return mainFunction(argc, argv);
     } catch (...) {
         std::fflush(stdout);
-        WriteReport();
+        CSWriteAbnormalTerminationReport();
         throw;
     }
 }

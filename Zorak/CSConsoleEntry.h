@@ -18,6 +18,10 @@ void CSSetAbnormalTerminationTool(const char *toolWord);
 // values are known; the report names none before.
 void CSSetAbnormalTerminationContact(const char *oemName, const char *bugReportUrl);
 
+// Writes the abnormal-termination report on the error stream with write alone, so that a
+// signal handler may call it.
+void CSWriteAbnormalTerminationReport();
+
 // Removes count entries at index, moving every later entry count places down, and lowers argc
 // by count.
 void RemoveArguments(char **argv, int &argc, int index, int count);

@@ -191,7 +191,9 @@ CSExpr *CSParseContext::MakePrefixAttributeName(CSExpr *prefix, CSSignature *sig
     if (!arrayChecks && (signature || !prefix->IsPrefixedExpr() || symbolOnly)) {
         CSExpr *result =
             MakeAttributeName(ResolveSignaturePrefix(prefix, signature), attribute, argument);
-        FinalizeExpression(result, nullptr, 1, 1);
+        // A user-defined attribute's value folds with the expression it is part of, once the
+        // operators around it are resolved against its type.
+        FinalizeExpression(result, nullptr, kind == CSAttrOther ? 0 : 1, 1);
         return result;
     }
     FinalizeExpression(argument, nullptr, 1, 1);

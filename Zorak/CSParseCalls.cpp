@@ -112,22 +112,50 @@ bool AllPlainPositional(const CSActualParams *list)
     return true;
 }
 
-// A one-candidate set naming a parameterless function whose array result has as many
-// dimensions as the list has elements: the call is an index into that result.
+// Whether the list, read as the actuals of a call of subprogram, cannot fit its formals
+// while, read as indices, it fits the index types of array.
+bool OnlyIndicesFit(const CSProcedureName *subprogram, const CSUCArrayType *array,
+                    const CSActualParams *list)
+{
+    const CSFormalParams *formals = subprogram->GetFormals();
+    const int formalCount = FormalCount(subprogram);
+    bool callFits = list->GetSize() <= formalCount;
+    for (int i = 0; i < list->GetSize(); ++i) {
+        CSExpr *actual = list->GetAt(i)->GetActual();
+        // Only actuals that can be typed before the whole expression is resolved are tried.
+        if (!actual->GetType() && !actual->IsLiteral() && !actual->IsAggregate() &&
+            !actual->IsFunctionCall() && !actual->IsNameExpr())
+            return false;
+        if (!CSFunctionCall::MatchType(array->GetRangeType(i), actual, 0))
+            return false;
+        if (callFits && i < formalCount)
+            callFits = CSFunctionCall::MatchType(formals->GetName(i)->GetType(), actual, 0);
+    }
+    return !callFits;
+}
+
+// A one-candidate set naming a function callable without actuals (LRM 93 2.1.1) whose
+// array result has as many dimensions as the list has elements: the call is an index into
+// that result when the function has no formals, or when the list only fits as indices
+// (F(1) of an F whose one formal, with a default, is a BIT_VECTOR).
 CSFunctionName *IndexedResultFunction(const CSOverloadedSymbol *set, const CSActualParams *list)
 {
     if (!set->IsSubprogram() || set->GetSize() != 1 || !list || list->GetSize() == 0 ||
         !AllPlainPositional(list))
         return nullptr;
     CSProcedureName *subprogram = AsDeclaredSubprogram(set->GetAt(0));
-    if (!subprogram || !subprogram->IsFunctionName() || FormalCount(subprogram) != 0)
+    if (!subprogram || !subprogram->IsFunctionName() || !CallableWithoutActuals(subprogram))
         return nullptr;
     auto *function = static_cast<CSFunctionName *>(subprogram);
     const CSType *result = function->GetReturnType();
     if (!result || !result->IsArrayType())
         return nullptr;
     const auto *array = static_cast<const CSUCArrayType *>(result);
-    return array->GetNumDimensions() == list->GetSize() ? function : nullptr;
+    if (array->GetNumDimensions() != list->GetSize())
+        return nullptr;
+    if (FormalCount(subprogram) != 0 && !OnlyIndicesFit(subprogram, array, list))
+        return nullptr;
+    return function;
 }
 
 // Removes the individual associations (formal part a prefixed name) from a call's list;
@@ -581,6 +609,7 @@ CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
 CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *list,
                                                             CSStatement *statement)
 {
+    ForgetPendingLabel();
     if (statement)
         PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
     if (!list)

@@ -185,12 +185,6 @@ CSStatement *CSParseContext::EndLabelledStatement(CSStatement *statement)
     return statement;
 }
 
-void CSParseContext::CloseStatementScope()
-{
-    CheckRegionEnd();
-    CSCurrentScope = CSCurrentScope->PopChild();
-}
-
 // ------------------------------------------------------------- concurrent assignments
 
 CSStatement *CSParseContext::MakeSignalAssignment(CSExpr *target, CSExprArray *waveform,

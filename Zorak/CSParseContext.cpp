@@ -86,14 +86,22 @@ CSParseContext::CSParseContext()
 
 CSParseContext::~CSParseContext()
 {
-    // A run ended early (too many errors) leaves the unit's placeholders queued.
+    // A run ended early (too many errors) leaves the unit's placeholders queued. Those of
+    // the units kept unsaved go last: nothing reads them any more.
     ReleasePlaceholders();
+    for (int i = m_keptPlaceholders.GetUpperBound(); i >= 0; --i)
+        delete m_keptPlaceholders.GetAt(i);
 }
 
 void CSParseContext::ReleasePlaceholders()
 {
-    for (int i = m_placeholders.GetUpperBound(); i >= 0; --i)
-        delete m_placeholders.GetAt(i);
+    if (m_keepPlaceholders) {
+        m_keptPlaceholders.Append(m_placeholders);
+        m_keepPlaceholders = false;
+    } else {
+        for (int i = m_placeholders.GetUpperBound(); i >= 0; --i)
+            delete m_placeholders.GetAt(i);
+    }
     m_placeholders.RemoveAll();
     ReleaseOpenStatements();
 }
@@ -114,6 +122,8 @@ void CSParseContext::BeginDesignUnit()
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
     m_subprogramStack.RemoveAll();
+    m_statementScopes.clear();
+    m_pendingLabel = nullptr;
 
     // LRM 93 11.2: every design unit starts with LIBRARY std, work; USE std.standard.ALL.
     if (CSLibrary *std = CSLibraries::FindLibrary("std"))
@@ -170,10 +180,18 @@ void CSParseContext::SaveCurrentUnit()
         if (CSGlobalDebugLevel > 0)
             PrintTimeMs(unit->GetFullName() + ": Disk IO Time:", TakeUnitTime());
     }
-    // A saved unit belongs to its library. One that is not saved (an error was counted, or
-    // the save failed) is referred to by nothing: no later unit can find it.
-    if (!saved)
+    // A saved unit belongs to its library. So does one that is not saved (an error was
+    // counted, or the save failed): the later units of the run are analysed against it,
+    // so that an error in one unit does not refuse the units that name it. Its expressions
+    // may name placeholders, which then stay as long as it does.
+    if (saved)
+        return;
+    if (CSLibrary *library = unit->GetLibrary()) {
+        library->KeepUnsavedUnit(unit);
+        m_keepPlaceholders = true;
+    } else {
         delete unit;
+    }
 }
 
 long CSParseContext::TakeUnitTime()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
@@ -474,8 +475,20 @@ public:
     void ClearPendingSensitivity();
     // The scope of a loop, process, block or generate under the current one; closing it
     // runs the end-of-region checks and returns to the enclosing one.
-    CSSymTable *OpenStatementScope() { return OpenScope(); }
+    // The region of a statement (process, block, generate, FOR loop), which takes the label
+    // declared just before it; CloseStatementScope leaves it.
+    CSSymTable *OpenStatementScope();
     void CloseStatementScope();
+    // A label declared before a statement, for the region that statement may open; a
+    // statement that opens none (or has begun) leaves it.
+    void SetPendingLabel(CSLabelName *label) { m_pendingLabel = label; }
+    void ForgetPendingLabel() { m_pendingLabel = nullptr; }
+    // prefix.suffix where the prefix names an enclosing construct (LRM 93 6.3): the entity,
+    // architecture or package being analysed, an enclosing subprogram, or the label of an
+    // enclosing process, block, generate or loop; a name of the suffix declared there. Null
+    // when the prefix names none of these or the suffix is not declared there; the prefix is
+    // consumed only with a result.
+    CSExpr *MakeExpandedName(CSExpr *prefix, const char *suffix);
     // ------------------------------------------------------------- type declarations
     // Each makes a named type in the current scope, completing an incomplete type of that
     // name; identifier and literal lists are deleted, expressions taken over.
@@ -595,6 +608,10 @@ private:
     // The labels that the configuration specifications of the complete region name must
     // label instances of it (CSVHDL0211).
     void CheckConfiguredLabels(CSSymTable *scope);
+    // The actual of a named port association against the formal, or, with a conversion
+    // converted on the formal side, against its type; false after a type error.
+    bool FinalizePortActual(CSActualParamBase *element, CSName *formal, const CSExpr *converted,
+                            const CSExpr *where);
     // A piece's formal part bound to the formal and typed, and its actual finalised against
     // it (CSVHDL0178); false when the piece cannot be folded.
     bool TakeIndividualPiece(CSActualParamBase *element, CSName *formal);
@@ -658,6 +675,10 @@ private:
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
     CMapStringToPtr m_unitNames; // unit names of the current file; only the keys matter
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
+    // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and
+    // whether the unit ending now is one.
+    CTypedPtrArray<CObArray, CSSymbol *> m_keptPlaceholders;
+    bool m_keepPlaceholders = false;
     long long m_unitStartMs = 0;                         // monotonic clock when the unit began
     CSProcess *m_process = nullptr;                      // the process being read; not owned
     CSExprArray *m_pendingSensitivity = nullptr;         // owned
@@ -672,6 +693,17 @@ private:
     int m_interfaceKind = kNoInterface; // the interface list being collected
     CSProcedureName *m_subprogram = nullptr; // the subprogram declaration being read; owned
                                              // until EndSubprogram
+    CSLabelName *m_pendingLabel = nullptr;   // see SetPendingLabel
+    // An open statement region and the label of its statement (null: unlabelled).
+    struct StatementScope {
+        CSSymTable *scope;
+        CSLabelName *label;
+    };
+    std::vector<StatementScope> m_statementScopes; // innermost last
+    // The region that an expanded name's prefix text names; null when none. What the suffix
+    // denotes there, or null.
+    CSSymTable *EnclosingConstructScope(const char *text) const;
+    CSExpr *DeclaredInRegion(CSSymTable *region, const char *suffix);
 };
 
 // The analyser's one parse context.

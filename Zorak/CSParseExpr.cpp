@@ -15,6 +15,7 @@
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "Zorak/CSAttrMessages.h"
 #include "Zorak/CSExprActions.h"
@@ -128,6 +129,22 @@ CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
     return new CSFunctionCall(candidates, actuals);
 }
 
+// Whether a declaration of the operator besides the predefined ones is visible: folding
+// its literal operands would keep the context from choosing that declaration by its result
+// type (LRM 93 7.3.5, 10.5).
+bool DeclaredOperatorVisible(const char *text)
+{
+    const std::string designator = std::string("\"") + text + "\"";
+    CSOverloadedSymbol *candidates = LookupSubprograms(designator.c_str());
+    bool declared = false;
+    for (int i = 0; candidates && i < candidates->GetSize() && !declared; ++i) {
+        const auto *subprogram = dynamic_cast<const CSProcedureName *>(candidates->GetAt(i));
+        declared = !subprogram || !subprogram->IsImplicit();
+    }
+    delete candidates;
+    return declared;
+}
+
 } // namespace
 
 void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int fold, int readCheck)
@@ -147,7 +164,7 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
     CSAggElement::SkipUnknownChoice(1);
     expr->Iterate(&undeclared);
     CSAggElement::SkipUnknownChoice(0);
-    FinalExprResolve resolve(undeclared.Found());
+    FinalExprResolve resolve(undeclared.Found() || HasBadPart(expr));
     expr->Iterate(&resolve);
     if (type && !expr->IsBad() && expr->GetType() != type)
         expr->FinalizeType(type);
@@ -178,9 +195,13 @@ CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)
     }
     const auto binary = static_cast<CSBinaryOp>(op);
     if (CSLiteral *folded = FoldBinaryLiterals(left, binary, right)) {
-        delete left;
-        delete right;
-        return folded;
+        if (DeclaredOperatorVisible(GetBinaryOpString(binary))) {
+            delete folded;
+        } else {
+            delete left;
+            delete right;
+            return folded;
+        }
     }
     return OperatorCall(GetBinaryOpString(binary), left, right);
 }
@@ -190,7 +211,11 @@ CSExpr *CSParseContext::MakeUnaryOperation(int op, CSExpr *operand)
     if (!operand)
         return nullptr;
     const auto unary = static_cast<CSUnaryOp>(op);
-    if (CSExpr *folded = FoldUnaryLiteral(unary, operand)) {
+    CSExpr *folded = FoldUnaryLiteral(unary, operand);
+    if (folded && DeclaredOperatorVisible(GetUnaryOpString(unary))) {
+        if (folded != operand)
+            delete folded;
+    } else if (folded) {
         if (folded != operand)
             delete operand;
         return folded;

@@ -343,14 +343,10 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
             continue;
         }
         if (actual) {
-            const CSType *expected = converted ? converted->GetType() : formal->GetType();
-            FinalizeExpression(element->GetActualRef(), expected, 1, -1);
+            const bool fits = FinalizePortActual(element, formal, converted, where);
             actual = element->GetActual();
-            if (!FitsFormalType(actual, expected)) {
-                MsgPortType.PrintExpr(where, formal->GetNameStr(), TypeNameOf(expected),
-                                      ExprTypeName(actual));
+            if (!fits)
                 actual->MakeBad(); // nothing more is said of it
-            }
         }
         element->SetName(formal);
         marked[static_cast<size_t>(found)] = 1;
@@ -373,6 +369,33 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         else if (map)
             map->Add(new CSActualParamBase(formal, nullptr));
     }
+}
+
+bool CSParseContext::FinalizePortActual(CSActualParamBase *element, CSName *formal,
+                                        const CSExpr *converted, const CSExpr *where)
+{
+    // LRM 93 4.3.2.2: with conversions on both sides, the actual's conversion yields the
+    // formal's type and the formal's conversion the type of the name inside the actual's.
+    CSExpr *named = element->GetActualNameWithin();
+    const bool actualConversion = converted && named && named != element->GetActual() &&
+                                  CSFunctionCall::MatchType(formal->GetType(),
+                                                            element->GetActual(), 0);
+    const CSType *expected =
+        converted && !actualConversion ? converted->GetType() : formal->GetType();
+    FinalizeExpression(element->GetActualRef(), expected, 1, -1);
+    const CSExpr *actual = element->GetActual();
+    if (!FitsFormalType(actual, expected)) {
+        MsgPortType.PrintExpr(where, formal->GetNameStr(), TypeNameOf(expected),
+                              ExprTypeName(actual));
+        return false;
+    }
+    named = element->GetActualNameWithin();
+    if (actualConversion && named && !FitsFormalType(named, converted->GetType())) {
+        MsgPortType.PrintExpr(where, formal->GetNameStr(), ExprTypeName(converted),
+                              ExprTypeName(named));
+        return false;
+    }
+    return true;
 }
 
 // ------------------------------------------------------------- individual association

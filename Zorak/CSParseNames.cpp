@@ -8,6 +8,7 @@
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
+#include "Expressions/CSQualifiedExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
 #include "Expressions/CSWaveExpr.h"
 #include "VhdlBase/CSAttrStore.h"
@@ -106,7 +107,7 @@ bool IsDiscreteOrPhysical(const CSType *type)
 }
 
 // What a type attribute takes and gives (LRM 93 14.1), T being the prefix type.
-enum class AttrArg { kNone, kBaseOfPrefix, kString, kAnyInteger, kAnyDiscrete };
+enum class AttrArg { kNone, kBaseOfPrefix, kString, kAnyInteger };
 enum class AttrResult { kPrefix, kBaseOfPrefix, kBoolean, kString, kInteger };
 struct TypeAttrRule {
     bool discrete; // the prefix must be discrete or physical, else only scalar
@@ -128,8 +129,8 @@ const TypeAttrRule kTypeAttrRules[] = {
     {true, AttrArg::kAnyInteger, AttrResult::kBaseOfPrefix},   // val
     {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix}, // succ
     {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix}, // pred
-    {true, AttrArg::kAnyDiscrete, AttrResult::kBaseOfPrefix},  // leftof
-    {true, AttrArg::kAnyDiscrete, AttrResult::kBaseOfPrefix},  // rightof
+    {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix}, // leftof
+    {true, AttrArg::kBaseOfPrefix, AttrResult::kBaseOfPrefix}, // rightof
 };
 static_assert(sizeof(kTypeAttrRules) / sizeof(kTypeAttrRules[0]) == CSAttrRightOf + 1,
               "one rule for each type attribute");
@@ -163,12 +164,6 @@ bool TypeAttrArgumentFits(const TypeAttrRule &rule, const char *text, const CSTy
         if (argType && argType->IsIntegerType())
             return true;
         MsgAttrArgumentType.PrintExpr(argument, text, prefixType->GetNameStr(), "any integer");
-        return false;
-    case AttrArg::kAnyDiscrete:
-        if (IsDiscreteOrPhysical(argType))
-            return true;
-        MsgAttrArgumentType.PrintExpr(argument, text, prefixType->GetNameStr(),
-                                      "any discrete or physical");
         return false;
     case AttrArg::kBaseOfPrefix:
     case AttrArg::kString: {
@@ -315,8 +310,17 @@ CSExpr *MakeUserAttribute(CSSymbol *prefix, CSSymbol *attribute, CSExpr *argumen
         delete argument;
     }
     const CSAttrStore *store = prefix->GetAttr(static_cast<CSAttrName *>(attribute));
-    if (store && store->GetValue())
-        return store->GetValue()->Dup();
+    if (store && store->GetValue()) {
+        // LRM 93 6.6: the value is of the attribute's type, whatever else its literals could
+        // be; qualified, it keeps that type where an overloaded operator meets it.
+        CSExpr *value = store->GetValue()->Dup();
+        const CSType *type = static_cast<CSAttrName *>(attribute)->GetType();
+        if (!type)
+            return value;
+        auto *qualified = new CSQualifiedExpr(type, value);
+        qualified->SetSourceLine(value);
+        return qualified;
+    }
     ReportAtScanner(MsgNoAttributeValue, attribute->GetNameStr(), prefix->GetNameStr());
     return BadAttribute(nullptr, prefix, CSAttrOther, nullptr);
 }
@@ -457,7 +461,8 @@ CSExpr *MakeImplicitSignalAttr(CSAttrEnum attribute, CSName *signal, CSExpr *pre
         return new CSNameExpr(static_cast<CSName *>(existing));
     }
     const bool delayed = attribute == CSAttrDelayed;
-    auto *type = const_cast<CSType *>(delayed ? prefix->GetType() : CSSymTable::BooleanType);
+    auto *type = const_cast<CSType *>(delayed ? prefix->GetType()
+                                              : SignalAttrType(attribute, prefix->GetType()));
     CSExpr *initial = delayed ? prefix->Dup()
                       : attribute == CSAttrTransaction
                           ? nullptr

@@ -70,9 +70,10 @@ bool TakeInitialValue(CSExpr *&value, const CSType *subtype)
     if (!value)
         return true;
     TheParseContext.FinalizeExpression(value, subtype, 1, 1);
-    // A value that its finalisation left without type was reported there (or is an
-    // aggregate that the context types): one error, one message.
-    if (value->IsBad() || !value->GetType() || value->GetBaseType() == subtype->GetBaseType())
+    // An erroneous value was reported already, and so was one left without type, but for a
+    // literal that the subtype does not have (an enumeration literal of another type).
+    if (value->IsBad() || (!value->GetType() && !value->IsLiteral()) ||
+        (value->GetType() && value->GetBaseType() == subtype->GetBaseType()))
         return true;
     MsgInitializerType.PrintExpr(value, subtype->GetNameStr());
     delete value;

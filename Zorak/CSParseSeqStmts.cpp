@@ -20,6 +20,7 @@
 #include "Expressions/CSSignalAttrScanner.h"
 #include "Expressions/CSTypeConversion.h"
 #include "Expressions/CSWaveExpr.h"
+#include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSCaseStmt.h"
@@ -37,6 +38,7 @@
 #include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSCaseCoverage.h"
 #include "Zorak/CSParseContext.h"
+#include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSStmtChecks.h"
 #include "Zorak/CSWaveformOrder.h"
@@ -132,6 +134,9 @@ const CSError MsgRhsType(CSErr_Error, "CSVHDL0149",
 const CSError MsgNullNotGuarded(CSErr_Error, "CSVHDL0290",
                                 "A null transaction can only be assigned to a guarded signal; "
                                 "'%s' is not one");
+const CSError MsgPassiveAssignment(CSErr_Error, "CSVHDL0291",
+                                   "Signal assignment to '%s' in a process of an entity's "
+                                   "statement part, which must be passive");
 const CSError MsgBadAssignOperator(CSErr_Error, "CSVHDL0150",
                                    "Bad assignment operator. Use ':=' for a VARIABLE or '<=' for "
                                    "a SIGNAL");
@@ -265,6 +270,7 @@ CSLabelName *CSParseContext::DeclareLabel(const char *name)
     CheckRedeclaration(name);
     auto *label = new CSLabelName(name);
     CSCurrentScope->Add(label);
+    SetPendingLabel(label);
     return label;
 }
 
@@ -281,6 +287,7 @@ void CSParseContext::CheckStatementEndLabel(const CSStatement *statement, const 
 
 void CSParseContext::OpenStatement(CSStatement *statement)
 {
+    ForgetPendingLabel(); // the statement's region, if it has one, is open already
     m_statementStack.Add(statement);
 }
 
@@ -421,6 +428,8 @@ CSConstant *CSParseContext::MakeLoopParameter(const char *name, CSExpr *&range, 
     CSType *type = CSSymTable::IntegerType;
     if (range && !range->IsBad()) {
         FinalizeExpression(range, nullptr, 1, 1);
+        // Bounds that are enumeration literals take the one visible type that holds them.
+        ResolveRangeType(CSCurrentScope, range);
         const CSType *rangeType = range ? range->GetType() : nullptr;
         if (!rangeType)
             ReportAtScanner(MsgAmbiguousRange);
@@ -559,6 +568,7 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
     if (!selector)
         return;
     FinalizeExpression(selector, nullptr, 0, 1);
+    ResolveLiteralType(CSCurrentScope, selector);
     statement->SetCaseExpr(selector, 1);
     if (!selector || selector->IsBad() || !selector->GetType()) {
         if (selector && !selector->IsBad())
@@ -602,8 +612,10 @@ void CSParseContext::CheckCaseChoices(CSCaseStmt *statement)
             CSExpr *choice = choices->GetAt(c);
             FinalizeExpression(choice, type, 1, 1);
             choices->SetAt(c, choice);
-            if (!choice || choice->IsBad())
+            if (!choice || choice->IsBad()) {
+                countChoices = false; // what it covers is not known
                 continue;
+            }
             const CSExpr *compared = choice;
             if (length >= 0) {
                 CSAggregateExpr *value = ArrayChoiceValue(choice);
@@ -935,6 +947,14 @@ void CheckNullTarget(const CSExpr *target)
     }
 }
 
+// LRM 93 1.1.3, 9.2: the processes of an entity's statement part are passive, so their own
+// statements assign no signal. (A subprogram body declared in one is not followed to its
+// calls.)
+bool InEntityStatementPart()
+{
+    return CSCurrentUnit && CSCurrentUnit->GetType() == CSUnitEntity;
+}
+
 } // namespace
 
 void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
@@ -966,6 +986,8 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
     CheckWaveformOrder(waveform);
     if (nullCount)
         CheckNullTarget(target);
+    if (m_process && !InSubprogram() && InEntityStatementPart())
+        MsgPassiveAssignment.PrintExpr(target, CSExprText(target).c_str());
     if (m_process)
         AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
 }

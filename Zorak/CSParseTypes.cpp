@@ -269,19 +269,34 @@ void ResolveRangeType(CSSymTable *scope, CSExpr *expr)
             literal = bound;
     if (!literal)
         return;
+    if (const CSType *fitting = OnlyFittingLiteralType(scope, literal, range))
+        range->MatchType(fitting, 1);
+}
+
+const CSType *OnlyFittingLiteralType(CSSymTable *scope, CSExpr *literal, CSExpr *expr)
+{
     EnumLiteralTypes visitor(static_cast<CSEnumLit *>(literal)->GetSymbol()->GetNameStr());
     scope->IterateLookup(&visitor);
     const CSType *fitting = nullptr;
     for (int i = 0; i < visitor.Types().GetSize(); ++i) {
         const CSType *type = visitor.Types().GetAt(i);
-        if (type == fitting || !range->MatchType(type, 0))
+        const int fits = expr->IsRangeExpr()
+                             ? static_cast<CSRangeExpr *>(expr)->MatchType(type, 0)
+                             : static_cast<CSLiteral *>(expr)->MatchType(type, 0);
+        if (type == fitting || !fits)
             continue;
         if (fitting)
-            return; // two types fit: ambiguous
+            return nullptr; // two types fit: ambiguous
         fitting = type;
     }
-    if (fitting)
-        range->MatchType(fitting, 1);
+    return fitting;
+}
+
+void ResolveLiteralType(CSSymTable *scope, CSExpr *expr)
+{
+    if (expr && expr->IsEnumLiteral() && !expr->GetType() && !expr->IsBad())
+        if (const CSType *fitting = OnlyFittingLiteralType(scope, expr, expr))
+            expr->FinalizeType(fitting);
 }
 
 int HaveSameNames(const CSType *subtype, CSExpr *constraint)
@@ -452,6 +467,9 @@ CSType *CSParseContext::DeclarePhysicalType(const char *name, CSExpr *range)
         CSINTERR("Must have a range here");
     auto *given = static_cast<CSRangeExpr *>(range);
     given->TypeConvert(CSSymTable::IntegerType);
+    // Bounds of two integer types (a constant's and a literal's) left the range untyped,
+    // and so unfolded, until here.
+    given->EvalStatic();
     const CSType *base = given->GetBaseType();
     if (!base || (!base->IsIntegerType() && !base->IsPhysicalType())) {
         MsgPhysicalRange.PrintExpr(range);

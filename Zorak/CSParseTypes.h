@@ -24,6 +24,13 @@ CSType *MakeRangeSubtype(CSType *type, CSExpr *range, const char *name);
 // Types a range that has no type yet from its bounds, or from the one enumeration type
 // visible from scope that has both literal bounds; left untyped when two types fit.
 void ResolveRangeType(CSSymTable *scope, CSExpr *range);
+// Types an enumeration literal that has no type yet by the one enumeration type visible
+// from scope that holds it (LRM 93 7.3.1: a literal standing alone, such as a CASE
+// expression); left untyped when two types hold it.
+void ResolveLiteralType(CSSymTable *scope, CSExpr *literal);
+// The one type visible from scope among those holding the literal that expr (the literal,
+// or a range with it as a bound) can take; null when none or several.
+const CSType *OnlyFittingLiteralType(CSSymTable *scope, CSExpr *literal, CSExpr *expr);
 // 1 when the constraint names the same symbols, in the same order, as the range
 // constraints of subtype.
 int HaveSameNames(const CSType *subtype, CSExpr *constraint);

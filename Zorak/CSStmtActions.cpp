@@ -34,6 +34,7 @@ void FreeDelay(CSParseValue delay)
 
 CSStatementArray *AppendStatement(CSStatementArray *list, CSStatement *statement)
 {
+    TheParseContext.ForgetPendingLabel();
     if (!list)
         list = new CSStatementArray;
     if (statement)

@@ -321,7 +321,11 @@ int Classifier::PackageSuffix(CSDesignUnit *package)
         CSSymbol *found = region ? region->LookupHere(next.text) : nullptr;
         if (!found)
             return Drop(MsgInvalidSuffix, code, next, libraryName, package->GetName());
-        const int classified = ClassifySymbol(found);
+        int classified = ClassifySymbol(found);
+        // A use clause may name a physical unit (LRM 93 10.4): its suffix takes the unit as
+        // any other named declaration.
+        if (classified == UNIT_NAME && m_last == USE)
+            classified = KNOWN_IDENTIFIER;
         if (classified == IDENTIFIER) {
             // A declaration that is no name, type or subprogram keeps its text, the value
             // every IDENTIFIER carries.

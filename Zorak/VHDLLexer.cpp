@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "Common/CSError.h"
+#include "Common/CSPathUtil.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "Zorak/CSParserEngine.h"
@@ -79,8 +79,7 @@ VHDLLexer::~VHDLLexer()
 VHDLLexer *VHDLLexer::Open(const char *fileName)
 {
     // A directory opens but cannot be read: it is refused like a missing file.
-    struct stat status {};
-    if (stat(fileName, &status) != 0 || S_ISDIR(status.st_mode))
+    if (CSIsDirectory(fileName))
         return nullptr;
     char *buffer = new char[kInputBufferSize];
     auto *stream = new std::ifstream;

@@ -1657,7 +1657,6 @@ port_map_aspect
 prefix
     : complex_name                                          { $$ = $1; }
     | function_call                                         { $$ = $1; }
-    | error                                                 { $$.expr = MakeBadPrefix(); }
     ;
 
 primary
@@ -1671,6 +1670,7 @@ primary
     | type_conversion                                       { $$ = $1; }
     | allocator                                             { $$ = $1; }
     | '(' expression ')'                                    { $$ = $2; }
+    | error                                                 { $$.expr = MakeBadPrefix(); }
     ;
 
 primary_unit

@@ -69,6 +69,15 @@ bool CSLauncher::Break()
     return g_childGroup > 0 && killpg(g_childGroup, SIGTERM) == 0;
 }
 
+bool CSLauncher::EndAfterBreak(int graceMs)
+{
+    if (m_child.WaitForEnd(graceMs))
+        return false;
+    const pid_t child = m_child.Pid();
+    const bool leadsItsGroup = g_childGroup == child;
+    return (leadsItsGroup ? killpg(child, SIGKILL) : kill(child, SIGKILL)) == 0;
+}
+
 int CSLauncher::ForwardedSignal()
 {
     return g_forwarded;

@@ -26,6 +26,11 @@ public:
     // group); true when it was sent.
     bool Break();
 
+    // After a break: waits up to graceMs for the child to end. A child still running then
+    // (one that ignores SIGTERM) is killed: its whole group when it leads one, else the child
+    // alone, since the launcher shares that group. True when the kill was needed and sent.
+    bool EndAfterBreak(int graceMs);
+
     CSChildProcess &Child() { return m_child; }
 
     // The last signal that reached the launcher from another process and was passed on to

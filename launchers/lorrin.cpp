@@ -32,8 +32,12 @@ int StopPipeDescriptor(const char *digits)
     return fd;
 }
 
-// Returns once the child has ended; a byte on the stop pipe, or its close, breaks the child.
-void WaitWatchingStopPipe(CSLauncher &launcher, int stopFd)
+// How long a broken child has to end before it is killed.
+constexpr int kBreakGraceMs = 300;
+
+// Returns once the child has ended; a byte on the stop pipe, or its close, breaks the child,
+// and a child that ignores the break is killed after a short grace.
+void WaitWatchingStopPipe(CSLauncher &launcher, int stopFd, const char *program)
 {
     pollfd watched[] = {{launcher.Child().EndDescriptor(), POLLIN, 0}, {stopFd, POLLIN, 0}};
     nfds_t count = stopFd >= 0 ? 2 : 1;
@@ -44,8 +48,9 @@ void WaitWatchingStopPipe(CSLauncher &launcher, int stopFd)
         if (ready < 0 || watched[0].revents != 0)
             return;
         if (count == 2 && watched[1].revents != 0) {
-            launcher.Break();
-            count = 1;
+            if (launcher.Break() && launcher.EndAfterBreak(kBreakGraceMs))
+                std::cout << "Killed..." << program << std::endl;
+            return;
         }
     }
 }
@@ -70,7 +75,7 @@ int RunLorrin(int argc, char **argv)
         std::cout << "Error: lorrin: Could not run: " << argv[first] << std::endl;
         return 1;
     }
-    WaitWatchingStopPipe(launcher, stopFd);
+    WaitWatchingStopPipe(launcher, stopFd, argv[first]);
     int exitCode = launcher.Child().Reap();
     CSLauncher::WriteEndMark();
     return exitCode;

@@ -15,13 +15,18 @@ namespace {
 
 // The flag file is looked for each time the child has run this long without ending.
 constexpr int kStepMs = 500;
+// How long a broken child has to end before it is killed.
+constexpr int kBreakGraceMs = 300;
 
-// The break, or else the kill, of the child, with its report.
+// The break, or else the kill, of the child, with its report. A child that ignores the
+// break is killed after a short grace, so that the wait that follows ends.
 void StopChild(CSLauncher &launcher, const char *program)
 {
-    if (launcher.Break())
+    if (launcher.Break()) {
         std::cout << "Killed...." << program << "\n";
-    else if (kill(launcher.Child().Pid(), SIGKILL) == 0)
+        if (launcher.EndAfterBreak(kBreakGraceMs))
+            std::cout << "Killed..." << program << "\n";
+    } else if (kill(launcher.Child().Pid(), SIGKILL) == 0)
         std::cout << "Killed..." << program << "\n";
     else
         std::cout << "Could not kill " << program << "\n";

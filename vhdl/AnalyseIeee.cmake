@@ -1,5 +1,8 @@
 # Analyses the IEEE package sources with zorak, built-ins allowed, into <LIBDIR>/ieee.kvl and
 # writes the library map <LIBDIR>/contents.idx that names it relative to the installation root.
+# The VITAL packages of both editions are in ieee; the map also names the library vital2000,
+# which a model's library clause names to ask for the 2000 edition, after the empty library
+# <LIBDIR>/vital.kvl.
 #   cmake -DZORAK=<program> -DLIBDIR=<root>/lib -DSOURCES=<a.vhd|b.vhd|...> [-DSTAMP=<file>]
 #         -P AnalyseIeee.cmake
 # The sources are analysed in the order given (each after the packages it uses). A failed
@@ -18,9 +21,11 @@ if(NOT status EQUAL 0 OR NOT IS_DIRECTORY ${LIBDIR}/ieee.kvl)
                         "${output}${errors}")
 endif()
 # STD is built into every program; the map names only the libraries the installation holds.
+file(MAKE_DIRECTORY ${LIBDIR}/vital.kvl)
 file(WRITE ${LIBDIR}/contents.idx
      "# Libraries of the installation: logical name, then folder.\n"
-     "ieee = $KORVANEDA/lib/ieee.kvl\n")
+     "ieee = $KORVANEDA/lib/ieee.kvl\n"
+     "vital2000 = $KORVANEDA/lib/vital.kvl\n")
 if(STAMP)
     file(TOUCH ${STAMP})
 endif()

@@ -426,12 +426,35 @@ TEST_F(Calls, PredefinedOperatorsOfUniversalOperandsAreChosen)
     EXPECT_EQ(sum->GetType(), small);
     EXPECT_EQ(Printed(sum), "(1 + 2)");
 
-    // Of relational operators only the predefined ones returning BOOLEAN stay.
+    // Of relational operators the predefined ones returning BOOLEAN stay, and a declared
+    // one returning another type, for the context to choose (b := 1 = 1 with b a BIT).
     CSFunctionCall *equal = Call(Set({userEqual, equalInteger}),
                                  Actuals({Positional(universal(1)), Positional(universal(1))}));
     equal->ResolveType();
-    EXPECT_EQ(equal->GetSubprogramName(), equalInteger);
+    EXPECT_EQ(equal->GetSize(), 2);
     EXPECT_EQ(equal->IsUniversal(), 0);
+    std::unique_ptr<CSFunctionCall> bitEqual(static_cast<CSFunctionCall *>(equal->Dup()));
+    EXPECT_EQ(equal->Match(std.boolean, 1), 1);
+    EXPECT_EQ(equal->GetSubprogramName(), equalInteger);
+    EXPECT_EQ(bitEqual->Match(std.bit, 1), 1);
+    EXPECT_EQ(bitEqual->GetSubprogramName(), userEqual);
+
+    // A declared "+" of another result type stays beside the universal predefined one: the
+    // context takes the predefined one for any integer type, the declared one for its own.
+    CSFunctionName *tagPlus =
+        decl.Function("\"+\"", std.bit, {decl.In("l", std.integer), decl.In("r", std.integer)});
+    CSFunctionCall *either = Call(Set({plusSmall, tagPlus, plusInteger}),
+                                  Actuals({Positional(universal(3)), Positional(universal(4))}));
+    either->ResolveType();
+    EXPECT_EQ(either->GetSize(), 2);
+    EXPECT_EQ(either->IsUniversal(), 1);
+    std::unique_ptr<CSFunctionCall> tagged(static_cast<CSFunctionCall *>(either->Dup()));
+    EXPECT_EQ(either->Match(small, 1), 1);
+    EXPECT_EQ(either->GetSubprogramName(), plusInteger);
+    EXPECT_EQ(either->GetType(), small);
+    EXPECT_EQ(tagged->Match(std.bit, 1), 1);
+    EXPECT_EQ(tagged->GetSubprogramName(), tagPlus);
+    EXPECT_EQ(tagged->IsUniversal(), 0);
 
     // A typed first operand is no case for the rules: both stay for the context.
     CSFunctionCall *typed = Call(Set({plusInteger, plusSmall}),

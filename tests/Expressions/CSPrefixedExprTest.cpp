@@ -219,11 +219,14 @@ TEST_F(Names, EachNameResolvesToItsTypeOrReportsItsSuffix)
                                     new CSRangeExpr(nullptr, Int(5), Int(2), CSRangeDownTo));
          },
          nullptr, "slice", "", 0},
-        {"b(2 to 5)",
+        {"b(2 to 5) against the prefix's direction",
          [&] {
              return new CSSliceExpr(Ref(b), new CSRangeExpr(nullptr, Int(2), Int(5), CSRangeTo));
          },
-         nullptr, "slice", "", 0},
+         nullptr, "-",
+         "Error: CSVHEX0077: Slice range direction differs from the direction of the prefix's "
+         "index range\n",
+         1},
         {"b(false to true)",
          [&] {
              return new CSSliceExpr(Ref(b),

@@ -219,6 +219,16 @@ TEST(CSWsLibOrder, OutOfDateFilesFollowTheSourcesTheArchivesAndTheCompileOrder)
         EXPECT_TRUE(
             korvantest::SetModificationTime(workspace.File("work.kvl/e/prim.var"), past + 2000));
         outOfDate();
+        // A folder where a dependency list should be is no list: its unit is out of date.
+        EXPECT_TRUE(
+            korvantest::SetModificationTime(workspace.File("work.kvl/e/prim.var"), past));
+        outOfDate();
+        EXPECT_TRUE(std::filesystem::remove(workspace.File("work.kvl/e/prim.dep")));
+        std::filesystem::create_directory(workspace.File("work.kvl/e/prim.dep"));
+        // A time of its own: a list is read again only when its time has changed.
+        EXPECT_TRUE(
+            korvantest::SetModificationTime(workspace.File("work.kvl/e/prim.dep"), past + 3000));
+        outOfDate();
         bench.TakeOutput();
         return lines + bench.TakeMessages();
     });
@@ -226,6 +236,8 @@ TEST(CSWsLibOrder, OutOfDateFilesFollowTheSourcesTheArchivesAndTheCompileOrder)
               "1111\n"
               "\n"
               "p.vhd pb.vhd e.vhd a.vhd\n"
+              "n.vhd\n"
+              "e.vhd a.vhd n.vhd\n"
               "n.vhd\n"
               "e.vhd a.vhd n.vhd\n",
               text);

@@ -40,7 +40,7 @@ public:
 private:
     korvantest::TempDir m_dir;
     bool m_written = false;
-    maxeltest::Run m_analysis{-1, "", ""};
+    maxeltest::Run m_analysis{-1, ""};
 };
 
 // The number of "Duplicating previous elaboration..." lines of the debug log.

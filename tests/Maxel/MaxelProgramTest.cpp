@@ -1,9 +1,11 @@
 // The maxel program run as a user runs it: bad command lines, the usage text, connected-mode
-// refusals, the search for the top unit in a library that zorak analysed, the progress
+// refusal of -do, the search for the top unit in a library that zorak analysed, the progress
 // display and the test kit's stop on a failed analysis.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pty.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -78,9 +80,11 @@ TEST(MaxelCommandLine, BadLinesReportExactlyEndWithStatusOneAndReadNoLibrary)
         {{"-t", "10nsps", "top"},
          unknownUnit + "Error Parsing command line -- Time must be > 0.\n",
          false},
-        // The stop time is read once the resolution is final: 400 ps is 0 ns.
+        // The stop time is shown where it stands and rounded once the resolution is final:
+        // 400 ps is 0 ns.
         {{"-t", "400ps", "-r", "1ns", "top"},
-         "Simulation Resolution: 1 ns\nError Parsing command line -- Time must be > 0.\n",
+         "Maximum Simulation Time: 400 ps\nSimulation Resolution: 1 ns\n"
+         "Error Parsing command line -- Time must be > 0.\n",
          false},
         {{"-p"}, "Error: in command line: Too few arguments\n"},
         {{"top", "other"}, "Error: in command line: Too many arguments\n\ttop other\n"},
@@ -142,7 +146,7 @@ TEST(MaxelCommandLine, UsageTextItsBatchLinesAndItsStatus)
     EXPECT_FALSE(fs::exists(dir.File("work.kvl")));
 }
 
-TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
+TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusal)
 {
     korvantest::TempDir dir;
     struct Case {
@@ -155,14 +159,6 @@ TEST(MaxelCommandLine, SilentOptionsAndTheConnectedModeRefusals)
         {{"-work", "-s"}, std::string("Error: in command line: Too few arguments\n") + kNote},
         {{"-s", "-xi-", "-do", "x.do", "top"},
          "Error: CSVHE0049: Option -do is not valid when maxel is in interactive mode\n"},
-        {{"-s", "-xi-", "top"},
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
-        {{"-s", "-r", "10ns", "-t", "100", "-p", "-xi-", "top"},
-         "Simulation Resolution: 10 ns\nMaximum Simulation Time: 100 ns\n"
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
-        {{"-s", "-t", "ms", "-xi-", "top"},
-         "Maximum Simulation Time: 1 ms\n"
-         "Error: CSVHE0050: Connected mode (-xi-) is not available in this release\n"},
     };
     for (const Case &c : cases) {
         const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
@@ -322,17 +318,97 @@ TEST_F(MaxelTopUnit, LibrarySetUpErrorsStopTheRunBeforeAnyUnitIsRead)
     }
 }
 
-TEST_F(MaxelTopUnit, AnSdfRequestStopsTheRunBeforeTheDesignIsRead)
+// A folder where maxel reads a file opens on Linux and fails at its first read: each such
+// option refuses it with its own "could not open" message and status 1, never a crash.
+TEST_F(MaxelTopUnit, AFolderWhereAFileIsReadIsRefusedWithStatusOne)
 {
-    const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(),
-                                     {"-s", "-sdfmin", "/u0=timing.sdf", "-sdf", "top.sdf", "top"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
-              "annotate '/u0' from file 'timing.sdf'\n"
-              "Error: CSSDF0100: SDF back-annotation is not available in this release: cannot "
-              "annotate '/' from file 'top.sdf'\n"
-              "2 error(s) occurred, Aborting simulation...\n");
+    ASSERT_TRUE(fs::create_directory(m_dir.File("folder")));
+    const std::string abort = "1 error(s) occurred, Aborting simulation...\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {{"-s", "-stdin", "folder", "top"},
+         "Error: Could not open file 'folder' for reading\n" + std::string(kNote)},
+        {{"-s", "-ini", "folder", "top"},
+         "Error: CSLIB0014: Could not to open file 'folder' for reading\n" + abort},
+        {{"-s", "-do", "folder", "top"},
+         "Error: CSCM0001: folder: Could not open file for reading\n" + abort},
+        {{"-s", "-coverage", "c.db", "-coverageini", "folder", "top"},
+         "Simulation stopped at: 0 ps\n"
+         "Error: CSVHCV0007: Could not open coverage ini file 'folder'\n" +
+             abort},
+    };
+    for (const Case &c : cases) {
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), c.args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.output, c.output) << c.args[1];
+    }
+}
+
+// -t is read and shown in the resolution in force where it stands; a later -r rounds it when
+// the run starts, and the run says so.
+TEST_F(MaxelTopUnit, AStopTimeIsRoundedOnlyAtTheStartAndSaysSo)
+{
+    const maxeltest::Run run =
+        RunIn(m_dir.Path(), MaxelPath(), {"-p", "-t", "55ns", "-r", "10ns", "top"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Maximum Simulation Time: 55 ns\nSimulation Resolution: 10 ns\n"
+                              "Note: Maximum Simulation Time rounded to 60 ns at the resolution "
+                              "of 10 ns\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// SDF files are read before the design: a file that cannot be read or is rejected stops the
+// run with its messages before any unit is read; a file that is read is annotated after
+// elaboration, and instances or cells it names that the design lacks are errors.
+TEST_F(MaxelTopUnit, SdfFilesAreReadAndTheirErrorsStopTheRun)
+{
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("bad.sdf"),
+                                      "(DELAYFILE (SDFVERSION \"3.0\")\n"
+                                      "  (CELL (CELLTYPE \"inv\") (INSTANCE u1)\n"
+                                      "    (DELAY (ABSOLUTE (IOPATH a y (1) (2) (3) (4) (5) (6) "
+                                      "(7)))))\n"
+                                      "  (CELL (CELLTYPE \"inv\") (INSTANCE u1) (DELAY (IOPATH "
+                                      "a y (1))))\n)\n"));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("good.sdf"),
+                                      "(DELAYFILE (SDFVERSION \"3.0\") (CELL (CELLTYPE \"inv\") "
+                                      "(INSTANCE u1)))\n"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {{"-sdftyp", "bad.sdf", "top"},
+         "Reading SDF file bad.sdf...\n"
+         "Error: CSSDF0005: bad.sdf: (line 3): Wrong number of rvalues specified (7). Expecting "
+         "1, 2, 3, 4, 5, 6, 10, 11 or 12 values\n"
+         "Error: CSSDF0005: bad.sdf: (line 4): parse error, unexpected IOPATH\n"
+         "2 error(s) occurred, Aborting simulation...\n"},
+        {{"-sdfmin", "/u0=none.sdf", "top"},
+         "Error: CSSDF0004: 'none.sdf': Could not open file for reading\n"
+         "1 error(s) occurred, Aborting simulation...\n"},
+        {{"-sdfmin", "/u0=good.sdf", "-sdf", "./good.sdf", "top"},
+         "Reading SDF file good.sdf...\nReading SDF file good.sdf...\n"
+         "Library 'work'\t\t==> work.kvl\nReading  work.kvl/top/prim.var\n"
+         "Reading  work.kvl/top/_a2.var\n"
+         "Error: CSSDF0009: Could not find instance '/u0' for SDF annotation (Note: SDF "
+         "Instance names are case-sensitive and the VHDL compiler converts ordinary VHDL "
+         "instance names to lower case)\n"
+         "Annotating SDF good.sdf on to Instance :top...\n"
+         "Error: CSSDF0010: good.sdf: Could not find instance 'u1' of cell 'inv'\n"
+         "\t# of Signals       = 0\n\t# of Components    = 0\n\t# of Processes     = 0\n"
+         "2 error(s) occurred, Aborting simulation...\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"-p"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const maxeltest::Run run = RunIn(m_dir.Path(), MaxelPath(), args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), c.output) << c.args[1];
+    }
 }
 
 // The counter of examples/counter in an empty folder, as a designer runs it: analysed, then
@@ -353,21 +429,80 @@ TEST(MaxelCounterRun, TheTestbenchListEqualsGolden)
                              KORVAN_FIXTURES "/Maxel/counter_out.lst");
 }
 
-// The batch progress display leaves the time where the run stopped on the terminal: the
-// last cycle simulated when the design ran out of events (never the largest time that ends
-// the run), the stop time when -t cut the run short.
-TEST(MaxelProgress, TheLastLineShowsWhereTheRunStopped)
+// The progress line writes "Time: <time>+<delta>", padded with blanks, and a carriage
+// return now and then, as the run's pace allows: never the same twice. Cuts each
+// such line out of output and answers the last one's text.
+std::string CutProgress(std::string &output)
 {
-    struct Case {
-        std::vector<std::string> args;
-        const char *progress;
-    };
-    const std::vector<Case> cases = {
-        // s changes at 5 ns +1; nothing follows.
-        {{"-s", "ends"}, "Time: 5 ns+1"},
-        {{"-s", "-t", "1us", "ends"}, "Time: 1 us+0"},
-        {{"-s", "-t", "3ns", "ends"}, "Time: 3 ns+0"},
-    };
+    std::string last;
+    for (std::string::size_type at = 0; (at = output.find("Time: ", at)) != std::string::npos;) {
+        const std::string::size_type end = output.find('\r', at);
+        if (end != std::string::npos && output.find('\n', at) > end) {
+            last = output.substr(at, end - at);
+            last.erase(last.find_last_not_of(' ') + 1);
+            output.erase(at, end + 1 - at);
+        } else {
+            at += 6;
+        }
+    }
+    return last;
+}
+
+// Whether a progress line stands in the text: "Time: " at the start of a line or after a
+// carriage return ("Elapsed Time: " is no progress line).
+bool HasProgressLine(const std::string &text)
+{
+    for (std::string::size_type at = 0; (at = text.find("Time: ", at)) != std::string::npos;
+         ++at) {
+        if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r')
+            return true;
+    }
+    return false;
+}
+
+// maxel with its error stream on a terminal (the slave of a pseudo-terminal) and its output
+// in a file: the status, the output and all that the terminal received.
+struct TerminalRun {
+    int status;
+    std::string output;
+    std::string terminal;
+};
+
+TerminalRun RunWithErrorsOnTerminal(const std::string &directory,
+                                    const std::vector<std::string> &args)
+{
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {-1, "openpty failed", ""};
+    std::vector<std::string> line{MaxelPath()};
+    line.insert(line.end(), args.begin(), args.end());
+    const korvantest::ProgramResult result = korvantest::RunProgram(
+        line,
+        [&] {
+            if (chdir(directory.c_str()) != 0)
+                _exit(126);
+            dup2(slave, 2);
+        },
+        60);
+    close(slave);
+    // The little that the run wrote waits in the terminal's buffer; with no slave left
+    // open, the read that follows it fails instead of blocking.
+    std::string terminal;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        terminal.append(buffer, static_cast<size_t>(got));
+    close(master);
+    return {result.status, result.output, terminal};
+}
+
+// The batch progress line shows the time in place on a terminal only, and never under -s.
+// It ends on the time where the run stopped (the last cycle simulated when the design ran
+// out of events, never the largest time; the stop time when -t cut the run short) and is
+// blanked before the summary. Written into a file or a pipe with the other lines it would
+// cut them: there it is left out, and every REPORT line stays whole.
+TEST(MaxelProgress, OnATerminalOnlyAndNeverInsideAnotherLine)
+{
     korvantest::TempDir dir;
     ASSERT_TRUE(korvantest::WriteFile(dir.File("ends.vhd"), "entity ends is\nend ends;\n"
                                                             "architecture a of ends is\n"
@@ -376,16 +511,44 @@ TEST(MaxelProgress, TheLastLineShowsWhereTheRunStopped)
                                                             "  process\n"
                                                             "  begin\n"
                                                             "    wait for 5 ns;\n"
+                                                            "    report \"five\";\n"
                                                             "    s <= '1';\n"
                                                             "    wait;\n"
                                                             "  end process;\n"
                                                             "end a;\n"));
     ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"ends.vhd"}));
+    const std::string report = "REPORT: NOTE at 5 ns+0: five\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char *progress; // the last "Time: " text on the terminal; "" for none
+    };
+    const std::vector<Case> cases = {
+        {{"ends"}, "Time: 5 ns+1"},
+        {{"-t", "1us", "ends"}, "Time: 1 us+0"},
+        {{"-t", "3ns", "ends"}, "Time: 3 ns+0"},
+        {{"-s", "ends"}, ""},
+        {{"-p", "ends"}, ""},
+    };
     for (const Case &c : cases) {
-        const maxeltest::Run run = RunIn(dir.Path(), MaxelPath(), c.args);
+        const TerminalRun run = RunWithErrorsOnTerminal(dir.Path(), c.args);
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(run.progress, c.progress) << c.args[1];
+        EXPECT_FALSE(HasProgressLine(run.output)) << run.output;
+        std::string terminal = run.terminal;
+        const std::string last = CutProgress(terminal);
+        EXPECT_EQ(last, c.progress) << c.args[0];
+        // Only the blanks that cleared the line are left on the terminal.
+        EXPECT_EQ(terminal.find_first_not_of(" \r"), std::string::npos) << run.terminal;
+        if (*c.progress)
+            EXPECT_EQ(run.terminal.back(), '\r');
+        const bool stopsBeforeTheReport = c.args.size() > 1 && c.args[1] == "3ns";
+        EXPECT_EQ(run.output.find(report) != std::string::npos, !stopsBeforeTheReport)
+            << run.output;
     }
+    // Both streams into one file, as in a CI log: no progress line at all.
+    const maxeltest::Run piped = RunIn(dir.Path(), MaxelPath(), {"ends"});
+    EXPECT_EQ(piped.status, 0) << piped.output;
+    EXPECT_FALSE(HasProgressLine(piped.output)) << piped.output;
+    EXPECT_NE(piped.output.find("\n" + report), std::string::npos) << piped.output;
 }
 
 // A test that runs a design analyses it first through the kit: an analysis that fails must

@@ -2,7 +2,7 @@
 #include "MaxelTestKit.h"
 
 #include <cstdlib>
-#include <utility>
+#include <sstream>
 
 #include "Common/CSOemConfig.h"
 #include "LibraryCheck.h"
@@ -20,25 +20,6 @@ std::string WithoutBanner(std::string output)
     for (std::string::size_type at; (at = output.find(text)) != std::string::npos;)
         output.replace(at, text.size(), "<banner>\n");
     return output;
-}
-
-// The batch progress display writes "Time: <time>+<delta>", padded with blanks, and a
-// carriage return now and then, as the run's pace allows: never the same twice. Cuts each
-// such line out of output and answers the last one's text.
-std::string CutProgress(std::string &output)
-{
-    std::string last;
-    for (std::string::size_type at = 0; (at = output.find("Time: ", at)) != std::string::npos;) {
-        const std::string::size_type end = output.find('\r', at);
-        if (end != std::string::npos && output.find('\n', at) > end) {
-            last = output.substr(at, end - at);
-            last.erase(last.find_last_not_of(' ') + 1);
-            output.erase(at, end + 1 - at);
-        } else {
-            at += 6;
-        }
-    }
-    return last;
 }
 
 } // namespace
@@ -62,9 +43,7 @@ Run RunIn(const std::string &directory, const std::string &program,
     line.insert(line.end(), args.begin(), args.end());
     korvantest::StartedProgram started(line, directory);
     const int status = started.Wait(60);
-    std::string output = WithoutBanner(started.Output());
-    std::string progress = CutProgress(output);
-    return {status, std::move(output), std::move(progress)};
+    return {status, WithoutBanner(started.Output())};
 }
 
 ::testing::AssertionResult AnalysedIn(const std::string &directory,
@@ -78,6 +57,26 @@ Run RunIn(const std::string &directory, const std::string &program,
     return ::testing::AssertionFailure()
            << "the analysis failed with status " << analysed.status << ":\n"
            << analysed.output;
+}
+
+std::string Reported(const std::string &output, const std::string &name)
+{
+    const std::string key = ": " + name + " ";
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(key);
+        if (line.rfind("REPORT: NOTE at ", 0) == 0 && at != std::string::npos)
+            return line.substr(at + key.size());
+    }
+    return "<no report " + name + ">";
+}
+
+size_t CountOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 } // namespace maxeltest

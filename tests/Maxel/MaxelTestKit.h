@@ -12,10 +12,7 @@ namespace maxeltest {
 
 struct Run {
     int status;
-    std::string output; // standard output and error; the banner replaced by "<banner>\n",
-                        // the progress display of the batch run left out
-    std::string progress; // the last "Time: " line of the progress display, blanks and
-                          // carriage return cut; empty when there was none
+    std::string output; // standard output and error; the banner replaced by "<banner>\n"
 };
 
 // The environment variable KORVAN_MAXEL (an installed maxel), else the build's; the same for
@@ -32,5 +29,12 @@ Run RunIn(const std::string &directory, const std::string &program,
 // whose analysis failed.
 ::testing::AssertionResult AnalysedIn(const std::string &directory,
                                       const std::vector<std::string> &files);
+
+// The text after "REPORT: NOTE at <time>: <name> " of the first such line of a run's
+// output; "<no report name>" when there is none.
+std::string Reported(const std::string &output, const std::string &name);
+
+// The number of times part occurs in text.
+size_t CountOf(const std::string &text, const std::string &part);
 
 } // namespace maxeltest

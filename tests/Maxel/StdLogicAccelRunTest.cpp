@@ -15,7 +15,9 @@
 
 namespace {
 
+using maxeltest::CountOf;
 using maxeltest::MaxelPath;
+using maxeltest::Reported;
 using maxeltest::RunIn;
 using maxeltest::ZorakPath;
 
@@ -52,27 +54,6 @@ protected:
 private:
     korvantest::TempDir m_dir;
 };
-
-// The text of the report that starts with "REPORT: NOTE at <time>: " + name + " ".
-std::string Reported(const std::string &output, const std::string &name)
-{
-    const std::string key = ": " + name + " ";
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t at = line.find(key);
-        if (line.rfind("REPORT: NOTE at ", 0) == 0 && at != std::string::npos)
-            return line.substr(at + key.size());
-    }
-    return "<no report " + name + ">";
-}
-
-size_t CountOf(const std::string &text, const std::string &part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 TEST(StdLogicFixture, EveryStdLogic1164FunctionHasACase)
 {

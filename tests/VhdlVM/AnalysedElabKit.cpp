@@ -121,11 +121,12 @@ void ElaborateTop(CSDesignUnit *unit, const TopUnit &top)
     static CSGenericOverrides topOnly, all; // read by the inspection
     AddOverrides(topOnly, top.g);
     AddOverrides(all, top.G);
+    CSSdfSpecArray *sdf = top.sdf ? top.sdf() : nullptr;
     CSElabInfo *record = nullptr;
     if (auto *configuration = dynamic_cast<CSConfiguration *>(unit))
-        record = configuration->TopElaborate(nullptr, &topOnly, &all);
+        record = configuration->TopElaborate(sdf, &topOnly, &all);
     else if (auto *architecture = dynamic_cast<CSArchitecture *>(unit))
-        record = architecture->TopElaborate(nullptr, nullptr, &topOnly, &all);
+        record = architecture->TopElaborate(nullptr, sdf, &topOnly, &all);
     if (record && !top.runUntil.empty() && CSError::ErrorCount == 0)
         RunTop(record->GetArch(), top.runUntil);
 }

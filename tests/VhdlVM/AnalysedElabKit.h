@@ -10,6 +10,7 @@
 #include "VhdlVM/CSElabInfo.h"
 
 class CSRTComposite;
+class CSSdfSpecArray;
 
 namespace elabtest {
 
@@ -34,12 +35,15 @@ struct Override {
 };
 // The top unit of an elaboration ("e(a)" or a configuration's name), its -g and -G
 // overrides, and for a run the time to run to (as the simulator's -t reads it) and the
-// simulator's switches that turn the wire and IF optimisations off.
+// simulator's switches that turn the wire and IF optimisations off. sdf, when given, makes
+// the SDF requests in the child (their files attached) before the top is elaborated with
+// them.
 struct TopUnit {
     std::string name;
     std::vector<Override> g, G;
     std::string runUntil = "";
     bool noWireOpt = false, noIfOpt = false;
+    std::function<CSSdfSpecArray *()> sdf = {};
 };
 
 // Analyses vhdl as ElaborateAnalysed does; the child elaborates the packages that the top

@@ -514,8 +514,8 @@ TEST(CSAccelCodeGen, TheExhaustiveFixtureLeavesNoVectorLive)
     EXPECT_EQ(LinesStartingWith(thrice.text, "live "), LinesStartingWith(once.text, "live "));
 }
 
-// Packages whose built-in routines are not there yet run their VHDL bodies, with or without
-// their acceleration enabled.
+// numeric_std calls give the same values with their built-in routines and with their VHDL
+// bodies (acceleration of the class off).
 TEST(CSAccelCodeGen, NumericStdCallsRunTheirBodies)
 {
     const std::string design = kHeader + std::string(R"(use ieee.numeric_std.all;

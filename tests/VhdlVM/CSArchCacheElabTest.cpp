@@ -2,8 +2,8 @@
 // architecture are elaborated one after the other through CSArchitecture::Elaborate, and each
 // is seen to become a new specialised copy or a duplicate of an earlier instance. Generic
 // values, array contents and -G overrides make the key; files,
-// access values and the never-share switch keep instances apart; a VITAL timing generic
-// stays in the key.
+// access values and the never-share switch keep instances apart; the timing generics of a
+// VITAL cell leave the key, each duplicate holding its own values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +97,8 @@ begin
 // instance statement of top elaborated through the cache with the -G overrides. Lines
 // starting "= ": per instance "<label> new" or "<label> dup" (a new copy was made or not),
 // per instantiated architecture "<name> copies=<n>" (with "vital" for a VITAL entity whose
-// first generic is a VITAL generic), and the duplications the elaboration trace tells of.
+// first generic is a VITAL generic, and then each instance shows that generic's value in
+// its record), and the duplications the elaboration trace tells of.
 std::string ElaborateInstances(const CSGenericOverrides *overrides)
 {
     CSElabLog.open("elab.log");
@@ -125,7 +126,16 @@ std::string ElaborateInstances(const CSGenericOverrides *overrides)
         CSElabInfo *record = arch->Elaborate(inst, parent, instanceOf, nullptr, overrides);
         const bool made = arch->GetNumSpecializations() > before;
         text << "= " << record->GetLabel() << (made ? " new" : " dup")
-             << (record->GetArch() == instanceOf ? "" : " (not of its copy)") << "\n";
+             << (record->GetArch() == instanceOf ? "" : " (not of its copy)");
+        const auto *timing = arch->IsVitalEntity() && arch->GetGenerics()
+                                 ? dynamic_cast<const CSGeneric *>(arch->GetGenerics()->GetName(0))
+                                 : nullptr;
+        if (timing && timing->IsVitalGeneric()) {
+            text << " ";
+            CSElabInfo::PrintScalarValue(timing->GetType(), text,
+                                         record->GetFrameData(timing->GetEId().GetSlot()));
+        }
+        text << "\n";
     }
     for (CSArchitecture *arch : archs) {
         const auto *first = arch->GetGenerics() && arch->GetGenerics()->GetSize()
@@ -205,7 +215,7 @@ TEST(CSArchCacheElabTest, InstancesWithEqualKeysAreDuplicatesOfTheFirst)
          "u1 : entity work.gate generic map (tpd_a_o => 1 ns) port map (o => s1);\n"
          "u2 : entity work.gate generic map (tpd_a_o => 2 ns) port map (o => s2);\n"
          "u3 : entity work.gate generic map (tpd_a_o => 1 ns) port map (o => s3);\n",
-         "u1 new\nu2 new\nu3 dup\ngate(a) copies=2 vital\ntrace: 1\n"},
+         "u1 new 1000000 fs\nu2 dup 2000000 fs\nu3 dup 1000000 fs\ngate(a) copies=1 vital\ntrace: 2\n"},
     };
     for (const SharingCase &c : cases) {
         const elabtest::AnalysedRun run =

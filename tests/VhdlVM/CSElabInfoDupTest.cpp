@@ -375,10 +375,10 @@ TEST_F(CSElabInfoDupTest, ARecordHoldingAnAccessValueIsNotDuplicated)
 }
 
 // A VITAL object that tells which call it stands for and how often it was cloned.
-class CallObject : public CSVitalObject {
+class CallObject : public CSVitalObjectSZ<1> {
 public:
     CallObject(int call, int generation) : m_call(call), m_generation(generation) {}
-    void Execute() override {}
+    int Execute() override { return 1; }
     int GetSize() const override { return sizeof(*this); }
     CSVitalObject *Clone() const override { return new CallObject(m_call, m_generation + 1); }
     int Call() const { return m_call; }

@@ -20,6 +20,7 @@
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTProcess.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSVitalObjects.h"
 
 namespace {
 
@@ -530,8 +531,8 @@ TEST_F(CSElabInfoRecordTest, ComponentsVitalObjectsAndGlobalConnections)
     EXPECT_THROW(top.GetComponentIndex(&top), korvantest::ExitCalled);
     EXPECT_TRUE(rttest::Contains(Output(), "bad child einfo"));
 
-    struct Object : CSVitalObject {
-        void Execute() override {}
+    struct Object : CSVitalObjectSZ<1> {
+        int Execute() override { return 1; }
         int GetSize() const override { return 40; }
         CSVitalObject *Clone() const override { return new Object; }
     };
@@ -568,9 +569,9 @@ std::map<std::string, long> ElaborationStatistics(long &returned)
 
 TEST_F(CSElabInfoRecordTest, StatisticsCountVitalObjectsFramesAndCodeOnce)
 {
-    struct Object : CSVitalObject {
+    struct Object : CSVitalObjectSZ<1> {
         explicit Object(int size) : size(size) {}
-        void Execute() override {}
+        int Execute() override { return 1; }
         int GetSize() const override { return size; }
         CSVitalObject *Clone() const override { return new Object(size); }
         int size;

@@ -58,13 +58,14 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
     const Case cases[] = {
         {0, true, false, true},    {1, true, true, true},     {855, true, true, true},
         {947, true, true, true},   {948, true, false, true},  {949, true, false, true},
-        {951, true, false, true},  {963, true, false, false}, {975, true, false, true},
+        {951, true, false, true},  {963, true, false, true},  {975, true, false, true},
         {967, true, false, true},  {945, true, true, true},   {343, true, true, true},
         {58, false, false, false}, {59, false, false, false}, {976, false, false, false},
         {-1, false, false, false}, {84, true, false, true},   {32767, false, false, false},
         {85, true, true, true},    {902, true, false, true},  {218, true, false, true},
         {219, true, true, true},   {897, true, true, true},   {960, true, false, true},
         {478, true, false, true},  {481, true, true, true},   {729, true, true, true},
+        {965, true, false, false}, {937, true, true, true},   {943, true, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);

@@ -526,10 +526,10 @@ TEST_F(CSRTKernelTest, ControllerPausesAndContinuesARunOnItsOwnThread)
     EXPECT_EQ(pauses, 5);
     EXPECT_EQ(CSRTKernel::Now(), kControlledRunEnd);
     EXPECT_EQ(Trace().str(), undisturbed);
-    CSRTKernel::Cleanup(); // ends the progress display
-    const std::string progress = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(progress.rfind("Time: 0 ps+0", 0), 0u) << progress;
-    EXPECT_EQ(progress.back(), '\r');
+    CSRTKernel::Cleanup();
+    // The display is wanted, but the error stream is a file here, not a terminal: the
+    // progress line is never written into it.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

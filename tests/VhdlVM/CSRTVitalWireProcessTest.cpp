@@ -1,6 +1,7 @@
 // VITAL wire processes with a stand-in VITAL wire object: the wire runs its object on
-// input events, a duplicated instance's wire finds its own object, every wire is prepared
-// before the run, and a wire the object absorbs no longer runs.
+// input events, a duplicated instance's wire finds its own object and keeps the model's
+// sensitivity, every wire is prepared before the run, and a wire the object absorbs no
+// longer runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,26 +12,27 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTVitalWireProcess.h"
 #include "VhdlVM/CSRunCode.h"
+#include "VhdlVM/CSVitalDelays.h"
 
 namespace {
 
 using namespace kerneltest;
 
 // A wire delay: the input's value on the output after the delay (transport), through the
-// driver of the process it was prepared for.
-class WireObject : public CSVitalObject {
+// driver of the process it was bound to.
+class WireObject : public CSVitalWireDelayBase {
 public:
     WireObject(std::string name, VhdlSignal *input, VhdlSignal *output, int64_t delay, int absorbs)
         : m_name(std::move(name)), m_input(input), m_output(output), m_delay(delay),
           m_absorbs(absorbs)
     {
     }
-    void Execute() override
+    int Execute() override
     {
         Log(m_name, "execute for " + Who(CSCurrentProcess));
         m_output->GetDriver(m_processId)->AddWaveT(static_cast<int>(m_input->Value()), m_delay);
+        return 1;
     }
-    int CanPrepare() const override { return 1; }
     int GetSize() const override { return sizeof(*this); }
     CSVitalObject *Clone() const override
     {
@@ -41,11 +43,19 @@ public:
         Log(m_name, "absorb for " + std::to_string(processId));
         return m_absorbs;
     }
-    void Prepare(int processId) override
+    void Bind(int processId) override
     {
         Log(m_name, "prepare for " + std::to_string(processId));
         m_processId = processId;
     }
+
+protected:
+    bool ConstantDelay(int64_t &delay) const override
+    {
+        delay = m_delay;
+        return true;
+    }
+    int64_t TransitionDelay(int, int) const override { return m_delay; }
 
 private:
     static std::string Who(const CSRTProcessBase *process)
@@ -141,7 +151,7 @@ TEST_F(CSRTVitalWireProcessTest, ADuplicatedInstancesWireUsesItsOwnObject)
     copy.GetVitalObjects().Add(new WireObject("copied wire", input, copiedOut, ns(1), 0));
     auto *copied = static_cast<CSRTVitalWireProcess *>(wire->DupElab(&copy));
     EXPECT_EQ(copied->GetObject(), nullptr) << "found when first needed";
-    copied->AddSensitivity(input);
+    // The copy reads the model's input (not duplicated here) without being told.
     copiedOut->NewDriver(copied);
     design.GetMonitor()->Watch(copiedOut);
     design.Start(ns(10));

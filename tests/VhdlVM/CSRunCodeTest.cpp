@@ -401,7 +401,7 @@ TEST_F(CSRunCodeTest, IllegalInstructionsAreInternalErrors)
 {
     // Unassigned words, the sentinel, words above 975 (negative ones too), and the
     // listed instructions that this machine does not run yet.
-    const int words[] = {58, 59, 976, 977, -1, -32768, 936, 943, 963, 966};
+    const int words[] = {58, 59, 976, 977, -1, -32768, 942, 943, 965, 966};
     for (int word : words) {
         SCOPED_TRACE(word);
         const short code[] = {CSOp_Nop, static_cast<short>(word), 0, 0, 0, 0, CSOp_End};

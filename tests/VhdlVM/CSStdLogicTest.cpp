@@ -590,6 +590,7 @@ TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
         for (bool longForm : {false, true}) {
             SCOPED_TRACE(std::to_string(t.opcode) + (longForm ? " long" : " short"));
             const int last = t.count - 1;
+            const CSAccelFunction builtIn = t.entries[last];
             t.entries[last] = subtract;
             SetInt(In(longForm, 1), 12);
             SetInt(In(longForm, 2), 5);
@@ -598,15 +599,18 @@ TEST_F(CSStdLogicTest, RoutineCallsReachTheirTableEntry)
                                    std::vector<CSEId>{In(longForm, 1), In(longForm, 2)});
             p.Add<CSMiscCode>(CSOp_End);
             p.Run();
-            t.entries[last] = nullptr;
+            t.entries[last] = builtIn;
             EXPECT_EQ(p.Code()[0], t.opcode + (longForm ? 1 : 0));
             EXPECT_EQ(Int(In(longForm, 0)), 7);
 
             for (int n : {0, t.count}) { // an empty entry, and one past the table
+                const CSAccelFunction first = t.entries[0];
+                t.entries[0] = nullptr;
                 Program bad(*home);
                 bad.Add<CSCodeAccelFunc>(t.opcode, n, H(0), std::vector<CSEId>{H(1), H(1)});
                 bad.Add<CSMiscCode>(CSOp_End);
                 EXPECT_THROW(bad.Run(), korvantest::ExitCalled) << n;
+                t.entries[0] = first;
                 EXPECT_TRUE(rttest::Contains(Output(), "Bad acceleration call"));
                 ClearOutput();
             }

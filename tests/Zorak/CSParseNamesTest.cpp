@@ -234,7 +234,7 @@ TEST(ParseNames, SignalAttributesOfNamedSignals)
               "t'LAST_VALUE : bit\n"
               "t: last_value sim_attr\n"
               "s'LAST_EVENT : time\n"
-              "s'transaction : boolean\n"
+              "s'transaction : bit\n"
               "s'stable : boolean\n"
               "s'stable : boolean\n"
               "s'quiet(5000000 fs) : boolean\n"

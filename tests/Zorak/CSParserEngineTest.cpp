@@ -95,7 +95,9 @@ TEST(ParserEngine, TheAutomatonHasTheGrammarsSizes)
         200, 211, 284, 285, 286, 319, 321, 396, 403, 410, 443, 444, 445, 504, 535, 536, 554, 555,
         583, 585, 626, 627, 641, 651, 665, 666, 705, 707, 736, 759, 761, 810, 823, 825, 834};
     EXPECT_EQ(report.midRuleRules, midRules);
-    const std::set<int> errorRules = {173, 307, 325, 495, 551, 574, 595, 623, 694, 752};
+    // A bad operand recovers as a primary (604), whose followers end the expression, not as
+    // a prefix, after which every token but '.', '(' and a tick was thrown away.
+    const std::set<int> errorRules = {173, 307, 325, 495, 551, 574, 604, 623, 694, 752};
     EXPECT_EQ(report.errorRules, errorRules);
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "AccelSources.h"
 #include "AnalyserFixtureKit.h"
 #include "Expressions/CSFunctionCall.h"
 #include "LibraryCheck.h"
@@ -35,31 +36,29 @@ namespace fs = std::filesystem;
 constexpr int kProcedureClass = 7;
 constexpr int kFunctionClass = 8;
 
-const char *PackageName(CSAccelPackage package)
-{
-    switch (package) {
-    case CSAccelStdLogic1164:
-        return "std_logic_1164";
-    case CSAccelStdLogicArith:
-        return "std_logic_arith";
-    case CSAccelNumericStd:
-        return "numeric_std";
-    case CSAccelNumericBit:
-        return "numeric_bit";
-    case CSAccelVital:
-        break;
-    }
-    return "";
-}
-
-// "designator(base,base) return base", as the table writes a declaration; the designator
-// in lower case, as the analyser keeps a basic identifier.
+// "designator(base,base) return base", as the table writes a declaration without the
+// classes of VITAL parameters; the designator in lower case, as the analyser keeps a basic
+// identifier.
 std::string TableProfile(const CSAccelSubprogram &row)
 {
     std::string designator = row.designator;
     std::transform(designator.begin(), designator.end(), designator.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return designator + "(" + row.params + ") return " + row.result;
+    std::string params;
+    std::istringstream list(row.params);
+    for (std::string param; std::getline(list, param, ',');)
+        params += (params.empty() ? "" : ",") + param.substr(param.find(':') + 1);
+    return designator + "(" + params + ") return " + row.result;
+}
+
+// The packages of the table, in the order of its rows.
+std::vector<std::string> TablePackages()
+{
+    std::vector<std::string> packages;
+    for (const korvantest::AccelSourcedRow &sourced : korvantest::AccelSourcedRows())
+        if (std::find(packages.begin(), packages.end(), sourced.package) == packages.end())
+            packages.push_back(sourced.package);
+    return packages;
 }
 
 // The same for a saved subprogram, with the number of its parameters in arity.
@@ -95,11 +94,10 @@ std::string WalkSavedPackages()
         auto *ieee = new CSLibrary("ieee", KORVAN_IEEE_LIBRARY_DIR);
         CSLibraries::GetAllLibraries()->Add(ieee);
         std::ostringstream lines;
-        for (CSAccelPackage package :
-             {CSAccelStdLogic1164, CSAccelStdLogicArith, CSAccelNumericStd, CSAccelNumericBit}) {
-            CSDesignUnit *unit = ieee->GetUnit(PackageName(package));
+        for (const std::string &package : TablePackages()) {
+            CSDesignUnit *unit = ieee->GetUnit(package.c_str());
             if (!unit) {
-                lines << PackageName(package) << " not read\n";
+                lines << package << " not read\n";
                 continue;
             }
             const CSSymHash *symbols = unit->GetSymbolTable()->GetLocalSymbols();
@@ -112,7 +110,7 @@ std::string WalkSavedPackages()
                 const std::string profile = SavedProfile(*subprogram, arity);
                 const int id = CSFunctionCall::GetAccelMap(subprogram, function ? kFunctionClass
                                                                                 : kProcedureClass);
-                lines << PackageName(package) << "|" << profile << "|" << arity << "|" << id
+                lines << package << "|" << profile << "|" << arity << "|" << id
                       << "\n";
             }
         }
@@ -154,8 +152,9 @@ TEST_F(IeeeLibrary, EveryTableDeclarationIsSavedInOrderWithItsProfile)
 {
     const auto packages = ParseWalk(*s_walk);
     std::map<std::string, size_t> next; // per package: the saved subprogram to search from
-    for (const CSAccelSubprogram &row : CSAccelSubprograms) {
-        const std::string package = PackageName(row.package);
+    for (const korvantest::AccelSourcedRow &sourced : korvantest::AccelSourcedRows()) {
+        const CSAccelSubprogram &row = sourced.row;
+        const std::string &package = sourced.package;
         const auto found = packages.find(package);
         ASSERT_NE(found, packages.end()) << package << " has no saved subprograms\n" << *s_walk;
         const std::vector<SavedSubprogram> &saved = found->second;
@@ -183,9 +182,9 @@ TEST_F(IeeeLibrary, AcceleratedSubprogramsCarryTheTableIds)
         GTEST_SKIP() << "no saved subprogram carries an acceleration id: the analyser does not "
                         "keep attribute specifications yet";
     std::map<std::string, int> expected; // "package|profile" -> id
-    for (const CSAccelSubprogram &row : CSAccelSubprograms)
-        expected[std::string(PackageName(row.package)) + "|" + TableProfile(row)] =
-            CSMakeAccelId(row.package, row.number);
+    for (const korvantest::AccelSourcedRow &sourced : korvantest::AccelSourcedRows())
+        expected[sourced.package + "|" + TableProfile(sourced.row)] =
+            CSMakeAccelId(sourced.row.package, sourced.row.number);
     for (const auto &[package, saved] : packages) {
         for (const SavedSubprogram &subprogram : saved) {
             const auto row = expected.find(package + "|" + subprogram.profile);

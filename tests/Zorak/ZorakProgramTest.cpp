@@ -61,6 +61,8 @@ protected:
                                          {"twice.vhd", kTwice},
                                          {"e.vhd", kEntity}})
             ASSERT_TRUE(korvantest::WriteFile(m_dir.File(name), text));
+        // A folder where a file is expected opens on Linux, and its first read fails.
+        ASSERT_TRUE(fs::create_directory(m_dir.File("folder")));
     }
 
     ZorakRun Zorak(std::vector<std::string> args)
@@ -146,6 +148,18 @@ const CommandLine kCommandLines[] = {
      "Error: CSVHDL0265: none.vhd: Skipping compilation of 0 file(s) due to errors compiling "
      "file 'none.vhd'\nErrors: 2, Warnings: 0\n",
      false},
+    {"a folder given as a design file",
+     {"-s", "folder"},
+     1,
+     "Error: CSVHDL0006: 'folder': Could not open file for reading\n"
+     "Error: CSVHDL0265: folder: Skipping compilation of 0 file(s) due to errors compiling "
+     "file 'folder'\nErrors: 2, Warnings: 0\n",
+     false},
+    {"a folder given as the ini file",
+     {"-s", "-ini", "folder", "good.vhd"},
+     1,
+     "Error: CSLIB0014: Could not to open file 'folder' for reading\n",
+     false},
     {"a warning is counted but saves",
      {"-s", "twice.vhd"},
      0,
@@ -227,11 +241,12 @@ const DesignFile kDesignFiles[] = {
      "p "},
     {"a body without its package ends the run", "package body nope is\nend;\npackage p is end;\n",
      1, "Abort: CSVHDL0060: t.vhd: (line 1): Package 'nope' not found. can't continue\n", ""},
-    {"after an error no unit is saved, so a later body does not find its package",
-     "package e1 is\nend e2;\npackage e3 is\nend;\npackage body e3 is\nend;\n", 1,
+    {"after an error no unit is saved, yet a later body finds its package and is checked",
+     "package e1 is\nend e2;\npackage e3 is\nend;\npackage body e3 is\nend e4;\n", 1,
      "Error: CSVHDL0002: t.vhd: (line 2): Package label 'e2' at the end does not match. "
-     "Expecting (e1).\nAbort: CSVHDL0060: t.vhd: (line 5): Package 'e3' not found. can't "
-     "continue\n",
+     "Expecting (e1).\nError: CSVHDL0002: t.vhd: (line 6): Package label 'e4' at the end does "
+     "not match. Expecting (e3).\n" +
+         kSkipped + "Errors: 3, Warnings: 0\n",
      ""},
     {"an entity and its architecture",
      "entity e is\nend entity e;\narchitecture a of e is\nbegin\nend architecture a;\n", 0, "",

@@ -20,6 +20,8 @@
 #include "Common/CSSrcCoverage.h"
 #include "Platform/CFile.h"
 #include "RunTimeFuzzTargets.h"
+#include "Sdf/CSSdfData.h"
+#include "SdfDump.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
@@ -112,11 +114,11 @@ bool BeginsAReport(const std::string &line)
     return line == kTooManyErrors;
 }
 
-// Every report must be one of the library's: an error or abort of those turns the input
-// away; anything else (an internal error, an assertion, another family) is a fault. A
-// report's text goes on over the lines up to the next report (its format or a name it
-// quotes may hold line ends).
-void CheckReports(const std::string &reports, Verdict &verdict)
+// Every report must be one of the reader's family (CSLIB for the libraries): an error or
+// abort of those turns the input away; anything else (an internal error, an assertion,
+// another family) is a fault. A report's text goes on over the lines up to the next report
+// (its format or a name it quotes may hold line ends).
+void CheckReports(const std::string &reports, Verdict &verdict, const std::string &family)
 {
     std::istringstream lines(reports);
     std::string line;
@@ -125,10 +127,10 @@ void CheckReports(const std::string &reports, Verdict &verdict)
         if (!BeginsAReport(line)) {
             if (first)
                 verdict.fault += "report: " + line + "\n";
-        } else if (StartsWith(line, "Error: CSLIB") || StartsWith(line, "Abort: CSLIB")) {
+        } else if (StartsWith(line, "Error: " + family) || StartsWith(line, "Abort: " + family)) {
             verdict.refused = true;
-        } else if (!StartsWith(line, "Warning: CSLIB") && !StartsWith(line, "Note: CSLIB") &&
-                   line != kTooManyErrors) {
+        } else if (!StartsWith(line, "Warning: " + family) &&
+                   !StartsWith(line, "Note: " + family) && line != kTooManyErrors) {
             verdict.fault += "report: " + line + "\n";
         }
         first = false;
@@ -148,7 +150,7 @@ void CheckLibraryState(Verdict &verdict)
 
 // Runs one input's reading in the scratch directory. The library set it made is deleted
 // whatever happened.
-template <class Body> Verdict Guarded(Body &&body)
+template <class Body> Verdict Guarded(Body &&body, const std::string &family = "CSLIB")
 {
     InScratch scratch;
     Verdict verdict;
@@ -170,7 +172,7 @@ template <class Body> Verdict Guarded(Body &&body)
         } catch (...) {
             verdict.fault += "exception while deleting the libraries\n";
         }
-        CheckReports(capture.Reports(), verdict);
+        CheckReports(capture.Reports(), verdict, family);
         // KORVAN_FUZZ_SHOW=1 shows what an input did, to look into a finding.
         if (std::getenv("KORVAN_FUZZ_SHOW"))
             std::fprintf(stderr, "%s%s%s", capture.Reports().c_str(), verdict.summary.c_str(),
@@ -378,6 +380,25 @@ Verdict ReadIni(const uint8_t *data, size_t size)
     });
 }
 
+// An SDF file read for the value set the input's size picks, then dumped as the annotation
+// would use it (every port, condition and value). Every report must be the reader's own.
+Verdict ReadSdf(const uint8_t *data, size_t size)
+{
+    return Guarded(
+        [&](Verdict &verdict) {
+            RemoveScratchContents();
+            WriteWholeFile("s.sdf", std::string(reinterpret_cast<const char *>(data), size));
+            const int errorLimit = CSError::SetMaxErrorCount(0);
+            CSSdfData sdf("s.sdf", static_cast<CSSdfEType>(size % 3));
+            const int loaded = sdf.LoadData();
+            CSError::SetMaxErrorCount(errorLimit);
+            std::ostringstream dump;
+            SdfDump(sdf, dump);
+            verdict.summary = (loaded ? "loaded\n" : "rejected\n") + dump.str();
+        },
+        "CSSDF");
+}
+
 } // namespace
 
 InScratch::InScratch() : m_previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
@@ -413,7 +434,7 @@ const std::vector<NamedTarget> &Targets()
     static const std::vector<NamedTarget> targets = {
         {"archive", &ReadObjects},   {"unit", &ReadLibrary}, {"catalog", &ReadCatalogue},
         {"coverage", &ReadCoverage}, {"ini", &ReadIni},      {"textio", &ReadTextio},
-        {"file", &ReadDataFile},
+        {"file", &ReadDataFile},     {"sdf", &ReadSdf},
     };
     return targets;
 }

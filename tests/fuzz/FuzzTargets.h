@@ -34,6 +34,7 @@ struct NamedTarget {
 // "ini": a korvan.ini file; a first line "-work <name>" gives the -work option. Path
 //         separators and variable marks are replaced, so that every library directory it
 //         names lies in the scratch directory.
+// "sdf": an SDF file read for one value set and dumped; a CSSDF error turns it away.
 // "textio", "file": the simulation run-time's readers (RunTimeFuzzTargets.h); a run-time
 //         error of theirs, which ends the simulation run, turns the input away.
 const std::vector<NamedTarget> &Targets();

@@ -223,4 +223,55 @@ TEST(Launchers, ASignalToTheLauncherIsPassedOnToTheChildsGroup)
     }
 }
 
+// A child that ignores the break (SIGTERM) is killed after a short grace: the launcher
+// neither waits for it to end by itself nor leaves it running.
+TEST(Launchers, AChildThatIgnoresTheBreakIsKilled)
+{
+    TempDir dir;
+    const std::string ready = dir.File("ready");
+    const std::string flag = dir.File("flag");
+    const std::string script = "trap '' TERM; echo $$ > " + ready + "; sleep 30";
+    auto waitUntilReady = [&] {
+        for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    int stop[2];
+    ASSERT_EQ(0, pipe2(stop, O_CLOEXEC));
+    struct BreakCase {
+        std::vector<std::string> command;
+        std::function<void()> act;
+        std::function<void()> prepare;
+        std::string output;
+    };
+    const BreakCase cases[] = {
+        {{KORVAN_WEXEL, "-b" + flag, "sh", "-c", script},
+         [&] {
+             waitUntilReady();
+             korvantest::WriteFile(flag, "");
+         },
+         {},
+         "Killed....sh\nKilled...sh\n\x1a"},
+        {{KORVAN_LORRIN, "-m" + std::to_string(stop[0]), "sh", "-c", script},
+         [&] {
+             waitUntilReady();
+             EXPECT_EQ(1, write(stop[1], "x", 1));
+         },
+         [&] { fcntl(stop[0], F_SETFD, 0); },
+         "Killed...sh\n\x1a"},
+    };
+    for (const BreakCase &run : cases) {
+        std::filesystem::remove(ready);
+        double seconds = 0;
+        ProgramResult result = RunWhile(run.command, run.act, seconds, run.prepare);
+        EXPECT_EQ(run.output, result.output) << run.command[0];
+        EXPECT_EQ(128 + SIGKILL, result.status) << run.command[0];
+        EXPECT_LT(seconds, 10) << run.command[0];
+        const pid_t shell = std::stoi(korvantest::ReadFile(ready));
+        EXPECT_TRUE(korvantest::ProcessesEnd({shell}, 5)) << run.command[0];
+    }
+    close(stop[0]);
+    close(stop[1]);
+}
+
 } // namespace

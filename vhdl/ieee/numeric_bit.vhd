@@ -585,7 +585,7 @@ package body numeric_bit is
     variable XCOUNT : NATURAL := COUNT;
   begin
     if ARG'LENGTH <= 1 or XCOUNT = 0 then
-      return ARG;
+      return XARG;
     end if;
     if XCOUNT > ARG_L then
       XCOUNT := ARG_L;
@@ -1257,12 +1257,14 @@ package body numeric_bit is
     return SIGNED(XROR(BIT_VECTOR(ARG), COUNT));
   end ROTATE_RIGHT;
 
+  -- A negative count moves the other way by its magnitude, as one move by -(COUNT + 1)
+  -- and one more, so that INTEGER'LOW moves by 2**31.
   function "sll" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
   begin
     if COUNT >= 0 then
       return SHIFT_LEFT(ARG, COUNT);
     end if;
-    return SHIFT_RIGHT(ARG, -COUNT);
+    return SHIFT_RIGHT(SHIFT_RIGHT(ARG, -(COUNT + 1)), 1);
   end "sll";
 
   -- The VHDL-93 shift operators on SIGNED are logical: zeros fill from either side.
@@ -1271,7 +1273,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return SIGNED(SHIFT_LEFT(UNSIGNED(ARG), COUNT));
     end if;
-    return SIGNED(SHIFT_RIGHT(UNSIGNED(ARG), -COUNT));
+    return SIGNED(SHIFT_RIGHT(SHIFT_RIGHT(UNSIGNED(ARG), -(COUNT + 1)), 1));
   end "sll";
 
   function "srl" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
@@ -1279,7 +1281,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return SHIFT_RIGHT(ARG, COUNT);
     end if;
-    return SHIFT_LEFT(ARG, -COUNT);
+    return SHIFT_LEFT(SHIFT_LEFT(ARG, -(COUNT + 1)), 1);
   end "srl";
 
   function "srl" (ARG : SIGNED; COUNT : INTEGER) return SIGNED is
@@ -1287,7 +1289,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return SIGNED(SHIFT_RIGHT(UNSIGNED(ARG), COUNT));
     end if;
-    return SIGNED(SHIFT_LEFT(UNSIGNED(ARG), -COUNT));
+    return SIGNED(SHIFT_LEFT(SHIFT_LEFT(UNSIGNED(ARG), -(COUNT + 1)), 1));
   end "srl";
 
   function "rol" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
@@ -1295,7 +1297,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return ROTATE_LEFT(ARG, COUNT);
     end if;
-    return ROTATE_RIGHT(ARG, -COUNT);
+    return ROTATE_RIGHT(ROTATE_RIGHT(ARG, -(COUNT + 1)), 1);
   end "rol";
 
   function "rol" (ARG : SIGNED; COUNT : INTEGER) return SIGNED is
@@ -1303,7 +1305,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return ROTATE_LEFT(ARG, COUNT);
     end if;
-    return ROTATE_RIGHT(ARG, -COUNT);
+    return ROTATE_RIGHT(ROTATE_RIGHT(ARG, -(COUNT + 1)), 1);
   end "rol";
 
   function "ror" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
@@ -1311,7 +1313,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return ROTATE_RIGHT(ARG, COUNT);
     end if;
-    return ROTATE_LEFT(ARG, -COUNT);
+    return ROTATE_LEFT(ROTATE_LEFT(ARG, -(COUNT + 1)), 1);
   end "ror";
 
   function "ror" (ARG : SIGNED; COUNT : INTEGER) return SIGNED is
@@ -1319,7 +1321,7 @@ package body numeric_bit is
     if COUNT >= 0 then
       return ROTATE_RIGHT(ARG, COUNT);
     end if;
-    return ROTATE_LEFT(ARG, -COUNT);
+    return ROTATE_LEFT(ROTATE_LEFT(ARG, -(COUNT + 1)), 1);
   end "ror";
 
   -- Resize and conversion --------------------------------------------------------------------
@@ -1372,6 +1374,12 @@ package body numeric_bit is
     end if;
     XARG := ARG;
     for I in XARG'RANGE loop
+      if RESULT > NATURAL'HIGH / 2 then
+        -- NATURAL cannot hold the value: the run ends at the range check of the doubled
+        -- value, taken in 32 bits.
+        assert FALSE report "NUMERIC_BIT.TO_INTEGER: subtype check failed" severity ERROR;
+        RESULT := 2 * (RESULT + INTEGER'LOW);
+      end if;
       RESULT := RESULT + RESULT;
       if XARG(I) = '1' then
         RESULT := RESULT + 1;

@@ -322,6 +322,30 @@ package body numeric_std is
     return NBITS;
   end SIGNED_NUM_BITS;
 
+  -- Whether a vector holds an element other than '0', '1', 'L' and 'H'.
+  function HAS_META (ARG : UNSIGNED) return BOOLEAN is
+  begin
+    for I in ARG'RANGE loop
+      case ARG(I) is
+        when '0' | '1' | 'L' | 'H' => null;
+        when others => return TRUE;
+      end case;
+    end loop;
+    return FALSE;
+  end HAS_META;
+
+  function HAS_META (ARG : SIGNED) return BOOLEAN is
+  begin
+    return HAS_META(UNSIGNED(ARG));
+  end HAS_META;
+
+  -- LENGTH elements 'X': the result of an operand with a metavalue.
+  function X_VECTOR (LENGTH : NATURAL) return UNSIGNED is
+    variable RESULT : UNSIGNED(LENGTH - 1 downto 0) := (others => 'X');
+  begin
+    return RESULT;
+  end X_VECTOR;
+
   -- Ripple-carry addition of two operands of one length, '0' and '1' only.
   function ADD_UNSIGNED (L, R : UNSIGNED; C : STD_LOGIC) return UNSIGNED is
     constant L_LEFT : INTEGER := L'LENGTH - 1;
@@ -612,7 +636,7 @@ package body numeric_std is
     variable XCOUNT : NATURAL := COUNT;
   begin
     if ARG'LENGTH <= 1 or XCOUNT = 0 then
-      return ARG;
+      return XARG;
     end if;
     if XCOUNT > ARG_L then
       XCOUNT := ARG_L;
@@ -702,23 +726,49 @@ package body numeric_std is
     return SUM(L, R, FALSE);
   end "+";
 
+  -- With an integer operand, the vector's tests come before the integer is converted to
+  -- its length: a null or metavalued vector decides the result with no truncation warning.
   function "+" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
   begin
+    if L'LENGTH < 1 then
+      return NAU;
+    end if;
+    if HAS_META(L) then
+      return X_VECTOR(L'LENGTH);
+    end if;
     return L + TO_UNSIGNED(R, L'LENGTH);
   end "+";
 
   function "+" (L : NATURAL; R : UNSIGNED) return UNSIGNED is
   begin
+    if R'LENGTH < 1 then
+      return NAU;
+    end if;
+    if HAS_META(R) then
+      return X_VECTOR(R'LENGTH);
+    end if;
     return TO_UNSIGNED(L, R'LENGTH) + R;
   end "+";
 
   function "+" (L : INTEGER; R : SIGNED) return SIGNED is
   begin
+    if R'LENGTH < 1 then
+      return NAS;
+    end if;
+    if HAS_META(R) then
+      return SIGNED(X_VECTOR(R'LENGTH));
+    end if;
     return TO_SIGNED(L, R'LENGTH) + R;
   end "+";
 
   function "+" (L : SIGNED; R : INTEGER) return SIGNED is
   begin
+    if L'LENGTH < 1 then
+      return NAS;
+    end if;
+    if HAS_META(L) then
+      return SIGNED(X_VECTOR(L'LENGTH));
+    end if;
     return L + TO_SIGNED(R, L'LENGTH);
   end "+";
 
@@ -734,21 +784,45 @@ package body numeric_std is
 
   function "-" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
   begin
+    if L'LENGTH < 1 then
+      return NAU;
+    end if;
+    if HAS_META(L) then
+      return X_VECTOR(L'LENGTH);
+    end if;
     return L - TO_UNSIGNED(R, L'LENGTH);
   end "-";
 
   function "-" (L : NATURAL; R : UNSIGNED) return UNSIGNED is
   begin
+    if R'LENGTH < 1 then
+      return NAU;
+    end if;
+    if HAS_META(R) then
+      return X_VECTOR(R'LENGTH);
+    end if;
     return TO_UNSIGNED(L, R'LENGTH) - R;
   end "-";
 
   function "-" (L : SIGNED; R : INTEGER) return SIGNED is
   begin
+    if L'LENGTH < 1 then
+      return NAS;
+    end if;
+    if HAS_META(L) then
+      return SIGNED(X_VECTOR(L'LENGTH));
+    end if;
     return L - TO_SIGNED(R, L'LENGTH);
   end "-";
 
   function "-" (L : INTEGER; R : SIGNED) return SIGNED is
   begin
+    if R'LENGTH < 1 then
+      return NAS;
+    end if;
+    if HAS_META(R) then
+      return SIGNED(X_VECTOR(R'LENGTH));
+    end if;
     return TO_SIGNED(L, R'LENGTH) - R;
   end "-";
 
@@ -809,21 +883,45 @@ package body numeric_std is
 
   function "*" (L : UNSIGNED; R : NATURAL) return UNSIGNED is
   begin
+    if L'LENGTH < 1 then
+      return NAU;
+    end if;
+    if HAS_META(L) then
+      return X_VECTOR(2 * L'LENGTH);
+    end if;
     return L * TO_UNSIGNED(R, L'LENGTH);
   end "*";
 
   function "*" (L : NATURAL; R : UNSIGNED) return UNSIGNED is
   begin
+    if R'LENGTH < 1 then
+      return NAU;
+    end if;
+    if HAS_META(R) then
+      return X_VECTOR(2 * R'LENGTH);
+    end if;
     return TO_UNSIGNED(L, R'LENGTH) * R;
   end "*";
 
   function "*" (L : SIGNED; R : INTEGER) return SIGNED is
   begin
+    if L'LENGTH < 1 then
+      return NAS;
+    end if;
+    if HAS_META(L) then
+      return SIGNED(X_VECTOR(2 * L'LENGTH));
+    end if;
     return L * TO_SIGNED(R, L'LENGTH);
   end "*";
 
   function "*" (L : INTEGER; R : SIGNED) return SIGNED is
   begin
+    if R'LENGTH < 1 then
+      return NAS;
+    end if;
+    if HAS_META(R) then
+      return SIGNED(X_VECTOR(2 * R'LENGTH));
+    end if;
     return TO_SIGNED(L, R'LENGTH) * R;
   end "*";
 
@@ -1318,12 +1416,14 @@ package body numeric_std is
     return SIGNED(XROR(STD_LOGIC_VECTOR(ARG), COUNT));
   end ROTATE_RIGHT;
 
+  -- A negative count moves the other way by its magnitude, as one move by -(COUNT + 1)
+  -- and one more, so that INTEGER'LOW moves by 2**31.
   function "sll" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
   begin
     if COUNT >= 0 then
       return SHIFT_LEFT(ARG, COUNT);
     end if;
-    return SHIFT_RIGHT(ARG, -COUNT);
+    return SHIFT_RIGHT(SHIFT_RIGHT(ARG, -(COUNT + 1)), 1);
   end "sll";
 
   -- The VHDL-93 shift operators on SIGNED are logical: zeros fill from either side.
@@ -1332,7 +1432,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return SIGNED(SHIFT_LEFT(UNSIGNED(ARG), COUNT));
     end if;
-    return SIGNED(SHIFT_RIGHT(UNSIGNED(ARG), -COUNT));
+    return SIGNED(SHIFT_RIGHT(SHIFT_RIGHT(UNSIGNED(ARG), -(COUNT + 1)), 1));
   end "sll";
 
   function "srl" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
@@ -1340,7 +1440,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return SHIFT_RIGHT(ARG, COUNT);
     end if;
-    return SHIFT_LEFT(ARG, -COUNT);
+    return SHIFT_LEFT(SHIFT_LEFT(ARG, -(COUNT + 1)), 1);
   end "srl";
 
   function "srl" (ARG : SIGNED; COUNT : INTEGER) return SIGNED is
@@ -1348,7 +1448,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return SIGNED(SHIFT_RIGHT(UNSIGNED(ARG), COUNT));
     end if;
-    return SIGNED(SHIFT_LEFT(UNSIGNED(ARG), -COUNT));
+    return SIGNED(SHIFT_LEFT(SHIFT_LEFT(UNSIGNED(ARG), -(COUNT + 1)), 1));
   end "srl";
 
   function "rol" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
@@ -1356,7 +1456,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return ROTATE_LEFT(ARG, COUNT);
     end if;
-    return ROTATE_RIGHT(ARG, -COUNT);
+    return ROTATE_RIGHT(ROTATE_RIGHT(ARG, -(COUNT + 1)), 1);
   end "rol";
 
   function "rol" (ARG : SIGNED; COUNT : INTEGER) return SIGNED is
@@ -1364,7 +1464,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return ROTATE_LEFT(ARG, COUNT);
     end if;
-    return ROTATE_RIGHT(ARG, -COUNT);
+    return ROTATE_RIGHT(ROTATE_RIGHT(ARG, -(COUNT + 1)), 1);
   end "rol";
 
   function "ror" (ARG : UNSIGNED; COUNT : INTEGER) return UNSIGNED is
@@ -1372,7 +1472,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return ROTATE_RIGHT(ARG, COUNT);
     end if;
-    return ROTATE_LEFT(ARG, -COUNT);
+    return ROTATE_LEFT(ROTATE_LEFT(ARG, -(COUNT + 1)), 1);
   end "ror";
 
   function "ror" (ARG : SIGNED; COUNT : INTEGER) return SIGNED is
@@ -1380,7 +1480,7 @@ package body numeric_std is
     if COUNT >= 0 then
       return ROTATE_RIGHT(ARG, COUNT);
     end if;
-    return ROTATE_LEFT(ARG, -COUNT);
+    return ROTATE_LEFT(ROTATE_LEFT(ARG, -(COUNT + 1)), 1);
   end "ror";
 
   -- Resize and conversion --------------------------------------------------------------------
@@ -1438,6 +1538,12 @@ package body numeric_std is
       return 0;
     end if;
     for I in XARG'RANGE loop
+      if RESULT > NATURAL'HIGH / 2 then
+        -- NATURAL cannot hold the value: the run ends at the range check of the doubled
+        -- value, taken in 32 bits.
+        assert FALSE report "NUMERIC_STD.TO_INTEGER: subtype check failed" severity ERROR;
+        RESULT := 2 * (RESULT + INTEGER'LOW);
+      end if;
       RESULT := RESULT + RESULT;
       if XARG(I) = '1' then
         RESULT := RESULT + 1;

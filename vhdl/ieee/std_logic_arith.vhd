@@ -484,6 +484,21 @@ package body std_logic_arith is
     return ADD(EXTEND(L, LK, SIZE), EXTEND(R, RK, SIZE), SUBTRACT);
   end SUM;
 
+  -- A vector and a std_ulogic converted to its length (C on the left when C_LEFT): a null
+  -- vector ends the run before the conversion can warn.
+  function SUM_ULOGIC (V : STD_LOGIC_VECTOR; K : KIND; C : STD_ULOGIC; C_LEFT : BOOLEAN;
+                       SUBTRACT : BOOLEAN; NAME : STRING) return STD_LOGIC_VECTOR is
+  begin
+    if V'LENGTH = 0 then
+      NULL_OPERAND(NAME);
+      return NULL_VECTOR;
+    end if;
+    if C_LEFT then
+      return SUM(FROM_ULOGIC(C, V'LENGTH), K, V, K, SUBTRACT, NAME);
+    end if;
+    return SUM(V, K, FROM_ULOGIC(C, V'LENGTH), K, SUBTRACT, NAME);
+  end SUM_ULOGIC;
+
   function NEGATE (ARG : STD_LOGIC_VECTOR; NAME : STRING) return STD_LOGIC_VECTOR is
     constant ZERO : STD_LOGIC_VECTOR(ARG'LENGTH - 1 downto 0) := (others => '0');
   begin
@@ -493,6 +508,15 @@ package body std_logic_arith is
     end if;
     return ADD(ZERO, ARG, TRUE);
   end NEGATE;
+
+  -- Unary "+" returns its operand itself.
+  function IDENTITY (ARG : STD_LOGIC_VECTOR) return STD_LOGIC_VECTOR is
+  begin
+    if ARG'LENGTH = 0 then
+      NULL_OPERAND("+");
+    end if;
+    return ARG;
+  end IDENTITY;
 
   -- ABS returns a non-negative operand itself.
   function MAGNITUDE (ARG : STD_LOGIC_VECTOR) return STD_LOGIC_VECTOR is
@@ -507,30 +531,56 @@ package body std_logic_arith is
     return NEGATE(ARG, "ABS");
   end MAGNITUDE;
 
-  -- The product at the length of both operands (one more for a mixed pair): both operands
-  -- are extended to that length first, so that the product modulo its length is exact.
+  -- The product at the length of both operands (one more for a mixed pair). Negative SIGNED
+  -- operands are negated first, the product afterwards when exactly one was. Up to 63
+  -- elements a metavalue anywhere gives 'X'; past that the product is made by shift-and-add
+  -- over the left operand from the right: a metavalue met there, or in the right operand when
+  -- it is added, gives 'X' (a left operand of zeros gives 0 whatever the right one holds), as
+  -- does the negation of an operand holding a metavalue.
   function PRODUCT (L : STD_LOGIC_VECTOR; LK : KIND; R : STD_LOGIC_VECTOR; RK : KIND)
     return STD_LOGIC_VECTOR is
     constant RESULT_LENGTH : NATURAL := L'LENGTH + R'LENGTH + BOOLEAN'POS(LK /= RK);
     variable A, B, RESULT : STD_LOGIC_VECTOR(RESULT_LENGTH - 1 downto 0);
+    variable LNEG, RNEG : BOOLEAN;
   begin
     if L'LENGTH = 0 or R'LENGTH = 0 then
       NULL_OPERAND("*");
       return NULL_VECTOR;
     end if;
-    A := EXTEND(L, LK, RESULT_LENGTH);
-    B := EXTEND(R, RK, RESULT_LENGTH);
-    if HAS_META(A) or HAS_META(B) then
+    if RESULT_LENGTH <= 63 and (HAS_META(L) or HAS_META(R)) then
       return X_VECTOR(RESULT_LENGTH);
     end if;
+    LNEG := LK = SGN and BIN(L(L'LEFT)) = 1;
+    RNEG := RK = SGN and BIN(R(R'LEFT)) = 1;
+    if (LNEG and HAS_META(L)) or (RNEG and HAS_META(R)) then
+      return X_VECTOR(RESULT_LENGTH);
+    end if;
+    A := EXTEND(L, LK, RESULT_LENGTH);
+    if LNEG then
+      A := NEGATE(A, "*");
+    end if;
+    B := EXTEND(R, RK, RESULT_LENGTH);
+    if RNEG then
+      B := NEGATE(B, "*");
+    end if;
     RESULT := (others => '0');
-    B := TO_BINARY(B);
-    for I in 0 to RESULT_LENGTH - 1 loop
-      if BIN(A(I)) = 1 then
-        RESULT := ADD(RESULT, B, FALSE);
-      end if;
+    for I in 0 to L'LENGTH - 1 loop
+      case BIN(A(I)) is
+        when 1 =>
+          if HAS_META(B) then
+            return X_VECTOR(RESULT_LENGTH);
+          end if;
+          RESULT := ADD(RESULT, B, FALSE);
+        when 2 =>
+          return X_VECTOR(RESULT_LENGTH);
+        when others =>
+          null;
+      end case;
       B := B(RESULT_LENGTH - 2 downto 0) & '0';
     end loop;
+    if LNEG /= RNEG then
+      RESULT := NEGATE(RESULT, "*");
+    end if;
     return RESULT;
   end PRODUCT;
 
@@ -597,7 +647,7 @@ package body std_logic_arith is
     variable RESULT : STD_LOGIC_VECTOR(ARG'LENGTH - 1 downto 0) := (others => '0');
     variable N : NATURAL := 0;
   begin
-    if COUNT'LENGTH = 0 then
+    if ARG'LENGTH = 0 or COUNT'LENGTH = 0 then
       NULL_OPERAND(NAME);
       return NULL_VECTOR;
     end if;
@@ -613,7 +663,7 @@ package body std_logic_arith is
         N := N + 2 ** I;
       end if;
     end loop;
-    if N = 0 or ARG'LENGTH = 0 then
+    if N = 0 then
       return ARG;
     end if;
     if TO_LEFT then
@@ -639,10 +689,25 @@ package body std_logic_arith is
       severity WARNING;
   end WARN_CONVERTED;
 
-  -- The low 32 elements as a 32-bit two's complement value; a metavalue counts as 0.
+  -- A 32-bit two's complement value from its bits.
+  function VALUE_OF (BITS : BIT_VECTOR(31 downto 0)) return INTEGER is
+    variable RESULT : INTEGER := 0;
+  begin
+    for I in 30 downto 0 loop
+      RESULT := RESULT * 2 + BIT'POS(BITS(I));
+    end loop;
+    if BITS(31) = '1' then
+      RESULT := RESULT + INTEGER'LOW;
+    end if;
+    return RESULT;
+  end VALUE_OF;
+
+  -- Elements from the right give bits 0, 1, ... (position modulo 32, so that a run going
+  -- on past the FAILURE of a longer operand folds its elements in); a metavalue counts as
+  -- 0 with its warning. 32 elements whose leftmost is 1 give a negative value and a warning.
   function UNSIGNED_VALUE (ARG : STD_LOGIC_VECTOR) return INTEGER is
     alias XA : STD_LOGIC_VECTOR(ARG'LENGTH - 1 downto 0) is ARG;
-    variable RESULT : INTEGER := 0;
+    variable BITS : BIT_VECTOR(31 downto 0) := (others => '0');
     variable B : INTEGER;
   begin
     if ARG'LENGTH = 0 then
@@ -650,28 +715,25 @@ package body std_logic_arith is
       return 0;
     end if;
     assert ARG'LENGTH <= 32 report "ARG is too large in CONV_INTEGER" severity FAILURE;
-    for I in MIN(XA'LEFT, 31) downto 0 loop
+    for I in 0 to XA'LEFT loop
       B := BIN(XA(I));
       if B = 2 then
         WARN_CONVERTED;
-        B := 0;
-      end if;
-      if I = 31 then
-        if B = 1 then
-          assert FALSE report "CONV_INTEGER(UNSIGNED) input array has 32 bits and MSB is not zero"
-            severity WARNING;
-          RESULT := -1;  -- the bit of weight -2**31, the rest shifted in below
-        end if;
-      else
-        RESULT := RESULT * 2 + B;
+      elsif B = 1 then
+        BITS(I mod 32) := '1';
       end if;
     end loop;
-    return RESULT;
+    assert ARG'LENGTH /= 32 or BIN(XA(31)) /= 1
+      report "CONV_INTEGER(UNSIGNED) input array has 32 bits and MSB is not zero"
+      severity WARNING;
+    return VALUE_OF(BITS);
   end UNSIGNED_VALUE;
 
+  -- The leftmost element gives the sign (a metavalue there the 'X' warning and 0); the others
+  -- are shifted in from the left, a metavalue counting as 0 with its warning.
   function SIGNED_VALUE (ARG : STD_LOGIC_VECTOR) return INTEGER is
     alias XA : STD_LOGIC_VECTOR(ARG'LENGTH - 1 downto 0) is ARG;
-    variable RESULT : INTEGER := 0;
+    variable BITS : BIT_VECTOR(31 downto 0) := (others => '0');
     variable B : INTEGER;
   begin
     if ARG'LENGTH = 0 then
@@ -680,19 +742,19 @@ package body std_logic_arith is
     end if;
     assert ARG'LENGTH <= 32 report "ARG is too large in CONV_INTEGER" severity FAILURE;
     case BIN(XA(XA'LEFT)) is
-      when 1 => RESULT := -1;
+      when 1 => BITS := (others => '1');
       when 2 => WARN_X;
       when others => null;
     end case;
-    for I in MIN(XA'LEFT - 1, 30) downto 0 loop
+    for I in XA'LEFT - 1 downto 0 loop
       B := BIN(XA(I));
       if B = 2 then
         WARN_CONVERTED;
         B := 0;
       end if;
-      RESULT := RESULT * 2 + B;
+      BITS := BITS(30 downto 0) & BIT'VAL(B);
     end loop;
-    return RESULT;
+    return VALUE_OF(BITS);
   end SIGNED_VALUE;
 
   function BIT_VALUE (ARG : STD_ULOGIC) return SMALL_INT is
@@ -706,6 +768,22 @@ package body std_logic_arith is
     end case;
   end BIT_VALUE;
 
+  -- The left bound of the null result of a conversion of a vector to SIZE elements, 0 or
+  -- fewer: SIZE-1 (SIZE for the one SIZE that has no SIZE-1).
+  function BELOW (SIZE : INTEGER) return INTEGER is
+  begin
+    if SIZE = INTEGER'LOW then
+      return SIZE;
+    end if;
+    return SIZE - 1;
+  end BELOW;
+
+  function NULL_OF_SIZE (SIZE : INTEGER) return STD_LOGIC_VECTOR is
+    constant RESULT : STD_LOGIC_VECTOR(BELOW(SIZE) downto 0) := (others => '0');
+  begin
+    return RESULT;
+  end NULL_OF_SIZE;
+
   -- A vector to SIZE elements: a metavalue gives 'X', SIZE 0 or less a null vector, the same
   -- size the operand itself, else the low elements extended as the kind says.
   function CONVERT (ARG : STD_LOGIC_VECTOR; K : KIND; SIZE : INTEGER; NAME : STRING)
@@ -716,10 +794,14 @@ package body std_logic_arith is
       return NULL_VECTOR;
     end if;
     if HAS_META(ARG) then
-      return X_VECTOR(MAX(SIZE, 0));
+      if SIZE <= 0 then
+        WARN_X;
+        return NULL_OF_SIZE(SIZE);
+      end if;
+      return X_VECTOR(SIZE);
     end if;
     if SIZE <= 0 then
-      return NULL_VECTOR;
+      return NULL_OF_SIZE(SIZE);
     end if;
     if SIZE = ARG'LENGTH then
       return ARG;
@@ -769,22 +851,22 @@ package body std_logic_arith is
 
   function "+" (L : UNSIGNED; R : STD_ULOGIC) return UNSIGNED is
   begin
-    return UNSIGNED(SUM(STD_LOGIC_VECTOR(L), UNS, FROM_ULOGIC(R, L'LENGTH), UNS, FALSE, "+"));
+    return UNSIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(L), UNS, R, FALSE, FALSE, "+"));
   end "+";
 
   function "+" (L : STD_ULOGIC; R : UNSIGNED) return UNSIGNED is
   begin
-    return UNSIGNED(SUM(FROM_ULOGIC(L, R'LENGTH), UNS, STD_LOGIC_VECTOR(R), UNS, FALSE, "+"));
+    return UNSIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(R), UNS, L, TRUE, FALSE, "+"));
   end "+";
 
   function "+" (L : SIGNED; R : STD_ULOGIC) return SIGNED is
   begin
-    return SIGNED(SUM(STD_LOGIC_VECTOR(L), SGN, FROM_ULOGIC(R, L'LENGTH), SGN, FALSE, "+"));
+    return SIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(L), SGN, R, FALSE, FALSE, "+"));
   end "+";
 
   function "+" (L : STD_ULOGIC; R : SIGNED) return SIGNED is
   begin
-    return SIGNED(SUM(FROM_ULOGIC(L, R'LENGTH), SGN, STD_LOGIC_VECTOR(R), SGN, FALSE, "+"));
+    return SIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(R), SGN, L, TRUE, FALSE, "+"));
   end "+";
 
   function "+" (L : UNSIGNED; R : UNSIGNED) return STD_LOGIC_VECTOR is
@@ -829,22 +911,22 @@ package body std_logic_arith is
 
   function "+" (L : UNSIGNED; R : STD_ULOGIC) return STD_LOGIC_VECTOR is
   begin
-    return SUM(STD_LOGIC_VECTOR(L), UNS, FROM_ULOGIC(R, L'LENGTH), UNS, FALSE, "+");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(L), UNS, R, FALSE, FALSE, "+");
   end "+";
 
   function "+" (L : STD_ULOGIC; R : UNSIGNED) return STD_LOGIC_VECTOR is
   begin
-    return SUM(FROM_ULOGIC(L, R'LENGTH), UNS, STD_LOGIC_VECTOR(R), UNS, FALSE, "+");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(R), UNS, L, TRUE, FALSE, "+");
   end "+";
 
   function "+" (L : SIGNED; R : STD_ULOGIC) return STD_LOGIC_VECTOR is
   begin
-    return SUM(STD_LOGIC_VECTOR(L), SGN, FROM_ULOGIC(R, L'LENGTH), SGN, FALSE, "+");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(L), SGN, R, FALSE, FALSE, "+");
   end "+";
 
   function "+" (L : STD_ULOGIC; R : SIGNED) return STD_LOGIC_VECTOR is
   begin
-    return SUM(FROM_ULOGIC(L, R'LENGTH), SGN, STD_LOGIC_VECTOR(R), SGN, FALSE, "+");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(R), SGN, L, TRUE, FALSE, "+");
   end "+";
 
   function "-" (L : UNSIGNED; R : UNSIGNED) return UNSIGNED is
@@ -889,22 +971,22 @@ package body std_logic_arith is
 
   function "-" (L : UNSIGNED; R : STD_ULOGIC) return UNSIGNED is
   begin
-    return UNSIGNED(SUM(STD_LOGIC_VECTOR(L), UNS, FROM_ULOGIC(R, L'LENGTH), UNS, TRUE, "-"));
+    return UNSIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(L), UNS, R, FALSE, TRUE, "-"));
   end "-";
 
   function "-" (L : STD_ULOGIC; R : UNSIGNED) return UNSIGNED is
   begin
-    return UNSIGNED(SUM(FROM_ULOGIC(L, R'LENGTH), UNS, STD_LOGIC_VECTOR(R), UNS, TRUE, "-"));
+    return UNSIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(R), UNS, L, TRUE, TRUE, "-"));
   end "-";
 
   function "-" (L : SIGNED; R : STD_ULOGIC) return SIGNED is
   begin
-    return SIGNED(SUM(STD_LOGIC_VECTOR(L), SGN, FROM_ULOGIC(R, L'LENGTH), SGN, TRUE, "-"));
+    return SIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(L), SGN, R, FALSE, TRUE, "-"));
   end "-";
 
   function "-" (L : STD_ULOGIC; R : SIGNED) return SIGNED is
   begin
-    return SIGNED(SUM(FROM_ULOGIC(L, R'LENGTH), SGN, STD_LOGIC_VECTOR(R), SGN, TRUE, "-"));
+    return SIGNED(SUM_ULOGIC(STD_LOGIC_VECTOR(R), SGN, L, TRUE, TRUE, "-"));
   end "-";
 
   function "-" (L : UNSIGNED; R : UNSIGNED) return STD_LOGIC_VECTOR is
@@ -949,32 +1031,32 @@ package body std_logic_arith is
 
   function "-" (L : UNSIGNED; R : STD_ULOGIC) return STD_LOGIC_VECTOR is
   begin
-    return SUM(STD_LOGIC_VECTOR(L), UNS, FROM_ULOGIC(R, L'LENGTH), UNS, TRUE, "-");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(L), UNS, R, FALSE, TRUE, "-");
   end "-";
 
   function "-" (L : STD_ULOGIC; R : UNSIGNED) return STD_LOGIC_VECTOR is
   begin
-    return SUM(FROM_ULOGIC(L, R'LENGTH), UNS, STD_LOGIC_VECTOR(R), UNS, TRUE, "-");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(R), UNS, L, TRUE, TRUE, "-");
   end "-";
 
   function "-" (L : SIGNED; R : STD_ULOGIC) return STD_LOGIC_VECTOR is
   begin
-    return SUM(STD_LOGIC_VECTOR(L), SGN, FROM_ULOGIC(R, L'LENGTH), SGN, TRUE, "-");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(L), SGN, R, FALSE, TRUE, "-");
   end "-";
 
   function "-" (L : STD_ULOGIC; R : SIGNED) return STD_LOGIC_VECTOR is
   begin
-    return SUM(FROM_ULOGIC(L, R'LENGTH), SGN, STD_LOGIC_VECTOR(R), SGN, TRUE, "-");
+    return SUM_ULOGIC(STD_LOGIC_VECTOR(R), SGN, L, TRUE, TRUE, "-");
   end "-";
 
   function "+" (L : UNSIGNED) return UNSIGNED is
   begin
-    return L;
+    return UNSIGNED(IDENTITY(STD_LOGIC_VECTOR(L)));
   end "+";
 
   function "+" (L : SIGNED) return SIGNED is
   begin
-    return L;
+    return SIGNED(IDENTITY(STD_LOGIC_VECTOR(L)));
   end "+";
 
   function "-" (L : SIGNED) return SIGNED is
@@ -989,12 +1071,12 @@ package body std_logic_arith is
 
   function "+" (L : UNSIGNED) return STD_LOGIC_VECTOR is
   begin
-    return STD_LOGIC_VECTOR(L);
+    return IDENTITY(STD_LOGIC_VECTOR(L));
   end "+";
 
   function "+" (L : SIGNED) return STD_LOGIC_VECTOR is
   begin
-    return STD_LOGIC_VECTOR(L);
+    return IDENTITY(STD_LOGIC_VECTOR(L));
   end "+";
 
   function "-" (L : SIGNED) return STD_LOGIC_VECTOR is

@@ -1,0 +1,407 @@
+// Writing text fields of the pipe records, and the bounded reader that checks each record
+// against the table.
+#include "Common/CSPipeRecords.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+constexpr char kSeparator = '\x01';
+
+template <class Number> bool ParseDecimal(std::string_view text, Number &value)
+{
+    if (text.empty())
+        return false;
+    const char *end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value, 10);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool IsDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// One field against one signature letter; false with the reason.
+bool CheckField(char letter, const std::string &field, std::string &reason)
+{
+    int32_t i32 = 0;
+    uint32_t u32 = 0;
+    int64_t i64 = 0;
+    switch (letter) {
+    case 'i':
+        if (ParseDecimal(field, i32))
+            return true;
+        reason = "is not a 32-bit number";
+        return false;
+    case 'u':
+        if (IsDigits(field) && ParseDecimal(field, u32))
+            return true;
+        reason = "is not an unsigned 32-bit number";
+        return false;
+    case 'l':
+        if (ParseDecimal(field, i64))
+            return true;
+        reason = "is not a 64-bit number";
+        return false;
+    case 'm':
+        if (CSParsePipeTime(field, i64))
+            return true;
+        reason = "is not a time in femtoseconds";
+        return false;
+    case 'b':
+        if (field == "0" || field == "1")
+            return true;
+        reason = "is not 0 or 1";
+        return false;
+    case 'c':
+        if (field.size() == 1)
+            return true;
+        reason = "is not one letter";
+        return false;
+    case 'n':
+        if (!field.empty())
+            return true;
+        reason = "is empty";
+        return false;
+    default: // 't'
+        return true;
+    }
+}
+
+std::string FieldError(const CSPipeRecordSpec &spec, size_t index, const std::string &field,
+                       const std::string &reason)
+{
+    return std::string(spec.what) + " record \"" + spec.tag + "\": field " +
+           std::to_string(index + 1) + " \"" + field.substr(0, 40) + "\" " + reason;
+}
+
+std::string CountError(const CSPipeRecordSpec &spec, size_t count)
+{
+    return std::string(spec.what) + " record \"" + spec.tag + "\": " + std::to_string(count) +
+           " fields do not fit";
+}
+
+bool IsNumber(const std::string &field)
+{
+    int32_t value = 0;
+    return ParseDecimal(field, value);
+}
+
+// count fields of pairs (or singles) after first, given by a count field that must match
+// exactly what is there: counts never size anything.
+bool CountedFieldsFit(const std::vector<std::string> &fields, size_t countAt, size_t perItem,
+                      size_t &end)
+{
+    int32_t count = 0;
+    if (countAt >= fields.size() || !ParseDecimal(fields[countAt], count) || count < 0)
+        return false;
+    const size_t rest = fields.size() - countAt - 1;
+    if (static_cast<uint64_t>(count) * perItem > rest)
+        return false;
+    end = countAt + 1 + static_cast<size_t>(count) * perItem;
+    return true;
+}
+
+bool OptionalBigAt(const std::vector<std::string> &fields, size_t end)
+{
+    return fields.size() == end || (fields.size() == end + 1 && fields[end] == "big");
+}
+
+// After id, name and kind letter: the kind's own fields.
+bool CheckTypeKind(const std::vector<std::string> &fields)
+{
+    size_t end = 0;
+    switch (fields[2][0]) {
+    case 'c':
+    case 'i':
+    case 'f':
+    case 'h':
+        return fields.size() == 3;
+    case 'e':
+        if (!CountedFieldsFit(fields, 3, 1, end) || fields.size() != end)
+            return false;
+        for (size_t i = 4; i < end; ++i) {
+            if (fields[i].empty())
+                return false;
+        }
+        return true;
+    case 'p':
+        return CountedFieldsFit(fields, 3, 2, end) && fields.size() == end;
+    case 'a': {
+        int32_t dimensions = 0;
+        if (fields.size() < 5 || !IsNumber(fields[3]) || !ParseDecimal(fields[4], dimensions) ||
+            dimensions < 1 || static_cast<uint64_t>(dimensions) * 4 > fields.size() - 5)
+            return false;
+        end = 5 + static_cast<size_t>(dimensions) * 4;
+        for (size_t i = 5; i < end; ++i) {
+            if (!IsNumber(fields[i]))
+                return false;
+            if ((i - 5) % 4 == 2 && fields[i] != "1" && fields[i] != "-1")
+                return false;
+        }
+        return OptionalBigAt(fields, end);
+    }
+    case 'r':
+        if (!CountedFieldsFit(fields, 3, 2, end))
+            return false;
+        for (size_t i = 4; i < end; i += 2) {
+            if (fields[i].empty() || !IsNumber(fields[i + 1]))
+                return false;
+        }
+        return OptionalBigAt(fields, end);
+    default:
+        return false;
+    }
+}
+
+// The structure that a trailing '*' leaves to code.
+bool CheckStructure(const CSPipeRecordSpec &spec, const std::vector<std::string> &fields,
+                    std::string &error)
+{
+    bool fits = true;
+    switch (spec.id) {
+    case CSPipeRecordId::kType:
+        fits = CheckTypeKind(fields);
+        break;
+    case CSPipeRecordId::kAddWave:
+        // Option words and values, "-pos" and a number, then the wave id.
+        fits = !fields.empty() && IsNumber(fields.back());
+        break;
+    case CSPipeRecordId::kBreakpoint:
+        fits = (fields.size() - 3) % 2 == 0;
+        break;
+    default:
+        break;
+    }
+    if (!fits)
+        error = std::string(spec.what) + " record \"" + spec.tag + "\": malformed fields";
+    return fits;
+}
+
+} // namespace
+
+std::ostream &operator<<(std::ostream &out, CSPipeText text)
+{
+    std::string_view rest = text.text;
+    for (size_t bad; (bad = rest.find_first_of("\x01\n")) != std::string_view::npos;) {
+        out.write(rest.data(), static_cast<std::streamsize>(bad));
+        out.put(' ');
+        rest.remove_prefix(bad + 1);
+    }
+    return out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
+}
+
+bool CSParsePipeTime(std::string_view text, int64_t &femtoseconds)
+{
+    const size_t e = text.find('e');
+    uint64_t mantissa = 0;
+    if (!IsDigits(text.substr(0, e)) || !ParseDecimal(text.substr(0, e), mantissa))
+        return false;
+    unsigned exponent = 0;
+    if (e != std::string_view::npos) {
+        if (!IsDigits(text.substr(e + 1)) || !ParseDecimal(text.substr(e + 1), exponent) ||
+            exponent > 19)
+            return false;
+    }
+    for (unsigned i = 0; i < exponent; ++i) {
+        if (__builtin_mul_overflow(mantissa, 10u, &mantissa))
+            return false;
+    }
+    if (mantissa > static_cast<uint64_t>(INT64_MAX))
+        return false;
+    femtoseconds = static_cast<int64_t>(mantissa);
+    return true;
+}
+
+const CSPipeRecordSpec *CSFindPipeRecord(CSPipe pipe, std::string_view tag,
+                                         const std::vector<std::string> &fields)
+{
+    for (const CSPipeRecordSpec &spec : kCSPipeRecords) {
+        if (spec.pipe != pipe || tag != spec.tag)
+            continue;
+        if (spec.selector < 0 ||
+            (!fields.empty() && fields[0] == std::to_string(spec.selector)))
+            return &spec;
+    }
+    return nullptr;
+}
+
+bool CSCheckPipeFields(const CSPipeRecordSpec &spec, const std::vector<std::string> &fields,
+                       std::string &error)
+{
+    const std::string_view signature = spec.fields;
+    const size_t star = signature.find('*');
+    const size_t bracket = signature.find('[');
+    const std::string_view letters = signature.substr(0, star);
+    size_t required = letters.size();
+    size_t all = letters.size();
+    if (bracket != std::string_view::npos) {
+        required = bracket;
+        all = letters.size() - 1;
+    }
+    const bool fits = star != std::string_view::npos
+                          ? fields.size() >= required
+                          : fields.size() == required || fields.size() == all;
+    if (!fits) {
+        error = CountError(spec, fields.size());
+        return false;
+    }
+    size_t index = 0;
+    std::string reason;
+    for (const char letter : letters) {
+        if (letter == '[')
+            continue;
+        if (index >= fields.size())
+            break;
+        if (!CheckField(letter, fields[index], reason)) {
+            error = FieldError(spec, index, fields[index], reason);
+            return false;
+        }
+        ++index;
+    }
+    return CheckStructure(spec, fields, error);
+}
+
+// ---- the record
+
+int32_t CSPipeRecord::Int(size_t index) const
+{
+    int32_t value = 0;
+    ParseDecimal(fields.at(index), value);
+    return value;
+}
+
+int64_t CSPipeRecord::Long(size_t index) const
+{
+    int64_t value = 0;
+    if (!ParseDecimal(fields.at(index), value))
+        CSParsePipeTime(fields.at(index), value);
+    return value;
+}
+
+uint32_t CSPipeRecord::Handle(size_t index) const
+{
+    uint32_t value = 0;
+    ParseDecimal(fields.at(index), value);
+    return value;
+}
+
+// ---- the reader
+
+CSPipeRecordReader::CSPipeRecordReader(CSPipe pipe, size_t maxLine)
+    : m_pipe(pipe), m_maxLine(maxLine)
+{
+}
+
+void CSPipeRecordReader::Feed(const void *bytes, size_t count)
+{
+    if (m_start > 0 && m_start >= m_data.size() / 2) {
+        m_data.erase(0, m_start);
+        m_start = 0;
+    }
+    m_data.append(static_cast<const char *>(bytes), count);
+}
+
+void CSPipeRecordReader::Consume(size_t count)
+{
+    m_start += count;
+}
+
+CSPipeRecordReader::Status CSPipeRecordReader::Next(CSPipeRecord &record, std::string &error)
+{
+    record = CSPipeRecord();
+    if (m_dropping) {
+        const size_t end = m_data.find('\n', m_start);
+        if (end == std::string::npos) {
+            m_start = m_data.size();
+            return Status::kMore;
+        }
+        m_start = end + 1;
+        m_dropping = false;
+    }
+    if (m_start >= m_data.size())
+        return Status::kMore;
+    if (static_cast<unsigned char>(m_data[m_start]) & 0x80)
+        return NextBinary(record, error);
+    return NextText(record, error);
+}
+
+CSPipeRecordReader::Status CSPipeRecordReader::NextBinary(CSPipeRecord &record,
+                                                          std::string &error)
+{
+    const auto tag = static_cast<uint8_t>(m_data[m_start]);
+    const CSPipeBinarySpec *spec = nullptr;
+    if (m_pipe == CSPipe::kWave) {
+        for (const CSPipeBinarySpec &binary : kCSPipeBinaryRecords) {
+            if (binary.tag == tag)
+                spec = &binary;
+        }
+    }
+    if (!spec) {
+        Consume(1);
+        error = "unknown record byte " + std::to_string(tag);
+        return Status::kBad;
+    }
+    if (Pending() < 2)
+        return Status::kMore;
+    const auto length = static_cast<uint8_t>(m_data[m_start + 1]);
+    if (length == 0 || std::memchr(spec->lengths, length, sizeof spec->lengths) == nullptr) {
+        Consume(2);
+        error = std::string(spec->what) + " record: bad length " + std::to_string(length);
+        return Status::kBad;
+    }
+    if (Pending() < 2u + length)
+        return Status::kMore;
+    record.binary = spec;
+    record.bytes.assign(m_data, m_start + 2, length);
+    Consume(2u + length);
+    return Status::kRecord;
+}
+
+CSPipeRecordReader::Status CSPipeRecordReader::NextText(CSPipeRecord &record, std::string &error)
+{
+    const size_t end = m_data.find('\n', m_start);
+    if (end == std::string::npos) {
+        if (Pending() <= m_maxLine)
+            return Status::kMore;
+        m_start = m_data.size();
+        m_dropping = true;
+        error = "record longer than " + std::to_string(m_maxLine) + " bytes";
+        return Status::kBad;
+    }
+    const std::string_view line(m_data.data() + m_start, end - m_start);
+    Consume(line.size() + 1);
+    if (line.size() > m_maxLine) {
+        error = "record longer than " + std::to_string(m_maxLine) + " bytes";
+        return Status::kBad;
+    }
+    size_t at = line.find(kSeparator);
+    const std::string_view tag = line.substr(0, at);
+    while (at != std::string_view::npos) {
+        const size_t next = line.find(kSeparator, at + 1);
+        record.fields.emplace_back(line.substr(at + 1, next == std::string_view::npos
+                                                           ? std::string_view::npos
+                                                           : next - at - 1));
+        at = next;
+    }
+    const CSPipeRecordSpec *spec = CSFindPipeRecord(m_pipe, tag, record.fields);
+    if (!spec) {
+        error = "unknown record \"" + std::string(tag.substr(0, 40)) + "\"";
+        record.fields.clear();
+        return Status::kBad;
+    }
+    if (!CSCheckPipeFields(*spec, record.fields, error)) {
+        record.fields.clear();
+        return Status::kBad;
+    }
+    record.spec = spec;
+    return Status::kRecord;
+}
