@@ -67,7 +67,7 @@ public:
     int InRange(int value) const { return ZeroBasedPos(value) >= 0; }
     // Zero-based position of value in the range, or -1 outside it (always -1 when null: a
     // null range has length 0). Inline: every checked element access asks it.
-    [[gnu::always_inline]] int ZeroBasedPos(int value) const
+    int ZeroBasedPos(int value) const
     {
         const int64_t position = m_dir == 1 ? int64_t{value} - m_left : int64_t{m_left} - value;
         return static_cast<uint64_t>(position) < static_cast<uint64_t>(m_length)
