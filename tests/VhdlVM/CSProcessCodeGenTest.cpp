@@ -11,6 +11,7 @@
 #include "AnalysedElabKit.h"
 #include "ArchElabKit.h"
 #include "TestSupport.h"
+#include "VhdlVM/CSRTProcess.h"
 
 namespace {
 
