@@ -117,7 +117,9 @@ CSNumericBitAccelInit::CSNumericBitAccelInit()
 #define CS_NUMERIC_BIT_ENTRY_StdLogic1164(Number, Ident)
 #define CS_NUMERIC_BIT_ENTRY_StdLogicArith(Number, Ident)
 #define CS_NUMERIC_BIT_ENTRY_NumericStd(Number, Ident)
+#define CS_NUMERIC_BIT_ENTRY_Vital(Number, Ident)
 #include "VhdlVM/CSAccelIds.def"
+#undef CS_NUMERIC_BIT_ENTRY_Vital
 #undef CS_NUMERIC_BIT_ENTRY_NumericBit
 #undef CS_NUMERIC_BIT_ENTRY_StdLogic1164
 #undef CS_NUMERIC_BIT_ENTRY_StdLogicArith

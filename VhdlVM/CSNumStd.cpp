@@ -170,7 +170,9 @@ CSNumericStdAccelInit::CSNumericStdAccelInit()
 #define CS_NUMERIC_STD_ENTRY_StdLogic1164(Number, Ident)
 #define CS_NUMERIC_STD_ENTRY_StdLogicArith(Number, Ident)
 #define CS_NUMERIC_STD_ENTRY_NumericBit(Number, Ident)
+#define CS_NUMERIC_STD_ENTRY_Vital(Number, Ident)
 #include "VhdlVM/CSAccelIds.def"
+#undef CS_NUMERIC_STD_ENTRY_Vital
 #undef CS_NUMERIC_STD_ENTRY_NumericStd
 #undef CS_NUMERIC_STD_ENTRY_StdLogic1164
 #undef CS_NUMERIC_STD_ENTRY_StdLogicArith

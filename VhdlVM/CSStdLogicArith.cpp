@@ -697,7 +697,9 @@ CSStdLogicArithAccelInit::CSStdLogicArithAccelInit()
 #define CS_SLA_ENTRY_StdLogic1164(Number, Ident)
 #define CS_SLA_ENTRY_NumericStd(Number, Ident)
 #define CS_SLA_ENTRY_NumericBit(Number, Ident)
+#define CS_SLA_ENTRY_Vital(Number, Ident)
 #include "VhdlVM/CSAccelIds.def"
+#undef CS_SLA_ENTRY_Vital
 #undef CS_SLA_ENTRY_StdLogicArith
 #undef CS_SLA_ENTRY_StdLogic1164
 #undef CS_SLA_ENTRY_NumericStd

@@ -88,7 +88,7 @@ TEST(NumericFixture, EveryRoutineOfTheThreeTablesHasACall)
 {
     const auto routines = korvantest::NumericFixtureRoutines(FixtureOptions());
     for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package != CSAccelStdLogic1164) {
+        if (routine.package != CSAccelStdLogic1164 && routine.package != CSAccelVital) {
             EXPECT_EQ(routines.count({routine.package, routine.number}), 1u)
                 << "no call of " << routine.ident << " of class " << routine.package;
         }

@@ -136,7 +136,7 @@ TEST(CSNumericAccel, TheFixturesCallsReachEveryTableEntry)
     ASSERT_EQ(run.analysis, "");
     const std::set<std::pair<int, int>> called = CalledRoutines(run.text);
     for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package != CSAccelStdLogic1164) {
+        if (routine.package != CSAccelStdLogic1164 && routine.package != CSAccelVital) {
             EXPECT_EQ(called.count({routine.package, routine.number}), 1u)
                 << routine.ident << " of class " << routine.package << " is not called";
         }
