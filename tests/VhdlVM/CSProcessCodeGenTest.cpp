@@ -247,7 +247,7 @@ TEST(CSProcessCodeGen, FlipFlopsSleepThroughTheEdgeTheyIgnore)
     // goes 'H' with the rising edges of sclk and '0' with the falling ones, so it rises
     // (X01 '1' from '0') at 15 .. 45 ns: at 5 ns it came from '1'.
     const auto run = [](bool noWireOpt) {
-        TopUnit top{"top", {}, {}, "52 ns", noWireOpt};
+        TopUnit top{"top(a)", {}, {}, "52 ns", noWireOpt};
         return ElaborateAnalysedTop(kIdleWakeDesign, top,
                                     [] { return TopObjects() + "== idle\n" + IdleWakesOfTop(); });
     };
@@ -261,10 +261,10 @@ TEST(CSProcessCodeGen, FlipFlopsSleepThroughTheEdgeTheyIgnore)
         EXPECT_NE(values.find(value), std::string::npos) << value << " missing in\n" << values;
     // In process order: ff_bit, ff_sl, ff_rise (asleep but for '1' and 'H'), ff_fall (but
     // for '0' and 'L'), then the four that are woken by every event.
-    EXPECT_EQ(Section(optimised.text + "\n== end\n", "idle"),
+    EXPECT_EQ(Section(optimised.text + "== end\n", "idle"),
               "= 0\n/= 3\nin 0 1 2 4 5 6 8\nin 0 1 3 4 5 7 8\n-\n-\n-\n-\n")
         << optimised.text;
-    EXPECT_EQ(Section(plain.text + "\n== end\n", "idle"), "-\n-\n-\n-\n-\n-\n-\n-\n");
+    EXPECT_EQ(Section(plain.text + "== end\n", "idle"), "-\n-\n-\n-\n-\n-\n-\n-\n");
 }
 
 TEST(CSProcessCodeGen, ProcessKindsAndMarks)
