@@ -68,7 +68,8 @@ private:
 class CSRTRefCodec {
 public:
     static DWORD Encode(const void* address);
-    static void* Decode(DWORD ref)
+    // Forced inline: the interpreter decodes a reference for every composite operand.
+    [[gnu::always_inline]] static void* Decode(DWORD ref)
     {
         if (ref == 0)
             return nullptr;
@@ -93,9 +94,9 @@ public:
     CSRTRef() = default;
     explicit CSRTRef(T* object) : m_ref(CSRTRefCodec::Encode(object)) {}
 
-    T* Get() const { return static_cast<T*>(CSRTRefCodec::Decode(m_ref)); }
+    [[gnu::always_inline]] T* Get() const { return static_cast<T*>(CSRTRefCodec::Decode(m_ref)); }
     DWORD GetRaw() const { return m_ref; }
-    static CSRTRef FromRaw(DWORD ref)
+    [[gnu::always_inline]] static CSRTRef FromRaw(DWORD ref)
     {
         CSRTRef result;
         result.m_ref = ref;

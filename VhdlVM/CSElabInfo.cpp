@@ -617,7 +617,7 @@ void CSElabInfo::Reallocate(int oldStack, int words)
         RepointSignals();
 }
 
-void CSElabInfo::ResetFramePointers()
+inline void CSElabInfo::ResetFramePointers()
 {
     for (size_t u = 1; u < m_aAllEInfos.size(); ++u)
         m_aAllEInfos[u]->ResetVarPtr(m_pVarData, static_cast<int>(u));
@@ -656,12 +656,12 @@ int SpareFrameBlocks = 0;
 
 } // namespace
 
-int CSElabInfo::FrameBlockSize() const
+inline int CSElabInfo::FrameBlockSize() const
 {
     return m_pData->m_nMaxStackDepth + m_pData->m_nUsedSlots;
 }
 
-DWORD *CSElabInfo::TakeFrameBlock()
+inline DWORD *CSElabInfo::TakeFrameBlock()
 {
     const int words = FrameBlockSize();
     while (!m_aSpareBlocks.empty()) {
@@ -675,7 +675,7 @@ DWORD *CSElabInfo::TakeFrameBlock()
     return new DWORD[static_cast<size_t>(words)];
 }
 
-void CSElabInfo::GiveBackFrameBlock(DWORD *block)
+inline void CSElabInfo::GiveBackFrameBlock(DWORD *block)
 {
     if (SpareFrameBlocks >= kMaxSpareFrameBlocks) {
         delete[] block;
@@ -712,7 +712,7 @@ void CSElabInfo::_PushNewFrame(int copyStack)
     ResetFramePointers();
 }
 
-std::vector<CSElabInfo::CSFrInfo>::iterator CSElabInfo::FindSavedFrame(DWORD *frame)
+inline std::vector<CSElabInfo::CSFrInfo>::iterator CSElabInfo::FindSavedFrame(DWORD *frame)
 {
     for (auto saved = m_aSavedFrames.end(); saved != m_aSavedFrames.begin();) {
         --saved;

@@ -37,7 +37,7 @@ public:
 
     // The run-time object of a slot (null for 0); a value that is not a reference into
     // the run-time heap is an internal error.
-    template <class T> static T *GetObject(const DWORD *slot)
+    template <class T> [[gnu::always_inline]] static T *GetObject(const DWORD *slot)
     {
         return CSRTRef<T>::FromRaw(*slot).Get();
     }

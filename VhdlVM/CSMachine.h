@@ -52,8 +52,9 @@ template <int W> struct Operands {
     DWORD *frame;
     Units units;
 
-    // Storage operand i.
-    DWORD *S(int i) const
+    // Storage operand i. The operand accessors are forced inline: every case decodes its
+    // operands through them, and the loop is too large for the compiler to inline them.
+    [[gnu::always_inline]] DWORD *S(int i) const
     {
         const short *at = ip + 1 + W * i;
         if constexpr (W == 1)
@@ -61,18 +62,18 @@ template <int W> struct Operands {
         else
             return units[static_cast<uint16_t>(at[0])]->GetVarData() + at[1];
     }
-    int32_t Int(int i) const { return CSFrameSlot::GetInt(S(i)); }
-    void SetInt(int i, int32_t value) const { CSFrameSlot::SetInt(S(i), value); }
-    void SetBool(int i, bool value) const { SetInt(i, value ? 1 : 0); }
+    [[gnu::always_inline]] int32_t Int(int i) const { return CSFrameSlot::GetInt(S(i)); }
+    [[gnu::always_inline]] void SetInt(int i, int32_t value) const { CSFrameSlot::SetInt(S(i), value); }
+    [[gnu::always_inline]] void SetBool(int i, bool value) const { SetInt(i, value ? 1 : 0); }
     // 64-bit operands: reals and physical values in two slots of one unit.
-    double Real(int i) const { return CSFrameSlot::GetReal(S(i)); }
-    void SetReal(int i, double value) const { CSFrameSlot::SetReal(S(i), value); }
-    int64_t Big(int i) const { return CSFrameSlot::GetBigInt(S(i)); }
-    void SetBig(int i, int64_t value) const { CSFrameSlot::SetBigInt(S(i), value); }
+    [[gnu::always_inline]] double Real(int i) const { return CSFrameSlot::GetReal(S(i)); }
+    [[gnu::always_inline]] void SetReal(int i, double value) const { CSFrameSlot::SetReal(S(i), value); }
+    [[gnu::always_inline]] int64_t Big(int i) const { return CSFrameSlot::GetBigInt(S(i)); }
+    [[gnu::always_inline]] void SetBig(int i, int64_t value) const { CSFrameSlot::SetBigInt(S(i), value); }
     // The slot word of storage operand i (its slot number, without the unit).
-    int SlotWord(int i) const { return ip[1 + W * i + (W - 1)]; }
+    [[gnu::always_inline]] int SlotWord(int i) const { return ip[1 + W * i + (W - 1)]; }
     // The target of jump k (from 0) that follows `storage` storage operands.
-    const short *Target(int storage, int k = 0) const
+    [[gnu::always_inline]] const short *Target(int storage, int k = 0) const
     {
         return ip + Read32(ip + 1 + W * storage + 2 * k);
     }
@@ -604,7 +605,7 @@ inline CSElabInfo *Callee(const Machine &m, short unit)
 // callee current at its first statement. Unless stepping into calls, the callee runs
 // without pausing: a pause request moves into the record and comes back at the return.
 // It is taken with an exchange, so one the controller makes meanwhile is not lost.
-inline void EnterCallee(Machine &m, CSElabInfo *callee, const short *next)
+[[gnu::always_inline]] inline void EnterCallee(Machine &m, CSElabInfo *callee, const short *next)
 {
     if (!m.stack) {
         m.stack = new CSRTStack;
@@ -691,7 +692,7 @@ CS_CONTROL(BadReturn)
 // The end of a result copy: the returned frame is released. With no other activation
 // saved, its block stays installed for the next call; else the activation it interrupted
 // gets its own back (the current frame when a recursive call returns to itself).
-inline void ReleaseReturnedFrame(Machine &m)
+[[gnu::always_inline]] inline void ReleaseReturnedFrame(Machine &m)
 {
     CSElabInfo *returned = m.returnedInfo;
     returned->DeleteFrame(m.returnedFrame, returned == m.info ? m.frame : nullptr);

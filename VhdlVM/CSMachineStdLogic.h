@@ -17,7 +17,7 @@ namespace csmachine {
 // clang-format on
 
 // The nine-value code of an operand; another word would index past the tables.
-template <int W> inline uint32_t CodeOf(const Operands<W> &op, int i)
+template <int W> [[gnu::always_inline]] inline uint32_t CodeOf(const Operands<W> &op, int i)
 {
     const auto code = static_cast<uint32_t>(op.Int(i));
     if (code >= kCSStdULogicValues) [[unlikely]]

@@ -50,8 +50,11 @@ public:
     int IsView() const { return m_parent != nullptr; }
 
     // Zero-based positions of VHDL indices; -1 for an index outside its range.
-    int GetNativeIndex1Dim(int index) const { return m_ranges[0].ZeroBasedPos(index); }
-    int GetNativeIndex2Dim(int index0, int index1) const
+    [[gnu::always_inline]] int GetNativeIndex1Dim(int index) const
+    {
+        return m_ranges[0].ZeroBasedPos(index);
+    }
+    [[gnu::always_inline]] int GetNativeIndex2Dim(int index0, int index1) const
     {
         const int p = m_ranges[0].ZeroBasedPos(index0);
         const int q = m_ranges[1].ZeroBasedPos(index1);

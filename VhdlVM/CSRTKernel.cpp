@@ -436,6 +436,11 @@ void CSRTKernel::RunLoop()
                 if (CSGlobalDebugLevel != 0)
                     std::cout << "\t# of Wires removed = " << wires << std::endl;
             }
+            // From now on processes are left asleep on events they would spend doing
+            // nothing, where no one watches their statements (the front end's breakpoints
+            // and steps; coverage counts stand between the marker and the test anyway) and
+            // the net is optimised.
+            CSRTProcessBase::FindIdleWakes(!GuiInteract && CSGlobalOptionNoWireOpt == 0);
             RunMonitorIfScheduled();
             if (HaveMonProcs)
                 RunMonitoredProcesses();

@@ -8,10 +8,14 @@
 #include "Common/CSMemoryPoison.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSMachineProcess.h"
+#include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSRTStack.h"
+#include "VhdlVM/CSStdLogic.h"
+#include "VhdlVM/CSStdLogicCodes.h"
 #include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSTTable.h"
 
@@ -25,6 +29,7 @@ CSBitSet CSRTProcessBase::PostponedProcesses;
 CSBitSet CSRTProcessBase::GuardProcesses;
 CSBitSet CSRTProcessBase::DynamicProcesses;
 CSRTDynProcess *CSRTDynProcess::AllDynProcesses = nullptr;
+std::vector<CSRTProcessBase::IdleWake> CSRTProcessBase::IdleWakes;
 CSRTCodeRunner CSRTProcess::CodeRunner = &CSRunCode;
 
 // ---- the blocks processes are placed in
@@ -187,6 +192,111 @@ void CSRTProcessBase::DeleteAllProcesses()
     GuardProcesses = CSBitSet();
     DynamicProcesses = CSBitSet();
     CSRTDynProcess::AllDynProcesses = nullptr;
+    IdleWakes.clear();
+}
+
+namespace {
+
+// The idle wake of a plain process, from its code: a statement marker, then a branch
+// on one slot of its own frame to an end instruction, where the slot holds the value of
+// the process's only signal (or of a signal collapsed into it, which takes its values).
+CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
+{
+    CSRTProcessBase::IdleWake none;
+    CSLWArray<CSRTSignal *, 0> &sensitivity = process->GetSensitivityList();
+    const short *code = process->GetCodeStart();
+    CSElabInfo *info = process->GetElabInfo();
+    if (!code || !info || sensitivity.GetSize() != 1)
+        return none;
+    const CSRTSignal *signal = sensitivity[0];
+    if (signal->GetType() != CSRTData_Byte && signal->GetType() != CSRTData_Int)
+        return none;
+    // The statement marker is there unless markers are left out (-.o).
+    const short *branch = code[0] == CSOp_Marker ? code + CSInstructionLength(code) : code;
+    // rising_edge and falling_edge of the signal into a temporary, then the branch on it:
+    // the process is idle for every value whose X01 form is not the edge's new value.
+    int testedSlot = branch[1];
+    CSRTProcessBase::IdleWake edge;
+    if (branch[0] == CSOp_StdLogicCall &&
+        (branch[1] == CSSL_RisingEdge || branch[1] == CSSL_FallingEdge)) {
+        const int to = branch[1] == CSSL_RisingEdge ? CSStdU_1 : CSStdU_0;
+        uint32_t idle = 0;
+        for (int code = 0; code < kCSStdULogicValues; ++code) {
+            if (CSStdLogicToX01Map[code] != to)
+                idle |= uint32_t{1} << code;
+        }
+        edge = {CSRTProcessBase::kIdleWhenInSet, static_cast<int32_t>(idle)};
+        testedSlot = branch[3]; // words: opcode, function, result, signal's value
+        const int result = branch[2];
+        branch += CSInstructionLength(branch);
+        if (branch[0] != CSOp_JumpZ || branch[1] != result || result >= 0)
+            return none;
+    }
+    // The short forms of the branches on one slot ("SJ"): the slot word, then the jump.
+    CSRTProcessBase::IdleWake wake;
+    switch (branch[0]) {
+    case CSOp_JumpZ:
+        wake = {CSRTProcessBase::kIdleWhenEqual, 0};
+        break;
+    case CSOp_JumpNZ:
+        wake = {CSRTProcessBase::kIdleWhenOther, 0};
+        break;
+    case CSOp_JumpEq1:
+    case CSOp_JumpEq2:
+    case CSOp_JumpEq3:
+        wake = {CSRTProcessBase::kIdleWhenEqual, 1 + (branch[0] - CSOp_JumpEq1) / 2};
+        break;
+    case CSOp_JumpNe1:
+    case CSOp_JumpNe2:
+    case CSOp_JumpNe3:
+        wake = {CSRTProcessBase::kIdleWhenOther, 1 + (branch[0] - CSOp_JumpNe1) / 2};
+        break;
+    default:
+        return none;
+    }
+    if (edge.test != CSRTProcessBase::kNoIdleWake) {
+        if (signal->GetType() != CSRTData_Byte)
+            return none;
+        wake = edge;
+    }
+    const int32_t offset = static_cast<int32_t>(static_cast<uint16_t>(branch[2]) |
+                                                (static_cast<uint32_t>(static_cast<uint16_t>(branch[3])) << 16));
+    const short *target = branch + offset;
+    if (target[0] != CSOp_EndProcess && target[0] != CSOp_End)
+        return none;
+    const CSRTSignal *tested = CSRTSignalInSlot(info->GetVarData() + testedSlot - 1);
+    if (!tested || tested->GetMapping() != signal)
+        return none;
+    if (tested != signal) {
+        // A collapsed signal takes the values of the one it was collapsed into only when
+        // it is one of that signal's effective dependents (no conversion between them).
+        CSLWArray<CSRTSignal *, 0> &dependents = const_cast<CSRTSignal *>(signal)->GetEffDepArray();
+        bool dependent = false;
+        for (int i = 0; i < dependents.GetSize(); ++i)
+            dependent = dependent || dependents[i] == tested;
+        if (!dependent)
+            return none;
+    }
+    return wake;
+}
+
+} // namespace
+
+void CSRTProcessBase::FindIdleWakes(bool enable)
+{
+    IdleWakes.clear();
+    if (!enable)
+        return;
+    const int count = GetNumProcesses();
+    IdleWakes.resize(static_cast<size_t>(count));
+    for (int id = 0; id < count; ++id) {
+        CSRTProcessBase *process = GetProcess(id);
+        // Exactly the plain process: a process with WAIT statements resumes where it
+        // waited, a guard process and a VITAL wire run something else.
+        if (process && process->GetRuntimeClass() == RUNTIME_CLASS(CSRTProcess) &&
+            !IsPostponedProcess(id))
+            IdleWakes[static_cast<size_t>(id)] = IdleWakeOf(process);
+    }
 }
 
 // ---- CSRTProcess

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "Common/CSBigArray.h"
 #include "Common/CSBitSet.h"
@@ -84,6 +85,41 @@ public:
     static int CollapseWires();
     // Deletes every process, highest id first, and empties the table and the sets.
     static void DeleteAllProcesses();
+
+    // A wake-up a process spends doing nothing: its code begins, after its statement
+    // marker, with a test of its only signal that jumps straight to its end (a flip-flop's
+    // `if clk = '1' then ... end if;` on the falling edge). The signal that schedules
+    // the process asks IsIdleWake with its new value and leaves the process asleep.
+    struct IdleWake {
+        uint8_t test = 0; // kNoIdleWake, kIdleWhenEqual, kIdleWhenOther or kIdleWhenInSet
+        int32_t value = 0; // the value, or the set of values 0 to 31 as bits
+    };
+    static constexpr uint8_t kNoIdleWake = 0;
+    static constexpr uint8_t kIdleWhenEqual = 1; // idle when the signal's value is `value`
+    static constexpr uint8_t kIdleWhenOther = 2; // idle when it is any other value
+    static constexpr uint8_t kIdleWhenInSet = 3; // idle for the values whose bit is set
+    // Finds the idle wakes of the plain processes (those with a sensitivity list); with
+    // enable false forgets them. Only where nothing watches a statement run: no coverage
+    // count, breakpoint or step can stand on the skipped marker (batch runs).
+    static void FindIdleWakes(bool enable);
+    static bool IsIdleWake(int id, int32_t value)
+    {
+        if (static_cast<size_t>(id) >= IdleWakes.size())
+            return false;
+        const IdleWake &wake = IdleWakes[static_cast<size_t>(id)];
+        switch (wake.test) {
+        case kIdleWhenEqual:
+            return value == wake.value;
+        case kIdleWhenOther:
+            return value != wake.value;
+        case kIdleWhenInSet:
+            return static_cast<uint32_t>(value) < 32 &&
+                   ((static_cast<uint32_t>(wake.value) >> value) & 1) != 0;
+        default:
+            return false;
+        }
+    }
+    static std::vector<IdleWake> IdleWakes; // by process id; empty when none were looked for
 
     static CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> AllProcesses;
     static CSBitSet PostponedProcesses;

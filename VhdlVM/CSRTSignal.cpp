@@ -3,6 +3,7 @@
 // finalisation, initial values and the generic updates.
 #include "VhdlVM/CSRTSignal.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -419,11 +420,19 @@ void CSRTSignalLW::ScheduleProcesses() const
     // A clock's event schedules every process sensitive to it: the common reader, neither
     // the monitor, a probe nor postponed, joins the next delta's list here; the others go
     // the kernel's way.
+    // A process that would only test this signal and end stays asleep (IsIdleWake).
     const int firstProbe = CSRTKernel::FirstMonProcess;
+    const bool idleWakes = !CSRTProcessBase::IdleWakes.empty();
+    int32_t value = 0;
+    if (idleWakes && m_dataType == CSRTData_Byte)
+        value = *static_cast<const uint8_t *>(m_value);
+    else if (idleWakes && m_dataType == CSRTData_Int)
+        std::memcpy(&value, m_value, sizeof value);
     for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
         const int id = m_readers[i];
         if (id > 0 && id < firstProbe && !CSRTProcessBase::IsPostponedProcess(id)) {
-            if (!CSRTKernel::SchProcs.Get(id)) {
+            if (!CSRTKernel::SchProcs.Get(id) &&
+                !(idleWakes && CSRTProcessBase::IsIdleWake(id, value))) {
                 CSRTKernel::SchNormalProcs.Add(id);
                 CSRTKernel::SchProcs.Set(id);
             }
@@ -755,11 +764,15 @@ template <class T> void CSRTSignal::SetValue(T value, bool changed)
         const T old = LoadUnaligned<T>(m_value);
         StoreNewValue(value, old);
         m_mapping->SetSigEvents(now);
-        SetSigEventParents(now, false);
+        // Only the elements of composite signals have parents to mark: the test is inline.
+        if (HaveParent())
+            SetSigEventParents(now, false);
         // Signals collapsed into this one take its values with it. LRM 93 12.6.2
         for (int i = 0; i < m_effDeps.GetSize(); ++i) {
-            m_effDeps[i]->StoreNewValue(value, old);
-            m_effDeps[i]->SetSigEventParents(now, false);
+            CSRTSignal *dependent = m_effDeps[i];
+            dependent->StoreNewValue(value, old);
+            if (dependent->HaveParent())
+                dependent->SetSigEventParents(now, false);
         }
     } else if (m_flags & CSSig_NeedsActivity) {
         m_mapping->SetSigActivity(now);

@@ -11,10 +11,6 @@ namespace {
 // At most this many freed stacks and items wait on each list.
 constexpr int kFreeListLimit = 100;
 
-// Set up when the library is loaded and registered with the run-time memory manager.
-CSRTCustomMM<CSRTStackItem> g_itemAllocator(kFreeListLimit);
-CSRTCustomMM<CSRTStack> g_stackAllocator(kFreeListLimit);
-
 [[noreturn]] void RefuseArray(const char *text)
 {
     CSINTERR(text);
@@ -23,22 +19,26 @@ CSRTCustomMM<CSRTStack> g_stackAllocator(kFreeListLimit);
 
 } // namespace
 
+// Set up when the library is loaded and registered with the run-time memory manager.
+CSRTCustomMM<CSRTStackItem> CSRTStackItemAllocator(kFreeListLimit);
+CSRTCustomMM<CSRTStack> CSRTStackAllocator(kFreeListLimit);
+
 // ---------------------------------------------------------------------------------------
 // Items
 
 void CSRTStackItem::QuickDelete()
 {
-    g_itemAllocator.Release(this);
+    CSRTStackItemAllocator.Release(this);
 }
 
 void *CSRTStackItem::operator new(size_t)
 {
-    return g_itemAllocator.Allocate();
+    return CSRTStackItemAllocator.Allocate();
 }
 
 void CSRTStackItem::operator delete(void *item)
 {
-    g_itemAllocator.Release(item);
+    CSRTStackItemAllocator.Release(item);
 }
 
 void *CSRTStackItem::operator new[](size_t)
@@ -54,34 +54,6 @@ void CSRTStackItem::operator delete[](void *)
 // ---------------------------------------------------------------------------------------
 // Stacks
 
-void CSRTStack::Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
-                     int breakRequest)
-{
-    m_top = new CSRTStackItem(info, nextInstr, frame, lastLine, breakRequest, m_top);
-    if (!m_bottom)
-        m_bottom = m_top;
-}
-
-void CSRTStack::Pop()
-{
-    CSRTStackItem *item = m_top;
-    m_top = item->m_prev;
-    if (!m_top)
-        m_bottom = nullptr;
-    item->QuickDelete();
-}
-
-void CSRTStack::Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine,
-                    CSElabInfo *&info, int &breakRequest)
-{
-    nextInstr = m_top->m_nextInstr;
-    frame = m_top->m_frame;
-    lastLine = m_top->m_lastLine;
-    info = m_top->m_info;
-    breakRequest = m_top->m_break;
-    Pop();
-}
-
 void CSRTStack::RestoreFrames()
 {
     for (CSRTStackItem *item = m_top; item; item = item->m_prev)
@@ -90,7 +62,7 @@ void CSRTStack::RestoreFrames()
 
 void CSRTStack::QuickDelete()
 {
-    g_stackAllocator.Release(this);
+    CSRTStackAllocator.Release(this);
 }
 
 void CSRTStack::DeleteAll()
@@ -102,12 +74,12 @@ void CSRTStack::DeleteAll()
 
 void *CSRTStack::operator new(size_t)
 {
-    return g_stackAllocator.Allocate();
+    return CSRTStackAllocator.Allocate();
 }
 
 void CSRTStack::operator delete(void *stack)
 {
-    g_stackAllocator.Release(stack);
+    CSRTStackAllocator.Release(stack);
 }
 
 void *CSRTStack::operator new[](size_t)
@@ -122,5 +94,5 @@ void CSRTStack::operator delete[](void *)
 
 int CSRTStack::GetFreeBlocks()
 {
-    return g_itemAllocator.GetFreeCount() + g_stackAllocator.GetFreeCount();
+    return CSRTStackItemAllocator.GetFreeCount() + CSRTStackAllocator.GetFreeCount();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <new>
 
 #include "Common/CSMemoryHeap.h"
 #include "Platform/BaseTypes.h"
@@ -70,6 +71,12 @@ private:
     const int m_limit;
 };
 
+class CSRTStackItem;
+class CSRTStack;
+// The free lists of the two classes, set up when the library is loaded.
+extern CSRTCustomMM<CSRTStackItem> CSRTStackItemAllocator;
+extern CSRTCustomMM<CSRTStack> CSRTStackAllocator;
+
 // One return record: where the caller goes on and with which frame, statement and
 // record, and the pause request to restore when the callee returns. A wait inside a
 // subprogram pushes one for the waiting activation as well.
@@ -124,13 +131,35 @@ public:
     CSRTStackItem *GetTop() const { return m_top; }
     CSRTStackItem *GetBottom() const { return m_bottom; }
 
+    // Inline, like the two Pops: every subprogram call pushes and pops one item.
     void Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
-              int breakRequest);
+              int breakRequest)
+    {
+        m_top = ::new (CSRTStackItemAllocator.Allocate())
+            CSRTStackItem(info, nextInstr, frame, lastLine, breakRequest, m_top);
+        if (!m_bottom)
+            m_bottom = m_top;
+    }
     // Unlinks and frees the top item.
-    void Pop();
+    void Pop()
+    {
+        CSRTStackItem *item = m_top;
+        m_top = item->m_prev;
+        if (!m_top)
+            m_bottom = nullptr;
+        CSRTStackItemAllocator.Release(item);
+    }
     // Copies the top item's fields out, then pops it.
     void Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine, CSElabInfo *&info,
-             int &breakRequest);
+             int &breakRequest)
+    {
+        nextInstr = m_top->m_nextInstr;
+        frame = m_top->m_frame;
+        lastLine = m_top->m_lastLine;
+        info = m_top->m_info;
+        breakRequest = m_top->m_break;
+        Pop();
+    }
     // Where the innermost activation goes on: the process sets its resume address here
     // before it hands the stack back.
     void SetNextInstruction(const short *nextInstr) { m_top->m_nextInstr = nextInstr; }

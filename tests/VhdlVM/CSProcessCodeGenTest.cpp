@@ -11,6 +11,7 @@
 #include "AnalysedElabKit.h"
 #include "ArchElabKit.h"
 #include "TestSupport.h"
+#include "VhdlVM/CSRTProcess.h"
 
 namespace {
 
@@ -157,6 +158,113 @@ TEST(CSProcessCodeGen, ProcessesRunOnTheKernel)
     // s is '1' from 3.5 to 7.5 ns, so s'DELAYED(5 ns) from 8.5 to 12.5 ns: the samples at
     // 9, 10, 11 and 12 ns.
     EXPECT_EQ(DumpedValue(objects, "trace"), "00000000111100000000") << text;
+}
+
+// Flip-flops whose code tests their clock and ends at once, and the processes that only
+// look like them: another statement after the IF, an ELSE, a second signal, a comparison
+// with another signal.
+const char kIdleWakeDesign[] = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity top is
+end entity;
+architecture a of top is
+    signal clk : bit := '0';
+    signal sclk : std_logic := '0';
+    signal other : std_logic := '1';
+    signal n_bit, n_sl, n_rise, n_fall, n_after, n_else, n_two, n_other : integer := 0;
+begin
+    clock : process
+    begin
+        wait for 5 ns;
+        clk <= not clk;
+        sclk <= not sclk;
+        if sclk = '0' then
+            other <= 'H';
+        else
+            other <= '0';
+        end if;
+    end process;
+    ff_bit : process (clk) begin if clk = '1' then n_bit <= n_bit + 1; end if; end process;
+    ff_sl : process (sclk) begin if sclk = '1' then n_sl <= n_sl + 1; end if; end process;
+    ff_rise : process (other) begin if rising_edge(other) then n_rise <= n_rise + 1; end if; end process;
+    ff_fall : process (sclk) begin if falling_edge(sclk) then n_fall <= n_fall + 1; end if; end process;
+    after_if : process (clk)
+    begin
+        if clk = '1' then n_after <= n_after + 100; end if;
+        n_after <= n_after + 1;
+    end process;
+    with_else : process (clk)
+    begin
+        if clk = '1' then n_else <= n_else + 1; else n_else <= n_else + 10; end if;
+    end process;
+    two : process (clk, sclk) begin if clk = '1' then n_two <= n_two + 1; end if; end process;
+    other_signal : process (sclk) begin if clk = '1' then n_other <= n_other + 1; end if; end process;
+end architecture;
+)";
+
+// The idle wakes of the top record's plain processes in id order: "-" for none, else
+// the values for which the process sleeps.
+std::string IdleWakesOfTop()
+{
+    std::string text;
+    for (int id = 0; id < CSRTProcessBase::GetNumProcesses(); ++id) {
+        const CSRTProcessBase *process = CSRTProcessBase::GetProcess(id);
+        if (!process || process->GetElabInfo() != TopRecord() ||
+            CSRTProcessBase::IsDynamicProcess(id))
+            continue;
+        const CSRTProcessBase::IdleWake wake =
+            static_cast<size_t>(id) < CSRTProcessBase::IdleWakes.size()
+                ? CSRTProcessBase::IdleWakes[static_cast<size_t>(id)]
+                : CSRTProcessBase::IdleWake{};
+        switch (wake.test) {
+        case CSRTProcessBase::kIdleWhenEqual:
+            text += "= " + std::to_string(wake.value) + "\n";
+            break;
+        case CSRTProcessBase::kIdleWhenOther:
+            text += "/= " + std::to_string(wake.value) + "\n";
+            break;
+        case CSRTProcessBase::kIdleWhenInSet:
+            text += "in";
+            for (int value = 0; value < 32; ++value) {
+                if ((static_cast<uint32_t>(wake.value) >> value) & 1)
+                    text += " " + std::to_string(value);
+            }
+            text += "\n";
+            break;
+        default:
+            text += "-\n";
+            break;
+        }
+    }
+    return text;
+}
+
+TEST(CSProcessCodeGen, FlipFlopsSleepThroughTheEdgeTheyIgnore)
+{
+    // The optimised run finds the idle wakes and gives the values of the run without
+    // (-nocycleopt): rising clk edges at 5 .. 45 ns, falling ones at 10 .. 50 ns; other
+    // goes 'H' with the rising edges of sclk and '0' with the falling ones, so it rises
+    // (X01 '1' from '0') at 15 .. 45 ns: at 5 ns it came from '1'.
+    const auto run = [](bool noWireOpt) {
+        TopUnit top{"top(a)", {}, {}, "52 ns", noWireOpt};
+        return ElaborateAnalysedTop(kIdleWakeDesign, top,
+                                    [] { return TopObjects() + "== idle\n" + IdleWakesOfTop(); });
+    };
+    const AnalysedRun optimised = run(false);
+    const AnalysedRun plain = run(true);
+    ASSERT_EQ(optimised.analysis, "");
+    const std::string values = optimised.text.substr(0, optimised.text.find("== idle"));
+    EXPECT_EQ(values, plain.text.substr(0, plain.text.find("== idle")));
+    for (const char *value : {"n_bit = 5", "n_sl = 5", "n_rise = 4", "n_fall = 5",
+                              "n_after = 11", "n_else = 65", "n_two = 5", "n_other = 5"})
+        EXPECT_NE(values.find(value), std::string::npos) << value << " missing in\n" << values;
+    // In process order: ff_bit, ff_sl, ff_rise (asleep but for '1' and 'H'), ff_fall (but
+    // for '0' and 'L'), then the four that are woken by every event.
+    EXPECT_EQ(Section(optimised.text + "== end\n", "idle"),
+              "= 0\n/= 3\nin 0 1 2 4 5 6 8\nin 0 1 3 4 5 7 8\n-\n-\n-\n-\n")
+        << optimised.text;
+    EXPECT_EQ(Section(plain.text + "== end\n", "idle"), "-\n-\n-\n-\n-\n-\n-\n-\n");
 }
 
 TEST(CSProcessCodeGen, ProcessKindsAndMarks)
