@@ -260,8 +260,10 @@ CSEId CSNameExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
     }
     const CSEId &id = name->GetEIdRef();
     // A reference without target is read, or (a composite target) driven: either way
-    // counted as a read, which only keeps a wire from collapsing into the signal.
-    if (!target || flags == CSModeValue || flags == CSModeSignalRef)
+    // counted as a read, which only keeps a wire from collapsing into the signal. A signal
+    // reference is not: its reader (a sensitivity list, a signal parameter) carries the
+    // analyser's mark, and a driver's own reference must not keep its wire.
+    if (!target || flags == CSModeValue)
         CSElabInfo::NoteSignalRead(this);
     if (!target)
         return id;

@@ -199,8 +199,9 @@ bool ActualIsName(const CSExpr *actual)
 
 // LRM 93 2.1.1.2, 4.3.2: the object class of an actual of a SIGNAL, FILE or VARIABLE formal.
 // The usage marks of the signals an actual of a signal formal names: an accelerated callee
-// reads scalars itself; an interpreted one reads what is not OUT; whatever is not IN is
-// written.
+// reads the scalars that are not OUT itself; an interpreted one reads what is not OUT;
+// whatever is not IN is written. An OUT actual is only driven, so that a wire may still
+// collapse into it.
 void MarkSignalActual(CSActualParamBase *assoc, const CSName *formal,
                       const CSProcedureName *subprogram)
 {
@@ -212,7 +213,7 @@ void MarkSignalActual(CSActualParamBase *assoc, const CSName *formal,
         CSSignalAttrScanner scanner(scanMode, nullptr);
         actual->Iterate(&scanner);
     };
-    if (accelerated && type && type->IsScalarType())
+    if (accelerated && type && type->IsScalarType() && mode != CSModeOut)
         scan(CSScanSimAttr);
     if (!accelerated && mode != CSModeOut)
         scan(CSScanInParam);

@@ -242,7 +242,8 @@ TEST_F(UsageMarks, SignalParametersMarkTheirActuals)
         {"OUT of an interpreted procedure", CSModeOut, false, "0020"},
         {"INOUT of an interpreted procedure", CSModeInout, false, "0060"},
         {"IN of an accelerated procedure", CSModeIn, true, "0004"},
-        {"OUT of an accelerated procedure", CSModeOut, true, "0024"},
+        {"OUT of an accelerated procedure", CSModeOut, true, "0020"},
+        {"INOUT of an accelerated procedure", CSModeInout, true, "0024"},
     };
     for (const Case &c : cases) {
         auto *signal = Declare(new CSSignal("q", CSSymTable::BitType, CSGuardNone));

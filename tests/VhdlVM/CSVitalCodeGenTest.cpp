@@ -282,9 +282,15 @@ TEST(CSVitalCodeGen, AWireOfZeroDelayIsAbsorbedAndALongerOneKeepsItsProcess)
 entity top is
 end entity;
 architecture a of top is
-  signal d, w0, w2 : std_ulogic := '0';
+  signal d, w2 : std_ulogic := '0';
 begin
-  VitalWireDelay(w0, d, VitalZeroDelay01);
+  -- w0 is not among the listed signals of the top architecture: a listed signal is
+  -- observed, and a wire collapses only into a signal that nothing observes.
+  unlisted : block
+    signal w0 : std_ulogic := '0';
+  begin
+    VitalWireDelay(w0, d, VitalZeroDelay01);
+  end block;
   VitalWireDelay(w2, d, 2 ns);
   d <= '1' after 5 ns, '0' after 10 ns;
 end architecture;
