@@ -95,6 +95,10 @@ int ClassifySymbol(CSSymbol *symbol)
 
 class Classifier {
 public:
+    // A run that stops inside a look-ahead (a library unit that cannot be read ends it)
+    // leaves tokens queued; they are freed with the classifier at exit.
+    ~Classifier() { ClearQueue(); }
+
     int NextToken(CSParseValue *slot);
 
     void SetScanner(VHDLLexer *scanner) { m_scanner = scanner; }
