@@ -4,6 +4,7 @@
 // association before it is connected.
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSRTCompConn.h"
 
@@ -148,6 +150,65 @@ private:
     const CSSymTable *m_scope;
     bool m_openPort = false;
 };
+
+// Whether an expression of the list names an object declared within the scope.
+class NamesWithin : public CSExprIterHelper {
+public:
+    explicit NamesWithin(const CSSymTable *scope) : m_scope(scope) {}
+
+    void ActOn(CSExpr *expr) override
+    {
+        if (!expr->IsNameExpr())
+            return;
+        const CSName *name = static_cast<const CSNameExpr *>(expr)->GetValue();
+        m_found = m_found || (name && DeclaredWithin(name, m_scope));
+    }
+    bool Found(CSExprArray *list)
+    {
+        if (list)
+            list->Iterate(this);
+        return m_found;
+    }
+
+private:
+    const CSSymTable *m_scope;
+    bool m_found = false;
+};
+
+// LRM 93 1.1.1.2, 5.2.1.2: an input of the component that the instance leaves open holds
+// its default, computed with the generic values of the instance; the entity port bound to
+// it takes that value. The default copied with the component's generics replaced by what
+// the instance associates with them, as an association of the component port; null when
+// the association is not such an input.
+std::unique_ptr<CSActualParamBase> OpenComponentInput(const CSCompInst *instance,
+                                                      const CSActualParamBase *association)
+{
+    const CSComponentName *component = instance->GetComponent();
+    CSName *name = association->GetName();
+    if (!component || association->GetActual() || !name || name->GetMode() != CSModeIn ||
+        !name->HasDefaultValue() || !DeclaredWithin(name, component->GetSymTable()))
+        return nullptr;
+    const BindingMap map(component, instance);
+    _CSNameConfig names(map, component->GetSymTable());
+    CSNameExprDupHelper *previous = CSNameExpr::DupInterceptor;
+    CSNameExpr::DupInterceptor = &names;
+    CSExpr *value = name->GetDefaultValue()->Dup();
+    CSNameExpr::DupInterceptor = previous;
+    return std::make_unique<CSActualParamBase>(name, value);
+}
+
+// A component port's default that an association took has its declared subtype; one that
+// depends on the component's generics has other bounds in each instance and cannot be
+// elaborated once in the enclosing record: the value takes the subtype of the entity port
+// (made for this instance), whose length the association checks anyway.
+void TakeInstanceSubtype(CSExpr *actual, const CSName *port, const CSComponentName *component)
+{
+    auto *subtype = actual ? dynamic_cast<const CSCArrayType *>(actual->GetType()) : nullptr;
+    const CSType *portType = port->GetType();
+    if (subtype && !subtype->IsElaborated() && portType && !portType->IsUnConstrained() &&
+        NamesWithin(component->GetSymTable()).Found(subtype->GetRanges()))
+        actual->SetType(portType);
+}
 
 // Whether some association of the map has a formal of that name: the two maps may name the
 // interfaces of different architectures of one entity.
@@ -398,6 +459,11 @@ void CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitectu
             MsgPortTypeMismatch.PrintExpr(where, association->GetName()->GetNameStr());
             continue;
         }
+        const std::unique_ptr<CSActualParamBase> opened = OpenComponentInput(this, association);
+        if (opened)
+            association = opened.get();
+        if (m_component)
+            TakeInstanceSubtype(association->GetActual(), port, m_component);
         ConnectPort(upper, lower, association, port, component, this);
     }
     for (int i = 0; i < NumPorts(arch); ++i) {

@@ -152,22 +152,11 @@ void PortConnection::Connect()
 {
     const CSPortMode mode = m_formal->GetMode();
     CSExpr *actual = m_association->GetActual();
-    std::unique_ptr<CSExpr> defaultCopy;
-    if (!actual) {
-        // OPEN: an input takes the default of the component port that stands for it; the
-        // entity port's own default is its initial value already.
-        const CSName *name = m_association->GetName();
-        if (mode != CSModeIn || name == m_formal || !name || !name->HasDefaultValue())
-            return;
-        if (!name->GetDefaultValue()->IsGloballyStatic()) {
-            CSError::InternalError(m_statement, __FILE__, __LINE__,
-                                   "Open input port does not have a static initial value?");
-            return;
-        }
-        defaultCopy.reset(name->GetDefaultValue()->Dup());
-        actual = defaultCopy.get();
-    }
-    CSExpr *name = defaultCopy ? nullptr : m_association->GetActualNameWithin();
+    // OPEN: the port's own default is its initial value already (an open input of a
+    // component comes here as its default).
+    if (!actual)
+        return;
+    CSExpr *name = m_association->GetActualNameWithin();
     if (actual->IsAggregate() && actual->GetType() && !actual->GetType()->IsElaborated() &&
         !CSType::MatchType(actual->GetType(), m_formal->GetType())) {
         CSError::InternalError(actual, __FILE__, __LINE__, "agg port type failure");
