@@ -31,6 +31,9 @@ const CSError MsgElementCount(CSErr_Error, "CSVHE0013",
 const CSError MsgBlockConversion(CSErr_Error, "CSVHE0071",
                                  "Conversion function in the port map of a block is not "
                                  "supported: port '%s' is left unconnected");
+const CSError MsgSliceConversion(CSErr_Error, "CSVHE0072",
+                                 "A slice as the actual of a conversion function is not "
+                                 "supported: port '%s' is left unconnected");
 
 bool IsCompositeType(const CSType *type)
 {
@@ -129,6 +132,8 @@ private:
         return signal;
     }
     std::vector<CSRTSignal *> ActualElements(CSExpr *name);
+    // The signal a driving call converts into; null, reported, for a slice.
+    CSRTSignal *CallTarget(CSExpr *name);
     CSRTSignal *FormalTop() const { return CSElabInfo::GetSignalScalar(m_formal->GetEIdRef()); }
     std::vector<CSRTSignal *> FormalElements() const
     {
@@ -224,6 +229,8 @@ void PortConnection::ConnectOut(CSExpr *name, CSActualIParam *individual)
     CSNameMapper toFormal(m_formal);
     formalPart->Iterate(&toFormal);
     CSRTPortFuncCall *call = DrivingCall(formalPart, name);
+    if (!call)
+        return;
     m_component->AddConverter(call);
     OutConnect(name, true, call);
 }
@@ -234,6 +241,23 @@ bool PortConnection::SupportsCalls(const CSExpr *where)
         return true;
     MsgBlockConversion.PrintExpr(where, m_formal->GetNameStr());
     return false;
+}
+
+CSRTSignal *PortConnection::CallTarget(CSExpr *name)
+{
+    if (!IsCompositeType(name->GetType()))
+        return SignalOf(name);
+    // A composite actual (a whole signal, a field, an element): the signal that holds its
+    // value, whose sub-signals the call's result fills element by element.
+    m_upper->InstallFrame();
+    CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
+    m_lower->InstallFrame();
+    auto *owner = static_cast<CSRTSignal *>(value.value->GetSigOwner());
+    if (owner && owner->GetCompositeValue() == value.value)
+        return owner;
+    // A slice shares the signal of its whole array.
+    MsgSliceConversion.PrintExpr(name, m_formal->GetNameStr());
+    return nullptr;
 }
 
 std::vector<CSRTSignal *> PortConnection::ActualElements(CSExpr *name)
@@ -470,7 +494,9 @@ CSRTPortFuncCall *PortConnection::EffectiveCall(CSExpr *actual)
 
 CSRTPortFuncCall *PortConnection::DrivingCall(CSExpr *formalPart, CSExpr *name)
 {
-    CSRTSignal *target = SignalOf(name);
+    CSRTSignal *target = CallTarget(name);
+    if (!target)
+        return nullptr;
     CSEId result;
     CSCodeWords *code = CompileConversion(formalPart, result);
     return new CSRTPortFuncCall(0, code, 1, m_upper, m_lower, target, result);

@@ -208,19 +208,28 @@ void CSRTCompConn::ScheduleUpperSignals()
 {
     // The call of a composite formal fills every sub-signal itself when it runs, which
     // the upper signal's read of this connection makes it do once per delta: its cell is
-    // not up to date before.
+    // not up to date before. It reads the whole formal, so it runs only after every
+    // element of the formal took its new value in this pass: the upper signals are
+    // scheduled (the pass visits them after the formal's, which were made later),
+    // not updated at the first element's change.
     const bool callFills =
         IsTypeConvFunc() && static_cast<CSRTCompConnFuncCall *>(this)->IsFormalComposite();
     if (IsTypeConv() && !callFills)
         static_cast<CSRTCompConnTypeConv *>(this)->Eval();
+    auto update = [callFills](CSRTSignal *upper, void *value) {
+        if (callFills)
+            CSRTKernel::ScheduleDrivingValue(upper->GetId());
+        else
+            UpdateUpperSignal(upper, value);
+    };
     if (m_upper->IsScalar()) {
-        UpdateUpperSignal(m_upper, callFills ? nullptr : GetValueRef());
+        update(m_upper, callFills ? nullptr : GetValueRef());
         return;
     }
     // Every scalar sub-signal of a composite upper signal reads its own source.
     CSRTGetElementsSignal elements(m_upper->GetCompositeValue());
     for (int i = 0; i < elements.m_signals.GetSize(); ++i)
-        UpdateUpperSignal(elements.m_signals[i], nullptr);
+        update(elements.m_signals[i], nullptr);
 }
 
 // The block starts with room for the address the heap handed out, which sits just in

@@ -13,6 +13,7 @@
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTCompositeIter.h"
+#include "VhdlVM/CSRTKernel.h"
 
 namespace {
 
@@ -283,7 +284,11 @@ TEST_F(CSRTPortFunctionTest, OneEvaluationOfTheFunctionUpdatesEveryElementOfTheA
     const long live = rttest::LiveHeapObjects();
     const int calls = function.Calls();
 
+    // The formal's change schedules the actual, whose driving-value pass runs the call
+    // after every element of the formal is updated.
     m_connections[0]->ScheduleUpperSignals();
+    EXPECT_EQ(function.Calls(), calls) << "not at the first element's change";
+    CSRTKernel::UpdateSignals();
     EXPECT_EQ(function.Calls(), calls + 1);
     const int32_t next = 4 + 10 * calls;
     EXPECT_EQ(ElementValues(actual), (std::vector<int32_t>{next, next + 1, next + 2}));
@@ -291,6 +296,7 @@ TEST_F(CSRTPortFunctionTest, OneEvaluationOfTheFunctionUpdatesEveryElementOfTheA
     EXPECT_EQ(rttest::LiveHeapObjects(), live) << "the temporary result was released";
     for (CSRTCompConnFuncCall *connection : m_connections)
         connection->ScheduleUpperSignals();
+    CSRTKernel::UpdateSignals();
     EXPECT_EQ(function.Calls(), calls + 1) << "once per delta";
 
     NextDelta();
