@@ -387,7 +387,11 @@ void PortConnection::Register(CSRTCompConn *connection, const CSRTSignal *actual
     // A connection onto a signal of a package: a duplicate of the upper instance makes
     // its own from this record's list.
     const CSName *declared = actual->GetParseName();
-    if (!declared || declared->GetEIdRef().GetUnit() != 0)
+    CSElabInfo *packages = CSElabInfo::GetPackagesRecord();
+    CSElabInfoBase *home =
+        declared ? CSElabInfoBase::GetElabInfo(declared->GetEIdRef().GetUnit()) : nullptr;
+    // The packages' record has unit 0 only in the first design a process elaborates.
+    if (!packages || !home || home->GetParent() != packages)
         return;
     CSElabInfo::AddGlobalConn(connection, m_upper);
     m_upper->SetHasGlobalConns();

@@ -12,6 +12,7 @@
 #include "AnalysedElabKit.h"
 #include "BindingCases.h"
 #include "InstanceElabKit.h"
+#include "VhdlVM/CSElabInfo.h"
 
 namespace {
 
@@ -89,6 +90,20 @@ TEST(CSCompInstElab, ConfigurationsMergeTheirMapsOverTheInstances)
     EXPECT_EQ(text.find("u_both.y"), std::string::npos) << text;
     // The open input takes the default of the component's port.
     EXPECT_NE(text.find("\ne = 42\n"), std::string::npos) << text;
+}
+
+// Unit numbers are never handed out twice in a process: the packages' record of a design
+// has unit 0 only when it is the first record the process makes. A connection onto a
+// package signal is registered whatever its unit.
+TEST(CSCompInstElab, ConnectionsOntoPackageSignalsAreRegisteredInEveryDesign)
+{
+    delete new CSElabInfo(nullptr, 0, "earlier", 4);
+    for (int design = 1; design <= 2; ++design) {
+        const std::string text = ElaborateFixture("elab/instances/connections.vhd");
+        EXPECT_NE(text.find("u.g -port-> *global*.common global of tb\n"), std::string::npos)
+            << "design " << design << ":\n"
+            << text;
+    }
 }
 
 TEST(CSCompInstElab, EachKindOfAssociationMakesItsLinks)
