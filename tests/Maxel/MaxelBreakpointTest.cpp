@@ -21,21 +21,6 @@ using maxeltest::MaxelPeer;
 // statements, 19 to 22 the process's statements (20 calls the procedure).
 const std::string kFixture = KORVAN_FIXTURES "/Maxel/connected/breakpts.vhd";
 
-// The records of a reply without its "e", one a line.
-std::string Text(const std::vector<CSPipeRecord> &records)
-{
-    std::string text;
-    for (const CSPipeRecord &record : records) {
-        if (record.spec && record.spec->id == CSPipeRecordId::kEnd)
-            continue;
-        text += record.spec ? record.spec->tag : "?";
-        for (const std::string &field : record.fields)
-            text += " " + field;
-        text += "\n";
-    }
-    return text;
-}
-
 class MaxelBreakpoint : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -63,7 +48,7 @@ protected:
         EXPECT_EQ(m_maxel->End(), 0) << m_maxel->Output();
     }
 
-    std::string Reply(const std::vector<std::string> &words) { return Text(m_maxel->Command(words)); }
+    std::string Reply(const std::vector<std::string> &words) { return maxeltest::ReplyText(m_maxel->Command(words)); }
 
     // A run command until the run pauses: "time line message" of the stop (the time of
     // the T record in femtoseconds, "?" when time did not move and no T record came; the

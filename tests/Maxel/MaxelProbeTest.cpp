@@ -26,21 +26,6 @@ using maxeltest::WaveDecoder;
 
 const std::string kFixture = KORVAN_FIXTURES "/Maxel/connected/probes.vhd";
 
-// The records of a reply without its "e", one a line.
-std::string Text(const std::vector<CSPipeRecord> &records)
-{
-    std::string text;
-    for (const CSPipeRecord &record : records) {
-        if (record.spec && record.spec->id == CSPipeRecordId::kEnd)
-            continue;
-        text += record.spec ? record.spec->tag : "?";
-        for (const std::string &field : record.fields)
-            text += " " + field;
-        text += "\n";
-    }
-    return text;
-}
-
 class MaxelProbe : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -66,7 +51,7 @@ protected:
         EXPECT_EQ(m_maxel->End(), 0) << m_maxel->Output();
     }
 
-    std::string Reply(const std::vector<std::string> &words) { return Text(m_maxel->Command(words)); }
+    std::string Reply(const std::vector<std::string> &words) { return maxeltest::ReplyText(m_maxel->Command(words)); }
 
     // Runs to the end and decodes every wave record read.
     // Each run command until its status record, every wave record read decoded.
