@@ -3,6 +3,7 @@
 // separator and wavedel commands.
 #include "Maxel/CSWaveProbes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -265,6 +266,17 @@ void Probe(CSWaveHashItem *item)
     item->SetMonitor(new CSWaveMonitor(item));
 }
 
+// The path name of a signal as the search names it: its declared object's path in the
+// record's instance, then the element suffixes from the declared object down.
+CString SignalPath(const CSRTSignal *signal, CSElabInfo *record)
+{
+    std::string suffixes;
+    const CSRTSignal *root = signal;
+    for (; root->GetParent(); root = root->GetParent())
+        suffixes.insert(0, root->GetSuffix());
+    return record->GetInstPathName(root->GetParseName()) + suffixes.c_str();
+}
+
 // The position of an element signal among its parent's element signals; -1 for none.
 int PositionInParent(const CSRTSignal *element, const CSRTSignal *parent)
 {
@@ -295,8 +307,7 @@ int PartsToAnnounce(CSRTSignal *signal, CSElabInfo *record)
     const uint64_t scalars = array ? CSTypeHash::CountScalars(signal->GetParseType()) : 0;
     if (count <= kElementLimit && scalars <= static_cast<uint64_t>(kElementLimit))
         return count;
-    CString path;
-    signal->GetInstPathName(path, record);
+    const CString path = SignalPath(signal, record);
     std::cerr << "Note: Too many elements (" << (array && scalars > kElementLimit ? scalars : count)
               << ") in object'" << path.c_str() << "'" << std::endl;
     return -1;
@@ -509,10 +520,9 @@ void CSWaveAdder::AddSignal(CSRTSignal *signal, CString &, CSElabInfo *record)
                               fresh->GetWaveId(), object->GetSuffix(), typeId, kWaveObjectFixed,
                               fresh->GetParent()->GetWaveId(), fresh->GetIndex());
         } else {
-            CString path;
-            object->GetInstPathName(path, fresh->GetRecord());
             CSWritePipeRecord(CSCmdStrm, CSPipeRecordId::kWaveObject, fresh->GetWaveId(),
-                              Relative(path), typeId, kWaveObjectFixed);
+                              Relative(SignalPath(object, fresh->GetRecord())), typeId,
+                              kWaveObjectFixed);
         }
         if (object->IsScalar())
             WriteTextValue(CSCmdStrm, CSPipeRecordId::kWaveValueReply, fresh->GetWaveId(),

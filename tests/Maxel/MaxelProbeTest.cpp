@@ -358,3 +358,61 @@ TEST(WaveDecoder, CutAndRandomStreams)
 }
 
 } // namespace
+
+namespace {
+
+// Probing other instances of a shared architecture from a breakpoint inside one of them:
+// each probed object is the probed instance's, the paused instance goes on with its own
+// values, and every instance's changes are its own.
+TEST(MaxelProbeShared, ProbingAnotherInstanceWhilePausedInOne)
+{
+    korvantest::TempDir dir;
+    ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {KORVAN_FIXTURES "/Maxel/connected/browse.vhd"}));
+    MaxelPeer maxel(dir.Path(), {"-breakon", "error", "browse"});
+    ASSERT_EQ(Describe(maxel.Command({"elab"})), "e\n");
+    maxel.WaveUntil(CSPipeRecordId::kStopped);
+    const std::vector<CSPipeRecord> sources = maxel.Command({"sources"});
+    ASSERT_EQ(sources.size(), 2u);
+    // Line 27: "calls := calls + 1;" of the counter, paused in c0 at 5 ns.
+    ASSERT_EQ(maxeltest::ReplyText(maxel.Command({"sim", "bp", "set", sources[0].fields[0], "27"})),
+              "yb 0 " + sources[0].fields[0] + " 27\n");
+    ASSERT_EQ(Describe(maxel.Command({"run", "-all"})), "e\n");
+    maxel.WaveUntil(CSPipeRecordId::kStackEnd);
+    const std::string probe = maxeltest::ReplyText(maxel.Command({"wave", "c3:count:calls", "c2:total"}));
+    EXPECT_NE(probe.find("o 0 c3:count:calls"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("o 1 c2:total"), std::string::npos) << probe;
+    ASSERT_EQ(maxeltest::ReplyText(maxel.Command({"sim", "bp", "delete", "0"})), "yd 0\n");
+    // The run pauses again at the checker's assertion at 95 ns, then ends.
+    ASSERT_EQ(Describe(maxel.Command({"run", "-all"})), "e\n");
+    std::vector<CSPipeRecord> wave = maxel.WaveUntil(CSPipeRecordId::kStackEnd);
+    ASSERT_EQ(Describe(maxel.Command({"run", "-all"})), "e\n");
+    for (CSPipeRecord &record : maxel.WaveUntil(CSPipeRecordId::kDone))
+        wave.push_back(std::move(record));
+    EXPECT_TRUE(maxel.WaitForOutput("browse passed", 10000)) << maxel.Output();
+    EXPECT_EQ(maxeltest::CountOf(maxel.Output(), "instances mixed"), 0u) << maxel.Output();
+    WaveDecoder decoder;
+    for (const CSPipeRecord &record : wave) {
+        std::string error;
+        EXPECT_TRUE(decoder.Take(record, error)) << error;
+    }
+    // c3's calls count every rising edge (c3 had not run yet at 5 ns when c0 paused);
+    // c2's total steps by 3.
+    std::vector<std::string> calls;
+    std::vector<std::string> total;
+    for (int edge = 1; edge <= 20; ++edge)
+        calls.push_back(std::to_string(edge));
+    for (int edge = 1; edge <= 20; ++edge)
+        total.push_back(std::to_string(3 * edge));
+    std::vector<std::string> seenCalls;
+    std::vector<std::string> seenTotal;
+    for (const WaveChange &change : decoder.Changes().count(0) ? decoder.Changes().at(0) : std::vector<WaveChange>())
+        seenCalls.push_back(change.value);
+    for (const WaveChange &change : decoder.Changes().count(1) ? decoder.Changes().at(1) : std::vector<WaveChange>())
+        seenTotal.push_back(change.value);
+    EXPECT_EQ(seenCalls, calls);
+    EXPECT_EQ(seenTotal, total);
+    EXPECT_EQ(maxel.End(), 0) << maxel.Output();
+    EXPECT_TRUE(maxel.RecordErrors().empty()) << maxel.RecordErrors()[0];
+}
+
+} // namespace
