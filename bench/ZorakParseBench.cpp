@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "VhdlBase/CSDesignUnit.h"
-#include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlCorpus.h"
 #include "ZorakTestKit.h"
