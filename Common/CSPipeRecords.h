@@ -186,6 +186,16 @@ void CSWritePipeRecord(std::ostream &out, CSPipeRecordId id, const Fields &...fi
     ((out << '\x01' << CSPipeField(fields)), ...);
     out << std::endl;
 }
+// The same for a record whose fields are only known at run time (the add-wave and
+// breakpoint records' options).
+inline void CSWritePipeRecord(std::ostream &out, CSPipeRecordId id,
+                              const std::vector<std::string> &fields)
+{
+    out << CSPipeSpec(id).tag;
+    for (const std::string &field : fields)
+        out << '\x01' << CSPipeField(field);
+    out << std::endl;
+}
 
 // ---- wave values
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "Common/CSPipeRecords.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSRTComposite.h"
 
@@ -69,4 +71,12 @@ void CSWriteUpdateRecord(std::ostream &out, const char *handleText, const CSType
         WriteDump(out, slot);
     else
         out << CSObjectValueText(type, slot) << std::endl;
+}
+
+DWORD *CSObjectValueSlot(const CSName *symbol)
+{
+    const CSEId id = symbol->GetEId();
+    const CSElabInfoBase *unit =
+        id.IsNull() || id.IsStackId() ? nullptr : CSElabInfoBase::GetElabInfo(id.GetUnit());
+    return unit && unit->GetVarData() ? CSElabInfoBase::GetData(id) : nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "Platform/BaseTypes.h"
 
+class CSName;
 class CSType;
 
 // The value text of a scalar object from its frame slot by the object's type: integers
@@ -37,3 +38,7 @@ void CSWriteObjectRecord(std::ostream &out, const CSObjectRecordFields &object,
 // value (a composite: an empty text, a line feed, its dump and a line feed).
 void CSWriteUpdateRecord(std::ostream &out, const char *handleText, const CSType *type,
                          const DWORD *slot);
+
+// The slot of a declared object's value in the frame installed for its unit (a scalar, or
+// the reference of a composite); null when the object has no frame slot.
+DWORD *CSObjectValueSlot(const CSName *symbol);

@@ -16,6 +16,7 @@
 #include "Common/CSPipeRecords.h"
 #include "Maxel/CSCommandProtocol.h"
 #include "Maxel/CSCommandReader.h"
+#include "Maxel/CSWaveProbes.h"
 #include "Maxel/CSCoverageUpdate.h"
 #include "Maxel/CSElabStart.h"
 #include "Maxel/CSFaultGuard.h"
@@ -128,6 +129,7 @@ void ElabThreadBody()
                           << std::endl;
             SafeExit(1);
         }
+        AttachWaveRepository();
         CSReleaseNameCacheOwner();
         InteractiveTop.store(top, std::memory_order_release);
         DesignElaborated.store(1, std::memory_order_release);

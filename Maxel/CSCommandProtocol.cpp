@@ -12,10 +12,12 @@
 #include "Common/CSFdOStream.h"
 #include "Common/CSPipeRecords.h"
 #include "Common/CSStringHash.h"
+#include "Maxel/CSBreakPoints.h"
 #include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSCommandReader.h"
 #include "Maxel/CSFaultGuard.h"
 #include "Maxel/CSRegionCommands.h"
+#include "Maxel/CSWaveProbes.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSWaveStrmFile.h"
@@ -42,7 +44,8 @@ SimCommand SimCommandTable[] = {
     {"pipes", CmdPipes},           {"elab", CmdElab},           {"run", CmdRun},
     {"quit", CmdQuit},             {"sources", CmdSources},     {"tb", CmdTraceback},
     {".sep", CmdSetSeparator},     {"region", CmdRegion},       {"update", CmdUpdate},
-    {"waveobj", CmdWaveObj},
+    {"waveobj", CmdWaveObj},       {"sim", CmdSim},             {"wave", CmdWave},
+    {"separator", CmdSeparator},   {"wavedel", CmdWaveDel},
 };
 
 bool Is(const char *name, const char *command)

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Common/CSPipeRecords.h"
+#include "Maxel/CSBreakPoints.h"
 #include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSRegionRegistry.h"
 #include "VhdlVM/CSMachineFuncs.h"
@@ -45,9 +46,9 @@ void CSPelorinFeedback::ReportStop(const char *message)
     CSWritePipeRecord(CSWaveStrm, CSPipeRecordId::kStackEnd, 2, message ? message : "");
 }
 
-int CSPelorinFeedback::CheckBreakPoint(CSRTDbgLineInfo *, const char **command)
+int CSPelorinFeedback::CheckBreakPoint(CSRTDbgLineInfo *line, const char **command)
 {
     if (command)
         *command = nullptr;
-    return 0;
+    return IsActive() && CheckBreakPointHit(line, command);
 }

@@ -15,7 +15,8 @@ public:
     // "B" 1 line per stack level (at most 100) and "B" 2 with the message, all under the
     // wave stream's lock.
     void ReportStop(const char *message) override;
-    // Breakpoints come with their commands; no breakpoint stops the run yet.
+    // Asks the breakpoints whether the run stops at the marked statement of line; command
+    // receives the breakpoint's command text (or null).
     int CheckBreakPoint(CSRTDbgLineInfo *line, const char **command) override;
 };
 

@@ -110,16 +110,6 @@ private:
     bool m_installed = false;
 };
 
-// The slot of an object's value in the frame installed for its unit; null when the object
-// has no frame slot.
-const DWORD *ValueSlot(const CSName *symbol)
-{
-    const CSEId id = symbol->GetEId();
-    const CSElabInfoBase *unit =
-        id.IsNull() || id.IsStackId() ? nullptr : CSElabInfoBase::GetElabInfo(id.GetUnit());
-    return unit && unit->GetVarData() ? CSElabInfoBase::GetData(id) : nullptr;
-}
-
 // ---- parsing
 
 // A whole decimal with an optional minus sign that fits in an int.
@@ -331,16 +321,8 @@ uint32_t ObjectTag(const CSName *name)
 int RegisterObjectType(const CSType *type, const DWORD *slot)
 {
     std::vector<CSTypeHashItem *> created;
-    int typeId = -1;
-    if (type->IsArrayType() && !CSTypeHash::HasStaticRanges(type)) {
-        const auto *value = CSFrameSlot::GetObject<CSRTArray>(slot);
-        if (!value)
-            return -1;
-        typeId = TypeHash.InsertWithRanges(type, value->GetRange(), value->GetDimensions(),
-                                           created);
-    } else {
-        typeId = TypeHash.Insert(type, created);
-    }
+    const CSRTArray *value = type->IsArrayType() ? CSFrameSlot::GetObject<CSRTArray>(slot) : nullptr;
+    const int typeId = TypeHash.InsertForValue(type, value, created);
     TypeHash.WriteTypeDescriptions(CSCmdStrm, created);
     return typeId;
 }
@@ -376,7 +358,7 @@ private:
             !name->IsName() || !name->IsElaborated() || name->IsGenerateParam() ||
             !(name->IsConstant() || name->IsSignal() || name->IsVariable()))
             return;
-        const DWORD *slot = ValueSlot(name);
+        const DWORD *slot = CSObjectValueSlot(name);
         if (!slot)
             return;
         bool listed = false;
@@ -553,7 +535,7 @@ void CmdUpdate(CommandLineReader *reader)
         if (!object || object->big || object->typeId < 0)
             continue;
         FrameInstallation installed(object->owner);
-        if (const DWORD *slot = ValueSlot(object->symbol))
+        if (const DWORD *slot = CSObjectValueSlot(object->symbol))
             CSWriteUpdateRecord(CSCmdStrm, text, object->symbol->GetType(), slot);
     }
 }

@@ -15,6 +15,7 @@
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
+#include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTComposite.h"
 
 CSTypeHash TypeHash;
@@ -204,6 +205,14 @@ int CSTypeHash::InsertWithRanges(const CSType *type, const CSRTRange *ranges, in
                                  std::vector<CSTypeHashItem *> &created)
 {
     return Enter(new CSTypeHashUCArrayItem(type, ranges, count), created);
+}
+
+int CSTypeHash::InsertForValue(const CSType *type, const CSRTArray *value,
+                               std::vector<CSTypeHashItem *> &created)
+{
+    if (!type->IsArrayType() || HasStaticRanges(type))
+        return Insert(type, created);
+    return value ? InsertWithRanges(type, value->GetRange(), value->GetDimensions(), created) : -1;
 }
 
 int CSTypeHash::Enter(CSTypeHashItem *item, std::vector<CSTypeHashItem *> &created)

@@ -11,6 +11,7 @@
 
 #include "Common/CSOpenHash.h"
 
+class CSRTArray;
 class CSRTRange;
 class CSType;
 
@@ -91,6 +92,11 @@ public:
     // The same for a value of an unconstrained array type with the value's index ranges.
     int InsertWithRanges(const CSType *type, const CSRTRange *ranges, int count,
                          std::vector<CSTypeHashItem *> &created);
+    // The type id of an object of type whose value is value (null when it has none yet):
+    // an array type whose ranges are not fixed before the run is registered with the
+    // value's ranges, -1 without a value; any other type by Insert.
+    int InsertForValue(const CSType *type, const CSRTArray *value,
+                       std::vector<CSTypeHashItem *> &created);
     // Writes the item's type record to out; sets the item's big flag when it has more
     // than kBigLimit scalar elements.
     void WriteTypeDescription(std::ostream &out, CSTypeHashItem *item);

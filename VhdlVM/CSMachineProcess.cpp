@@ -51,15 +51,25 @@ int ProcessNumber(const CSRTProcessBase *process)
 
 CSRTSignal *CSRTSignalInSlot(const DWORD *slot)
 {
-    const DWORD word = *slot;
-    if (word == 0)
-        return nullptr;
-    if (word > static_cast<DWORD>(CSRTSignal::GetNumSignals()))
-        CSRTInconsistentCode("Bad signal in frame slot");
-    return CSRTSignal::GetSignal(static_cast<int>(word - 1));
+    return static_cast<CSRTSignal *>(CSRTSignalLWInSlot(slot));
 }
 
 void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignal *signal)
+{
+    CSRTSetSignalInSlot(slot, static_cast<const CSRTSignalLW *>(signal));
+}
+
+CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot)
+{
+    const DWORD word = *slot;
+    if (word == 0)
+        return nullptr;
+    if (word > static_cast<DWORD>(CSRTSignalLW::AllSignals.GetSize()))
+        CSRTInconsistentCode("Bad signal in frame slot");
+    return CSRTSignalLW::AllSignals[static_cast<int>(word - 1)];
+}
+
+void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignalLW *signal)
 {
     *slot = signal ? static_cast<DWORD>(signal->GetId()) + 1 : 0;
 }

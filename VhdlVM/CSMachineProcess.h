@@ -14,6 +14,7 @@ class CSRTComposite;
 class CSRTDriver;
 class CSRTProcessBase;
 class CSRTSignal;
+class CSRTSignalLW;
 class CSRTStack;
 
 // The pending delay of the waveform element being assigned, shared by every process of
@@ -32,6 +33,10 @@ extern CSDelayInfo CSPendingDelay;
 // error.
 CSRTSignal *CSRTSignalInSlot(const DWORD *slot);
 void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignal *signal);
+// The same for a slot that may hold a light-weight signal: the monitor slot in front of a
+// variable, which holds the wrapper signal of a probed variable.
+CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot);
+void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignalLW *signal);
 
 // ---------------------------------------------------------------------------------------
 // Waveform delays (LRM 93 8.4). Each report is an Error and throws the negative-delay

@@ -165,11 +165,13 @@ CS_EXEC(SubtypeCheck)
         signal->SetNeedsSubtypeCheck();
     return ip + kLength;
 }
+// The variable's monitor slot: the wrapper signal of a probed variable, whose readers are
+// the probes' monitors.
 CS_EXEC(ScheduleReaders)
 {
     CS_OPERANDS;
-    if (CSRTSignal *signal = SignalOf(op, 0))
-        signal->ScheduleProcesses();
+    if (CSRTSignalLW *wrapper = CSRTSignalLWInSlot(op.S(0) - 1))
+        wrapper->ScheduleProcesses();
     return ip + kLength;
 }
 // The kind word comes first, then the implicit signal, the prefix and the time.

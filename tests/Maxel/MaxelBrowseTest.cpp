@@ -22,23 +22,6 @@ using maxeltest::MaxelPeer;
 
 const std::string kFixture = KORVAN_FIXTURES "/Maxel/connected/browse.vhd";
 
-// The records of a reply without its "e", one a line; composite dumps in hex.
-std::string Text(const std::vector<CSPipeRecord> &records)
-{
-    std::string text;
-    for (const CSPipeRecord &record : records) {
-        if (record.spec && record.spec->id == CSPipeRecordId::kEnd)
-            continue;
-        text += record.spec ? record.spec->tag : "?";
-        for (const std::string &field : record.fields)
-            text += " " + field;
-        if (!record.bytes.empty())
-            text += " [" + korvantest::ToHex(record.bytes) + "]";
-        text += "\n";
-    }
-    return text;
-}
-
 class MaxelBrowse : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -69,7 +52,7 @@ protected:
 
     std::string Reply(const std::vector<std::string> &words)
     {
-        return Text(m_maxel->Command(words));
+        return maxeltest::ReplyText(m_maxel->Command(words));
     }
     // The region records of get_children of a handle, by their names.
     std::map<std::string, CSPipeRecord> Children(const std::string &handle)
@@ -106,7 +89,7 @@ TEST_F(MaxelBrowse, RegionsAndTheirPages)
 {
     // The top ignores first and max: the packages, then the top instance.
     const std::vector<CSPipeRecord> top = m_maxel->Command({"region", "get_children", "0", "5", "1"});
-    EXPECT_EQ(Text(top), "R 10 0 :std:standard: -1 -1 0 1\n"
+    EXPECT_EQ(maxeltest::ReplyText(top), "R 10 0 :std:standard: -1 -1 0 1\n"
                          "R 14 0 :work:browse_pkg: 0 5 0 1\n"
                          "R 4 0 :browse: 0 39 4 1\n");
     EXPECT_EQ(top[1].Handle(0) & CSPipeHandle::kTagMask, CSPipeHandle::kPackageRegion);
@@ -179,7 +162,7 @@ TEST_F(MaxelBrowse, ObjectsOfEachKindWithTheirTypesOnceAndTheirValuesAtThePause)
 
     // A package's objects carry the package's handle.
     const std::vector<CSPipeRecord> package = m_maxel->Command({"region", "get_objects", "S", "14"});
-    EXPECT_EQ(Text(package), "S 60129542228 s 1 ticks 9\n");
+    EXPECT_EQ(maxeltest::ReplyText(package), "S 60129542228 s 1 ticks 9\n");
     EXPECT_EQ(CSPipeHandle::RegionOf(package[0].Long(0)), 14u);
     EXPECT_EQ(Reply({"region", "get_objects", "V", "14"}), "V 60129542234 c 1 limit 7\n");
 }

@@ -531,7 +531,7 @@ TEST_F(MaxelConnected, RandomLinesInEachState)
             if (first.empty())
                 continue;
             const bool known = first == "sources" || first == "tb" || first == "region" ||
-                               first == "update" || first == "waveobj";
+                               first == "update" || first == "waveobj" || first == "wave";
             const bool refused = !state.runsKnown || !known;
             replies += refused ? state.reply : 1;
             messages += refused ? 1 : 0;

@@ -356,4 +356,20 @@ std::string Describe(const std::vector<CSPipeRecord> &records)
     return text;
 }
 
+std::string ReplyText(const std::vector<CSPipeRecord> &records)
+{
+    std::string text;
+    for (const CSPipeRecord &record : records) {
+        if (record.spec && record.spec->id == CSPipeRecordId::kEnd)
+            continue;
+        text += TagOf(record);
+        for (const std::string &field : record.fields)
+            text += " " + field;
+        if (!record.bytes.empty())
+            text += " [" + korvantest::ToHex(record.bytes) + "]";
+        text += "\n";
+    }
+    return text;
+}
+
 } // namespace maxeltest

@@ -99,5 +99,7 @@ private:
 std::string TagOf(const CSPipeRecord &record);
 // "tag field field ..." of each record, one a line, for comparisons in tests.
 std::string Describe(const std::vector<CSPipeRecord> &records);
+// The same of a reply without its "e", a composite value dump in hex after its record.
+std::string ReplyText(const std::vector<CSPipeRecord> &records);
 
 } // namespace maxeltest

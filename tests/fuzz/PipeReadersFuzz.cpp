@@ -4,7 +4,9 @@
 // byte reads the rest as the IDE's command lines on the simulator's standard input. A record
 // the reader returns that its own checks refuse, a bad record without an error text, more held
 // than the reader's limit, a reader that stops advancing, a field that holds a framing byte, a
-// crash or a sanitizer report stops the fuzzer.
+// crash or a sanitizer report stops the fuzzer. The wave pipe's records also go through the test
+// peer's wave decoder: a record it refuses must say why, and the times of the changes it keeps
+// never go back.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "Common/CSPipeRecords.h"
 #include "Maxel/CSCommandReader.h"
+#include "WaveDecoder.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ void ReadRecords(const uint8_t *data, size_t size, CSPipe pipe)
 {
     constexpr size_t kLimit = 256;
     CSPipeRecordReader reader(pipe, kLimit);
+    maxeltest::WaveDecoder decoder;
     size_t at = 0;
     size_t steps = 0;
     while (at < size) {
@@ -55,9 +59,18 @@ void ReadRecords(const uint8_t *data, size_t size, CSPipe pipe)
             } else if (!record.binary || record.bytes.size() > 255) {
                 Fail("a record without entry");
             }
+            std::string refused;
+            if (pipe == CSPipe::kWave && !decoder.Take(record, refused) && refused.empty())
+                Fail("a record the wave decoder refuses without a reason");
         }
         if (reader.Pending() > kLimit)
             Fail("more held than the limit");
+    }
+    for (const auto &[id, changes] : decoder.Changes()) {
+        for (size_t i = 1; i < changes.size(); ++i) {
+            if (changes[i].time < changes[i - 1].time)
+                Fail("a change earlier than the one before");
+        }
     }
 }
 
