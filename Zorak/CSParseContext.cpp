@@ -175,12 +175,20 @@ void CSParseContext::SaveCurrentUnit()
         if (CSGlobalDebugLevel > 0)
             PrintTimeMs(unit->GetFullName() + ": Disk IO Time:", TakeUnitTime());
     }
-    // A saved unit belongs to its library. So does one that is not saved (an error was
-    // counted, or the save failed): the later units of the run are analysed against it,
-    // so that an error in one unit does not refuse the units that name it. Its expressions
-    // may name placeholders, which then stay as long as it does.
-    if (saved)
+    // A saved unit belongs to its library. A saved secondary unit (package body,
+    // architecture) goes at once: no later unit of the run refers to it while it is
+    // analysed, as it does to the primary units' declarations, and one asked for by name
+    // (a configuration naming an architecture) is read again from the library; so a long
+    // run does not hold every unit it analysed. A unit that is not saved (an error was
+    // counted, or the save failed) stays with its library: the later units of the run are
+    // analysed against it, so that an error in one unit does not refuse the units that name
+    // it. Its expressions may name placeholders, which then stay as long as it does.
+    if (saved) {
+        const CSDesignUnitType kind = unit->GetType();
+        if (kind == CSUnitPackageBody || kind == CSUnitArchitecture)
+            delete unit; // detaches it from its library
         return;
+    }
     if (CSLibrary *library = unit->GetLibrary()) {
         library->KeepUnsavedUnit(unit);
         m_keepPlaceholders = true;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "VhdlBase/CSDesignUnit.h"
-#include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSStdLibs.h"
 #include "VhdlCorpus.h"
 #include "ZorakTestKit.h"
@@ -16,11 +14,9 @@ static void BM_ParseVhdl20000Lines(benchmark::State &state)
     const std::string corpus = zorakkit::MakeVhdlCorpus(20000);
     for (auto _ : state) {
         const std::string outcome = zorakkit::InLibraryChild([&](zorakkit::TestScope &) {
-            // As the grammar test: package STANDARD with the corpus's other names added.
+            // As the grammar test.
             zorakkit::SetUpAnalyser();
             CSInitializeStdLibs(nullptr, nullptr);
-            zorakkit::DeclareCorpusNames(
-                CSLibraries::FindUnit("std", "standard")->GetThisUnitSymTable());
             const zorakkit::ParseOutcome parsed = zorakkit::ParseDesignFile(corpus, "corpus.vhd");
             return parsed.result == 0 && parsed.reports.empty() ? "" : parsed.reports;
         });

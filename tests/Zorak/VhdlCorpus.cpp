@@ -1,33 +1,42 @@
 // The VHDL corpus: one module of design units repeated with numbered names.
 #include "VhdlCorpus.h"
 
-#include <set>
 #include <string>
-
-#include "Expressions/CSLiteral.h"
-#include "Expressions/CSRangeExpr.h"
-#include "VhdlBase/CSSymTable.h"
-#include "VhdlTypes/CSAccessType.h"
-#include "VhdlTypes/CSConstant.h"
-#include "VhdlTypes/CSEnumLiteral.h"
-#include "VhdlTypes/CSEnumType.h"
-#include "VhdlTypes/CSFormalParams.h"
-#include "VhdlTypes/CSIntegerType.h"
-#include "VhdlTypes/CSProcedureName.h"
-#include "VhdlTypes/CSRecordField.h"
-#include "VhdlTypes/CSRecordType.h"
-#include "VhdlTypes/CSSignal.h"
-#include "VhdlTypes/CSUCArrayType.h"
-#include "ZorakTestKit.h"
 
 namespace zorakkit {
 
 namespace {
 
+// The logic types and operations that the modules use, declared in VHDL at the head of the
+// corpus and named by the modules' use clauses, so that the corpus needs no library but its
+// own and STD.
+constexpr const char *kLogicPackage =
+    R"(-- The logic types and operations of the modules.
+package corpus_logic is
+    type std_ulogic is ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');
+    type std_ulogic_vector is array (natural range <>) of std_ulogic;
+    function resolved (s : std_ulogic_vector) return std_ulogic;
+    subtype std_logic is resolved std_ulogic;
+    type std_logic_vector is array (natural range <>) of std_logic;
+    type unsigned is array (natural range <>) of std_logic;
+    subtype word_t is bit_vector(7 downto 0);
+    function "xor" (l, r : std_logic_vector) return std_logic_vector;
+    function rising_edge (signal s : std_ulogic) return boolean;
+    function "+" (l : unsigned; r : natural) return unsigned;
+    function "=" (l : unsigned; r : natural) return boolean;
+    function "<" (l : unsigned; r : natural) return boolean;
+    function ">" (l : unsigned; r : natural) return boolean;
+    function to_integer (arg : unsigned) return natural;
+    function resize (arg : unsigned; new_size : natural) return unsigned;
+end package corpus_logic;
+
+)";
+
 // One module; '@' stands for its number.
 constexpr const char *kModule =
     R"(-- Module @: a package, its body, two entities, their architectures and a configuration.
 library ieee, work;
+use work.corpus_logic.all;
 
 package pkg_@ is
     constant width_@ : integer := 8;
@@ -147,6 +156,7 @@ begin
     y <= not a after 1 ns;
 end rtl;
 
+use work.corpus_logic.all, work.pkg_@.all;
 entity ent_@ is
     generic (width : integer := 8; delay : time := 1 ns);
     port (clk, rst : in std_logic;
@@ -330,219 +340,14 @@ int CountLines(const std::string &text)
     return lines;
 }
 
-CSType *TypeNamed(CSSymTable *region, const char *name)
-{
-    return static_cast<CSType *>(region->IsSymbolDefined(name, -1, 0));
-}
-
-// bit_vector(high downto 0), a subtype declared in scope.
-CSType *BitVectorSubtype(CSSymTable *region, CSSymTable *scope, const char *name, int high)
-{
-    auto *indices = new CSTypeArray;
-    indices->Add(CSSymTable::NaturalType);
-    auto *ranges = new CSExprArray(1);
-    ranges->Add(new CSRangeExpr(CSSymTable::NaturalType,
-                                new CSIntegerLit(CSSymTable::NaturalType, high),
-                                new CSIntegerLit(CSSymTable::NaturalType, 0), CSRangeDownTo));
-    auto *subtype = new CSCArrayType(name, nullptr, TypeNamed(region, "bit_vector"),
-                                     TypeNamed(region, "bit"), indices, ranges);
-    scope->Add(subtype);
-    return subtype;
-}
-
-// type rec_t is record a : integer; b : bit_vector(3 downto 0); end record;
-CSType *MakeRecord(CSSymTable *region)
-{
-    auto *record = new CSRecordType("rec_t", region, nullptr);
-    auto *fields = new CSSymTable(nullptr, nullptr);
-    region->AddChild(fields);
-    auto field = [fields](CSRecordField *declared) {
-        fields->Add(declared);
-        return declared;
-    };
-    record->AddField(field(new CSRecordField("a", CSSymTable::IntegerType)));
-    record->AddField(
-        field(new CSRecordField("b", BitVectorSubtype(region, fields, "nibble_t", 3))));
-    return record;
-}
-
-// The library subprograms the corpus calls, with their profiles: the logic vector operators
-// and conversions, the clock edge test and the stand-ins of the corpus's own packages.
-void DeclareCorpusSubprograms(CSSymTable *region)
-{
-    auto *params = new CSSymTable(nullptr, nullptr);
-    region->AddChild(params);
-    auto constant = [params](const char *name, CSType *type) -> CSName * {
-        auto *formal = new CSConstantParam(name, type);
-        params->Add(formal);
-        return formal;
-    };
-    auto signal = [params](const char *name, CSType *type, CSPortMode mode) -> CSName * {
-        auto *formal = new CSPort(name, type, mode, CSGuardNone);
-        params->Add(formal);
-        return formal;
-    };
-    // A function with a result type, else a procedure.
-    auto declare = [region](const char *name, std::initializer_list<CSName *> formals,
-                            CSType *result) {
-        CSProcedureName *subprogram;
-        if (result) {
-            auto *function = new CSFunctionName(name, nullptr, 1, 0);
-            function->SetReturnType(result);
-            subprogram = function;
-        } else {
-            subprogram = new CSProcedureName(name, nullptr, 0);
-        }
-        auto *list = new CSFormalParams;
-        for (CSName *formal : formals)
-            list->Add(new CSFormalParam(formal));
-        subprogram->SetFormals(list);
-        region->Add(subprogram);
-    };
-    CSType *logicVector = TypeNamed(region, "std_logic_vector");
-    CSType *numeric = TypeNamed(region, "unsigned");
-    CSType *natural = CSSymTable::NaturalType;
-    CSType *integer = CSSymTable::IntegerType;
-    CSType *boolean = CSSymTable::BooleanType;
-    CSType *bit = TypeNamed(region, "bit");
-    declare("\"xor\"", {constant("l", logicVector), constant("r", logicVector)}, logicVector);
-    declare("\"+\"", {constant("l", numeric), constant("r", natural)}, numeric);
-    for (const char *op : {"\"=\"", "\"<\"", "\">\""})
-        declare(op, {constant("l", numeric), constant("r", natural)}, boolean);
-    declare("rising_edge", {signal("s", TypeNamed(region, "std_logic"), CSModeIn)}, boolean);
-    declare("to_integer", {constant("arg", numeric)}, natural);
-    declare("resize", {constant("arg", numeric), constant("new_size", natural)}, numeric);
-    declare("parity", {constant("v", TypeNamed(region, "bit_vector"))}, bit);
-    declare("checksum", {constant("a", integer), constant("b", integer)}, integer);
-    declare("pulse", {signal("s", bit, CSModeOut), constant("t", TypeNamed(region, "time"))},
-            nullptr);
-}
-
 } // namespace
 
 std::string MakeVhdlCorpus(int minimumLines)
 {
-    std::string corpus;
+    std::string corpus = kLogicPackage;
     for (int number = 0; CountLines(corpus) < minimumLines; ++number)
         corpus += Numbered(kModule, number);
     return corpus;
-}
-
-void DeclareCorpusNames(CSSymTable *region)
-{
-    // Names the region already declares (STANDARD's) keep their declarations.
-    auto declare = [region](CSSymbol *symbol) {
-        if (CSSymbol *found = region->IsSymbolDefined(symbol->GetNameStr(), -1, 0)) {
-            if (found != symbol)
-                delete symbol;
-        } else {
-            region->Add(symbol);
-        }
-    };
-    const char *types[] = {"bit",
-                           "bit_vector",
-                           "boolean",
-                           "integer",
-                           "natural",
-                           "real",
-                           "time",
-                           "string",
-                           "character",
-                           "std_logic",
-                           "std_logic_vector",
-                           "std_ulogic",
-                           "unsigned",
-                           "word_t",
-                           "mem_t",
-                           "rec_t",
-                           "ptr_t",
-                           "file_t",
-                           "delay_t",
-                           "small_t",
-                           "state_t",
-                           "char_t"};
-    // The scalar names that STANDARD lacks are of their kinds, so that the declarations
-    // built from them pass their checks; std_logic is resolved.
-    const std::set<std::string> integers = {"small_t"};
-    const std::set<std::string> enumerations = {"std_logic", "std_ulogic", "state_t", "char_t"};
-    const std::set<std::string> logicVectors = {"std_logic_vector", "unsigned"};
-    auto make = [&](const char *name) -> CSType * {
-        if (integers.count(name))
-            return new CSIntegerType(name, nullptr, nullptr, nullptr);
-        if (enumerations.count(name)) {
-            // std_ulogic and std_logic have their nine literals.
-            auto *literals = new CSSymbolArray;
-            if (std::string(name).rfind("std_", 0) == 0)
-                for (const char *literal :
-                     {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"})
-                    literals->Add(region->Add(new CSEnumLiteral(literal)));
-            // Declared with their implicit operations, which statements over them use.
-            return new CSEnumType(name, region, literals);
-        }
-        if (logicVectors.count(name)) {
-            // Declared with their implicit operations.
-            auto *indices = new CSTypeArray;
-            indices->Add(CSSymTable::NaturalType);
-            return new CSUCArrayType(name, region, nullptr, TypeNamed(region, "std_logic"),
-                                     indices);
-        }
-        if (std::string(name) == "word_t")
-            return BitVectorSubtype(region, region, name, 7);
-        if (std::string(name) == "rec_t")
-            return MakeRecord(region);
-        if (std::string(name) == "mem_t") {
-            // array (0 to 15) of word_t
-            auto *indices = new CSTypeArray;
-            indices->Add(CSSymTable::IntegerType);
-            auto *ranges = new CSExprArray(1);
-            ranges->Add(new CSRangeExpr(CSSymTable::IntegerType,
-                                        new CSIntegerLit(CSSymTable::IntegerType, 0),
-                                        new CSIntegerLit(CSSymTable::IntegerType, 15), CSRangeTo));
-            return new CSCArrayType(name, nullptr, nullptr, TypeNamed(region, "word_t"), indices,
-                                    ranges);
-        }
-        if (std::string(name) == "ptr_t") // with deallocate and its other implicit operations
-            return new CSAccessType(name, region, nullptr, TypeNamed(region, "rec_t"));
-        if (std::string(name) == "file_t")
-            return new CSFileType(name, nullptr, nullptr, CSSymTable::IntegerType);
-        return new TestType(name);
-    };
-    for (const char *name : types)
-        declare(make(name));
-    auto *bit = static_cast<CSType *>(region->IsSymbolDefined("bit", -1, 0));
-    for (const char *unit : {"fs", "ps", "ns", "us", "ms", "sec"})
-        declare(new TestName(unit, nullptr, true));
-    // resolved (s : std_ulogic_vector) return std_ulogic, the resolution function of
-    // std_logic.
-    auto *ulogic = static_cast<CSType *>(region->IsSymbolDefined("std_ulogic", -1, 0));
-    auto *indices = new CSTypeArray;
-    indices->Add(static_cast<CSType *>(region->IsSymbolDefined("natural", -1, 0)));
-    auto *vector = new CSUCArrayType("std_ulogic_vector", nullptr, nullptr, ulogic, indices);
-    declare(vector);
-    auto *resolved = new CSFunctionName("resolved", nullptr, 1, 0);
-    auto *formals = new CSFormalParams;
-    formals->Add(new CSFormalParam(static_cast<CSName *>(region->Add(new TestName("s", vector)))));
-    resolved->SetFormals(formals);
-    resolved->SetReturnType(ulogic);
-    declare(resolved);
-    static_cast<CSType *>(region->IsSymbolDefined("std_logic", -1, 0))->SetResolutionFunc(resolved);
-    for (const char *literal : {"'0'", "'1'", "'X'", "'Z'", "'L'"}) {
-        auto *enumLiteral = new TestName(literal, bit);
-        enumLiteral->MakeEnum();
-        declare(enumLiteral);
-    }
-    // The objects of attribute prefixes and arguments, which are checked as they are built.
-    auto *bitVector = static_cast<CSType *>(region->IsSymbolDefined("bit_vector", -1, 0));
-    auto *integer = static_cast<CSType *>(region->IsSymbolDefined("integer", -1, 0));
-    declare(new TestName("v", bitVector));
-    declare(new TestName("mem", bitVector));
-    declare(new TestName("count", integer));
-    declare(new CSSignal("clk", bit, CSGuardNone));
-    // The objects of call actuals, which are finalised as the call is built.
-    for (const char *object : {"b", "p", "u"})
-        declare(new TestName(object, bitVector));
-    declare(new CSSignal("valid", bit, CSGuardNone));
-    DeclareCorpusSubprograms(region);
 }
 
 } // namespace zorakkit
