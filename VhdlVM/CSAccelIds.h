@@ -19,91 +19,85 @@ enum CSAccelPackage : int {
 // numbers are the sub-operations of the std_logic dispatcher; the others index the routine
 // tables of their packages. The names are the table's routine names with a class prefix:
 // CSSL_And (std_logic_1164), CSSLA_AddUS (std_logic_arith), CSNS_ShiftLeftU (numeric_std),
-// CSNB_RisingEdge (numeric_bit). Each enumeration takes the rows of its own class only: the
-// row macro pastes the class onto a macro that keeps or drops the row.
-#define CSACCEL_KEEP(Prefix, Number, Ident) Prefix##Ident = Number,
-#define CSACCEL_DROP(Prefix, Number, Ident)
-
-enum CSRTStdLogicCodes : int {
-#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS0_##Package(CSSL_, Number, Ident)
-#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
+// CSNB_RisingEdge (numeric_bit), CSVF_BUF (VITAL).
+//
+// The rows of one class: CSACCEL_CLASS<n>_<Package>(Row, Number, Ident) expands to
+// Row(Number, Ident) when Package is class n (the CSAccelPackage value) and to nothing
+// otherwise. An enumeration here, or a routine table of a package, defines CSACCEL_ROUTINE
+// to paste its class onto it with its own Row macro:
+//   #define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS3_##Package(Row, Number, Ident)
+#define CSACCEL_KEEP(Row, Number, Ident) Row(Number, Ident)
+#define CSACCEL_DROP(Row, Number, Ident)
 #define CSACCEL_CLASS0_StdLogic1164 CSACCEL_KEEP
 #define CSACCEL_CLASS0_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS0_Vital CSACCEL_DROP
 #define CSACCEL_CLASS0_NumericStd CSACCEL_DROP
 #define CSACCEL_CLASS0_NumericBit CSACCEL_DROP
-#define CSACCEL_CLASS0_Vital CSACCEL_DROP
+#define CSACCEL_CLASS1_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS1_StdLogicArith CSACCEL_KEEP
+#define CSACCEL_CLASS1_Vital CSACCEL_DROP
+#define CSACCEL_CLASS1_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS1_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS2_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS2_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS2_Vital CSACCEL_KEEP
+#define CSACCEL_CLASS2_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS2_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS3_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS3_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS3_Vital CSACCEL_DROP
+#define CSACCEL_CLASS3_NumericStd CSACCEL_KEEP
+#define CSACCEL_CLASS3_NumericBit CSACCEL_DROP
+#define CSACCEL_CLASS4_StdLogic1164 CSACCEL_DROP
+#define CSACCEL_CLASS4_StdLogicArith CSACCEL_DROP
+#define CSACCEL_CLASS4_Vital CSACCEL_DROP
+#define CSACCEL_CLASS4_NumericStd CSACCEL_DROP
+#define CSACCEL_CLASS4_NumericBit CSACCEL_KEEP
+
+// One enumeration of routine numbers: Prefix##Ident = Number for the rows of the class.
+#define CSACCEL_ENUMERATOR(Prefix, Number, Ident) Prefix##Ident = Number,
+
+enum CSRTStdLogicCodes : int {
+#define CSACCEL_SL_ROW(Number, Ident) CSACCEL_ENUMERATOR(CSSL_, Number, Ident)
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS0_##Package(CSACCEL_SL_ROW, Number, Ident)
+#define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
 #include "VhdlVM/CSAccelIds.def"
-#undef CSACCEL_CLASS0_StdLogic1164
-#undef CSACCEL_CLASS0_StdLogicArith
-#undef CSACCEL_CLASS0_NumericStd
-#undef CSACCEL_CLASS0_NumericBit
-#undef CSACCEL_CLASS0_Vital
+#undef CSACCEL_SL_ROW
 };
 
 enum CSStdLogicArithRoutine : int {
-#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS1_##Package(CSSLA_, Number, Ident)
+#define CSACCEL_SLA_ROW(Number, Ident) CSACCEL_ENUMERATOR(CSSLA_, Number, Ident)
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS1_##Package(CSACCEL_SLA_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CSACCEL_CLASS1_StdLogic1164 CSACCEL_DROP
-#define CSACCEL_CLASS1_StdLogicArith CSACCEL_KEEP
-#define CSACCEL_CLASS1_NumericStd CSACCEL_DROP
-#define CSACCEL_CLASS1_NumericBit CSACCEL_DROP
-#define CSACCEL_CLASS1_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
-#undef CSACCEL_CLASS1_StdLogic1164
-#undef CSACCEL_CLASS1_StdLogicArith
-#undef CSACCEL_CLASS1_NumericStd
-#undef CSACCEL_CLASS1_NumericBit
-#undef CSACCEL_CLASS1_Vital
+#undef CSACCEL_SLA_ROW
 };
 
 enum CSNumericStdRoutine : int {
-#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS3_##Package(CSNS_, Number, Ident)
+#define CSACCEL_NS_ROW(Number, Ident) CSACCEL_ENUMERATOR(CSNS_, Number, Ident)
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS3_##Package(CSACCEL_NS_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CSACCEL_CLASS3_StdLogic1164 CSACCEL_DROP
-#define CSACCEL_CLASS3_StdLogicArith CSACCEL_DROP
-#define CSACCEL_CLASS3_NumericStd CSACCEL_KEEP
-#define CSACCEL_CLASS3_NumericBit CSACCEL_DROP
-#define CSACCEL_CLASS3_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
-#undef CSACCEL_CLASS3_StdLogic1164
-#undef CSACCEL_CLASS3_StdLogicArith
-#undef CSACCEL_CLASS3_NumericStd
-#undef CSACCEL_CLASS3_NumericBit
-#undef CSACCEL_CLASS3_Vital
+#undef CSACCEL_NS_ROW
 };
 
 enum CSNumericBitRoutine : int {
-#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS4_##Package(CSNB_, Number, Ident)
+#define CSACCEL_NB_ROW(Number, Ident) CSACCEL_ENUMERATOR(CSNB_, Number, Ident)
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS4_##Package(CSACCEL_NB_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CSACCEL_CLASS4_StdLogic1164 CSACCEL_DROP
-#define CSACCEL_CLASS4_StdLogicArith CSACCEL_DROP
-#define CSACCEL_CLASS4_NumericStd CSACCEL_DROP
-#define CSACCEL_CLASS4_NumericBit CSACCEL_KEEP
-#define CSACCEL_CLASS4_Vital CSACCEL_DROP
 #include "VhdlVM/CSAccelIds.def"
-#undef CSACCEL_CLASS4_StdLogic1164
-#undef CSACCEL_CLASS4_StdLogicArith
-#undef CSACCEL_CLASS4_NumericStd
-#undef CSACCEL_CLASS4_NumericBit
-#undef CSACCEL_CLASS4_Vital
+#undef CSACCEL_NB_ROW
 };
 
 // The VITAL function numbers: the built-in object that a call of the subprogram makes.
 enum CSVitalFunction : int {
-#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS2_##Package(CSVF_, Number, Ident)
+#define CSACCEL_VF_ROW(Number, Ident) CSACCEL_ENUMERATOR(CSVF_, Number, Ident)
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS2_##Package(CSACCEL_VF_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CSACCEL_CLASS2_StdLogic1164 CSACCEL_DROP
-#define CSACCEL_CLASS2_StdLogicArith CSACCEL_DROP
-#define CSACCEL_CLASS2_NumericStd CSACCEL_DROP
-#define CSACCEL_CLASS2_NumericBit CSACCEL_DROP
-#define CSACCEL_CLASS2_Vital CSACCEL_KEEP
 #include "VhdlVM/CSAccelIds.def"
-#undef CSACCEL_CLASS2_StdLogic1164
-#undef CSACCEL_CLASS2_StdLogicArith
-#undef CSACCEL_CLASS2_NumericStd
-#undef CSACCEL_CLASS2_NumericBit
-#undef CSACCEL_CLASS2_Vital
+#undef CSACCEL_VF_ROW
 };
+#undef CSACCEL_ENUMERATOR
 
 constexpr std::int32_t CSMakeAccelId(CSAccelPackage package, int number)
 {

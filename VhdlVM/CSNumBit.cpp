@@ -110,19 +110,10 @@ CSNumericBitAccelInit::CSNumericBitAccelInit()
 {
     if (!g_firstRun)
         CSINTERR("Bad Numeric_Bit initialization");
-#define CSACCEL_ROUTINE(Package, Number, Ident) CS_NUMERIC_BIT_ENTRY_##Package(Number, Ident)
+#define CS_NUMERIC_BIT_ENTRY_ROW(Number, Ident) CSNumericBitAccelTable[Number] = &Routines::Ident;
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS4_##Package(CS_NUMERIC_BIT_ENTRY_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CS_NUMERIC_BIT_ENTRY_NumericBit(Number, Ident)                                             \
-    CSNumericBitAccelTable[Number] = &Routines::Ident;
-#define CS_NUMERIC_BIT_ENTRY_StdLogic1164(Number, Ident)
-#define CS_NUMERIC_BIT_ENTRY_StdLogicArith(Number, Ident)
-#define CS_NUMERIC_BIT_ENTRY_NumericStd(Number, Ident)
-#define CS_NUMERIC_BIT_ENTRY_Vital(Number, Ident)
 #include "VhdlVM/CSAccelIds.def"
-#undef CS_NUMERIC_BIT_ENTRY_Vital
-#undef CS_NUMERIC_BIT_ENTRY_NumericBit
-#undef CS_NUMERIC_BIT_ENTRY_StdLogic1164
-#undef CS_NUMERIC_BIT_ENTRY_StdLogicArith
-#undef CS_NUMERIC_BIT_ENTRY_NumericStd
+#undef CS_NUMERIC_BIT_ENTRY_ROW
     g_firstRun = 0;
 }

@@ -163,19 +163,10 @@ CSNumericStdAccelInit::CSNumericStdAccelInit()
 {
     if (!g_firstRun)
         CSINTERR("Bad Numeric_Std initialization");
-#define CSACCEL_ROUTINE(Package, Number, Ident) CS_NUMERIC_STD_ENTRY_##Package(Number, Ident)
+#define CS_NUMERIC_STD_ENTRY_ROW(Number, Ident) CSNumericStdAccelTable[Number] = &Routines::Ident;
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS3_##Package(CS_NUMERIC_STD_ENTRY_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CS_NUMERIC_STD_ENTRY_NumericStd(Number, Ident)                                             \
-    CSNumericStdAccelTable[Number] = &Routines::Ident;
-#define CS_NUMERIC_STD_ENTRY_StdLogic1164(Number, Ident)
-#define CS_NUMERIC_STD_ENTRY_StdLogicArith(Number, Ident)
-#define CS_NUMERIC_STD_ENTRY_NumericBit(Number, Ident)
-#define CS_NUMERIC_STD_ENTRY_Vital(Number, Ident)
 #include "VhdlVM/CSAccelIds.def"
-#undef CS_NUMERIC_STD_ENTRY_Vital
-#undef CS_NUMERIC_STD_ENTRY_NumericStd
-#undef CS_NUMERIC_STD_ENTRY_StdLogic1164
-#undef CS_NUMERIC_STD_ENTRY_StdLogicArith
-#undef CS_NUMERIC_STD_ENTRY_NumericBit
+#undef CS_NUMERIC_STD_ENTRY_ROW
     g_firstRun = 0;
 }

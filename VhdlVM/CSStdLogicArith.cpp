@@ -690,19 +690,10 @@ CSStdLogicArithAccelInit::CSStdLogicArithAccelInit()
 {
     if (!g_firstRun)
         CSINTERR("Bad std-logic arith initialization");
-#define CSACCEL_ROUTINE(Package, Number, Ident) CS_SLA_ENTRY_##Package(Number, Ident)
+#define CS_SLA_ENTRY_ROW(Number, Ident) CSStdLogicArithAccelTable[Number] = &Routines::Ident;
+#define CSACCEL_ROUTINE(Package, Number, Ident) CSACCEL_CLASS1_##Package(CS_SLA_ENTRY_ROW, Number, Ident)
 #define CSACCEL_SUBPROGRAM(Package, Ident, Designator, Arity, Params, Result)
-#define CS_SLA_ENTRY_StdLogicArith(Number, Ident)                                                  \
-    CSStdLogicArithAccelTable[Number] = &Routines::Ident;
-#define CS_SLA_ENTRY_StdLogic1164(Number, Ident)
-#define CS_SLA_ENTRY_NumericStd(Number, Ident)
-#define CS_SLA_ENTRY_NumericBit(Number, Ident)
-#define CS_SLA_ENTRY_Vital(Number, Ident)
 #include "VhdlVM/CSAccelIds.def"
-#undef CS_SLA_ENTRY_Vital
-#undef CS_SLA_ENTRY_StdLogicArith
-#undef CS_SLA_ENTRY_StdLogic1164
-#undef CS_SLA_ENTRY_NumericStd
-#undef CS_SLA_ENTRY_NumericBit
+#undef CS_SLA_ENTRY_ROW
     g_firstRun = 0;
 }

@@ -69,7 +69,7 @@ class CSVitalGate
         {"CSVitalNOR", "CSVitalNOR2", "CSVitalNOR3", "CSVitalNOR4"},
         {"CSVitalXNOR", "CSVitalXNOR2", "CSVitalXNOR3", "CSVitalXNOR4"},
     };
-    static constexpr const char *kAllSlots[] = {"ccr", nullptr, "cccr", "ccccr", "cccccr"};
+    static constexpr const char *kAllSlots[5] = {"ccr", nullptr, "cccr", "ccccr", "cccccr"};
 
 public:
     static constexpr const char *kName =

@@ -87,13 +87,7 @@ korvantest::NumericFixtureOptions FixtureOptions()
 TEST(NumericFixture, EveryRoutineOfTheThreeTablesHasACall)
 {
     const auto routines = korvantest::NumericFixtureRoutines(FixtureOptions());
-    // The VITAL routines are called by VITAL designs (VitalAccelRunTest.cpp).
-    for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package != CSAccelStdLogic1164 && routine.package != CSAccelVital) {
-            EXPECT_EQ(routines.count({routine.package, routine.number}), 1u)
-                << "no call of " << routine.ident << " of class " << routine.package;
-        }
-    }
+    EXPECT_EQ(korvantest::UncalledNumericRoutines(routines), "");
 }
 
 // The seeded fixture: every report and warning

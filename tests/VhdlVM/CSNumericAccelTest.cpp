@@ -134,14 +134,7 @@ TEST(CSNumericAccel, TheFixturesCallsReachEveryTableEntry)
                    SubprogramListing("run_sla") + SubprogramListing("edge_pair");
         });
     ASSERT_EQ(run.analysis, "");
-    const std::set<std::pair<int, int>> called = CalledRoutines(run.text);
-    // The VITAL routines are called by VITAL designs (tests/Maxel/VitalAccelRunTest.cpp).
-    for (const CSAccelRoutine &routine : CSAccelRoutines) {
-        if (routine.package != CSAccelStdLogic1164 && routine.package != CSAccelVital) {
-            EXPECT_EQ(called.count({routine.package, routine.number}), 1u)
-                << routine.ident << " of class " << routine.package << " is not called";
-        }
-    }
+    EXPECT_EQ(korvantest::UncalledNumericRoutines(CalledRoutines(run.text)), "");
 }
 
 // Running every case three times leaves the run-time heap's live count where running them

@@ -626,6 +626,19 @@ std::set<std::pair<int, int>> NumericFixtureRoutines(const NumericFixtureOptions
     return routines;
 }
 
+std::string UncalledNumericRoutines(const std::set<std::pair<int, int>> &called)
+{
+    std::string uncalled;
+    for (const CSAccelRoutine &routine : CSAccelRoutines) {
+        const bool numeric =
+            routine.package != CSAccelStdLogic1164 && routine.package != CSAccelVital;
+        if (numeric && !called.count({routine.package, routine.number}))
+            uncalled +=
+                std::string(routine.ident) + " of class " + std::to_string(routine.package) + "\n";
+    }
+    return uncalled;
+}
+
 std::string ReportedLines(const std::string &output)
 {
     std::istringstream lines(output);

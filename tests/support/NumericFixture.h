@@ -36,6 +36,11 @@ std::string NumericFixtureDesign(const NumericFixtureOptions &options);
 // calls name.
 std::set<std::pair<int, int>> NumericFixtureRoutines(const NumericFixtureOptions &options);
 
+// The routines of the three numeric tables (numeric_std, numeric_bit, std_logic_arith) that
+// the (class, number) pairs in called leave out, as "<ident> of class <class>" lines; the
+// std_logic_1164 dispatcher and VITAL are called by designs of their own.
+std::string UncalledNumericRoutines(const std::set<std::pair<int, int>> &called);
+
 // The report and assertion lines of a maxel run ("REPORT: ..." and "ASSERT: ..."), one a
 // line, without the locations and call stacks that follow them (the built-in routines
 // report at the calling statement, the VHDL bodies inside the package) and with the bounds
