@@ -158,23 +158,20 @@ CSProcedureName *CalledFunction(const CSFunctionCall *call)
     return call->GetSize() == 1 ? AsDeclaredSubprogram(call->GetOverloadedSymbol(0)) : nullptr;
 }
 
-// The array result of a call of a function callable without actuals (LRM 93 2.1.1) whose
-// elements have the context's base type, when the call's actuals fit its indices: F(1) of
-// an F (A : INTEGER := 3) returning a BIT_VECTOR, where a BIT is expected. Null otherwise.
-const CSUCArrayType *ContextIndexedResult(const CSFunctionCall *call, const CSType *context)
+// The array result of a call of a function callable without actuals (LRM 93 2.1.1) when
+// the call's positional actuals also fit the result's indices: F(1) of an F (A : INTEGER :=
+// 3) returning a BIT_VECTOR reads as a call or as an index into its result. Null otherwise.
+const CSUCArrayType *IndexableResult(const CSFunctionCall *call)
 {
     const CSProcedureName *subprogram = CalledFunction(call);
     if (!subprogram || !subprogram->IsFunctionName() || !CallableWithoutActuals(subprogram))
         return nullptr;
     const CSType *result = static_cast<const CSFunctionName *>(subprogram)->GetReturnType();
-    const CSType *contextBase = context->GetBaseType();
-    if (!result || !result->IsArrayType() || result->GetBaseType() == contextBase)
+    if (!result || !result->IsArrayType())
         return nullptr;
     const auto *array = static_cast<const CSUCArrayType *>(result);
-    const CSType *element = array->GetElementType();
     const int count = call->GetNumParams();
-    if (!element || element->GetBaseType() != contextBase || count == 0 ||
-        array->GetNumDimensions() != count)
+    if (!array->GetElementType() || count == 0 || array->GetNumDimensions() != count)
         return nullptr;
     for (int i = 0; i < count; ++i) {
         const CSActualParamBase *assoc = call->GetParam(i);
@@ -182,6 +179,103 @@ const CSUCArrayType *ContextIndexedResult(const CSFunctionCall *call, const CSTy
             return nullptr;
     }
     return array;
+}
+
+// The indexable result of the call when its elements, not itself, have the context's base
+// type: where a BIT is expected, F(1) above is the index. Null otherwise.
+const CSUCArrayType *ContextIndexedResult(const CSFunctionCall *call, const CSType *context)
+{
+    const CSUCArrayType *array = IndexableResult(call);
+    const CSType *contextBase = context->GetBaseType();
+    if (!array || array->GetBaseType() == contextBase ||
+        array->GetElementType()->GetBaseType() != contextBase)
+        return nullptr;
+    return array;
+}
+
+// The indexable result of an operand that is such a call; null for any other operand.
+const CSUCArrayType *IndexableOperand(const CSExpr *operand)
+{
+    return operand && operand->IsFunctionCall() && !operand->IsBad()
+               ? IndexableResult(static_cast<const CSFunctionCall *>(operand))
+               : nullptr;
+}
+
+// The calls of an expression whose candidates are not yet chosen and whose actuals are all
+// positional, as an operator's operands are: the nodes where an operand's reading is chosen.
+CSFunctionCall *UnresolvedPositionalCall(CSExpr *expr)
+{
+    if (!expr || !expr->IsFunctionCall() || expr->IsBad())
+        return nullptr;
+    auto *call = static_cast<CSFunctionCall *>(expr);
+    if (call->IsFinalized() || call->GetSize() == 0 || call->GetNumParams() == 0)
+        return nullptr;
+    for (int i = 0; i < call->GetNumParams(); ++i) {
+        if (!IsPlainPositional(call->GetParam(i)))
+            return nullptr;
+    }
+    return call;
+}
+
+// Whether an operand of such a call, at any depth of such calls, reads as a call or index.
+bool HoldsIndexableOperand(CSExpr *expr)
+{
+    CSFunctionCall *call = UnresolvedPositionalCall(expr);
+    for (int i = 0; call && i < call->GetNumParams(); ++i) {
+        CSExpr *operand = call->GetParam(i)->GetActual();
+        if (IndexableOperand(operand) || HoldsIndexableOperand(operand))
+            return true;
+    }
+    return false;
+}
+
+// Whether the operand fits the formal type: an indexable call fits by its result or by the
+// result's element, any other operand as the profile fit matches it.
+bool OperandFits(const CSType *formal, CSExpr *operand)
+{
+    if (const CSUCArrayType *array = IndexableOperand(operand)) {
+        const CSType *base = formal->GetBaseType();
+        return base == array->GetBaseType() || base == array->GetElementType()->GetBaseType();
+    }
+    return CSFunctionCall::MatchType(formal, operand, 0) != 0;
+}
+
+// The functions of a call's candidate set whose formals take its positional operands (each
+// in one of its readings) and whose result has the context's base type (any, without one).
+std::vector<const CSFunctionName *> FittingFunctions(const CSFunctionCall *call,
+                                                     const CSType *context)
+{
+    std::vector<const CSFunctionName *> fitting;
+    const int count = call->GetNumParams();
+    for (int c = 0; c < call->GetSize(); ++c) {
+        const CSProcedureName *subprogram = AsDeclaredSubprogram(call->GetOverloadedSymbol(c));
+        if (!subprogram || !subprogram->IsFunctionName() || FormalCount(subprogram) < count)
+            continue;
+        const auto *function = static_cast<const CSFunctionName *>(subprogram);
+        const CSFormalParams *formals = function->GetFormals();
+        const CSType *result = function->GetReturnType();
+        bool fits = result && (!context || result->GetBaseType() == context->GetBaseType());
+        for (int i = count; fits && i < formals->GetSize(); ++i)
+            fits = formals->GetName(i)->GetDefaultValue() != nullptr;
+        for (int i = 0; fits && i < count; ++i)
+            fits = OperandFits(formals->GetType(i), call->GetParam(i)->GetActual());
+        if (fits)
+            fitting.push_back(function);
+    }
+    return fitting;
+}
+
+// The base type that every fitting function's formal i has; null when they differ.
+const CSType *CommonFormalBase(const std::vector<const CSFunctionName *> &fitting, int i)
+{
+    const CSType *common = nullptr;
+    for (const CSFunctionName *function : fitting) {
+        const CSType *base = function->GetFormals()->GetType(i)->GetBaseType();
+        if (common && common != base)
+            return nullptr;
+        common = base;
+    }
+    return common;
 }
 
 // A one-candidate set naming a function callable without actuals (LRM 93 2.1.1) whose
@@ -620,6 +714,33 @@ CSExpr *CSParseContext::IndexedByContext(CSExpr *expr, const CSType *context)
     return IndexCallResult(static_cast<CSFunctionName *>(CalledFunction(call)), actuals, call);
 }
 
+void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context)
+{
+    if (!HoldsIndexableOperand(expr))
+        return;
+    auto *call = static_cast<CSFunctionCall *>(expr);
+    const std::vector<const CSFunctionName *> fitting = FittingFunctions(call, context);
+    for (int i = 0; i < call->GetNumParams(); ++i) {
+        CSActualParamBase *assoc = call->GetParam(i);
+        CSExpr *operand = assoc->GetActual();
+        const CSType *formal = CommonFormalBase(fitting, i);
+        const CSUCArrayType *array = IndexableOperand(operand);
+        if (!array) {
+            IndexOperandsByContext(operand, formal);
+            continue;
+        }
+        // The index when only the element fits the formals that take the other operands.
+        if (!formal || formal != array->GetElementType()->GetBaseType())
+            continue;
+        auto *inner = static_cast<CSFunctionCall *>(operand);
+        std::vector<CSExpr *> actuals;
+        for (int k = 0; k < inner->GetNumParams(); ++k)
+            actuals.push_back(inner->GetParam(k)->GetActual());
+        assoc->ReplaceActual(
+            IndexCallResult(static_cast<CSFunctionName *>(CalledFunction(inner)), actuals, inner));
+    }
+}
+
 CSExpr *CSParseContext::MakeOperatorCall(const char *text, CSActualParams *list)
 {
     CSOverloadedSymbol *set = text ? LookupSubprograms(text) : nullptr;
@@ -757,8 +878,8 @@ void CSParseContext::CheckPassiveCall(CSStatement *statement, int concurrent)
 {
     const CSFunctionCall *call = CheckedProcedureCall(statement);
     const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
-    if (callee && m_signalAssigningBodies.count(callee) && NoteSignalAssigned() &&
-        (m_process || concurrent))
+    if (callee && InPassiveStatementPart() && (m_process || concurrent) &&
+        AssignsSignal(callee))
         MsgPassiveCall.PrintExpr(call, callee->GetNameStr());
 }
 

@@ -116,7 +116,6 @@ void CSParseContext::BeginDesignUnit()
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
     m_subprogramStack.RemoveAll();
-    m_signalAssigningBodies.clear();
     m_statementScopes.clear();
     m_pendingLabel = nullptr;
 

@@ -216,9 +216,17 @@ public:
     // chooses. The index into the result when the call's result does not fit context but
     // its elements do; null otherwise.
     CSExpr *IndexedByContext(CSExpr *expr, const CSType *context);
-    // A call of a procedure that assigns a signal marks the enclosing procedure body so;
-    // in a process (or as a concurrent call) of an entity's statement part it is reported.
+    // The same choice for the operands of the calls of an expression whose candidates are
+    // not chosen yet (x := F(1) AND y): an operand becomes the index when the candidates that
+    // take the other operands and fit the context (null: any) all take its element type.
+    void IndexOperandsByContext(CSExpr *expr, const CSType *context);
+    // In a process (or as a concurrent call) of an entity's statement part, the call of a
+    // procedure that assigns a signal is reported.
     void CheckPassiveCall(CSStatement *statement, int concurrent);
+    // Whether the procedure's body, or the body of a procedure it calls at any depth, holds
+    // a signal assignment (LRM 93 9.2); a package's procedure is looked for in the package's
+    // body in its library. False for a body not known.
+    static bool AssignsSignal(const CSProcedureName *procedure);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
@@ -608,10 +616,9 @@ public:
     void CheckRegionEnd();
     // A subprogram's body or specification is being analysed.
     int InSubprogram() const { return m_subprogram || m_subprogramStack.GetSize() ? 1 : 0; }
-    // A signal is assigned here, by a statement or by a procedure called here: inside a
-    // subprogram body the innermost body is marked as assigning one (0); outside any, 1 in
-    // an entity's statement part, where processes must be passive (LRM 93 1.1.3).
-    int NoteSignalAssigned();
+    // Outside any subprogram, in an entity's statement part, where processes must be passive
+    // (LRM 93 1.1.3).
+    int InPassiveStatementPart() const;
 
     static constexpr int kNoInterface = 0;
     static constexpr int kGenericList = 1;
@@ -693,9 +700,6 @@ private:
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
-    // The subprogram bodies of the current unit that assign a signal, themselves or through
-    // a procedure they call (LRM 93 1.1.3); forgotten when the next unit begins.
-    std::unordered_set<const CSSymbol *> m_signalAssigningBodies;
     std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and

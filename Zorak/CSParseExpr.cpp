@@ -172,6 +172,8 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
             return;
         }
     }
+    if (!undeclared.Found())
+        IndexOperandsByContext(expr, type);
     FinalExprResolve resolve(undeclared.Found() || HasBadPart(expr));
     expr->Iterate(&resolve);
     if (type && !expr->IsBad() && expr->GetType() != type)

@@ -947,13 +947,6 @@ void CheckNullTarget(const CSExpr *target)
     }
 }
 
-// LRM 93 1.1.3, 9.2: the processes of an entity's statement part are passive: neither their
-// own statements nor the procedures they call assign a signal.
-bool InEntityStatementPart()
-{
-    return CSCurrentUnit && CSCurrentUnit->GetType() == CSUnitEntity;
-}
-
 } // namespace
 
 void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
@@ -985,19 +978,10 @@ void CSParseContext::FinalizeSignalAssignment(CSSignalAssignment *statement)
     CheckWaveformOrder(waveform);
     if (nullCount)
         CheckNullTarget(target);
-    if (NoteSignalAssigned() && m_process)
+    if (InPassiveStatementPart() && m_process)
         MsgPassiveAssignment.PrintExpr(target, CSExprText(target).c_str());
     if (m_process)
         AddProcessDrivers(target, m_process, nullCount ? 1 : 0);
-}
-
-int CSParseContext::NoteSignalAssigned()
-{
-    if (m_subprogramStack.GetSize()) {
-        m_signalAssigningBodies.insert(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-        return 0;
-    }
-    return !m_subprogram && InEntityStatementPart() ? 1 : 0;
 }
 
 int CSParseContext::FinalizeAggregateSignalTarget(CSSignalAssignment *statement, int &nullCount)

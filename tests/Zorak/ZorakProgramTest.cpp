@@ -541,6 +541,45 @@ TEST_F(ZorakProgram, AFileWithErrorsStopsTheRunAndSavesNothing)
     EXPECT_EQ(korvantest::ReadFile(m_dir.File("work.kvl/catalog.vlb")), catalogue);
 }
 
+// A passive process calling a package's procedure is judged by the package's body as an
+// earlier run saved it: the body's procedure that assigns a signal (through another) is
+// refused, the one that assigns none is not. A body older than its package (the package
+// analysed again since) is not read, and judges nothing.
+TEST_F(ZorakProgram, PassiveProcessesKnowThePackageBodiesOfEarlierRuns)
+{
+    const std::string package = "package pp is\n"
+                                "  procedure drive (signal s : out bit);\n"
+                                "  procedure idle (signal s : out bit);\n"
+                                "end;\n";
+    const std::string body = "package body pp is\n"
+                             "  procedure set (signal s : out bit) is begin s <= '1'; end;\n"
+                             "  procedure drive (signal s : out bit) is begin set(s); end;\n"
+                             "  procedure idle (signal s : out bit) is begin null; end;\n"
+                             "end;\n";
+    const std::string entity = "use work.pp.all;\n"
+                               "entity e is\n"
+                               "  signal t : bit;\n"
+                               "begin\n"
+                               "  process begin idle(t); drive(t); wait; end process;\n"
+                               "end;\n";
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("pp.vhd"), package + body));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("ppdecl.vhd"), package));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("ent.vhd"), entity));
+    ASSERT_EQ(Zorak({"-s", "pp.vhd"}).status, 0);
+    const ZorakRun refused = Zorak({"-s", "ent.vhd"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("Error: CSVHDL0292: ent.vhd: (line 5): Call of procedure "
+                                  "'drive'"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("'idle'"), std::string::npos) << refused.output;
+
+    ASSERT_EQ(Zorak({"-s", "ppdecl.vhd"}).status, 0);
+    const ZorakRun stale = Zorak({"-s", "ent.vhd"});
+    EXPECT_EQ(stale.status, 0) << stale.output;
+    EXPECT_EQ(stale.output, "");
+}
+
 // A configuration reads back in a fresh process with the architecture it configures, which
 // its dependency list names.
 TEST_F(ZorakProgram, ConfigurationsReadBack)
