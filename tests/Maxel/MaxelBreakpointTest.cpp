@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MaxelPeer.h"
+#include "ConnectedFixture.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"
 
@@ -21,33 +22,17 @@ using maxeltest::MaxelPeer;
 // statements, 19 to 22 the process's statements (20 calls the procedure).
 const std::string kFixture = KORVAN_FIXTURES "/Maxel/connected/breakpts.vhd";
 
-class MaxelBreakpoint : public ::testing::Test {
+class MaxelBreakpoint : public maxeltest::ConnectedFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<korvantest::TempDir>();
-        s_analysed = maxeltest::AnalysedIn(s_dir->Path(), {kFixture});
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void SetUpTestSuite() { AnalyseFixture(kFixture); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_analysed);
-        m_maxel = std::make_unique<MaxelPeer>(s_dir->Path(), std::vector<std::string>{"breakpts"});
-        ASSERT_EQ(Describe(m_maxel->Command({"elab"})), "e\n");
-        m_maxel->WaveUntil(CSPipeRecordId::kStopped);
+        ASSERT_NO_FATAL_FAILURE(StartElaborated({"breakpts"}));
         const std::vector<CSPipeRecord> sources = m_maxel->Command({"sources"});
         ASSERT_EQ(sources.size(), 2u);
         ASSERT_EQ(sources[0].fields[0], "0");
     }
-    void TearDown() override
-    {
-        if (!m_maxel)
-            return;
-        EXPECT_TRUE(m_maxel->RecordErrors().empty()) << m_maxel->RecordErrors()[0];
-        EXPECT_EQ(m_maxel->End(), 0) << m_maxel->Output();
-    }
-
     std::string Reply(const std::vector<std::string> &words) { return maxeltest::ReplyText(m_maxel->Command(words)); }
 
     // A run command until the run pauses: "time line message" of the stop (the time of
@@ -70,13 +55,8 @@ protected:
         return "no stop";
     }
 
-    static std::unique_ptr<korvantest::TempDir> s_dir;
-    static bool s_analysed;
-    std::unique_ptr<MaxelPeer> m_maxel;
 };
 
-std::unique_ptr<korvantest::TempDir> MaxelBreakpoint::s_dir;
-bool MaxelBreakpoint::s_analysed = false;
 
 // Each command's reply and message in one session; a refused command changes nothing.
 TEST_F(MaxelBreakpoint, CommandsRecordsAndMessages)

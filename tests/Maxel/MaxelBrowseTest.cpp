@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MaxelPeer.h"
+#include "ConnectedFixture.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"
 
@@ -22,34 +23,17 @@ using maxeltest::MaxelPeer;
 
 const std::string kFixture = KORVAN_FIXTURES "/Maxel/connected/browse.vhd";
 
-class MaxelBrowse : public ::testing::Test {
+class MaxelBrowse : public maxeltest::ConnectedFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<korvantest::TempDir>();
-        s_analysed = maxeltest::AnalysedIn(s_dir->Path(), {kFixture});
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void SetUpTestSuite() { AnalyseFixture(kFixture); }
 
     // Starts the design paused at its assertion at 95 ns.
     void SetUp() override
     {
-        ASSERT_TRUE(s_analysed);
-        m_maxel = std::make_unique<MaxelPeer>(s_dir->Path(),
-                                              std::vector<std::string>{"-breakon", "error", "browse"});
-        ASSERT_EQ(Describe(m_maxel->Command({"elab"})), "e\n");
-        m_maxel->WaveUntil(CSPipeRecordId::kStopped);
+        ASSERT_NO_FATAL_FAILURE(StartElaborated({"-breakon", "error", "browse"}));
         ASSERT_EQ(Describe(m_maxel->Command({"run", "-all"})), "e\n");
         m_maxel->WaveUntil(CSPipeRecordId::kStackEnd);
     }
-    void TearDown() override
-    {
-        if (!m_maxel)
-            return;
-        EXPECT_TRUE(m_maxel->RecordErrors().empty()) << m_maxel->RecordErrors()[0];
-        EXPECT_EQ(m_maxel->End(), 0) << m_maxel->Output();
-    }
-
     std::string Reply(const std::vector<std::string> &words)
     {
         return maxeltest::ReplyText(m_maxel->Command(words));
@@ -65,13 +49,8 @@ protected:
         return byName;
     }
 
-    static std::unique_ptr<korvantest::TempDir> s_dir;
-    static ::testing::AssertionResult s_analysed;
-    std::unique_ptr<MaxelPeer> m_maxel;
 };
 
-std::unique_ptr<korvantest::TempDir> MaxelBrowse::s_dir;
-::testing::AssertionResult MaxelBrowse::s_analysed = ::testing::AssertionFailure();
 
 // The handle of the object named name in a listing.
 std::string HandleOf(const std::vector<CSPipeRecord> &records, const std::string &name)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MaxelPeer.h"
+#include "ConnectedFixture.h"
 #include "MaxelTestKit.h"
 #include "TestSupport.h"
 #include "WaveDecoder.h"
@@ -26,34 +27,17 @@ using maxeltest::WaveDecoder;
 
 const std::string kFixture = KORVAN_FIXTURES "/Maxel/connected/probes.vhd";
 
-class MaxelProbe : public ::testing::Test {
+class MaxelProbe : public maxeltest::ConnectedFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<korvantest::TempDir>();
-        s_analysed = maxeltest::AnalysedIn(s_dir->Path(), {kFixture});
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void SetUpTestSuite() { AnalyseFixture(kFixture); }
 
     // The design elaborated and stopped at 0 ns.
     void SetUp() override
     {
-        ASSERT_TRUE(s_analysed);
-        m_maxel = std::make_unique<MaxelPeer>(s_dir->Path(), std::vector<std::string>{"probes"});
-        ASSERT_EQ(Describe(m_maxel->Command({"elab"})), "e\n");
-        m_maxel->WaveUntil(CSPipeRecordId::kStopped);
+        ASSERT_NO_FATAL_FAILURE(StartElaborated({"probes"}));
     }
-    void TearDown() override
-    {
-        if (!m_maxel)
-            return;
-        EXPECT_TRUE(m_maxel->RecordErrors().empty()) << m_maxel->RecordErrors()[0];
-        EXPECT_EQ(m_maxel->End(), 0) << m_maxel->Output();
-    }
-
     std::string Reply(const std::vector<std::string> &words) { return maxeltest::ReplyText(m_maxel->Command(words)); }
 
-    // Runs to the end and decodes every wave record read.
     // Each run command until its status record, every wave record read decoded.
     WaveDecoder RunAndDecode(
         const std::vector<std::pair<std::vector<std::string>, CSPipeRecordId>> &runs)
@@ -72,13 +56,8 @@ protected:
         return decoder;
     }
 
-    static std::unique_ptr<korvantest::TempDir> s_dir;
-    static bool s_analysed;
-    std::unique_ptr<MaxelPeer> m_maxel;
 };
 
-std::unique_ptr<korvantest::TempDir> MaxelProbe::s_dir;
-bool MaxelProbe::s_analysed = false;
 
 // Each command's reply in one session, in order: ids and type ids follow from the probes
 // before.
