@@ -330,6 +330,9 @@ void CSWvWaveFile::SetChildOptions(CSWaveCanvasInfo *top, const CStringArray &fi
         top->AddExpanded(object);
     if (reached != depth)
         return;
+    // A record lists every option that is not at its default; a child row made by the walk
+    // took its parent's radix, which the record would otherwise not undo.
+    row->SetRadix(CSWvRadixAuto);
     for (int i = depth + 1; i + 1 < fields.GetSize(); i += 2) {
         const char *name = fields[i].c_str();
         row->SetOption(*name == '-' ? name + 1 : name, fields[i + 1], redraw);
