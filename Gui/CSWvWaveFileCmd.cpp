@@ -692,6 +692,9 @@ const Operation WaveFileOperations[] = {
 
 int DispatchWaveFile(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
+    // The simulator interface hands add-row records to the database on another thread: a
+    // subcommand sees the display list whole.
+    CSMutexLocker lock(static_cast<File *>(data)->GetLock());
     return CSDispatchTclObj<File>(data, interp, objc, objv, WaveFileOperations);
 }
 

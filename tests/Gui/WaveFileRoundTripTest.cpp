@@ -105,25 +105,15 @@ foreach file {saved.wave saved.txt} {
 report "left [info commands CSWv*\[0-9\]]"
 )";
 
-struct TclshRun {
-    int status;
-    std::string reports;
-    std::string output;
-};
-
-TclshRun RunScript(const TempDir &dir, const std::string &name, const std::string &body)
+korvantest::TclshScriptRun RunScript(const TempDir &dir, const std::string &name, const std::string &body)
 {
-    std::string script = dir.File(name + ".tcl"), reports = dir.File(name + ".reports");
-    WriteFile(script, Prologue(dir) + body);
-    korvantest::ProgramResult result =
-        korvantest::RunTclsh(script, {reports}, {{"KORVANEDA", KORVAN_TEST_ROOT}});
-    return {result.status, ReadFile(reports), result.output};
+    return korvantest::RunTclshScript(dir, name, Prologue(dir) + body);
 }
 
 TEST(WaveFileRoundTrip, ASavedDatabaseOpensToTheSameRowsOptionsMarkersAndTimes)
 {
     TempDir dir;
-    TclshRun run = RunScript(dir, "build", kBuild);
+    korvantest::TclshScriptRun run = RunScript(dir, "build", kBuild);
     ASSERT_EQ(0, run.status) << run.output;
     const std::string marker = "open 1\n";
     const size_t first = run.reports.find(marker);
@@ -209,7 +199,7 @@ TEST(WaveFileRoundTrip, SubcommandResultsAndRefusals)
                   "} result]\nif {[string match H-* $result]} {set result H-}\n"
                   "if {[string is wide -strict $result] && $result > 100000} {set result ptr}\n"
                   "report \"$code [string map [list $db {$db}] $result]\"\n";
-    TclshRun run = RunScript(dir, "cases", script);
+    korvantest::TclshScriptRun run = RunScript(dir, "cases", script);
     ASSERT_EQ(0, run.status) << run.output;
     const std::vector<std::string> lines = korvantest::SplitLines(run.reports);
     ASSERT_EQ(lines.size(), cases.size()) << run.reports << run.output;
