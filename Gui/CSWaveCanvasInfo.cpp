@@ -157,8 +157,8 @@ int CSWaveCanvasInfo::ComputeTotalHeight()
     int total = GetHeight();
     if (IsExpanded()) {
         for (CSWaveCanvasInfo *child = m_child; child; child = child->m_next) {
-            child->m_position = m_position + total;
-            total += child->ComputeTotalHeight();
+            child->m_position = CSWvAddPixels(m_position, total);
+            total = CSWvAddPixels(total, child->ComputeTotalHeight());
         }
     }
     m_totalHeight = total;
@@ -218,7 +218,7 @@ void CSWaveCanvasInfo::SetOption(const char *name, const char *value, bool redra
         return;
     }
     if (SetPlainOption(option, value) && redraw)
-        m_file->NotifyCanvases(m_position, m_position + GetVisibleHeight(), false);
+        m_file->NotifyCanvases(m_position, GetBottom(), false);
 }
 
 CString CSWaveCanvasInfo::GetOption(const char *name) const

@@ -2,6 +2,7 @@
 // and fields, separators) with their options, markers and views, and the walks over rows.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,14 @@ const char *GetFormatName(int format);
 // A non-empty prefix of "analog" gives Analog, else of "analog-step" AnalogStep, else
 // Digital; compared lowered.
 int ParseFormat(const char *text);
+
+// y coordinates and heights of rows add up without overflowing: a file may give any row a
+// height of up to 29 bits.
+inline int CSWvAddPixels(int a, int b)
+{
+    int sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? (b < 0 ? INT_MIN : INT_MAX) : sum;
+}
 
 // The default height of new rows: the Tcl-linked variable ::Korvan::WaveDefaultHeight.
 int CSGetWaveDefaultHeight();
@@ -94,6 +103,8 @@ public:
     int GetTotalHeight() const { return m_totalHeight; }
     // The total height when expanded, else the height.
     int GetVisibleHeight() const { return IsExpanded() ? m_totalHeight : GetHeight(); }
+    // The y coordinate just below the row and its visible descendants.
+    int GetBottom() const { return CSWvAddPixels(m_position, GetVisibleHeight()); }
     // Recomputes the total height, giving each child its position on the way.
     int ComputeTotalHeight();
 

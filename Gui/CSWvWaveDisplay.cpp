@@ -80,7 +80,7 @@ int CSWvWaveFile::GetDisplayBottom() const
     if (m_display.empty())
         return 32768;
     const CSWaveCanvasInfo *last = m_display.back();
-    return last->GetPosition() + last->GetVisibleHeight() - 1;
+    return CSWvAddPixels(last->GetBottom(), -1);
 }
 
 void CSWvWaveFile::DeleteDisplay()
@@ -104,16 +104,16 @@ void CSWvWaveFile::UpdatePositions(CSWaveCanvasInfo *row)
         return; // a hidden row's tree is measured when it is shown again
     // A top-level row starts where the one before it ends; the first at 0.
     CSWaveCanvasInfo *before = index > 0 ? GetTopWaveFor(index - 1) : nullptr;
-    root->SetPosition(before ? before->GetPosition() + before->GetVisibleHeight() : 0);
+    root->SetPosition(before ? before->GetBottom() : 0);
     NotifyCanvases(root->GetPosition(), GetDisplayBottom(), false);
     root->ComputeTotalHeight();
-    int running = root->GetPosition() + root->GetVisibleHeight();
+    int running = root->GetBottom();
     for (CSWaveCanvasInfo *next = root->GetNext(); next; next = next->GetNext()) {
         if (next->GetPosition() != running) {
             next->SetPosition(running);
             next->ComputeTotalHeight();
         }
-        running += next->GetVisibleHeight();
+        running = next->GetBottom();
     }
     NotifyCanvases(root->GetPosition(), GetDisplayBottom(), false);
 }

@@ -111,6 +111,10 @@ TEST(CSWvWaveDisplay, RowOptionsAreSetCheckedAndListed)
     CStringArray defaults;
     file.InsertDisplayWaveAt(1, nullptr)->GetOptionList(defaults);
     EXPECT_EQ(defaults.GetSize(), 2); // only -useshortname 0
+    // Rows of the largest height a file can give add up without overflowing.
+    for (int i = 0; i < 5; ++i)
+        file.InsertDisplayWaveAt(file.GetNumDisplayWaves(), nullptr)->SetOption("height", "536870911", false);
+    EXPECT_EQ(file.GetDisplayInfoAt(file.GetNumDisplayWaves() - 1)->GetPosition(), INT_MAX);
 }
 
 TEST(CSWvWaveDisplay, ShortNamesAliasesAndChildNames)
