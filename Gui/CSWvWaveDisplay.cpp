@@ -86,11 +86,14 @@ int CSWvWaveFile::GetDisplayBottom() const
 void CSWvWaveFile::DeleteDisplay()
 {
     CSMutexLocker lock(m_lock);
-    for (CSWaveCanvasInfo *row : m_display) {
-        if (row->IsTopLevel())
-            delete row;
-    }
+    // Top-level rows delete their trees: the chain of them is taken before any goes.
+    CSWaveCanvasInfo *top = m_display.empty() ? nullptr : m_display.front();
     m_display.clear();
+    while (top) {
+        CSWaveCanvasInfo *next = top->GetNext();
+        delete top;
+        top = next;
+    }
 }
 
 // ---- positions
