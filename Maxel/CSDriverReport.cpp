@@ -63,8 +63,22 @@ bool WriteValue(std::ostream &out, const CSRTSignal *signal, int discrete, int64
     }
 }
 
+// The source's current value. The driver of an accelerated element is not kept up to date:
+// its composite's driver writes the element's driving value, which is the driver's value.
 bool WriteSourceValue(std::ostream &out, const CSRTSignal *signal, const CSRTSource *source)
 {
+    if (signal->IsAnAccelSignal() && source->IsDriver()) {
+        switch (signal->GetType()) {
+        case CSRTData_Physical:
+            return WriteValue(out, signal, 0, signal->GetPhysicalDValue(), 0);
+        case CSRTData_Float:
+            return WriteValue(out, signal, 0, 0, signal->GetFloatDValue());
+        case CSRTData_Byte:
+            return WriteValue(out, signal, signal->GetCharDValue(), 0, 0);
+        default:
+            return WriteValue(out, signal, signal->GetIntDValue(), 0, 0);
+        }
+    }
     switch (signal->GetType()) {
     case CSRTData_Physical:
         return WriteValue(out, signal, 0, source->GetPhysicalValue(), 0);
