@@ -753,10 +753,14 @@ void CmdRelease(CommandLineReader *reader)
     CSElabInfo *top = InteractiveTop.load(std::memory_order_acquire);
     if (!top)
         return;
-    StartForceUpdate();
+    // Without any force the names are only looked up (a paused run's marks stay).
+    const bool forced = CSHaveForces();
+    if (forced)
+        StartForceUpdate();
     for (int i = 2; i < reader->count; ++i) {
         CSReleaseAdder adder;
         top->FindSignals(adder, reader->fields[i], nullptr, -1, 0);
     }
-    CSRTKernel::UpdateSignals();
+    if (forced)
+        CSRTKernel::UpdateSignals();
 }

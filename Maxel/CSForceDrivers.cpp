@@ -347,6 +347,11 @@ void CSReleaseNet(CSRTSignal *named)
     }
 }
 
+bool CSHaveForces()
+{
+    return !LiveForceDrivers.empty();
+}
+
 void CSReleaseAllForces()
 {
     while (!LiveForceDrivers.empty())

@@ -89,6 +89,9 @@ void CSPlaceForce(CSRTSignal *named, CSForceWaveDescr *descr);
 // Releases every force on the net of the signal (the same visits as the placement).
 void CSReleaseNet(CSRTSignal *named);
 
+// 1 while any signal is forced.
+bool CSHaveForces();
+
 // Releases every forced signal: the forcing drivers, their transactions and pending
 // cancellations go. Called before the kernel is cleaned up.
 void CSReleaseAllForces();
