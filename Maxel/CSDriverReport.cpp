@@ -119,22 +119,8 @@ void NoteRegion(const CSRTDriver *driver)
     MsgDriverRegion.PrintExpr(process->GetParseStmt(), region.c_str());
 }
 
-// Keeps the first signal the search finds.
-class CSDriversAdder : public CSRTSearchFilter {
-public:
-    CSDriversAdder() : CSRTSearchFilter(0) {}
-    void AddSignal(CSRTSignal *signal, CString &path, CSElabInfo *record) override
-    {
-        if (m_signal)
-            return;
-        m_signal = signal;
-        m_path = path;
-        m_record = record;
-    }
-    CSRTSignal *m_signal = nullptr;
-    CString m_path;
-    CSElabInfo *m_record = nullptr;
-};
+// The driver report's search keeps the first match as the force command's does.
+class CSDriversAdder : public CSForceAdder {};
 
 // Reports each scalar part of a composite signal.
 class CSReportDriverIter : public CSRTCompositeIterator {

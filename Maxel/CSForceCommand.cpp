@@ -327,23 +327,6 @@ const CSType *CharacterElement(const CSType *type)
 
 // ---- the search filters
 
-// Keeps the first signal the search finds.
-class CSForceAdder : public CSRTSearchFilter {
-public:
-    CSForceAdder() : CSRTSearchFilter(0) {}
-    void AddSignal(CSRTSignal *signal, CString &path, CSElabInfo *record) override
-    {
-        if (m_signal)
-            return;
-        m_signal = signal;
-        m_path = path;
-        m_record = record;
-    }
-    CSRTSignal *m_signal = nullptr;
-    CString m_path;
-    CSElabInfo *m_record = nullptr;
-};
-
 // Releases each scalar part of every signal the search finds.
 class CSReleaseAdder : public CSRTSearchFilter, private CSRTCompositeIterator {
 public:
@@ -438,6 +421,17 @@ void Refuse(const CommandLineReader *reader, const std::string &reason)
 }
 
 } // namespace
+
+// ---- the search filters
+
+void CSForceAdder::AddSignal(CSRTSignal *signal, CString &path, CSElabInfo *record)
+{
+    if (m_signal)
+        return;
+    m_signal = signal;
+    m_path = path;
+    m_record = record;
+}
 
 // ---- words, times, values
 

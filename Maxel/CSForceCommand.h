@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Common/CSError.h"
+#include "Platform/CString.h"
 #include "VhdlVM/CSRTForceDriverHelper.h"
+#include "VhdlVM/CSRTSearchFilter.h"
 
 class CSForceWave;
 class CSType;
@@ -22,6 +24,18 @@ extern const CSError MsgForceNotResolved; // CSCMD0017
 struct CSForceValue {
     int64_t delay;
     std::string value;
+};
+
+// Keeps the first signal a search finds, with its path and record; later matches are
+// ignored. Variables do not match.
+class CSForceAdder : public CSRTSearchFilter {
+public:
+    CSForceAdder() : CSRTSearchFilter(0) {}
+    void AddSignal(CSRTSignal *signal, CString &path, CSElabInfo *record) override;
+
+    CSRTSignal *m_signal = nullptr;
+    CString m_path;
+    CSElabInfo *m_record = nullptr;
 };
 
 // What the words of a force command give before the signal is looked up.

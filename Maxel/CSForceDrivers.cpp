@@ -108,15 +108,6 @@ void Finish(CSRTDriver *driver, int keepValue)
     delete driver;
 }
 
-// A matured force transaction: its type and the forced flag are set before the base
-// update, so that the signal's update, immediate or in the kernel's pass, takes the value
-// as the force's.
-void MarkForced(CSRTDriver *driver, const CSRTWaveBase *wave)
-{
-    driver->SetForceType(wave->GetForceType());
-    driver->GetSignal()->SetForcedFlag();
-}
-
 // The removal of one force (null: the latest); the last one ends the force. A timed end
 // of a deposit leaves the deposited value until the drivers change it.
 template <class Driver> void RemoveForceOf(Driver *driver, CSForceWaveDescr *descr)
@@ -257,8 +248,15 @@ void CSForceDriverStorage::TakeAllForces()
     }
 }
 
-void CSForceDriverStorage::RepeatRounds(CSRTDriver *driver, int64_t time)
+template <class Base> void CSForceDriverStorage::UpdateForced(Base *driver, CSRTWaveBase *wave)
 {
+    driver->SetForceType(wave->GetForceType());
+    driver->GetSignal()->SetForcedFlag();
+    const bool roundEnds = wave->IsTryRepeat() != 0;
+    const int64_t time = wave->GetTime();
+    driver->Base::Update(wave);
+    if (!roundEnds)
+        return;
     for (int i = 0; i < m_forces.GetSize(); ++i) {
         Entry &entry = m_forces[i];
         const int count = entry.descr->GetNumForces();
@@ -280,12 +278,7 @@ CSRTDriverForce4::CSRTDriverForce4(CSRTSignal *signal, int original)
 
 void CSRTDriverForce4::Update(CSRTWaveBase *wave)
 {
-    MarkForced(this, wave);
-    const bool roundEnds = wave->IsTryRepeat() != 0;
-    const int64_t time = wave->GetTime();
-    CSRTDriver4::Update(wave);
-    if (roundEnds)
-        RepeatRounds(this, time);
+    UpdateForced<CSRTDriver4>(this, wave);
 }
 
 void CSRTDriverForce4::RemoveForce(CSForceWaveDescr *descr)
@@ -301,12 +294,7 @@ CSRTDriverForce8::CSRTDriverForce8(CSRTSignal *signal, int64_t originalBits)
 
 void CSRTDriverForce8::Update(CSRTWaveBase *wave)
 {
-    MarkForced(this, wave);
-    const bool roundEnds = wave->IsTryRepeat() != 0;
-    const int64_t time = wave->GetTime();
-    CSRTDriver8::Update(wave);
-    if (roundEnds)
-        RepeatRounds(this, time);
+    UpdateForced<CSRTDriver8>(this, wave);
 }
 
 void CSRTDriverForce8::RemoveForce(CSForceWaveDescr *descr)

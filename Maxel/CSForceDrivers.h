@@ -34,9 +34,12 @@ public:
     void TakeAllForces();
 
 protected:
-    // After a transaction at time matured: every repeating force whose round ended with
-    // it schedules its next round on driver.
-    void RepeatRounds(CSRTDriver *driver, int64_t time);
+    // The update of a forcing driver whose base driver class is Base: the transaction's
+    // force type and the signal's forced flag first, so that the signal's update,
+    // immediate or in the kernel's pass, takes the value as the force's; then the base
+    // update; then, after the last step of a round, the next round of each repeating force
+    // whose round ended at that time.
+    template <class Base> void UpdateForced(Base *driver, CSRTWaveBase *wave);
 
 private:
     struct Entry {

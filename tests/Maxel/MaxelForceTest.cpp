@@ -261,15 +261,9 @@ TEST_F(MaxelForce, RandomForceLinesUnderAFixedSeed)
         "*", ":forces:*", "0", "1", "-3", "'1'", "X", "16#A", "3#12", "16#A#", "2.5", "5 ns",
         "10", "ns", "20ns,", ",", "@", "@300", ",5", "", "\\", "abc", "99999999999999999999"};
     for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 120; ++i) {
-            std::vector<std::string> line = {"sim", words[random() % 4]};
-            const int count = static_cast<int>(random() % 8);
-            for (int k = 0; k < count; ++k)
-                line.push_back(words[random() % words.size()]);
-            const std::vector<CSPipeRecord> reply = m_maxel->Command(line, 20000);
-            ASSERT_FALSE(reply.empty());
-            ASSERT_EQ(reply.back().spec->id, CSPipeRecordId::kEnd);
-        }
+        ASSERT_NO_FATAL_FAILURE(SendRandomLines(
+            random, 120,
+            [&] { return std::vector<std::string>{"sim", words[random() % 4]}; }, words, 8));
         if (round == 0) {
             ASSERT_EQ(Describe(m_maxel->Command({"run", "100", "ns"})), "e\n");
             m_maxel->WaveUntil(CSPipeRecordId::kStopped);
