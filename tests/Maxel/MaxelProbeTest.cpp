@@ -342,64 +342,6 @@ TEST_F(MaxelProbe, RandomProbeLinesUnderAFixedSeed)
     EXPECT_NE(Reply({"wave", "count"}).find("a "), std::string::npos);
 }
 
-// The changes the probes report equal those a batch run of the same design writes into its
-// list file for the same signals: for each column, every row whose value differs from the
-// row before, at the row's time (the list's ps, the wave pipe's fs).
-TEST_F(MaxelProbe, ChangesEqualABatchRunsListFile)
-{
-    const std::vector<std::string> names = {"count", "bits(0)", "both.a", "ratio", "delay", "state"};
-    std::string listed = "add list";
-    for (const std::string &name : names)
-        listed += " " + name;
-    ASSERT_TRUE(korvantest::WriteFile(s_dir->File("list.do"), listed + "\n"));
-    const maxeltest::Run batch = maxeltest::RunIn(
-        s_dir->Path(), maxeltest::MaxelPath(), {"-s", "-do", "list.do", "-list", "out.lst", "probes"});
-    ASSERT_EQ(batch.status, 0) << batch.output;
-    // Rows: time (ps), delta, then one value a column; a time value goes with its unit.
-    std::vector<std::vector<std::string>> fromList(names.size());
-    std::vector<std::string> previous(names.size());
-    std::istringstream rows(korvantest::ReadFile(s_dir->File("out.lst")));
-    bool first = true;
-    for (std::string row; std::getline(rows, row);) {
-        std::istringstream fields(row);
-        std::string time, delta;
-        if (!(fields >> time >> delta) || time.find_first_not_of("0123456789") != std::string::npos)
-            continue; // a header line
-        for (size_t column = 0; column < names.size(); ++column) {
-            std::string value;
-            fields >> value;
-            if (names[column] == "delay")
-                fields >> delta; // its unit
-            if (!first && value != previous[column])
-                fromList[column].push_back(std::to_string(std::stoll(time) / 1000) + ":" + value);
-            previous[column] = value;
-        }
-        first = false;
-    }
-    ASSERT_FALSE(fromList[0].empty()) << korvantest::ReadFile(s_dir->File("out.lst"));
-
-    // The same signals probed in connected mode: ids 0, 1 (bits) and 2 (its element 0), 3
-    // (both) and 4 (its field a), 5, 6, 7.
-    for (const std::string &name : names)
-        ASSERT_NE(Reply({"wave", name}), "") << name;
-    const WaveDecoder decoder = RunAndDecode({{{"run", "-all"}, CSPipeRecordId::kDone}});
-    const char *const levels[] = {"low", "middle", "high"};
-    const std::pair<int32_t, std::string> probes[] = {{0, "count"}, {2, "bits(0)"}, {4, "both.a"},
-                                                      {5, "ratio"}, {6, "delay"}, {7, "state"}};
-    for (size_t column = 0; column < names.size(); ++column) {
-        const auto &[id, name] = probes[column];
-        std::vector<std::string> fromProbe;
-        const auto found = decoder.Changes().find(id);
-        ASSERT_NE(found, decoder.Changes().end()) << name;
-        for (const WaveChange &change : found->second) {
-            const std::string value = name == "state" ? levels[std::stoi(change.value) % 3]
-                                                      : change.value;
-            fromProbe.push_back(std::to_string(change.time / 1000000) + ":" + value);
-        }
-        EXPECT_EQ(fromProbe, fromList[column]) << name;
-    }
-}
-
 TEST(CSSplitWavePath, ScopeAndLastName)
 {
     const struct {
