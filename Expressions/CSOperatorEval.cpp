@@ -114,12 +114,8 @@ CSExpr *IntegerFolded(CSFunctionCall *call, Exact exact, int universal)
     return OutsideRepresentation(call, exact);
 }
 
-// A REAL result past the largest value is no value of any floating point type (LRM 93
-// 7.2): the call is left unfolded, and the run-time operation reports it at its statement.
-CSExpr *RealResult(CSFunctionCall *call, double value, int universal)
+CSExpr *RealResult(const CSFunctionCall *call, double value, int universal)
 {
-    if (std::isinf(value))
-        return call;
     return Placed(new CSRealLit(call->GetType(), value), call, universal);
 }
 

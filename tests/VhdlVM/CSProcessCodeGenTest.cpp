@@ -387,7 +387,7 @@ end architecture;
 // drives (LRM 93 8.4.1), as without the wire optimisation.
 TEST(CSProcessCodeGen, NarrowingCopyChecksTheTargetSubtypeAtItsStatement)
 {
-    const std::string text = Elaborate(R"(
+    const char *design = R"(
 entity top is
 end entity;
 architecture a of top is
@@ -397,24 +397,13 @@ begin
     n <= i;
     i <= -1 after 2 ns;
 end architecture;
-)",
-                                       5);
+)";
+    const std::string text = Elaborate(design, 5);
     EXPECT_NE(text.find("Error: CSSIM0023: design.vhd: (line 8): Value -1 out of range (0, "
                         "2147483647)\n    At design.vhd: (line 8)"),
               std::string::npos)
         << text;
-    const std::string processes = Section(Elaborate(R"(
-entity top is
-end entity;
-architecture a of top is
-    signal i : integer := 3;
-    signal n : natural;
-begin
-    n <= i;
-end architecture;
-)",
-                                                    0),
-                                          "processes");
+    const std::string processes = Section(Elaborate(design, 0), "processes");
     EXPECT_EQ(processes.find("Wire"), std::string::npos) << processes;
 }
 

@@ -1,7 +1,8 @@
 -- LRM 93 7.2: a REAL operation whose result no floating point value holds is an error,
 -- never an infinity. The generic which picks one operation past the largest value; each
--- must stop the run at its statement. which = 0 runs operations that reach the edges
--- without passing them.
+-- must stop the run at its statement (a static one is refused by the analysis, see
+-- lrm07_static_overflow). which = 0 runs operations that reach the edges without passing
+-- them.
 entity lrm07_real_overflow is
   generic (which : integer := 0);
 end entity lrm07_real_overflow;
@@ -22,9 +23,8 @@ begin
       when 3 => x := low - big;                    -- "-"
       when 4 => x := big / half;                   -- "/"
       when 5 => x := ten ** 400;                   -- "**"
-      when 6 => x := real'high * 2.0;              -- a static expression
-      when 7 => x := big; x := x + x;              -- a variable added to itself
-      when 8 => for i in 1 to 2000 loop two := two * two; end loop;  -- squaring in a loop
+      when 6 => x := big; x := x + x;              -- a variable added to itself
+      when 7 => for i in 1 to 2000 loop two := two * two; end loop;  -- squaring in a loop
       when others =>
         x := big * 1.0;
         assert x = real'high report "high * 1.0" severity failure;
