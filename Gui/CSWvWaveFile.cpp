@@ -61,6 +61,9 @@ CSWvWaveFile::~CSWvWaveFile()
     if (m_interp)
         Tcl_DeleteEvents(IsEventOfFile, this);
     DeleteMembers();
+    for (CSWaveMarker *marker : m_markers)
+        delete marker;
+    m_markers.clear();
     WaveFileRegistry &registry = TheRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
     registry.files.erase(std::remove(registry.files.begin(), registry.files.end(), this),
@@ -96,7 +99,8 @@ void CSWvWaveFile::DeleteAllWaves()
 void CSWvWaveFile::DeleteMembers()
 {
     CSMutexLocker lock(m_lock);
-    // Points first: their sets name the objects' changes.
+    // Rows and points first: they name the objects and their changes.
+    DeleteDisplay();
     m_points.Clear();
     m_elementData = std::make_unique<CSOpenHash<CSWvWaveElementData>>(5, 0.75f);
     m_objects.Clear();

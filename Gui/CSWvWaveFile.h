@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Common/CSMutex.h"
 #include "Common/CSOpenHash.h"
 #include "Gui/CSTclObj.h"
+#include "Gui/CSWaveCanvasInfo.h"
 #include "Gui/CSWvLineParser.h"
 #include "Gui/CSWvWaveElement.h"
 #include "Gui/CSWvWaveObject.h"
@@ -82,7 +85,7 @@ public:
     void DisconnectPipe();
     // Waits for the reader thread of the pipe to end.
     void JoinReader();
-    // Clears types, objects and points.
+    // Clears types, objects, points and rows.
     void DeleteMembers();
 
     // Makes the commands of the objects that have none yet; on the interpreter's thread.
@@ -108,9 +111,100 @@ public:
     static char *ConvToStr(int64_t time, char *buffer);
     static int64_t ConvToTime(const char *text);
 
+    // ---- waveform files
+    // Saves the database; 1 on success. The caller sets the saved origin first.
+    int SaveAs(const char *path);
+    // Loads a waveform file into this (new) database; 1 when the file was opened and its
+    // header accepted, also when reading stopped at a bad record.
+    int Initialize(const char *path);
+    void SaveTypes(std::ostream &out);
+    void SaveObjects(std::ostream &out);
+    void SaveDisplayObjects(std::ostream &out);
+    void SaveWaveforms(std::ostream &out);
+
+    // ---- the display model (rows, markers, scale); see CSWaveCanvasInfo.h
+    int GetNumDisplayWaves() const { return static_cast<int>(m_display.size()); }
+    CSWaveCanvasInfo *const *GetDisplayWavesPtr() const { return m_display.data(); }
+    CSWaveCanvasInfo *GetDisplayInfoAt(int index) const;
+    // The object of the row; null for a separator or an index outside the list.
+    CSWvWaveObject *GetDisplayWaveAt(int index) const;
+    CSWaveCanvasInfo *InsertDisplayWaveAt(int index, CSWvWaveObject *object);
+    void RemoveDisplayWaveAt(int index);
+    // Expands and collapses the row at index.
+    void InsertDisplayChildren(int index);
+    void RemoveDisplayChildren(int index);
+    // Moves the listed top-level rows, in the listed order, before the row at target.
+    void MoveDisplayWaveRoots(const std::vector<int> &indices, int target);
+    // The nearest top-level row at or above index, or null.
+    CSWaveCanvasInfo *GetTopWaveFor(int index) const;
+    CSWaveCanvasInfo *GetNthTopLevelInfo(int n) const;
+    // The row's index in the display list, or -1.
+    int GetIndexForWaveInfo(const CSWaveCanvasInfo *row) const;
+    // Every row of the given height, hidden ones too, gets the new one.
+    void ChangeHeights(int oldHeight, int newHeight);
+    // Recomputes the positions from the tree of row on (the changed tree and the later
+    // top-level rows whose position moved), telling the canvases to redraw.
+    void UpdatePositions(CSWaveCanvasInfo *row);
+    // Walks the row and its following siblings (start) or the row's children.
+    void Traverse(CSWaveCanvasInfo *row, CSWaveTraverser &traverser, bool includeHidden,
+                  bool start, bool childrenFirst);
+    // fields: a count n, n relative names from top's child down, then option/value pairs.
+    void SetChildOptions(CSWaveCanvasInfo *top, const CStringArray &fields, bool redraw);
+    // The options records of every row below top, hidden ones too, in pre-order.
+    std::vector<CStringArray> GetChildOptions(CSWaveCanvasInfo *top);
+    void FlushUnusedObjects() {}
+
+    int GetNumMarkers() const { return static_cast<int>(m_markers.size()); }
+    CSWaveMarker *GetMarkerAt(int index) const;
+    // Takes the marker; returns its index, or the index of an equal entry (the marker is
+    // then deleted).
+    int InsertMarker(CSWaveMarker *marker);
+    void DeleteMarkerAt(int index);
+    int DeleteMarkerById(const char *id);
+    CSWaveMarker *RemoveMarkerAt(int index);
+
+    double GetScale() const { return m_scale; }
+    void SetScale(double scale) { m_scale = scale; }
+    int64_t GetSavedXOrigin() const { return m_savedX; }
+    int GetSavedYOrigin() const { return m_savedY; }
+    void SetSavedOrigin(int64_t x, int y)
+    {
+        m_savedX = x;
+        m_savedY = y;
+    }
+    const CString &GetTclCallback() const { return m_callback; }
+    void SetTclCallback(const char *callback);
+    bool HasTclCallback() const { return !m_callback.IsEmpty(); }
+    CSWvWaveRadix GetAutoRadixType() const { return m_autoRadix; }
+    void SetAutoRadixType(CSWvWaveRadix radix) { m_autoRadix = radix; }
+    int GetShowNamesOverlaid() const { return m_namesOverlaid; }
+    void SetShowNamesOverlaid(int on) { m_namesOverlaid = on; }
+    int GetDefaultShortNameDisplay() const { return m_defaultShortName; }
+    void SetDefaultShortNameDisplay(int on) { m_defaultShortName = on; }
+    int GetRecordsVersion() const { return m_version; }
+    void SetRecordsVersion(int version) { m_version = version; }
+
+    // The canvases that draw the database (Tk canvas records; set by the canvas items).
+    void *GetCanvas() const { return m_canvas; }
+    void SetCanvas(void *canvas) { m_canvas = canvas; }
+    void *GetWaveTreeCanvas() const { return m_treeCanvas; }
+    void SetWaveTreeCanvas(void *canvas) { m_treeCanvas = canvas; }
+    void *GetWaveValueCanvas() const { return m_valueCanvas; }
+    void SetWaveValueCanvas(void *canvas) { m_valueCanvas = canvas; }
+    // Asks the canvases to redraw the rows between top and bottom (canvas y); on the main
+    // thread only, since Tk's widgets belong to it.
+    void NotifyCanvases(int top, int bottom, bool skipMain);
+    // The canvas items' bounding boxes from the row at first on; the items of the wave
+    // window recompute them (none exist yet).
+    void RecomputeBBoxes(int first) { (void)first; }
+
 private:
     static constexpr int kWriteVersion = 2;
+    static constexpr size_t kMaxRecord = size_t{1} << 20; // the longest record of a pipe or a file
 
+    // The next line of a file (at most 1 MiB kept; tooLong set beyond), a comment line as an
+    // empty one; false at the end of the file.
+    static bool ReadFileLine(std::streambuf *buffer, std::string &line, bool &tooLong);
     void ReaderThreadBody(int pipe, int wakeRead);
     void ReadPipe(int pipe, int wakeRead);
     int ParsePipeRecord(const CSPipeRecord &record, CSWvLineParser &parser, std::string &line);
@@ -124,6 +218,13 @@ private:
     int ParseWaveType(CSWvLineParser &parser);
     int ParseWaveObject(CSWvLineParser &parser, char letter);
     int ParseWave(CSWvLineParser &parser);
+    int ParseTopWave(CSWvLineParser &parser);
+    // The object of an a or x record's id; null after CSWV0014.
+    CSWvWaveObject *FindRowObject(const char *idText, int line);
+    int ParseTopWaveExpanded(CSWvLineParser &parser);
+    int ParseWaveChildOptions(CSWvLineParser &parser);
+    int ParseScale(CSWvLineParser &parser);
+    int ParseMarkerOrView(CSWvLineParser &parser);
     // A binary record: its tag and the bytes after its length byte.
     int ParseBinary(uint8_t tag, const uint8_t *bytes, int count);
     int ParseWaveBinary(const uint8_t *bytes, int count);
@@ -138,6 +239,13 @@ private:
     // Asks the interpreter's thread to make the commands of new objects.
     void QueueObjectCommands();
 
+    // The display list's bottom edge: the last row's position plus its visible height, less 1.
+    int GetDisplayBottom() const;
+    // Deletes every row and marker.
+    void DeleteDisplay();
+    // Saves one record: the fields joined by the separator byte, then a line end.
+    static void WriteRecord(std::ostream &out, const CStringArray &fields);
+
     CSMutex m_lock; // lock order: the database, then its objects
     CSWvWaveTypes m_types;
     CSWvWaveObjectsOwned m_objects;
@@ -145,7 +253,7 @@ private:
     std::unique_ptr<CSOpenHash<CSWvWaveElementData>> m_elementData; // final sets, not owned
     std::atomic<int64_t> m_time{0}; // written under the lock, read without it
     std::atomic<int> m_delta{0};
-    int m_version = kWriteVersion;
+    int m_version = kWriteVersion; // of the records read; 1 selects the old a record
     CString m_fileName;
     int m_recordNo = 0;
 
@@ -158,4 +266,15 @@ private:
     Tcl_ThreadId m_interpThread;    // that interpreter's thread
     int m_commandsMade = 0;         // objects before this index have their commands
     std::atomic<bool> m_commandsQueued{false};
+
+    std::vector<CSWaveCanvasInfo *> m_display; // visible rows; top-level rows own their trees
+    std::vector<CSWaveMarker *> m_markers;     // owned, sorted by first time
+    double m_scale = 1;                        // pixels per femtosecond
+    int64_t m_savedX = 0;
+    int m_savedY = 0;
+    CString m_callback;
+    CSWvWaveRadix m_autoRadix = CSWvRadixAuto;
+    int m_namesOverlaid = 0;
+    int m_defaultShortName = 0;
+    void *m_canvas = nullptr, *m_treeCanvas = nullptr, *m_valueCanvas = nullptr;
 };

@@ -2,6 +2,7 @@
 // search for the point in effect, and their object command.
 #include "Gui/CSWvWaveObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Gui/CSWvWaveFile.h"
@@ -28,6 +29,26 @@ void CSWvWaveObjects::SetAtGrow(int index, CSWvWaveObject *object)
     if (static_cast<size_t>(index) >= m_objects.size())
         m_objects.resize(static_cast<size_t>(index) + 1, nullptr);
     m_objects[static_cast<size_t>(index)] = object;
+}
+
+void CSWvWaveObjects::InsertById(CSWvWaveObject *object)
+{
+    auto at = std::lower_bound(m_objects.begin(), m_objects.end(), object,
+                               [](const CSWvWaveObject *a, const CSWvWaveObject *b) {
+                                   return a->GetId() < b->GetId();
+                               });
+    if (at == m_objects.end() || *at != object)
+        m_objects.insert(at, object);
+}
+
+void CSWvWaveObjects::Remove(CSWvWaveObject *object)
+{
+    std::erase(m_objects, object);
+}
+
+bool CSWvWaveObjects::Contains(const CSWvWaveObject *object) const
+{
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
 CSWvWaveObject *CSWvWaveObjects::FindByName(const char *name) const

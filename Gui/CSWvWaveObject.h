@@ -55,6 +55,10 @@ public:
     // Stores at index, growing the array with null slots as needed.
     void SetAtGrow(int index, CSWvWaveObject *object);
     void RemoveAll() { m_objects.clear(); }
+    // Inserts in id order; an object already held is not added again.
+    void InsertById(CSWvWaveObject *object);
+    void Remove(CSWvWaveObject *object);
+    bool Contains(const CSWvWaveObject *object) const;
     // The last entry with that exact relative name; null when none.
     CSWvWaveObject *FindByName(const char *name) const;
 

@@ -1,7 +1,9 @@
 // The reader of waveform records: the wave pipe of a running simulator on a thread of its
 // own, saved waveform files on the caller's thread, and the records that the simulator
 // interface hands over from the command pipe.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -35,11 +37,12 @@ const CSError MsgWaveBadId(CSErr_Error, "CSWV0010", "Bad wave record. Bad object
 const CSError MsgWaveComposite(CSErr_Error, "CSWV0011",
                                "Bad wave record. Cannot specify wave for a composite type");
 const CSError MsgWaveBadValue(CSErr_Error, "CSWV0012", "Bad wave record. %s");
+const CSError MsgBadAddWave(CSErr_Error, "CSWV0014", "Bad add wave record. %s");
 const CSError MsgCorrupted(CSErr_Error, "CSWV0015", "Corrupted waveform file? Aborting reading");
+const CSError MsgBadView(CSErr_Error, "CSWV0016", "Bad view info. %s");
 const CSError MsgBadPointIndex(CSErr_Error, "CSWV0017", "Bad time update record. Bad wave index");
 
 constexpr size_t kPipeBlock = 65472;        // bytes taken from the pipe at a time
-constexpr size_t kMaxRecord = size_t{1} << 20; // the longest record of a pipe or a file
 
 const char kChannelError[] = "Error: error reading simulator channel.\n";
 
@@ -100,6 +103,8 @@ int CSWvWaveFile::Initialize(int pipe, CSWvWaveListner *listener)
     m_wakeFd = wake[1];
     m_pipe = pipe;
     m_fileName.Format("<pipe%u>", static_cast<unsigned>(pipe));
+    m_version = kWriteVersion;
+    SetSavedOrigin(0, 0);
     {
         CSMutexLocker lock(m_lock);
         m_time = 0;
@@ -205,34 +210,39 @@ void CSWvWaveFile::FinishReading()
 
 // ---- files
 
+bool CSWvWaveFile::ReadFileLine(std::streambuf *buffer, std::string &line, bool &tooLong)
+{
+    using Traits = std::streambuf::traits_type;
+    line.clear();
+    tooLong = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) {
+            if (line.empty() && !tooLong)
+                return false;
+            break;
+        }
+        if (c == '\n')
+            break;
+        if (line.size() < kMaxRecord)
+            line += static_cast<char>(c);
+        else
+            tooLong = true;
+    }
+    // '#' begins a comment line, which counts as an empty record.
+    if (!line.empty() && line[0] == '#')
+        line.clear();
+    return true;
+}
+
 void CSWvWaveFile::ParseFile(std::istream &stream, int firstLine)
 {
     CSWvLineParser parser(nullptr);
     parser.SetLineNo(firstLine - 1);
     std::string line;
     std::streambuf *buffer = stream.rdbuf();
-    using Traits = std::streambuf::traits_type;
-    bool more = buffer != nullptr;
-    while (more) {
-        line.clear();
-        bool tooLong = false;
-        for (;;) {
-            const int c = buffer->sbumpc();
-            if (Traits::eq_int_type(c, Traits::eof())) {
-                more = false;
-                break;
-            }
-            if (c == '\n')
-                break;
-            if (line.size() < kMaxRecord)
-                line += static_cast<char>(c);
-            else
-                tooLong = true;
-        }
-        if (!more && line.empty())
-            break;
-        if (!line.empty() && line[0] == '#')
-            line.clear();
+    bool tooLong = false;
+    while (buffer && ReadFileLine(buffer, line, tooLong)) {
         parser.Restart(line.data());
         m_recordNo = parser.GetLineNo();
         int accepted = 0;
@@ -293,6 +303,10 @@ int CSWvWaveFile::ParseLine(CSWvLineParser &parser)
         if (result)
             QueueObjectCommands();
         break;
+    case 'a':
+        if (result)
+            SendEvent(NewWave);
+        break;
     default:
         break;
     }
@@ -325,13 +339,15 @@ int CSWvWaveFile::ParseLetter(char letter, CSWvLineParser &parser)
     case 'w':
         return ParseWave(parser);
     case 'a':
+        return ParseTopWave(parser);
     case 'm':
+        return ParseScale(parser);
     case 'x':
+        return ParseTopWaveExpanded(parser);
     case 'y':
+        return ParseWaveChildOptions(parser);
     case 'z':
-        // Display rows, scale and markers belong to the display model, which keeps none
-        // yet: the records are taken without effect.
-        return 1;
+        return ParseMarkerOrView(parser);
     default:
         return 0;
     }
@@ -660,6 +676,129 @@ int CSWvWaveFile::ParseWave(CSWvLineParser &parser)
     EnterChange(object, change);
     return 1;
 }
+
+// ---- display rows, scale and markers
+
+CSWvWaveObject *CSWvWaveFile::FindRowObject(const char *idText, int line)
+{
+    CString text = "Bad/missing wave id";
+    int id = 0;
+    if (CSWvBeginsWithDigit(idText)) {
+        if (IsIndexOf(idText, m_objects.GetSize(), id))
+            return m_objects.GetAt(id);
+        text.Format("Bad object id '%s'. Expecting id < %d", idText, m_objects.GetSize());
+    }
+    MsgBadAddWave.PrintSourceL(m_fileName, line, text.c_str());
+    return nullptr;
+}
+
+int CSWvWaveFile::ParseTopWave(CSWvLineParser &parser)
+{
+    const int line = parser.GetLineNo();
+    const char *idText = nullptr;
+    const char *radixText = nullptr;
+    bool separator = false, hasPosition = false;
+    int position = 0;
+    CStringArray options; // name without '-', value
+    if (m_version == 1) {
+        idText = parser.Next();
+        radixText = idText ? parser.Next() : nullptr;
+    } else {
+        while (const char *field = parser.Next()) {
+            if (field[0] != '-') {
+                idText = field;
+                continue;
+            }
+            const char *value = parser.Next();
+            if (!value) {
+                if (std::strcmp(field, "-1") != 0) {
+                    MsgBadAddWave.PrintSourceL(m_fileName, line, "missing arg. value");
+                    return 0;
+                }
+                separator = true;
+                break;
+            }
+            if (std::strcmp(field, "-pos") == 0) {
+                hasPosition = true;
+                position = CSWvAtoi(value);
+            } else {
+                options.Add(field + 1);
+                options.Add(value);
+            }
+        }
+    }
+    CSWvWaveObject *object = nullptr;
+    if (!separator && !(object = FindRowObject(idText, line)))
+        return 0;
+    const int rows = GetNumDisplayWaves();
+    CSWaveCanvasInfo *row = InsertDisplayWaveAt(hasPosition ? std::clamp(position, 0, rows) : rows, object);
+    for (int i = 0; i + 1 < options.GetSize(); i += 2)
+        row->SetOption(options[i], options[i + 1], false);
+    if (radixText)
+        row->SetRadix(ParseRadix(radixText));
+    return 1;
+}
+
+int CSWvWaveFile::ParseTopWaveExpanded(CSWvLineParser &parser)
+{
+    CSWvWaveObject *object = FindRowObject(parser.Next(), parser.GetLineNo());
+    if (!object)
+        return 0;
+    if (CSWaveCanvasInfo *top = GetTopWaveFor(GetNumDisplayWaves() - 1))
+        top->AddExpanded(object);
+    return 1;
+}
+
+int CSWvWaveFile::ParseWaveChildOptions(CSWvLineParser &parser)
+{
+    CStringArray fields;
+    while (const char *field = parser.Next())
+        fields.Add(field);
+    if (CSWaveCanvasInfo *top = GetTopWaveFor(GetNumDisplayWaves() - 1))
+        SetChildOptions(top, fields, false);
+    return 1;
+}
+
+int CSWvWaveFile::ParseScale(CSWvLineParser &parser)
+{
+    const char *scaleText = parser.Next();
+    // Written with 17 significant digits, so that a reload gives the same double; older
+    // files have six.
+    const double scale = scaleText ? CSAtof(scaleText) * 1e-6 : 0;
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        MsgBadView.PrintSourceL(m_fileName, parser.GetLineNo(),
+                                scaleText ? "bad scale factor (must be > 0)" : "missing scale factor");
+        return 0;
+    }
+    m_scale = scale;
+    const char *xText = parser.Next();
+    const char *yText = xText ? parser.Next() : nullptr;
+    const int64_t x = xText ? CSConvStrToBigInt(xText) : 0;
+    const int y = yText ? CSWvAtoi(yText) : 0;
+    SetSavedOrigin(std::max<int64_t>(x, 0), std::max(y, 0));
+    return 1;
+}
+
+int CSWvWaveFile::ParseMarkerOrView(CSWvLineParser &parser)
+{
+    const char *kind = parser.Next();
+    const char *first = kind ? parser.Next() : nullptr;
+    const char *second = first ? parser.Next() : nullptr;
+    if (!second) {
+        MsgBadView.PrintSourceL(m_fileName, parser.GetLineNo(), "Missing arguments for marker/view");
+        return 0;
+    }
+    const char *name = parser.Next();
+    auto *marker = new CSWaveMarker;
+    marker->m_isMarker = std::strcmp(kind, "view") == 0 ? 0 : 1;
+    marker->m_time1 = CSConvStrToBigInt(first);
+    marker->m_time2 = CSConvStrToBigInt(second);
+    marker->m_name = name ? name : "";
+    InsertMarker(marker);
+    return 1;
+}
+
+// ---- binary records
 
 int CSWvWaveFile::ParseBinary(uint8_t tag, const uint8_t *bytes, int count)
 {

@@ -1,6 +1,7 @@
 // Start-up of KorvanDll: VelmarDoPreInit, Velmar_Init and the table of its Tcl commands.
 #include "Gui/KorvanDll.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -17,6 +18,8 @@
 #include "Gui/CSTranscript.h"
 #include "Gui/CSUtilityCmds.h"
 #include "Gui/CSVhdlKeywordTable.h"
+#include "Gui/CSWaveCanvasInfo.h"
+#include "Gui/CSWvWaveFileCmd.h"
 #include "Gui/CSWorkSpace.h"
 #include "Gui/CSWsLib.h"
 #include "Gui/GuiInternal.h"
@@ -60,6 +63,7 @@ constexpr CommandRow kCommands[] = {
     {"GetVhdlTag", CSGetVhdlTagCmd, Stage::kKeywordTable},
     {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
     {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},
+    {"CSWvWaveFile", NewCSWvWaveFileCmd, Stage::kScriptClass},
     {"Break", IgnoreCmd, Stage::kAfterSimulator},
     {"PrintMemStats", IgnoreCmd, Stage::kAfterSimulator},
 };
@@ -157,6 +161,12 @@ void SetVersionVariables(Tcl_Interp *interp)
 }
 
 } // namespace
+
+int CSGetWaveDefaultHeight()
+{
+    // Tcl writes the linked variable on the main thread; rows are also made on the reader's.
+    return std::atomic_ref<int32_t>(g_waveDefaultHeight).load(std::memory_order_relaxed);
+}
 
 CSKorvanProcess &CSTheKorvanProcess()
 {

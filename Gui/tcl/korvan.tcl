@@ -57,3 +57,4 @@ proc mainframe {method args} {
 }
 
 source [file join [file dirname [info script]] workspace.tcl]
+source [file join [file dirname [info script]] wave.tcl]

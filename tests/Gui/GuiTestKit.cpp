@@ -80,6 +80,14 @@ ProgramResult RunTclsh(const std::string &script, const std::vector<std::string>
         command, [&] { ApplyEnvironment(withPreload); }, timeoutSeconds);
 }
 
+TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script)
+{
+    const std::string file = dir.File(name + ".tcl"), reports = dir.File(name + ".reports");
+    WriteFile(file, script);
+    ProgramResult result = RunTclsh(file, {reports}, {{"KORVANEDA", KORVAN_TEST_ROOT}});
+    return {result.status, ReadFile(reports), result.output};
+}
+
 std::string TclshPrologue()
 {
     return std::string("set libkorvan {") + KORVAN_LIBKORVAN + "}\n" + "set standin {" +

@@ -48,6 +48,17 @@ ProgramResult RunTclsh(const std::string &script, const std::vector<std::string>
 // file named by the script's first argument.
 std::string TclshPrologue();
 
+// A tclsh script run in a test's directory: its exit status, the lines its `report` calls
+// wrote, and its merged output.
+struct TclshScriptRun {
+    int status;
+    std::string reports;
+    std::string output;
+};
+// Writes script as name.tcl in dir and runs it with KORVANEDA set to the build's tree; the
+// reports go to name.reports there.
+TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script);
+
 // Sets and removes the variables in the current process.
 void ApplyEnvironment(const Environment &environment);
 

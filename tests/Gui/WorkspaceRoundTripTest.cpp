@@ -67,11 +67,8 @@ struct TclshRun {
 
 TclshRun RunScript(const TempDir &dir, const std::string &name, const std::string &body)
 {
-    std::string script = dir.File(name + ".tcl"), reports = dir.File(name + ".reports");
-    WriteFile(script, Prologue(dir) + body);
-    korvantest::ProgramResult result =
-        korvantest::RunTclsh(script, {reports}, {{"KORVANEDA", KORVAN_TEST_ROOT}});
-    return {result.status, korvantest::SplitLines(ReadFile(reports)), result.output};
+    korvantest::TclshScriptRun run = korvantest::RunTclshScript(dir, name, Prologue(dir) + body);
+    return {run.status, korvantest::SplitLines(run.reports), run.output};
 }
 
 TEST(WorkspaceRoundTrip, ASavedWorkspaceLoadsAndSavesTheSameBytes)

@@ -9,6 +9,7 @@
 
 #include "AnalysedElabKit.h"
 #include "Maxel/CSForceCommand.h"
+#include "Maxel/CSWaveProbes.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSSymTable.h"
@@ -112,6 +113,35 @@ TEST(CSForceCommand, WordsToStepsRepeatAndCancel)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Parse(c.line), c.result) << c.line;
+}
+
+// The names of force and drivers commands split as the probes split them, and which are
+// refused as wildcards: a last level "*" alone or after a separator, not inside an extended
+// identifier.
+TEST(CSForceCommand, PathSplittingAndWildcards)
+{
+    const struct {
+        const char *name;
+        const char *scope;
+        const char *last;
+        bool wildcard;
+    } cases[] = {
+        {":top:u1:sig", ":top:u1:", "sig", false},
+        {"sig(3)", "", "sig(3)", false},
+        {"top/*", "", "top/*", true},
+        {":tb:u1:*", ":tb:", "u1:*", true},
+        {"*", "", "*", true},
+        {"u1:\\a\\\\b\\:x", "u1:\\a\\\\b\\:", "x", false},
+        {"u1:\\a\\\\:*\\", "u1:", "\\a\\\\:*\\", false},
+        {"u1:\\a*\\", "u1:", "\\a*\\", false},
+        {"u1:\\a:*", "", "u1:\\a:*", false}, // an extended identifier left open
+    };
+    for (const auto &c : cases) {
+        const CSWavePath path = CSSplitWavePath(c.name);
+        EXPECT_EQ(path.scope, c.scope) << c.name;
+        EXPECT_EQ(path.last, c.last) << c.name;
+        EXPECT_EQ(CSIsWildcardName(c.name), c.wildcard) << c.name;
+    }
 }
 
 TEST(CSForceCommand, TimesSaturateAndNamesWithStarsInside)

@@ -280,4 +280,26 @@ TEST_F(MaxelForce, RandomForceLinesUnderAFixedSeed)
     EXPECT_TRUE(m_maxel->WaitForOutput("forces passed", 5000));
 }
 
+// Forces and a release while the run is paused at a breakpoint inside the driving process
+// take effect at the time of the pause, and the run then goes on to its end.
+TEST_F(MaxelForce, ForcesWhilePausedAtABreakpoint)
+{
+    Probe({"count", "idle"});
+    // File 1 is the fixture (0 is std_logic_1164); its line 65 is "count <= i;", whose
+    // second pass is at 20 ns.
+    ASSERT_EQ(Reply({"sim", "bp", "set", "-count", "2", "1", "65"}), "yb 0 1 65 -count 2\n");
+    ASSERT_EQ(Describe(m_maxel->Command({"run", "-all"})), "e\n");
+    Decode(m_maxel->WaveUntil(CSPipeRecordId::kStackEnd));
+    EXPECT_TRUE(m_maxel->WaitForOutput("BreakPt (stopped at) 20 ns", 5000)) << m_maxel->Output();
+    Quiet({"sim", "force", "idle", "7"});
+    Quiet({"sim", "force", "count", "40"});
+    Quiet({"sim", "force", "-deposit", "idle", "8", "5", "ns"});
+    Quiet({"sim", "release", "idle"});
+    ASSERT_EQ(Reply({"sim", "bp", "delete", "0"}), "yd 0\n");
+    RunToEnd();
+    EXPECT_EQ(Changes(0), "10:1 20:40");
+    EXPECT_EQ(Changes(1), "20:0");
+    EXPECT_TRUE(m_maxel->WaitForOutput("forces passed", 5000));
+}
+
 } // namespace

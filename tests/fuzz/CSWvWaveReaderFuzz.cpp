@@ -3,12 +3,17 @@
 // rest up to its first NUL byte is such a file (the types and objects that the command pipe
 // would bring) and what follows is wave-pipe bytes, fed to the bounded record reader in
 // pieces whose size the first byte sets. Then every object's value texts in every radix,
-// its analog values and its search are asked at each point. A crash, a sanitizer report, a
-// leak or an exception stops the fuzzer.
+// its analog values and its search are asked at each point; the display rows that the a, x,
+// y records made are expanded, moved and collapsed; and the database is saved to a file
+// and loaded into a second one. A crash, a sanitizer report, a leak or an exception stops
+// the fuzzer.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "Common/CSPipeRecords.h"
@@ -55,6 +60,29 @@ void AskEverything(CSWvWaveFile &file)
     }
 }
 
+void ExerciseDisplay(CSWvWaveFile &file)
+{
+    for (int i = 0; i < file.GetNumDisplayWaves() && i < 256; ++i)
+        file.InsertDisplayChildren(i);
+    for (int i = 0; i < file.GetNumDisplayWaves() && i < 256; ++i) {
+        if (file.GetDisplayInfoAt(i)->IsTopLevel())
+            file.GetChildOptions(file.GetDisplayInfoAt(i));
+    }
+    file.MoveDisplayWaveRoots({file.GetNumDisplayWaves() - 1, 0}, 1);
+    for (int i = std::min(file.GetNumDisplayWaves(), 256) - 1; i >= 0; --i)
+        file.RemoveDisplayChildren(i);
+    file.RemoveDisplayWaveAt(0);
+}
+
+void SaveAndLoad(CSWvWaveFile &file)
+{
+    static const std::string path = "/tmp/korvan-fuzz-wave-" + std::to_string(getpid()) + ".wave";
+    if (file.SaveAs(path.c_str())) {
+        CSWvWaveFile again("again");
+        again.Initialize(path.c_str());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -86,5 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           1 + (mode >> 1));
     }
     AskEverything(file);
+    SaveAndLoad(file);
+    ExerciseDisplay(file);
     return 0;
 }
