@@ -407,12 +407,14 @@ std::string ConvertAll(const CSType *type, const std::vector<CSForceValue> &step
     return std::string();
 }
 
-// Forces and releases change signals between cycles, as the signal update of a new delta
-// does: the activity marks of the last cycle go first, so that a signal with an event
-// then has its readers woken again.
+// Forces and releases of a stopped run change signals between cycles, as the signal update
+// of a new delta does: the activity marks of the last cycle go first, so that a signal with
+// an event then has its readers woken again. A run paused inside a process keeps the marks
+// of its current cycle, which that process may still read.
 void StartForceUpdate()
 {
-    CSRTSignal::ClearAllSigActivity();
+    if (!RunActive.load(std::memory_order_acquire))
+        CSRTSignal::ClearAllSigActivity();
 }
 
 void Refuse(const CommandLineReader *reader, const std::string &reason)
