@@ -299,7 +299,7 @@ void CSWvWaveFile::SetChildOptions(CSWaveCanvasInfo *top, const CStringArray &fi
 {
     CSMutexLocker lock(m_lock);
     const int depth = fields.GetSize() > 0 ? CSWvAtoi(fields[0]) : 0;
-    if (depth <= 0 || fields.GetSize() < depth + 1)
+    if (depth <= 0 || fields.GetSize() - 1 < depth)
         return;
     // The walk expands rows for a while; what the scripts expanded stays as it was.
     std::vector<CSWvWaveObject *> expandedBefore;

@@ -263,6 +263,9 @@ TEST(CSWvWaveDisplay, DisplayRecordsBuildRowsScaleAndMarkers)
     }
     EXPECT_EQ(file.GetNumDisplayWaves(), 4);
     EXPECT_EQ(file.GetScale(), 0.5e-6);
+    // A depth beyond the names given sets nothing (a count near INT_MAX included).
+    EXPECT_EQ(WaveRecords(file, {"a|1", "y|2147483647|(0)", "y|2|(0)"}), 0);
+    EXPECT_EQ(file.GetChildOptions(file.GetDisplayInfoAt(4)).size(), 0u);
 }
 
 class WaveFileTest : public ::testing::Test {
