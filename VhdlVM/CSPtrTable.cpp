@@ -26,9 +26,12 @@ struct Table {
         if (!pages)
             throw std::bad_alloc();
     }
+    // Only the pages that entries reached are read: the rest of the directory stays
+    // untouched to the end.
     ~Table()
     {
-        for (DWORD p = 0; p < kPages; ++p)
+        const DWORD used = count.load(std::memory_order_acquire);
+        for (DWORD p = 0; p <= (used - 1) / CSPtrTable::kPageEntries; ++p)
             std::free(Page(p).load(std::memory_order_relaxed));
         std::free(pages);
     }
