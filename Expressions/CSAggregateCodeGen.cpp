@@ -384,8 +384,13 @@ void CSAggregateExpr::CodeGenArray(CSElabInfo *info, const CSEId *result, int re
 
     bool checkDue = false;
     bool madeRanges = false;
+    // LRM 93 7.3.2.2: a single range choice gives the aggregate its bounds, also where the
+    // context's subtype is constrained; the assignment or association that takes the value
+    // then checks its length (filling the context's range hid a length that differs).
+    const bool choiceBounds =
+        dimensions == 1 && !IsString() && GetSize() == 1 && GetAt(0)->IsARange();
     if (!reuse || createOnly) {
-        if (type->IsUnConstrained()) {
+        if (type->IsUnConstrained() || choiceBounds) {
             if (level == 1) {
                 GenerateRanges(info, type);
                 madeRanges = true;

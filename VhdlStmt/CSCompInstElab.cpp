@@ -121,15 +121,20 @@ private:
 // it. A component port without association leaves the entity port open. LRM 93 5.2.1.2
 class _CSNameConfig : public CSNameExprDupHelper {
 public:
-    _CSNameConfig(const BindingMap &map, const CSSymTable *componentScope)
-        : m_map(map), m_scope(componentScope)
+    // A configuration declaration names the component as its own analysis read it: the
+    // formals it names are declared in that copy's scope (configuredScope), not in the
+    // instance's.
+    _CSNameConfig(const BindingMap &map, const CSSymTable *componentScope,
+                  const CSSymTable *configuredScope = nullptr)
+        : m_map(map), m_scope(componentScope), m_configuredScope(configuredScope)
     {
     }
 
     CSExpr *Intercept(const CSNameExpr *expr) override
     {
         const CSName *name = expr->GetValue();
-        if (!name || !DeclaredWithin(name, m_scope))
+        if (!name || !(DeclaredWithin(name, m_scope) ||
+                       (m_configuredScope && DeclaredWithin(name, m_configuredScope))))
             return nullptr;
         if (const CSExpr *bound = m_map.Find(name))
             return bound->Dup();
@@ -148,6 +153,7 @@ public:
 private:
     const BindingMap &m_map;
     const CSSymTable *m_scope;
+    const CSSymTable *m_configuredScope;
     bool m_openPort = false;
 };
 
@@ -393,7 +399,9 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
     if (specification || component) {
         binding.configured = 1;
         const BindingMap map(m_component, this);
-        _CSNameConfig names(map, m_component->GetSymTable());
+        const CSComponentName *configured = component ? component->GetComponent() : nullptr;
+        _CSNameConfig names(map, m_component->GetSymTable(),
+                            configured ? configured->GetSymTable() : nullptr);
         auto generics = [](const CSCompConf *c) { return c ? c->GetGenerics() : nullptr; };
         auto ports = [](const CSCompConf *c) { return c ? c->GetPorts() : nullptr; };
         if (CSActualParams *merged = MergeMaps(generics(specification), generics(component), names))

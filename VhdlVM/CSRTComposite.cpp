@@ -8,6 +8,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
+#include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSSimException.h"
 #include "VhdlVM/VhdlVMInternal.h"
@@ -117,14 +118,12 @@ int CSRTRange::ZeroBasedIndex(const CSRTRange *ranges, const int *indices, int c
 
 void CSRTRange::SizeMismatchError(const CSRTRange *source, const CSRTRange *destination, int count)
 {
-    // Before an interpreter runs no statement is executing, so the report carries no
-    // VHDL location and there is no VHDL call stack to print.
+    // Located at the statement that runs, with its call stack; before an interpreter runs
+    // no statement is executing and the report carries no location.
     for (int d = 0; d < count; ++d) {
-        if (source[d].GetSize() != destination[d].GetSize()) {
-            MsgSizeMismatch.PrintSource(nullptr, destination[d].GetSize(), d + 1,
-                                        source[d].GetSize());
-            throw CSSimException(CSSimException::SizeMismatch);
-        }
+        if (source[d].GetSize() != destination[d].GetSize())
+            CSRTRunTimeError(MsgSizeMismatch, CSSimException::SizeMismatch,
+                             destination[d].GetSize(), d + 1, source[d].GetSize());
     }
     MsgFalseSizeMismatch.PrintSource(nullptr);
     CSINTERR("Bug in size mismatch");
