@@ -314,7 +314,9 @@ int CSElabInfo::FindPath(CStringArray &levels, CSElabInfo *&record, CSSymbol *&o
                 record->FindComponent(static_cast<CSCompInst *>(statement));
             record = component ? component->GetElabInfo() : nullptr;
             current = InstanceRegion(record);
-        } else if (statement->IsABlock() || statement->IsAGenerate() || statement->IsAProcess()) {
+        } else if (statement->GetSymTable()) {
+            // A block, generate or process, or a labelled loop with a for scheme: the loop's
+            // parameter is found there, so that a probe can tell the user it cannot follow it.
             current = statement->GetSymTable();
         } else {
             return 0;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,8 @@ TEST_F(MaxelProbe, TheRecordsOfEachCommand)
          "w 21 0\nw 22 0\nw 23 0\nw 24 0\na 20\n",
          ""},
         {{"wave", "driver:pairs"}, "a 16\n", ""},
+        {{"wave", "driver:passes:i"}, "",
+         "Monitoring of loop variables not allowed. Ignoring variable 'i'"},
         {{"wave", "wide"},
          "t 8 bit_vector(19999 DOWNTO 0) a 0 1 1 19999 -1 0 big\no 25 wide 8 100\na 25\n",
          "Note: Too many elements (20000) in object'"},
@@ -204,6 +208,93 @@ TEST_F(MaxelProbe, ChangesFollowTheDesign)
         EXPECT_NE(m_maxel->Output().find("total " + change.substr(change.find(':') + 1)),
                   std::string::npos)
             << change;
+}
+
+// The probe ids of the signal columns of kListScript, their values in the wave pipe's form:
+// count 0; bits(7) .. bits(0) 2-9; both.a, both.b 11, 12; ratio 13 (normalised); delay 14
+// (picoseconds); state 15 (its position).
+using ProbeValues = std::map<int32_t, std::string>;
+
+const char *const kListScript =
+    "SetListStyle nodelta collapse\nadd list count bits both ratio delay state\n";
+
+std::string NormalisedReal(const std::string &text)
+{
+    char normalised[32];
+    std::snprintf(normalised, sizeof normalised, "%.17g", std::strtod(text.c_str(), nullptr));
+    return normalised;
+}
+
+// One row of the list file ("ps count bits (a,b) ratio N ps state") as probe values; false
+// for a row of another shape.
+bool RowValues(const std::string &row, int64_t &timeFs, ProbeValues &values)
+{
+    std::istringstream words(row);
+    std::string time, count, bits, both, ratio, delay, unit, state;
+    if (!(words >> time >> count >> bits >> both >> ratio >> delay >> unit >> state) ||
+        bits.size() != 8 || both.size() < 5 || unit != "ps")
+        return false;
+    timeFs = std::stoll(time) * 1000;
+    values[0] = count;
+    for (int k = 0; k < 8; ++k)
+        values[2 + k] = bits.substr(k, 1);
+    const size_t comma = both.find(',');
+    values[11] = both.substr(1, comma - 1);
+    values[12] = both.substr(comma + 1, both.size() - comma - 2);
+    values[13] = NormalisedReal(ratio);
+    values[14] = delay;
+    const std::vector<std::string> levels = {"low", "middle", "high"};
+    for (size_t position = 0; position < levels.size(); ++position)
+        if (state == levels[position])
+            values[15] = std::to_string(position);
+    return values.count(15) == 1;
+}
+
+// The signal changes the wave pipe carries, probed before a connected run of 100 ns and the
+// rest, are the changes of a batch run's list file: replayed from the list's first row, they
+// give every later row at its time, and no change falls between rows or after the last one.
+TEST_F(MaxelProbe, ChangesEqualABatchRunsListFile)
+{
+    ASSERT_TRUE(korvantest::WriteFile(s_dir->File("probes.do"), kListScript));
+    const maxeltest::Run batch =
+        maxeltest::RunIn(s_dir->Path(), maxeltest::MaxelPath(),
+                         {"-s", "-t", "1us", "-do", "probes.do", "-list", "probes.lst", "probes"});
+    ASSERT_EQ(batch.status, 0) << batch.output;
+    std::vector<std::pair<int64_t, ProbeValues>> rows;
+    std::istringstream list(korvantest::ReadFile(s_dir->File("probes.lst")));
+    bool inRows = false;
+    for (std::string line; std::getline(list, line);) {
+        if (!inRows) {
+            inRows = line.rfind("====", 0) == 0;
+            continue;
+        }
+        int64_t time = 0;
+        ProbeValues values;
+        ASSERT_TRUE(RowValues(line, time, values)) << line;
+        rows.emplace_back(time, values);
+    }
+    ASSERT_EQ(rows.size(), 21u); // 0 ns and the 20 passes
+
+    for (const char *name : {"count", "bits", "both", "ratio", "delay", "state"})
+        ASSERT_NE(Reply({"wave", name}), "") << name;
+    const WaveDecoder decoder = RunAndDecode({{{"run", "100", "ns"}, CSPipeRecordId::kStopped},
+                                              {{"run", "-all"}, CSPipeRecordId::kDone}});
+    std::multimap<int64_t, std::pair<int32_t, std::string>> changes;
+    for (const auto &[id, list] : decoder.Changes())
+        for (const WaveChange &change : list)
+            changes.emplace(change.time,
+                            std::make_pair(id, id == 13 ? NormalisedReal(change.value) : change.value));
+    ProbeValues replayed = rows.front().second;
+    auto next = changes.begin();
+    for (const auto &[time, values] : rows) {
+        for (; next != changes.end() && next->first <= time; ++next) {
+            EXPECT_EQ(next->first, time) << "a change between two rows of the list";
+            ASSERT_EQ(replayed.count(next->second.first), 1u) << next->second.first;
+            replayed[next->second.first] = next->second.second;
+        }
+        EXPECT_EQ(replayed, values) << "at " << time << " fs";
+    }
+    EXPECT_TRUE(next == changes.end()) << "a change after the list's last row, at " << next->first;
 }
 
 // The byte lengths of the binary changes by kind: enumeration 7, integer 10, physical 14
