@@ -243,6 +243,8 @@ void CmdBpList()
         Report(BreakPoints.GetAt(i));
 }
 
+} // namespace
+
 void CmdBp(CommandLineReader *reader)
 {
     const char *word = reader->count > 2 ? reader->fields[2] : "";
@@ -259,7 +261,6 @@ void CmdBp(CommandLineReader *reader)
                                           (std::string("bp ") + word).c_str());
 }
 
-} // namespace
 
 // ---- a breakpoint
 
@@ -361,22 +362,6 @@ void CSBreakPoints::DeleteAll(std::ostream &record)
 }
 
 // ---- the commands and the hit test
-
-void CmdSim(CommandLineReader *reader)
-{
-    if (reader->count < 2)
-        return;
-    const char *word = reader->fields[1];
-    if (CSRTKernel::Now() == CSTimeHigh || CSRTKernel::SimulationStarted < 0) {
-        std::cerr << "Error: Maxel: Last simulation session already ended. Cannot perform '"
-                  << word << "'" << std::endl;
-        return;
-    }
-    if (std::strcmp(word, "bp") == 0)
-        CmdBp(reader);
-    else
-        MsgUnknownSimCommand.PrintSourceL(kPipeLocation, reader->line, word);
-}
 
 int CheckBreakPointHit(CSRTDbgLineInfo *line, const char **command)
 {

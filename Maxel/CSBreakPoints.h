@@ -100,8 +100,8 @@ private:
 // The breakpoints of the process.
 extern CSBreakPoints BreakPoints;
 
-// sim word...: the simulation commands; "bp" and its sub-commands are built here.
-void CmdSim(CommandLineReader *reader);
+// "sim bp word...": set, enable, disable, list, clear, delete.
+void CmdBp(CommandLineReader *reader);
 
 // The hit test of the interpreter at a marked statement: 1 when the run is to stop there
 // (the report line written), command set to the breakpoint's command text or null.

@@ -16,6 +16,7 @@
 #include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSCommandReader.h"
 #include "Maxel/CSFaultGuard.h"
+#include "Maxel/CSForceCommand.h"
 #include "Maxel/CSRegionCommands.h"
 #include "Maxel/CSWaveProbes.h"
 #include "VhdlVM/CSRTDebugFile.h"

@@ -22,6 +22,7 @@
 #include "Maxel/CSCommandInterpreter.h"
 #include "Maxel/CSCoverageUpdate.h"
 #include "Maxel/CSElabStart.h"
+#include "Maxel/CSForceDrivers.h"
 #include "Platform/CException.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlTypes/CSType.h"
@@ -648,6 +649,9 @@ void CleanupKernelOnce()
 {
     if (KernelCleanedUp)
         return;
+    // The forcing drivers are the front end's: they go with their transactions and
+    // cancellations before the kernel's queue, processes and signals.
+    CSReleaseAllForces();
     CSRTKernel::Cleanup();
     KernelCleanedUp = 1;
 }

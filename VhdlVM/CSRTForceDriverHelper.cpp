@@ -114,7 +114,7 @@ void CSRTSignal::UpdateDrivingValueForced(CSRTSource *source)
     CSRTKernel::ScheduleEffectiveValue(GetId());
 }
 
-void CSRTSignal::UnSetForceHelper()
+void CSRTSignal::UnSetForceHelper(int keepValue)
 {
     if (!m_helper || !m_helper->IsForceHelper())
         return;
@@ -128,6 +128,8 @@ void CSRTSignal::UnSetForceHelper()
     delete wrapper;
     m_helper = nullptr;
     ResetHelperFunc();
+    if (keepValue)
+        return;
     // Entered in the list of this cycle's active signals, so that the next cycle finds
     // the signal quiet again.
     MarkState(State_Active);

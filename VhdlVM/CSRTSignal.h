@@ -458,8 +458,9 @@ public:
     void SetForceHelper(CSRTDriver *forceDriver);
     // Removes the wrapper: flags restored, a -drive force driver taken off, the helper
     // chosen again and the value recomputed from the sources (or the force driver's own
-    // value for a signal without other source).
-    void UnSetForceHelper();
+    // value for a signal without other source). With keepValue the signal keeps the value
+    // the force gave it until its sources change (the end of a deposit).
+    void UnSetForceHelper(int keepValue = 0);
     // The source's value becomes the driving value; the effective-value pass follows.
     void UpdateDrivingValueForced(CSRTSource *source);
     void SetForcedFlag() { SetFlag(CSSig_Forced); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,23 @@ protected:
             return;
         EXPECT_TRUE(m_maxel->RecordErrors().empty()) << m_maxel->RecordErrors()[0];
         EXPECT_EQ(m_maxel->End(), 0) << m_maxel->Output();
+    }
+
+    // Sends lines of head's words and up to maxWords - 1 more drawn from words; each must get
+    // its reply ended by "e".
+    template <class Head>
+    void SendRandomLines(std::mt19937 &random, int lines, Head head,
+                         const std::vector<std::string> &words, int maxWords)
+    {
+        for (int i = 0; i < lines; ++i) {
+            std::vector<std::string> line = head();
+            const int count = static_cast<int>(random() % maxWords);
+            for (int k = 0; k < count; ++k)
+                line.push_back(words[random() % words.size()]);
+            const std::vector<CSPipeRecord> reply = m_maxel->Command(line, 20000);
+            ASSERT_FALSE(reply.empty());
+            ASSERT_EQ(reply.back().spec->id, CSPipeRecordId::kEnd);
+        }
     }
 
     static inline std::unique_ptr<korvantest::TempDir> s_dir;

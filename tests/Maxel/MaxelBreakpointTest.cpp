@@ -83,7 +83,7 @@ TEST_F(MaxelBreakpoint, CommandsRecordsAndMessages)
         {{"sim", "bp", "disable", "ALL"}, "yb 2 0 20 -disabled 1\nyb 3 0 21 -disabled 1\n", ""},
         {{"sim", "bp"}, "", "Unknown simulation command 'bp '"},
         {{"sim", "bp", "frob"}, "", "Unknown simulation command 'bp frob'"},
-        {{"sim", "force", "x"}, "", "Unknown simulation command 'force'"},
+        {{"sim", "change", "x"}, "", "Unknown simulation command 'change'"},
         {{"sim", "bp", "delete", "abc"}, "", "Invalid break point id 'abc'"},
         {{"sim", "bp", "enable", "2", "1x"}, "", "Invalid break point id '1x'"},
         {{"sim", "bp", "clear", "0"}, "", "Invalid break point id '0'"},

@@ -331,15 +331,8 @@ TEST_F(MaxelProbe, RandomProbeLinesUnderAFixedSeed)
                                             "driver:pairs", "wide", "*", ":probes:count", "0",
                                             "8", "-1", "x", "", "\\", "\\ext\\", "a(b)"};
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 120; ++i) {
-            std::vector<std::string> line = {words[random() % 3]};
-            const int count = static_cast<int>(random() % 6);
-            for (int k = 0; k < count; ++k)
-                line.push_back(words[random() % words.size()]);
-            const std::vector<CSPipeRecord> reply = m_maxel->Command(line, 20000);
-            ASSERT_FALSE(reply.empty());
-            ASSERT_EQ(reply.back().spec->id, CSPipeRecordId::kEnd);
-        }
+        ASSERT_NO_FATAL_FAILURE(SendRandomLines(
+            random, 120, [&] { return std::vector<std::string>{words[random() % 3]}; }, words, 6));
         // Then paused inside the run.
         if (round == 0) {
             ASSERT_EQ(Describe(m_maxel->Command({"run", "-all"})), "e\n");

@@ -57,6 +57,40 @@ TEST_F(CSRTForceDriverHelperTest, ADepositLastsUntilTheNextTransactionAndAFreeze
     EXPECT_EQ(Output(), "");
 }
 
+// The end of a deposit that keeps its value: the signal holds the deposited value until its
+// driver's next transaction; a plain release recomputes it from the driver at once.
+TEST_F(CSRTForceDriverHelperTest, AnEndedDepositKeepsItsValueUntilTheNextTransaction)
+{
+    Design design;
+    TestType *integer = m_kit.Type("integer");
+    auto *kept = new VhdlSignal(m_kit.Signal("kept"), integer, CSRTData_Int, 0);
+    auto *back = new VhdlSignal(m_kit.Signal("back"), integer, CSRTData_Int, 0);
+    Stimulus("driver", kept, {{0, 1}, {30, 3}});
+    Stimulus("other", back, {{0, 1}, {30, 3}});
+    ForcingDriver keptForce(kept, 0);
+    ForcingDriver backForce(back, 0);
+    At({{5,
+         [&] {
+             keptForce.Apply(CSForce_Deposit, 50);
+             backForce.Apply(CSForce_Deposit, 50);
+         }},
+        {10,
+         [&] {
+             kept->UnSetForceHelper(1);
+             back->UnSetForceHelper();
+         }}});
+    design.GetMonitor()->Watch(kept);
+    design.GetMonitor()->Watch(back);
+    design.Start(ns(50));
+    EXPECT_EQ(Trace().str(), "0 ps+0 monitor: kept=0 back=0\n"
+                             "0 ps+1 monitor: kept=1 back=1\n"
+                             "5 ns+1 monitor: kept=50 back=50\n"
+                             "10 ns+1 monitor: kept=50 back=1\n"
+                             "30 ns+1 monitor: kept=3 back=3\n");
+    EXPECT_FALSE(kept->GetHelper()->IsForceHelper());
+    EXPECT_EQ(Output(), "");
+}
+
 TEST_F(CSRTForceDriverHelperTest, ADriveJoinsTheSourcesOfAResolvedSignalUntilRelease)
 {
     Design design;

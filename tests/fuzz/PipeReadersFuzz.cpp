@@ -6,7 +6,9 @@
 // than the reader's limit, a reader that stops advancing, a field that holds a framing byte, a
 // crash or a sanitizer report stops the fuzzer. The wave pipe's records also go through the test
 // peer's wave decoder: a record it refuses must say why, and the times of the changes it keeps
-// never go back.
+// never go back. A "sim force" line also goes through the force command's word readers: steps
+// it accepts start at or after the command's time and rise, a based value's bits fill the
+// element count exactly.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,9 +17,11 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Common/CSPipeRecords.h"
 #include "Maxel/CSCommandReader.h"
+#include "Maxel/CSForceCommand.h"
 #include "WaveDecoder.h"
 
 namespace {
@@ -74,6 +78,37 @@ void ReadRecords(const uint8_t *data, size_t size, CSPipe pipe)
     }
 }
 
+void ReadForceWords(const CommandLineReader &reader)
+{
+    const std::vector<std::string> words(reader.fields.begin() + 2,
+                                         reader.fields.begin() + reader.count);
+    for (const std::string &word : words) {
+        std::string bits;
+        const int count = static_cast<int>(word.size() % 70);
+        if (CSBasedToBits(word, count, bits).empty() && bits.size() != static_cast<size_t>(count))
+            Fail("based bits of another count");
+    }
+    CSForceWords options;
+    if (!CSReadForceOptions(words, options).empty())
+        return;
+    constexpr int64_t kNow = 1000000;
+    std::vector<CSForceValue> steps;
+    int64_t last = 0, repeat = 0, cancel = 0;
+    if (!CSReadForceSteps(words, options.firstValue, kNow, steps, last).empty())
+        return;
+    int64_t previous = -1;
+    for (const CSForceValue &step : steps) {
+        if (step.delay <= previous)
+            Fail("force steps that do not rise");
+        previous = step.delay;
+    }
+    if (steps.empty() || last != kNow + steps.back().delay)
+        Fail("the last step's time");
+    if (CSForceRepeatCancel(options, kNow, last, repeat, cancel).empty() &&
+        ((repeat >= 0 && repeat < steps.back().delay) || (cancel >= 0 && cancel < last)))
+        Fail("a repeat or cancel before the last step");
+}
+
 void ReadCommandLines(const uint8_t *data, size_t size)
 {
     std::istringstream input(std::string(reinterpret_cast<const char *>(data), size));
@@ -92,6 +127,9 @@ void ReadCommandLines(const uint8_t *data, size_t size)
             if (!*field || std::strpbrk(field, "\r\n") || std::strchr(field, reader.separator))
                 Fail("a field holds a framing byte");
         }
+        if (reader.count >= 2 && std::strcmp(reader.fields[0], "sim") == 0 &&
+            std::strcmp(reader.fields[1], "force") == 0)
+            ReadForceWords(reader);
         // Commands switch the separator on the way.
         if (reader.count > 0 && std::strcmp(reader.fields[0], ".sep") == 0)
             reader.separator = ' ';
