@@ -26,6 +26,12 @@ int MultiplySaturating(int a, int b)
     return __builtin_mul_overflow(a, b, &product) ? INT_MAX : product;
 }
 
+int AddSaturating(int a, int b)
+{
+    int sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? INT_MAX : sum;
+}
+
 } // namespace
 
 // ---- CSWvWaveType
@@ -165,9 +171,10 @@ void CSWvWaveTypeArray::AddRange(const CSWvRange &range)
     const int width = m_elementType->GetMaxPrintWidth();
     int total = m_elementType->IsEnum() && m_elementType->IsCharEnumType()
                     ? bound
-                    : MultiplySaturating(bound, width + 1) + 1;
+                    : AddSaturating(MultiplySaturating(bound, AddSaturating(width, 1)), 1);
     for (int dim = GetNumDimensions() - 2; dim >= 0; --dim)
-        total = MultiplySaturating(total + 1, m_ranges[static_cast<size_t>(dim)].GetSize()) + 1;
+        total = AddSaturating(
+            MultiplySaturating(AddSaturating(total, 1), m_ranges[static_cast<size_t>(dim)].GetSize()), 1);
     m_printWidth = total;
 }
 
@@ -227,8 +234,8 @@ CSWvWaveTypeRecord::CSWvWaveTypeRecord(const char *name)
 void CSWvWaveTypeRecord::AddElement(const char *name, CSWvWaveType *type)
 {
     if (!m_fieldTypes.empty())
-        ++m_printWidth;
-    m_printWidth += type->GetMaxPrintWidth();
+        m_printWidth = AddSaturating(m_printWidth, 1);
+    m_printWidth = AddSaturating(m_printWidth, type->GetMaxPrintWidth());
     m_fieldTypes.push_back(type);
     m_fieldNames.Add(name);
     CString suffix(".");

@@ -79,6 +79,12 @@ TEST(CSWvWaveReader, BadRecordsAreRefusedWithTheirCodeAndNothingChanges)
              auto *type = static_cast<CSWvWaveTypeArray *>(f.GetWaveType(4));
              return type->GetRange(0).GetDir() == 0 && type->GetSize() == 0;
          }},
+        {[](CSWvWaveFile &f) { WaveRecord(f, "t|4|huge|a|0|1|1|0|to|2147483647|big"); },
+         "t|5|pair|r|2|a|4|b|4", "",
+         [](CSWvWaveFile &f) {
+             return f.GetWaveType(4)->GetMaxPrintWidth() == INT_MAX &&
+                    f.GetWaveType(5)->GetMaxPrintWidth() == INT_MAX;
+         }},
         {{}, "t|4|odd|a|0|1|1|0|sideways|7", "CSWV0005",
          [](CSWvWaveFile &f) { return f.GetNumWaveTypes() == 4; }},
         {{}, "t|3|again|i", "CSWV0005", [](CSWvWaveFile &f) { return f.GetNumWaveTypes() == 4; }},

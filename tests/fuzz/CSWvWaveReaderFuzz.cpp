@@ -72,6 +72,8 @@ void ExerciseDisplay(CSWvWaveFile &file)
     for (int i = std::min(file.GetNumDisplayWaves(), 256) - 1; i >= 0; --i)
         file.RemoveDisplayChildren(i);
     file.RemoveDisplayWaveAt(0);
+    // The database is destroyed with an expanded tree in its list.
+    file.InsertDisplayChildren(0);
 }
 
 void SaveAndLoad(CSWvWaveFile &file)
