@@ -96,6 +96,17 @@ CSAggElement *FieldElement(CSRecordField *field, CSExpr *value, const CSExpr *wh
     return new CSAggElementChoice(choice, value);
 }
 
+// A one-dimensional array type whose element type is a character type.
+int IsCharacterArray(const CSType *type)
+{
+    const auto *array = dynamic_cast<const CSUCArrayType *>(type);
+    const CSType *element = array ? array->GetElementType() : nullptr;
+    return array && array->GetNumDimensions() == 1 && element &&
+                   element->GetBaseType()->IsCharType()
+               ? 1
+               : 0;
+}
+
 } // namespace
 
 int CSAggregateExpr::Match(const CSType *type, int report)
@@ -131,6 +142,11 @@ int CSAggregateExpr::Match(const CSType *type, int report)
         }
         return 0;
     }
+    // LRM 93 7.3.1: overload resolution types a string literal by its context alone,
+    // knowing only that it is a one-dimensional array of a character type; its characters
+    // are checked once the type is chosen.
+    if (!report && IsString() && !GetType())
+        return IsCharacterArray(type);
     ExplodeString();
     const int matched =
         type->IsRecordType() ? MatchRecordType(type, report) : MatchArrayType(type, report);

@@ -77,6 +77,10 @@ void ParseMapLine(char *line, LibraryMap &map)
 
 void ReadLibraryMap(LibraryMap &map)
 {
+    // The map is named by the installation's root: looked for before the root is known
+    // (a library name resolved early), it is read later, once the root names it.
+    if (!*CSGetKorvanEnv())
+        return;
     map.read = true;
     CString path = CSPathString(CSCleanUpPathName("$KORVANEDA/lib/contents.idx"));
     FILE *file = CSOpenInputFile(path);

@@ -306,6 +306,10 @@ int OptimiseSignals(CSElabInfo *info, CSExpr *condition, CSSignalAssignment *s1,
     } else if (!IsPlainObjectName(target)) {
         return 0;
     }
+    // A value that may be outside the target's subtype is checked by its statement, when
+    // it is the one chosen.
+    if (ValueToCheck(type, w1.value, s2 ? w2.value : nullptr))
+        return 0;
     info->AddMarker(s1);
     const CSEId c = condition->CodeGen(info, nullptr, CSModeValue);
     const bool delayed = DelaySetUp(info, c, w1.delay, s2 ? w2.delay : w1.delay);
@@ -318,8 +322,6 @@ int OptimiseSignals(CSElabInfo *info, CSExpr *condition, CSSignalAssignment *s1,
             new CSTripleCode(OpcodeFor(kCondDrive, type), NameOf(target)->GetEIdRef(), c, a));
     }
     CSSignalAssignment::RegisterDrivers(info, target);
-    if (ValueToCheck(type, w1.value, s2 ? w2.value : nullptr))
-        VhdlStmtSignalCheckSetUp(info, target);
     if (delayed)
         info->AddCode(new CSCodeClearSimFlags);
     ReleaseValues(info, {c, a, b}, w1.value, s2 ? w2.value : nullptr);

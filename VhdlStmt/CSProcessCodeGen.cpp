@@ -132,6 +132,9 @@ CSRTProcessBase *CSSignalAssignment::StmtCodeGenWire(CSElabInfo *info, CSProcess
         return nullptr;
     if (type->IsCompositeType() && (IsSlice(m_target) || IsSlice(value)))
         return nullptr;
+    // A value that may be outside the target's subtype is checked by the statement.
+    if (type->IsScalarType() && type->NeedSubTypeCheck(value))
+        return nullptr;
 
     int targetElements = 0;
     int valueElements = 0;
@@ -147,8 +150,6 @@ CSRTProcessBase *CSSignalAssignment::StmtCodeGenWire(CSElabInfo *info, CSProcess
     CSRTProcessBase *wire =
         CSRTNewWireProcess(info, process, targetSignal, valueSignal, mode, delay);
     RegisterDrivers(info, m_target);
-    if (type->IsScalarType() && type->NeedSubTypeCheck(value))
-        VhdlStmtSignalCheckSetUp(info, m_target);
     return wire;
 }
 

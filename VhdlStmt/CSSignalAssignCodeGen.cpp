@@ -174,6 +174,9 @@ void CSSignalAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
             target.Done(info, m_target, 0);
         } else if (value) {
             const CSEId v = value->CodeGen(info, nullptr, CSModeValue);
+            // LRM 93 8.4.1: a value outside the target's subtype is an error of the
+            // statement that computes it, not of the later update.
+            VhdlStmtSubtypeCheck(info, type, value, v);
             m_target->CodeGen(info, &v, CSModeDrive);
             v.Done(info, value, 0);
             if (!checkSetUp && scalar && type->NeedSubTypeCheck(value)) {

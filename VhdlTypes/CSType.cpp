@@ -177,8 +177,13 @@ CSType::CSType(const CSType &other)
 
 CSEntityTag CSType::GetEntityTag() const
 {
+    // LRM 93 3.1, 3.2.1: an integer, floating point or physical type declaration, and a
+    // constrained array type declaration, declare an anonymous type and name a subtype of it.
     if (!m_parent)
-        return CSTagType;
+        return IsIntegerType() || IsRealType() || IsPhysicalType() ||
+                       (IsArrayType() && IsConstrained())
+                   ? CSTagSubtype
+                   : CSTagType;
     const char *name = GetNameStr();
     return name && name[0] == '\'' ? CSTagNone : CSTagSubtype;
 }

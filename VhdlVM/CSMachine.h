@@ -124,6 +124,14 @@ inline int64_t CheckedBig(bool overflow, const int64_t &result)
         CSRTPhysicalOverflowError();
     return result;
 }
+// A REAL result past the largest double is outside every floating point type (LRM 93 7.2),
+// never an infinity; no operand can be one, so only an overflow makes one.
+inline double CheckedReal(double result)
+{
+    if (std::isinf(result)) [[unlikely]]
+        CSRTRealOverflowError();
+    return result;
+}
 inline int32_t IntNegate(int32_t a)
 {
     int32_t result;
@@ -393,16 +401,16 @@ CS_EXEC(DivPow2)
 CS_OP1(Abs, Int, SetInt, a < 0 ? IntNegate(a) : a)
 CS_OP1(Neg, Int, SetInt, IntNegate(a))
 
-// Reals (IEEE doubles: overflow gives the infinities).
-CS_OP2(RealPow, Real, Int, SetReal, std::pow(a, static_cast<double>(b)))
+// Reals (IEEE doubles; a result that overflows to an infinity is an error).
+CS_OP2(RealPow, Real, Int, SetReal, CheckedReal(std::pow(a, static_cast<double>(b))))
 CS_COMPARISONS(Real, Real)
-CS_OP2(RealAdd, Real, Real, SetReal, a + b)
-CS_OP2(RealSub, Real, Real, SetReal, a - b)
-CS_OP2(RealMul, Real, Real, SetReal, a *b)
-CS_OP2(IntMulReal, Int, Real, SetReal, static_cast<double>(a) * b)
-CS_OP2(RealMulInt, Real, Int, SetReal, a *static_cast<double>(b))
-CS_DIVIDE(RealDiv, Real, Real, SetReal, a / b)
-CS_DIVIDE(RealDivInt, Real, Int, SetReal, a / static_cast<double>(b))
+CS_OP2(RealAdd, Real, Real, SetReal, CheckedReal(a + b))
+CS_OP2(RealSub, Real, Real, SetReal, CheckedReal(a - b))
+CS_OP2(RealMul, Real, Real, SetReal, CheckedReal(a * b))
+CS_OP2(IntMulReal, Int, Real, SetReal, CheckedReal(static_cast<double>(a) * b))
+CS_OP2(RealMulInt, Real, Int, SetReal, CheckedReal(a * static_cast<double>(b)))
+CS_DIVIDE(RealDiv, Real, Real, SetReal, CheckedReal(a / b))
+CS_DIVIDE(RealDivInt, Real, Int, SetReal, CheckedReal(a / static_cast<double>(b)))
 CS_OP1(RealAbs, Real, SetReal, a < 0.0 ? -a : a)
 CS_OP1(RealNeg, Real, SetReal, -a)
 

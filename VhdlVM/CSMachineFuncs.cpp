@@ -138,6 +138,11 @@ void CSRTPhysicalOverflowError()
     CSRTRunTimeError(MsgMathError, CSSimException::RangeCheck, "Physical overflow");
 }
 
+void CSRTRealOverflowError()
+{
+    CSRTRunTimeError(MsgMathError, CSSimException::RangeCheck, "Real overflow");
+}
+
 void CSRTNegativeExponentError()
 {
     CSRTRunTimeError(MsgMathError, CSSimException::NegativeExponent,

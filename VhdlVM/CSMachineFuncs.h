@@ -71,6 +71,8 @@ template <typename... Args> void CSRTRunTimeWarning(const CSError &message, Args
 // "Integer overflow" or "Physical overflow", and the range-check CSSimException (kind 0).
 [[noreturn]] [[gnu::cold]] void CSRTIntegerOverflowError();
 [[noreturn]] [[gnu::cold]] void CSRTPhysicalOverflowError();
+// A REAL result past the largest floating point value: CSSIM0025 with "Real overflow".
+[[noreturn]] [[gnu::cold]] void CSRTRealOverflowError();
 
 // The internal error with the text for code that the code generator cannot have made (an
 // operand of the wrong kind, a count that does not fit); never returns.

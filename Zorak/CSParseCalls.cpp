@@ -1,6 +1,7 @@
 // Calls of the parse context: association lists and their formal parts, function and
 // operator calls, parameterless calls, and the split of a call's candidates into functions
 // and procedures.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -229,6 +230,17 @@ bool HoldsIndexableOperand(CSExpr *expr)
     return false;
 }
 
+// A positional actual that reads as a call or as an index into the call's result, or holds
+// such an operand: typing it now would bind it as a call before the enclosing call's
+// candidates, which decide between the readings (LRM 93 10.5), are known. It is finished
+// with the whole expression instead.
+bool ReadingLeftToEnclosingCall(CSActualParamBase *element)
+{
+    CSExpr *actual = element->GetActual();
+    return !IsNamedAssociation(element) && !actual->IsAggregate() &&
+           (IndexableOperand(actual) || HoldsIndexableOperand(actual));
+}
+
 // Whether the operand fits the formal type: an indexable call fits by its result or by the
 // result's element, any other operand as the profile fit matches it.
 bool OperandFits(const CSType *formal, CSExpr *operand)
@@ -240,42 +252,74 @@ bool OperandFits(const CSType *formal, CSExpr *operand)
     return CSFunctionCall::MatchType(formal, operand, 0) != 0;
 }
 
-// The functions of a call's candidate set whose formals take its positional operands (each
-// in one of its readings) and whose result has the context's base type (any, without one).
-std::vector<const CSFunctionName *> FittingFunctions(const CSFunctionCall *call,
-                                                     const CSType *context)
+// The subprograms of a call's candidate set, functions or procedures as the call is, whose
+// formals take its positional operands (each in one of its readings) and, for functions,
+// whose result has the context's base type (any, without one).
+std::vector<const CSProcedureName *> FittingSubprograms(const CSFunctionCall *call,
+                                                        const CSType *context, bool procedures)
 {
-    std::vector<const CSFunctionName *> fitting;
+    std::vector<const CSProcedureName *> fitting;
     const int count = call->GetNumParams();
     for (int c = 0; c < call->GetSize(); ++c) {
         const CSProcedureName *subprogram = AsDeclaredSubprogram(call->GetOverloadedSymbol(c));
-        if (!subprogram || !subprogram->IsFunctionName() || FormalCount(subprogram) < count)
+        if (!subprogram || FormalCount(subprogram) < count ||
+            (procedures ? !subprogram->IsProcedureName() : !subprogram->IsFunctionName()))
             continue;
-        const auto *function = static_cast<const CSFunctionName *>(subprogram);
-        const CSFormalParams *formals = function->GetFormals();
-        const CSType *result = function->GetReturnType();
-        bool fits = result && (!context || result->GetBaseType() == context->GetBaseType());
+        const CSFormalParams *formals = subprogram->GetFormals();
+        bool fits = procedures;
+        if (!procedures) {
+            const CSType *result = static_cast<const CSFunctionName *>(subprogram)->GetReturnType();
+            fits = result && (!context || result->GetBaseType() == context->GetBaseType());
+        }
         for (int i = count; fits && i < formals->GetSize(); ++i)
             fits = formals->GetName(i)->GetDefaultValue() != nullptr;
         for (int i = 0; fits && i < count; ++i)
             fits = OperandFits(formals->GetType(i), call->GetParam(i)->GetActual());
         if (fits)
-            fitting.push_back(function);
+            fitting.push_back(subprogram);
     }
     return fitting;
 }
 
-// The base type that every fitting function's formal i has; null when they differ.
-const CSType *CommonFormalBase(const std::vector<const CSFunctionName *> &fitting, int i)
+// The base type that every fitting subprogram's formal i has; null when they differ.
+const CSType *CommonFormalBase(const std::vector<const CSProcedureName *> &fitting, int i)
 {
     const CSType *common = nullptr;
-    for (const CSFunctionName *function : fitting) {
-        const CSType *base = function->GetFormals()->GetType(i)->GetBaseType();
+    for (const CSProcedureName *subprogram : fitting) {
+        const CSType *base = subprogram->GetFormals()->GetType(i)->GetBaseType();
         if (common && common != base)
             return nullptr;
         common = base;
     }
     return common;
+}
+
+// Whether some fitting subprograms take the indexable operand at place i as the whole
+// result and others as its element: two readings of one call, neither chosen.
+bool ReadingsSplit(const std::vector<const CSProcedureName *> &fitting, int i,
+                   const CSUCArrayType *array)
+{
+    bool whole = false;
+    bool element = false;
+    for (const CSProcedureName *subprogram : fitting) {
+        const CSType *base = subprogram->GetFormals()->GetType(i)->GetBaseType();
+        whole = whole || base == array->GetBaseType();
+        element = element || base == array->GetElementType()->GetBaseType();
+    }
+    return whole && element;
+}
+
+// Reports the call as ambiguous between the fitting subprograms, the others dropped first
+// so that the report lists only the interpretations.
+void ReportAmbiguousReadings(CSFunctionCall *call,
+                             const std::vector<const CSProcedureName *> &fitting)
+{
+    for (int c = call->GetSize() - 1; c >= 0; --c) {
+        const CSProcedureName *subprogram = AsDeclaredSubprogram(call->GetOverloadedSymbol(c));
+        if (std::find(fitting.begin(), fitting.end(), subprogram) == fitting.end())
+            call->RemoveFunctionName(c, 0);
+    }
+    call->ReportAmbiguousCall();
 }
 
 // A one-candidate set naming a function callable without actuals (LRM 93 2.1.1) whose
@@ -466,7 +510,7 @@ CSActualParams *CSParseContext::ResolveFormalParts(CSActualParams *list)
         }
         if (IsNamedAssociation(element))
             firstNamed = i;
-        if (element->GetActual())
+        if (element->GetActual() && !ReadingLeftToEnclosingCall(element))
             FinalizeExpression(element->GetActualRef(), nullptr, 0, -1);
         if (!formal)
             list->SetAt(i, element->ConvertToBase());
@@ -714,12 +758,14 @@ CSExpr *CSParseContext::IndexedByContext(CSExpr *expr, const CSType *context)
     return IndexCallResult(static_cast<CSFunctionName *>(CalledFunction(call)), actuals, call);
 }
 
-void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context)
+void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
+                                            bool procedureCall)
 {
     if (!HoldsIndexableOperand(expr))
         return;
     auto *call = static_cast<CSFunctionCall *>(expr);
-    const std::vector<const CSFunctionName *> fitting = FittingFunctions(call, context);
+    const std::vector<const CSProcedureName *> fitting =
+        FittingSubprograms(call, context, procedureCall);
     for (int i = 0; i < call->GetNumParams(); ++i) {
         CSActualParamBase *assoc = call->GetParam(i);
         CSExpr *operand = assoc->GetActual();
@@ -728,6 +774,11 @@ void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context)
         if (!array) {
             IndexOperandsByContext(operand, formal);
             continue;
+        }
+        // Without a context the fitting set may hold candidates that the context drops.
+        if ((context || procedureCall) && ReadingsSplit(fitting, i, array)) {
+            ReportAmbiguousReadings(call, fitting);
+            return;
         }
         // The index when only the element fits the formals that take the other operands.
         if (!formal || formal != array->GetElementType()->GetBaseType())
@@ -801,6 +852,20 @@ CSStatement *CSParseContext::MakeProcedureCallStatement(CSExpr *expr)
         return new CSNullStmt;
     }
     auto *call = static_cast<CSFunctionCall *>(expr);
+    // The actuals whose reading waited for the call's candidates are finished once they
+    // have chosen it.
+    std::vector<int> waiting;
+    for (int i = 0; i < call->GetNumParams(); ++i) {
+        if (call->GetParam(i)->GetActual() && ReadingLeftToEnclosingCall(call->GetParam(i)))
+            waiting.push_back(i);
+    }
+    IndexOperandsByContext(call, nullptr, true);
+    if (call->IsBad()) {
+        delete call; // reported as ambiguous
+        return new CSNullStmt;
+    }
+    for (int i : waiting)
+        FinalizeExpression(call->GetParam(i)->GetActualRef(), nullptr, 0, -1);
     call->ResolveType();
     call->EvalStatic();
     return new CSProcedureCall(call);

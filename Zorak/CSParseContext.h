@@ -216,10 +216,13 @@ public:
     // chooses. The index into the result when the call's result does not fit context but
     // its elements do; null otherwise.
     CSExpr *IndexedByContext(CSExpr *expr, const CSType *context);
-    // The same choice for the operands of the calls of an expression whose candidates are
-    // not chosen yet (x := F(1) AND y): an operand becomes the index when the candidates that
-    // take the other operands and fit the context (null: any) all take its element type.
-    void IndexOperandsByContext(CSExpr *expr, const CSType *context);
+    // The same choice for the operands (positional actuals) of the calls of an expression
+    // whose candidates are not chosen yet (x := F(1) AND y, G(F(1))), or of a procedure call
+    // statement's call (procedureCall): an operand becomes the index when the candidates
+    // that take the other operands and fit the context (null: any) all take its element
+    // type. Where the context is known and some of them take the element and others the
+    // whole result, the call is reported as ambiguous (LRM 93 10.5).
+    void IndexOperandsByContext(CSExpr *expr, const CSType *context, bool procedureCall = false);
     // In a process (or as a concurrent call) of an entity's statement part, the call of a
     // procedure that assigns a signal is reported.
     void CheckPassiveCall(CSStatement *statement, int concurrent);

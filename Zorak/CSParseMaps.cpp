@@ -395,6 +395,19 @@ bool CSParseContext::FinalizePortActual(CSActualParamBase *element, CSName *form
                               ExprTypeName(named));
         return false;
     }
+    // An INOUT or LINKAGE port passes values both ways: a side without a conversion needs
+    // the same type on both ends, the actual the formal's on the way in, the formal the
+    // actual's on the way out.
+    const CSPortMode mode = formal->GetMode();
+    if ((mode == CSModeInout || mode == CSModeLinkage) && named &&
+        (converted != nullptr) != (named != actual)) {
+        const CSExpr *unconverted = converted ? actual : named;
+        if (!FitsFormalType(unconverted, formal->GetType())) {
+            MsgPortType.PrintExpr(where, formal->GetNameStr(), TypeNameOf(formal->GetType()),
+                                  ExprTypeName(unconverted));
+            return false;
+        }
+    }
     return true;
 }
 

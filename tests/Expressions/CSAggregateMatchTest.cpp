@@ -268,9 +268,16 @@ TEST_F(AggMatch, StringsMatchArraysOfTheirCharacters)
     // Typed, it is a value of its own base type only, though its literals name characters.
     EXPECT_EQ(bits->Match(CSSymTable::StringType, 0), 0);
     EXPECT_EQ(bits->IsBad(), 0);
-    // '2' is no BIT literal.
+    // Overload resolution takes a string literal by its context alone (LRM 93 7.3.1): any
+    // one-dimensional array of a character type, never an array of integers. Its
+    // characters are checked when it is committed: '2' is no BIT literal.
     Aggregate notBits = Str("012");
-    EXPECT_EQ(notBits->Match(CSSymTable::Bit_vectorType, 0), 0);
+    EXPECT_EQ(notBits->Match(CSSymTable::Bit_vectorType, 0), 1);
+    EXPECT_EQ(notBits->Match(ints, 0), 0);
+    EXPECT_EQ(notBits->Match(pair, 0), 0);
+    const auto committed = Commit(*notBits, CSSymTable::Bit_vectorType);
+    EXPECT_EQ(committed.matched, 0);
+    EXPECT_NE(committed.reports.find("CSVHEX0032"), std::string::npos) << committed.reports;
     // A fixed string matches its own base type only, and keeps its type.
     CSStringLit typed(CSSymTable::Bit_vectorType, "01", 2);
     CSAggregateExpr fixed(&typed, 1);

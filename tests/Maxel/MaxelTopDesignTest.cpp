@@ -176,8 +176,13 @@ TEST(MaxelTopDesign, UnconstrainedPortsResolutionAndSubtypeChecksEndAsExpected)
          kAssignedOutOfRange,
          {},
          1,
-         "Error: CSSIM0044: design.vhd: (line 4): Value -3 is out of range (0 TO 2147483647) for "
-         "identifier 'n'\n"},
+         // Reported by the assignment that computes it (LRM 93 8.4.1).
+         "Error: CSSIM0023: design.vhd: (line 9): Value -3 out of range (0, 2147483647)\n"
+         "    At design.vhd: (line 9)\n"
+         "        Instance = :top(a):\n"
+         "Exception occurred. Cannot continue simulation\n"
+         "Simulation stopped at: 1 ns\n"
+         "1 error(s) occurred, Aborting simulation...\n"},
     };
     for (const DesignCase &c : cases) {
         korvantest::TempDir dir;

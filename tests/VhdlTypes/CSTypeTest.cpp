@@ -149,7 +149,10 @@ TEST_F(TypeRules, ParentChainsAndTheKindsOfTypes)
     EXPECT_EQ(CSType::MatchType(byte, std.natural), 0);
     EXPECT_EQ(CSType::MatchType(std.string, std.integer), 0);
 
-    EXPECT_EQ(std.integer->GetEntityTag(), CSTagType);
+    // An integer type declaration names a subtype of an anonymous type (LRM 93 3.1.2), an
+    // enumeration type declaration the type itself.
+    EXPECT_EQ(std.integer->GetEntityTag(), CSTagSubtype);
+    EXPECT_EQ(std.boolean->GetEntityTag(), CSTagType);
     EXPECT_EQ(byte->GetEntityTag(), CSTagSubtype);
     EXPECT_EQ(Subtype("'anonymous", std.integer, 0, 1, 1)->GetEntityTag(), CSTagNone);
 }

@@ -214,9 +214,7 @@ TEST_F(CSArithmeticTest, RealArithmeticAndComparisons)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     RunCases({
         {CSOp_RealPow, R(2.0), I(-1), R(0.5)},
-        {CSOp_RealPow, R(0.0), I(-1), R(inf)},
         {CSOp_RealPow, R(-1.5), I(3), R(-3.375)},
-        {CSOp_RealAdd, R(1e308), R(1e308), R(inf)},
         {CSOp_RealSub, R(0.5), R(0.25), R(0.25)},
         {CSOp_RealMul, R(-2.5), R(4.0), R(-10.0)},
         {CSOp_IntMulReal, I(-3), R(0.5), R(-1.5)},
@@ -316,6 +314,13 @@ TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
         {CSOp_PhysNeg, P(kMin64), P(0), P(0)},   {CSOp_PhysAbs, P(kMin64), P(0), P(0)},
         {CSOp_PhysDivInt, P(kMin64), I(-1), P(0)}, {CSOp_PhysDiv, P(kMin64), P(-1), I(0)},
     };
+    // REAL results past the largest double are no value of the type, never an infinity.
+    const Case reals[] = {
+        {CSOp_RealAdd, R(1e308), R(1e308), R(0)},  {CSOp_RealSub, R(-1e308), R(1e308), R(0)},
+        {CSOp_RealMul, R(1e308), R(-10.0), R(0)},  {CSOp_IntMulReal, I(2), R(1e308), R(0)},
+        {CSOp_RealMulInt, R(1e308), I(2), R(0)},   {CSOp_RealDiv, R(1e308), R(0.1), R(0)},
+        {CSOp_RealPow, R(10.0), I(400), R(0)},     {CSOp_RealPow, R(0.0), I(-1), R(0)},
+    };
     const Case exponents[] = {
         {CSOp_Pow, I(3), I(-1), I(0)},
         {CSOp_Pow2, I(-1), I(0), I(0)},
@@ -334,6 +339,9 @@ TEST_F(CSArithmeticTest, DivisionByZeroOverflowAndNegativeExponentsAreReported)
               std::tuple{std::vector<Case>(std::begin(physicals), std::end(physicals)),
                          CSSimException::RangeCheck,
                          "Error: CSSIM0025: Math error: Physical overflow\n"},
+              std::tuple{std::vector<Case>(std::begin(reals), std::end(reals)),
+                         CSSimException::RangeCheck,
+                         "Error: CSSIM0025: Math error: Real overflow\n"},
               std::tuple{std::vector<Case>(std::begin(exponents), std::end(exponents)),
                          CSSimException::NegativeExponent,
                          "Error: CSSIM0025: Math error: Negative exponent not allowed on "

@@ -49,9 +49,11 @@ protected:
         object = new Recorder;
         home->AddVitalObject(object);
     }
-    // The objects go with their record, before the run-time heap is checked.
+    // The objects go with their record, before the run-time heap is checked; a process a
+    // test made leaves the kernel's list with them, so that no later run meets it.
     void TearDown() override
     {
+        CSRTProcessBase::DeleteAllProcesses();
         home.reset();
         other.reset();
         VMTest::TearDown();

@@ -383,10 +383,11 @@ end architecture;
         << text;
 }
 
-// A wire onto a signal of a narrower subtype checks the values it drives there.
-TEST(CSProcessCodeGen, WireChecksTheTargetSubtype)
+// A copy onto a signal of a narrower subtype is no wire: its statement checks each value it
+// drives (LRM 93 8.4.1), as without the wire optimisation.
+TEST(CSProcessCodeGen, NarrowingCopyChecksTheTargetSubtypeAtItsStatement)
 {
-    const std::string text = Elaborate(R"(
+    const char *design = R"(
 entity top is
 end entity;
 architecture a of top is
@@ -396,12 +397,14 @@ begin
     n <= i;
     i <= -1 after 2 ns;
 end architecture;
-)",
-                                       5);
-    EXPECT_NE(text.find("Error: CSSIM0044: design.vhd: (line 6): Value -1 is out of range (0 TO "
-                        "2147483647) for identifier 'n'"),
+)";
+    const std::string text = Elaborate(design, 5);
+    EXPECT_NE(text.find("Error: CSSIM0023: design.vhd: (line 8): Value -1 out of range (0, "
+                        "2147483647)\n    At design.vhd: (line 8)"),
               std::string::npos)
         << text;
+    const std::string processes = Section(Elaborate(design, 0), "processes");
+    EXPECT_EQ(processes.find("Wire"), std::string::npos) << processes;
 }
 
 // A guard reading s and t is sensitive to both; a constant guard to nothing.

@@ -249,8 +249,11 @@ protected:
         return values;
     }
 
+    // The upper signals a test scheduled for the driving-value pass go with its design, so
+    // that no later run visits them.
     void TearDown() override
     {
+        CSRTKernel::DrvValueUpdates.Clear();
         m_component.reset();
         CSRTCompConnTest::TearDown();
     }

@@ -371,8 +371,10 @@ TEST_F(CSSignalAssignCodeGen, DelayMechanismsAndTargetForms)
          Body("Marker MakeSlice AssignComposite ReleaseComposite DelayNext MakeSlice "
               "NullComposite ReleaseComposite ClearSimFlags"),
          "a null transaction on a composite that is no simple name"},
-        {"checked", Body("Marker DriveInt DelayNext DriveInt ClearSimFlags Marker DriveInt"),
-         "a scalar target of a narrower subtype"},
+        {"checked",
+         Body("Marker CheckValue DriveInt DelayNext CheckValue DriveInt ClearSimFlags Marker "
+              "DriveInt"),
+         "a scalar target of a narrower subtype: each value checked by its statement"},
     };
     for (const CodeCase &c : cases)
         ExpectOpcodes(*optimised, c);
@@ -397,8 +399,9 @@ TEST_F(CSSignalAssignCodeGen, RangeCheckSetUpInTheEpilog)
         {"checked", "SubtypeCheck", "SubtypeCheck", "n <= i, i after 1 ns; then n <= 3: once"},
         {"checked_element", "IndexWordSig1 SubtypeCheck", "IndexWordSig1 SubtypeCheck",
          "a BIT element needs none, an element of a narrower subtype through its reference"},
-        {"if_checked", "SubtypeCheck", "SubtypeCheck SubtypeCheck",
-         "literals into a subtype with a computed bound, once per statement"},
+        {"if_checked", "SubtypeCheck SubtypeCheck", "SubtypeCheck SubtypeCheck",
+         "literals into a subtype with a computed bound, once per statement (such an IF "
+         "stays ordinary branches)"},
         {"if_literals", "", "", "BIT literals"},
     };
     for (const Case &c : cases) {
@@ -454,7 +457,9 @@ TEST_F(CSSignalAssignCodeGen, SmallIfStatementsBecomeConditionalInstructions)
          "one delay for both REAL values"},
         {"if_element", Body("Marker SelectMove PosDriveInt"),
          "an element target: chosen into a temporary, then driven"},
-        {"if_checked", Body("Marker SelectDriveInt"), "the range check is in the epilog"},
+        {"if_checked", Body("Marker JumpZ Marker CheckValue DriveInt Jump Marker CheckValue DriveInt"),
+         "values that need the subtype check: ordinary branches, each value checked by its "
+         "statement when it is the one assigned"},
         {"if_variables",
          Body("Marker ScheduleReaders SelectMove Marker ScheduleReaders CondMove Marker "
               "ScheduleReaders SelectMove2 Marker ScheduleReaders SelectMove CheckNatural.L"),
@@ -573,15 +578,16 @@ TEST(CSSignalAssignRun, TransactionsTakeEffectAtTheirTimes)
     }
 }
 
-// A value outside a signal's subtype chosen by an optimised IF ends the run as the
-// ordinary branches do: the signal's range check, attached before the run, finds it when
-// the driving value is updated.
+// A value outside a signal's subtype chosen by a small IF ends the run at the assignment
+// that computes it (LRM 93 8.4.1), with or without the IF optimisation: such an IF stays
+// ordinary branches.
 TEST(CSSignalAssignRun, RangeViolationOfASignalChosenByAnOptimisedIf)
 {
     for (const bool noIfOpt : {false, true}) {
         EXPECT_EQ(RunInChild(noIfOpt, "bad_", {"nd"}, {1000}),
-                  "Error: CSSIM0044: design.vhd: (line 108): Value 9 is out of range (0 TO 7) for "
-                  "identifier 'nd'\n-- the run ended at 0\n")
+                  "    At design.vhd: (line 427)\n        Instance = :sa(a):\n"
+                  "Error: CSSIM0023: design.vhd: (line 427): Value 9 out of range (0, 7)\n"
+                  "-- the run stopped at 0\n")
             << "NoIfOpt " << noIfOpt;
     }
 }

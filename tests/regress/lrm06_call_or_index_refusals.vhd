@@ -1,6 +1,7 @@
 -- F(1) may index the result of F called without actuals only when the list could be an
 -- index list: a named association is always an actual, and a context that fits neither
--- the call's result nor its elements is refused.
+-- the call's result nor its elements is refused. Where candidates that take the call's
+-- result and others that take its element both fit, the call is ambiguous.
 entity lrm06_call_or_index_refusals is
 end entity;
 
@@ -9,6 +10,24 @@ architecture tb of lrm06_call_or_index_refusals is
   begin
     return "0101";
   end function;
+
+  function g (b : bit) return integer is
+  begin
+    return 1;
+  end function;
+
+  function g (v : bit_vector) return integer is
+  begin
+    return 2;
+  end function;
+
+  procedure r (b : bit) is
+  begin
+  end procedure;
+
+  procedure r (v : bit_vector) is
+  begin
+  end procedure;
 begin
   check : process
     variable b : bit;
@@ -17,6 +36,9 @@ begin
     b := pattern(0);
     b := pattern(a => 0); -- expect CSVHDL0149
     i := pattern(0); -- expect CSVHDL0149
+    i := g(pattern(0)); -- expect CSVHEX0011
+    assert pattern(0) = pattern(1); -- expect CSVHEX0011
+    r(pattern(0)); -- expect CSVHEX0018
     wait;
   end process;
 end architecture;
