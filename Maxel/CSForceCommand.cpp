@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -98,7 +100,10 @@ int DigitValue(char c)
 
 // Reads the syntax of a typed number: an optional sign, digits, then either a based part
 // (base 2-16 between "#" or ":", its digits below the base, optionally with a fraction
-// for a real) with an optional exponent, or a fraction (a real) and an exponent.
+// for a real) with an optional exponent, or a fraction (a real) and an exponent. Valid also
+// gives the magnitude the text denotes (infinite when it is too large for any type), so
+// that a number out of range is refused before the literal readers, which report it as an
+// error of the analysis, see it.
 class NumberText {
 public:
     NumberText(const std::string &text, bool real) : m_text(text), m_real(real) {}
@@ -108,26 +113,34 @@ public:
         if (Is('+') || Is('-'))
             ++m_at;
         const size_t digits = m_at;
-        const int base = Digits(10);
+        long double mantissa = Digits(10);
         if (m_at == digits)
             return false;
+        long double base = 10;
         if (Is('#') || Is(':')) {
             const char delimiter = m_text[m_at++];
-            if (base < 2 || base > 16 || !Mantissa(base) || !Is(delimiter))
+            base = mantissa;
+            if (base < 2 || base > 16 || !Mantissa(static_cast<int>(base), mantissa) ||
+                !Is(delimiter))
                 return false;
             ++m_at;
-        } else if (!Mantissa(10, false)) {
+        } else if (!Fraction(10, mantissa)) {
             return false;
         }
-        return Exponent() && m_at == m_text.size();
+        long double exponent = 0;
+        if (!Exponent(exponent) || m_at != m_text.size())
+            return false;
+        m_magnitude = mantissa == 0 ? 0 : mantissa * std::pow(base, exponent);
+        return true;
     }
+    long double Magnitude() const { return m_magnitude; }
 
 private:
     bool Is(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
-    // Digits below base (an underscore between two of them); the value, held at 17.
-    int Digits(int base)
+    // Digits below base (an underscore between two of them); their value.
+    long double Digits(int base)
     {
-        int value = 0;
+        long double value = 0;
         const size_t first = m_at;
         while (m_at < m_text.size()) {
             const char c = m_text[m_at];
@@ -138,42 +151,48 @@ private:
             }
             if (DigitValue(c) >= base)
                 break;
-            value = std::min(value * base + DigitValue(c), 17);
+            value = value * base + DigitValue(c);
             ++m_at;
         }
         return value;
     }
-    // Digits (required when needDigits), then for a real an optional fraction.
-    bool Mantissa(int base, bool needDigits = true)
+    // Digits, then for a real an optional fraction.
+    bool Mantissa(int base, long double &value)
     {
         const size_t start = m_at;
-        Digits(base);
-        if (needDigits && m_at == start)
-            return false;
-        if (m_real && Is('.')) {
-            ++m_at;
-            const size_t fraction = m_at;
-            Digits(base);
-            return m_at > fraction;
-        }
-        return true;
+        value = Digits(base);
+        return m_at > start && Fraction(base, value);
+    }
+    // For a real, an optional "." and the fraction's digits, added to value.
+    bool Fraction(int base, long double &value)
+    {
+        if (!m_real || !Is('.'))
+            return true;
+        ++m_at;
+        const size_t fraction = m_at;
+        const long double digits = Digits(base);
+        value += digits / std::pow(static_cast<long double>(base),
+                                   static_cast<long double>(m_at - fraction));
+        return m_at > fraction;
     }
     // An optional "E" or "e", a sign ("-" only for a real), digits.
-    bool Exponent()
+    bool Exponent(long double &exponent)
     {
         if (!Is('e') && !Is('E'))
             return true;
         ++m_at;
+        long double sign = 1;
         if (Is('+') || (m_real && Is('-')))
-            ++m_at;
+            sign = m_text[m_at++] == '-' ? -1 : 1;
         const size_t digits = m_at;
-        Digits(10);
+        exponent = sign * std::min<long double>(Digits(10), 100000);
         return m_at > digits;
     }
 
     const std::string &m_text;
     bool m_real;
     size_t m_at = 0;
+    long double m_magnitude = 0;
 };
 
 // The text without its sign, and whether it was negative.
@@ -183,43 +202,57 @@ std::string Unsigned(const std::string &text, bool &negative)
     return !text.empty() && (text[0] == '-' || text[0] == '+') ? text.substr(1) : text;
 }
 
-// A literal of the typed text; null when the text is not one.
+// A literal of the typed text; null when the text is not one or its value is out of the
+// range of a 32-bit integer, of a real, or (with a unit) of a 64-bit physical count.
 CSLiteral *ParseNumber(const std::string &text, bool real, CSUnitName *unit)
 {
-    if (!NumberText(text, real).Valid())
+    NumberText number(text, real);
+    if (!number.Valid())
         return nullptr;
     bool negative;
-    std::vector<char> digits;
     const std::string body = Unsigned(text, negative);
-    digits.assign(body.begin(), body.end());
+    const long double magnitude = number.Magnitude();
+    const long double limit = unit   ? 9223372036854775807.0L / unit->GetUnitMultiplier()
+                              : real ? static_cast<long double>(DBL_MAX)
+                                     : (negative ? 2147483648.0L : 2147483647.0L);
+    if (!(magnitude <= limit))
+        return nullptr;
+    std::vector<char> digits(body.begin(), body.end());
     digits.push_back('\0');
     return real ? CSLiteral::ParseReal(nullptr, digits.data(), unit)
                 : CSLiteral::ParseInteger(nullptr, digits.data(), unit);
 }
 
+// An integer literal's digits name a whole number that long double holds exactly in the
+// 32-bit range, the lowest value included (whose magnitude the literal readers refuse).
 bool ReadInteger(const std::string &text, int64_t &value)
 {
-    CSLiteral *literal = ParseNumber(text, false, nullptr);
-    auto *integer = dynamic_cast<CSIntegerLit *>(literal);
-    if (integer)
-        value = integer->GetValue() * (text[0] == '-' ? -1 : 1);
-    delete literal;
-    return integer != nullptr;
+    NumberText number(text, false);
+    if (!number.Valid())
+        return false;
+    const bool negative = text[0] == '-';
+    if (!(number.Magnitude() <= (negative ? 2147483648.0L : 2147483647.0L)))
+        return false;
+    const auto magnitude = static_cast<int64_t>(number.Magnitude());
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
+// A real, or an integer literal (based, with an exponent) read as a real.
 bool ReadReal(const std::string &text, double &value)
 {
-    int64_t whole;
-    CSLiteral *literal = ParseNumber(text, true, nullptr);
-    auto *real = dynamic_cast<CSRealLit *>(literal);
-    if (real)
-        value = real->GetValue() * (text[0] == '-' ? -1 : 1);
-    delete literal;
-    if (real)
-        return true;
-    if (!ReadInteger(text, whole))
+    if (text.find('.') != std::string::npos) {
+        CSLiteral *literal = ParseNumber(text, true, nullptr);
+        auto *real = dynamic_cast<CSRealLit *>(literal);
+        if (real)
+            value = real->GetValue() * (text[0] == '-' ? -1 : 1);
+        delete literal;
+        return real != nullptr;
+    }
+    NumberText number(text, false);
+    if (!number.Valid() || !(number.Magnitude() <= DBL_MAX))
         return false;
-    value = static_cast<double>(whole);
+    value = static_cast<double>(number.Magnitude()) * (text[0] == '-' ? -1 : 1);
     return true;
 }
 

@@ -2,8 +2,9 @@
 #include "VhdlVM/CSPtrTable.h"
 
 #include <atomic>
-#include <memory>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 
 #include "Common/CSError.h"
 
@@ -11,17 +12,30 @@ namespace {
 
 constexpr DWORD kPages = 65536; // pages of kPageEntries cover every 32-bit index
 
+// The directory and the pages come from calloc and malloc and are never written beyond
+// what is handed out: both are large enough to be mapped afresh, so the part of them that
+// no index reaches yet costs no memory (a design of a few thousand pointers would
+// otherwise hold a megabyte of zeros). Entries at or beyond the count are never read.
 struct Table {
-    std::mutex lock;                               // serialises Add
-    std::atomic<DWORD> count{1};                   // index 0 is null and never stored
-    std::unique_ptr<std::atomic<void **>[]> pages; // kPages page pointers, null until used
+    std::mutex lock;             // serialises Add
+    std::atomic<DWORD> count{1}; // index 0 is null and never stored
+    void ***pages;               // kPages page pointers, null until used; read atomically
 
-    Table() : pages(new std::atomic<void **>[kPages]()) {}
+    Table() : pages(static_cast<void ***>(std::calloc(kPages, sizeof(void **))))
+    {
+        if (!pages)
+            throw std::bad_alloc();
+    }
+    // Only the pages that entries reached are read: the rest of the directory stays
+    // untouched to the end.
     ~Table()
     {
-        for (DWORD p = 0; p < kPages; ++p)
-            delete[] pages[p].load(std::memory_order_relaxed);
+        const DWORD used = count.load(std::memory_order_acquire);
+        for (DWORD p = 0; p <= (used - 1) / CSPtrTable::kPageEntries; ++p)
+            std::free(Page(p).load(std::memory_order_relaxed));
+        std::free(pages);
     }
+    std::atomic_ref<void **> Page(DWORD page) const { return std::atomic_ref<void **>(pages[page]); }
 };
 
 Table &TheTable()
@@ -43,10 +57,12 @@ DWORD CSPtrTable::Add(const void *address)
         CSINTERR("Overflow of pointer table");
         return 0;
     }
-    std::atomic<void **> &page = table.pages[index / kPageEntries];
+    const std::atomic_ref<void **> page = table.Page(index / kPageEntries);
     void **entries = page.load(std::memory_order_relaxed);
     if (!entries) {
-        entries = new void *[kPageEntries]();
+        entries = static_cast<void **>(std::malloc(kPageEntries * sizeof(void *)));
+        if (!entries)
+            throw std::bad_alloc();
         page.store(entries, std::memory_order_release);
     }
     entries[index % kPageEntries] = const_cast<void *>(address);
@@ -63,7 +79,7 @@ void *CSPtrTable::Get(DWORD index)
         CSINTERR("Bad pointer table index");
         return nullptr;
     }
-    return table.pages[index / kPageEntries].load(std::memory_order_acquire)[index % kPageEntries];
+    return table.Page(index / kPageEntries).load(std::memory_order_acquire)[index % kPageEntries];
 }
 
 DWORD CSPtrTable::GetCount()

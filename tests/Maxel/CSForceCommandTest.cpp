@@ -233,6 +233,9 @@ std::string ConvertAll()
         {"integer", "16#FF#"}, {"integer", "-12"}, {"integer", "+3"}, {"integer", "1E3"},
         {"integer", "2:11:"}, {"integer", "17#1#"}, {"integer", "8#9#"}, {"integer", "1.5"},
         {"integer", "x"}, {"integer", ""}, {"small", "200"}, {"small", "201"},
+        {"integer", "2147483647"}, {"integer", "2147483648"}, {"integer", "-2147483648"},
+        {"integer", "1E10"}, {"integer", "16#FFFFFFFF#"}, {"real", "1.0e999"},
+        {"real", "99999999999"}, {"real", "1E400"}, {"time", "99999999999999999999 hr"},
         {"real", "2.5"}, {"real", "3"}, {"real", "-1.5e-2"}, {"real", "16#1.8#"},
         {"real", "1."}, {"real", "abc"}, {"level", "2.0E6"},
         {"time", "5 ns"}, {"time", "ns"}, {"time", "5ns"}, {"time", "5 parsec"},
@@ -312,6 +315,15 @@ TEST(CSForceCommand, ValuesOfEachKind)
                         "integer '': refused\n"
                         "small '200': 200\n"
                         "small '201': refused\n"
+                        "integer '2147483647': 2147483647\n"
+                        "integer '2147483648': refused\n"
+                        "integer '-2147483648': -2147483648\n"
+                        "integer '1E10': refused\n"
+                        "integer '16#FFFFFFFF#': refused\n"
+                        "real '1.0e999': refused\n"
+                        "real '99999999999': 1e+11\n"
+                        "real '1E400': refused\n"
+                        "time '99999999999999999999 hr': refused\n"
                         "real '2.5': 2.5\n"
                         "real '3': 3\n"
                         "real '-1.5e-2': -0.015\n"

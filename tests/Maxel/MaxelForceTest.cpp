@@ -3,6 +3,7 @@
 // driver report's lines, and random force lines. Every read has a deadline.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -170,6 +171,15 @@ TEST_F(MaxelForce, RefusedCommandsChangeNothing)
         Quiet(c.words);
         EXPECT_TRUE(m_maxel->WaitForOutput(c.output, 5000)) << c.output << "\n" << m_maxel->Output();
     }
+    // Numbers out of every range are bad values, not errors that count towards the limit
+    // (eleven of those would end the session).
+    for (const char *value : {"99999999999999999999", "1E99999", "99999999999999999999 hr"}) {
+        for (int i = 0; i < 4; ++i)
+            Quiet({"sim", "force", std::strchr(value, 'h') ? "delay" : "count", value});
+    }
+    Quiet({"sim", "force", "ratio", "1.0e999"});
+    EXPECT_TRUE(m_maxel->WaitForOutputCount("Reason: Bad value '", 13, 5000)) << m_maxel->Output();
+    EXPECT_EQ(maxeltest::CountOf(m_maxel->Output(), "CSVHLIT"), 0u) << m_maxel->Output();
     // "sim" alone does nothing.
     const size_t before = m_maxel->Output().size();
     Quiet({"sim"});
