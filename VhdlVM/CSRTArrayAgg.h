@@ -3,20 +3,30 @@
 // instructions that fill and check it.
 #pragma once
 
-#include <memory>
+#include <algorithm>
 
+#include "Common/CSMemoryHeap.h"
 #include "Platform/BaseTypes.h"
 #include "VhdlVM/CSRTArray.h"
 
 // Every array class can be an aggregate under construction; for every other instruction
 // it is an ordinary variable array. A row is the elements that share one position of the
-// first dimension (one element for a one-dimensional aggregate).
+// first dimension (one element for a one-dimensional aggregate). The map of filled positions
+// lives on the run-time heap, like the aggregate that holds it: a run stopped by an error
+// inside an aggregate (a length mismatch, a bad choice) leaves the aggregate undestroyed, and
+// the heap's release at the end then takes the map with it.
 class CSRTArrayAggState {
 public:
     explicit CSRTArrayAggState(int positions)
-        : m_positions(positions), m_filled(new unsigned char[positions > 0 ? positions : 1]())
+        : m_positions(positions), m_filled(static_cast<unsigned char *>(
+                                      CSRTMemoryManager::AllocOne(MapBytes(positions))))
     {
+        std::fill_n(m_filled, MapBytes(positions), 0);
     }
+    ~CSRTArrayAggState() { CSRTMemoryManager::FreeOne(m_filled); }
+    CSRTArrayAggState(const CSRTArrayAggState &) = delete;
+    CSRTArrayAggState &operator=(const CSRTArrayAggState &) = delete;
+
     int GetPositions() const { return m_positions; }
     int GetFilledCount() const { return m_filledCount; }
     bool IsFilled(int position) const { return m_filled[position] != 0; }
@@ -29,14 +39,16 @@ public:
     // Every position free again, for a new round of choices.
     void Reset()
     {
-        std::fill_n(m_filled.get(), m_positions, 0);
+        std::fill_n(m_filled, m_positions, 0);
         m_filledCount = 0;
     }
 
 private:
-    int32_t m_positions;                       // length of the first range
-    int32_t m_filledCount = 0;                 // positions that have a value
-    std::unique_ptr<unsigned char[]> m_filled; // 1 per position that has a value
+    static unsigned int MapBytes(int positions) { return positions > 0 ? positions : 1; }
+
+    int32_t m_positions;       // length of the first range
+    int32_t m_filledCount = 0; // positions that have a value
+    unsigned char *m_filled;   // 1 per position that has a value
 };
 
 template <class Base> class CSRTArrayAgg : public Base, public CSRTArrayAggState {
