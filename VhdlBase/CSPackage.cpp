@@ -3,20 +3,75 @@
 #include "VhdlBase/CSPackage.h"
 
 #include <ctime>
+#include <vector>
 
 #include "Common/CSStringHash.h"
+#include "Expressions/CSExpr.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
+#include "VhdlTypes/CSConstant.h"
 #include "VhdlVM/CSElabInfo.h"
 
 IMPLEMENT_SERIAL(CSPackage, CSDesignUnit, VERSIONABLE_SCHEMA | 2)
-IMPLEMENT_SERIAL(CSPackageBody, CSPackage, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(CSPackageBody, CSPackage, VERSIONABLE_SCHEMA | 4)
 
 namespace {
 
 // CSPackageBody version that finds its full name in the design-unit record.
 constexpr unsigned kBodyFullNameVersion = 3;
+// CSPackageBody version that stores the values of the deferred constants it completes after
+// the regions (older bodies hold them in the package's region).
+constexpr unsigned kBodyValuesLastVersion = 4;
+
+// The deferred constants of the package's region that the body completes (LRM 93 4.3.1.1).
+std::vector<CSConstant *> BodyCompletedConstants(const CSSymTable *table)
+{
+    std::vector<CSConstant *> found;
+    const CSSymHash *symbols = table ? table->GetLocalSymbols() : nullptr;
+    for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
+        auto *constant = dynamic_cast<CSConstant *>(symbols->GetAt(i));
+        if (constant && constant->IsBodyCompleted() && constant->GetDefaultValue())
+            found.push_back(constant);
+    }
+    return found;
+}
+
+// Takes the values of the constants off while the regions are stored, and puts them back.
+class DetachedValues {
+public:
+    explicit DetachedValues(const std::vector<CSConstant *> &constants) : m_constants(constants)
+    {
+        for (CSConstant *constant : m_constants)
+            m_values.push_back(constant->ReplaceDefaultValue(nullptr));
+    }
+    ~DetachedValues()
+    {
+        for (size_t i = 0; i < m_constants.size(); ++i)
+            m_constants[i]->ReplaceDefaultValue(m_values[i]);
+    }
+    DetachedValues(const DetachedValues &) = delete;
+    DetachedValues &operator=(const DetachedValues &) = delete;
+
+    const std::vector<CSExpr *> &Values() const { return m_values; }
+
+private:
+    const std::vector<CSConstant *> &m_constants;
+    std::vector<CSExpr *> m_values;
+};
+
+// The constant of the package's region that a stored value completes: a deferred constant
+// of the package marked as completed by the body and still without a value.
+CSConstant *ConstantToComplete(const CSSymTable *table, DWORD id)
+{
+    CSSymbol *symbol = table->FindSymbolById(id);
+    auto *constant = dynamic_cast<CSConstant *>(symbol);
+    if (!constant || constant->GetSymOwner() != table ||
+        constant->GetRuntimeClass() != RUNTIME_CLASS(CSConstant) || constant->IsAlias() ||
+        !constant->IsBodyCompleted() || constant->GetDefaultValue())
+        throw CArchiveException(CArchiveException::genericException);
+    return constant;
+}
 
 } // namespace
 
@@ -108,12 +163,38 @@ CSDesignUnit *CSPackageBody::Dup() const
     return copy;
 }
 
+// The values of the deferred constants that the body completes come after both regions:
+// such a value may call or name what only the body declares, and read inside the package's
+// region it would pull in the body's region while that region's reading is not done.
 void CSPackageBody::Serialize(CArchive &archive)
 {
+    if (archive.IsStoring()) {
+        const std::vector<CSConstant *> completed = BodyCompletedConstants(GetSymbolTable());
+        const DetachedValues detached(completed);
+        CSPackage::Serialize(archive);
+        archive.WriteCount(static_cast<DWORD>(completed.size()));
+        for (size_t i = 0; i < completed.size(); ++i) {
+            archive << static_cast<DWORD>(completed[i]->GetId());
+            archive.WriteObject(detached.Values()[i]);
+        }
+        return;
+    }
     CSPackage::Serialize(archive);
-    if (archive.IsLoading() &&
-        VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSPackageBody)) < kBodyFullNameVersion)
+    const unsigned version = VhdlBaseStoredVersion(archive, RUNTIME_CLASS(CSPackageBody));
+    if (version < kBodyFullNameVersion)
         m_strFullName = GetName() + "(body)";
+    if (version < kBodyValuesLastVersion)
+        return;
+    for (DWORD count = archive.ReadCount(); count > 0; --count) {
+        DWORD id = 0;
+        archive >> id;
+        CSConstant *constant = ConstantToComplete(GetSymbolTable(), id);
+        CSExpr *value = nullptr;
+        archive >> value;
+        if (!value)
+            throw CArchiveException(CArchiveException::genericException);
+        constant->SetDefaultValue(value);
+    }
 }
 
 void CSPackageBody::PrintVhdl(std::ostream &out) const

@@ -60,6 +60,8 @@ enum CSSymbolFlagPos : DWORD {
     CSSymInterfaceForm = 0x8000,
     CSSymModeWritten = 0x10000,
     CSSymClassWritten = 0x20000,
+    // A deferred constant of a package whose full declaration is in the package body.
+    CSSymBodyCompleted = 0x40000,
 };
 
 class CSSymbol : public CSObject {
@@ -161,6 +163,8 @@ public:
             SetFlag(CSSymClassWritten);
     }
     int HasInterfaceForm() const { return GetFlag(CSSymInterfaceForm); }
+    void MarkBodyCompleted() { SetFlag(CSSymBodyCompleted); }
+    int IsBodyCompleted() const { return GetFlag(CSSymBodyCompleted); }
 
     DWORD GetFlags() const { return m_flags; }
 

@@ -202,8 +202,10 @@ void CSParseContext::DeclareConstants(CStringArray *identifiers, CSType *subtype
             else if (constant->GetType() != subtype)
                 ReportAtScanner(MsgDeferredSubtype, constant->GetType()->GetNameStr(),
                                 subtype->GetNameStr());
-            else
+            else {
                 constant->SetDefaultValue(ValueFor(value, used++));
+                constant->MarkBodyCompleted();
+            }
             continue;
         }
         CheckRedeclaration(name);
