@@ -262,19 +262,24 @@ CSCompConf *CSCompConfArray::Lookup(const CSComponentName *component) const
 
 CSCompConf *CSCompConfArray::Lookup(const CSComponentName *component, const char *label) const
 {
+    // LRM 93 5.2: OTHERS stands for the instances that no other specification names, so a
+    // configuration naming the label answers before it, wherever it is in the list.
+    CSCompConf *covering = nullptr;
     for (int i = GetUpperBound(); i >= 0; --i) {
         CSCompConf *conf = GetAt(i);
         if (component && !SameName(conf->GetComponent(), component))
             continue;
-        if (conf->IsOthersOrAll())
-            return conf;
+        if (conf->IsOthersOrAll()) {
+            covering = covering ? covering : conf;
+            continue;
+        }
         const CStringArray *labels = conf->GetLabels();
         for (int k = 0; label && k < labels->GetSize(); ++k) {
             if (std::strcmp(labels->GetAt(k), label) == 0)
                 return conf;
         }
     }
-    return nullptr;
+    return covering;
 }
 
 CSCompConfArray *CSCompConfArray::Dup() const

@@ -121,7 +121,7 @@ public:
     // The last configuration of a component of the same name; null when none.
     CSCompConf *Lookup(const CSComponentName *component) const;
     // From the last: the first of a component of the same name (any with a null one) that
-    // is ALL or OTHERS or lists the label; null when none.
+    // lists the label, else the last that is ALL or OTHERS; null when none.
     CSCompConf *Lookup(const CSComponentName *component, const char *label) const;
     // Copies of every configuration (inside a running duplication).
     CSCompConfArray *Dup() const;

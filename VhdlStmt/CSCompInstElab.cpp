@@ -325,6 +325,19 @@ int CheckType(const CSActualParamBase *association, const CSSignal *port)
     return 1;
 }
 
+// LRM 93 1.3.2: the entity aspect of an incremental binding may name an architecture of the
+// entity that the configuration specification names without one; the analyser refuses any
+// other entity aspect there. A configuration declaration binds an architecture by its unit.
+bool ChoosesTheArchitecture(const CSCompConf &component, const CSCompConf &specification)
+{
+    const CSDesignUnit *chosen = component.GetInstantiatedUnit();
+    const CSDesignUnit *entity = specification.GetInstantiatedUnit();
+    return chosen && entity && chosen->GetType() == CSUnitArchitecture &&
+           entity->GetType() == CSUnitEntity && !specification.GetArchName() &&
+           chosen->GetLibrary() == entity->GetLibrary() &&
+           chosen->GetPrimaryName() == entity->GetPrimaryName();
+}
+
 } // namespace
 
 CSCompBinding::~CSCompBinding()
@@ -354,10 +367,14 @@ CSDesignUnit *CSCompInst::ConfigureComponent(CSBlockConf *conf, CSCompConf *&spe
         }
         return unit;
     }
-    if (component) {
+    if (component)
         nested = component->GetBlockConf();
+    if (component && (!specification || ChoosesTheArchitecture(*component, *specification)))
         return component->GetInstantiatedUnit();
-    }
+    // The configuration specification's binding is the primary one (LRM 93 5.2.1): a
+    // component configuration of the instance binds incrementally. Without an entity aspect
+    // of its own it carries the unit of one of its instances' specifications, which need
+    // not be this instance's.
     CSDesignUnit *unit = specification->GetInstantiatedUnit();
     const char *archName = specification->GetArchName();
     if (!unit || !archName || !*archName)
@@ -384,7 +401,9 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
     binding.ownPorts = binding.ports = m_ports;
     if (m_component) {
         binding.unit = ConfigureComponent(conf, specification, component, binding.blockConf);
-        if (!binding.unit) {
+        // An instance bound OPEN has no unit and nothing to report.
+        const bool open = specification && specification->IsOpen();
+        if (!binding.unit && !open) {
             CString path;
             if (upper)
                 upper->GetInstName(path);

@@ -175,6 +175,9 @@ const CSError MsgNoPrimaryBinding(CSErr_Error, "CSVHDL0243",
 const CSError MsgDifferentBindings(CSErr_Error, "CSVHDL0245",
                                    "All components being configured without a binding "
                                    "indication MUST be bound to the same entity aspect");
+const CSError MsgIncrementalAspect(CSErr_Error, "CSVHDL0293",
+                                   "The entity aspect for label '%s' must name what its primary "
+                                   "binding indication in architecture '%s' names");
 const CSError MsgOtherComponent(CSErr_Error, "CSVHDL0246",
                                 "Label '%s' is not an an instantiation of COMPONENT '%s'");
 const CSError MsgNoDefaultBinding(CSErr_Abort, "CSVHDL0248",
@@ -237,6 +240,48 @@ const CSCompConf *ConfigurationSpecification(const CSCompConf *configuration, co
     const CSCompConfArray *specifications =
         CSConfigurationScope ? CSConfigurationScope->GetCompConfs() : nullptr;
     return specifications ? specifications->Lookup(configuration->GetComponent(), label) : nullptr;
+}
+
+// What an entity aspect binds to: OPEN, or an entity (a unit of that library and primary
+// name: a unit read back from the library is another object) with the name of one of its
+// architectures or none; a configuration stands for the architecture it configures.
+struct AspectTarget {
+    bool open;
+    const CSDesignUnit *entity;
+    const char *architecture;
+};
+
+AspectTarget TargetOf(const CSDesignUnit *unit, const char *archName, bool open)
+{
+    if (const auto *configuration = dynamic_cast<const CSConfiguration *>(unit))
+        unit = configuration->GetArchitecture();
+    const auto *architecture = dynamic_cast<const CSArchitecture *>(unit);
+    if (architecture && architecture->GetArchName())
+        archName = architecture->GetArchName()->GetNameStr();
+    return {open, unit, archName};
+}
+
+bool SameEntity(const CSDesignUnit *a, const CSDesignUnit *b)
+{
+    return a && b && a->GetLibrary() && b->GetLibrary() &&
+           a->GetLibrary()->GetName().CompareNoCase(b->GetLibrary()->GetName()) == 0 &&
+           a->GetPrimaryName().CompareNoCase(b->GetPrimaryName()) == 0;
+}
+
+// LRM 93 1.3.2: an entity aspect in an incremental binding indication names OPEN when the
+// primary binding is OPEN; else the primary binding's entity, and its architecture when the
+// primary binding names one.
+bool NamesThePrimaryBinding(const CSCompConf &primary, const CSBindingIndication &incremental)
+{
+    const AspectTarget bound =
+        TargetOf(primary.GetInstantiatedUnit(), primary.GetArchName(), primary.IsOpen());
+    const AspectTarget named = TargetOf(incremental.unit, incremental.archName, incremental.open);
+    if (bound.open || named.open)
+        return bound.open == named.open;
+    if (!SameEntity(bound.entity, named.entity))
+        return false;
+    return !bound.architecture ||
+           (named.architecture && strcasecmp(bound.architecture, named.architecture) == 0);
 }
 
 // Removes the labels of the configuration (from the last) that keep refuses.
@@ -360,7 +405,18 @@ void CSParseContext::EndComponentBinding(CSCompConf *configuration, CSBindingInd
         OpenComponentConfigurations().back().configuration = configuration;
         return;
     }
-    if (!binding->unit && !binding->open) {
+    if (binding->unit || binding->open) {
+        // An incremental binding with an entity aspect: the primary binding's must agree.
+        FilterLabels(configuration, [&](const char *label) {
+            const CSCompConf *specification = ConfigurationSpecification(configuration, label);
+            if (!specification || NamesThePrimaryBinding(*specification, *binding))
+                return true;
+            ReportAtScanner(MsgIncrementalAspect, label, ArchitectureFullName());
+            return false;
+        });
+        if (DropWithoutLabels(configuration))
+            return;
+    } else {
         // Incremental binding (LRM 93 5.2.1): the architecture's specification gave the unit.
         FilterLabels(configuration, [&](const char *label) {
             const CSCompConf *specification = ConfigurationSpecification(configuration, label);

@@ -143,8 +143,11 @@ TEST_F(Configurations, ComponentAndLabelLookupsSearchFromTheEnd)
     EXPECT_EQ(list.Lookup(c, "u3"), nullptr);
     EXPECT_EQ(list.Lookup(d), u3OfD);
     list.Add(othersOfC);
-    // The OTHERS configuration is the last: it answers before the one naming the label.
-    EXPECT_EQ(list.Lookup(c, "u1"), othersOfC);
+    // The OTHERS configuration is the last: it answers for the labels no other one names,
+    // and the one naming the label answers for it.
+    EXPECT_EQ(list.Lookup(c, "u1"), u1OfC);
+    EXPECT_EQ(list.Lookup(c, "u7"), othersOfC);
+    EXPECT_EQ(list.Lookup(nullptr, "u3"), u3OfD);
     EXPECT_EQ(list.Lookup(c), othersOfC);
     EXPECT_EQ(list.Lookup(d, "u9"), nullptr);
 }

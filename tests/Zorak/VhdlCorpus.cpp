@@ -306,13 +306,16 @@ end architecture rtl;
 configuration cfg_@ of ent_@ is
     for rtl
         for gen_@
-            for u : comp_@
+            for all : comp_@
                 use entity work.leaf_@(rtl);
             end for;
         end for;
-        for all : comp_@
+        for inst_@ : comp_@
             use entity work.leaf_@(rtl)
             port map (a => a, y => y);
+        end for;
+        for others : comp_@
+            use open;
         end for;
     end for;
 end configuration cfg_@;
