@@ -30,6 +30,10 @@ CSExpr *MakeSliceName(CSExpr *prefix, CSExpr *range);
 CSExpr *MakeSelectedName(CSExpr *prefix, const char *field);
 // The placeholder of a prefix that could not be read (CSVHDL0002), marked erroneous.
 CSExpr *MakeBadPrefix();
+// Whether F(list), not yet resolved, reads both as a call of F and as an index into the
+// result of F called without actuals (F's one candidate callable without actuals takes the
+// list, and its array result is indexed by it).
+bool ReadsAsCallAndIndex(const CSExpr *expr);
 
 // A decimal or based abstract literal of the scanner's text (freed).
 CSExpr *MakeAbstractLiteral(char *text, int based, int real);

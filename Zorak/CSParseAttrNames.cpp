@@ -1,6 +1,7 @@
 // Attribute names whose prefix is an object expression that no single symbol stands for
 // (s(3)'EVENT, r.f'LAST_VALUE, f(x)'LENGTH), the RANGE forms and T'BASE'attribute.
 #include "Expressions/CSAttrExpr.h"
+#include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -182,6 +183,12 @@ CSExpr *CSParseContext::MakePrefixAttributeName(CSExpr *prefix, CSSignature *sig
             MsgUserPrefix.PrintExpr(prefix);
         else
             MsgPathPrefix.PrintExpr(prefix);
+        return BadPrefixAttribute(prefix, kind, argument);
+    }
+    // LRM 93 6.6: the prefix means what it means apart from the attribute, so F(3) of an F
+    // that can be called with 3 or without actuals is ambiguous, whatever the attribute takes.
+    if (!signature && ReadsAsCallAndIndex(prefix)) {
+        static_cast<CSFunctionCall *>(prefix)->ReportAmbiguousCall();
         return BadPrefixAttribute(prefix, kind, argument);
     }
     if (simpleName && !CSAttr::IsPathAttr(kind))

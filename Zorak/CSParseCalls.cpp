@@ -3,6 +3,7 @@
 // and procedures.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,16 @@ bool IsPlainPositional(const CSActualParamBase *element)
            !element->GetActual()->IsAggregate();
 }
 
+// A named association whose formal part is the formal's simple name, with an actual that is
+// no aggregate: the formal part is a name expression until ResolveFormalParts binds it to
+// the name, which the association holds from then on.
+bool IsPlainNamed(const CSActualParamBase *element)
+{
+    const CSExpr *formal = element->GetFormal();
+    const bool simpleFormal = formal ? formal->IsNameExpr() : element->GetName() != nullptr;
+    return simpleFormal && element->GetActual() && !element->GetActual()->IsAggregate();
+}
+
 // The set must hold a subprogram; the elements of list are all plain positional actuals that
 // are no aggregates.
 bool AllPlainPositional(const CSActualParams *list)
@@ -202,9 +213,10 @@ const CSUCArrayType *IndexableOperand(const CSExpr *operand)
                : nullptr;
 }
 
-// The calls of an expression whose candidates are not yet chosen and whose actuals are all
-// positional, as an operator's operands are: the nodes where an operand's reading is chosen.
-CSFunctionCall *UnresolvedPositionalCall(CSExpr *expr)
+// The calls of an expression whose candidates are not yet chosen and whose actuals are
+// positional (as an operator's operands are) or named by their formal's simple name: the
+// nodes where an operand's reading is chosen.
+CSFunctionCall *UnresolvedCall(CSExpr *expr)
 {
     if (!expr || !expr->IsFunctionCall() || expr->IsBad())
         return nullptr;
@@ -212,7 +224,7 @@ CSFunctionCall *UnresolvedPositionalCall(CSExpr *expr)
     if (call->IsFinalized() || call->GetSize() == 0 || call->GetNumParams() == 0)
         return nullptr;
     for (int i = 0; i < call->GetNumParams(); ++i) {
-        if (!IsPlainPositional(call->GetParam(i)))
+        if (!IsPlainPositional(call->GetParam(i)) && !IsPlainNamed(call->GetParam(i)))
             return nullptr;
     }
     return call;
@@ -221,7 +233,7 @@ CSFunctionCall *UnresolvedPositionalCall(CSExpr *expr)
 // Whether an operand of such a call, at any depth of such calls, reads as a call or index.
 bool HoldsIndexableOperand(CSExpr *expr)
 {
-    CSFunctionCall *call = UnresolvedPositionalCall(expr);
+    CSFunctionCall *call = UnresolvedCall(expr);
     for (int i = 0; call && i < call->GetNumParams(); ++i) {
         CSExpr *operand = call->GetParam(i)->GetActual();
         if (IndexableOperand(operand) || HoldsIndexableOperand(operand))
@@ -230,15 +242,30 @@ bool HoldsIndexableOperand(CSExpr *expr)
     return false;
 }
 
-// A positional actual that reads as a call or as an index into the call's result, or holds
-// such an operand: typing it now would bind it as a call before the enclosing call's
-// candidates, which decide between the readings (LRM 93 10.5), are known. It is finished
-// with the whole expression instead.
+// An actual (positional, or named by its formal's simple name) that reads as a call or as
+// an index into the call's result, or holds such an operand: typing it now would bind it as
+// a call before the enclosing call's candidates, which decide between the readings (LRM 93
+// 10.5), are known. It is finished with the whole expression instead.
 bool ReadingLeftToEnclosingCall(CSActualParamBase *element)
 {
     CSExpr *actual = element->GetActual();
-    return !IsNamedAssociation(element) && !actual->IsAggregate() &&
+    return (!IsNamedAssociation(element) || IsPlainNamed(element)) && !actual->IsAggregate() &&
            (IndexableOperand(actual) || HoldsIndexableOperand(actual));
+}
+
+// The formal of the subprogram that the call's association i goes to: the one at its
+// position, or the one of its name; -1 when the subprogram has none.
+int FormalIndex(const CSProcedureName *subprogram, const CSFunctionCall *call, int i)
+{
+    const CSFormalParams *formals = subprogram->GetFormals();
+    const CSName *named = call->GetParam(i)->GetName();
+    if (!named)
+        return i < formals->GetSize() ? i : -1;
+    for (int f = 0; f < formals->GetSize(); ++f) {
+        if (std::strcmp(formals->GetName(f)->GetNameStr(), named->GetNameStr()) == 0)
+            return f;
+    }
+    return -1;
 }
 
 // Whether the operand fits the formal type: an indexable call fits by its result or by the
@@ -271,22 +298,31 @@ std::vector<const CSProcedureName *> FittingSubprograms(const CSFunctionCall *ca
             const CSType *result = static_cast<const CSFunctionName *>(subprogram)->GetReturnType();
             fits = result && (!context || result->GetBaseType() == context->GetBaseType());
         }
-        for (int i = count; fits && i < formals->GetSize(); ++i)
-            fits = formals->GetName(i)->GetDefaultValue() != nullptr;
-        for (int i = 0; fits && i < count; ++i)
-            fits = OperandFits(formals->GetType(i), call->GetParam(i)->GetActual());
+        std::vector<bool> associated(formals->GetSize(), false);
+        for (int i = 0; fits && i < count; ++i) {
+            const int f = FormalIndex(subprogram, call, i);
+            fits = f >= 0 && !associated[f] &&
+                   OperandFits(formals->GetType(f), call->GetParam(i)->GetActual());
+            if (fits)
+                associated[f] = true;
+        }
+        for (int f = 0; fits && f < formals->GetSize(); ++f)
+            fits = associated[f] || formals->GetName(f)->GetDefaultValue() != nullptr;
         if (fits)
             fitting.push_back(subprogram);
     }
     return fitting;
 }
 
-// The base type that every fitting subprogram's formal i has; null when they differ.
-const CSType *CommonFormalBase(const std::vector<const CSProcedureName *> &fitting, int i)
+// The base type of the formal that association i goes to, the same in every fitting
+// subprogram; null when they differ.
+const CSType *CommonFormalBase(const std::vector<const CSProcedureName *> &fitting,
+                               const CSFunctionCall *call, int i)
 {
     const CSType *common = nullptr;
     for (const CSProcedureName *subprogram : fitting) {
-        const CSType *base = subprogram->GetFormals()->GetType(i)->GetBaseType();
+        const CSType *base =
+            subprogram->GetFormals()->GetType(FormalIndex(subprogram, call, i))->GetBaseType();
         if (common && common != base)
             return nullptr;
         common = base;
@@ -294,15 +330,16 @@ const CSType *CommonFormalBase(const std::vector<const CSProcedureName *> &fitti
     return common;
 }
 
-// Whether some fitting subprograms take the indexable operand at place i as the whole
+// Whether some fitting subprograms take the indexable operand of association i as the whole
 // result and others as its element: two readings of one call, neither chosen.
-bool ReadingsSplit(const std::vector<const CSProcedureName *> &fitting, int i,
-                   const CSUCArrayType *array)
+bool ReadingsSplit(const std::vector<const CSProcedureName *> &fitting,
+                   const CSFunctionCall *call, int i, const CSUCArrayType *array)
 {
     bool whole = false;
     bool element = false;
     for (const CSProcedureName *subprogram : fitting) {
-        const CSType *base = subprogram->GetFormals()->GetType(i)->GetBaseType();
+        const CSType *base =
+            subprogram->GetFormals()->GetType(FormalIndex(subprogram, call, i))->GetBaseType();
         whole = whole || base == array->GetBaseType();
         element = element || base == array->GetElementType()->GetBaseType();
     }
@@ -449,6 +486,34 @@ bool NeedsTemporary(const CSExpr *index)
 }
 
 } // namespace
+
+bool ReadsAsCallAndIndex(const CSExpr *expr)
+{
+    if (!expr || !expr->IsFunctionCall() || expr->IsBad())
+        return false;
+    const auto *call = static_cast<const CSFunctionCall *>(expr);
+    const int count = call->GetNumParams();
+    if (call->IsFinalized() || call->GetSize() != 1 || count == 0)
+        return false;
+    const CSProcedureName *subprogram = AsDeclaredSubprogram(call->GetOverloadedSymbol(0));
+    if (!subprogram || !subprogram->IsFunctionName() || !CallableWithoutActuals(subprogram) ||
+        FormalCount(subprogram) < count)
+        return false;
+    const CSType *result = static_cast<const CSFunctionName *>(subprogram)->GetReturnType();
+    if (!result || !result->IsArrayType())
+        return false;
+    const auto *array = static_cast<const CSUCArrayType *>(result);
+    if (array->GetNumDimensions() != count)
+        return false;
+    const CSFormalParams *formals = subprogram->GetFormals();
+    for (int i = 0; i < count; ++i) {
+        CSExpr *actual = call->GetParam(i)->GetActual();
+        if (!IsPlainPositional(call->GetParam(i)) || !FitsIndex(array, i, actual) ||
+            !CSFunctionCall::MatchType(formals->GetName(i)->GetType(), actual, 0))
+            return false;
+    }
+    return true;
+}
 
 CSOverloadedSymbol *LookupSubprograms(const char *designator)
 {
@@ -769,14 +834,14 @@ void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
     for (int i = 0; i < call->GetNumParams(); ++i) {
         CSActualParamBase *assoc = call->GetParam(i);
         CSExpr *operand = assoc->GetActual();
-        const CSType *formal = CommonFormalBase(fitting, i);
+        const CSType *formal = CommonFormalBase(fitting, call, i);
         const CSUCArrayType *array = IndexableOperand(operand);
         if (!array) {
             IndexOperandsByContext(operand, formal);
             continue;
         }
         // Without a context the fitting set may hold candidates that the context drops.
-        if ((context || procedureCall) && ReadingsSplit(fitting, i, array)) {
+        if ((context || procedureCall) && ReadingsSplit(fitting, call, i, array)) {
             ReportAmbiguousReadings(call, fitting);
             return;
         }

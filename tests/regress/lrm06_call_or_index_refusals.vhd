@@ -1,7 +1,9 @@
 -- F(1) may index the result of F called without actuals only when the list could be an
 -- index list: a named association is always an actual, and a context that fits neither
 -- the call's result nor its elements is refused. Where candidates that take the call's
--- result and others that take its element both fit, the call is ambiguous.
+-- result and others that take its element both fit, the call is ambiguous, positional or
+-- named. As the prefix of an attribute, whose meaning does not depend on the attribute
+-- (LRM 93 6.6), F(0) that reads both ways is ambiguous.
 entity lrm06_call_or_index_refusals is
 end entity;
 
@@ -17,6 +19,16 @@ architecture tb of lrm06_call_or_index_refusals is
   end function;
 
   function g (v : bit_vector) return integer is
+  begin
+    return 2;
+  end function;
+
+  function g2 (x : bit) return integer is
+  begin
+    return 1;
+  end function;
+
+  function g2 (x : bit_vector) return integer is
   begin
     return 2;
   end function;
@@ -39,6 +51,10 @@ begin
     i := g(pattern(0)); -- expect CSVHEX0011
     assert pattern(0) = pattern(1); -- expect CSVHEX0011
     r(pattern(0)); -- expect CSVHEX0018
+    i := g2(x => pattern(0)); -- expect CSVHEX0011
+    r(v => pattern(0));
+    i := pattern(0)'length; -- expect CSVHEX0011
+    i := pattern(1)'high; -- expect CSVHEX0011
     wait;
   end process;
 end architecture;
