@@ -60,6 +60,7 @@ CSWvWaveFile::~CSWvWaveFile()
     m_listener = nullptr;
     if (m_interp)
         Tcl_DeleteEvents(IsEventOfFile, this);
+    ForgetCanvases();
     DeleteMembers();
     for (CSWaveMarker *marker : m_markers)
         delete marker;

@@ -80,11 +80,14 @@ ProgramResult RunTclsh(const std::string &script, const std::vector<std::string>
         command, [&] { ApplyEnvironment(withPreload); }, timeoutSeconds);
 }
 
-TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script)
+TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script,
+                              const Environment &environment, int timeoutSeconds)
 {
     const std::string file = dir.File(name + ".tcl"), reports = dir.File(name + ".reports");
     WriteFile(file, script);
-    ProgramResult result = RunTclsh(file, {reports}, {{"KORVANEDA", KORVAN_TEST_ROOT}});
+    Environment all = environment;
+    all["KORVANEDA"] = KORVAN_TEST_ROOT;
+    ProgramResult result = RunTclsh(file, {reports}, all, timeoutSeconds);
     return {result.status, ReadFile(reports), result.output};
 }
 

@@ -55,10 +55,6 @@ struct TclshScriptRun {
     std::string reports;
     std::string output;
 };
-// Writes script as name.tcl in dir and runs it with KORVANEDA set to the build's tree; the
-// reports go to name.reports there.
-TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script);
-
 // Sets and removes the variables in the current process.
 void ApplyEnvironment(const Environment &environment);
 
@@ -80,6 +76,11 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// Writes script as name.tcl in dir and runs it with KORVANEDA set to the build's tree and the
+// further variables given; the reports go to name.reports there.
+TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script,
+                              const Environment &environment = {}, int timeoutSeconds = 30);
 
 // A private X server, stopped by its process id when the object ends.
 class VirtualDisplay {

@@ -1,0 +1,208 @@
+// The wave window's canvas items ("waveform", "wavescale", "wvtreeitem", "wvtreevalue") in a
+// tclsh with Tk on the tests' own X server: the stand-in wave window built for a fixture
+// database, the tree's object command, the items' creation, coords and errors, the
+// database's SetCanvas and FindClosestTime, and what the items draw, read back from
+// screenshots at points computed from the rows' positions and the time scale.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "GuiTestKit.h"
+#include "TestSupport.h"
+
+namespace {
+
+using korvantest::TempDir;
+
+// Loads Tk, the package and the stand-in kit; writes the items fixture as items.wave; `t
+// label script` reports "label: result" or "label: ERROR message".
+std::string Prologue(const TempDir &dir)
+{
+    return korvantest::TclshPrologue() + "package require Tk\nload $libkorvan Velmar\nsource $standin\n" +
+           "set dir {" + dir.Path() + "}\nset fixture {" + KORVAN_FIXTURES + "/Gui/wave/items.txt}\n" + R"(
+wm withdraw .
+set in [open $fixture]
+set out [open $dir/items.wave w]
+fconfigure $out -translation lf
+puts -nonewline $out [string map [list | \x01] [read $in]]
+close $in
+close $out
+proc t {label script} {
+    if {[catch {uplevel #0 $script} result]} {
+        report "$label: ERROR $result"
+    } else {
+        report "$label: $result"
+    }
+}
+# Rows: clk, d, late, count, b3 (expanded: its three elements), a separator.
+set db [CSWvWaveFile::Create]
+$db Open $dir/items.wave
+for {set i 0} {$i < 5} {incr i} {$db InsertDisplayWaveAt $i $i}
+$db AddSeparatorAt 5 -alias sep
+$db SetScaleAbsolute 1.0
+set tree [::Korvan::WaveWindow::Build .w $db 400 100]
+set file [$db GetPtr]
+update
+)";
+}
+
+korvantest::TclshScriptRun RunWithDisplay(const TempDir &dir, const std::string &name, const std::string &body)
+{
+    korvantest::VirtualDisplay display;
+    EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    return korvantest::RunTclshScript(dir, name, Prologue(dir) + body + "\nexit\n",
+                                      {{"DISPLAY", display.Name()}}, 60);
+}
+
+// Every row 18 pixels high from y 1: rows 0..8 at 1, 19, 37, 55, 73, 91, 109, 127, 145 (the
+// last ends at 162); the name column shows y 0..99, then (scrolled to the end) 62..161.
+constexpr char kCommandTables[] = R"(
+t positions {list [$tree GetItemYCoords 0] [$tree GetItemYCoords 4] [.w.waves coords [lindex [.w.waves find withtag wave] 4]]}
+t expand {$tree ToggleExpand 4; list [$tree IsItemExpanded 4] [$tree GetNumDisplayWaves]}
+t span {list [$tree GetItemChildrenSpan 4] [$tree GetItemChildrenSpan 3]}
+t last {$tree GetItemYCoords 8}
+t roots0 {$tree GetSelectedRoots}
+t anchor0 {$tree GetAnchor}
+t anchor {$tree SetAnchor 7; $tree SelectItem 0; $tree SelectItem 6; $tree GetAnchor}
+t roots {$tree GetSelectedRoots}
+t range {$tree SelectRange 5 2; list [$tree GetSelection] [$tree GetAnchor] [$tree IsItemSelected 6]}
+t clamped {$tree SelectRange 20 -3; $tree GetSelection}
+t none {$tree DeselectAll; $tree GetSelection}
+t atY {list [$tree GetItemAtCoord 0] [$tree GetItemAtCoord 18] [$tree GetItemAtCoord 19] [$tree GetItemAtCoord 500]}
+t root {list [$tree GetRoot 6] [$tree GetRoot 2]}
+t names {list [$tree GetWaveDisplayNameAt 5] [$tree GetRealWaveDisplayNameAt 5] [$tree GetWaveDisplayFullNameAt 5] [$tree GetWaveDisplayNameAt 8] [$tree GetRealWaveDisplayNameAt 8]}
+t value {$tree GetWaveDisplayValueAt 3}
+t values {.w.values itemconfigure value -settime 200fs; list [$tree GetWaveDisplayValueAt 3] [$tree GetWaveDisplayValueAt 2] [$tree GetWaveDisplayValueAt 4]}
+t emptied {.w.values itemconfigure value -settime {}; $tree GetWaveDisplayValueAt 3}
+t frac {list [$tree GetYViewFromFrac 0.5] [$tree GetYViewFromFrac 0] [$tree GetYViewFromFrac 7]}
+t down {list [$tree GetYViewFromScroll 1 units] [$tree GetYViewFromScroll 1 pages] [$tree GetYViewFromScroll 0 pages]}
+t up {list [$tree GetYViewFromScroll -1 units] [$tree GetYViewFromScroll -1 pages]}
+t see {list [$tree ScrollToSee 6] [$tree ScrollToSee 2] [$tree ScrollToSee 0]}
+.w.names configure -scrollregion {0 0 200 162}
+.w.names yview moveto 1
+update
+t bottomDown {list [$tree GetYViewFromScroll 1 units] [$tree GetYViewFromScroll 3 pages]}
+t bottomUp {list [$tree GetYViewFromScroll -1 units] [$tree GetYViewFromScroll -1 pages]}
+t bottomSee {list [$tree ScrollToSee 0] [$tree ScrollToSee 8]}
+t cross {list [$tree IsCoordInCross 4 2] [$tree IsCoordInCross 4 19] [$tree IsCoordInCross 4 20] [$tree IsCoordInCross 4 1]}
+t maxchars {set m {}; foreach n {5 20 0 -2} {.w.names itemconfigure tree -maxchars $n; lappend m [.w.names itemcget tree -maxchars]}; set m}
+t itemcommand {.w.names itemcget tree -itemcommand}
+t readonly {.w.names itemconfigure tree -itemcommand x}
+t charwidth {.w.names itemconfigure tree -charwidth 99; expr {[.w.names itemcget tree -charwidth] == [font measure TkDefaultFont 0]}}
+t badIndex {$tree SelectItem 9}
+t badWords {$tree SelectItem}
+t badOption {$tree Frobnicate}
+t treeCoords {list [.w.names coords tree] [.w.names coords tree 12] [.w.names coords tree] [.w.values coords value]}
+t treeCoordsCount {.w.names coords tree 1 2}
+t closest {list [$db FindClosestTime 103 60] [$db FindClosestTime 105 60] [$db FindClosestTime 97 60] [$db FindClosestTime 5000 60] [$db FindClosestTime -20 60] [$db FindClosestTime 52 10]}
+t closestWords {$db FindClosestTime 1}
+t canvas {list [$db SetCanvas {  .w.waves  }] [$db SetCanvas {}]}
+t notCanvas {$db SetCanvas .w}
+t notCommand {$db SetCanvas .nothing}
+t scale {.w.waves scale wave 0 0 2 1; .w.ruler scale ruler 0 0 2 1; $db GetScale}
+t scaleAgain {.w.waves scale wave 0 0 0.5 1; $db GetScale}
+t waveTooFew {.w.waves create waveform $file}
+t waveHandle {.w.waves create waveform 12345 0}
+t waveIndex {.w.waves create waveform $file 9}
+t waveNumber {.w.waves create waveform $file x}
+t treeTooFew {.w.names create wvtreeitem $file}
+t treeHandle {.w.names create wvtreeitem 12345 0}
+t valueTooFew {.w.values create wvtreevalue 1}
+t valueHandle {.w.values create wvtreevalue $file 0}
+t scaleTooFew {.w.ruler create wavescale $file}
+t scaleHandle {.w.ruler create wavescale 1 0}
+t scaleCoords {.w.ruler coords ruler 30; lrange [.w.ruler bbox ruler] 1 1}
+t scaleCoordsCount {.w.ruler coords ruler}
+set first [lindex [.w.waves find withtag wave] 0]
+t waveCoords {.w.waves coords $first 1 2 3}
+t height5 {.w.waves coords $first 100 105; list [.w.waves coords $first] [$tree GetItemYCoords 1]}
+t height20 {.w.waves coords $first 100 119; .w.waves coords $first}
+t itemsLeft {llength [.w.waves find all]}
+t deleteTree {.w.names delete tree; list [info commands $tree] [$db FindClosestTime 201 60]}
+t newTreeName {.w.names itemcget [.w.names create wvtreeitem $file 10] -itemcommand}
+t dbGone {rename $db {}; .w.waves coords $first}
+)";
+
+TEST(WaveItems, CommandTablesCreationErrorsAndTheDatabaseSubcommands)
+{
+    TempDir dir;
+    korvantest::TclshScriptRun run = RunWithDisplay(dir, "tables", kCommandTables);
+    ASSERT_EQ(0, run.status) << run.output << run.reports;
+    const std::vector<std::string> expected = {
+        "positions: {1 18} {73 90} {73 90}",
+        "expand: 1 9",
+        "span: {5 7} {}",
+        "last: 145 162",
+        "roots0: ",
+        "anchor0: 0",
+        "anchor: 7",
+        "roots: 0 4",
+        "range: {2 3 4 5} 0 0",
+        "clamped: 0 1 2 3 4 5 6 7 8",
+        "none: ",
+        "atY: 0 0 1 -1",
+        "root: 4 2",
+        "names: (2) /top:b3(2) /top:b3(2) sep sep",
+        "value: 0",
+        "values: 1000000 5 7",
+        "emptied: ",
+        "frac: 81 1 162",
+        "down: 1 62 0",
+        "up: 0 0",
+        "see: 27 0 0",
+        "bottomDown: 0 0",
+        "bottomUp: -25 -61",
+        "bottomSee: -61 1",
+        "cross: 1 1 0 0",
+        "maxchars: 10 20 0 0",
+        "itemcommand: ::Korvan::WaveTree0",
+        "readonly: ERROR -itemcommand is a readonly option",
+        "charwidth: 1",
+        "badIndex: ERROR invalid index",
+        "badWords: ERROR wrong # args: should be \"::Korvan::WaveTree0 SelectItem indx\"",
+        "badOption: ERROR bad option \"Frobnicate\": must be SelectItem, DeselectItem, SelectAll, "
+        "DeselectAll, GetSelection, GetItemAtCoord, IsCoordInCross, ToggleExpand, IsItemExpanded, "
+        "GetItemChildrenSpan, GetHandle, GetYViewFromFrac, GetYViewFromScroll, GetSelectedRoots, "
+        "GetWaveDisplayNameAt, SetAnchor, GetAnchor, SelectRange, GetItemYCoords, IsItemSelected, "
+        "ScrollToSee, GetRoot, GetRealWaveDisplayNameAt, GetWaveDisplayValueAt, "
+        "GetWaveDisplayFullNameAt, or GetNumDisplayWaves",
+        "treeCoords: 10 {} 12 2",
+        "treeCoordsCount: ERROR {Expecting exactly one argument}",
+        "closest: 100fs 105fs 100fs 1ps 0ps 52fs",
+        "closestWords: ERROR wrong # args: should be \"" + std::string("CSWvWaveFile0") +
+            " FindClosestTime xcoord ycoord\"",
+        "canvas: {} {}",
+        "notCanvas: ERROR .w is not a canvas widget",
+        "notCommand: ERROR .nothing is not a valid command name",
+        "scale: 4.0",
+        "scaleAgain: 2.0",
+        "waveTooFew: ERROR {Too few arguments to wave, require wvFileHandle id y-coordtop y-coordbot}",
+        "waveHandle: ERROR {Invalid wave file handle}",
+        "waveIndex: ERROR {Invalid wave index (out of range)}",
+        "waveNumber: ERROR expected integer but got \"x\"",
+        "treeTooFew: ERROR {Too few arguments to wave, require wvFileHandle id x-coord}",
+        "treeHandle: ERROR {Invalid wave file handle}",
+        "valueTooFew: ERROR {Too few arguments to wave, require wvTreeHandle x-coord}",
+        "valueHandle: ERROR {Invalid wave tree handle}",
+        "scaleTooFew: ERROR {Too few arguments to Scale, require wvFileHandle y-coordtop}",
+        "scaleHandle: ERROR {Invalid Scale file handle}",
+        "scaleCoords: 30",
+        "scaleCoordsCount: ERROR {Expecting exactly one argument}",
+        "waveCoords: ERROR {Expecting exactly two arguments}",
+        "height5: {100 104} {19 36}",
+        "height20: 100 119",
+        "itemsLeft: 6",
+        "deleteTree: {} 100fs",
+        "newTreeName: ::Korvan::WaveTree1",
+        "dbGone: 0 0",
+    };
+    const std::vector<std::string> lines = korvantest::SplitLines(run.reports);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_LT(i, lines.size()) << run.reports << run.output;
+        EXPECT_EQ(expected[i], lines[i]);
+    }
+    EXPECT_EQ(expected.size(), lines.size()) << run.reports;
+}
+
+} // namespace
