@@ -620,11 +620,6 @@ int RunBoxEvent(Tcl_Event *event, int)
     return 1;
 }
 
-int IsBoxEventOf(Tcl_Event *event, ClientData file)
-{
-    return event->proc == RunBoxEvent && reinterpret_cast<BoxEvent *>(event)->file == file;
-}
-
 Tcl_ThreadId CanvasThread()
 {
     return CSTheKorvanProcess().mainThread;
@@ -687,14 +682,8 @@ void CSWvWaveFile::SetCanvas(void *canvas)
 void CSWvWaveFile::ForgetCanvases()
 {
     SetCanvas(nullptr);
+    // A box update still queued finds the database gone (RunBoxEvent).
     CSWaveItemsForgetFile(this);
-    Tcl_DeleteEvents(IsBoxEventOf, this);
-    CSWaveCanvasLocker lock;
-    CSMutexLocker fileLock(m_lock);
-    for (CSWaveCanvasInfo *row : m_display) {
-        if (row->GetCanvasItem())
-            CSWaveformItemForgetRow(row->GetCanvasItem(), row);
-    }
 }
 
 void CSWvWaveFile::QueueBoxUpdates()
