@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "GuiTestKit.h"
@@ -203,6 +205,175 @@ TEST(WaveItems, CommandTablesCreationErrorsAndTheDatabaseSubcommands)
         EXPECT_EQ(expected[i], lines[i]);
     }
     EXPECT_EQ(expected.size(), lines.size()) << run.reports;
+}
+
+
+// An image read from a binary PPM file (convert's P6 output).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    std::string At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return "outside";
+        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", rgb[at], rgb[at + 1], rgb[at + 2]);
+        return text;
+    }
+    // The columns of row y in [x0, x1] whose colour is colour.
+    int Count(int x0, int x1, int y, const std::string &colour) const
+    {
+        int count = 0;
+        for (int x = x0; x <= x1; ++x)
+            count += At(x, y) == colour;
+        return count;
+    }
+};
+
+Image ReadPpm(const std::string &path)
+{
+    Image image;
+    std::ifstream in(path, std::ios::binary);
+    // The header's words, '#' comments (convert names the source) skipped.
+    auto word = [&] {
+        std::string text;
+        while (in >> text && text[0] == '#')
+            in.ignore(1 << 20, '\n');
+        return text;
+    };
+    const std::string magic = word();
+    image.width = std::atoi(word().c_str());
+    image.height = std::atoi(word().c_str());
+    const int maximum = std::atoi(word().c_str());
+    in.get();
+    if (magic != "P6" || maximum != 255 || image.width <= 0 || image.height <= 0)
+        return Image{};
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    in.read(reinterpret_cast<char *>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return in ? image : Image{};
+}
+
+// The canvases' windows as PNG files (xwd, convert) and as PPM files read by the test.
+constexpr char kScreenshots[] = R"(
+$db SetAutoRadixType decimal
+.w.values coords value 0
+.w.values itemconfigure value -settime 200fs -rightjustify 1
+$tree SelectItem 3
+update
+after 200
+update
+foreach c {waves ruler names values} {
+    exec $xwd -silent -id [winfo id .w.$c] -out $dir/$c.xwd
+    exec $convert $dir/$c.xwd $dir/$c.png
+    exec $convert $dir/$c.png $dir/$c.ppm
+}
+report [font metrics TkDefaultFont -linespace]
+report [font measure TkDefaultFont 00000000]
+)";
+
+constexpr char kGreen[] = "008000", kRed[] = "ff0000", kBlue[] = "0000ff", kBlack[] = "000000";
+constexpr char kWhite[] = "ffffff", kOrange[] = "ffa500", kSelected[] = "c3c3c3";
+
+// 1 pixel per femtosecond; rows of 18 pixels from y 1: a row at position p draws its top
+// line at p + 1, its bottom line at p + 16 and its middle at p + 8.
+TEST(WaveItems, ScreenshotsShowLevelsBusesHatchingTheRulerSelectionAndValues)
+{
+    TempDir dir;
+    const std::string tools = std::string("set xwd {") + KORVAN_XWD + "}\nset convert {" + KORVAN_CONVERT + "}\n";
+    korvantest::TclshScriptRun run = RunWithDisplay(dir, "shots", tools + kScreenshots);
+    ASSERT_EQ(0, run.status) << run.output << run.reports;
+    const Image waves = ReadPpm(dir.File("waves.ppm"));
+    ASSERT_EQ(waves.width, 400) << run.output;
+    EXPECT_FALSE(korvantest::ReadFile(dir.File("waves.png")).empty());
+
+    // clk: '0' from 0, '1' from 100 (top line, outline colour), the edge at 100 fs.
+    EXPECT_EQ(waves.At(50, 17), kGreen);
+    EXPECT_EQ(waves.At(150, 2), kGreen);
+    EXPECT_EQ(waves.At(150, 17), kBlack);
+    EXPECT_EQ(waves.At(100, 10), kGreen);
+    // d: 'H' dashed on the top line, 'X' in the X colour and 'Z' in the Z colour in the
+    // middle, 'L' dashed at the bottom.
+    const int dashedTop = waves.Count(10, 89, 20, kGreen);
+    EXPECT_GT(dashedTop, 20);
+    EXPECT_LT(dashedTop, 60);
+    EXPECT_EQ(waves.At(150, 27), kRed);
+    EXPECT_EQ(waves.At(350, 27), kBlue);
+    const int dashedBottom = waves.Count(210, 289, 35, kGreen);
+    EXPECT_GT(dashedBottom, 20);
+    EXPECT_LT(dashedBottom, 60);
+    // late: hatched before its first point at 200 fs: both edges, the diagonals every 10
+    // pixels (from (45, 53) to (60, 38)) and the cross at the end.
+    EXPECT_EQ(waves.At(100, 38), kGreen);
+    EXPECT_EQ(waves.At(100, 53), kGreen);
+    EXPECT_EQ(waves.At(50, 48), kGreen);
+    EXPECT_EQ(waves.At(55, 43), kGreen);
+    EXPECT_EQ(waves.At(42, 48), kBlack);
+    EXPECT_EQ(waves.At(153, 45), kGreen); // the diagonal from (145, 53) to (160, 38)
+    // count: a bus crossing two pixels before 100 fs, and its two lines between changes.
+    EXPECT_EQ(waves.At(100, 62), kGreen);
+    EXPECT_EQ(waves.At(100, 65), kGreen);
+    EXPECT_EQ(waves.At(150, 56), kGreen);
+    EXPECT_EQ(waves.At(150, 71), kGreen);
+    // The value text "7" between the crossings at 98 and 198 in the label colour (white,
+    // smoothed at the glyphs' edges): light pixels there, none left of the first crossing.
+    auto light = [&](int x0, int x1, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                count += std::strtol(waves.At(x, y).substr(2, 2).c_str(), nullptr, 16) > 0xc0 &&
+                         std::strtol(waves.At(x, y).substr(0, 2).c_str(), nullptr, 16) > 0xc0;
+        return count;
+    };
+    EXPECT_GT(light(103, 197, 57, 70), 5);
+    EXPECT_EQ(light(70, 96, 57, 70), 0);
+    // The separator: filled in its colour (Tk's grey) from its position + 2.
+    EXPECT_EQ(waves.At(200, 95), "808080");
+    EXPECT_EQ(waves.At(200, 92), kBlack);
+
+    // The ruler at 1 px/fs: major ticks every 50 fs (8 pixels down from its top at 2),
+    // minor ticks every 5 fs (4 pixels, 6 at the middle one), the label "50fs" centred on
+    // its tick in the label colour.
+    const Image ruler = ReadPpm(dir.File("ruler.ppm"));
+    ASSERT_GT(ruler.width, 0);
+    EXPECT_EQ(ruler.At(50, 9), kGreen);
+    EXPECT_EQ(ruler.At(55, 5), kGreen);
+    EXPECT_EQ(ruler.At(55, 7), kBlack);
+    EXPECT_EQ(ruler.At(75, 7), kGreen);
+    const std::vector<std::string> metrics = korvantest::SplitLines(run.reports);
+    ASSERT_EQ(metrics.size(), 2u) << run.reports;
+    const int lineSpace = std::stoi(metrics[0]), charWidth = std::stoi(metrics[1]) / 8;
+    int orange = 0;
+    for (int y = 2; y <= 2 + lineSpace + 3; ++y)
+        orange += ruler.Count(50 - 2 * charWidth, 50 + 2 * charWidth, y, kOrange);
+    EXPECT_GT(orange, 5) << "the 50fs label";
+    int between = 0;
+    for (int y = 2; y <= 2 + lineSpace + 3; ++y)
+        between += ruler.Count(50 + 2 * charWidth + 2, 100 - 3 * charWidth - 2, y, kOrange);
+    EXPECT_EQ(between, 0);
+
+    // The selected row 3 (y 55..72): the selection background in the name and value
+    // columns; the unselected row 2 keeps the canvas's white.
+    const Image names = ReadPpm(dir.File("names.ppm"));
+    const Image values = ReadPpm(dir.File("values.ppm"));
+    ASSERT_GT(names.width, 0);
+    ASSERT_EQ(values.width, 100);
+    EXPECT_EQ(names.At(140, 57), kSelected);
+    EXPECT_EQ(values.At(5, 57), kSelected);
+    EXPECT_EQ(names.At(140, 40), kWhite);
+    // Right-justified values end at the column's right edge: count's "1000000" at 200 fs
+    // in row 3, late's "5" in row 2.
+    auto darkColumns = [&](int y0, int y1, int x0, int x1) {
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                count += values.At(x, y) == kBlack;
+        return count;
+    };
+    EXPECT_GT(darkColumns(38, 52, 100 - 2 * charWidth, 99), 0);
+    EXPECT_EQ(darkColumns(38, 52, 0, 60), 0);
+    EXPECT_GT(darkColumns(56, 70, 100 - 2 * charWidth, 99), 0);
 }
 
 } // namespace
