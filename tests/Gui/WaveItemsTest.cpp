@@ -5,13 +5,22 @@
 // screenshots at points computed from the rows' positions and the time scale.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <tk.h>
+#include <unistd.h>
 
 #include "GuiTestKit.h"
+#include "Gui/CSWvWaveFile.h"
+#include "Gui/KorvanDll.h"
 #include "TestSupport.h"
+#include "WaveTestKit.h"
 
 namespace {
 
@@ -374,6 +383,91 @@ TEST(WaveItems, ScreenshotsShowLevelsBusesHatchingTheRulerSelectionAndValues)
     EXPECT_GT(darkColumns(38, 52, 100 - 2 * charWidth, 99), 0);
     EXPECT_EQ(darkColumns(38, 52, 0, 60), 0);
     EXPECT_GT(darkColumns(56, 70, 100 - 2 * charWidth, 99), 0);
+}
+
+
+// The wave pipe of IDE IV's session fed through a real pipe while the wave window shows the
+// database: the reader thread moves the time, another thread adds rows as the simulator
+// interface does, and the main thread's event loop moves the waveform items' right edge.
+std::string LiveFeed(const std::string &display)
+{
+    korvantest::ApplyEnvironment({{"KORVANEDA", KORVAN_TEST_ROOT}, {"DISPLAY", display}});
+    korvantest::TclInterp tcl;
+    Tcl_Interp *interp = tcl.Get();
+    if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || Velmar_Init(interp) != TCL_OK ||
+        Tcl_EvalFile(interp, KORVAN_TEST_ROOT "/lib/korvan/korvan.tcl") != TCL_OK)
+        return std::string("setup: ") + Tcl_GetStringResult(interp);
+    auto eval = [&](const std::string &script) {
+        return Tcl_Eval(interp, script.c_str()) == TCL_OK ? std::string(Tcl_GetStringResult(interp))
+                                                          : "ERROR " + std::string(Tcl_GetStringResult(interp));
+    };
+    eval("wm withdraw .; set db [CSWvWaveFile::Create]");
+    auto *file = CSWvWaveFile::ConvertToPtr(std::atol(eval("$db GetPtr").c_str()));
+    int ends[2];
+    if (!file || pipe(ends) != 0 || file->Initialize(ends[0], nullptr) != 1)
+        return "no database or pipe";
+    if (korvantest::WaveRecords(*file, korvantest::SessionProbes()) != 0 ||
+        korvantest::WaveRecords(*file, {"a|0", "a|1"}) != 0)
+        return "probes refused";
+    // 400 edges 5 ns apart: 2 us at 1e-7 pixels per femtosecond end at x 200.
+    eval("$db SetScaleAbsolute 1e-7; ::Korvan::WaveWindow::Build .w $db 400 200; update");
+    const std::string waves = korvantest::SessionWaves();
+    std::atomic<bool> fed{false};
+    std::thread writer([&] {
+        for (size_t at = 0; at < waves.size();) {
+            const ssize_t written = write(ends[1], waves.data() + at, std::min<size_t>(97, waves.size() - at));
+            if (written <= 0)
+                break;
+            at += static_cast<size_t>(written);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        close(ends[1]);
+        fed = true;
+    });
+    std::thread rows([&] {
+        for (const char *record : {"a|73", "a|2", "a|74"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            korvantest::WaveRecord(*file, record);
+        }
+    });
+    std::set<std::string> edges;
+    const std::string first = "[lindex [.w.waves find withtag wave] 0]";
+    while (!fed || file->GetMaxTime() < 2000000000) {
+        while (Tcl_DoOneEvent(TCL_DONT_WAIT)) {
+        }
+        edges.insert(eval("lindex [.w.waves bbox " + first + "] 2"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer.join();
+    rows.join();
+    file->JoinReader();
+    while (Tcl_DoOneEvent(TCL_DONT_WAIT)) {
+    }
+    std::ostringstream out;
+    out << "edges " << (edges.size() >= 3 ? "moved" : "still") << "\n";
+    out << "rows " << eval("$db GetNumDisplayWaves") << "\n";
+    out << "right " << eval("lindex [.w.waves bbox " + first + "] 2") << " "
+        << eval("lindex [.w.waves bbox [lindex [.w.waves find withtag wave] 1]] 2") << "\n";
+    out << "coords " << eval(".w.waves coords [lindex [.w.waves find withtag wave] 1]") << "\n";
+    out << "value " << eval(".w.values itemconfigure value -settime 1us; $db GetWaveValuesAt 1us") << "\n";
+    file->DisconnectPipe();
+    out << "update " << file->UpdateBBoxes() << "\n";
+    eval("rename $db {}; destroy .w");
+    return out.str();
+}
+
+TEST(WaveItems, ALiveFeedMovesTheRightEdgeOnTheMainThreadWhileRowsArrive)
+{
+    korvantest::VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string name = display.Name();
+    const std::string result = korvantest::RunInChildForText([&] { return LiveFeed(name); }, 60);
+    EXPECT_EQ(result, "edges moved\n"
+                      "rows 5\n"
+                      "right 200 200\n"
+                      "coords 19 36\n"
+                      "value '0' 100 {{1 ps}} 3fffffffffffffffff (7,'1')\n"
+                      "update 0\n");
 }
 
 } // namespace
