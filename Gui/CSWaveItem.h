@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <tk.h>
 
 #include "Common/CSMutex.h"
@@ -63,6 +64,11 @@ int CSWaveNoPostscript(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *item, int 
 
 // Appends text to the interpreter's result as one list element (creation and coords errors).
 void CSAppendItemError(Tcl_Interp *interp, const char *text);
+// The first of an item's two positional words, a database's handle: TCL_OK with the live
+// database; TCL_ERROR with tooFew (fewer than two words), invalid (no live database) or
+// Tcl's message (no number).
+int CSItemFileArgument(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], const char *tooFew,
+                       const char *invalid, CSWvWaveFile *&file);
 
 // A colour or font that configuration needs: the width of "00000000" / 8, the ascent and
 // descent, for a font.
@@ -98,6 +104,16 @@ void CSCreateWaveScaleItemType();
 
 // Learns Tk's canvas class from a canvas that holds an item (CSFindTkCanvas compares with it).
 void CSWaveLearnCanvasClass(Tk_Canvas canvas);
+
+// The start of every item's creation: Tk's canvas class learnt, the record's fields after
+// Tk's header zeroed (Tk leaves them as allocated).
+template <class Item> Item &CSStartItem(Tk_Canvas canvas, Tk_Item *header)
+{
+    CSWaveLearnCanvasClass(canvas);
+    auto &item = *reinterpret_cast<Item *>(header);
+    std::memset(reinterpret_cast<char *>(&item) + sizeof(Tk_Item), 0, sizeof(Item) - sizeof(Tk_Item));
+    return item;
+}
 
 // A canvas `scale` reaching an item of file in canvas: the database's scale is multiplied by
 // factor once per call, however many items the call reaches; itemCall is the item's own

@@ -85,23 +85,11 @@ int Configure(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *header, int objc,
 int Create(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *header, int objc, Tcl_Obj *const objv[])
 {
     CSWaveCanvasLocker lock;
-    CSWaveLearnCanvasClass(canvas);
-    WaveScaleItem &item = ItemOf(header);
-    std::fill(reinterpret_cast<char *>(&item) + sizeof(Tk_Item),
-              reinterpret_cast<char *>(&item) + sizeof(WaveScaleItem), 0);
-    if (objc < 2) {
-        CSAppendItemError(interp, "Too few arguments to Scale, require wvFileHandle y-coordtop");
+    WaveScaleItem &item = CSStartItem<WaveScaleItem>(canvas, header);
+    if (CSItemFileArgument(interp, objc, objv, "Too few arguments to Scale, require wvFileHandle y-coordtop",
+                           "Invalid Scale file handle", item.file) != TCL_OK)
         return TCL_ERROR;
-    }
-    long handle = 0;
     double top = 0;
-    if (Tcl_GetLongFromObj(interp, objv[0], &handle) != TCL_OK)
-        return TCL_ERROR;
-    item.file = CSWvWaveFile::ConvertToPtr(handle);
-    if (!item.file) {
-        CSAppendItemError(interp, "Invalid Scale file handle");
-        return TCL_ERROR;
-    }
     if (Tk_CanvasGetCoordFromObj(interp, canvas, objv[1], &top) != TCL_OK)
         return TCL_ERROR;
     item.top = static_cast<int>(std::clamp(top, -1e9, 1e9));

@@ -267,25 +267,13 @@ void TreeCommandDeleted(ClientData data)
 int CreateTree(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *header, int objc, Tcl_Obj *const objv[])
 {
     CSWaveCanvasLocker lock;
-    CSWaveLearnCanvasClass(canvas);
-    WaveTreeItem &item = TreeOf(header);
-    std::fill(reinterpret_cast<char *>(&item) + sizeof(Tk_Item),
-              reinterpret_cast<char *>(&item) + sizeof(WaveTreeItem), 0);
+    WaveTreeItem &item = CSStartItem<WaveTreeItem>(canvas, header);
     item.canvas = canvas;
     item.interp = interp;
-    if (objc < 2) {
-        CSAppendItemError(interp, "Too few arguments to wave, require wvFileHandle id x-coord");
+    if (CSItemFileArgument(interp, objc, objv, "Too few arguments to wave, require wvFileHandle id x-coord",
+                           "Invalid wave file handle", item.file) != TCL_OK)
         return TCL_ERROR;
-    }
-    long handle = 0;
     double x = 0;
-    if (Tcl_GetLongFromObj(interp, objv[0], &handle) != TCL_OK)
-        return TCL_ERROR;
-    item.file = CSWvWaveFile::ConvertToPtr(handle);
-    if (!item.file) {
-        CSAppendItemError(interp, "Invalid wave file handle");
-        return TCL_ERROR;
-    }
     if (Tk_CanvasGetCoordFromObj(interp, canvas, objv[1], &x) != TCL_OK ||
         ((item.x = Clamp(x)), item.xMinus5 = item.x - 5,
          ConfigureTree(interp, canvas, header, objc - 2, objv + 2, 0) != TCL_OK)) {
@@ -1032,10 +1020,7 @@ WaveTreeItem *LiveTree(long handle)
 int CreateValue(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *header, int objc, Tcl_Obj *const objv[])
 {
     CSWaveCanvasLocker lock;
-    CSWaveLearnCanvasClass(canvas);
-    WaveValueItem &item = ValueOf(header);
-    std::fill(reinterpret_cast<char *>(&item) + sizeof(Tk_Item),
-              reinterpret_cast<char *>(&item) + sizeof(WaveValueItem), 0);
+    WaveValueItem &item = CSStartItem<WaveValueItem>(canvas, header);
     item.canvas = canvas;
     item.time = -1;
     item.delta = -1;

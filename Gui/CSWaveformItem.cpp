@@ -143,24 +143,14 @@ int Configure(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *header, int objc,
 int Create(Tcl_Interp *interp, Tk_Canvas canvas, Tk_Item *header, int objc, Tcl_Obj *const objv[])
 {
     CSWaveCanvasLocker lock;
-    CSWaveLearnCanvasClass(canvas);
-    WaveItem &item = *ItemOf(header);
-    std::fill(reinterpret_cast<char *>(&item) + sizeof(Tk_Item),
-              reinterpret_cast<char *>(&item) + sizeof(WaveItem), 0);
+    WaveItem &item = CSStartItem<WaveItem>(canvas, header);
     item.canvas = canvas;
-    if (objc < 2) {
-        CSAppendItemError(interp, "Too few arguments to wave, require wvFileHandle id y-coordtop y-coordbot");
+    CSWvWaveFile *file = nullptr;
+    if (CSItemFileArgument(interp, objc, objv,
+                           "Too few arguments to wave, require wvFileHandle id y-coordtop y-coordbot",
+                           "Invalid wave file handle", file) != TCL_OK)
         return TCL_ERROR;
-    }
-    long handle = 0;
     int index = 0;
-    if (Tcl_GetLongFromObj(interp, objv[0], &handle) != TCL_OK)
-        return TCL_ERROR;
-    CSWvWaveFile *file = CSWvWaveFile::ConvertToPtr(handle);
-    if (!file) {
-        CSAppendItemError(interp, "Invalid wave file handle");
-        return TCL_ERROR;
-    }
     if (Tcl_GetIntFromObj(interp, objv[1], &index) != TCL_OK)
         return TCL_ERROR;
     {
@@ -607,14 +597,9 @@ Tk_ItemType g_waveformType = {
 };
 
 // Queued by other threads to the main thread: the box updates of a database.
-struct BoxEvent {
-    Tcl_Event header;
-    CSWvWaveFile *file;
-};
-
 int RunBoxEvent(Tcl_Event *event, int)
 {
-    CSWvWaveFile *file = reinterpret_cast<BoxEvent *>(event)->file;
+    CSWvWaveFile *file = reinterpret_cast<CSWvWaveFileTclEvent *>(event)->file;
     if (CSWvWaveFile::ConvertToPtr(reinterpret_cast<long>(file)) == file)
         file->RunQueuedBoxUpdates();
     return 1;
@@ -649,6 +634,25 @@ void CSScaleWaveFile(CSWvWaveFile *file, Tk_Canvas canvas, unsigned &itemCall, d
         g_scaleCall = {file, canvas, factor, file->GetScale(), g_scaleCall.number + 1};
     }
     itemCall = g_scaleCall.number;
+}
+
+int CSItemFileArgument(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], const char *tooFew,
+                       const char *invalid, CSWvWaveFile *&file)
+{
+    file = nullptr;
+    if (objc < 2) {
+        CSAppendItemError(interp, tooFew);
+        return TCL_ERROR;
+    }
+    long handle = 0;
+    if (Tcl_GetLongFromObj(interp, objv[0], &handle) != TCL_OK)
+        return TCL_ERROR;
+    file = CSWvWaveFile::ConvertToPtr(handle);
+    if (!file) {
+        CSAppendItemError(interp, invalid);
+        return TCL_ERROR;
+    }
+    return TCL_OK;
 }
 
 void CSCreateWaveformItemType()
@@ -691,12 +695,7 @@ void CSWvWaveFile::QueueBoxUpdates()
     Tcl_ThreadId thread = CanvasThread();
     if (!thread || m_boxEventQueued.exchange(true))
         return;
-    auto *event = reinterpret_cast<BoxEvent *>(ckalloc(sizeof(BoxEvent)));
-    event->header.proc = RunBoxEvent;
-    event->header.nextPtr = nullptr;
-    event->file = this;
-    Tcl_ThreadQueueEvent(thread, &event->header, TCL_QUEUE_TAIL);
-    Tcl_ThreadAlert(thread);
+    QueueTclEvent(thread, RunBoxEvent);
 }
 
 void CSWvWaveFile::RunQueuedBoxUpdates()

@@ -38,6 +38,12 @@ enum CSWvWaveFileEvent : int {
     BreakPtHit = 10,
 };
 
+// A Tcl event about one database, queued from another thread.
+struct CSWvWaveFileTclEvent {
+    Tcl_Event header;
+    class CSWvWaveFile *file;
+};
+
 // Told what happens to a live database; called on the reader thread.
 class CSWvWaveListner {
 public:
@@ -307,6 +313,8 @@ private:
     std::atomic<int> m_itemsRight{-1};
     std::atomic<bool> m_boxEventQueued{false};
     void QueueBoxUpdates();
+    // Queues proc with this database to thread's event queue (a CSWvWaveFileTclEvent).
+    void QueueTclEvent(Tcl_ThreadId thread, Tcl_EventProc *proc);
     // Forgets the canvases and items; the destructor calls it.
     void ForgetCanvases();
 };

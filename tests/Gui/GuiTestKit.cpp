@@ -99,6 +99,15 @@ std::string TclshPrologue()
            "    set f [open [lindex $::argv 0] a]\n"
            "    puts $f $value\n"
            "    close $f\n"
+           "}\n"
+           // A waveform fixture written with '|' for the separator byte 0x01.
+           "proc writeWaveFixture {from to} {\n"
+           "    set in [open $from]\n"
+           "    set out [open $to w]\n"
+           "    fconfigure $out -translation lf\n"
+           "    puts -nonewline $out [string map [list | \\x01] [read $in]]\n"
+           "    close $in\n"
+           "    close $out\n"
            "}\n";
 }
 

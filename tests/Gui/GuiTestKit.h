@@ -44,8 +44,9 @@ using Environment = std::map<std::string, std::string>;
 ProgramResult RunTclsh(const std::string &script, const std::vector<std::string> &args,
                        const Environment &environment, int timeoutSeconds = 30);
 // A script that loads the package: the path of libkorvan.so and of the stand-in kit are
-// set in the script as $libkorvan and $standin, and `report value` appends one line to the
-// file named by the script's first argument.
+// set in the script as $libkorvan and $standin, `report value` appends one line to the
+// file named by the script's first argument, and `writeWaveFixture from to` copies a
+// waveform fixture written with '|' for the separator byte.
 std::string TclshPrologue();
 
 // A tclsh script run in a test's directory: its exit status, the lines its `report` calls

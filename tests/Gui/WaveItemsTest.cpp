@@ -33,12 +33,7 @@ std::string Prologue(const TempDir &dir)
     return korvantest::TclshPrologue() + "package require Tk\nload $libkorvan Velmar\nsource $standin\n" +
            "set dir {" + dir.Path() + "}\nset fixture {" + KORVAN_FIXTURES + "/Gui/wave/items.txt}\n" + R"(
 wm withdraw .
-set in [open $fixture]
-set out [open $dir/items.wave w]
-fconfigure $out -translation lf
-puts -nonewline $out [string map [list | \x01] [read $in]]
-close $in
-close $out
+writeWaveFixture $fixture $dir/items.wave
 proc t {label script} {
     if {[catch {uplevel #0 $script} result]} {
         report "$label: ERROR $result"
