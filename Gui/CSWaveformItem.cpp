@@ -299,6 +299,26 @@ struct RowPainter {
     int count;                // the object's points
 
     int X(int64_t time) const { return CSCanvasToDrawableX(item.canvas, static_cast<double>(time) * scale); }
+    int XAt(int index) const { return X(object->GetWaveAt(index)->GetTime()); }
+
+    // True when the two points after index fall in index's pixel column x as well.
+    bool Crowded(int index, int x) const { return index + 2 < count && XAt(index + 2) == x; }
+
+    // The last point of the pixel column x that holds point index, found by a binary search:
+    // a window over a long run shows many changes per column, and drawing them one by one
+    // would cost time for nothing that can be seen.
+    int LastInColumn(int index, int x) const
+    {
+        // Drawable x of time t is t * scale less the drawable's origin, rounded.
+        const double origin = -CSCanvasToDrawableX(item.canvas, 0.0);
+        const double end = std::min((x + 0.5 + origin) / scale, 9.2e18);
+        int last = std::max(object->FindWaveIndex(static_cast<int64_t>(std::ceil(end)) - 1, INT_MAX), index);
+        while (last > index && XAt(last) > x)
+            --last;
+        while (last + 1 < count && XAt(last + 1) <= x)
+            ++last;
+        return last;
+    }
 
     // The hatched stretch before the first point, ending at the point's x.
     void Hatch(int pointX, bool cross) const
@@ -378,6 +398,16 @@ struct RowPainter {
             prevX = x;
             prevY = y;
             prevGC = gc;
+            if (Crowded(i, x)) {
+                // Many changes in one column: a line over the row's height, then the level
+                // of the column's last change.
+                i = LastInColumn(i, x);
+                lastTime = object->GetWaveAt(i)->GetTime();
+                Level(i, prevY, prevGC, prevGC);
+                lines.Add(x, top, item.levelGC);
+                lines.Add(x, bottom, item.levelGC);
+                lines.Add(x, prevY, prevGC == item.dashedGC ? item.levelGC : prevGC);
+            }
         }
         if (count > first && now != lastTime) {
             lines.Add(prevX, prevY, prevGC);
@@ -445,8 +475,17 @@ struct RowPainter {
             if (i == first)
                 HatchIfFirst(i, time, true);
             lastTime = time;
-            if (!segment(X(time) - 2, last))
+            const int x = X(time);
+            if (!segment(x - 2, last))
                 return;
+            if (Crowded(last, x)) {
+                // Many transitions in one column draw two crossings there: the second one
+                // now, with the value of the column's last change.
+                last = LastInColumn(last, x);
+                lastTime = object->GetWaveAt(last)->GetTime();
+                if (!segment(x - 2, last))
+                    return;
+            }
             i = last + 1;
         }
         if (count > first && now != lastTime)

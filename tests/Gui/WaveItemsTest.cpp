@@ -406,15 +406,23 @@ std::string LiveFeed(const std::string &display)
         return "probes refused";
     // 400 edges 5 ns apart: 2 us at 1e-7 pixels per femtosecond end at x 200.
     eval("$db SetScaleAbsolute 1e-7; ::Korvan::WaveWindow::Build .w $db 400 200; update");
+    // The wave pipe in eight parts; the writer sends a part when the main thread permits it,
+    // and the main thread waits for the items' right edge to move before the next one.
     const std::string waves = korvantest::SessionWaves();
+    constexpr int kParts = 8;
+    std::atomic<int> permitted{0};
     std::atomic<bool> fed{false};
     std::thread writer([&] {
-        for (size_t at = 0; at < waves.size();) {
-            const ssize_t written = write(ends[1], waves.data() + at, std::min<size_t>(97, waves.size() - at));
-            if (written <= 0)
-                break;
-            at += static_cast<size_t>(written);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        for (int part = 0; part < kParts; ++part) {
+            while (permitted.load() <= part)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const size_t from = waves.size() * part / kParts, to = waves.size() * (part + 1) / kParts;
+            for (size_t at = from; at < to;) {
+                const ssize_t written = write(ends[1], waves.data() + at, std::min<size_t>(97, to - at));
+                if (written <= 0)
+                    break;
+                at += static_cast<size_t>(written);
+            }
         }
         close(ends[1]);
         fed = true;
@@ -425,14 +433,23 @@ std::string LiveFeed(const std::string &display)
             korvantest::WaveRecord(*file, record);
         }
     });
-    std::set<std::string> edges;
     const std::string first = "[lindex [.w.waves find withtag wave] 0]";
-    while (!fed || file->GetMaxTime() < 2000000000) {
+    auto rightEdge = [&] {
         while (Tcl_DoOneEvent(TCL_DONT_WAIT)) {
         }
-        edges.insert(eval("lindex [.w.waves bbox " + first + "] 2"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::atoi(eval("lindex [.w.waves bbox " + first + "] 2").c_str());
+    };
+    std::set<int> edges;
+    for (int part = 0; part < kParts; ++part) {
+        const int before = rightEdge();
+        permitted = part + 1;
+        int edge = before;
+        while ((edge = rightEdge()) == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        edges.insert(edge);
     }
+    while (!fed || file->GetMaxTime() < 2000000000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     writer.join();
     rows.join();
     file->JoinReader();
