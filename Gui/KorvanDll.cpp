@@ -12,6 +12,7 @@
 #include "Common/CSError.h"
 #include "Common/CSOemConfig.h"
 #include "Common/CSPathUtil.h"
+#include "Gui/CSCodeCovInterface.h"
 #include "Gui/CSConsole.h"
 #include "Gui/CSSpawnReaderEX.h"
 #include "Gui/CSStdChannel.h"
@@ -61,6 +62,7 @@ constexpr CommandRow kCommands[] = {
     {"IsVhdlKeyword", CSIsVhdlKeywordCmd, Stage::kProject},
     {"ConvertToHtmlString", CSConvertToHtmlStringCmd, Stage::kProject},
     {"ConvertToRgb", CSConvertToRgbCmd, Stage::kProject},
+    {"CodeCoverage", CSCodeCoverageCmd, Stage::kProject},
     {"GetVhdlTag", CSGetVhdlTagCmd, Stage::kKeywordTable},
     {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
     {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},

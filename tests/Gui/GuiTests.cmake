@@ -19,10 +19,11 @@ target_link_libraries(test_gui PRIVATE korvan)
 target_sources(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/LibraryTestKit.cpp
                ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/SymbolTestKit.cpp)
 target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase)
-add_dependencies(test_gui pelorin korvanscramble korvan_scripts lorrin zorak)
+add_dependencies(test_gui pelorin korvanscramble korvan_scripts korvan_covstyle lorrin zorak maxel)
 # The out-of-date tests analyse with the installed analyser.
 target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Zorak)
-target_compile_definitions(test_gui PRIVATE KORVAN_ZORAK="$<TARGET_FILE:zorak>")
+target_compile_definitions(test_gui PRIVATE KORVAN_ZORAK="$<TARGET_FILE:zorak>"
+                           KORVAN_MAXEL="$<TARGET_FILE:maxel>")
 target_compile_definitions(test_gui PRIVATE
     KORVAN_TEST_ROOT="${KORVAN_BUILD_ROOT}"
     KORVAN_LIBKORVAN="$<TARGET_FILE:korvan>"
