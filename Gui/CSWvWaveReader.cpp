@@ -380,6 +380,7 @@ int CSWvWaveFile::ParseWaveTime(CSWvLineParser &parser)
     }
     m_time = time;
     m_delta = delta;
+    UpdateBBoxes();
     return 1;
 }
 
@@ -405,6 +406,7 @@ int CSWvWaveFile::ParseWaveTimeDiff(CSWvLineParser &parser)
     }
     m_time = time;
     m_delta = delta;
+    UpdateBBoxes();
     const char *indexText = parser.Next();
     if (!indexText)
         return 1;
@@ -820,6 +822,7 @@ int CSWvWaveFile::ParseWaveTimeDiffBinary(const uint8_t *bytes, int count)
         return 0;
     m_time = time;
     m_delta = static_cast<int>(BigEndian(bytes + count - 2, 2));
+    UpdateBBoxes();
     return 1;
 }
 
