@@ -270,5 +270,6 @@ void CSRegisterWaveItemTypes(Tcl_Interp *interp)
         CSCreateWaveformItemType();
         CSCreateWaveTreeItemTypes();
         CSCreateWaveScaleItemType();
+        CSCreateCodeCovItemType();
     });
 }

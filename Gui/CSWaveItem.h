@@ -95,12 +95,14 @@ Tk_Canvas CSFindTkCanvas(Tcl_Interp *interp, const char *name);
 
 // True when Tk is loaded into interp (Tk's functions may be called only then).
 bool CSHasTk(Tcl_Interp *interp);
-// Registers the item types "waveform", "wvtreeitem", "wvtreevalue" and "wavescale", in this
-// order, once per process, when Tk is loaded into interp.
+// Registers the item types "waveform", "wvtreeitem", "wvtreevalue", "wavescale" and
+// "coverage", in this order, once per process, when Tk is loaded into interp.
 void CSRegisterWaveItemTypes(Tcl_Interp *interp);
 void CSCreateWaveformItemType();
 void CSCreateWaveTreeItemTypes();
 void CSCreateWaveScaleItemType();
+// The coverage list's item type (Gui/CSCodeCovItem.cpp).
+void CSCreateCodeCovItemType();
 
 // Learns Tk's canvas class from a canvas that holds an item (CSFindTkCanvas compares with it).
 void CSWaveLearnCanvasClass(Tk_Canvas canvas);
