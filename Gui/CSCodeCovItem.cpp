@@ -47,20 +47,7 @@ struct CovItem {
 
 std::atomic<unsigned> g_covCounter{0};
 
-int ParseReadOnly(ClientData, Tcl_Interp *interp, Tk_Window, const char *, char *, int)
-{
-    Tcl_SetObjResult(interp, Tcl_NewStringObj("-itemcommand is a readonly option", -1));
-    return TCL_ERROR;
-}
-
-const char *PrintCommand(ClientData, Tk_Window, char *record, int, Tcl_FreeProc **freeProc)
-{
-    *freeProc = nullptr;
-    const char *name = reinterpret_cast<CovItem *>(record)->commandName;
-    return name ? name : "";
-}
-
-Tk_CustomOption g_commandOption = {ParseReadOnly, PrintCommand, nullptr};
+Tk_CustomOption g_commandOption = CSItemCommandOption(offsetof(CovItem, commandName));
 
 // The default font and selection colours are the ones the wave window's items use (X11 Tk
 // has no system colour names).

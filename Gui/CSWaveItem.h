@@ -3,6 +3,7 @@
 // item), the items' links to their databases, and the registration of the item types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <tk.h>
@@ -50,6 +51,10 @@ int CSPixelEdge(double product);
 // distance to the nearest edge; the area test of an oval inscribed in the box.
 double CSWaveBoxPoint(Tk_Canvas canvas, Tk_Item *item, double *point);
 int CSWaveBoxArea(Tk_Canvas canvas, Tk_Item *item, double *rect);
+// The read-only "-itemcommand" option of items that have an object command: reading gives the
+// name (a char *, null for none) kept at nameOffset in the item record; setting fails with
+// "-itemcommand is a readonly option".
+Tk_CustomOption CSItemCommandOption(size_t nameOffset);
 // Tk's standard "-state" and "-tags" item options.
 Tk_CustomOption *CSWaveStateOption();
 Tk_CustomOption *CSWaveTagsOption();
