@@ -650,13 +650,19 @@ int DisableSelectedItems(CovItem &item, Tcl_Interp *, int, Tcl_Obj *const[])
     return TCL_OK;
 }
 
-int IsItemDisabled(CovItem &, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
+// A flag of a row's record; false for the totals row.
+int RecordFlag(Tcl_Interp *interp, Tcl_Obj *word, int (CSSrcFileCoverage::*flag)() const)
 {
     int row = 0;
-    if (RowIndex(interp, objv[2], true, row) != TCL_OK)
+    if (RowIndex(interp, word, true, row) != TCL_OK)
         return TCL_ERROR;
     const CSSrcFileCoverage *record = RecordAt(row);
-    return BoolResult(interp, record && record->IsDisabled());
+    return BoolResult(interp, record && (record->*flag)());
+}
+
+int IsItemDisabled(CovItem &, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
+{
+    return RecordFlag(interp, objv[2], &CSSrcFileCoverage::IsDisabled);
 }
 
 int GetFileNameAt(CovItem &, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
@@ -715,11 +721,7 @@ int GetItemYCoords(CovItem &item, Tcl_Interp *interp, int, Tcl_Obj *const objv[]
 
 int IsItemSelected(CovItem &, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
 {
-    int row = 0;
-    if (RowIndex(interp, objv[2], true, row) != TCL_OK)
-        return TCL_ERROR;
-    const CSSrcFileCoverage *record = RecordAt(row);
-    return BoolResult(interp, record && record->GetSelected());
+    return RecordFlag(interp, objv[2], &CSSrcFileCoverage::GetSelected);
 }
 
 int ScrollToSee(CovItem &item, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
