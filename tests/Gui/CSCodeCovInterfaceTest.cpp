@@ -472,8 +472,9 @@ proc shot {c} {
     update
     after 100
     update
-    exec $xwd -silent -id [winfo id .c.$c] -out $dir/$c.xwd
-    exec $convert $dir/$c.xwd $dir/$c.ppm
+    # The tools run without the sanitizer run-time that a sanitizer build preloads here.
+    exec env -u LD_PRELOAD $xwd -silent -id [winfo id .c.$c] -out $dir/$c.xwd
+    exec env -u LD_PRELOAD $convert $dir/$c.xwd $dir/$c.ppm
     catch {image delete shot$c}
     image create photo shot$c -file $dir/$c.ppm
 }
@@ -494,7 +495,11 @@ korvantest::TclshScriptRun RunCoverageWindow(const TempDir &dir, const std::stri
 {
     korvantest::VirtualDisplay display;
     EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    return korvantest::RunTclshScript(dir, "coverage", script, {{"DISPLAY", display.Name()}}, 60);
+    // The X libraries under Tk keep allocations for the life of the process.
+    return korvantest::RunTclshScript(
+        dir, "coverage", script,
+        {{"DISPLAY", display.Name()}, {"LSAN_OPTIONS", "suppressions=" KORVAN_LSAN_SUPPRESSIONS}},
+        60);
 }
 
 // A database of the fixture's first record alone.
