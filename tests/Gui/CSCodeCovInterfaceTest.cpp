@@ -495,11 +495,7 @@ korvantest::TclshScriptRun RunCoverageWindow(const TempDir &dir, const std::stri
 {
     korvantest::VirtualDisplay display;
     EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    // The X libraries under Tk keep allocations for the life of the process.
-    return korvantest::RunTclshScript(
-        dir, "coverage", script,
-        {{"DISPLAY", display.Name()}, {"LSAN_OPTIONS", "suppressions=" KORVAN_LSAN_SUPPRESSIONS}},
-        60);
+    return korvantest::RunTclshScript(dir, "coverage", script, {{"DISPLAY", display.Name()}}, 60);
 }
 
 // A database of the fixture's first record alone.

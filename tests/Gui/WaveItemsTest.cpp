@@ -269,9 +269,10 @@ update
 after 200
 update
 foreach c {waves ruler names values} {
-    exec $xwd -silent -id [winfo id .w.$c] -out $dir/$c.xwd
-    exec $convert $dir/$c.xwd $dir/$c.png
-    exec $convert $dir/$c.png $dir/$c.ppm
+    # The tools run without the sanitizer run-time that a sanitizer build preloads here.
+    exec env -u LD_PRELOAD $xwd -silent -id [winfo id .w.$c] -out $dir/$c.xwd
+    exec env -u LD_PRELOAD $convert $dir/$c.xwd $dir/$c.png
+    exec env -u LD_PRELOAD $convert $dir/$c.png $dir/$c.ppm
 }
 report [font metrics TkDefaultFont -linespace]
 report [font measure TkDefaultFont 00000000]
