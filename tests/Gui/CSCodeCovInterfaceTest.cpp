@@ -467,14 +467,15 @@ proc t {label script} {
         report "$label: $result"
     }
 }
+# xwd and convert run without the sanitizer run-time that a sanitizer build preloads here.
+unset -nocomplain ::env(LD_PRELOAD)
 proc shot {c} {
     global dir xwd convert
     update
     after 100
     update
-    # The tools run without the sanitizer run-time that a sanitizer build preloads here.
-    exec env -u LD_PRELOAD $xwd -silent -id [winfo id .c.$c] -out $dir/$c.xwd
-    exec env -u LD_PRELOAD $convert $dir/$c.xwd $dir/$c.ppm
+    exec $xwd -silent -id [winfo id .c.$c] -out $dir/$c.xwd
+    exec $convert $dir/$c.xwd $dir/$c.ppm
     catch {image delete shot$c}
     image create photo shot$c -file $dir/$c.ppm
 }
