@@ -57,11 +57,8 @@ korvantest::TclshScriptRun RunWithDisplay(const TempDir &dir, const std::string 
 {
     korvantest::VirtualDisplay display;
     EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    // Under the sanitizers, what the X libraries keep for the process's life is no leak.
     return korvantest::RunTclshScript(dir, name, Prologue(dir) + body + "\nexit\n",
-                                      {{"DISPLAY", display.Name()},
-                                       {"LSAN_OPTIONS", "suppressions=" KORVAN_LSAN_SUPPRESSIONS}},
-                                      60);
+                                      {{"DISPLAY", display.Name()}}, 60);
 }
 
 // Every row 18 pixels high from y 1: rows 0..8 at 1, 19, 37, 55, 73, 91, 109, 127, 145 (the
