@@ -185,6 +185,11 @@ int CSEnumLit::MatchType(const CSType *type, int commit)
         return 0;
     const CSType *base = type->GetBaseType();
     const CSType *own = GetType();
+    // An alias of a literal (LRM 93 4.3.3.2: ALIAS one IS std.standard.'1' [RETURN bit]) has
+    // a name of its own, which no other type's literals hold: it is of its literal's type.
+    const auto *alias = dynamic_cast<const CSEnumLiteral *>(m_symbol);
+    if (!own && alias && alias->IsAlias())
+        own = alias->GetType();
     int found = -1;
     // A literal of another enumeration type is looked for by its name (LRM 93 10.5).
     if (type != own && (!own || own->GetBaseType() != base)) {
