@@ -451,8 +451,11 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextText(CSPipeRecord &record, st
         error = "record longer than " + std::to_string(m_maxLine) + " bytes";
         return Status::kBad;
     }
-    const std::string_view line(m_data.data() + m_start, end - m_start);
+    std::string_view line(m_data.data() + m_start, end - m_start);
     const size_t lineBytes = line.size() + 1;
+    // A command-pipe record is known by its first character that is not a blank.
+    if (m_pipe == CSPipe::kCommand)
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
     const auto refuse = [&]() {
         Consume(lineBytes);
         record = CSPipeRecord();

@@ -294,6 +294,16 @@ int CSWvWaveFile::ParseLine(CSWvLineParser &parser)
         SendEvent(TimeUpdate);
         SendEvent(StoppedEvent);
         break;
+    case 'B':
+        // The end of a stack report: the run stopped, with the message as the stop text.
+        if (result) {
+            const char *message = parser.Next();
+            SendEvent(BreakPtHit);
+            SendEvent(TimeUpdate);
+            SendEvent(StoppedEvent, message ? message : "");
+        }
+        result = 1;
+        break;
     case 'e':
         EndOfEvents();
         break;
@@ -317,8 +327,7 @@ int CSWvWaveFile::ParseLetter(char letter, CSWvLineParser &parser)
 {
     switch (letter) {
     case 'B':
-        ParseStackInfo(parser);
-        return 1;
+        return ParseStackInfo(parser);
     case 'D':
     case 'R':
     case 'S':
@@ -353,10 +362,11 @@ int CSWvWaveFile::ParseLetter(char letter, CSWvLineParser &parser)
     }
 }
 
-int CSWvWaveFile::ParseStackInfo(CSWvLineParser &)
+int CSWvWaveFile::ParseStackInfo(CSWvLineParser &parser)
 {
-    // The stack list belongs to the simulator interface; without one the record is ignored.
-    return 0;
+    // Kinds 0 and 1 build the stack list of the simulator interface; kind 2 ends the report.
+    const char *kind = parser.Next();
+    return kind && std::strcmp(kind, "2") == 0 ? 1 : 0;
 }
 
 int CSWvWaveFile::ParseWaveTime(CSWvLineParser &parser)

@@ -13,6 +13,8 @@
 #include "Common/CSOemConfig.h"
 #include "Common/CSPathUtil.h"
 #include "Gui/CSConsole.h"
+#include "Gui/CSMaxel.h"
+#include "Gui/CSMaxelCmd.h"
 #include "Gui/CSSpawnReaderEX.h"
 #include "Gui/CSStdChannel.h"
 #include "Gui/CSTranscript.h"
@@ -64,6 +66,17 @@ constexpr CommandRow kCommands[] = {
     {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
     {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},
     {"CSWvWaveFile", NewCSWvWaveFileCmd, Stage::kScriptClass},
+    {"MaxelExists", CSMaxelExistsCmd, Stage::kAfterSimulator},
+    {"MaxelStart", CSMaxelStartCmd, Stage::kAfterSimulator},
+    {"MaxelGetState", CSMaxelGetStateCmd, Stage::kAfterSimulator},
+    {"MaxelSendCommand", CSMaxelSendCommandCmd, Stage::kAfterSimulator},
+    {"MaxelKill", CSMaxelKillCmd, Stage::kAfterSimulator},
+    {"MaxelStop", CSMaxelStopCmd, Stage::kAfterSimulator},
+    {"MaxelSetListner", CSMaxelSetListnerCmd, Stage::kAfterSimulator},
+    {"MaxelGetWaveFileHandle", CSMaxelGetWaveFileHandleCmd, Stage::kAfterSimulator},
+    {"MaxelGetSourceFiles", CSMaxelGetSourceFilesCmd, Stage::kAfterSimulator},
+    {"MaxelRequestBreakpt", CSMaxelRequestBreakptCmd, Stage::kAfterSimulator},
+    {"MaxelGetBreakpts", CSMaxelGetBreakptsCmd, Stage::kAfterSimulator},
     {"Break", IgnoreCmd, Stage::kAfterSimulator},
     {"PrintMemStats", IgnoreCmd, Stage::kAfterSimulator},
 };
@@ -140,6 +153,12 @@ bool IsInstalled(Tcl_Interp *interp)
     return Tcl_GetCommandInfo(interp, KorvanName(kInstalledMarker).c_str(), &info) != 0;
 }
 
+// At exit the current simulator ends its process.
+void DeleteSimulator(ClientData)
+{
+    delete CSMaxel::GetTheSimulator();
+}
+
 // What only the first call sets up: the root, the main interpreter and the console.
 void InitProcess(Tcl_Interp *interp)
 {
@@ -149,6 +168,8 @@ void InitProcess(Tcl_Interp *interp)
     process.mainInterp = interp;
     CSConsole::Create(interp);
     CSConsole::Get()->AttachStreams();
+    // Runs before the console's handler: the simulator's last messages reach the transcript.
+    Tcl_CreateExitHandler(DeleteSimulator, nullptr);
     // The main interpreter reads no per-user start-up file.
     Tcl_SetVar(interp, "tcl_rcFileName", "", TCL_GLOBAL_ONLY);
 }
@@ -215,6 +236,12 @@ int Velmar_Init(Tcl_Interp *interp)
     Tcl_CreateExitHandler(CSVhdlKeywordTable::ExitHandler, nullptr);
     if (firstCall && RegisterScriptClasses(interp) != TCL_OK)
         return TCL_ERROR;
+    if (!firstCall) {
+        // The interpreter of a worker thread drives a simulator of its own, whose listener
+        // calls run in the main interpreter; it becomes the current simulator.
+        CSKorvanProcess &process = CSTheKorvanProcess();
+        new CSMaxel(process.mainInterp, process.mainThread, Tcl_GetCurrentThread());
+    }
     CreateCommands(interp, Stage::kAfterSimulator);
     SetVersionVariables(interp);
     if (*CSGetKorvanEnv())

@@ -1,0 +1,274 @@
+// The simulator process interface against a stand-in simulator on real pipes: start, runs
+// and their stop texts, stop, kill, state and listener sequences, replies cut into pieces or
+// cut short, source files and breakpoints.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Gui/CSMaxel.h"
+#include "Gui/CSMaxelCmd.h"
+#include "GuiTestKit.h"
+#include "TestSupport.h"
+#include "WaveTestKit.h"
+
+using namespace korvantest;
+
+namespace {
+
+// The descriptors this process has open.
+std::vector<int> OpenDescriptors()
+{
+    std::vector<int> open;
+    DIR *dir = opendir("/proc/self/fd");
+    const int own = dirfd(dir);
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
+            open.push_back(std::atoi(entry->d_name));
+    }
+    closedir(dir);
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// A simulator interface whose main thread is the test's, its listener recording every call
+// into ::events, and the Maxel commands in ::Korvan::.
+class Simulator {
+public:
+    Simulator() : m_maxel(m_tcl.Get(), Tcl_GetCurrentThread(), Tcl_GetCurrentThread())
+    {
+        m_tcl.Eval("namespace eval ::Korvan {}; set ::events {}\n"
+                   "proc listen {args} {lappend ::events $args}");
+        const std::pair<const char *, Tcl_ObjCmdProc *> commands[] = {
+            {"MaxelGetState", CSMaxelGetStateCmd},
+            {"MaxelSendCommand", CSMaxelSendCommandCmd},
+            {"MaxelStop", CSMaxelStopCmd},
+            {"MaxelKill", CSMaxelKillCmd},
+            {"MaxelSetListner", CSMaxelSetListnerCmd},
+            {"MaxelGetSourceFiles", CSMaxelGetSourceFilesCmd},
+            {"MaxelRequestBreakpt", CSMaxelRequestBreakptCmd},
+            {"MaxelGetBreakpts", CSMaxelGetBreakptsCmd},
+        };
+        for (const auto &[name, procedure] : commands)
+            Tcl_CreateObjCommand(m_tcl.Get(), (std::string("::Korvan::") + name).c_str(),
+                                 procedure, nullptr, nullptr);
+        m_tcl.Eval("::Korvan::MaxelSetListner listen");
+    }
+
+    CSMaxel &Maxel() { return m_maxel; }
+    std::string Eval(const std::string &script) { return m_tcl.Eval(script); }
+    // The listener calls so far, and forgets them.
+    std::string TakeEvents()
+    {
+        std::string events = m_tcl.Eval("set ::events");
+        m_tcl.Eval("set ::events {}");
+        return events;
+    }
+    int Start(const std::vector<std::string> &options)
+    {
+        std::vector<const char *> argv = {KORVAN_FAKEMAXEL};
+        for (const std::string &option : options)
+            argv.push_back(option.c_str());
+        return m_maxel.Start(static_cast<int>(argv.size()), argv.data());
+    }
+    // The main thread's queued events until done holds.
+    template <class Done> void ServiceUntil(Done done)
+    {
+        while (!done())
+            Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) || usleep(1000);
+    }
+
+private:
+    TclInterp m_tcl;
+    CSMaxel m_maxel;
+};
+
+// The names of the simulator's state events and stops among the listener calls, in order.
+std::string StateEvents(const std::string &events)
+{
+    TclInterp tcl;
+    Tcl_SetVar(tcl.Get(), "events", events.c_str(), 0);
+    return tcl.Eval("set out {}; foreach e $events { set name [lindex $e 0]\n"
+                    " if {[string match Sim* $name] || $name eq {BreakPtHit}} { lappend out $name }"
+                    " }; set out");
+}
+
+bool ProcessGone(pid_t pid)
+{
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+TEST(CSMaxel, ARunReturnsOnlyAfterTheStopWithItsStopText)
+{
+    WaveWatchdog watchdog(60);
+    struct Case {
+        const char *what;
+        std::vector<std::string> options;
+        const char *stopText;
+        const char *states; // of the run
+    };
+    const Case cases[] = {
+        {"plain stop", {}, "", "SimRunning SimStopped"},
+        {"stack report", {"-stop", "BreakPt (stopped at) 100 ns"}, "BreakPt (stopped at) 100 ns",
+         "SimRunning BreakPtHit SimStopped"},
+        {"a stop text that is no script", {"-stop", "[exit 3] ${x} {\"", "-split"},
+         "[exit 3] ${x} {\"", "SimRunning BreakPtHit SimStopped"},
+        {"records byte by byte", {"-split"}, "", "SimRunning SimStopped"},
+        {"records after blanks", {"-blanks", "-split"}, "", "SimRunning SimStopped"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        Simulator sim;
+        ASSERT_EQ(sim.Start(test.options), 1);
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "Stopped");
+        EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped");
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand run 100 ns"), test.stopText);
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "Stopped");
+        const std::string events = sim.TakeEvents();
+        EXPECT_EQ(StateEvents(events), test.states);
+        EXPECT_NE(events.find("TimeUpdate"), std::string::npos) << events;
+        EXPECT_EQ(sim.Maxel().GetWaveFile()->GetMaxTime(), 100000000);
+        // A second command after the run is answered as usual.
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo ys 0 top.vhd"), "1");
+        sim.Eval("::Korvan::MaxelKill");
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "None");
+        EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimNone");
+    }
+}
+
+TEST(CSMaxel, StopSendsPauseOnlyWhileRunningAndKillEndsEveryPeer)
+{
+    WaveWatchdog watchdog(60);
+    TempDir dir;
+    const std::string log = dir.File("commands");
+    {
+        Simulator sim;
+        const std::vector<int> before = OpenDescriptors();
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelStop"), "ERROR: Error: Simulator is not running");
+        ASSERT_EQ(sim.Start({"-log", log, "-hold"}), 1);
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelStop"), "1");
+        EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nsources\n") << "nothing sent by the stop";
+        // A run from the main thread services the queued listener calls while it waits; a
+        // stop from another thread ends it.
+        std::thread stopper([&] {
+            while (sim.Maxel().GetState() != CSMaxel::SimRunning)
+                usleep(1000);
+            EXPECT_EQ(sim.Maxel().Stop(), 1);
+        });
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand run -all"), "");
+        stopper.join();
+        EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nsources\nrun -all\npause\n");
+        EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped SimRunning SimStopped");
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo {a\nb}"),
+                  "0") << "a word with a line feed would be a second command";
+        const pid_t pid = sim.Maxel().GetProcess();
+        sim.Eval("::Korvan::MaxelKill");
+        EXPECT_TRUE(ProcessGone(pid));
+        EXPECT_EQ(OpenDescriptors(), before) << "pipes left open";
+    }
+
+    // A peer that ignores quit and the end of its input is terminated.
+    Simulator sim;
+    ASSERT_EQ(sim.Start({"-log", log, "-ignore-quit"}), 1);
+    const pid_t pid = sim.Maxel().GetProcess();
+    sim.Maxel().Kill();
+    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_NE(ReadFile(log).find("quit\n"), std::string::npos);
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "None");
+    EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped SimNone");
+}
+
+TEST(CSMaxel, APeerDyingMidReplyEndsTheCommandAndTheState)
+{
+    WaveWatchdog watchdog(60);
+    struct Case {
+        const char *dieOn;
+        int started;
+    };
+    for (const Case test : {Case{"elab", 0}, Case{"pipes", 0}, Case{"echo", 1}}) {
+        SCOPED_TRACE(test.dieOn);
+        Simulator sim;
+        ASSERT_EQ(sim.Start({"-die-on", test.dieOn}), test.started);
+        if (test.started) {
+            EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo x"), "0");
+            sim.ServiceUntil([&] { return sim.Maxel().GetState() == CSMaxel::SimNone; });
+            EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo x"),
+                      "ERROR: Error: Simulator is not stopped");
+        }
+        EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "None");
+        sim.Maxel().Kill();
+    }
+}
+
+TEST(CSMaxel, AWorkerThreadRunsWhileTheMainThreadMakesTheListenerCalls)
+{
+    WaveWatchdog watchdog(60);
+    Simulator sim;
+    std::atomic<int> result{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        const char *argv[] = {KORVAN_FAKEMAXEL, "-stop", "at 100 ns"};
+        if (sim.Maxel().Start(3, argv)) {
+            const char *run[] = {"run", "100", "ns"};
+            result = sim.Maxel().SendCommand(3, run, nullptr);
+        }
+        done = true;
+    });
+    sim.ServiceUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_EQ(result, 1);
+    // The synchronous calls were made in order on this thread.
+    EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped SimRunning BreakPtHit SimStopped");
+}
+
+TEST(CSMaxel, SourceFilesAndBreakpoints)
+{
+    WaveWatchdog watchdog(60);
+    TempDir dir;
+    const std::string log = dir.File("commands");
+    Simulator sim;
+    ASSERT_EQ(sim.Start({"-log", log, "-source", "0:top.vhd", "-source", "2:sub/../lib/cells.vhd"}), 1);
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelGetSourceFiles"), "{0 top.vhd} {-1 {}} {2 lib/cells.vhd}");
+
+    WaveMessages messages;
+    sim.TakeEvents();
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelRequestBreakpt -count 3 top.vhd 12"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelRequestBreakpt ./x/../LIB/Cells.vhd 7"), "1");
+    const std::string pwd = static_cast<const char *>(sim.Maxel().GetPwd());
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelGetBreakpts"),
+              "{1 " + pwd + "/top.vhd 12 0 {-count 3}} {2 " + pwd + "/lib/cells.vhd 7 0 {}}");
+    EXPECT_EQ(sim.TakeEvents(), "{BreakPtChange {}} {BreakPtChange {}}");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelRequestBreakpt other.vhd 4"), "");
+    EXPECT_NE(messages.Take().find("CSWV0030"), std::string::npos);
+    EXPECT_NE(ReadFile(log).find("sim bp set -count 3 0 12\nsim bp set 2 7\n"), std::string::npos);
+
+    // A breakpoint reported again keeps its place; a deletion of an unknown id still tells.
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo yb 1 2 20 -disabled 1 -command {echo hi}"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo yd 9"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelGetBreakpts"),
+              "{1 " + pwd + "/lib/cells.vhd 20 1 {-disabled 1 -command {echo hi}}} {2 " + pwd +
+                  "/lib/cells.vhd 7 0 {}}");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo yd 1"), "1");
+    EXPECT_EQ(sim.Eval("llength [::Korvan::MaxelGetBreakpts]"), "1");
+    EXPECT_EQ(sim.TakeEvents(), "{BreakPtChange {}} {BreakPtChange {}} {BreakPtChange {}}");
+
+    // Refusals of the command's words.
+    const std::pair<const char *, const char *> refusals[] = {
+        {"::Korvan::MaxelRequestBreakpt top.vhd",
+         "ERROR: wrong # args: should be \"::Korvan::MaxelRequestBreakpt  {option value} "
+         "filename lineno\""},
+        {"::Korvan::MaxelRequestBreakpt top.vhd 1 2", "ERROR: Error: Too many arguments 2"},
+        {"::Korvan::MaxelRequestBreakpt top.vhd -count", "ERROR: Error: No value associated with option -count"},
+        {"::Korvan::MaxelRequestBreakpt top.vhd x", "ERROR: expected integer but got \"x\""},
+    };
+    for (const auto &[script, expected] : refusals)
+        EXPECT_EQ(sim.Eval(script), expected) << script;
+}
