@@ -58,3 +58,4 @@ proc mainframe {method args} {
 
 source [file join [file dirname [info script]] workspace.tcl]
 source [file join [file dirname [info script]] wave.tcl]
+source [file join [file dirname [info script]] sim.tcl]

@@ -272,3 +272,86 @@ TEST(CSMaxel, SourceFilesAndBreakpoints)
     for (const auto &[script, expected] : refusals)
         EXPECT_EQ(sim.Eval(script), expected) << script;
 }
+
+// The installed simulator on an analysed counter, driven from a worker thread of tclsh as the
+// IDE does: wave, runs, a breakpoint, and nothing left after the kill.
+TEST(CSMaxelSession, AWorkerThreadDrivesTheInstalledSimulator)
+{
+    TempDir dir;
+    WriteFile(dir.File("counter.vhd"), "entity counter is\n"
+                                       "end counter;\n"
+                                       "architecture rtl of counter is\n"
+                                       "    signal clk : bit := '0';\n"
+                                       "    signal count : integer := 0;\n"
+                                       "begin\n"
+                                       "    clk <= not clk after 5 ns;\n"
+                                       "    process (clk)\n"
+                                       "    begin\n"
+                                       "        if clk = '1' then\n"
+                                       "            count <= count + 1;\n"
+                                       "        end if;\n"
+                                       "    end process;\n"
+                                       "end rtl;\n");
+    const ProgramResult analysed = RunProgram({KORVAN_ZORAK, "-s", dir.File("counter.vhd")}, [&] {
+        if (chdir(dir.Path().c_str()) != 0)
+            _exit(126);
+    });
+    ASSERT_EQ(analysed.status, 0) << analysed.output;
+    // A synchronous thread::send would block the main thread, which makes the worker's
+    // listener calls: the main thread waits in the event loop.
+    const std::string script =
+        TclshPrologue() + "cd {" + dir.Path() + "}\n" +
+        "load $libkorvan Velmar\n"
+        "source $standin\n"
+        "proc descriptors {} { llength [glob -nocomplain /proc/[pid]/fd/*] }\n"
+        "proc children {} { if {[catch {exec pgrep -P [pid]} list]} { return {} }; return $list }\n"
+        "proc inworker {script} {\n"
+        "    thread::send -async $::worker $script ::result; vwait ::result; return $::result\n"
+        "}\n"
+        "set worker [thread::create]\n"
+        "thread::send $worker [list set parent [thread::id]]\n"
+        "thread::send $worker [list set kit [file join [file dirname $standin] sim.tcl]]\n"
+        "thread::send $worker {load {} Korvan; source $kit; set ::Korvan::Worker::Parent $parent}\n"
+        "thread::send $worker {::Korvan::MaxelSetListner ::Korvan::RecordSimEvent}\n"
+        "set before [descriptors]\n"
+        "report [inworker {::Korvan::MaxelStart {" KORVAN_MAXEL "} counter}]\n"
+        "report [::Korvan::MaxelGetState]\n"
+        "report [inworker {::Korvan::MaxelSendCommand wave clk count}]\n"
+        "report [inworker {::Korvan::MaxelSendCommand run 100 ns}]\n"
+        "set db [::Korvan::MaxelGetWaveFileHandle]\n"
+        "report [list [$db GetCurrentTime] [$db GetNumDisplayWaves]]\n"
+        "report [inworker {::Korvan::MaxelGetSourceFiles}]\n"
+        "set ::Korvan::SimEvents {}\n"
+        "report [inworker {::Korvan::MaxelRequestBreakpt -command {echo hit} ./counter.vhd 11}]\n"
+        "report [inworker {::Korvan::MaxelGetBreakpts}]\n"
+        "report [inworker {::Korvan::MaxelSendCommand run 100 ns}]\n"
+        "report [$db GetCurrentTime]\n"
+        "update\n"
+        "set names {}\n"
+        "foreach e $::Korvan::SimEvents {\n"
+        "    if {[lindex $e 0] ne {TimeUpdate}} { lappend names [lindex $e 0] }\n"
+        "}\n"
+        "report $names\n"
+        "report [lsort -unique $::CSSimInterface::Events]\n"
+        "inworker {::Korvan::MaxelKill}\n"
+        "report [list [::Korvan::MaxelGetState] [children] [expr {[descriptors] - $before}]]\n"
+        "thread::release $worker\n";
+    const TclshScriptRun run = RunTclshScript(dir, "session", script);
+    ASSERT_EQ(run.status, 0) << run.output << run.reports;
+    const std::vector<std::string> expected = {
+        "1",
+        "Stopped",
+        "1",
+        "",
+        "{100 ns+1} 2",
+        "{0 counter.vhd}",
+        "1",
+        "{0 " + dir.Path() + "/counter.vhd 11 0 {-command {echo hit}}}",
+        "echo hit",
+        "105 ns+0",
+        "BreakPtChange SimRunning BreakPtHit SimStopped",
+        "SimStarted",
+        "None {} 0",
+    };
+    EXPECT_EQ(SplitLines(run.reports), expected) << run.output;
+}
