@@ -170,6 +170,7 @@ int RunWaveCommandEvent(Tcl_Event *event, int)
 CSMaxel::CSMaxel(Tcl_Interp *mainInterp, Tcl_ThreadId mainThread, Tcl_ThreadId ownThread)
     : m_mainInterp(mainInterp), m_mainThread(mainThread), m_ownThread(ownThread)
 {
+    m_simInterface = std::make_unique<CSSimInterface>(*this);
     m_waveCommand = std::make_shared<WaveCommand>();
     m_waveCommand->interp = mainInterp;
     CreateNewWaveObject();
@@ -185,6 +186,7 @@ CSMaxel::~CSMaxel()
     m_waveFile->DisconnectPipe();
     m_waveFile->JoinReader();
     m_waveFile->DropListner();
+    m_simInterface->Clear();
     ResetSpawnPointers();
     ClosePipes();
     // The database's commands live in the main interpreter: it is deleted on its thread. A
@@ -326,6 +328,8 @@ int CSMaxel::Start(int argc, const char *const argv[])
         CSMutexLocker held(m_simLock);
         const int wavePipe = m_wavePipe;
         m_wavePipe = -1; // the database's reader closes it
+        // The hierarchy's objects name the database's types, which the start clears.
+        m_simInterface->Clear();
         if (!m_waveFile->Initialize(wavePipe, this)) {
             close(wavePipe);
             Kill();
@@ -339,6 +343,7 @@ int CSMaxel::Start(int argc, const char *const argv[])
         }
         return 0;
     }
+    m_simInterface->CreateTopRegion();
     const char *sources[] = {"sources"};
     SendCommand(1, sources, nullptr);
     return 1;
@@ -480,6 +485,7 @@ bool CSMaxel::HandleCmdRecord(const CSPipeRecord &record)
     case CSPipeRecordId::kSignalObject:
     case CSPipeRecordId::kOtherObject:
     case CSPipeRecordId::kUpdate:
+        m_simInterface->ParseRecord(record);
         return false;
     case CSPipeRecordId::kSource:
     case CSPipeRecordId::kBreakpoint:

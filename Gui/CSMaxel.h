@@ -14,6 +14,7 @@
 
 #include "Common/CSMutex.h"
 #include "Gui/CSMaxelBpt.h"
+#include "Gui/CSSimInterface.h"
 #include "Gui/CSSpawn.h"
 #include "Gui/CSWvWaveFile.h"
 
@@ -101,6 +102,8 @@ public:
     Tcl_ThreadId GetMainThread() const { return m_mainThread; }
     Tcl_ThreadId GetOwnThread() const { return m_ownThread; }
     CSWvWaveFile *GetWaveFile() const { return m_waveFile; }
+    // The hierarchy of the simulation in the live database.
+    CSSimInterface &GetSimInterface() { return *m_simInterface; }
     // The name of the live database's command; empty until the main thread made it.
     std::string GetWaveFileCommand();
     CString GetPwd();
@@ -146,6 +149,7 @@ private:
     std::atomic<CSSimState> m_state{SimNone};
     CSWvWaveFile *m_waveFile = nullptr; // owned; never replaced
     std::shared_ptr<WaveCommand> m_waveCommand;
+    std::unique_ptr<CSSimInterface> m_simInterface;
     CSSpawn *m_spawn = nullptr;         // guarded by m_simLock
     CSMaxelReader *m_reader = nullptr;  // guarded by m_simLock
     CString m_pwd; // guarded by m_tableLock

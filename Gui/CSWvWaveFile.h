@@ -215,6 +215,8 @@ private:
     void SendEvent(CSWvWaveFileEvent event, const char *arg = nullptr);
     int ParseLetter(char letter, CSWvLineParser &parser);
     int ParseStackInfo(CSWvLineParser &parser);
+    // Empties the stack list of the simulator interface reading this database.
+    void ClearSimulatorStack();
     int ParseWaveTime(CSWvLineParser &parser);
     int ParseWaveTimeDiff(CSWvLineParser &parser);
     int ParseWaveType(CSWvLineParser &parser);

@@ -151,11 +151,13 @@ TEST(CSMaxel, StopSendsPauseOnlyWhileRunningAndKillEndsEveryPeer)
     const std::string log = dir.File("commands");
     {
         Simulator sim;
+        // Tcl's notifier opens its pipes on the first wait for events.
+        Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT);
         const std::vector<int> before = OpenDescriptors();
         EXPECT_EQ(sim.Eval("::Korvan::MaxelStop"), "ERROR: Error: Simulator is not running");
         ASSERT_EQ(sim.Start({"-log", log, "-hold"}), 1);
         EXPECT_EQ(sim.Eval("::Korvan::MaxelStop"), "1");
-        EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nsources\n") << "nothing sent by the stop";
+        EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nregion get_children 0 0 -1\nsources\n") << "nothing sent by the stop";
         // A run from the main thread services the queued listener calls while it waits; a
         // stop from another thread ends it.
         std::thread stopper([&] {
@@ -165,7 +167,7 @@ TEST(CSMaxel, StopSendsPauseOnlyWhileRunningAndKillEndsEveryPeer)
         });
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand run -all"), "");
         stopper.join();
-        EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nsources\nrun -all\npause\n");
+        EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nregion get_children 0 0 -1\nsources\nrun -all\npause\n");
         EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped SimRunning SimStopped");
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo {a\nb}"),
                   "0") << "a word with a line feed would be a second command";
@@ -321,6 +323,14 @@ TEST(CSMaxelSession, AWorkerThreadDrivesTheInstalledSimulator)
         "set db [::Korvan::MaxelGetWaveFileHandle]\n"
         "report [list [$db GetCurrentTime] [$db GetNumDisplayWaves]]\n"
         "report [inworker {::Korvan::MaxelGetSourceFiles}]\n"
+        "set top [$db GetTopRegion]\n"
+        "set r [$top GetRegionAt [expr {[$top GetNumSubRegions] - 1}]]\n"
+        "$r GetAllSignals\n"
+        "set out [list [$top GetNumSubRegions] [$r GetName]]\n"
+        "for {set i 0} {$i < [$r GetNumSignals]} {incr i} {\n"
+        "    set s [$r GetSignalAt $i]; lappend out [$s GetName]=[$s GetStringValue]\n"
+        "}\n"
+        "report $out\n"
         "set ::Korvan::SimEvents {}\n"
         "report [inworker {::Korvan::MaxelRequestBreakpt -command {echo hit} ./counter.vhd 11}]\n"
         "report [inworker {::Korvan::MaxelGetBreakpts}]\n"
@@ -345,6 +355,7 @@ TEST(CSMaxelSession, AWorkerThreadDrivesTheInstalledSimulator)
         "",
         "{100 ns+1} 2",
         "{0 counter.vhd}",
+        "2 :counter: clk='0' count=10",
         "1",
         "{0 " + dir.Path() + "/counter.vhd 11 0 {-command {echo hit}}}",
         "echo hit",
@@ -354,4 +365,94 @@ TEST(CSMaxelSession, AWorkerThreadDrivesTheInstalledSimulator)
         "None {} 0",
     };
     EXPECT_EQ(SplitLines(run.reports), expected) << run.output;
+}
+
+// The hierarchy through the database's and the regions' and objects' commands: lazy
+// fetching in batches, value dumps of each kind and their texts, staleness and refresh.
+TEST(CSSimInterface, RegionsObjectsValuesAndStaleness)
+{
+    WaveWatchdog watchdog(60);
+    TempDir dir;
+    const std::string log = dir.File("commands");
+    Simulator sim;
+    ASSERT_EQ(sim.Start({"-log", log, "-hierarchy", "-source", "0:top.vhd"}), 1);
+    const auto object = [&](int identity) { return std::to_string((uint64_t{4} << 32) + identity); };
+    const std::string db = sim.Maxel().GetWaveFileCommand();
+    ASSERT_FALSE(db.empty());
+    sim.Eval("set db " + db + "; set top [$db GetTopRegion]; set r [$top GetRegionAt 0]");
+    const std::string pwd = static_cast<const char *>(sim.Maxel().GetPwd());
+    const std::pair<const char *, std::string> checks[] = {
+        {"list [$top GetNumSubRegions] [$top GetMaxSubRegions] [$top HaveMoreSignals] [$top GetName]",
+         "1 1 1 {}"},
+        {"list [$r GetName] [$r GetHandle] [expr {[$r GetParent] eq $top}] [$r GetMaxSubRegions] "
+         "[$r GetNumSubRegions] [$r HaveObjects] [$r GetFileName] [$r GetLineNo]",
+         "/top 4 1 1200 0 1 " + pwd + "/top.vhd 1"},
+        // 1200 sub-regions fetched 500 at a time: 500, then the remaining 700 at once.
+        {"$db GetMoreRegions 4 500; $r GetNumSubRegions", "500"},
+        {"$db GetMoreRegions 4 500; $r GetNumSubRegions", "1200"},
+        {"[$r GetRegionAt 1199] GetFullName", "/top/u1199"},
+        {"$r GetRegionAt 1200", "ERROR: Bad Region index"},
+        {"$r GetMoreSignals; list [$r GetNumSignals] [$r HaveMoreSignals]", "9 0"},
+        {"set out {}; for {set i 0} {$i < 9} {incr i} { set s [$r GetSignalAt $i]\n"
+         "lappend out [$s GetName]=[$s GetStringValue] }; set out",
+         "sl='1' t=1.5ps t0=0ns str=hello slv=01UX ia=(1,2,-3) rec=(7,0ns) {big=<too many elements>} "
+         "port=5"},
+        {"set big [$r GetSignalAt 7]; list [$big IsLargeComposite] [$big GetNumChildren] "
+         "[$big IsArray] [$big IsSignal]",
+         "1 0 1 1"},
+        {"set p [$r GetSignalAt 8]; list [$p IsPort] [$p GetObjectClass] [$p GetType]",
+         "1 Input INTEGER"},
+        {"set ia [$r GetSignalAt 5]; set e [$ia GetChildAt 2]; list [$ia GetNumChildren] [$e GetName] "
+         "[$e GetStringValue] [$e GetFullName] [$e IsChildObject] [expr {[$e GetParent] eq $ia}]",
+         "3 (3) -3 ia(3) 1 1"},
+        {"set rec [$r GetSignalAt 6]; list [$rec IsRecord] [$rec GetNumChildren] "
+         "[[$rec GetChildAt 1] GetStringValue] [[$rec GetChildAt 0] GetName]",
+         "1 2 0ns a"},
+        {"$ia GetChildAt 3", "ERROR: Bad signal index"},
+        {"$r GetAllVariables; set out {}; for {set i 0} {$i < [$r GetNumVariables]} {incr i} {\n"
+         "set v [$r GetVariableAt $i]; lappend out [$v GetName]=[$v GetStringValue]"
+         "[$v IsVariable][$v IsConstant] }; set out",
+         "cnt=1010 k=301 r=0.510"},
+        // The elaboration ended at the reference mark: only variables are stale.
+        {"$db MarkAsStale; list [$r AreSignalsStale] [$r AreVariablesStale]", "0 1"},
+        {"$r Refresh; list [[$r GetVariableAt 0] GetStringValue] [$r AreVariablesStale] "
+         "[[$r GetSignalAt 1] GetStringValue]",
+         "11 0 1.5ps"},
+        {"$db MarkAsStale 1; list [$r AreSignalsStale] [$r AreVariablesStale]", "1 1"},
+        {"$r Refresh; list [[$r GetVariableAt 0] GetStringValue] [[$r GetSignalAt 1] GetStringValue]",
+         "12 2.5ps"},
+        {"$db GetStack", ""},
+        {"$db GetMoreRegions", "ERROR: wrong # args: should be \"" + db +
+                                   " GetMoreRegions handle ?num-regions?\""},
+    };
+    for (const auto &[script, expected] : checks)
+        EXPECT_EQ(sim.Eval(script), expected) << script;
+
+    std::string sent = ReadFile(log);
+    const std::string signalUpdate = "update " + object(0) + " " + object(4) + " " + object(8) + " " +
+                                     object(12) + " " + object(16) + " " + object(20) + " " +
+                                     object(24) + " " + object(28) + " " + object(32) + "\n";
+    EXPECT_NE(sent.find("region get_children 4 0 500\nregion get_children 4 500 -1\n"),
+              std::string::npos) << sent;
+    EXPECT_NE(sent.find("region get_objects S 4 0 500\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("region get_objects V 4 0 -1\nupdate " + object(1) + " " + object(5) +
+                        "\n" + signalUpdate + "update " + object(1) + " " + object(5) + "\n"),
+              std::string::npos)
+        << "constants are never updated; variables alone at staleness 8\n" << sent;
+
+    // Refusals of records keep what is known.
+    WaveMessages messages;
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo R 4 0 /again 0 1 0 1"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo R 8 99 /orphan 0 1 0 1"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo V " + object(1) + " v 1 again 3"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo V " + object(9) + " x 1 odd 3"), "1");
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo V " + object(13) + " v 77 far 3"), "1");
+    const std::string reported = messages.Take();
+    // (An unknown type id is refused by the record reader before the hierarchy sees it.)
+    for (const char *code : {"CSWV0022: <pipe>: Region '4' specified multiple times",
+                             "CSWV0021: <pipe>: Bad region parent '99'",
+                             "CSWV0028: <pipe>: Duplicate object handle '17179869185' for 'again'",
+                             "CSWV0029: <pipe>: Bad object class 'x' for object 'odd'"})
+        EXPECT_NE(reported.find(code), std::string::npos) << code << "\n" << reported;
+    EXPECT_EQ(sim.Eval("list [$top GetNumSubRegions] [$r GetNumVariables]"), "1 3");
 }

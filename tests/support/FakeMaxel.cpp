@@ -12,11 +12,16 @@
 //     -hold          a run goes on until "pause" arrives
 //     -blanks        puts two blanks before every command-pipe record
 //     -source ID:NAME  a source file that "sources" reports (repeatable)
+//     -hierarchy     answers "region" and "update" commands from a fixed design: region 4
+//                    ("/top") under the top, announcing 1200 sub-regions, with signals and
+//                    variables of every value kind; the elaboration ends at 0 fs delta 1
 //
 // Commands: pipes, elab, run, pause, sources, "sim bp set ... file-id line" (answered with a
 // breakpoint record), "echo tag field ..." (answered with that record), quit; any other
 // command gets an empty reply.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +44,7 @@ struct Options {
     bool hasStopText = false;
     bool hold = false;
     bool blanks = false;
+    bool hierarchy = false;
     std::vector<std::pair<std::string, std::string>> sources;
 };
 
@@ -202,6 +208,118 @@ void Breakpoint(const std::vector<std::string> &words)
     EndReply();
 }
 
+// ---- the fixed design of -hierarchy
+
+constexpr int kSubRegions = 1200;
+const std::string kTop = "4";
+
+std::string Handle(uint32_t identity)
+{
+    return std::to_string((uint64_t{4} << 32) | identity);
+}
+
+std::string Big32(uint32_t value)
+{
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((value >> shift) & 0xff);
+    return bytes;
+}
+
+struct FakeObject {
+    std::string tag;   // S or V
+    uint32_t identity; // the low word of the handle
+    std::string fields; // class, type, name, and the value field or "" for a dump
+    std::string dump;   // the value dump of a composite (without its line feed)
+};
+
+std::vector<FakeObject> Objects(bool signals)
+{
+    if (signals)
+        return {
+            {"S", 0, "s\x01" "0\x01sl\x01" "3", ""},
+            {"S", 4, "s\x01" "2\x01t\x01" "1500", ""},
+            {"S", 8, "s\x01" "2\x01t0\x01" "0", ""},
+            {"S", 12, "s\x01" "4\x01str", Big32(5) + "hello"},
+            {"S", 16, "s\x01" "5\x01slv", Big32(4) + std::string("\x02\x03\x00\x01", 4)},
+            {"S", 20, "s\x01" "6\x01ia", Big32(3) + Big32(1) + Big32(2) + Big32(static_cast<uint32_t>(-3))},
+            {"S", 24, "s\x01" "7\x01rec", Big32(7) + std::string(8, '\0')},
+            {"S", 28, "s\x01" "8\x01" "big", ""},
+            {"S", 32, "i\x01" "1\x01port\x01" "5", ""},
+        };
+    return {
+        {"V", 1, "v\x01" "1\x01" "cnt\x01" "10", ""},
+        {"V", 2, "c\x01" "1\x01k\x01" "3", ""},
+        {"V", 5, "v\x01" "9\x01r\x01" "0.5", ""},
+    };
+}
+
+bool g_typesSent = false;
+
+void SendTypes()
+{
+    if (g_typesSent)
+        return;
+    g_typesSent = true;
+    for (const std::vector<std::string> &type : std::vector<std::vector<std::string>>{
+             {"t", "0", "STD_LOGIC", "e", "9", "'U'", "'X'", "'0'", "'1'", "'Z'", "'W'", "'L'", "'H'", "'-'"},
+             {"t", "1", "INTEGER", "i"},
+             {"t", "2", "TIME", "p", "4", "1", "fs", "1000", "ps", "1000000", "ns", "1000000000", "us"},
+             {"t", "3", "CHARACTER", "c"},
+             {"t", "4", "STRING", "a", "3", "1", "1", "1", "1", "5"},
+             {"t", "5", "SLV", "a", "0", "1", "1", "3", "-1", "0"},
+             {"t", "6", "IARR", "a", "1", "1", "1", "1", "1", "3"},
+             {"t", "7", "REC", "r", "2", "a", "1", "t", "2"},
+             {"t", "8", "BIG", "a", "0", "1", "1", "0", "1", "99999", "big"},
+             {"t", "9", "REAL", "f"},
+         })
+        Reply(type);
+}
+
+void SendObject(const FakeObject &object)
+{
+    const std::string line = object.tag + "\x01" + Handle(object.identity) + "\x01" + object.fields;
+    WriteAll(g_command, line + "\n" + (object.dump.empty() ? "" : object.dump + "\n"));
+}
+
+// region get_children handle count max | region get_objects S|V handle count max
+void Region(const std::vector<std::string> &words)
+{
+    if (words.size() == 5 && words[1] == "get_children") {
+        const int count = std::atoi(words[3].c_str());
+        const int max = std::atoi(words[4].c_str());
+        if (words[2] == "0") {
+            Reply({"R", kTop, "0", "/top", "0", "1", std::to_string(kSubRegions), "1"});
+        } else if (words[2] == kTop) {
+            const int end = max < 0 ? kSubRegions : std::min(kSubRegions, count + max);
+            for (int i = count; i < end; ++i)
+                Reply({"R", std::to_string(8 + 4 * i), kTop, "/u" + std::to_string(i), "0",
+                       std::to_string(i), "0", "0"});
+        }
+    } else if (words.size() == 6 && words[1] == "get_objects" && words[3] == kTop) {
+        SendTypes();
+        const std::vector<FakeObject> objects = Objects(words[2] == "S");
+        const size_t first = std::strtoul(words[4].c_str(), nullptr, 10);
+        const int max = std::atoi(words[5].c_str());
+        for (size_t i = first; i < objects.size() && (max < 0 || i < first + max); ++i)
+            SendObject(objects[i]);
+    }
+    EndReply();
+}
+
+// update handle ...: the variable cnt counts its updates; every other scalar keeps its value.
+void Update(const std::vector<std::string> &words)
+{
+    static int updates = 0;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == Handle(1))
+            Reply({"U", words[i], std::to_string(10 + ++updates)});
+        else if (words[i] == Handle(4))
+            Reply({"U", words[i], "2500"});
+    }
+    EndReply();
+}
+
 void Execute(const std::vector<std::string> &words)
 {
     const std::string &name = words[0];
@@ -215,7 +333,13 @@ void Execute(const std::vector<std::string> &words)
         EndReply();
     } else if (name == "elab") {
         EndReply();
+        if (g_options.hierarchy)
+            Status({"T", "0", "1"});
         Status({"S"});
+    } else if (name == "region" && g_options.hierarchy) {
+        Region(words);
+    } else if (name == "update" && g_options.hierarchy) {
+        Update(words);
     } else if (name == "run") {
         Run();
     } else if (name == "sources") {
@@ -261,6 +385,8 @@ int main(int argc, char **argv)
             g_options.hasStopText = true;
         } else if (option == "-hold") {
             g_options.hold = true;
+        } else if (option == "-hierarchy") {
+            g_options.hierarchy = true;
         } else if (option == "-blanks") {
             g_options.blanks = true;
         } else if (option == "-source" && hasValue) {
