@@ -89,16 +89,22 @@ struct ListenerEvent {
     ListenerCall *call;
 };
 
-int RunListenerEvent(Tcl_Event *event, int)
+// Releases a caller that waits for the call, and frees the call.
+void FinishListenerCall(ListenerCall *call)
 {
-    ListenerCall *call = reinterpret_cast<ListenerEvent *>(event)->call;
-    call->Run();
     if (call->done) {
         std::lock_guard<std::mutex> held(call->done->lock);
         call->done->done = true;
         call->done->signal.notify_all();
     }
     delete call;
+}
+
+int RunListenerEvent(Tcl_Event *event, int)
+{
+    ListenerCall *call = reinterpret_cast<ListenerEvent *>(event)->call;
+    call->Run();
+    FinishListenerCall(call);
     return 1;
 }
 
@@ -111,12 +117,7 @@ int IsListenerEventOf(Tcl_Event *event, ClientData owner)
     ListenerCall *call = reinterpret_cast<ListenerEvent *>(event)->call;
     if (call->owner != owner)
         return 0;
-    if (call->done) {
-        std::lock_guard<std::mutex> held(call->done->lock);
-        call->done->done = true;
-        call->done->signal.notify_all();
-    }
-    delete call;
+    FinishListenerCall(call);
     return 1;
 }
 
@@ -195,7 +196,7 @@ CSMaxel::~CSMaxel()
         Tcl_DeleteEvents(IsListenerEventOf, this);
     std::lock_guard<std::mutex> held(m_waveCommand->lock);
     m_waveCommand->ownerGone = true;
-    if (OnMainThread()) {
+    if (OnMainThread() || !m_mainInterp) {
         if (m_waveCommand->token)
             Tcl_DeleteCommandFromToken(m_waveCommand->interp, m_waveCommand->token);
         delete m_waveFile;
@@ -692,11 +693,17 @@ void CSMaxel::Event(CSWvWaveFileEvent event, CSWvWaveFile *file, const char *arg
     case UpdateEvent:
     case ClearEvent:
     case DestroyEvent:
-    case NewWave:
-        if (file && file->HasTclCallback())
-            InvokeListner(kDatabaseEvents[event], arg, false,
-                          static_cast<const char *>(file->GetTclCallback()));
+    case NewWave: {
+        // The database's command sets its callback under its lock.
+        CString callback;
+        if (file) {
+            CSMutexLocker held(file->GetLock());
+            callback = file->GetTclCallback();
+        }
+        if (!callback.IsEmpty())
+            InvokeListner(kDatabaseEvents[event], arg, false, callback);
         break;
+    }
     case TimeUpdate:
         if (!GetListner().empty())
             InvokeListner("TimeUpdate", arg, synchronous);

@@ -136,6 +136,9 @@ TEST(CSMaxel, ARunReturnsOnlyAfterTheStopWithItsStopText)
         EXPECT_EQ(StateEvents(events), test.states);
         EXPECT_NE(events.find("TimeUpdate"), std::string::npos) << events;
         EXPECT_EQ(sim.Maxel().GetWaveFile()->GetMaxTime(), 100000000);
+        // The frames of a stack report stay until the next status letter.
+        EXPECT_EQ(sim.Eval(sim.Maxel().GetWaveFileCommand() + " GetStack"),
+                  test.states == std::string("SimRunning SimStopped") ? "" : "{/top/u1 {} 9}");
         // A second command after the run is answered as usual.
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo ys 0 top.vhd"), "1");
         sim.Eval("::Korvan::MaxelKill");

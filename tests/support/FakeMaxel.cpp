@@ -8,7 +8,8 @@
 //     -ignore-quit   ignores "quit" and the end of its input (it must be terminated)
 //     -split         writes every record byte by byte
 //     -die-on WORD   on the command WORD writes half a record and exits with status 3
-//     -stop TEXT     a run ends with a stack report carrying TEXT instead of a plain stop
+//     -stop TEXT     a run ends with a stack report (one frame: region 12, "/top/u1", file
+//                    0, line 9) carrying TEXT instead of a plain stop
 //     -hold          a run goes on until "pause" arrives
 //     -blanks        puts two blanks before every command-pipe record
 //     -source ID:NAME  a source file that "sources" reports (repeatable)
@@ -162,6 +163,7 @@ void EndRun()
     Status({"T", "100e6", "0"});
     if (g_options.hasStopText) {
         Status({"B", "0"});
+        Status({"B", "1", "/top/u1", "12", "0", "9"});
         Status({"B", "2", g_options.stopText});
     } else {
         Status({"S"});
