@@ -160,23 +160,13 @@ void AppendHtmlCharacter(std::string &html, int character, int &column, int tabW
         html += static_cast<char>(character);
         column = 0;
         return;
-    case '"':
-        html += "&quot;";
-        break;
-    case '&':
-        html += "&amp;";
-        break;
-    case '<':
-        html += "&lt;";
-        break;
-    case '>':
-        html += "&gt;";
-        break;
     default:
-        if (character >= 0x7f) {
-            char entity[16];
-            std::snprintf(entity, sizeof entity, "&#%03d;", character);
+        if (const char *entity = CSHtmlEntity(character))
             html += entity;
+        else if (character >= 0x7f) {
+            char numeric[16];
+            std::snprintf(numeric, sizeof numeric, "&#%03d;", character);
+            html += numeric;
         } else if (character < 0x20)
             html += ' ';
         else

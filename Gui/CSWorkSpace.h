@@ -35,6 +35,9 @@ public:
     // Writes <directory>/<name>.zws through a temporary file. 1 on success; on failure 0, with
     // the reason on standard error.
     int Save(CString &message);
+    // The library-mapping file is the analyser's and the simulator's: the workspace writes
+    // nothing there. 1.
+    int SaveIni() { return 1; }
 
     // The library of that name (case-blind), attached as a new registry library at directory
     // when the workspace has none; null for an empty name or a directory that cannot be made.

@@ -139,6 +139,23 @@ void CSWsLib::MoveFile(int from, int to)
     ReorderCacheDirty();
 }
 
+void CSWsLib::MoveFile(const char *path, int position)
+{
+    const int from = FindFile(path);
+    if (from < 0)
+        return;
+    // Taking the file out moves the files after it one place down.
+    const int to = position < from ? position + 1 : position;
+    CSWsFile *moved = m_files[static_cast<size_t>(from)];
+    m_files.erase(m_files.begin() + from);
+    const long at = std::clamp<long>(to, 0, static_cast<long>(m_files.size()));
+    m_files.insert(m_files.begin() + at, moved);
+    // A new order is the workspace's to save, as an ordering's is.
+    if (at != from)
+        SetWorkSpaceModified();
+    ReorderCacheDirty();
+}
+
 void CSWsLib::ForgetFile(CSWsFile *file)
 {
     if (std::erase(m_files, file) == 0)

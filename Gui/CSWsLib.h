@@ -56,6 +56,11 @@ public:
     int FindFile(const char *path) const;
     // Takes the file at from out and inserts it at index to of the shortened array.
     void MoveFile(int from, int to);
+    // Takes the file of that path (compared with case) out and puts it right after the file
+    // that stood at position before the move (-1 or less: first; past the end: last).
+    // Nothing when no file has that path; the workspace is marked modified when the file
+    // changed its place.
+    void MoveFile(const char *path, int position);
     // A file destroyed while the library holds it leaves it through here.
     void ForgetFile(CSWsFile *file);
     // The file set changed: the next ReorderFiles orders it even when no file changed.

@@ -37,6 +37,10 @@ public:
     virtual void Read(CSWsParser &parser) = 0;
 
     const CString &GetName() const { return m_name; }
+    // A text for the user about the option; never written to a workspace file, and not
+    // carried over by Dup.
+    const CString &GetDescription() const { return m_description; }
+    void SetDescription(const char *description) { m_description = description; }
     // A dummy option is kept and saved but never put on a command line.
     int IsDummyOption() const { return m_dummy; }
     void SetDummyOption(int dummy) { m_dummy = dummy; }
@@ -65,6 +69,7 @@ protected:
 
 private:
     CString m_name;
+    CString m_description;
     int m_dummy = 0;
     const CSWsOption *m_dupOf = nullptr; // the option this override stands for; not owned
 };

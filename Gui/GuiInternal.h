@@ -33,6 +33,23 @@ inline bool CSIsAsciiLetter(int c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+// The HTML entity that stands for a character with a meaning in HTML text or attribute
+// values ('"', '&', '<', '>'); null for any other character.
+inline const char *CSHtmlEntity(int c)
+{
+    switch (c) {
+    case '"':
+        return "&quot;";
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
+    }
+}
 // A character that continues an identifier (LRM 93 13.3.1).
 inline bool CSIsWordChar(int c)
 {

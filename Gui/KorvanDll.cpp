@@ -12,6 +12,7 @@
 #include "Common/CSError.h"
 #include "Common/CSOemConfig.h"
 #include "Common/CSPathUtil.h"
+#include "Gui/CSCodeCovInterface.h"
 #include "Gui/CSConsole.h"
 #include "Gui/CSMaxel.h"
 #include "Gui/CSMaxelCmd.h"
@@ -62,6 +63,7 @@ constexpr CommandRow kCommands[] = {
     {"IsVhdlKeyword", CSIsVhdlKeywordCmd, Stage::kProject},
     {"ConvertToHtmlString", CSConvertToHtmlStringCmd, Stage::kProject},
     {"ConvertToRgb", CSConvertToRgbCmd, Stage::kProject},
+    {"CodeCoverage", CSCodeCoverageCmd, Stage::kProject},
     {"GetVhdlTag", CSGetVhdlTagCmd, Stage::kKeywordTable},
     {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
     {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include "Gui/CSWorkSpace.h"
+#include "Gui/CSWsLib.h"
 #include "WsTestKit.h"
 
 namespace {
@@ -231,6 +233,56 @@ TEST(CSWsLib, ModulesAreTheReadableUnitsAndStayUntilTheCatalogueChanges)
               "{} {} 0\n"
               "\n",
               text);
+}
+
+
+// The C++ object of an object command.
+template <class Object> Object *ObjectOf(WsBench &bench, const std::string &command)
+{
+    Tcl_CmdInfo info;
+    if (!Tcl_GetCommandInfo(bench.Get(), command.c_str(), &info))
+        return nullptr;
+    return static_cast<Object *>(info.objClientData);
+}
+
+// Moving a file by its path puts it right after the file that stood at the position before
+// the move; a new place marks the workspace modified. SaveIni leaves the mapping file alone.
+TEST(CSWsLib, MoveFileByPathPutsTheFileAfterTheOneThatStoodAtThePosition)
+{
+    TempDir dir;
+    struct Case {
+        const char *path;
+        int position;
+        const char *result; // the order, then the modified flag
+    };
+    const std::vector<Case> cases = {
+        {"c.vhd", 0, "a.vhd c.vhd b.vhd d.vhd 1"},  {"a.vhd", 2, "b.vhd c.vhd a.vhd d.vhd 1"},
+        {"b.vhd", 1, "a.vhd b.vhd c.vhd d.vhd 0"},  {"b.vhd", 0, "a.vhd b.vhd c.vhd d.vhd 0"},
+        {"d.vhd", -1, "d.vhd a.vhd b.vhd c.vhd 1"}, {"d.vhd", -7, "d.vhd a.vhd b.vhd c.vhd 1"},
+        {"a.vhd", 9, "b.vhd c.vhd d.vhd a.vhd 1"},  {"A.vhd", 2, "a.vhd b.vhd c.vhd d.vhd 0"},
+        {"nosuch.vhd", 0, "a.vhd b.vhd c.vhd d.vhd 0"},
+    };
+    const std::string text = RunInChildForText([&] {
+        WsBench bench(dir.Path());
+        std::string lines;
+        for (const Case &c : cases) {
+            bench.Eval(std::string(kOneLibrary) +
+                       "foreach f {a b c d} {$lib AddFile $f.vhd}; $ws UnsetModified");
+            ObjectOf<CSWsLib>(bench, bench.Eval("set lib"))->MoveFile(c.path, c.position);
+            lines += bench.Eval("concat [lmap i {0 1 2 3} {$lib GetFileName $i}] "
+                                "[$ws IsModified]") +
+                     "\n";
+            const int saved = ObjectOf<CSWorkSpace>(bench, bench.Eval("set ws"))->SaveIni();
+            lines += saved == 1 ? "" : "SaveIni failed\n";
+            bench.Eval("rename $ws {}");
+        }
+        return lines;
+    });
+    std::string expected;
+    for (const Case &c : cases)
+        expected += std::string(c.result) + "\n";
+    EXPECT_EQ(expected, text);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("korvan.ini")));
 }
 
 } // namespace

@@ -259,3 +259,29 @@ TEST(CSWsOptions, SaveWritesEachKindsRecord)
 }
 
 } // namespace
+
+namespace {
+
+// An option's description is for the user: a value change keeps it, the workspace file does
+// not hold it, and an override made by Dup starts without one.
+TEST(CSWsOption, ADescriptionIsNeitherSavedNorCarriedIntoAnOverride)
+{
+    std::vector<std::unique_ptr<CSWsOption>> options;
+    options.push_back(std::make_unique<CSWsBoolOption>("-strict"));
+    options.push_back(std::make_unique<CSWsIntOption>("-maxerrors", 10));
+    options.push_back(std::make_unique<CSWsStringOption>("-r", "1ps"));
+    options.push_back(std::make_unique<CSWsMultiStringOption>("-nowarn"));
+    for (const std::unique_ptr<CSWsOption> &option : options) {
+        SCOPED_TRACE(option->GetName().str());
+        EXPECT_TRUE(option->GetDescription().IsEmpty());
+        option->SetDescription("Described here");
+        option->SetValueFromStr("1");
+        std::ostringstream saved;
+        option->Save(saved);
+        EXPECT_EQ(saved.str().find("Described"), std::string::npos);
+        EXPECT_EQ(option->GetDescription().str(), "Described here");
+        EXPECT_TRUE(option->Dup()->GetDescription().IsEmpty());
+    }
+}
+
+} // namespace

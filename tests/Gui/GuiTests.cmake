@@ -21,16 +21,17 @@ target_sources(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/LibraryTest
 target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase)
 # A stand-in simulator for the simulator interface's tests.
 add_executable(korvan_fakemaxel ${CMAKE_CURRENT_SOURCE_DIR}/support/FakeMaxel.cpp)
-add_dependencies(test_gui pelorin korvanscramble korvan_scripts lorrin zorak korvan_fakemaxel maxel)
+add_dependencies(test_gui pelorin korvanscramble korvan_scripts korvan_covstyle lorrin zorak
+                 korvan_fakemaxel maxel)
 # The out-of-date tests analyse with the installed analyser.
 target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Zorak)
-target_compile_definitions(test_gui PRIVATE KORVAN_ZORAK="$<TARGET_FILE:zorak>")
+target_compile_definitions(test_gui PRIVATE KORVAN_ZORAK="$<TARGET_FILE:zorak>"
+                           KORVAN_MAXEL="$<TARGET_FILE:maxel>")
 target_compile_definitions(test_gui PRIVATE
     KORVAN_TEST_ROOT="${KORVAN_BUILD_ROOT}"
     KORVAN_LIBKORVAN="$<TARGET_FILE:korvan>"
     KORVAN_PELORIN="$<TARGET_FILE:pelorin>"
     KORVAN_FAKEMAXEL="$<TARGET_FILE:korvan_fakemaxel>"
-    KORVAN_MAXEL="$<TARGET_FILE:maxel>"
     KORVAN_SCRAMBLE="$<TARGET_FILE:korvanscramble>"
     KORVAN_TCLSH="${KORVAN_TCLSH}"
     KORVAN_WISH="${KORVAN_WISH}"

@@ -24,6 +24,7 @@ TEST(KorvanDll, TheFirstInterpreterGetsTheCommandsAndVariables)
                         "\\n");
     });
     EXPECT_EQ("::Korvan::AddTextToConsole ::Korvan::BindToThread ::Korvan::Break "
+              "::Korvan::CodeCoverage "
               "::Korvan::ConvertToHtmlString ::Korvan::ConvertToRgb ::Korvan::GetConfigValue "
               "::Korvan::GetHostName ::Korvan::GetOriginalArgs ::Korvan::GetPlatform "
               "::Korvan::GetVhdlTag ::Korvan::HandleNLInText ::Korvan::InitTranscriptFile "
@@ -64,7 +65,7 @@ TEST(KorvanDll, LaterInterpretersShareTheConsoleAndTheWaveHeight)
         return later + " " + height + " " +
                tcl.Eval("interp create -safe sandbox; load {} Korvan sandbox");
     });
-    EXPECT_EQ("30 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
+    EXPECT_EQ("31 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
               "Korvan_SafeInit procedure",
               text);
 }
