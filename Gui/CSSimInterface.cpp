@@ -461,6 +461,13 @@ CSSimRegion *CSSimInterface::ParseRegion(const CSPipeRecord &record)
             return nullptr;
         }
         CSSimRegion *region = pending->second;
+        // A placeholder may have sub-regions already: none of them may become its parent.
+        for (const CSSimRegion *above = parent->second; above; above = above->GetParent()) {
+            if (above == region) {
+                MsgBadParent.PrintSource(kPipeLocation, fields[1].c_str());
+                return nullptr;
+            }
+        }
         region->Fill(parent->second, fields[2], fileId, line, count, hasObjects);
         parent->second->m_subRegions.push_back(region);
         m_pending.erase(pending);

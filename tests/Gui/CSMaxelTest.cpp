@@ -137,8 +137,22 @@ TEST(CSMaxel, ARunReturnsOnlyAfterTheStopWithItsStopText)
         EXPECT_NE(events.find("TimeUpdate"), std::string::npos) << events;
         EXPECT_EQ(sim.Maxel().GetWaveFile()->GetMaxTime(), 100000000);
         // The frames of a stack report stay until the next status letter.
-        EXPECT_EQ(sim.Eval(sim.Maxel().GetWaveFileCommand() + " GetStack"),
-                  test.states == std::string("SimRunning SimStopped") ? "" : "{/top/u1 {} 9}");
+        const std::string db = sim.Maxel().GetWaveFileCommand();
+        const bool report = test.states != std::string("SimRunning SimStopped");
+        EXPECT_EQ(sim.Eval(db + " GetStack"), report ? "{/top/u1 {} 9}" : "");
+        if (report) {
+            // The frame's placeholder region takes its record when it comes; a record that
+            // would make it its own ancestor is refused.
+            WaveMessages messages;
+            EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo R 16 12 /x 0 1 0 1"), "1");
+            EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo R 12 16 /loop 0 1 0 1"), "1");
+            EXPECT_NE(messages.Take().find("CSWV0021: <pipe>: Bad region parent '16'"),
+                      std::string::npos);
+            EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo R 12 0 /top/u1 0 9 1 1"), "1");
+            EXPECT_EQ(sim.Eval("set u [[" + db + " GetTopRegion] GetRegionAt 0]; list [$u GetName] "
+                               "[[$u GetRegionAt 0] GetFullName] [$u GetLineNo]"),
+                      "/top/u1 /top/u1/x 9");
+        }
         // A second command after the run is answered as usual.
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo ys 0 top.vhd"), "1");
         sim.Eval("::Korvan::MaxelKill");
@@ -309,7 +323,16 @@ TEST(CSMaxelSession, AWorkerThreadDrivesTheInstalledSimulator)
         "load $libkorvan Velmar\n"
         "source $standin\n"
         "proc descriptors {} { llength [glob -nocomplain /proc/[pid]/fd/*] }\n"
-        "proc children {} { if {[catch {exec pgrep -P [pid]} list]} { return {} }; return $list }\n"
+        // The child processes, zombies included, from /proc: no fork under the sanitizers.
+        "proc children {} {\n"
+        "    set out {}\n"
+        "    foreach f [glob -nocomplain {/proc/[0-9]*/stat}] {\n"
+        "        if {[catch {set fd [open $f]; set line [read $fd]; close $fd}]} { continue }\n"
+        "        set rest [string range $line [expr {[string last ) $line] + 2}] end]\n"
+        "        if {[lindex $rest 1] == [pid]} { lappend out [file tail [file dirname $f]] }\n"
+        "    }\n"
+        "    return $out\n"
+        "}\n"
         "proc inworker {script} {\n"
         "    thread::send -async $::worker $script ::result; vwait ::result; return $::result\n"
         "}\n"
