@@ -1,5 +1,6 @@
 // Display rows of the wave window: options, names, heights, and the walks over rows.
 #include "Gui/CSWaveCanvasInfo.h"
+#include "Gui/CSWaveItem.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,6 +93,8 @@ CSWaveCanvasInfo::CSWaveCanvasInfo(CSWvWaveFile *file, CSWvWaveObject *object,
 
 CSWaveCanvasInfo::~CSWaveCanvasInfo()
 {
+    if (m_canvasItem)
+        CSWaveformItemForgetRow(m_canvasItem, this);
     for (CSWaveCanvasInfo *list : {m_child, m_hiddenChild}) {
         while (list) {
             CSWaveCanvasInfo *next = list->m_next;
@@ -305,6 +308,8 @@ void CSWaveRemoveChild::Visit(CSWaveCanvasInfo *row)
     ++m_count;
     if (!m_forgetItems)
         return;
+    if (row->GetCanvasItem())
+        CSWaveformItemForgetRow(row->GetCanvasItem(), row);
     row->SetCanvasItem(nullptr);
     row->SetSelected(false);
     row->SetAnchor(false);

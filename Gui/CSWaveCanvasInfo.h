@@ -77,6 +77,8 @@ public:
     void SetRadix(CSWvWaveRadix radix) { m_radix = radix; }
     int GetFormat() const { return m_format; }
     const CString &GetAlias() const { return m_alias; }
+    const CString &GetWaveColor() const { return m_waveColor; }
+    const CString &GetNameColor() const { return m_nameColor; }
     const CString &GetValueText() const { return m_valueText; }
     void SetValueText(const char *text) { m_valueText = text; }
     double GetOffset() const { return m_offset; }

@@ -105,9 +105,10 @@ void CSWvWaveFile::UpdatePositions(CSWaveCanvasInfo *row)
     const int index = GetIndexForWaveInfo(root);
     if (index < 0)
         return; // a hidden row's tree is measured when it is shown again
-    // A top-level row starts where the one before it ends; the first at 0.
+    // A top-level row starts where the one before it ends; the first at the top position
+    // (0, or 1 once a waveform item draws it).
     CSWaveCanvasInfo *before = index > 0 ? GetTopWaveFor(index - 1) : nullptr;
-    root->SetPosition(before ? before->GetBottom() : 0);
+    root->SetPosition(before ? before->GetBottom() : m_topPosition);
     NotifyCanvases(root->GetPosition(), GetDisplayBottom(), false);
     root->ComputeTotalHeight();
     int running = root->GetBottom();

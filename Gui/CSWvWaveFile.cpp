@@ -23,21 +23,16 @@ WaveFileRegistry &TheRegistry()
 }
 
 // Queued by the reader thread to the interpreter's thread: make the commands of new objects.
-struct ObjectCommandsEvent {
-    Tcl_Event header;
-    CSWvWaveFile *file;
-};
-
 int RunObjectCommandsEvent(Tcl_Event *event, int)
 {
-    reinterpret_cast<ObjectCommandsEvent *>(event)->file->CreateObjectCommands();
+    reinterpret_cast<CSWvWaveFileTclEvent *>(event)->file->CreateObjectCommands();
     return 1;
 }
 
 int IsEventOfFile(Tcl_Event *event, ClientData file)
 {
     return event->proc == RunObjectCommandsEvent &&
-           reinterpret_cast<ObjectCommandsEvent *>(event)->file == file;
+           reinterpret_cast<CSWvWaveFileTclEvent *>(event)->file == file;
 }
 
 } // namespace
@@ -60,6 +55,7 @@ CSWvWaveFile::~CSWvWaveFile()
     m_listener = nullptr;
     if (m_interp)
         Tcl_DeleteEvents(IsEventOfFile, this);
+    ForgetCanvases();
     DeleteMembers();
     for (CSWaveMarker *marker : m_markers)
         delete marker;
@@ -177,12 +173,17 @@ void CSWvWaveFile::QueueObjectCommands()
     }
     if (m_commandsQueued.exchange(true))
         return;
-    auto *event = reinterpret_cast<ObjectCommandsEvent *>(ckalloc(sizeof(ObjectCommandsEvent)));
-    event->header.proc = RunObjectCommandsEvent;
+    QueueTclEvent(m_interpThread, RunObjectCommandsEvent);
+}
+
+void CSWvWaveFile::QueueTclEvent(Tcl_ThreadId thread, Tcl_EventProc *proc)
+{
+    auto *event = reinterpret_cast<CSWvWaveFileTclEvent *>(ckalloc(sizeof(CSWvWaveFileTclEvent)));
+    event->header.proc = proc;
     event->header.nextPtr = nullptr;
     event->file = this;
-    Tcl_ThreadQueueEvent(m_interpThread, &event->header, TCL_QUEUE_TAIL);
-    Tcl_ThreadAlert(m_interpThread);
+    Tcl_ThreadQueueEvent(thread, &event->header, TCL_QUEUE_TAIL);
+    Tcl_ThreadAlert(thread);
 }
 
 void CSWvWaveFile::DisconnectPipe()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -35,6 +36,12 @@ enum CSWvWaveFileEvent : int {
     DoneEvent = 8,
     BreakPtChange = 9,
     BreakPtHit = 10,
+};
+
+// A Tcl event about one database, queued from another thread.
+struct CSWvWaveFileTclEvent {
+    Tcl_Event header;
+    class CSWvWaveFile *file;
 };
 
 // Told what happens to a live database; called on the reader thread.
@@ -186,9 +193,18 @@ public:
     int GetRecordsVersion() const { return m_version; }
     void SetRecordsVersion(int version) { m_version = version; }
 
-    // The canvases that draw the database (Tk canvas records; set by the canvas items).
+    // The canvases that draw the database (Tk canvas records; set by the canvas items). The
+    // main canvas is forgotten when its widget is destroyed.
     void *GetCanvas() const { return m_canvas; }
-    void SetCanvas(void *canvas) { m_canvas = canvas; }
+    void SetCanvas(void *canvas);
+    // The main canvas's widget is being destroyed.
+    void MainCanvasDestroyed()
+    {
+        m_canvas = nullptr;
+        m_canvasWindow = nullptr;
+    }
+    // The first top-level row's position (1 once a waveform item draws it).
+    void SetTopPosition(int position) { m_topPosition = position; }
     void *GetWaveTreeCanvas() const { return m_treeCanvas; }
     void SetWaveTreeCanvas(void *canvas) { m_treeCanvas = canvas; }
     void *GetWaveValueCanvas() const { return m_valueCanvas; }
@@ -196,9 +212,21 @@ public:
     // Asks the canvases to redraw the rows between top and bottom (canvas y); on the main
     // thread only, since Tk's widgets belong to it.
     void NotifyCanvases(int top, int bottom, bool skipMain);
-    // The canvas items' bounding boxes from the row at first on; the items of the wave
-    // window recompute them (none exist yet).
-    void RecomputeBBoxes(int first) { (void)first; }
+    // The waveform items' bounding boxes from the row at first (0 when negative) on. At once
+    // on the main thread under the canvas lock; otherwise the main thread does it later, so
+    // that the canvas lock is never taken inside the database lock.
+    void RecomputeBBoxes(int first);
+    // After a time record: 1 when the waveform items' right edge is to move (the main thread
+    // moves it) or the first row has no item, else 0; 0 when not connected. Never takes the
+    // canvas lock: the reader calls it holding the database lock.
+    int UpdateBBoxes();
+    // Moves the items' right edge to the current time and redraws what grew; main thread.
+    void _updateBBoxes();
+    // The time of the change nearest to canvas x in the row at canvas y when it lies within
+    // tolerance pixels, else the time at x limited to 0 .. the current time.
+    int64_t FindClosestTime(double x, double y, double tolerance);
+    // The queued box updates, on the main thread.
+    void RunQueuedBoxUpdates();
 
 private:
     static constexpr int kWriteVersion = 2;
@@ -281,4 +309,16 @@ private:
     int m_namesOverlaid = 0;
     int m_defaultShortName = 0;
     void *m_canvas = nullptr, *m_treeCanvas = nullptr, *m_valueCanvas = nullptr;
+    void *m_canvasWindow = nullptr; // the main canvas's Tk window, watched for its end
+    int m_topPosition = 0;
+    // Box updates asked from other threads: the first row to recompute (INT_MAX: none), the
+    // right edge last given to the items, whether an event is queued.
+    std::atomic<int> m_recomputeFrom{INT_MAX};
+    std::atomic<int> m_itemsRight{-1};
+    std::atomic<bool> m_boxEventQueued{false};
+    void QueueBoxUpdates();
+    // Queues proc with this database to thread's event queue (a CSWvWaveFileTclEvent).
+    void QueueTclEvent(Tcl_ThreadId thread, Tcl_EventProc *proc);
+    // Forgets the canvases and items; the destructor calls it.
+    void ForgetCanvases();
 };

@@ -10,6 +10,7 @@
 
 #include "Common/CSNumUtil.h"
 #include "Gui/CSSimInterface.h"
+#include "Gui/CSWaveItem.h"
 #include "Gui/CSWvWaveFile.h"
 #include "Gui/CSWvWaveFileCmd.h"
 #include "VhdlTypes/CSType.h"
@@ -116,6 +117,33 @@ int SetScale(File &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
     const int64_t time = std::max<int64_t>(TimeOf(objv[2]), 100);
     file.SetScale(std::max(pixels, 10.0) / static_cast<double>(time));
     return CSTclResult(interp, Tcl_NewDoubleObj(file.GetScale()));
+}
+
+int SetCanvas(File &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
+{
+    std::string name = Tcl_GetString(objv[2]);
+    const size_t first = name.find_first_not_of(" \t\n\r\f\v");
+    name = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(" \t\n\r\f\v") - first + 1);
+    if (name.empty()) {
+        file.SetCanvas(nullptr);
+        return TCL_OK;
+    }
+    // Only a canvas widget that Tk knows: a command's client data could be anything.
+    if (Tk_Canvas canvas = CSFindTkCanvas(interp, name.c_str())) {
+        file.SetCanvas(canvas);
+        return TCL_OK;
+    }
+    Tcl_CmdInfo info;
+    const bool command = Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
+    return CSTclError(interp, CString((name + (command ? " is not a canvas widget" : " is not a valid command name")).c_str()));
+}
+
+int FindClosestTime(File &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
+{
+    double x = 0, y = 0;
+    if (Tcl_GetDoubleFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetDoubleFromObj(interp, objv[3], &y) != TCL_OK)
+        return TCL_ERROR;
+    return CSTclResult(interp, Text(CompactTime(file.FindClosestTime(x, y, 4.0))));
 }
 
 int SetScaleAbsolute(File &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[])
@@ -626,8 +654,8 @@ int SetMarkerTimeForId(File &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[
 constexpr CSUsageForm kAfter = CSUsageForm::kAfterSubcommand;
 constexpr CSUsageForm kOwn = CSUsageForm::kOwn;
 
-// The subcommands the wave window's scripts call. Regions, the stack, the canvas and the
-// closest time come with the simulator interface and the canvas items.
+// The subcommands the wave window's scripts call; the first four are the simulation
+// hierarchy's (CSSimInterface.h).
 const Operation WaveFileOperations[] = {
     {"GetTopRegion", 2, kAfter, "", CSWvGetTopRegionOp},
     {"GetMoreRegions", -1, kOwn, "GetMoreRegions handle ?num-regions?", CSWvGetMoreRegionsOp},
@@ -641,10 +669,12 @@ const Operation WaveFileOperations[] = {
     {"AddChildrenAt", 3, kOwn, "AddChildrenAt indx", AddChildrenAt},
     {"RemoveChildrenAt", 3, kOwn, "RemoveChildrenAt indx", RemoveChildrenAt},
     {"SetScale", 4, kOwn, "SetScale time num-pixels", SetScale},
+    {"SetCanvas", 3, kOwn, "SetCanvas canvasname", SetCanvas},
     {"GetMaxScaledTime", 2, kAfter, "", GetMaxScaledTime},
     {"GetMaxTimeNoDelta", 2, kAfter, "", GetMaxTimeNoDelta},
     {"CoordToTime", 3, kOwn, "CoordToTime x-coord", CoordToTime},
     {"TimeToCoord", 3, kOwn, "TimeToCoord time-value", TimeToCoord},
+    {"FindClosestTime", 4, kOwn, "FindClosestTime xcoord ycoord", FindClosestTime},
     {"GetTimeDiff", 4, kOwn, "GetTimeDiff time1 time2", GetTimeDiff},
     {"RemoveDisplayWaveAt", 3, kOwn, "RemoveDisplayWaveAt indx", RemoveDisplayWaveAt},
     {"SaveAs", 3, kOwn, "SaveAs filename", SaveAs},
@@ -708,7 +738,9 @@ int DispatchWaveFile(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *con
         index < kHierarchyOperations)
         return CSDispatchTclObj<File>(data, interp, objc, objv, WaveFileOperations);
     // The simulator interface hands add-row records to the database on another thread: a
-    // subcommand sees the display list whole.
+    // subcommand sees the display list whole. Lock order: the canvas lock first, since
+    // subcommands move and measure the canvas items.
+    CSWaveCanvasLocker canvasLock;
     CSMutexLocker lock(static_cast<File *>(data)->GetLock());
     return CSDispatchTclObj<File>(data, interp, objc, objv, WaveFileOperations);
 }

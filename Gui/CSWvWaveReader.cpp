@@ -419,6 +419,7 @@ int CSWvWaveFile::ParseWaveTime(CSWvLineParser &parser)
     }
     m_time = time;
     m_delta = delta;
+    UpdateBBoxes();
     return 1;
 }
 
@@ -444,6 +445,7 @@ int CSWvWaveFile::ParseWaveTimeDiff(CSWvLineParser &parser)
     }
     m_time = time;
     m_delta = delta;
+    UpdateBBoxes();
     const char *indexText = parser.Next();
     if (!indexText)
         return 1;
@@ -859,6 +861,7 @@ int CSWvWaveFile::ParseWaveTimeDiffBinary(const uint8_t *bytes, int count)
         return 0;
     m_time = time;
     m_delta = static_cast<int>(BigEndian(bytes + count - 2, 2));
+    UpdateBBoxes();
     return 1;
 }
 

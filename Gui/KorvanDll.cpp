@@ -22,6 +22,7 @@
 #include "Gui/CSUtilityCmds.h"
 #include "Gui/CSVhdlKeywordTable.h"
 #include "Gui/CSWaveCanvasInfo.h"
+#include "Gui/CSWaveItem.h"
 #include "Gui/CSWvWaveFileCmd.h"
 #include "Gui/CSWorkSpace.h"
 #include "Gui/CSWsLib.h"
@@ -174,6 +175,7 @@ void InitProcess(Tcl_Interp *interp)
     Tcl_CreateExitHandler(DeleteSimulator, nullptr);
     // The main interpreter reads no per-user start-up file.
     Tcl_SetVar(interp, "tcl_rcFileName", "", TCL_GLOBAL_ONLY);
+    CSRegisterWaveItemTypes(interp);
 }
 
 void SetVersionVariables(Tcl_Interp *interp)

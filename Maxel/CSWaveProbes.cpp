@@ -248,7 +248,7 @@ CSRTSignalLW *VariableWrapper(const CSName *variable, DWORD *value)
     const CSRTDataType kind = CSTypeToRTDataType(variable->GetType(), 1);
     // The value is set after construction: a composite variable's value must not become a
     // signal's.
-    auto *wrapper = new CSRTSignalLW(kind, nullptr, nullptr, variable->GetType(), nullptr);
+    auto *wrapper = new CSRTSignalLW(kind, nullptr, nullptr, nullptr);
     wrapper->ResetCurValuePtr(value);
     CSRTSetSignalInSlot(slot, wrapper);
     return wrapper;

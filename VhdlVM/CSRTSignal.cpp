@@ -285,11 +285,8 @@ void CSRTSignalTypeInfo::RemoveAll()
 
 // ---- CSRTSignalLW
 
-CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value,
-                           const CSType *parseType, CSRTSignal *parent)
-    : m_name(name), m_value(value), m_id(AllSignals.GetSize()),
-      m_dataType(static_cast<uint8_t>(type)),
-      m_typeInfo(CSRTSignalTypeInfo::GetTypeInfo(parseType, nullptr))
+CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value, CSRTSignal *parent)
+    : m_name(name), m_value(value), m_id(AllSignals.GetSize()), m_dataType(static_cast<uint8_t>(type))
 {
     AllSignals.Add(this);
     if (parent) {
@@ -323,21 +320,6 @@ const CSName *CSRTSignalLW::GetParseName() const
     while (root->GetParent())
         root = root->GetParent();
     return root->m_name;
-}
-
-const CSType *CSRTSignalLW::GetParseType() const
-{
-    return m_typeInfo->m_parseType;
-}
-
-CSRTResFunc *CSRTSignalLW::GetResFunc() const
-{
-    return m_typeInfo->m_resFunc;
-}
-
-DWORD *CSRTSignalLW::GetSubTypeDataPtr() const
-{
-    return m_typeInfo->m_subTypeData;
 }
 
 void CSRTSignalLW::GetSignalName(CString &out) const
@@ -459,8 +441,9 @@ void CSRTSignalLW::ClearAllSigActivity()
 
 CSRTSignal::CSRTSignal(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
                        const CSType *parseType, CSRTSignal *parent, int index)
-    : CSRTSignalLW(type, declared, value, parseType, parent),
-      m_mapping(this), m_timeFields(CSRTSignalTimeFields::GetDefault())
+    : CSRTSignalLW(type, declared, value, parent), m_mapping(this),
+      m_timeFields(CSRTSignalTimeFields::GetDefault()),
+      m_typeInfo(CSRTSignalTypeInfo::GetTypeInfo(parseType, nullptr))
 {
     if (out)
         *out = this;

@@ -126,8 +126,7 @@ public:
     // Takes the next id and enters the signal into AllSignals. value is where the current
     // value lives (a frame slot, an element of the parent's value, or the slot holding a
     // composite value); name is the declared object (none with a parent).
-    CSRTSignalLW(CSRTDataType type, const CSName *name, void *value, const CSType *parseType,
-                 CSRTSignal *parent);
+    CSRTSignalLW(CSRTDataType type, const CSName *name, void *value, CSRTSignal *parent);
     CSRTSignalLW(const CSRTSignalLW &) = delete;
     CSRTSignalLW &operator=(const CSRTSignalLW &) = delete;
     // Frees the reader list.
@@ -180,10 +179,6 @@ public:
     CSRTSignal *GetRootParent();
     // The declared object of the root of the signal's parents.
     const CSName *GetParseName() const;
-    const CSType *GetParseType() const;
-    CSRTResFunc *GetResFunc() const;
-    // The subtype's range record read by the range checks; null until asked for.
-    DWORD *GetSubTypeDataPtr() const;
     // The declared name, then the element suffixes from the root down.
     void GetSignalName(CString &out) const;
 
@@ -230,14 +225,16 @@ protected:
     void MarkState(uint8_t state);
     static void ScheduleReader(int processId);
 
-    // What an assignment and an update read lead the object, which starts a cache line
-    // (alignas): the flags and the derived signal's only driver share the first line, so
-    // an assignment touches one line of its signal and an update two.
+    // What an assignment, an update and a collapsed dependent's update read lead the
+    // object, which starts a cache line (alignas): the current and last values, the flags
+    // and the derived signal's only driver share the first line, so an assignment and a
+    // dependent's new value touch one line of the signal, an update two.
     union {
         const CSName *m_name; // the declared object; without the has-parent flag
         CSRTSignal *m_parent; // with it
     };
     void *m_value;               // the current (effective) value
+    void *m_lastValue = nullptr; // 'LAST_VALUE; a composite itself
     CSLWArray<int, 0> m_readers; // ids of the processes an event wakes
     uint32_t m_flags = 0;        // 24 flag bits; the top byte is not a flag
     int32_t m_id;
@@ -246,7 +243,6 @@ protected:
     uint8_t m_driverType = Drv_Normal;
     uint8_t m_upperType = 0;             // how a new value reaches the upper signal
     uint8_t m_canAvoidDrvScheduling = 0; // drivers call the helper at once
-    CSRTSignalTypeInfo *m_typeInfo;      // interned
 };
 
 class CSRTSignal : public CSRTSignalLW {
@@ -278,6 +274,11 @@ public:
     // The path name through the instance of the signal's first source when it is a
     // driver, else GetSignalName.
     CString GetFullNameFromDriver() const;
+
+    const CSType *GetParseType() const { return m_typeInfo->m_parseType; }
+    CSRTResFunc *GetResFunc() const { return m_typeInfo->m_resFunc; }
+    // The subtype's range record read by the range checks; null until asked for.
+    DWORD *GetSubTypeDataPtr() const { return m_typeInfo->m_subTypeData; }
 
     CSRTUpdateValueHelper *GetHelper() const { return m_helper; }
     // The signal whose per-cycle state, time fields and readers count: this one, or the
@@ -582,15 +583,15 @@ protected:
     // updates.
     void UnsetPartiallyAccelerated();
 
-    // The only driver ends the first cache line, beside the base's flags; what an update
-    // reads besides fills the second; the rest follows.
+    // The only driver ends the first cache line, beside the base's flags and values; what
+    // an update reads besides fills the second; the rest follows.
     CSRTDriver *m_onlyDriver = nullptr;
-    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
-    void *m_drivingValue = nullptr;               // a composite itself for composites
-    void *m_lastValue = nullptr;                  // 'LAST_VALUE; a composite itself
     CSRTSignal *m_mapping;                        // itself, or where it was collapsed
     CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
+    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
+    void *m_drivingValue = nullptr;               // a composite itself for composites
     CSRTSignalTimeFields *m_timeFields;           // shared default until its own
+    CSRTSignalTypeInfo *m_typeInfo;               // interned
     CSRTSignalComplexFields *m_complex = nullptr; // made on demand
     CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection

@@ -59,3 +59,13 @@ puts "Transcript: $transcript"
 mainframe PushStatus Ready
 ::Korvan::PollTranscript
 focus .command
+
+# A waveform file named on the command line after -wave opens in the stand-in wave window.
+set ::Korvan::shellWords [::Korvan::GetOriginalArgs]
+set waveAt [lsearch -exact $::Korvan::shellWords -wave]
+if {$waveAt >= 0 && $waveAt + 1 < [llength $::Korvan::shellWords]} {
+    set wavePath [lindex $::Korvan::shellWords [expr {$waveAt + 1}]]
+    if {[::Korvan::WaveWindow::Open $wavePath] eq ""} {
+        puts "Error: cannot open the waveform file $wavePath"
+    }
+}

@@ -80,11 +80,14 @@ ProgramResult RunTclsh(const std::string &script, const std::vector<std::string>
         command, [&] { ApplyEnvironment(withPreload); }, timeoutSeconds);
 }
 
-TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script)
+TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script,
+                              const Environment &environment, int timeoutSeconds)
 {
     const std::string file = dir.File(name + ".tcl"), reports = dir.File(name + ".reports");
     WriteFile(file, script);
-    ProgramResult result = RunTclsh(file, {reports}, {{"KORVANEDA", KORVAN_TEST_ROOT}});
+    Environment all = environment;
+    all["KORVANEDA"] = KORVAN_TEST_ROOT;
+    ProgramResult result = RunTclsh(file, {reports}, all, timeoutSeconds);
     return {result.status, ReadFile(reports), result.output};
 }
 
@@ -96,6 +99,15 @@ std::string TclshPrologue()
            "    set f [open [lindex $::argv 0] a]\n"
            "    puts $f $value\n"
            "    close $f\n"
+           "}\n"
+           // A waveform fixture written with '|' for the separator byte 0x01.
+           "proc writeWaveFixture {from to} {\n"
+           "    set in [open $from]\n"
+           "    set out [open $to w]\n"
+           "    fconfigure $out -translation lf\n"
+           "    puts -nonewline $out [string map [list | \\x01] [read $in]]\n"
+           "    close $in\n"
+           "    close $out\n"
            "}\n";
 }
 

@@ -44,8 +44,9 @@ using Environment = std::map<std::string, std::string>;
 ProgramResult RunTclsh(const std::string &script, const std::vector<std::string> &args,
                        const Environment &environment, int timeoutSeconds = 30);
 // A script that loads the package: the path of libkorvan.so and of the stand-in kit are
-// set in the script as $libkorvan and $standin, and `report value` appends one line to the
-// file named by the script's first argument.
+// set in the script as $libkorvan and $standin, `report value` appends one line to the
+// file named by the script's first argument, and `writeWaveFixture from to` copies a
+// waveform fixture written with '|' for the separator byte.
 std::string TclshPrologue();
 
 // A tclsh script run in a test's directory: its exit status, the lines its `report` calls
@@ -55,10 +56,6 @@ struct TclshScriptRun {
     std::string reports;
     std::string output;
 };
-// Writes script as name.tcl in dir and runs it with KORVANEDA set to the build's tree; the
-// reports go to name.reports there.
-TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script);
-
 // Sets and removes the variables in the current process.
 void ApplyEnvironment(const Environment &environment);
 
@@ -80,6 +77,11 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// Writes script as name.tcl in dir and runs it with KORVANEDA set to the build's tree and the
+// further variables given; the reports go to name.reports there.
+TclshScriptRun RunTclshScript(const TempDir &dir, const std::string &name, const std::string &script,
+                              const Environment &environment = {}, int timeoutSeconds = 30);
 
 // A private X server, stopped by its process id when the object ends.
 class VirtualDisplay {

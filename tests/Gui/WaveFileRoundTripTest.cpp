@@ -26,12 +26,7 @@ std::string Prologue(const TempDir &dir)
 {
     return korvantest::TclshPrologue() + "load $libkorvan Velmar\nsource $standin\nset dir {" +
            dir.Path() + "}\nset fixture {" + Fixture("session.txt") + "}\n" + R"(
-set in [open $fixture]
-set out [open $dir/fixture.wave w]
-fconfigure $out -translation lf
-puts -nonewline $out [string map [list | \x01] [read $in]]
-close $in
-close $out
+writeWaveFixture $fixture $dir/fixture.wave
 
 # Every getter of the database, objects named by their full names.
 proc dump {db} {

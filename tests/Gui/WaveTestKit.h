@@ -22,6 +22,12 @@ int WaveRecords(CSWvWaveFile &file, const std::vector<std::string> &records);
 // The type records of std_logic (id 0), integer (1) and TIME-like units (2).
 extern const std::vector<std::string> kWaveBaseTypes;
 
+// A session of the simulator's pipes: the command-pipe records of the probes (clk (0),
+// count (1), a 70-bit bus (2, elements 3 to 72), a time (73) and a record (74, fields 75 and
+// 76)), and the wave pipe's bytes: values at 0, then 400 clock edges 5 ns apart.
+std::vector<std::string> SessionProbes();
+std::string SessionWaves();
+
 // Messages of the core library's reports, from construction to Take, with no error limit
 // (as in the IDE).
 class WaveMessages {
