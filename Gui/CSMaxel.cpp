@@ -2,6 +2,7 @@
 // kill, the state and the listener calls.
 #include "Gui/CSMaxel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,18 @@
 std::atomic<CSMaxel *> CSMaxel::m_pCurSimulator{nullptr};
 
 namespace {
+
+// Every simulator interface of the process, for the exit.
+struct Simulators {
+    std::mutex lock;
+    std::vector<CSMaxel *> all;
+};
+
+Simulators &TheSimulators()
+{
+    static Simulators simulators;
+    return simulators;
+}
 
 constexpr char kCommandSeparator = '\x01';
 constexpr char kChannelError[] = "Error: error reading simulator channel.\n";
@@ -176,6 +189,22 @@ CSMaxel::CSMaxel(Tcl_Interp *mainInterp, Tcl_ThreadId mainThread, Tcl_ThreadId o
     m_waveCommand->interp = mainInterp;
     CreateNewWaveObject();
     m_pCurSimulator = this;
+    std::lock_guard<std::mutex> held(TheSimulators().lock);
+    TheSimulators().all.push_back(this);
+}
+
+void CSMaxel::DeleteAll()
+{
+    for (;;) {
+        CSMaxel *last = nullptr;
+        {
+            std::lock_guard<std::mutex> held(TheSimulators().lock);
+            if (TheSimulators().all.empty())
+                return;
+            last = TheSimulators().all.back();
+        }
+        delete last;
+    }
 }
 
 CSMaxel::~CSMaxel()
@@ -184,6 +213,11 @@ CSMaxel::~CSMaxel()
     Kill();
     CSMaxel *self = this;
     m_pCurSimulator.compare_exchange_strong(self, nullptr);
+    {
+        std::lock_guard<std::mutex> held(TheSimulators().lock);
+        std::vector<CSMaxel *> &all = TheSimulators().all;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     m_waveFile->DisconnectPipe();
     m_waveFile->JoinReader();
     m_waveFile->DropListner();

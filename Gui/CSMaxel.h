@@ -55,6 +55,9 @@ public:
 
     // The simulator made last; null when none exists.
     static CSMaxel *GetTheSimulator() { return m_pCurSimulator.load(); }
+    // Destroys every simulator interface (at the IDE's exit, on the main thread): each ends
+    // its simulator process, the current one and those of earlier worker interpreters.
+    static void DeleteAll();
 
     // Starts argv[0] with "-xi-" after it and the rest of argv, hands it the pipes,
     // elaborates the design, fetches the top of the hierarchy and the source files. 1 when

@@ -156,10 +156,10 @@ bool IsInstalled(Tcl_Interp *interp)
     return Tcl_GetCommandInfo(interp, KorvanName(kInstalledMarker).c_str(), &info) != 0;
 }
 
-// At exit the current simulator ends its process.
+// At exit every simulator interface ends its process.
 void DeleteSimulator(ClientData)
 {
-    delete CSMaxel::GetTheSimulator();
+    CSMaxel::DeleteAll();
 }
 
 // What only the first call sets up: the root, the main interpreter and the console.

@@ -77,6 +77,13 @@ public:
             argv.push_back(option.c_str());
         return m_maxel.Start(static_cast<int>(argv.size()), argv.data());
     }
+    // The listener calls up to one of event, which another thread may still have queued
+    // (the exit report's SimNone), and forgets them.
+    std::string TakeEventsUntil(const std::string &event)
+    {
+        ServiceUntil([&] { return m_tcl.Eval("lindex $::events end 0") == event; });
+        return TakeEvents();
+    }
     // The main thread's queued events until done holds.
     template <class Done> void ServiceUntil(Done done)
     {
@@ -157,7 +164,7 @@ TEST(CSMaxel, ARunReturnsOnlyAfterTheStopWithItsStopText)
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo ys 0 top.vhd"), "1");
         sim.Eval("::Korvan::MaxelKill");
         EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "None");
-        EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimNone");
+        EXPECT_EQ(StateEvents(sim.TakeEventsUntil("SimNone")), "SimNone");
     }
 }
 
@@ -184,6 +191,10 @@ TEST(CSMaxel, StopSendsPauseOnlyWhileRunningAndKillEndsEveryPeer)
         });
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand run -all"), "");
         stopper.join();
+        // The stop releases the waiting run at once; the stopped state follows.
+        sim.ServiceUntil([&] {
+            return StateEvents(sim.Eval("set ::events")) == "SimStopped SimRunning SimStopped";
+        });
         EXPECT_EQ(ReadFile(log), "pipes 3 4\nelab\nregion get_children 0 0 -1\nsources\nrun -all\npause\n");
         EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped SimRunning SimStopped");
         EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo {a\nb}"),
@@ -202,7 +213,7 @@ TEST(CSMaxel, StopSendsPauseOnlyWhileRunningAndKillEndsEveryPeer)
     EXPECT_TRUE(ProcessGone(pid));
     EXPECT_NE(ReadFile(log).find("quit\n"), std::string::npos);
     EXPECT_EQ(sim.Eval("::Korvan::MaxelGetState"), "None");
-    EXPECT_EQ(StateEvents(sim.TakeEvents()), "SimStopped SimNone");
+    EXPECT_EQ(StateEvents(sim.TakeEventsUntil("SimNone")), "SimStopped SimNone");
 }
 
 TEST(CSMaxel, APeerDyingMidReplyEndsTheCommandAndTheState)
