@@ -126,6 +126,29 @@ int CSOvalToArea(double *box, double *rect)
     return TkOvalToArea(box, rect);
 }
 
+namespace {
+
+int ParseReadOnlyCommand(ClientData, Tcl_Interp *interp, Tk_Window, const char *, char *, int)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("-itemcommand is a readonly option", -1));
+    return TCL_ERROR;
+}
+
+const char *PrintCommandName(ClientData nameOffset, Tk_Window, char *record, int,
+                             Tcl_FreeProc **freeProc)
+{
+    *freeProc = nullptr;
+    const char *name = *reinterpret_cast<char **>(record + reinterpret_cast<size_t>(nameOffset));
+    return name ? name : "";
+}
+
+} // namespace
+
+Tk_CustomOption CSItemCommandOption(size_t nameOffset)
+{
+    return {ParseReadOnlyCommand, PrintCommandName, reinterpret_cast<ClientData>(nameOffset)};
+}
+
 Tk_CustomOption *CSWaveStateOption()
 {
     static Tk_CustomOption option = {TkStateParseProc, TkStatePrintProc, reinterpret_cast<ClientData>(2)};
@@ -270,5 +293,6 @@ void CSRegisterWaveItemTypes(Tcl_Interp *interp)
         CSCreateWaveformItemType();
         CSCreateWaveTreeItemTypes();
         CSCreateWaveScaleItemType();
+        CSCreateCodeCovItemType();
     });
 }

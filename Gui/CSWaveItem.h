@@ -3,6 +3,7 @@
 // item), the items' links to their databases, and the registration of the item types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <tk.h>
@@ -50,6 +51,10 @@ int CSPixelEdge(double product);
 // distance to the nearest edge; the area test of an oval inscribed in the box.
 double CSWaveBoxPoint(Tk_Canvas canvas, Tk_Item *item, double *point);
 int CSWaveBoxArea(Tk_Canvas canvas, Tk_Item *item, double *rect);
+// The read-only "-itemcommand" option of items that have an object command: reading gives the
+// name (a char *, null for none) kept at nameOffset in the item record; setting fails with
+// "-itemcommand is a readonly option".
+Tk_CustomOption CSItemCommandOption(size_t nameOffset);
 // Tk's standard "-state" and "-tags" item options.
 Tk_CustomOption *CSWaveStateOption();
 Tk_CustomOption *CSWaveTagsOption();
@@ -95,12 +100,14 @@ Tk_Canvas CSFindTkCanvas(Tcl_Interp *interp, const char *name);
 
 // True when Tk is loaded into interp (Tk's functions may be called only then).
 bool CSHasTk(Tcl_Interp *interp);
-// Registers the item types "waveform", "wvtreeitem", "wvtreevalue" and "wavescale", in this
-// order, once per process, when Tk is loaded into interp.
+// Registers the item types "waveform", "wvtreeitem", "wvtreevalue", "wavescale" and
+// "coverage", in this order, once per process, when Tk is loaded into interp.
 void CSRegisterWaveItemTypes(Tcl_Interp *interp);
 void CSCreateWaveformItemType();
 void CSCreateWaveTreeItemTypes();
 void CSCreateWaveScaleItemType();
+// The coverage list's item type (Gui/CSCodeCovItem.cpp).
+void CSCreateCodeCovItemType();
 
 // Learns Tk's canvas class from a canvas that holds an item (CSFindTkCanvas compares with it).
 void CSWaveLearnCanvasClass(Tk_Canvas canvas);

@@ -71,20 +71,7 @@ std::vector<WaveValueItem *> &ValueItems()
 
 std::atomic<unsigned> g_treeCounter{0};
 
-int ParseReadOnly(ClientData, Tcl_Interp *interp, Tk_Window, const char *, char *, int)
-{
-    Tcl_SetObjResult(interp, Tcl_NewStringObj("-itemcommand is a readonly option", -1));
-    return TCL_ERROR;
-}
-
-const char *PrintCommand(ClientData, Tk_Window, char *record, int, Tcl_FreeProc **freeProc)
-{
-    *freeProc = nullptr;
-    const char *name = reinterpret_cast<WaveTreeItem *>(record)->commandName;
-    return name ? name : "";
-}
-
-Tk_CustomOption g_commandOption = {ParseReadOnly, PrintCommand, nullptr};
+Tk_CustomOption g_commandOption = CSItemCommandOption(offsetof(WaveTreeItem, commandName));
 
 Tk_ConfigSpec g_treeSpecs[] = {
     {TK_CONFIG_FONT, "-font", nullptr, nullptr, "TkDefaultFont", offsetof(WaveTreeItem, font), 0,

@@ -59,4 +59,5 @@ proc mainframe {method args} {
 source [file join [file dirname [info script]] workspace.tcl]
 source [file join [file dirname [info script]] wave.tcl]
 source [file join [file dirname [info script]] wavewindow.tcl]
+source [file join [file dirname [info script]] coveragewindow.tcl]
 source [file join [file dirname [info script]] sim.tcl]

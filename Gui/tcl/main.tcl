@@ -69,3 +69,13 @@ if {$waveAt >= 0 && $waveAt + 1 < [llength $::Korvan::shellWords]} {
         puts "Error: cannot open the waveform file $wavePath"
     }
 }
+
+# A coverage database named on the command line after -coverage opens in the stand-in
+# coverage window.
+set coverageAt [lsearch -exact $::Korvan::shellWords -coverage]
+if {$coverageAt >= 0 && $coverageAt + 1 < [llength $::Korvan::shellWords]} {
+    set coveragePath [lindex $::Korvan::shellWords [expr {$coverageAt + 1}]]
+    if {[catch {::Korvan::CoverageWindow::Open $coveragePath} message]} {
+        puts "Error: $message"
+    }
+}

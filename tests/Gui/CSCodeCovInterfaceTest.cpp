@@ -1,7 +1,9 @@
 // The coverage interface: a database written by the simulator for a small design (a 0 %, a
 // 100 % and a partly run file, one file disabled, one with exception ranges) attached,
 // reverted and saved; its text and HTML reports against golden files; the coverage list's
-// edits (moving records, exception sets, annotation); the CodeCoverage command's texts.
+// edits (moving records, exception sets, annotation); the CodeCoverage command's texts; the
+// "coverage" canvas items of the stand-in coverage window under the tests' X server, their
+// object command and what they draw, read back from a screenshot at computed points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "Common/CSPathUtil.h"
+#include "Common/zipstream.h"
 #include "Gui/CSCodeCovInterface.h"
 #include "GuiTestKit.h"
 #include "TestSupport.h"
@@ -443,6 +446,208 @@ TEST(CSCodeCovInterface, TheCodeCoverageCommand)
         return failures;
     });
     EXPECT_EQ(text, "");
+}
+
+// The coverage window's script: the fixture database (with records never, mix&match, full,
+// off and the totals row 4) in the stand-in window; `t label script` reports "label: result"
+// or "label: ERROR message"; `at canvas x y` is the colour of a screenshot pixel, `rgb name`
+// a colour's "#rrggbb".
+std::string CoverageWindowScript(const TempDir &dir, const std::string &database,
+                                 const std::string &oneRecord, const std::string &body)
+{
+    return korvantest::TclshPrologue() + "package require Tk\nload $libkorvan Velmar\n" +
+           "source $standin\nset dir {" + dir.Path() + "}\nset db {" + database +
+           "}\nset one {" + oneRecord + "}\nset xwd {" + KORVAN_XWD + "}\nset convert {" +
+           KORVAN_CONVERT + "}\n" + R"(
+wm withdraw .
+proc t {label script} {
+    if {[catch {uplevel #0 $script} result]} {
+        report "$label: ERROR $result"
+    } else {
+        report "$label: $result"
+    }
+}
+# xwd and convert run without the sanitizer run-time that a sanitizer build preloads here.
+unset -nocomplain ::env(LD_PRELOAD)
+proc shot {c} {
+    global dir xwd convert
+    update
+    after 100
+    update
+    exec $xwd -silent -id [winfo id .c.$c] -out $dir/$c.xwd
+    exec $convert $dir/$c.xwd $dir/$c.ppm
+    catch {image delete shot$c}
+    image create photo shot$c -file $dir/$c.ppm
+}
+proc at {c x y} {
+    format #%02x%02x%02x {*}[shot$c get $x $y]
+}
+proc rgb {name} {
+    format #%02x%02x%02x {*}[lmap v [winfo rgb . $name] {expr {$v >> 8}}]
+}
+::Korvan::CodeCoverage Attach $db
+set cmd [::Korvan::CoverageWindow::Build .c 400 120]
+set labels [.c.labels itemcget labels -itemcommand]
+update
+)" + body + "\nexit\n";
+}
+
+korvantest::TclshScriptRun RunCoverageWindow(const TempDir &dir, const std::string &script)
+{
+    korvantest::VirtualDisplay display;
+    EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    return korvantest::RunTclshScript(dir, "coverage", script, {{"DISPLAY", display.Name()}}, 60);
+}
+
+// A database of the fixture's first record alone.
+std::string OneRecordDatabase(const TempDir &dir)
+{
+    izipstream in((DesignDir() + "/cov.db").c_str());
+    CString error;
+    std::unique_ptr<CSSrcCoverage> database(CSSrcCoverage::Load(in, error));
+    while (database && database->GetNumFiles() > 1) {
+        delete database->GetFileAt(1);
+        database->RemoveFileAt(1);
+    }
+    const std::string path = dir.File("one.db");
+    EXPECT_TRUE(database && database->SaveFile(path.c_str()) == CSSrcCoverage::kSaved);
+    return path;
+}
+
+TEST(CSCodeCovItem, TheItemCommandSelectsMovesDisablesAndInspectsRows)
+{
+    TempDir dir;
+    const std::string commands = R"(
+t items {list [llength [info commands ::Korvan::CovObject*]] [.c.data coords data] [.c.labels coords labels]}
+t create {.c.data create coverage 0 1}
+t createWord {.c.data create coverage 0 x 1}
+t coords {.c.data coords data 1 2 3}
+t readonly {.c.data itemconfigure data -itemcommand x}
+t option {.c.data itemcget data -itemcommand}
+t none {$cmd GetSelection}
+t range {$cmd SelectRange 3 1; list [$cmd GetSelection] [$labels GetSelection] [$cmd IsItemSelected 2] [$cmd IsItemSelected 4]}
+t clamped {$cmd SelectRange 99 -5; $cmd GetSelection}
+t one {$cmd DeselectAll; $cmd SelectItem 4; $cmd SelectItem 2; $cmd DeselectItem 2; $cmd GetSelection}
+t index {$cmd SelectItem 5}
+t words {$cmd SelectItem}
+t files {list [file tail [$cmd GetFileNameAt 1]] [$cmd GetFileNameAt 4]}
+t anchor {$cmd SetAnchor 4; set a [$cmd GetAnchor]; $cmd SetAnchor 2; list $a [$cmd GetAnchor]}
+t rows {set h [lindex [$cmd GetItemYCoords 1] 0]; list [expr {[$cmd GetItemYCoords 2] eq [list [expr {2 * $h}] [expr {3 * $h - 1}]]}] [$cmd GetItemAtCoord [expr {2 * $h + 1}]] [$cmd GetItemAtCoord [expr {5 * $h}]] [$cmd GetItemAtCoord -1] [expr {$h > 0}]}
+t scroll {list [$cmd ScrollToSee 0] [$cmd ScrollToSee 4]}
+t sort {$cmd GetSortInfo}
+t key {$cmd SetSortKey filename; list [$cmd GetSortInfo] [lmap i {0 1 2 3} {file tail [$cmd GetFileNameAt $i]}] [::Korvan::CodeCoverage IsModified]}
+t order {$cmd SetSortOrder 0; lmap i {0 1 2 3} {file tail [$cmd GetFileNameAt $i]}}
+t move {$cmd MoveItems {0 x 9 1} 4; list [lmap i {0 1 2 3} {file tail [$cmd GetFileNameAt $i]}] [$cmd GetSortInfo]}
+t badList {$cmd MoveItems "\{" 0}
+t disable {$cmd DeselectAll; $cmd SelectItem 0; $cmd SelectItem 1; $cmd DisableSelectedItems; lmap i {0 1 2 3 4} {$cmd IsItemDisabled $i}}
+t enable {$cmd SelectItem 2; $cmd EnableSelectedItems; lmap i {0 1 2 3} {$cmd IsItemDisabled $i}}
+t exceptions {$cmd SetExceptionSet 1 {10-5, 7}; $cmd GetExceptionSet 1}
+t exceptionTotal {$cmd GetExceptionSet 4}
+t handle {expr {[$cmd GetHandle] != [$labels GetHandle]}}
+t edges {lassign [$cmd GetLabelCoords] l h p s; list [expr {$l < $h && $h < $p}] [expr {$s - $p}]}
+t lineNo {set s [lindex [$cmd GetLabelCoords] 3]; list [$cmd GetLineNoAtXCoord 2 [expr {$s - 1}]] [$cmd GetLineNoAtXCoord 2 $s] [$cmd GetLineNoAtXCoord 2 396] [$cmd GetLineNoAtXCoord 2 397] [$labels GetLineNoAtXCoord 2 396] [$cmd GetLineNoAtXCoord 4 396]}
+t oneRecord {::Korvan::CodeCoverage Attach $one; $cmd SelectAll; $cmd DisableSelectedItems; list [$cmd IsItemDisabled 0] [::Korvan::CodeCoverage IsModified] [$cmd GetSelection]}
+t detached {::Korvan::CodeCoverage Detach; list [$cmd GetSelection] [$cmd GetFileNameAt 0] [$cmd GetSortInfo] [$cmd GetAnchor]}
+t detachedIndex {$cmd SelectItem 1}
+t deleted {.c.data delete data; info commands $cmd}
+t open {::Korvan::CoverageWindow::Open $db .d; list [wm title .d] [::Korvan::CodeCoverage GetNumEntries] [llength [info commands ::Korvan::CovObject*]]}
+t openMissing {::Korvan::CoverageWindow::Open $dir/none.db .e}
+)";
+    const auto run = RunCoverageWindow(
+        dir, CoverageWindowScript(dir, CopyOfDatabase(dir), OneRecordDatabase(dir), commands));
+    ASSERT_EQ(0, run.status) << run.output << run.reports;
+    EXPECT_EQ(run.reports,
+              "items: 2 2 2\n"
+              "create: ERROR {Too few arguments to wave, require x-coord y-coord}\n"
+              "createWord: ERROR expected integer but got \"x\"\n"
+              "coords: ERROR {Expecting exactly two arguments}\n"
+              "readonly: ERROR -itemcommand is a readonly option\n"
+              "option: ::Korvan::CovObject1\n"
+              "none: \n"
+              "range: {1 2 3} {1 2 3} 1 0\n"
+              "clamped: 0 1 2 3\n"
+              "one: \n"
+              "index: ERROR invalid index\n"
+              "words: ERROR wrong # args: should be \"::Korvan::CovObject1 SelectItem indx\"\n"
+              "files: mix&match.vhd {}\n"
+              "anchor: 3 2\n"
+              "rows: 1 2 -1 -1 1\n"
+              "scroll: 0 0\n"
+              "sort: percentage 1\n"
+              "key: {filename 1} {full.vhd mix&match.vhd never.vhd off.vhd} 1\n"
+              "order: off.vhd never.vhd mix&match.vhd full.vhd\n"
+              "move: {mix&match.vhd full.vhd off.vhd never.vhd} {none 0}\n"
+              "badList: ERROR unmatched open brace in list\n"
+              "disable: 1 1 0 0 0\n"
+              "enable: 0 0 0 0\n"
+              "exceptions: 5-10,7\n"
+              "exceptionTotal: ERROR invalid index\n"
+              "handle: 1\n"
+              "edges: 1 13\n"
+              "lineNo: {} 0 12 {} {} {}\n"
+              "oneRecord: 0 0 0\n"
+              "detached: {} {} {none 1} 0\n"
+              "detachedIndex: ERROR invalid index\n"
+              "deleted: \n"
+              "open: cov.db 4 3\n"
+              "openMissing: ERROR Could not open file '" + dir.File("none.db") + "' for reading\n");
+}
+
+// What the data item draws, at points computed from its column edges and the rows' height:
+// the end of a 50 % row's bar, a strip's runs at their lines' x (run, excluded, never run,
+// the background where a line has no code), a 0 % file's strip without any green, and the
+// totals row with no database without a bar.
+TEST(CSCodeCovItem, AScreenshotShowsBarsAndStripsWhereTheLinesAre)
+{
+    TempDir dir;
+    const std::string checks = R"(
+# mix&match.vhd with line 16 excluded: lines 13 and 14 ran, 17 and 18 never: 50 %.
+$cmd SetExceptionSet 1 16
+update
+shot data
+set h [lindex [$cmd GetItemYCoords 1] 0]
+lassign [$cmd GetLabelCoords] linesEdge hitsEdge percentEdge stripLeft
+set x 2
+set v [expr {$percentEdge - $x + 10}]
+set start [expr {$x + $v + 2}]
+set width [expr {400 - $x - $v - 3}]
+proc stripX {line lines} {
+    global start width
+    expr {$start + int(double($width) * $line / $lines)}
+}
+# The bar's bottom rows lie below the numbers' baseline.
+set y [expr {$h + $h - 4}]
+set bar [expr {int(($v - 1) * 50 / 100)}]
+report "bar [at data [expr {$x + $bar - 1}] $y] [at data [expr {$x + $bar}] $y]"
+report "runs [at data [stripX 13 22] $y] [at data [stripX 16 22] $y] [at data [stripX 17 22] $y] [at data [stripX 15 22] $y]"
+set y0 [expr {$h - 4}]
+set green 0
+for {set px $start} {$px < $start + $width} {incr px} {
+    if {[at data $px $y0] eq [rgb green]} {incr green}
+}
+report "never [at data [stripX 8 11] $y0] $green"
+::Korvan::CodeCoverage Detach
+.c.data itemconfigure data -refresh 1
+.c.labels itemconfigure labels -refresh 1
+update
+shot data
+set green 0
+for {set px $x} {$px < 398} {incr px} {
+    if {[at data $px $y0] eq [rgb green]} {incr green}
+}
+report "total [at data [expr {$x + 1}] $y0] $green [$labels GetFileNameAt 0]"
+report "colours [rgb green] [rgb lightblue] [rgb yellow] [rgb red]"
+)";
+    const auto run = RunCoverageWindow(
+        dir, CoverageWindowScript(dir, CopyOfDatabase(dir), OneRecordDatabase(dir), checks));
+    ASSERT_EQ(0, run.status) << run.output << run.reports;
+    const std::string green = "#008000", lightblue = "#add8e6", yellow = "#ffff00", red = "#ff0000";
+    EXPECT_EQ(run.reports, "bar " + green + " " + lightblue + "\n" +
+                               "runs " + green + " " + yellow + " " + red + " " + lightblue + "\n" +
+                               "never " + red + " 0\n" +
+                               "total " + lightblue + " 0 \n" +
+                               "colours " + green + " " + lightblue + " " + yellow + " " + red +
+                               "\n");
 }
 
 } // namespace

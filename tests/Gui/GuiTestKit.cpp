@@ -76,6 +76,8 @@ ProgramResult RunTclsh(const std::string &script, const std::vector<std::string>
     command.insert(command.end(), args.begin(), args.end());
     Environment withPreload = environment;
     withPreload.emplace("LD_PRELOAD", KORVAN_SANITIZER_PRELOAD);
+    // Under the sanitizers, what the X libraries keep for the process's life is no leak.
+    withPreload.emplace("LSAN_OPTIONS", "suppressions=" KORVAN_LSAN_SUPPRESSIONS);
     return RunProgram(
         command, [&] { ApplyEnvironment(withPreload); }, timeoutSeconds);
 }

@@ -57,11 +57,8 @@ korvantest::TclshScriptRun RunWithDisplay(const TempDir &dir, const std::string 
 {
     korvantest::VirtualDisplay display;
     EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    // Under the sanitizers, what the X libraries keep for the process's life is no leak.
     return korvantest::RunTclshScript(dir, name, Prologue(dir) + body + "\nexit\n",
-                                      {{"DISPLAY", display.Name()},
-                                       {"LSAN_OPTIONS", "suppressions=" KORVAN_LSAN_SUPPRESSIONS}},
-                                      60);
+                                      {{"DISPLAY", display.Name()}}, 60);
 }
 
 // Every row 18 pixels high from y 1: rows 0..8 at 1, 19, 37, 55, 73, 91, 109, 127, 145 (the
@@ -128,6 +125,7 @@ t waveCoords {.w.waves coords $first 1 2 3}
 t height5 {.w.waves coords $first 100 105; list [.w.waves coords $first] [$tree GetItemYCoords 1]}
 t height20 {.w.waves coords $first 100 119; .w.waves coords $first}
 t itemsLeft {llength [.w.waves find all]}
+t canvasGone {canvas .w.extra; $db SetCanvas .w.extra; destroy .w.extra; $db SetWavePropAt 0 height 18; $db AddSeparatorAt 20 -alias end; $db GetNumDisplayWaves}
 t deleteTree {.w.names delete tree; list [info commands $tree] [$db FindClosestTime 201 60]}
 t newTreeName {.w.names itemcget [.w.names create wvtreeitem $file 10] -itemcommand}
 t dbGone {rename $db {}; .w.waves coords $first}
@@ -202,6 +200,7 @@ TEST(WaveItems, CommandTablesCreationErrorsAndTheDatabaseSubcommands)
         "height5: {100 104} {19 36}",
         "height20: 100 119",
         "itemsLeft: 6",
+        "canvasGone: 10",
         "deleteTree: {} 100fs",
         "newTreeName: ::Korvan::WaveTree1",
         "dbGone: 0 0",
