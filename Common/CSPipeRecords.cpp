@@ -2,6 +2,7 @@
 // against the table.
 #include "Common/CSPipeRecords.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -451,8 +452,11 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextText(CSPipeRecord &record, st
         error = "record longer than " + std::to_string(m_maxLine) + " bytes";
         return Status::kBad;
     }
-    const std::string_view line(m_data.data() + m_start, end - m_start);
+    std::string_view line(m_data.data() + m_start, end - m_start);
     const size_t lineBytes = line.size() + 1;
+    // A command-pipe record is known by its first character that is not a blank.
+    if (m_pipe == CSPipe::kCommand)
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
     const auto refuse = [&]() {
         Consume(lineBytes);
         record = CSPipeRecord();
@@ -496,6 +500,7 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextDump(CSPipeRecord &record, in
                                                         size_t dumpStart, std::string &error)
 {
     size_t at = dumpStart;
+    m_dumpMismatch.clear();
     Scan scan = ScanDump(typeId, at, 0, error);
     if (scan == Scan::kDone && at >= m_data.size())
         scan = Scan::kMore; // the closing line feed is still to come
@@ -516,6 +521,14 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextDump(CSPipeRecord &record, in
     if (scan == Scan::kBad) {
         error = std::string(record.spec->what) + " record \"" + record.spec->tag + "\": " + error;
         Consume(dumpStart - m_start);
+        record = CSPipeRecord();
+        return Status::kBad;
+    }
+    if (!m_dumpMismatch.empty()) {
+        // The dump is consumed whole, so that the records after it stay aligned.
+        error = std::string(record.spec->what) + " record \"" + record.spec->tag + "\": " +
+                m_dumpMismatch;
+        Consume(at + 1 - m_start);
         record = CSPipeRecord();
         return Status::kBad;
     }
@@ -681,10 +694,16 @@ CSPipeRecordReader::Scan CSPipeRecordReader::ScanDump(int32_t typeId, size_t &at
     if (m_data.size() - from < 4)
         return Scan::kMore;
     const uint32_t count = LoadBigEndian32(m_data.data() + from);
-    if (count != shape.length || count > kCSPipeDumpLimit) {
-        error = "value dump of " + std::to_string(count) + " elements for a type of " +
-                std::to_string(shape.length);
-        return Scan::kBad;
+    if (count != shape.length) {
+        const std::string misfit = "value dump of " + std::to_string(count) +
+                                   " elements for a type of " + std::to_string(shape.length);
+        // A count beyond the limit leaves no trusted end; any other is read to its end.
+        if (count > kCSPipeDumpLimit) {
+            error = misfit;
+            return Scan::kBad;
+        }
+        if (m_dumpMismatch.empty())
+            m_dumpMismatch = misfit;
     }
     from += 4;
     const TypeShape &element = m_types[static_cast<size_t>(shape.parts[0])];

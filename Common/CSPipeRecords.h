@@ -248,8 +248,9 @@ struct CSPipeRecord {
 // the tag and kind, the count and form of the fields, a binary record's length byte. It
 // never reads past what was fed and never holds more than maxLine bytes of an unfinished
 // record. A bad record is consumed as far as its framing shows (a text record to its line
-// feed, a binary one by its tag and length byte, an unknown byte alone) and reported, and
-// reading goes on with what follows. On the command pipe it learns the type records and
+// feed, a binary one by its tag and length byte, a value dump with a misfitting element
+// count to its end, an unknown byte alone) and reported, and reading goes on with what
+// follows. Command-pipe records may begin with blanks. On the command pipe it learns the type records and
 // the type of each object listed, so that it reads the value dumps that follow object and
 // update records: a type id must be the next one and name only types read before it, an
 // object record must name a known type, an update a listed object, and a dump must be
@@ -302,6 +303,7 @@ private:
     bool m_dropping = false; // inside an overlong line: bytes go until its line feed
     std::vector<TypeShape> m_types;                         // by type id
     std::unordered_map<int64_t, int32_t> m_objectTypes;     // object handle to type id
+    mutable std::string m_dumpMismatch; // the first element count of a dump that misfits
 };
 
 // Checks fields (without the tag) against a record's signature and structure; false with

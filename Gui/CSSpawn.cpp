@@ -102,6 +102,14 @@ void CSSpawn::Init(CSSpawnReader *reader)
 
 int CSSpawn::StartChild(int argc, const char *const argv[], int wait, int noStdin, int noStopPipe)
 {
+    return StartChild(argc, argv, wait, noStdin, noStopPipe, {-1, -1});
+}
+
+int CSSpawn::StartChild(int argc, const char *const argv[], int wait, int noStdin, int noStopPipe,
+                        const int (&passed)[kCSChildMaxPassed])
+{
+    if (passed[0] >= 0 && !noStopPipe)
+        return 0;
     IgnoreBrokenPipes();
     FinishRun();
     Pipe output, input, stop;
@@ -118,7 +126,7 @@ int CSSpawn::StartChild(int argc, const char *const argv[], int wait, int noStdi
         m_program = argv[0];
         m_exitCode = 0;
     }
-    bool launched = Launch(argc, argv, stop.read, input.read, output.write);
+    bool launched = Launch(argc, argv, stop.read, input.read, output.write, passed);
     CloseDescriptor(input.read);
     CloseDescriptor(output.write);
     CloseDescriptor(stop.read);
@@ -142,7 +150,7 @@ int CSSpawn::StartChild(int argc, const char *const argv[], int wait, int noStdi
 }
 
 bool CSSpawn::Launch(int argc, const char *const argv[], int stopRead, int inputRead,
-                     int outputWrite)
+                     int outputWrite, const int (&passed)[kCSChildMaxPassed])
 {
     std::vector<std::string> words;
     std::string path;
@@ -165,7 +173,7 @@ bool CSSpawn::Launch(int argc, const char *const argv[], int stopRead, int input
     pointers.push_back(nullptr);
     std::lock_guard<std::mutex> locked(m_lock);
     return m_child.Start(path.c_str(), pointers.data(),
-                         {inputRead, outputWrite, outputWrite, stopRead});
+                         {inputRead, outputWrite, outputWrite, stopRead, {passed[0], passed[1]}});
 }
 
 void CSSpawn::ReadOutput()
@@ -215,6 +223,12 @@ void CSSpawn::Terminate()
     // would keep the reader thread, and so the caller, waiting.
     killpg(process, SIGKILL);
     m_terminated = true;
+}
+
+void CSSpawn::CloseInput()
+{
+    std::lock_guard<std::mutex> locked(m_lock);
+    CloseDescriptor(m_inputWrite);
 }
 
 pid_t CSSpawn::GetProcess()

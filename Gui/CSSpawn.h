@@ -49,11 +49,20 @@ public:
     // read and its exit reported. 1 when it was started; 0 when it could not be, after the
     // message "Error: lorrin: Could not run: <program>" on cerr.
     int StartChild(int argc, const char *const argv[], int wait, int noStdin, int noStopPipe);
+    // The same, handing the child the descriptors of passed (kCSChildMaxPassed of them, the
+    // used ones first, -1 for none) on the numbers PassedNumber gives. Only without the stop
+    // pipe: lorrin in front would not hand them on (0 then, nothing started).
+    int StartChild(int argc, const char *const argv[], int wait, int noStdin, int noStopPipe,
+                   const int (&passed)[kCSChildMaxPassed]);
+    // The descriptor number on which a child started without stop pipe finds passed[index].
+    static int PassedNumber(int index) { return kCSChildExtraDescriptor + index; }
 
     // Stops the running child with everything in its process group (nothing when none
     // runs); its exit is reported once, with exit code 1.
     void Terminate();
 
+    // Closes the owner's end of the child's standard input: the child reads its end.
+    void CloseInput();
     // The running child's process id; -1 when none runs.
     pid_t GetProcess();
     // Where the owner writes the child's standard input; -1 when there is no input pipe.
@@ -63,7 +72,8 @@ public:
 
 private:
     // Starts the program (or lorrin in front of it) on the child's ends of the pipes.
-    bool Launch(int argc, const char *const argv[], int stopRead, int inputRead, int outputWrite);
+    bool Launch(int argc, const char *const argv[], int stopRead, int inputRead, int outputWrite,
+                const int (&passed)[kCSChildMaxPassed]);
     // The output reader thread.
     void ReadOutput();
     // Waits for the child's end, reaps it and calls OnExit.

@@ -86,6 +86,8 @@ public:
     bool IsVersionMismatch() const { return m_version != kWriteVersion; }
     const CString &GetFileName() const { return m_fileName; }
     CSWvWaveListner *GetListner() const { return m_listener; }
+    // The listener is going away; call it once the reader has ended.
+    void DropListner() { m_listener = nullptr; }
     bool IsConnected() const { return m_pipe.load() >= 0; }
     int GetPipeFileNo() const { return m_pipe.load(); }
     // Ends the reader of a pipe; it closes the descriptor and ends by itself.
@@ -241,6 +243,8 @@ private:
     void SendEvent(CSWvWaveFileEvent event, const char *arg = nullptr);
     int ParseLetter(char letter, CSWvLineParser &parser);
     int ParseStackInfo(CSWvLineParser &parser);
+    // Empties the stack list of the simulator interface reading this database.
+    void ClearSimulatorStack();
     int ParseWaveTime(CSWvLineParser &parser);
     int ParseWaveTimeDiff(CSWvLineParser &parser);
     int ParseWaveType(CSWvLineParser &parser);

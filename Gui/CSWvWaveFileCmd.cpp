@@ -9,6 +9,7 @@
 #include <tk.h>
 
 #include "Common/CSNumUtil.h"
+#include "Gui/CSSimInterface.h"
 #include "Gui/CSWaveItem.h"
 #include "Gui/CSWvWaveFile.h"
 #include "Gui/CSWvWaveFileCmd.h"
@@ -653,9 +654,13 @@ int SetMarkerTimeForId(File &file, Tcl_Interp *interp, int, Tcl_Obj *const objv[
 constexpr CSUsageForm kAfter = CSUsageForm::kAfterSubcommand;
 constexpr CSUsageForm kOwn = CSUsageForm::kOwn;
 
-// The subcommands the wave window's scripts call. Regions and the stack come with the
-// simulator interface.
+// The subcommands the wave window's scripts call; the first four are the simulation
+// hierarchy's (CSSimInterface.h).
 const Operation WaveFileOperations[] = {
+    {"GetTopRegion", 2, kAfter, "", CSWvGetTopRegionOp},
+    {"GetMoreRegions", -1, kOwn, "GetMoreRegions handle ?num-regions?", CSWvGetMoreRegionsOp},
+    {"MarkAsStale", -1, kAfter, "", CSWvMarkAsStaleOp},
+    {"GetStack", 2, kAfter, "", CSWvGetStackOp},
     {"GetCurrentTime", 2, kAfter, "", GetCurrentTime},
     {"GetPtr", 2, kAfter, "", GetPtr},
     {"SetCallback", 3, kOwn, "SetCallback command-string", SetCallback},
@@ -720,8 +725,18 @@ const Operation WaveFileOperations[] = {
     {nullptr, 0, kAfter, nullptr, nullptr},
 };
 
+// The first rows: the hierarchy's subcommands.
+constexpr int kHierarchyOperations = 4;
+
 int DispatchWaveFile(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
+    // The hierarchy's subcommands wait for the simulator, whose records need the lock.
+    int index = 0;
+    if (objc >= 2 &&
+        Tcl_GetIndexFromObjStruct(nullptr, objv[1], WaveFileOperations, sizeof(Operation),
+                                  "option", 0, &index) == TCL_OK &&
+        index < kHierarchyOperations)
+        return CSDispatchTclObj<File>(data, interp, objc, objv, WaveFileOperations);
     // The simulator interface hands add-row records to the database on another thread: a
     // subcommand sees the display list whole. Lock order: the canvas lock first, since
     // subcommands move and measure the canvas items.

@@ -19,6 +19,7 @@
 #include "Common/CSError.h"
 #include "Common/CSNumUtil.h"
 #include "Common/CSPipeRecords.h"
+#include "Gui/CSMaxel.h"
 #include "Gui/CSWvNumbers.h"
 #include "Gui/CSWvWaveFile.h"
 
@@ -285,14 +286,27 @@ int CSWvWaveFile::ParseLine(CSWvLineParser &parser)
         break;
     case 'R':
         SendEvent(RunningEvent);
+        ClearSimulatorStack();
         break;
     case 'D':
         SendEvent(TimeUpdate);
         SendEvent(DoneEvent);
+        ClearSimulatorStack();
         break;
     case 'S':
+        ClearSimulatorStack();
         SendEvent(TimeUpdate);
         SendEvent(StoppedEvent);
+        break;
+    case 'B':
+        // The end of a stack report: the run stopped, with the message as the stop text.
+        if (result) {
+            const char *message = parser.Next();
+            SendEvent(BreakPtHit);
+            SendEvent(TimeUpdate);
+            SendEvent(StoppedEvent, message ? message : "");
+        }
+        result = 1;
         break;
     case 'e':
         EndOfEvents();
@@ -317,8 +331,7 @@ int CSWvWaveFile::ParseLetter(char letter, CSWvLineParser &parser)
 {
     switch (letter) {
     case 'B':
-        ParseStackInfo(parser);
-        return 1;
+        return ParseStackInfo(parser);
     case 'D':
     case 'R':
     case 'S':
@@ -353,9 +366,35 @@ int CSWvWaveFile::ParseLetter(char letter, CSWvLineParser &parser)
     }
 }
 
-int CSWvWaveFile::ParseStackInfo(CSWvLineParser &)
+void CSWvWaveFile::ClearSimulatorStack()
 {
-    // The stack list belongs to the simulator interface; without one the record is ignored.
+    CSMaxel *maxel = CSMaxel::GetTheSimulator();
+    if (maxel && maxel->GetWaveFile() == this)
+        maxel->GetSimInterface().ClearStack();
+}
+
+int CSWvWaveFile::ParseStackInfo(CSWvLineParser &parser)
+{
+    // Kinds 0 and 1 build the stack list of the simulator interface; kind 2 ends the report.
+    CSMaxel *maxel = CSMaxel::GetTheSimulator();
+    const char *kind = parser.Next();
+    if (!kind || !maxel || maxel->GetWaveFile() != this)
+        return 0;
+    if (std::strcmp(kind, "2") == 0)
+        return 1;
+    CSSimInterface &hierarchy = maxel->GetSimInterface();
+    if (std::strcmp(kind, "0") == 0) {
+        hierarchy.ClearStack();
+    } else if (std::strcmp(kind, "1") == 0) {
+        const char *path = parser.Next();
+        const char *handle = path ? parser.Next() : nullptr;
+        if (!handle || !CSWvBeginsWithDigit(handle))
+            return 0;
+        const char *file = parser.Next();
+        const char *line = file ? parser.Next() : nullptr;
+        hierarchy.AddStackFrame(static_cast<uint32_t>(std::strtoul(handle, nullptr, 10)), path,
+                                file ? std::atoi(file) : -1, line ? std::atoi(line) : -1);
+    }
     return 0;
 }
 

@@ -14,6 +14,8 @@
 #include "Common/CSPathUtil.h"
 #include "Gui/CSCodeCovInterface.h"
 #include "Gui/CSConsole.h"
+#include "Gui/CSMaxel.h"
+#include "Gui/CSMaxelCmd.h"
 #include "Gui/CSSpawnReaderEX.h"
 #include "Gui/CSStdChannel.h"
 #include "Gui/CSTranscript.h"
@@ -67,6 +69,17 @@ constexpr CommandRow kCommands[] = {
     {"CSWorkSpace", NewCSWorkSpaceCmd, Stage::kScriptClass},
     {"CSWsLib", NewCSWsLibCmd, Stage::kScriptClass},
     {"CSWvWaveFile", NewCSWvWaveFileCmd, Stage::kScriptClass},
+    {"MaxelExists", CSMaxelExistsCmd, Stage::kAfterSimulator},
+    {"MaxelStart", CSMaxelStartCmd, Stage::kAfterSimulator},
+    {"MaxelGetState", CSMaxelGetStateCmd, Stage::kAfterSimulator},
+    {"MaxelSendCommand", CSMaxelSendCommandCmd, Stage::kAfterSimulator},
+    {"MaxelKill", CSMaxelKillCmd, Stage::kAfterSimulator},
+    {"MaxelStop", CSMaxelStopCmd, Stage::kAfterSimulator},
+    {"MaxelSetListner", CSMaxelSetListnerCmd, Stage::kAfterSimulator},
+    {"MaxelGetWaveFileHandle", CSMaxelGetWaveFileHandleCmd, Stage::kAfterSimulator},
+    {"MaxelGetSourceFiles", CSMaxelGetSourceFilesCmd, Stage::kAfterSimulator},
+    {"MaxelRequestBreakpt", CSMaxelRequestBreakptCmd, Stage::kAfterSimulator},
+    {"MaxelGetBreakpts", CSMaxelGetBreakptsCmd, Stage::kAfterSimulator},
     {"Break", IgnoreCmd, Stage::kAfterSimulator},
     {"PrintMemStats", IgnoreCmd, Stage::kAfterSimulator},
 };
@@ -143,6 +156,12 @@ bool IsInstalled(Tcl_Interp *interp)
     return Tcl_GetCommandInfo(interp, KorvanName(kInstalledMarker).c_str(), &info) != 0;
 }
 
+// At exit every simulator interface ends its process.
+void DeleteSimulator(ClientData)
+{
+    CSMaxel::DeleteAll();
+}
+
 // What only the first call sets up: the root, the main interpreter and the console.
 void InitProcess(Tcl_Interp *interp)
 {
@@ -152,6 +171,8 @@ void InitProcess(Tcl_Interp *interp)
     process.mainInterp = interp;
     CSConsole::Create(interp);
     CSConsole::Get()->AttachStreams();
+    // Runs before the console's handler: the simulator's last messages reach the transcript.
+    Tcl_CreateExitHandler(DeleteSimulator, nullptr);
     // The main interpreter reads no per-user start-up file.
     Tcl_SetVar(interp, "tcl_rcFileName", "", TCL_GLOBAL_ONLY);
     CSRegisterWaveItemTypes(interp);
@@ -219,6 +240,12 @@ int Velmar_Init(Tcl_Interp *interp)
     Tcl_CreateExitHandler(CSVhdlKeywordTable::ExitHandler, nullptr);
     if (firstCall && RegisterScriptClasses(interp) != TCL_OK)
         return TCL_ERROR;
+    if (!firstCall) {
+        // The interpreter of a worker thread drives a simulator of its own, whose listener
+        // calls run in the main interpreter; it becomes the current simulator.
+        CSKorvanProcess &process = CSTheKorvanProcess();
+        new CSMaxel(process.mainInterp, process.mainThread, Tcl_GetCurrentThread());
+    }
     CreateCommands(interp, Stage::kAfterSimulator);
     SetVersionVariables(interp);
     if (*CSGetKorvanEnv())

@@ -18,7 +18,7 @@ extern char **environ;
 
 namespace {
 
-constexpr int kChildDescriptors = kCSChildExtraDescriptor + 1;
+constexpr int kChildDescriptors = kCSChildExtraDescriptor + 1 + kCSChildMaxPassed;
 
 // A descriptor that becomes readable when the child ends. Called through syscall: the C
 // library's header of it lacks C linkage.
@@ -42,11 +42,13 @@ void CloseAll(const int (&descriptors)[kChildDescriptors])
     }
 }
 
-// Copies of the descriptors the child gets, all above the four it gets them on, so that no
-// dup2 in the child overwrites the source of a later one. False, with errno set, on failure.
+// Copies of the descriptors the child gets, all above the numbers it gets them on, so that no
+// dup2 in the child overwrites the source of a later one: the standard ones, the extra one,
+// then the passed ones. False, with errno set, on failure.
 bool CopyAboveChildDescriptors(const CSChildDescriptors &given, int (&copies)[kChildDescriptors])
 {
-    const int sources[kChildDescriptors] = {given.input, given.output, given.error, given.extra};
+    const int sources[kChildDescriptors] = {given.input,     given.output,    given.error,
+                                            given.extra,     given.passed[0], given.passed[1]};
     for (int i = 0; i < kChildDescriptors; ++i) {
         copies[i] = -1;
         if (sources[i] >= 0 &&
@@ -60,10 +62,10 @@ bool CopyAboveChildDescriptors(const CSChildDescriptors &given, int (&copies)[kC
     return true;
 }
 
-// The child's descriptors 0 to 3 from the copies; every other one is closed, whether or not
-// it was opened close-on-exec.
+// The child's descriptors 0 to 3 and the passed ones from the copies; every other one is
+// closed, whether or not it was opened close-on-exec.
 void AddDescriptorActions(posix_spawn_file_actions_t &actions,
-                          const int (&copies)[kChildDescriptors])
+                          const CSChildDescriptors &given, const int (&copies)[kChildDescriptors])
 {
     for (int fd = 0; fd <= 2; ++fd) {
         if (copies[fd] >= 0)
@@ -75,7 +77,13 @@ void AddDescriptorActions(posix_spawn_file_actions_t &actions,
     const int extra = copies[kCSChildExtraDescriptor];
     if (extra >= 0)
         posix_spawn_file_actions_adddup2(&actions, extra, kCSChildExtraDescriptor);
-    posix_spawn_file_actions_addclosefrom_np(&actions, kCSChildExtraDescriptor + (extra >= 0));
+    int passed = 0;
+    while (passed < kCSChildMaxPassed && copies[kCSChildExtraDescriptor + 1 + passed] >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, copies[kCSChildExtraDescriptor + 1 + passed],
+                                         CSPassedDescriptorNumber(given, passed));
+        ++passed;
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, CSPassedDescriptorNumber(given, passed));
 }
 
 // The child's process group, and signals as a freshly started program expects them: the IDE
@@ -140,7 +148,7 @@ bool CSChildProcess::Start(const char *path, char *const argv[],
         return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    AddDescriptorActions(actions, copies);
+    AddDescriptorActions(actions, descriptors, copies);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     SetAttributes(attributes, group);

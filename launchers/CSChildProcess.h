@@ -19,14 +19,25 @@ int CSExitCodeOf(int status);
 // The descriptor on which a child finds CSChildDescriptors::extra.
 inline constexpr int kCSChildExtraDescriptor = 3;
 
+// The most descriptors a child is handed beyond its standard ones and the extra one.
+inline constexpr int kCSChildMaxPassed = 2;
+
 // What a child finds on its descriptors 0 to 3. A descriptor of -1 gives it /dev/null on 0
-// to 2 and nothing on 3.
+// to 2 and nothing on 3. The passed descriptors follow on the next numbers
+// (CSPassedDescriptorNumber): the pipes of a simulator that it is told about by number.
 struct CSChildDescriptors {
     int input = -1;
     int output = -1;
     int error = -1;
     int extra = -1; // found by the child on kCSChildExtraDescriptor (the stop pipe of lorrin)
+    int passed[kCSChildMaxPassed] = {-1, -1}; // the used ones first
 };
+
+// The number on which the child finds descriptors.passed[index].
+inline int CSPassedDescriptorNumber(const CSChildDescriptors &descriptors, int index)
+{
+    return kCSChildExtraDescriptor + (descriptors.extra >= 0) + index;
+}
 
 class CSChildProcess {
 public:

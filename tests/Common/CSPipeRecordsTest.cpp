@@ -238,6 +238,14 @@ TEST(CSPipeRecords, ValueDumpsFollowTheShapesOfTheirTypes)
                                                            << text;
     }
 
+    // A dump of another element count is read to its end: bytes of it that look like records
+    // ("e" and line feeds) never pass for records, and a blank-led command record is known.
+    EXPECT_EQ(ReadAll(c, kPairTypes + "V\x01" "5\x01v\x01" "2\x01" "m\n\x00\x00\x00\x03\x0a" "e\x0a\n"
+                                      "  e\n"s),
+              "t 0 BIT e 2 '0' '1'\nt 1 INTEGER i\nt 2 BV(0 TO 1) a 0 1 1 0 1 1\n"
+              "t 3 P r 2 v 2 n 1\n!object record \"V\": value dump of 3 elements for a type of 2\n"
+              "e\n");
+
     // A dump fed a byte at a time waits for its last byte and its line feed.
     CSPipeRecordReader reader(c);
     const std::string listed = kListedPair + "U\x01" "5\x01\n\x00\x00\x00\x02\x01\x01\n"s;

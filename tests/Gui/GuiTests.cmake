@@ -19,7 +19,10 @@ target_link_libraries(test_gui PRIVATE korvan)
 target_sources(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/LibraryTestKit.cpp
                ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase/SymbolTestKit.cpp)
 target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/VhdlBase)
-add_dependencies(test_gui pelorin korvanscramble korvan_scripts korvan_covstyle lorrin zorak maxel)
+# A stand-in simulator for the simulator interface's tests.
+add_executable(korvan_fakemaxel ${CMAKE_CURRENT_SOURCE_DIR}/support/FakeMaxel.cpp)
+add_dependencies(test_gui pelorin korvanscramble korvan_scripts korvan_covstyle lorrin zorak
+                 korvan_fakemaxel maxel)
 # The out-of-date tests analyse with the installed analyser.
 target_include_directories(test_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Zorak)
 target_compile_definitions(test_gui PRIVATE KORVAN_ZORAK="$<TARGET_FILE:zorak>"
@@ -28,6 +31,7 @@ target_compile_definitions(test_gui PRIVATE
     KORVAN_TEST_ROOT="${KORVAN_BUILD_ROOT}"
     KORVAN_LIBKORVAN="$<TARGET_FILE:korvan>"
     KORVAN_PELORIN="$<TARGET_FILE:pelorin>"
+    KORVAN_FAKEMAXEL="$<TARGET_FILE:korvan_fakemaxel>"
     KORVAN_SCRAMBLE="$<TARGET_FILE:korvanscramble>"
     KORVAN_TCLSH="${KORVAN_TCLSH}"
     KORVAN_WISH="${KORVAN_WISH}"

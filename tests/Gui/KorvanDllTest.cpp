@@ -28,7 +28,11 @@ TEST(KorvanDll, TheFirstInterpreterGetsTheCommandsAndVariables)
               "::Korvan::ConvertToHtmlString ::Korvan::ConvertToRgb ::Korvan::GetConfigValue "
               "::Korvan::GetHostName ::Korvan::GetOriginalArgs ::Korvan::GetPlatform "
               "::Korvan::GetVhdlTag ::Korvan::HandleNLInText ::Korvan::InitTranscriptFile "
-              "::Korvan::IsVhdlKeyword ::Korvan::Pipe "
+              "::Korvan::IsVhdlKeyword ::Korvan::MaxelExists ::Korvan::MaxelGetBreakpts "
+              "::Korvan::MaxelGetSourceFiles ::Korvan::MaxelGetState "
+              "::Korvan::MaxelGetWaveFileHandle ::Korvan::MaxelKill ::Korvan::MaxelRequestBreakpt "
+              "::Korvan::MaxelSendCommand ::Korvan::MaxelSetListner ::Korvan::MaxelStart "
+              "::Korvan::MaxelStop ::Korvan::Pipe "
               "::Korvan::PrintMemStats ::Korvan::ReadTranscriptFile "
               "::Korvan::SetConsoleAvailable ::Korvan::Source ::Korvan::Spawn\n"
               "18 3.1 13 1.0 {}\n" KORVAN_TEST_ROOT "\n|Linux",
@@ -61,7 +65,7 @@ TEST(KorvanDll, LaterInterpretersShareTheConsoleAndTheWaveHeight)
         return later + " " + height + " " +
                tcl.Eval("interp create -safe sandbox; load {} Korvan sandbox");
     });
-    EXPECT_EQ("20 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
+    EXPECT_EQ("31 ~/korvanrc.tcl 30 ERROR: can't use package in a safe interpreter: no "
               "Korvan_SafeInit procedure",
               text);
 }

@@ -82,7 +82,7 @@ TEST(TclshLoad, AWorkerThreadSharesTheConsoleAndTheWaveHeight)
                        "report [string map [list \\n |] $calls]\n"
                        "thread::release $worker\n");
     ASSERT_EQ(0, run.status) << run.output;
-    std::vector<std::string> expected = {"20",
+    std::vector<std::string> expected = {"31",
                                          "~/korvanrc.tcl",
                                          "{6 TextKeywordColor} 1",
                                          "6 TextKeywordColor",
