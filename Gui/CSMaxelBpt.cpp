@@ -55,8 +55,11 @@ void CSMaxel::ParseSourceLine(const CSPipeRecord &record)
 
 void CSMaxel::ParseSourceFile(const CSPipeRecord &record)
 {
+    // The table grows to the id: an id no design reaches would take all memory.
+    constexpr int kMaxSourceFileId = 1 << 20;
     int id = -1;
-    if (!ParseCount(record.fields[0], id) || id < 0 || record.fields[1].empty())
+    if (!ParseCount(record.fields[0], id) || id < 0 || id > kMaxSourceFileId ||
+        record.fields[1].empty())
         return;
     CSMutexLocker held(m_tableLock);
     const CString name = CSSimSourceFile::CannonicalizeFileName(record.fields[1].c_str(), m_pwd);

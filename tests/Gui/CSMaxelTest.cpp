@@ -267,6 +267,9 @@ TEST(CSMaxel, SourceFilesAndBreakpoints)
     Simulator sim;
     ASSERT_EQ(sim.Start({"-log", log, "-source", "0:top.vhd", "-source", "2:sub/../lib/cells.vhd"}), 1);
     EXPECT_EQ(sim.Eval("::Korvan::MaxelGetSourceFiles"), "{0 top.vhd} {-1 {}} {2 lib/cells.vhd}");
+    // An id past any design's files is ignored (fuzz finding: the table grew to it).
+    EXPECT_EQ(sim.Eval("::Korvan::MaxelSendCommand echo ys 2147483647 far.vhd"), "1");
+    EXPECT_EQ(sim.Eval("llength [::Korvan::MaxelGetSourceFiles]"), "3");
 
     WaveMessages messages;
     sim.TakeEvents();
