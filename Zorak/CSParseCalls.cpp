@@ -134,6 +134,23 @@ bool AllPlainPositional(const CSActualParams *list)
     return true;
 }
 
+// The calls whose operands read as a call or as an index walk each other (an index may be
+// a call holding such an operand, such a call an operand of another).
+CSFunctionCall *UnresolvedCall(CSExpr *expr);
+bool HoldsIndexableOperand(CSExpr *expr);
+std::vector<const CSProcedureName *> FittingSubprograms(const CSFunctionCall *call,
+                                                        const CSType *context, bool procedures);
+
+// Whether actual fits type: a call still holding an operand that reads as a call or an
+// index (h(f(3), 1) in h(f(0), h(f(3), 1))) when some of its candidates return the type in
+// some reading of its operands, any other actual as the profile fit matches it.
+bool ActualFits(const CSType *type, CSExpr *actual)
+{
+    if (HoldsIndexableOperand(actual))
+        return !FittingSubprograms(UnresolvedCall(actual), type, false).empty();
+    return CSFunctionCall::MatchType(type, actual, 0) != 0;
+}
+
 // Whether actual fits the type of index i of array. Only actuals that can be typed before
 // the whole expression is resolved are tried.
 bool FitsIndex(const CSUCArrayType *array, int i, CSExpr *actual)
@@ -141,7 +158,7 @@ bool FitsIndex(const CSUCArrayType *array, int i, CSExpr *actual)
     if (!actual->GetType() && !actual->IsLiteral() && !actual->IsAggregate() &&
         !actual->IsFunctionCall() && !actual->IsNameExpr())
         return false;
-    return CSFunctionCall::MatchType(array->GetRangeType(i), actual, 0) != 0;
+    return ActualFits(array->GetRangeType(i), actual);
 }
 
 // Whether the list, read as the actuals of a call of subprogram, cannot fit its formals
@@ -157,7 +174,7 @@ bool OnlyIndicesFit(const CSProcedureName *subprogram, const CSUCArrayType *arra
         if (!FitsIndex(array, i, actual))
             return false;
         if (callFits && i < formalCount)
-            callFits = CSFunctionCall::MatchType(formals->GetName(i)->GetType(), actual, 0);
+            callFits = ActualFits(formals->GetName(i)->GetType(), actual);
     }
     return !callFits;
 }
@@ -269,14 +286,14 @@ int FormalIndex(const CSProcedureName *subprogram, const CSFunctionCall *call, i
 }
 
 // Whether the operand fits the formal type: an indexable call fits by its result or by the
-// result's element, any other operand as the profile fit matches it.
+// result's element, any other operand as an actual does.
 bool OperandFits(const CSType *formal, CSExpr *operand)
 {
     if (const CSUCArrayType *array = IndexableOperand(operand)) {
         const CSType *base = formal->GetBaseType();
         return base == array->GetBaseType() || base == array->GetElementType()->GetBaseType();
     }
-    return CSFunctionCall::MatchType(formal, operand, 0) != 0;
+    return ActualFits(formal, operand);
 }
 
 // The subprograms of a call's candidate set, functions or procedures as the call is, whose
@@ -344,6 +361,19 @@ bool ReadingsSplit(const std::vector<const CSProcedureName *> &fitting,
         element = element || base == array->GetElementType()->GetBaseType();
     }
     return whole && element;
+}
+
+// Marks erroneous the calls of an operand whose own operands still wait for a reading
+// (pattern(h(pattern(3), 0)) in an ambiguous call): resolved alone, each would be reported
+// again as not matching.
+void MarkWaitingCallsBad(CSExpr *operand)
+{
+    if (!HoldsIndexableOperand(operand))
+        return;
+    CSFunctionCall *call = UnresolvedCall(operand);
+    call->MakeBad();
+    for (int i = 0; i < call->GetNumParams(); ++i)
+        MarkWaitingCallsBad(call->GetParam(i)->GetActual());
 }
 
 // Reports the call as ambiguous between the fitting subprograms, the others dropped first
@@ -843,11 +873,17 @@ void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
         // Without a context the fitting set may hold candidates that the context drops.
         if ((context || procedureCall) && ReadingsSplit(fitting, call, i, array)) {
             ReportAmbiguousReadings(call, fitting);
+            for (int k = 0; k < call->GetNumParams(); ++k)
+                MarkWaitingCallsBad(call->GetParam(k)->GetActual());
             return;
         }
-        // The index when only the element fits the formals that take the other operands.
-        if (!formal || formal != array->GetElementType()->GetBaseType())
+        // The index when only the element fits the formals that take the other operands;
+        // read as the call, its own actuals may still wait for it.
+        if (!formal || formal != array->GetElementType()->GetBaseType()) {
+            if (formal)
+                IndexOperandsByContext(operand, formal);
             continue;
+        }
         auto *inner = static_cast<CSFunctionCall *>(operand);
         std::vector<CSExpr *> actuals;
         for (int k = 0; k < inner->GetNumParams(); ++k)

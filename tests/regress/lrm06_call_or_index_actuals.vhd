@@ -1,7 +1,9 @@
 -- F(1) of a function whose formals all have defaults reads as a call with one actual or as
 -- the index into the result of the call without actuals (LRM 93 6.4, 7.3.3). As the actual
 -- of an overloaded function or procedure the candidates that take the other actuals choose
--- the reading (LRM 93 10.5), as the context does for a whole expression.
+-- the reading (LRM 93 10.5), as the context does for a whole expression. An actual that is
+-- itself a call holding such an operand is read once the enclosing call's choice gives it
+-- its type.
 entity lrm06_call_or_index_actuals_sub is
   generic (gb : bit; gv : bit_vector(0 to 3));
   port (ob : out bit);
@@ -85,6 +87,14 @@ begin
     assert n = 11 report "k(f(1) or f(0))" severity failure;
     n := k(k(f(2)));
     assert n = -11 report "k(k(f(2)))" severity failure;
+    n := h(f(0), h(f(3), 1));
+    assert n = 2 report "h(f(0), h(f(3), 1))" severity failure;
+    n := k(h(f(0), h(f(3), 1)));
+    assert n = -2 report "k(h(f(0), h(f(3), 1)))" severity failure;
+    n := h(f(0), h(f(3), h(f(1), 5))) + h(f(1), k(f(0)));
+    assert n = 17 report "h(f(0), h(f(3), h(f(1), 5))) + h(f(1), k(f(0)))" severity failure;
+    p(h(f(0), h(f(3), 1)), n);
+    assert n = 2 report "p(h(f(0), h(f(3), 1)), n)" severity failure;
     p(f(2), n);
     assert n = 101 report "p(f(2), n)" severity failure;
     p(f(1), n);

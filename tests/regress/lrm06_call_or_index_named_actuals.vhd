@@ -1,7 +1,8 @@
 -- F(1) of a function whose formals all have defaults reads as a call with one actual or as
 -- the index into the result of the call without actuals (LRM 93 6.4, 7.3.3). As the actual
 -- of a named association, the candidates whose formal of that name takes one of the
--- readings, with the other associations, choose it (LRM 93 10.5), as for positional ones.
+-- readings, with the other associations, choose it (LRM 93 10.5), as for positional ones,
+-- also where the call or index is an operand of such an actual or holds one in its list.
 entity lrm06_call_or_index_named_actuals is
 end entity;
 
@@ -82,6 +83,15 @@ begin
     assert n = 6 report "h(b => f(2)) = " & integer'image(n) severity failure;
     n := h(b => f(2 - 2), c => k(b => '0'));
     assert n = 2 report "h(b => f(2 - 2), c => k(b => '0')) = " & integer'image(n)
+      severity failure;
+    n := h(c => h(f(3), 1), b => f(0));
+    assert n = 2 report "h(c => h(f(3), 1), b => f(0)) = " & integer'image(n) severity failure;
+    n := k(b => f(h(f(3), 0)));
+    assert n = 11 report "k(b => f(h(f(3), 0))) = " & integer'image(n) severity failure;
+    n := k(v => f(h(f(3), 3)));
+    assert n = 1004 report "k(v => f(h(f(3), 3))) = " & integer'image(n) severity failure;
+    p(n => n, b => f(h(b => f(1), c => 1)));
+    assert n = 100 report "p(n => n, b => f(h(b => f(1), c => 1))) = " & integer'image(n)
       severity failure;
     p(b => f(0), n => n);
     assert n = 101 report "p(b => f(0), n => n) = " & integer'image(n) severity failure;

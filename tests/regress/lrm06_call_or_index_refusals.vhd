@@ -2,8 +2,9 @@
 -- index list: a named association is always an actual, and a context that fits neither
 -- the call's result nor its elements is refused. Where candidates that take the call's
 -- result and others that take its element both fit, the call is ambiguous, positional or
--- named. As the prefix of an attribute, whose meaning does not depend on the attribute
--- (LRM 93 6.6), F(0) that reads both ways is ambiguous.
+-- named, also where such a call is an operand of an actual or an actual holds one in its
+-- index list (each ambiguity reported once). As the prefix of an attribute, whose meaning
+-- does not depend on the attribute (LRM 93 6.6), F(0) that reads both ways is ambiguous.
 entity lrm06_call_or_index_refusals is
 end entity;
 
@@ -33,6 +34,11 @@ architecture tb of lrm06_call_or_index_refusals is
     return 2;
   end function;
 
+  function h (b : bit; c : integer) return integer is
+  begin
+    return c;
+  end function;
+
   procedure r (b : bit) is
   begin
   end procedure;
@@ -55,6 +61,10 @@ begin
     r(v => pattern(0));
     i := pattern(0)'length; -- expect CSVHEX0011
     i := pattern(1)'high; -- expect CSVHEX0011
+    i := h(pattern(0), g(pattern(3))); -- expect CSVHEX0011
+    i := g(pattern(h(pattern(3), 0))); -- expect CSVHEX0011
+    i := h(c => g2(x => pattern(1)), b => pattern(0)); -- expect CSVHEX0011
+    i := h(pattern(0), h(pattern(3), g(pattern(2)))); -- expect CSVHEX0011
     wait;
   end process;
 end architecture;
