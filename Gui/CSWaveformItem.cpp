@@ -286,17 +286,18 @@ private:
     int m_count = 0;
 };
 
-// Runs of neighbouring crowded pixel columns (three or more changes each), each filled as
-// one rectangle over the row's height when the row is done: one X request where a line per
-// column would cost the X server a request each. Drawn after the row's polylines (declare
-// it before them), so that what those drew inside a run is covered the same way whatever
-// the run's changes were.
-class CrowdedRuns {
+// Runs of neighbouring pixel columns that are drawn over the row's whole height (crowded
+// columns of three or more changes, level edges from one level line to the other, bus
+// transitions a pixel apart), each filled as one rectangle when the row is done: one X
+// request where a line per column would cost the X server a request each. Drawn after the
+// row's polylines (declare it before them), so that what those drew inside a run is
+// covered the same way whatever the run's changes were.
+class FilledRuns {
 public:
-    CrowdedRuns(Display *display, Drawable drawable, GC gc, int top, int bottom, int xMin, int xMax)
+    FilledRuns(Display *display, Drawable drawable, GC gc, int top, int bottom, int xMin, int xMax)
         : m_display(display), m_drawable(drawable), m_gc(gc), m_top(top), m_bottom(bottom),
           m_xMin(xMin), m_xMax(xMax) {}
-    ~CrowdedRuns()
+    ~FilledRuns()
     {
         std::vector<XRectangle> rectangles;
         for (const auto &[from, to] : m_runs) {
@@ -311,6 +312,8 @@ public:
 
     // True when pixel column x is the one right after the last run.
     bool Continues(int x) const { return !m_runs.empty() && m_runs.back().second + 1 == x; }
+    // True when pixel column x is the last run's last.
+    bool Ends(int x) const { return !m_runs.empty() && m_runs.back().second == x; }
 
     // Fills x1..x2 (x1 within or right after the last run grows it).
     void Add(int x1, int x2)
@@ -422,7 +425,7 @@ struct RowPainter {
 
     void DrawLevels(int first) const
     {
-        CrowdedRuns runs(display, drawable, item.levelGC, top, bottom, left - 32, right + 32);
+        FilledRuns runs(display, drawable, item.levelGC, top, bottom, left - 32, right + 32);
         Polylines lines(display, drawable, left - 32, right + 32);
         int prevX = 0, prevY = 0;
         GC prevGC = nullptr;
@@ -454,9 +457,17 @@ struct RowPainter {
             if (i == first) {
                 HatchIfFirst(i, time, false);
             } else {
-                lines.Add(prevX, prevY, prevGC);
-                lines.Add(x, prevY, prevGC);
-                lines.Add(x, y, gc == item.dashedGC ? item.levelGC : gc);
+                // An edge from one level line to the other fills its column; in a filled
+                // run's last column or the one after it, it only grows the run (the run's
+                // rectangle covers the edge and the level line before it).
+                const bool fullEdge = std::abs(y - prevY) == bottom - top;
+                if (!fullEdge || !(runs.Ends(x) || runs.Continues(x))) {
+                    lines.Add(prevX, prevY, prevGC);
+                    lines.Add(x, prevY, prevGC);
+                    lines.Add(x, y, gc == item.dashedGC ? item.levelGC : gc);
+                }
+                if (fullEdge)
+                    runs.Add(x, x);
                 if (prevX >= xEnd)
                     return;
             }
@@ -500,7 +511,7 @@ struct RowPainter {
 
     void DrawBus(int first, CSWvWaveRadix radix) const
     {
-        CrowdedRuns runs(display, drawable, item.levelGC, top, bottom, left - 32, right + 32);
+        FilledRuns runs(display, drawable, item.levelGC, top, bottom, left - 32, right + 32);
         Polylines one(display, drawable, left - 32, right + 32);
         Polylines two(display, drawable, left - 32, right + 32);
         Polylines *down = &one, *up = &two;
@@ -533,7 +544,8 @@ struct RowPainter {
             return true;
         };
         int64_t lastTime = 0;
-        int crowdedX = INT_MIN; // the last crowded column
+        int filledX = INT_MIN; // the last column whose crossings are filled
+        int previousX = INT_MIN; // the last transition's column
         for (int i = first; i < count;) {
             const int64_t time = TimeAt(i);
             int last = i;
@@ -543,13 +555,14 @@ struct RowPainter {
                 HatchIfFirst(i, time, true);
             lastTime = time;
             const int x = X(time);
-            if (i != first && x == crowdedX + 1 && Crowded(last, x)) {
-                // Crowded columns side by side: their crossings (x - 2 to x + 3 each) filled
-                // as one rectangle; the transitions go on after the column's last change.
+            if (i != first && x == filledX + 1) {
+                // Transitions in every column side by side: their crossings (x - 2 to x + 3
+                // each) filled as one rectangle; the transitions go on after the column's
+                // last change.
                 last = LastInColumn(last, x);
                 lastTime = TimeAt(last);
                 runs.Add(x - 3, x + 3);
-                crowdedX = x;
+                filledX = previousX = x;
                 twoBefore = v = x - 2;
                 valueIndex = last;
                 if (v >= xEnd)
@@ -559,12 +572,15 @@ struct RowPainter {
             }
             if (!segment(x - 2, last))
                 return;
+            if (x == previousX + 1)
+                filledX = x; // the next column's transition starts filling
+            previousX = x;
             if (Crowded(last, x)) {
                 // Many transitions in one column draw two crossings there: the second one
                 // now, with the value of the column's last change.
                 last = LastInColumn(last, x);
                 lastTime = TimeAt(last);
-                crowdedX = x;
+                filledX = x;
                 if (!segment(x - 2, last))
                     return;
             }
