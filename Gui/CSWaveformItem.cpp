@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Gui/CSWaveCanvasInfo.h"
 #include "Gui/CSWaveItem.h"
@@ -284,7 +286,54 @@ private:
     int m_count = 0;
 };
 
-// What the drawing of one row needs.
+// Runs of neighbouring pixel columns that are drawn over the row's whole height (crowded
+// columns of three or more changes, level edges from one level line to the other, bus
+// transitions a pixel apart), each filled as one rectangle when the row is done: one X
+// request where a line per column would cost the X server a request each. Drawn after the
+// row's polylines (declare it before them), so that what those drew inside a run is
+// covered the same way whatever the run's changes were.
+class FilledRuns {
+public:
+    FilledRuns(Display *display, Drawable drawable, GC gc, int top, int bottom, int xMin, int xMax)
+        : m_display(display), m_drawable(drawable), m_gc(gc), m_top(top), m_bottom(bottom),
+          m_xMin(xMin), m_xMax(xMax) {}
+    ~FilledRuns()
+    {
+        std::vector<XRectangle> rectangles;
+        for (const auto &[from, to] : m_runs) {
+            const int x1 = std::clamp(from, m_xMin, m_xMax), x2 = std::clamp(to, m_xMin, m_xMax);
+            rectangles.push_back(XRectangle{static_cast<short>(x1), static_cast<short>(m_top),
+                                            static_cast<unsigned short>(x2 - x1 + 1),
+                                            static_cast<unsigned short>(m_bottom - m_top + 1)});
+        }
+        if (!rectangles.empty())
+            XFillRectangles(m_display, m_drawable, m_gc, rectangles.data(), static_cast<int>(rectangles.size()));
+    }
+
+    // True when pixel column x is the one right after the last run.
+    bool Continues(int x) const { return !m_runs.empty() && m_runs.back().second + 1 == x; }
+    // True when pixel column x is the last run's last.
+    bool Ends(int x) const { return !m_runs.empty() && m_runs.back().second == x; }
+
+    // Fills x1..x2 (x1 within or right after the last run grows it).
+    void Add(int x1, int x2)
+    {
+        if (!m_runs.empty() && x1 <= m_runs.back().second + 1 && x1 >= m_runs.back().first)
+            m_runs.back().second = std::max(m_runs.back().second, x2);
+        else
+            m_runs.emplace_back(x1, x2);
+    }
+
+private:
+    Display *m_display;
+    Drawable m_drawable;
+    GC m_gc;
+    int m_top, m_bottom, m_xMin, m_xMax;
+    std::vector<std::pair<int, int>> m_runs;
+};
+
+// What the drawing of one row needs. The caller holds the database's and the object's
+// locks for the whole row: the points are read without a lock round trip each.
 struct RowPainter {
     WaveItem &item;
     Display *display;
@@ -299,7 +348,8 @@ struct RowPainter {
     int count;                // the object's points
 
     int X(int64_t time) const { return CSCanvasToDrawableX(item.canvas, static_cast<double>(time) * scale); }
-    int XAt(int index) const { return X(object->GetWaveAt(index)->GetTime()); }
+    int64_t TimeAt(int index) const { return object->GetWaveAtNoLock(index)->GetTime(); }
+    int XAt(int index) const { return X(TimeAt(index)); }
 
     // True when the two points after index fall in index's pixel column x as well.
     bool Crowded(int index, int x) const { return index + 2 < count && XAt(index + 2) == x; }
@@ -312,7 +362,7 @@ struct RowPainter {
         // Drawable x of time t is t * scale less the drawable's origin, rounded.
         const double origin = -CSCanvasToDrawableX(item.canvas, 0.0);
         const double end = std::min((x + 0.5 + origin) / scale, 9.2e18);
-        int last = std::max(object->FindWaveIndex(static_cast<int64_t>(std::ceil(end)) - 1, INT_MAX), index);
+        int last = std::max(object->FindWaveIndexNoLock(static_cast<int64_t>(std::ceil(end)) - 1, INT_MAX), index);
         while (last > index && XAt(last) > x)
             --last;
         while (last + 1 < count && XAt(last + 1) <= x)
@@ -356,7 +406,7 @@ struct RowPainter {
         const int middle = CSCanvasToDrawableY(item.canvas, canvasTop + (canvasBottom - canvasTop) / 2);
         y = middle;
         gc = previous ? previous : item.xGC;
-        const auto *change = dynamic_cast<const CSWvEnumValue *>(object->GetValueAt(index));
+        const auto *change = dynamic_cast<const CSWvEnumValue *>(object->GetValueAtNoLock(index));
         const auto *type = dynamic_cast<const CSWvWaveTypeEnum *>(object->GetTypePtr());
         if (!change || !type || change->GetValue() < 0 || change->GetValue() >= type->GetNumEnums())
             return;
@@ -375,23 +425,49 @@ struct RowPainter {
 
     void DrawLevels(int first) const
     {
+        FilledRuns runs(display, drawable, item.levelGC, top, bottom, left - 32, right + 32);
         Polylines lines(display, drawable, left - 32, right + 32);
         int prevX = 0, prevY = 0;
         GC prevGC = nullptr;
         int64_t lastTime = 0;
+        // The last point of a run of crowded columns whose level is still to be taken.
+        int runLast = -1;
         for (int i = first; i < count; ++i) {
-            const int64_t time = object->GetWaveAt(i)->GetTime();
+            const int64_t time = TimeAt(i);
+            const int x = X(time);
+            if (i != first && runs.Continues(x) && Crowded(i, x)) {
+                // The run goes on: only its rectangle grows.
+                i = LastInColumn(i, x);
+                lastTime = TimeAt(i);
+                runs.Add(x, x);
+                runLast = i;
+                prevX = x;
+                if (x >= xEnd)
+                    return;
+                continue;
+            }
+            if (runLast >= 0) {
+                Level(runLast, prevY, prevGC, prevGC);
+                runLast = -1;
+            }
             int y = 0;
             GC gc = nullptr;
             Level(i, y, gc, prevGC);
-            const int x = X(time);
             lastTime = time;
             if (i == first) {
                 HatchIfFirst(i, time, false);
             } else {
-                lines.Add(prevX, prevY, prevGC);
-                lines.Add(x, prevY, prevGC);
-                lines.Add(x, y, gc == item.dashedGC ? item.levelGC : gc);
+                // An edge from one level line to the other fills its column; in a filled
+                // run's last column or the one after it, it only grows the run (the run's
+                // rectangle covers the edge and the level line before it).
+                const bool fullEdge = std::abs(y - prevY) == bottom - top;
+                if (!fullEdge || !(runs.Ends(x) || runs.Continues(x))) {
+                    lines.Add(prevX, prevY, prevGC);
+                    lines.Add(x, prevY, prevGC);
+                    lines.Add(x, y, gc == item.dashedGC ? item.levelGC : gc);
+                }
+                if (fullEdge)
+                    runs.Add(x, x);
                 if (prevX >= xEnd)
                     return;
             }
@@ -399,16 +475,16 @@ struct RowPainter {
             prevY = y;
             prevGC = gc;
             if (Crowded(i, x)) {
-                // Many changes in one column: a line over the row's height, then the level
-                // of the column's last change.
+                // Many changes in one column: the column filled over the row's height, then
+                // the level of the column's last change.
                 i = LastInColumn(i, x);
-                lastTime = object->GetWaveAt(i)->GetTime();
-                Level(i, prevY, prevGC, prevGC);
-                lines.Add(x, top, item.levelGC);
-                lines.Add(x, bottom, item.levelGC);
-                lines.Add(x, prevY, prevGC == item.dashedGC ? item.levelGC : prevGC);
+                lastTime = TimeAt(i);
+                runs.Add(x, x);
+                runLast = i;
             }
         }
+        if (runLast >= 0)
+            Level(runLast, prevY, prevGC, prevGC);
         if (count > first && now != lastTime) {
             lines.Add(prevX, prevY, prevGC);
             lines.Add(X(now), prevY, prevGC);
@@ -435,6 +511,7 @@ struct RowPainter {
 
     void DrawBus(int first, CSWvWaveRadix radix) const
     {
+        FilledRuns runs(display, drawable, item.levelGC, top, bottom, left - 32, right + 32);
         Polylines one(display, drawable, left - 32, right + 32);
         Polylines two(display, drawable, left - 32, right + 32);
         Polylines *down = &one, *up = &two;
@@ -467,22 +544,43 @@ struct RowPainter {
             return true;
         };
         int64_t lastTime = 0;
+        int filledX = INT_MIN; // the last column whose crossings are filled
+        int previousX = INT_MIN; // the last transition's column
         for (int i = first; i < count;) {
-            const int64_t time = object->GetWaveAt(i)->GetTime();
+            const int64_t time = TimeAt(i);
             int last = i;
-            while (last + 1 < count && object->GetWaveAt(last + 1)->GetTime() == time)
+            while (last + 1 < count && TimeAt(last + 1) == time)
                 ++last;
             if (i == first)
                 HatchIfFirst(i, time, true);
             lastTime = time;
             const int x = X(time);
+            if (i != first && x == filledX + 1) {
+                // Transitions in every column side by side: their crossings (x - 2 to x + 3
+                // each) filled as one rectangle; the transitions go on after the column's
+                // last change.
+                last = LastInColumn(last, x);
+                lastTime = TimeAt(last);
+                runs.Add(x - 3, x + 3);
+                filledX = previousX = x;
+                twoBefore = v = x - 2;
+                valueIndex = last;
+                if (v >= xEnd)
+                    return;
+                i = last + 1;
+                continue;
+            }
             if (!segment(x - 2, last))
                 return;
+            if (x == previousX + 1)
+                filledX = x; // the next column's transition starts filling
+            previousX = x;
             if (Crowded(last, x)) {
                 // Many transitions in one column draw two crossings there: the second one
                 // now, with the value of the column's last change.
                 last = LastInColumn(last, x);
-                lastTime = object->GetWaveAt(last)->GetTime();
+                lastTime = TimeAt(last);
+                filledX = x;
                 if (!segment(x - 2, last))
                     return;
             }
@@ -511,7 +609,7 @@ struct RowPainter {
         int64_t prevTime = -1;
         const int start = std::max(first - 2, 0);
         for (int i = start; i < count; ++i) {
-            const int64_t time = object->GetWaveAt(i)->GetTime();
+            const int64_t time = TimeAt(i);
             if (i > start && time == prevTime)
                 continue;
             const int canvasY = AnalogY(object->GetDoubleValue(i, isSigned));
@@ -571,8 +669,15 @@ void Display(Tk_Canvas canvas, Tk_Item *header, ::Display *display, Drawable dra
     const double scale = file.GetScale();
     const CSCanvasWindow window = CSGetCanvasWindow(canvas);
     const int64_t left = x > 0 ? static_cast<int64_t>(std::min((x - 1) / scale, 9.2e18)) : 0;
-    int first = object->FindWaveIndex(left, INT_MAX);
-    const int count = object->GetNumWaves();
+    // The object's lock for the whole row (after the canvas's and the database's): the
+    // painter reads its points without locking each.
+    struct ObjectLocker {
+        CSWvWaveObject &object;
+        explicit ObjectLocker(CSWvWaveObject &locked) : object(locked) { object.Lock(); }
+        ~ObjectLocker() { object.UnLock(); }
+    } objectLock(*object);
+    int first = object->FindWaveIndexNoLock(left, INT_MAX);
+    const int count = object->GetNumWavesNoLock();
     if (first < 0) {
         if (count == 0)
             return;

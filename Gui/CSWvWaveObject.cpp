@@ -188,9 +188,14 @@ int64_t CSWvWaveObject::GetLastWaveTime()
 
 int CSWvWaveObject::FindWaveIndex(int64_t time, int delta)
 {
+    CSMutexLocker lock(m_lock);
+    return FindWaveIndexNoLock(time, delta);
+}
+
+int CSWvWaveObject::FindWaveIndexNoLock(int64_t time, int delta)
+{
     // The fast paths compare deltas too: a point of the asked time with a later delta is
     // not in effect yet.
-    CSMutexLocker lock(m_lock);
     const int count = m_waves.GetSize();
     const int hint = m_hint;
     int index = -1;

@@ -126,6 +126,12 @@ public:
     // The index of the point in effect at (time, delta), or -1; sequential queries are
     // answered from the hint of the last one.
     int FindWaveIndex(int64_t time, int delta);
+    // The same reads for a caller that holds the object's lock (Lock/UnLock) across many of
+    // them, as a row's redraw does: no lock round trip per point. GetWaveAtNoLock wants a
+    // valid index.
+    int GetNumWavesNoLock() const { return m_waves.GetSize(); }
+    CSWvWaveElement *GetWaveAtNoLock(int i) const { return m_waves.GetAt(i); }
+    int FindWaveIndexNoLock(int64_t time, int delta);
     // The object's change at its point index; GetValueAt takes the locks itself.
     CSWvValueChange *GetValueAt(int index);
     CSWvValueChange *GetValueAtNoLock(int index);
