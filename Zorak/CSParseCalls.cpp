@@ -3,7 +3,6 @@
 // and procedures.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,11 +277,16 @@ int FormalIndex(const CSProcedureName *subprogram, const CSFunctionCall *call, i
     const CSName *named = call->GetParam(i)->GetName();
     if (!named)
         return i < formals->GetSize() ? i : -1;
-    for (int f = 0; f < formals->GetSize(); ++f) {
-        if (std::strcmp(formals->GetName(f)->GetNameStr(), named->GetNameStr()) == 0)
-            return f;
-    }
-    return -1;
+    int f = -1;
+    formals->Lookup(named->GetNameStr(), f);
+    return f;
+}
+
+// The base type of the formal that association i goes to in a subprogram that fits the call.
+const CSType *AssociatedFormalBase(const CSProcedureName *subprogram, const CSFunctionCall *call,
+                                   int i)
+{
+    return subprogram->GetFormals()->GetType(FormalIndex(subprogram, call, i))->GetBaseType();
 }
 
 // Whether the operand fits the formal type: an indexable call fits by its result or by the
@@ -338,8 +342,7 @@ const CSType *CommonFormalBase(const std::vector<const CSProcedureName *> &fitti
 {
     const CSType *common = nullptr;
     for (const CSProcedureName *subprogram : fitting) {
-        const CSType *base =
-            subprogram->GetFormals()->GetType(FormalIndex(subprogram, call, i))->GetBaseType();
+        const CSType *base = AssociatedFormalBase(subprogram, call, i);
         if (common && common != base)
             return nullptr;
         common = base;
@@ -355,8 +358,7 @@ bool ReadingsSplit(const std::vector<const CSProcedureName *> &fitting,
     bool whole = false;
     bool element = false;
     for (const CSProcedureName *subprogram : fitting) {
-        const CSType *base =
-            subprogram->GetFormals()->GetType(FormalIndex(subprogram, call, i))->GetBaseType();
+        const CSType *base = AssociatedFormalBase(subprogram, call, i);
         whole = whole || base == array->GetBaseType();
         element = element || base == array->GetElementType()->GetBaseType();
     }
