@@ -500,8 +500,8 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextDump(CSPipeRecord &record, in
                                                         size_t dumpStart, std::string &error)
 {
     size_t at = dumpStart;
-    m_dumpMismatch.clear();
-    Scan scan = ScanDump(typeId, at, 0, error);
+    std::string misfit;
+    Scan scan = ScanDump(typeId, at, 0, error, misfit);
     if (scan == Scan::kDone && at >= m_data.size())
         scan = Scan::kMore; // the closing line feed is still to come
     if (scan == Scan::kMore) {
@@ -524,10 +524,10 @@ CSPipeRecordReader::Status CSPipeRecordReader::NextDump(CSPipeRecord &record, in
         record = CSPipeRecord();
         return Status::kBad;
     }
-    if (!m_dumpMismatch.empty()) {
+    if (!misfit.empty()) {
         // The dump is consumed whole, so that the records after it stay aligned.
         error = std::string(record.spec->what) + " record \"" + record.spec->tag + "\": " +
-                m_dumpMismatch;
+                misfit;
         Consume(at + 1 - m_start);
         record = CSPipeRecord();
         return Status::kBad;
@@ -664,7 +664,7 @@ void CSPipeRecordReader::Learn(const CSPipeRecord &record)
 }
 
 CSPipeRecordReader::Scan CSPipeRecordReader::ScanDump(int32_t typeId, size_t &at, int depth,
-                                                      std::string &error) const
+                                                      std::string &error, std::string &misfit) const
 {
     if (depth > kMaxDumpDepth) {
         error = "value dump nested too deep";
@@ -674,7 +674,7 @@ CSPipeRecordReader::Scan CSPipeRecordReader::ScanDump(int32_t typeId, size_t &at
     const auto scanParts = [&](int32_t part, size_t &from) {
         const TypeShape &inner = m_types[static_cast<size_t>(part)];
         if (inner.kind == 'a' || inner.kind == 'r')
-            return ScanDump(part, from, depth + 1, error);
+            return ScanDump(part, from, depth + 1, error, misfit);
         const size_t bytes = ScalarBytes(inner, shape.kind == 'a');
         if (m_data.size() - from < bytes)
             return Scan::kMore;
@@ -695,15 +695,15 @@ CSPipeRecordReader::Scan CSPipeRecordReader::ScanDump(int32_t typeId, size_t &at
         return Scan::kMore;
     const uint32_t count = LoadBigEndian32(m_data.data() + from);
     if (count != shape.length) {
-        const std::string misfit = "value dump of " + std::to_string(count) +
-                                   " elements for a type of " + std::to_string(shape.length);
+        const std::string text = "value dump of " + std::to_string(count) +
+                                 " elements for a type of " + std::to_string(shape.length);
         // A count beyond the limit leaves no trusted end; any other is read to its end.
         if (count > kCSPipeDumpLimit) {
-            error = misfit;
+            error = text;
             return Scan::kBad;
         }
-        if (m_dumpMismatch.empty())
-            m_dumpMismatch = misfit;
+        if (misfit.empty())
+            misfit = text;
     }
     from += 4;
     const TypeShape &element = m_types[static_cast<size_t>(shape.parts[0])];

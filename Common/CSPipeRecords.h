@@ -250,11 +250,11 @@ struct CSPipeRecord {
 // record. A bad record is consumed as far as its framing shows (a text record to its line
 // feed, a binary one by its tag and length byte, a value dump with a misfitting element
 // count to its end, an unknown byte alone) and reported, and reading goes on with what
-// follows. Command-pipe records may begin with blanks. On the command pipe it learns the type records and
-// the type of each object listed, so that it reads the value dumps that follow object and
-// update records: a type id must be the next one and name only types read before it, an
-// object record must name a known type, an update a listed object, and a dump must be
-// whole, of its type's shape, and end with a line feed.
+// follows. Command-pipe records may begin with blanks. On the command pipe it learns the
+// type records and the type of each object listed, so that it reads the value dumps that
+// follow object and update records: a type id must be the next one and name only types read
+// before it, an object record must name a known type, an update a listed object, and a dump
+// must be whole, of its type's shape, and end with a line feed.
 class CSPipeRecordReader {
 public:
     static constexpr size_t kDefaultMaxLine = size_t{1} << 20;
@@ -292,7 +292,10 @@ private:
     // Notes a type or object record.
     void Learn(const CSPipeRecord &record);
     // Scans the dump of a value of typeId from at, moving at past it when done.
-    Scan ScanDump(int32_t typeId, size_t &at, int depth, std::string &error) const;
+    // misfit gets the first element count that differs from its type's length (the dump is
+    // still read to its end); error is a dump whose end cannot be trusted.
+    Scan ScanDump(int32_t typeId, size_t &at, int depth, std::string &error,
+                  std::string &misfit) const;
     // Bytes of a scalar in a dump: as an array element or as a record field.
     static size_t ScalarBytes(const TypeShape &shape, bool inArray);
 
@@ -303,7 +306,6 @@ private:
     bool m_dropping = false; // inside an overlong line: bytes go until its line feed
     std::vector<TypeShape> m_types;                         // by type id
     std::unordered_map<int64_t, int32_t> m_objectTypes;     // object handle to type id
-    mutable std::string m_dumpMismatch; // the first element count of a dump that misfits
 };
 
 // Checks fields (without the tag) against a record's signature and structure; false with
