@@ -3,6 +3,7 @@
 // dependency list.
 #include "VhdlBase/CSDesignUnit.h"
 
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <iostream>
@@ -809,31 +810,35 @@ namespace {
 // A path made relative to the directory above a library's, as dependency lists hold it. The
 // same units' files are named by the lists of every unit that depends on them: the answers
 // are kept for the run (the analyser's current directory does not change during it).
-CString DependencyPath(const char *path, const CString &libraryDirectory)
+const CString &DependencyPath(const char *path, const CString &libraryDirectory)
 {
     static std::unordered_map<std::string, CString> known;
-    std::string key = libraryDirectory.str() + '\0' + (path ? path : "");
+    // The key's buffer is kept too: a look-up of a path met before allocates nothing.
+    static std::string key;
+    key.assign(libraryDirectory.str()).push_back('\0');
+    key.append(path ? path : "");
     auto found = known.find(key);
     if (found != known.end())
         return found->second;
     CString relative =
         WithSlashes(CSPathString(CSGetRelativePathName(path, libraryDirectory + "/..")));
-    known.emplace(std::move(key), relative);
-    return relative;
+    return known.emplace(key, relative).first->second;
 }
 
 void AddDependencyLine(CStringArray &lines, const CSLibrary *library, const char *kind,
                        const char *unit, const char *path)
 {
-    CString libraryName = library->IsWorkLib() ? CString(".") : library->GetName();
-    libraryName.MakeLower();
-    CString relative = DependencyPath(path, library->GetDirectory());
-    CString line = libraryName + '\x01' + kind + '\x01' + unit + '\x01' + relative;
+    const CString &relative = DependencyPath(path, library->GetDirectory());
+    std::string line = library->IsWorkLib() ? std::string(".") : library->GetName().str();
+    for (char &ch : line)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    line.append(1, '\x01').append(kind).append(1, '\x01').append(unit).append(1, '\x01');
+    line.append(relative.str());
     for (int i = 0; i < lines.GetSize(); ++i) {
-        if (lines[i] == line)
+        if (lines[i].str() == line)
             return;
     }
-    lines.Add(line);
+    lines.Add(CString(std::move(line)));
 }
 
 } // namespace
