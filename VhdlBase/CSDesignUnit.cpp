@@ -711,21 +711,16 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
 {
     if (!keepCatalogue)
         m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
-    const CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
-    try {
-        m_pLibrary->NoteStagedSave(GetFullName(), files);
-    } catch (const CException &e) {
-        return e.GetErrorMessage().Left(kMaxSaveReasonLength);
-    }
+    CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
     const bool newlyLoaded = !m_pLibrary->IsLoaded(this);
     try {
         if (!CSGlobalOptionSilent)
             std::cout << "Writing  " << archivePath << std::endl;
-        // Both files are staged, complete, before the catalogue names the new time (see
-        // CSLibrary::StagedPath): until then the old unit is the saved one.
+        // Both files are written, complete, before the catalogue names the new time (see
+        // CSLibrary::UnitFiles): until then the old unit, or none, is the saved one.
         {
             CFile file;
-            CSLibrary::CreateStagedFile(file, m_pLibrary->StagedPath(files, "var"));
+            m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, file);
             CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);
             // One buffer for all the saves of a thread: allocating 64 KB for each unit costs
             // more than most units' bytes.
@@ -741,7 +736,7 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
         }
         CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
         m_strPathName = archivePath; // the archive saw its staged name
-        SaveDependencies(m_pLibrary->StagedPath(files, "dep"));
+        SaveDependencies(m_pLibrary->SavePath(files, "dep"));
         CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
         if (!keepCatalogue)
             m_pLibrary->AddUnit(this, diskName, fileName);
@@ -858,7 +853,7 @@ void CSDesignUnit::GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CS
     }
 }
 
-void CSDesignUnit::SaveDependencies(const CString &stagedPath)
+void CSDesignUnit::SaveDependencies(const CString &path)
 {
     CStringArray lines;
     CMapPtrToPtr visited;
@@ -877,10 +872,10 @@ void CSDesignUnit::SaveDependencies(const CString &stagedPath)
                           SourceNoToSourceFile(source->GetNumber()));
     }
     // A dependency list that cannot be written is not reported: the unit stays saved.
-    // Staged like the archive, it is installed with it.
+    // Written beside the archive, in place or staged, it is installed with it.
     try {
         CFile file;
-        CSLibrary::CreateStagedFile(file, stagedPath);
+        CSLibrary::CreateStagedFile(file, path);
         // The deepest dependencies first, the unit's own lines last; one write for the list,
         // as the file is not buffered.
         std::string text;
