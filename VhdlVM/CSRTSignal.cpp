@@ -401,26 +401,30 @@ void CSRTSignalLW::ScheduleProcesses() const
 {
     // A clock's event schedules every process sensitive to it: the common reader, neither
     // the monitor, a probe nor postponed, joins the next delta's list here; the others go
-    // the kernel's way.
-    // A process that would only test this signal and end stays asleep (IsIdleWake).
-    const int firstProbe = CSRTKernel::FirstMonProcess;
-    const bool idleWakes = !CSRTProcessBase::IdleWakes.empty();
+    // the kernel's way. Until the table of wakes is made (after the initialisation cycle)
+    // every reader goes the kernel's way.
+    if (CSRTProcessBase::IdleWakes.empty()) {
+        for (int i = m_readers.GetSize() - 1; i >= 0; --i)
+            CSRTKernel::ScheduleProcess(m_readers[i]);
+        return;
+    }
+    // A process that would only test this signal and end stays asleep (IsIdleFor).
     int32_t value = 0;
-    if (idleWakes && m_dataType == CSRTData_Byte)
+    if (m_dataType == CSRTData_Byte)
         value = *static_cast<const uint8_t *>(m_value);
-    else if (idleWakes && m_dataType == CSRTData_Int)
+    else if (m_dataType == CSRTData_Int)
         std::memcpy(&value, m_value, sizeof value);
     for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
         const int id = m_readers[i];
-        if (id > 0 && id < firstProbe && !CSRTProcessBase::IsPostponedProcess(id)) {
-            if (!CSRTKernel::SchProcs.Get(id) &&
-                !(idleWakes && CSRTProcessBase::IsIdleWake(id, value))) {
-                CSRTKernel::SchNormalProcs.Add(id);
-                CSRTKernel::SchProcs.Set(id);
-            }
+        const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(id);
+        if (wake.test == CSRTProcessBase::kWakeThroughKernel) {
+            CSRTKernel::ScheduleProcess(id);
             continue;
         }
-        CSRTKernel::ScheduleProcess(id);
+        if (!CSRTKernel::SchProcs.Get(id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
+            CSRTKernel::SchNormalProcs.Add(id);
+            CSRTKernel::SchProcs.Set(id);
+        }
     }
 }
 
