@@ -280,8 +280,10 @@ void CSRTSignal::CopyBasicInternalValues(const CSRTSignal *model)
         // A port of a nested instance onto a signal outside the duplicated tree: only a
         // package signal can be that, and it writes its dependents' values itself.
         m_mapping = target;
-        if (IsPackageSignal(target))
+        if (IsPackageSignal(target)) {
             target->m_effDeps.Add(this);
+            target->DependentsChanged();
+        }
     }
     // At the top of the duplication the port stays its own until the enclosing instance
     // connects it.
@@ -323,6 +325,7 @@ void CSRTSignal::DupConnections(CSRTSignal *model)
         if (CSRTSignal *dependent = CopyOf(model->m_effDeps[i]))
             m_effDeps.Add(dependent);
     }
+    DependentsChanged();
 }
 
 void CSRTSignal::DupGlobalConnectionsScalar(CSElabInfo *model)

@@ -547,6 +547,7 @@ CSRTSignal::~CSRTSignal()
     if (m_helper && m_helper->IsForceHelper())
         delete m_helper;
     m_effDeps.Free();
+    m_dependentValues.Free();
 }
 
 CSRTSignal *CSRTSignal::DupElab(void *value, int index)
@@ -744,6 +745,20 @@ template <class T> void CSRTSignal::StoreNewValue(T value, T old)
     StoreUnaligned(m_value, value);
 }
 
+void CSRTSignal::CacheDependentValues()
+{
+    const int count = m_effDeps.GetSize();
+    m_dependentValues.Free();
+    if (count == 0)
+        return;
+    m_dependentValues.SetCapacity(count);
+    for (int i = 0; i < count; ++i) {
+        CSRTSignal *dependent = m_effDeps[i];
+        m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
+                               dependent->HaveParent() ? dependent : nullptr});
+    }
+}
+
 template <class T> void CSRTSignal::SetValue(T value, bool changed)
 {
     const int64_t now = NowTime();
@@ -755,11 +770,16 @@ template <class T> void CSRTSignal::SetValue(T value, bool changed)
         if (HaveParent())
             SetSigEventParents(now, false);
         // Signals collapsed into this one take its values with it. LRM 93 12.6.2
-        for (int i = 0; i < m_effDeps.GetSize(); ++i) {
-            CSRTSignal *dependent = m_effDeps[i];
-            dependent->StoreNewValue(value, old);
-            if (dependent->HaveParent())
-                dependent->SetSigEventParents(now, false);
+        if (m_dependentValues.GetSize() != m_effDeps.GetSize())
+            CacheDependentValues();
+        const DependentValues *dependents = m_dependentValues.GetData();
+        for (int i = 0, count = m_dependentValues.GetSize(); i < count; ++i) {
+            const DependentValues &dependent = dependents[i];
+            if (dependent.lastValue)
+                StoreUnaligned(dependent.lastValue, old);
+            StoreUnaligned(dependent.value, value);
+            if (dependent.withParents)
+                dependent.withParents->SetSigEventParents(now, false);
         }
     } else if (m_flags & CSSig_NeedsActivity) {
         m_mapping->SetSigActivity(now);
@@ -1127,6 +1147,7 @@ void CSRTSignal::AddInputConnection(CSRTSignal *dependent)
 {
     dependent->m_mapping = this;
     m_effDeps.Add(dependent);
+    DependentsChanged();
 }
 
 void CSRTSignal::AddInputConnectionComplex(CSRTCompConnTypeConv *conversion)
@@ -1219,6 +1240,8 @@ void CSRTSignal::MoveToMapping()
         m_effDeps[i]->m_mapping = mapping;
     }
     m_effDeps.Free();
+    mapping->DependentsChanged();
+    DependentsChanged();
 }
 
 void CSRTSignal::BindResolution()

@@ -595,6 +595,18 @@ protected:
     CSRTSignalComplexFields *m_complex = nullptr; // made on demand
     CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
+    // Where a new value of this scalar signal goes in its collapsed dependents, read in
+    // one sweep instead of from each dependent's object (which a large net holds far
+    // apart): remade for the current dependents when its length differs from theirs,
+    // dropped by every change of them (DependentsChanged).
+    struct DependentValues {
+        void *value;
+        void *lastValue;
+        CSRTSignal *withParents; // the dependent when it has parents to mark, else null
+    };
+    CSLWArray<DependentValues, 0> m_dependentValues;
+    void DependentsChanged() { m_dependentValues.Free(); }
+    void CacheDependentValues();
 
 public:
     // ---- duplication of an instance (CSElabInfoDup.cpp), called on the duplicate
