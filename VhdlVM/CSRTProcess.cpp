@@ -298,6 +298,12 @@ void CSRTProcessBase::FindIdleWakes(bool enable)
         if (enable && process && process->GetRuntimeClass() == RUNTIME_CLASS(CSRTProcess))
             IdleWakes[static_cast<size_t>(id)] = IdleWakeOf(process);
     }
+    if (!enable)
+        return;
+    for (int id = 0; id < CSRTSignalLW::AllSignals.GetSize(); ++id) {
+        if (CSRTSignalLW *signal = CSRTSignalLW::AllSignals[id])
+            signal->MarkReadersIdleAlike();
+    }
 }
 
 // ---- CSRTProcess

@@ -372,6 +372,7 @@ void CSRTSignalLW::AddProcessRaw(int processId)
 {
     // Processes join in the order of their ids as elaboration creates them: while the list
     // ascends, an id above its last one is new and joins without a search.
+    ClearFlag(CSSig_ReadersIdleAlike);
     const int count = m_readers.GetSize();
     if (count == 0)
         ClearFlag(CSSig_ReadersUnordered);
@@ -389,7 +390,26 @@ void CSRTSignalLW::AddProcessRaw(int processId)
 
 void CSRTSignalLW::RemoveProcessRaw(int processId)
 {
+    ClearFlag(CSSig_ReadersIdleAlike);
     m_readers.Remove(processId);
+}
+
+void CSRTSignalLW::MarkReadersIdleAlike()
+{
+    ClearFlag(CSSig_ReadersIdleAlike);
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        return;
+    const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(m_readers[0]);
+    if (wake.test == CSRTProcessBase::kNoIdleWake ||
+        wake.test == CSRTProcessBase::kWakeThroughKernel)
+        return;
+    for (int i = 1; i < count; ++i) {
+        const CSRTProcessBase::IdleWake other = CSRTProcessBase::WakeOf(m_readers[i]);
+        if (other.test != wake.test || other.value != wake.value)
+            return;
+    }
+    SetFlag(CSSig_ReadersIdleAlike);
 }
 
 void CSRTSignalLW::ScheduleReader(int processId)
@@ -414,6 +434,9 @@ void CSRTSignalLW::ScheduleProcesses() const
         value = *static_cast<const uint8_t *>(m_value);
     else if (m_dataType == CSRTData_Int)
         std::memcpy(&value, m_value, sizeof value);
+    if ((m_flags & CSSig_ReadersIdleAlike) &&
+        CSRTProcessBase::IsIdleFor(CSRTProcessBase::WakeOf(m_readers[0]), value))
+        return;
     for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
         const int id = m_readers[i];
         const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(id);
@@ -1221,6 +1244,7 @@ void CSRTSignal::MoveToMapping()
         reader->AddSensitivity(mapping);
     }
     m_readers.Free();
+    ClearFlag(CSSig_ReadersIdleAlike);
     if (m_complex) {
         CSLWArray<CSRTCompConnTypeConv *, 0> &tconvs = m_complex->tconvs;
         if (tconvs.GetSize() != 0 && !mapping->HaveTconv())

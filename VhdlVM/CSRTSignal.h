@@ -108,6 +108,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_HasAccelDriver = 0x8000,
     CSSig_AccelScheduled = 0x10000,
     CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
+    CSSig_ReadersIdleAlike = 0x40000, // every reader has one idle wake (MarkReadersIdleAlike)
 };
 
 class alignas(64) CSRTSignalLW {
@@ -205,6 +206,10 @@ public:
     // Schedules every reader, last first: monitor processes always, others unless the
     // kernel has them scheduled already.
     void ScheduleProcesses() const;
+    // Marks the signal whose readers are all common readers with one and the same idle
+    // wake (the flip-flops of a clock), so that an event after which that wake is idle
+    // looks at no reader; a reader joining or leaving takes the mark off.
+    void MarkReadersIdleAlike();
 
     int GetState() const { return m_state; }
     // Every signal listed in CurrentlyActive becomes quiet; the list is emptied.

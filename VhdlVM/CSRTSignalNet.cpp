@@ -255,6 +255,7 @@ void CSRTSignal::CollapseUpperSignal()
         upper->DependentsChanged();
         DependentsChanged();
         upper->m_readers.Free();
+        upper->ClearFlag(CSSig_ReadersIdleAlike);
         SetUpper(nullptr);
         upper->ReleaseSources(); // the connection goes with it
         CSRTCompConn *next = upper->GetUpperConn();
