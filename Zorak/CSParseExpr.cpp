@@ -35,6 +35,11 @@ const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
 
 const CSError MsgNotReadable(CSErr_Error, "CSVHDL0168", "Identifier '%s' is not readable");
 const CSError MsgBadDigit(CSErr_Error, "CSVHDL0012", "Invalid digit '%c' for base '%c'");
+const CSError MsgPureReference(CSErr_Error, "CSVHDL0300",
+                               "Reference to '%s', a SIGNAL or VARIABLE declared outside it, in "
+                               "the PURE function '%s'");
+const CSError MsgPureCallsImpure(CSErr_Error, "CSVHDL0301",
+                                 "Call of the IMPURE function '%s' in the PURE function '%s'");
 
 // Whether a finished expression or one of its parts was reported.
 class BadPartFinder : public CSExprIterHelper {
@@ -109,6 +114,46 @@ public:
             (mode == CSModeOut || mode == CSModeLinkage))
             MsgNotReadable.PrintExpr(expr, name->GetNameStr());
     }
+};
+
+// Whether the region lies within the other region, or is it.
+bool WithinRegion(const CSSymTable *region, const CSSymTable *outer)
+{
+    for (; region; region = region->GetParent())
+        if (region == outer)
+            return true;
+    return false;
+}
+
+// What a pure function's body must not name (LRM 93 2.1): a signal or variable declared
+// outside the function, an impure function.
+class ImpureReferences : public CSExprIterHelper {
+public:
+    explicit ImpureReferences(const CSProcedureName *function) : m_function(function) {}
+
+    void ActOn(CSExpr *expr) override
+    {
+        if (expr->IsBad())
+            return;
+        if (const auto *call = dynamic_cast<const CSFunctionCall *>(expr)) {
+            const CSProcedureName *callee = call->GetSubprogramName();
+            if (callee && callee->IsImpure())
+                MsgPureCallsImpure.PrintExpr(expr, callee->GetNameStr(),
+                                             m_function->GetNameStr());
+            return;
+        }
+        if (!expr->IsNameExpr())
+            return;
+        const CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        const bool object = name->IsSignal() || name->IsVariable() || name->IsVariableParam() ||
+                            name->IsSharedVariable();
+        if (object && !name->IsAliasedName() &&
+            !WithinRegion(name->GetSymOwner(), m_function->GetSymTable()))
+            MsgPureReference.PrintExpr(expr, name->GetNameStr(), m_function->GetNameStr());
+    }
+
+private:
+    const CSProcedureName *m_function;
 };
 
 // The call of the visible functions named by an operator's designator on the operands.
@@ -192,8 +237,24 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
         CSAttrExpr::SetModeCheckInIter(previousModeCheck);
     }
 
+    if (const CSProcedureName *function = InnermostPureFunction()) {
+        CSAggElement::SkipUnknownChoice(1);
+        ImpureReferences references(function);
+        expr->Iterate(&references);
+        CSAggElement::SkipUnknownChoice(0);
+    }
+
     if (fold && !expr->IsBad() && expr->GetType())
         CSExpr::EVALStatic(slot);
+}
+
+const CSProcedureName *CSParseContext::InnermostPureFunction() const
+{
+    if (m_subprogramStack.GetSize() == 0)
+        return nullptr;
+    const auto *subprogram =
+        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    return subprogram->IsFunctionName() && !subprogram->IsImpure() ? subprogram : nullptr;
 }
 
 CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)

@@ -145,6 +145,12 @@ const CSError MsgWaitInFunction(CSErr_Error, "CSVHDL0159",
 const CSError MsgWaitWithSensitivity(CSErr_Error, "CSVHDL0160",
                                      "WAIT statements are not allowed in a PROCESS with a "
                                      "sensitivity list");
+const CSError MsgWaitingCallInFunction(CSErr_Error, "CSVHDL0298",
+                                       "Call of procedure '%s', which waits, in a FUNCTION "
+                                       "subprogram");
+const CSError MsgWaitingCallWithSensitivity(CSErr_Error, "CSVHDL0299",
+                                            "Call of procedure '%s', which waits, in a PROCESS "
+                                            "with a sensitivity list");
 const CSError MsgUnaffected(CSErr_Error, "CSVHDL0166",
                             "UNAFFECTED is not legal in a sequential signal assignment");
 const CSError MsgNegativeTime(CSErr_Error, "CSVHDL0167",
@@ -1078,19 +1084,29 @@ void CSParseContext::SetImplicitWaitSensitivity(CSWaitStmt *statement, CSExpr *c
 
 void CSParseContext::NoteWaitStatement(CSWaitStmt *)
 {
+    NoteWait(nullptr);
+}
+
+void CSParseContext::NoteWait(const CSFunctionCall *waitingCall)
+{
+    const CSProcedureName *callee = waitingCall ? waitingCall->GetSubprogramName() : nullptr;
     if (m_subprogramStack.GetSize() == 0) {
         // Without process either: the body of a subprogram whose specification could not
         // be made.
         if (!m_process)
             return;
-        if (m_process->HasSensitivity())
+        if (m_process->HasSensitivity() && callee)
+            MsgWaitingCallWithSensitivity.PrintExpr(waitingCall, callee->GetNameStr());
+        else if (m_process->HasSensitivity())
             ReportAtScanner(MsgWaitWithSensitivity);
         m_process->MakeProcessWaitFlag();
         return;
     }
     auto *subprogram =
         static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-    if (subprogram->IsFunctionName())
+    if (subprogram->IsFunctionName() && callee)
+        MsgWaitingCallInFunction.PrintExpr(waitingCall, callee->GetNameStr());
+    else if (subprogram->IsFunctionName())
         ReportAtScanner(MsgWaitInFunction);
     subprogram->HasWait(1);
 }

@@ -25,6 +25,8 @@ const CSError MsgBusOutsidePorts(CSErr_Error, "CSVHDL0049",
                                  "declarations");
 const CSError MsgModeNotIn(CSErr_Error, "CSVHDL0050",
                            "Mode other than IN is illegal for function parameters, generics");
+const CSError MsgFunctionVariable(CSErr_Error, "CSVHDL0294",
+                                  "VARIABLE class parameters are not allowed for functions");
 const CSError MsgProcedureMode(CSErr_Error, "CSVHDL0051",
                                "Modes other than IN/OUT/INOUT are illegal for procedure "
                                "parameters");
@@ -237,6 +239,11 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
         if (mode != CSModeIn) {
             ReportAtScanner(MsgModeNotIn);
             mode = CSModeIn;
+        }
+        // LRM 93 2.1.1: a function reads constants, signals and files only.
+        if (defaulted == kClassVariable) {
+            ReportAtScanner(MsgFunctionVariable);
+            defaulted = kClassConstant;
         }
         break;
     case kProcedureList:
