@@ -160,6 +160,8 @@ void CSParseContext::EndSubprogramBody(CSProcedureName *subprogram, CSStatementA
     if (subprogram && subprogram->GetSymTable()) {
         CheckEndKeyword(subprogram->IsFunctionName() ? "FUNCTION" : "PROCEDURE", keyword);
         m_subprogramStack.RemoveAt(m_subprogramStack.GetUpperBound());
+        if (m_subprogramStack.GetSize() == 0)
+            m_pureReferencesReported.clear();
         subprogram->AddStatements(statements ? statements : new CSStatementArray);
         CheckEndLabel("Subprogram", subprogram->GetNameStr(), designator);
     } else {

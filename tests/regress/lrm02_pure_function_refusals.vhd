@@ -1,7 +1,8 @@
 -- A pure function reads its own formals and what it declares, constants and generics from
 -- anywhere, and calls pure functions only (LRM 93 2.1, 2.2): a signal or variable declared
--- outside it, or an impure function, is refused, also in a function nested in a process,
--- in a package, and in a function nested in another.
+-- outside it (also as an attribute's prefix), a file object other than a file parameter, or
+-- an impure function, is refused, also in a function nested in a process, in a package, and
+-- in a function nested in another.
 package lrm02_pure_function_refusals_pkg is
   shared variable counter : integer := 0;
   signal level : bit;
@@ -31,6 +32,8 @@ end entity;
 
 architecture test of lrm02_pure_function_refusals is
   signal s : integer;
+  type integer_file is file of integer;
+  file numbers : integer_file;
 
   function own_formals (a : integer; signal t : in bit) return integer is
     variable local : integer := a + width + limit;
@@ -58,6 +61,21 @@ architecture test of lrm02_pure_function_refusals is
   function reads_package_signal return bit is
   begin
     return level; -- expect CSVHDL0300
+  end function;
+
+  function reads_event return boolean is
+  begin
+    return s'event; -- expect CSVHDL0300
+  end function;
+
+  function reads_file return boolean is
+  begin
+    return endfile(numbers); -- expect CSVHDL0304
+  end function;
+
+  function reads_file_parameter (file f : integer_file) return boolean is
+  begin
+    return endfile(f);
   end function;
 
   function calls_impure return integer is
