@@ -351,15 +351,20 @@ CS_EXEC(MakeSliceClear)
 
 // ---- checked elements of one or two indexes, by the element class of the opcode
 
+// The one-index forms run in the inner loops of array code: they are forced inline into
+// the dispatch loop, which saves the call and the reload of its operands.
+#define CS_EXEC_INLINE(Name)                                                                       \
+    template <int W, int kLength>                                                                  \
+    [[gnu::always_inline]] inline const short *Name(const short *ip, DWORD *frame, Units units)
 #define CS_ELEMENT_ACCESS(Class)                                                                   \
-    CS_EXEC(IndexRead##Class##1)                                                                   \
+    CS_EXEC_INLINE(IndexRead##Class##1)                                                            \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
         const CSRTArray *array = ArrayIn(op.S(1));                                                 \
         ReadElementOf<ElementClass::Class>(op.S(0), array, CSRTCheckedPosition(array, op.Int(2))); \
         return ip + kLength;                                                                       \
     }                                                                                              \
-    CS_EXEC(IndexWrite##Class##1)                                                                  \
+    CS_EXEC_INLINE(IndexWrite##Class##1)                                                           \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
         CSRTArray *array = ArrayIn(op.S(1));                                                       \
@@ -392,6 +397,7 @@ CS_ELEMENT_ACCESS(Byte)
 CS_ELEMENT_ACCESS(Word)
 CS_ELEMENT_ACCESS(Wide)
 #undef CS_ELEMENT_ACCESS
+#undef CS_EXEC_INLINE
 
 // ---- checked elements of composites: the kind of the element is the array's
 
