@@ -735,7 +735,10 @@ void CSElabInfo::_DeleteFrame(DWORD *frame, DWORD *savedFrame)
     GiveBackFrameBlock(m_pFrameBlock);
     m_pFrameBlock = saved->block;
     m_pVarData = saved->varData;
-    m_aSavedFrames.erase(saved);
+    if (saved + 1 == m_aSavedFrames.end())
+        m_aSavedFrames.pop_back(); // a recursion returning: the last one saved
+    else
+        m_aSavedFrames.erase(saved);
     ResetFramePointers();
 }
 

@@ -646,8 +646,10 @@ CS_CONTROL(CallProc)
 
 // A subprogram calling itself: a frame of its own (a copy of the caller's, stack area
 // included, so that the arguments computed there are in it too), then the arguments
-// copied into the parameter slots.
-CS_CONTROL(CallRecursive)
+// copied into the parameter slots. Forced inline into the dispatch loop: every level of
+// a recursion runs it.
+template <int W, int kLength>
+[[gnu::always_inline]] inline const short *CallRecursive(const short *ip, Machine &m)
 {
     CSElabInfo *callee = Callee(m, ip[1]);
     const int pairs = ip[2];
@@ -768,8 +770,9 @@ inline CSRTDbgLineInfo *LineRecordOf(const short *marker)
 
 // A statement begins: it is the one run-time messages name, and where a requested pause
 // (a break, a step, a breakpoint) takes effect. With nothing requested this is one store
-// and one test.
-CS_CONTROL(Marker)
+// and one test, forced inline: every statement runs one.
+template <int W, int kLength>
+[[gnu::always_inline]] inline const short *Marker(const short *ip, Machine &m)
 {
     CSCurrentStatement = ip;
     if (CSRTKernel::UserBreakInitiated.load(std::memory_order_acquire) != 0)

@@ -131,8 +131,8 @@ public:
     CSRTStackItem *GetTop() const { return m_top; }
     CSRTStackItem *GetBottom() const { return m_bottom; }
 
-    // Inline, like the two Pops: every subprogram call pushes and pops one item.
-    void Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
+    // Forced inline, like the two Pops: every subprogram call pushes and pops one item.
+    [[gnu::always_inline]] void Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
               int breakRequest)
     {
         m_top = ::new (CSRTStackItemAllocator.Allocate())
@@ -141,7 +141,7 @@ public:
             m_bottom = m_top;
     }
     // Unlinks and frees the top item.
-    void Pop()
+    [[gnu::always_inline]] void Pop()
     {
         CSRTStackItem *item = m_top;
         m_top = item->m_prev;
@@ -150,7 +150,7 @@ public:
         CSRTStackItemAllocator.Release(item);
     }
     // Copies the top item's fields out, then pops it.
-    void Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine, CSElabInfo *&info,
+    [[gnu::always_inline]] void Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine, CSElabInfo *&info,
              int &breakRequest)
     {
         nextInstr = m_top->m_nextInstr;
