@@ -573,6 +573,9 @@ public:
     // ---------------------------------- aliases, conversions, qualified expressions, NEW
     // Expressions, subtypes and signatures given are taken over.
 
+    // The name an alias declaration aliases, written without a prefix: a character literal
+    // there is no name (CSVHDL0002); the symbol is handed back either way.
+    CSSymbol *CheckBareAliasName(CSSymbol *aliased);
     // ALIAS designator [: subtype] IS name [signature]; of an object (or an enumeration
     // literal written as a name).
     void DeclareAlias(const char *designator, CSType *subtype, CSExpr *name,
