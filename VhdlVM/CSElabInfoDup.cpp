@@ -268,7 +268,8 @@ void CSRTSignal::CopyBasicInternalValues(const CSRTSignal *model)
     CSRTKernel::AddDuplicate(const_cast<CSRTSignal *>(model), this);
     // The marks of elaboration; what the net optimisation and the run set comes later.
     constexpr uint32_t kRunMarks = CSSig_TimeFieldsOwner | CSSig_Forced | CSSig_Finalized |
-                                   CSSig_Accel | CSSig_HasAccelDriver | CSSig_AccelScheduled;
+                                   CSSig_Accel | CSSig_HasAccelDriver | CSSig_AccelScheduled |
+                                   CSSig_ReadersIdleAlike;
     m_flags |= model->m_flags & kFlagMask & ~kRunMarks;
     m_driverType = model->m_driverType;
     CSRTSignal *target = model->m_mapping;
@@ -280,8 +281,10 @@ void CSRTSignal::CopyBasicInternalValues(const CSRTSignal *model)
         // A port of a nested instance onto a signal outside the duplicated tree: only a
         // package signal can be that, and it writes its dependents' values itself.
         m_mapping = target;
-        if (IsPackageSignal(target))
+        if (IsPackageSignal(target)) {
             target->m_effDeps.Add(this);
+            target->DependentsChanged();
+        }
     }
     // At the top of the duplication the port stays its own until the enclosing instance
     // connects it.
@@ -323,6 +326,7 @@ void CSRTSignal::DupConnections(CSRTSignal *model)
         if (CSRTSignal *dependent = CopyOf(model->m_effDeps[i]))
             m_effDeps.Add(dependent);
     }
+    DependentsChanged();
 }
 
 void CSRTSignal::DupGlobalConnectionsScalar(CSElabInfo *model)

@@ -25,6 +25,13 @@ namespace {
 
 const CSRTDeclInfo DefaultDeclInfo{};
 
+// The run-time's mode and guard values are the declarations' own, passed on as numbers.
+static_assert(int(CSMode_In) == int(CSModeIn) && int(CSMode_Out) == int(CSModeOut) &&
+              int(CSMode_InOut) == int(CSModeInout) && int(CSMode_Buffer) == int(CSModeBuffer) &&
+              int(CSMode_Linkage) == int(CSModeLinkage) && int(CSMode_None) == int(CSModeNone));
+static_assert(int(CSGuard_None) == int(CSGuardNone) &&
+              int(CSGuard_Register) == int(CSGuardRegister) && int(CSGuard_Bus) == int(CSGuardBus));
+
 } // namespace
 
 const CSRTDeclInfo *CSRTDeclInfo::Installed = &DefaultDeclInfo;
@@ -38,13 +45,13 @@ const CSRTDeclInfo *CSRTDeclInfo::Install(const CSRTDeclInfo *info)
 
 int CSRTDeclInfo::GetMode(const CSName *declared) const
 {
-    return declared ? declared->GetMode() : CSMode_None;
+    return declared ? int(declared->GetMode()) : int(CSMode_None);
 }
 
 int CSRTDeclInfo::GetGuardKind(const CSName *declared) const
 {
     auto *signal = dynamic_cast<const CSSignal *>(declared);
-    return signal ? signal->GetGuardKind() : CSGuard_None;
+    return signal ? int(signal->GetGuardKind()) : int(CSGuard_None);
 }
 
 unsigned CSRTDeclInfo::GetUsageFlags(const CSName *declared) const

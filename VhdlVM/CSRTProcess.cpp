@@ -285,17 +285,24 @@ CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
 void CSRTProcessBase::FindIdleWakes(bool enable)
 {
     IdleWakes.clear();
-    if (!enable)
-        return;
     const int count = GetNumProcesses();
     IdleWakes.resize(static_cast<size_t>(count));
     for (int id = 0; id < count; ++id) {
+        if (id == 0 || id >= CSRTKernel::FirstMonProcess || IsPostponedProcess(id)) {
+            IdleWakes[static_cast<size_t>(id)].test = kWakeThroughKernel;
+            continue;
+        }
         CSRTProcessBase *process = GetProcess(id);
         // Exactly the plain process: a process with WAIT statements resumes where it
         // waited, a guard process and a VITAL wire run something else.
-        if (process && process->GetRuntimeClass() == RUNTIME_CLASS(CSRTProcess) &&
-            !IsPostponedProcess(id))
+        if (enable && process && process->GetRuntimeClass() == RUNTIME_CLASS(CSRTProcess))
             IdleWakes[static_cast<size_t>(id)] = IdleWakeOf(process);
+    }
+    if (!enable)
+        return;
+    for (int id = 0; id < CSRTSignalLW::AllSignals.GetSize(); ++id) {
+        if (CSRTSignalLW *signal = CSRTSignalLW::AllSignals[id])
+            signal->MarkReadersIdleAlike();
     }
 }
 

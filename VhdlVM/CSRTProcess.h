@@ -89,7 +89,7 @@ public:
     // A wake-up a process spends doing nothing: its code begins, after its statement
     // marker, with a test of its only signal that jumps straight to its end (a flip-flop's
     // `if clk = '1' then ... end if;` on the falling edge). The signal that schedules
-    // the process asks IsIdleWake with its new value and leaves the process asleep.
+    // the process asks IsIdleFor with its new value and leaves the process asleep.
     struct IdleWake {
         uint8_t test = 0; // kNoIdleWake, kIdleWhenEqual, kIdleWhenOther or kIdleWhenInSet
         int32_t value = 0; // the value, or the set of values 0 to 31 as bits
@@ -98,15 +98,23 @@ public:
     static constexpr uint8_t kIdleWhenEqual = 1; // idle when the signal's value is `value`
     static constexpr uint8_t kIdleWhenOther = 2; // idle when it is any other value
     static constexpr uint8_t kIdleWhenInSet = 3; // idle for the values whose bit is set
-    // Finds the idle wakes of the plain processes (those with a sensitivity list); with
-    // enable false forgets them. Only where nothing watches a statement run: no coverage
-    // count, breakpoint or step can stand on the skipped marker (batch runs).
+    // Not a common reader: the monitor, a probe or a postponed process, which an event
+    // schedules through the kernel (CSRTKernel::ScheduleProcess).
+    static constexpr uint8_t kWakeThroughKernel = 4;
+    // Makes the table of wakes, one entry per process: kWakeThroughKernel for the readers
+    // that are not common ones, the idle wake for the plain processes (those with a
+    // sensitivity list) when enable is true. Idle wakes only where nothing watches a
+    // statement run: no coverage count, breakpoint or step can stand on the skipped
+    // marker (batch runs).
     static void FindIdleWakes(bool enable);
-    static bool IsIdleWake(int id, int32_t value)
+    // The wake of a process of the table; a process outside it goes the kernel's way.
+    static IdleWake WakeOf(int id)
     {
-        if (static_cast<size_t>(id) >= IdleWakes.size())
-            return false;
-        const IdleWake &wake = IdleWakes[static_cast<size_t>(id)];
+        return static_cast<size_t>(id) < IdleWakes.size() ? IdleWakes[static_cast<size_t>(id)]
+                                                          : IdleWake{kWakeThroughKernel, 0};
+    }
+    static bool IsIdleFor(IdleWake wake, int32_t value)
+    {
         switch (wake.test) {
         case kIdleWhenEqual:
             return value == wake.value;
@@ -119,7 +127,7 @@ public:
             return false;
         }
     }
-    static std::vector<IdleWake> IdleWakes; // by process id; empty when none were looked for
+    static std::vector<IdleWake> IdleWakes; // by process id; empty before the first cycle ended
 
     static CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> AllProcesses;
     static CSBitSet PostponedProcesses;

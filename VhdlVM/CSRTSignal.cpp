@@ -372,6 +372,7 @@ void CSRTSignalLW::AddProcessRaw(int processId)
 {
     // Processes join in the order of their ids as elaboration creates them: while the list
     // ascends, an id above its last one is new and joins without a search.
+    ClearFlag(CSSig_ReadersIdleAlike);
     const int count = m_readers.GetSize();
     if (count == 0)
         ClearFlag(CSSig_ReadersUnordered);
@@ -389,7 +390,26 @@ void CSRTSignalLW::AddProcessRaw(int processId)
 
 void CSRTSignalLW::RemoveProcessRaw(int processId)
 {
+    ClearFlag(CSSig_ReadersIdleAlike);
     m_readers.Remove(processId);
+}
+
+void CSRTSignalLW::MarkReadersIdleAlike()
+{
+    ClearFlag(CSSig_ReadersIdleAlike);
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        return;
+    const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(m_readers[0]);
+    if (wake.test == CSRTProcessBase::kNoIdleWake ||
+        wake.test == CSRTProcessBase::kWakeThroughKernel)
+        return;
+    for (int i = 1; i < count; ++i) {
+        const CSRTProcessBase::IdleWake other = CSRTProcessBase::WakeOf(m_readers[i]);
+        if (other.test != wake.test || other.value != wake.value)
+            return;
+    }
+    SetFlag(CSSig_ReadersIdleAlike);
 }
 
 void CSRTSignalLW::ScheduleReader(int processId)
@@ -401,26 +421,33 @@ void CSRTSignalLW::ScheduleProcesses() const
 {
     // A clock's event schedules every process sensitive to it: the common reader, neither
     // the monitor, a probe nor postponed, joins the next delta's list here; the others go
-    // the kernel's way.
-    // A process that would only test this signal and end stays asleep (IsIdleWake).
-    const int firstProbe = CSRTKernel::FirstMonProcess;
-    const bool idleWakes = !CSRTProcessBase::IdleWakes.empty();
+    // the kernel's way. Until the table of wakes is made (after the initialisation cycle)
+    // every reader goes the kernel's way.
+    if (CSRTProcessBase::IdleWakes.empty()) {
+        for (int i = m_readers.GetSize() - 1; i >= 0; --i)
+            CSRTKernel::ScheduleProcess(m_readers[i]);
+        return;
+    }
+    // A process that would only test this signal and end stays asleep (IsIdleFor).
     int32_t value = 0;
-    if (idleWakes && m_dataType == CSRTData_Byte)
+    if (m_dataType == CSRTData_Byte)
         value = *static_cast<const uint8_t *>(m_value);
-    else if (idleWakes && m_dataType == CSRTData_Int)
+    else if (m_dataType == CSRTData_Int)
         std::memcpy(&value, m_value, sizeof value);
+    if ((m_flags & CSSig_ReadersIdleAlike) &&
+        CSRTProcessBase::IsIdleFor(CSRTProcessBase::WakeOf(m_readers[0]), value))
+        return;
     for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
         const int id = m_readers[i];
-        if (id > 0 && id < firstProbe && !CSRTProcessBase::IsPostponedProcess(id)) {
-            if (!CSRTKernel::SchProcs.Get(id) &&
-                !(idleWakes && CSRTProcessBase::IsIdleWake(id, value))) {
-                CSRTKernel::SchNormalProcs.Add(id);
-                CSRTKernel::SchProcs.Set(id);
-            }
+        const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(id);
+        if (wake.test == CSRTProcessBase::kWakeThroughKernel) {
+            CSRTKernel::ScheduleProcess(id);
             continue;
         }
-        CSRTKernel::ScheduleProcess(id);
+        if (!CSRTKernel::SchProcs.Get(id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
+            CSRTKernel::SchNormalProcs.Add(id);
+            CSRTKernel::SchProcs.Set(id);
+        }
     }
 }
 
@@ -543,6 +570,7 @@ CSRTSignal::~CSRTSignal()
     if (m_helper && m_helper->IsForceHelper())
         delete m_helper;
     m_effDeps.Free();
+    m_dependentValues.Free();
 }
 
 CSRTSignal *CSRTSignal::DupElab(void *value, int index)
@@ -740,6 +768,20 @@ template <class T> void CSRTSignal::StoreNewValue(T value, T old)
     StoreUnaligned(m_value, value);
 }
 
+void CSRTSignal::CacheDependentValues()
+{
+    const int count = m_effDeps.GetSize();
+    m_dependentValues.Free();
+    if (count == 0)
+        return;
+    m_dependentValues.SetCapacity(count);
+    for (int i = 0; i < count; ++i) {
+        CSRTSignal *dependent = m_effDeps[i];
+        m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
+                               dependent->HaveParent() ? dependent : nullptr});
+    }
+}
+
 template <class T> void CSRTSignal::SetValue(T value, bool changed)
 {
     const int64_t now = NowTime();
@@ -751,11 +793,16 @@ template <class T> void CSRTSignal::SetValue(T value, bool changed)
         if (HaveParent())
             SetSigEventParents(now, false);
         // Signals collapsed into this one take its values with it. LRM 93 12.6.2
-        for (int i = 0; i < m_effDeps.GetSize(); ++i) {
-            CSRTSignal *dependent = m_effDeps[i];
-            dependent->StoreNewValue(value, old);
-            if (dependent->HaveParent())
-                dependent->SetSigEventParents(now, false);
+        if (m_dependentValues.GetSize() != m_effDeps.GetSize())
+            CacheDependentValues();
+        const DependentValues *dependents = m_dependentValues.GetData();
+        for (int i = 0, count = m_dependentValues.GetSize(); i < count; ++i) {
+            const DependentValues &dependent = dependents[i];
+            if (dependent.lastValue)
+                StoreUnaligned(dependent.lastValue, old);
+            StoreUnaligned(dependent.value, value);
+            if (dependent.withParents)
+                dependent.withParents->SetSigEventParents(now, false);
         }
     } else if (m_flags & CSSig_NeedsActivity) {
         m_mapping->SetSigActivity(now);
@@ -1123,6 +1170,7 @@ void CSRTSignal::AddInputConnection(CSRTSignal *dependent)
 {
     dependent->m_mapping = this;
     m_effDeps.Add(dependent);
+    DependentsChanged();
 }
 
 void CSRTSignal::AddInputConnectionComplex(CSRTCompConnTypeConv *conversion)
@@ -1196,6 +1244,7 @@ void CSRTSignal::MoveToMapping()
         reader->AddSensitivity(mapping);
     }
     m_readers.Free();
+    ClearFlag(CSSig_ReadersIdleAlike);
     if (m_complex) {
         CSLWArray<CSRTCompConnTypeConv *, 0> &tconvs = m_complex->tconvs;
         if (tconvs.GetSize() != 0 && !mapping->HaveTconv())
@@ -1215,6 +1264,8 @@ void CSRTSignal::MoveToMapping()
         m_effDeps[i]->m_mapping = mapping;
     }
     m_effDeps.Free();
+    mapping->DependentsChanged();
+    DependentsChanged();
 }
 
 void CSRTSignal::BindResolution()

@@ -108,6 +108,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_HasAccelDriver = 0x8000,
     CSSig_AccelScheduled = 0x10000,
     CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
+    CSSig_ReadersIdleAlike = 0x40000, // every reader has one idle wake (MarkReadersIdleAlike)
 };
 
 class alignas(64) CSRTSignalLW {
@@ -205,6 +206,10 @@ public:
     // Schedules every reader, last first: monitor processes always, others unless the
     // kernel has them scheduled already.
     void ScheduleProcesses() const;
+    // Marks the signal whose readers are all common readers with one and the same idle
+    // wake (the flip-flops of a clock), so that an event after which that wake is idle
+    // looks at no reader; a reader joining or leaving takes the mark off.
+    void MarkReadersIdleAlike();
 
     int GetState() const { return m_state; }
     // Every signal listed in CurrentlyActive becomes quiet; the list is emptied.
@@ -598,6 +603,18 @@ protected:
     CSRTSignalComplexFields *m_complex = nullptr; // made on demand
     CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
+    // Where a new value of this scalar signal goes in its collapsed dependents, read in
+    // one sweep instead of from each dependent's object (which a large net holds far
+    // apart): remade for the current dependents when its length differs from theirs,
+    // dropped by every change of them (DependentsChanged).
+    struct DependentValues {
+        void *value;
+        void *lastValue;
+        CSRTSignal *withParents; // the dependent when it has parents to mark, else null
+    };
+    CSLWArray<DependentValues, 0> m_dependentValues;
+    void DependentsChanged() { m_dependentValues.Free(); }
+    void CacheDependentValues();
 
 public:
     // ---- duplication of an instance (CSElabInfoDup.cpp), called on the duplicate

@@ -120,8 +120,12 @@ void CSRTSignal::OptimizeSignals()
         signal->ClearFlag(CSSig_Quick | CSSig_StdLogicSingle | CSSig_Mapped);
         signal->Finalize();
     }
-    for (int id = 0; id < count; ++id)
-        GetSignal(id)->ResetHelperFunc();
+    for (int id = 0; id < count; ++id) {
+        CSRTSignal *signal = GetSignal(id);
+        signal->ResetHelperFunc();
+        // The dependents' values now lie where they stay.
+        signal->DependentsChanged();
+    }
     // Nobody observes the activity of the other signals: a transaction that repeats its
     // driver's value may be dropped. Not on an accelerated element: assignments without
     // delay write its driving value past its driver, whose value is then stale.
@@ -250,7 +254,10 @@ void CSRTSignal::CollapseUpperSignal()
         for (int i = 0; i < upper->GetNumFanout(); ++i)
             AddProcessRaw(upper->GetFanout(i));
         upper->m_effDeps.Free();
+        upper->DependentsChanged();
+        DependentsChanged();
         upper->m_readers.Free();
+        upper->ClearFlag(CSSig_ReadersIdleAlike);
         SetUpper(nullptr);
         upper->ReleaseSources(); // the connection goes with it
         CSRTCompConn *next = upper->GetUpperConn();
@@ -433,6 +440,7 @@ int CSRTSignal::CollapseEffDeps()
     m_effDeps.Free();
     for (CSRTSignal *parent : parents)
         m_effDeps.Add(parent);
+    DependentsChanged();
     return 1;
 }
 

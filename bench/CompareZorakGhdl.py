@@ -8,7 +8,7 @@ that at the smallest). With --callgrind, also counts zorak's instructions at one
 
   CompareZorakGhdl.py [--zorak build/root/bin/linux64/zorak] [--ghdl ghdl]
                       [--sizes 10000,50000,200000] [--runs 3] [--workdir DIR]
-                      [--callgrind SIZE]"""
+                      [--callgrind SIZE] [--unit-percent PERCENT]"""
 import argparse
 import os
 import re
@@ -111,6 +111,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--workdir", default=None, help="where files and libraries go")
     parser.add_argument("--callgrind", type=int, default=0, help="a size to count at")
+    parser.add_argument("--unit-percent", type=float, default=None,
+                        help="the generator's share of lines that start a unit")
     args = parser.parse_args()
     args.zorak = os.path.abspath(args.zorak)
     args.workdir = os.path.abspath(args.workdir or tempfile.mkdtemp(prefix="compare-"))
@@ -119,10 +121,14 @@ def main():
     print(f"zorak {args.zorak}; {load()}; {os.cpu_count()} processors")
     growth = []
     for size in [int(s) for s in args.sizes.split(",")]:
-        source = os.path.join(args.workdir, f"design_{size}.vhd")
+        density = f"_{args.unit_percent:g}pc" if args.unit_percent else ""
+        source = os.path.join(args.workdir, f"design_{size}{density}.vhd")
         if not os.path.exists(source):
-            subprocess.run([sys.executable, os.path.join(HERE, "GenerateVhdlFile.py"), source,
-                            "--lines", str(size)], check=True, stdout=subprocess.DEVNULL)
+            generate = [sys.executable, os.path.join(HERE, "GenerateVhdlFile.py"), source,
+                        "--lines", str(size)]
+            if args.unit_percent:
+                generate += ["--unit-percent", str(args.unit_percent)]
+            subprocess.run(generate, check=True, stdout=subprocess.DEVNULL)
         with open(source) as text:
             lines = sum(1 for _ in text)
         units = int(subprocess.run(["grep", "-c", "-E", "^(package|entity|architecture) ",

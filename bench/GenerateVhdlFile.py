@@ -5,9 +5,10 @@ about one line in eighteen starts a design unit. Packages declare constants, enu
 and record types, subtypes and subprograms; bodies hold functions with loops and conditions;
 entities have generics and ports of the package's types; architectures hold signals, processes
 with CASE and IF statements, concurrent assignments and instances of the previous group's entity.
-Uses IEEE std_logic_1164 and numeric_std.
+Uses IEEE std_logic_1164 and numeric_std. --unit-percent makes units longer, for fewer units a
+line: each package body gets more functions and each architecture more processes.
 
-  GenerateVhdlFile.py OUTFILE [--lines 50000]"""
+  GenerateVhdlFile.py OUTFILE [--lines 50000] [--unit-percent PERCENT]"""
 import argparse
 
 
@@ -35,9 +36,51 @@ def package(g):
     ]
 
 
-def package_body(g):
+def extra_function(g, n):
+    """A function of the package body alone, about ten lines."""
+    return [
+        f"  function mix_{g}_{n} (a, b : integer) return integer is",
+        "    variable r : integer := 0;",
+        "  begin",
+        f"    for i in 0 to {3 + n % 5} loop",
+        "      if (a + i) mod 3 = 0 then",
+        "        r := r + b * i;",
+        "      else",
+        "        r := r - a;",
+        "      end if;",
+        "    end loop;",
+        "    return r;",
+        f"  end function mix_{g}_{n};",
+    ]
+
+
+def extra_process(g, n):
+    """A clocked process of the architecture, about ten lines."""
+    return [
+        f"  extra_{n} : process (clk)",
+        f"    variable count : integer range 0 to {31 + n} := 0;",
+        "  begin",
+        "    if rising_edge(clk) then",
+        "      if go = '1' then",
+        f"        count := (count + 1) mod {32 + n};",
+        "      end if;",
+        "      acc_extra <= count;",
+        "    end if;",
+        f"  end process extra_{n};",
+    ]
+
+
+def padding(make, g, count):
+    lines = []
+    for n in range(count):
+        lines += make(g, n)
+    return lines
+
+
+def package_body(g, functions=0):
     return [
         f"package body pkg_{g} is",
+    ] + padding(extra_function, g, functions) + [
         f"  function checksum_{g} (t : table_{g}) return unsigned is",
         f"    variable sum : unsigned(width_{g} - 1 downto 0) := (others => '0');",
         "  begin",
@@ -82,7 +125,7 @@ def entity(g):
     ]
 
 
-def architecture(g):
+def architecture(g, processes=0):
     lines = [
         f"architecture rtl of core_{g} is",
         f"  signal state : state_{g} := idle;",
@@ -90,6 +133,8 @@ def architecture(g):
         f"  signal pkt : packet_{g};",
         "  signal acc : integer := reset_value;",
     ]
+    if processes:
+        lines.append("  signal acc_extra : integer := 0;")
     if g > 0:
         lines.append(f"  signal inner : std_logic_vector({8 + (g - 1) % 9 - 1} downto 0);")
     lines += [
@@ -123,6 +168,7 @@ def architecture(g):
             "    port map (clk => clk, rst => rst, go => go, din => inner, dout => inner,"
             " busy => open);",
         ]
+    lines += padding(extra_process, g, processes)
     lines += ["end architecture rtl;", ""]
     return lines
 
@@ -138,16 +184,32 @@ def behaviour(g):
     ]
 
 
+def group_lines(g, functions, processes):
+    return (package(g) + package_body(g, functions) + entity(g) + behaviour(g) +
+            architecture(g, processes))
+
+
+def padding_for(unit_percent):
+    """The extra functions a package body and processes an architecture get so that a group's
+    five units start about unit_percent of its lines; none when the plain groups are longer."""
+    plain = len(group_lines(1, 0, 0))
+    extra = max(0, round(5 * 100 / unit_percent) - plain)
+    return (round(extra / 2 / len(extra_function(1, 0))),
+            round(extra / 2 / len(extra_process(1, 0))))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("outfile")
     parser.add_argument("--lines", type=int, default=50000)
+    parser.add_argument("--unit-percent", type=float, default=None,
+                        help="the share of lines that start a unit (below the plain file's)")
     args = parser.parse_args()
+    functions, processes = padding_for(args.unit_percent) if args.unit_percent else (0, 0)
     lines = []
     group = 0
     while len(lines) < args.lines:
-        for part in (package, package_body, entity, behaviour, architecture):
-            lines += part(group)
+        lines += group_lines(group, functions, processes)
         group += 1
     with open(args.outfile, "w") as out:
         out.write("\n".join(lines) + "\n")

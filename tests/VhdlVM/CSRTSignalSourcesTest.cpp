@@ -170,6 +170,41 @@ TEST_F(CSRTSignalSourcesTest, InitialValuesComeFromThePortSourceAndReachTheDepen
     EXPECT_EQ(*static_cast<int32_t *>(alias->GetLastValueRef()), 5);
 }
 
+// Dependents collapsed into a signal after it took values, directly or with the signal
+// a chain leads to, take every later value and keep the value before it as their last.
+TEST_F(CSRTSignalSourcesTest, DependentsJoiningAfterAValueTakeTheNextValues)
+{
+    VhdlSignal *root = Make("root", CSMode_None, nullptr, CSGuard_None, 1);
+    VhdlSignal *first = Make("first", CSMode_None, nullptr, CSGuard_None, 1);
+    VhdlSignal *late = Make("late", CSMode_None, nullptr, CSGuard_None, 1);
+    VhdlSignal *chain = Make("chain", CSMode_None, nullptr, CSGuard_None, 1);
+    VhdlSignal *chained = Make("chained", CSMode_None, nullptr, CSGuard_None, 1);
+    root->AddInputConnection(first);
+    chain->AddInputConnection(chained);
+    new Process("p", [](Process &, int) {});
+    m_design.Prepare();
+    root->SetIntValue(2);
+    chain->SetIntValue(2);
+    root->AddInputConnection(late);
+    root->AddInputConnection(chain);
+    chain->Finalize(); // chained moves over to root
+    ASSERT_EQ(chained->GetMapping(), root);
+    root->SetIntValue(3);
+    struct Expected {
+        VhdlSignal *signal;
+        int64_t value;
+        int32_t last;
+    };
+    for (const Expected &e : {Expected{first, 3, 2}, Expected{late, 3, 2},
+                              Expected{chained, 3, 2}, Expected{chain, 3, 2}}) {
+        EXPECT_EQ(e.signal->Value(), e.value) << e.signal->Name();
+        EXPECT_EQ(*static_cast<int32_t *>(e.signal->GetLastValueRef()), e.last)
+            << e.signal->Name();
+    }
+    chain->SetIntValue(7);
+    EXPECT_EQ(chained->Value(), 3) << "a signal that was collapsed writes no dependents";
+}
+
 TEST_F(CSRTSignalSourcesTest, GenericUpdateOfARegisterWithoutConnectedDriversChangesNothing)
 {
     VhdlSignal *reg = Make("reg", CSMode_None, m_kit.StdLogic(), CSGuard_Register, Std1);
