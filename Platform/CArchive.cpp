@@ -27,6 +27,36 @@ DWORD WidenTag(WORD tag)
     return (static_cast<DWORD>(tag & kClassTag) << 16) | (tag & ~kClassTag);
 }
 
+// The low bytes of value at out, the least significant first. Archives write many small
+// values: on a little-endian host each is one store of its size.
+void StoreLittleEndian(BYTE* out, ULONGLONG value, int bytes)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        switch (bytes) {
+        case 1:
+            *out = static_cast<BYTE>(value);
+            return;
+        case 2: {
+            const WORD word = static_cast<WORD>(value);
+            std::memcpy(out, &word, sizeof word);
+            return;
+        }
+        case 4: {
+            const DWORD dword = static_cast<DWORD>(value);
+            std::memcpy(out, &dword, sizeof dword);
+            return;
+        }
+        case 8:
+            std::memcpy(out, &value, sizeof value);
+            return;
+        default:
+            break;
+        }
+    }
+    for (int i = 0; i < bytes; ++i)
+        out[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
 } // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
@@ -177,14 +207,12 @@ void CArchive::WriteLittleEndian(ULONGLONG value, int bytes)
 {
     // Most values fit in the buffer: stored there without a call of Write.
     if (m_pFile && IsStoring() && m_bufMax - m_bufCur >= bytes) {
-        for (int i = 0; i < bytes; ++i)
-            m_bufCur[i] = static_cast<BYTE>(value >> (8 * i));
+        StoreLittleEndian(m_bufCur, value, bytes);
         m_bufCur += bytes;
         return;
     }
     BYTE raw[8];
-    for (int i = 0; i < bytes; ++i)
-        raw[i] = static_cast<BYTE>(value >> (8 * i));
+    StoreLittleEndian(raw, value, bytes);
     Write(raw, static_cast<UINT>(bytes));
 }
 

@@ -3,6 +3,7 @@
 // dependency list.
 #include "VhdlBase/CSDesignUnit.h"
 
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <iostream>
@@ -710,21 +711,16 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
 {
     if (!keepCatalogue)
         m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
-    const CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
-    try {
-        m_pLibrary->NoteStagedSave(GetFullName(), files);
-    } catch (const CException &e) {
-        return e.GetErrorMessage().Left(kMaxSaveReasonLength);
-    }
+    CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
     const bool newlyLoaded = !m_pLibrary->IsLoaded(this);
     try {
         if (!CSGlobalOptionSilent)
             std::cout << "Writing  " << archivePath << std::endl;
-        // Both files are staged, complete, before the catalogue names the new time (see
-        // CSLibrary::StagedPath): until then the old unit is the saved one.
+        // Both files are written, complete, before the catalogue names the new time (see
+        // CSLibrary::UnitFiles): until then the old unit, or none, is the saved one.
         {
             CFile file;
-            CSLibrary::CreateStagedFile(file, m_pLibrary->StagedPath(files, "var"));
+            m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, file);
             CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);
             // One buffer for all the saves of a thread: allocating 64 KB for each unit costs
             // more than most units' bytes.
@@ -740,7 +736,7 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
         }
         CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
         m_strPathName = archivePath; // the archive saw its staged name
-        SaveDependencies(m_pLibrary->StagedPath(files, "dep"));
+        SaveDependencies(m_pLibrary->SavePath(files, "dep"));
         CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
         if (!keepCatalogue)
             m_pLibrary->AddUnit(this, diskName, fileName);
@@ -809,31 +805,35 @@ namespace {
 // A path made relative to the directory above a library's, as dependency lists hold it. The
 // same units' files are named by the lists of every unit that depends on them: the answers
 // are kept for the run (the analyser's current directory does not change during it).
-CString DependencyPath(const char *path, const CString &libraryDirectory)
+const CString &DependencyPath(const char *path, const CString &libraryDirectory)
 {
     static std::unordered_map<std::string, CString> known;
-    std::string key = libraryDirectory.str() + '\0' + (path ? path : "");
+    // The key's buffer is kept too: a look-up of a path met before allocates nothing.
+    static std::string key;
+    key.assign(libraryDirectory.str()).push_back('\0');
+    key.append(path ? path : "");
     auto found = known.find(key);
     if (found != known.end())
         return found->second;
     CString relative =
         WithSlashes(CSPathString(CSGetRelativePathName(path, libraryDirectory + "/..")));
-    known.emplace(std::move(key), relative);
-    return relative;
+    return known.emplace(key, relative).first->second;
 }
 
 void AddDependencyLine(CStringArray &lines, const CSLibrary *library, const char *kind,
                        const char *unit, const char *path)
 {
-    CString libraryName = library->IsWorkLib() ? CString(".") : library->GetName();
-    libraryName.MakeLower();
-    CString relative = DependencyPath(path, library->GetDirectory());
-    CString line = libraryName + '\x01' + kind + '\x01' + unit + '\x01' + relative;
+    const CString &relative = DependencyPath(path, library->GetDirectory());
+    std::string line = library->IsWorkLib() ? std::string(".") : library->GetName().str();
+    for (char &ch : line)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    line.append(1, '\x01').append(kind).append(1, '\x01').append(unit).append(1, '\x01');
+    line.append(relative.str());
     for (int i = 0; i < lines.GetSize(); ++i) {
-        if (lines[i] == line)
+        if (lines[i].str() == line)
             return;
     }
-    lines.Add(line);
+    lines.Add(CString(std::move(line)));
 }
 
 } // namespace
@@ -853,7 +853,7 @@ void CSDesignUnit::GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CS
     }
 }
 
-void CSDesignUnit::SaveDependencies(const CString &stagedPath)
+void CSDesignUnit::SaveDependencies(const CString &path)
 {
     CStringArray lines;
     CMapPtrToPtr visited;
@@ -872,10 +872,10 @@ void CSDesignUnit::SaveDependencies(const CString &stagedPath)
                           SourceNoToSourceFile(source->GetNumber()));
     }
     // A dependency list that cannot be written is not reported: the unit stays saved.
-    // Staged like the archive, it is installed with it.
+    // Written beside the archive, in place or staged, it is installed with it.
     try {
         CFile file;
-        CSLibrary::CreateStagedFile(file, stagedPath);
+        CSLibrary::CreateStagedFile(file, path);
         // The deepest dependencies first, the unit's own lines last; one write for the list,
         // as the file is not buffered.
         std::string text;

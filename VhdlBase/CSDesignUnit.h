@@ -181,8 +181,8 @@ protected:
     void SetSecondarySymbol(CSSymbol *symbol) { m_pSecondarySymbol = symbol; }
     CSSymbol *GetSecondarySymbol() const { return m_pSecondarySymbol; }
 
-    // Writes the dependency list of the unit being saved to its staged path.
-    void SaveDependencies(const CString &stagedPath);
+    // Writes the dependency list of the unit being saved to path (staged or in place).
+    void SaveDependencies(const CString &path);
     void GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines);
 
 private:

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sys/stat.h>
@@ -53,6 +55,9 @@ constexpr const char *kCatalogFile = "catalog.vlb";
 constexpr const char *kLockFile = "catalog.lck";
 // Holds the files of saves not yet installed; a legalised unit name never begins with '$'.
 constexpr const char *kStagingDirectory = "$staged";
+// In the staging directory: the saves written in place, a staged name a line (no staged
+// file's name, which holds a ':').
+constexpr const char *kPlacedList = "placed";
 constexpr const char *kReadonlyFile = "readonly.lck";
 constexpr const char *kCorruptReason = "Corrupt or out-of-date file?";
 constexpr int kMaxReadReasonLength = 512;
@@ -904,6 +909,7 @@ int CSLibrary::Chmod(int write)
         // Saves staged and not committed stay for the next holder, which removes them.
         owner->m_staged.clear();
         owner->m_stagingMade = false;
+        owner->ClosePlacedList();
         owner->m_lockKeptForSaves = false;
         ProcessLock().Unlock();
         owner->m_nFlags &= ~kLockFlag;
@@ -982,6 +988,16 @@ CString CSLibrary::StagedPath(const UnitFiles &files, const char *extension) con
            extension + "." + std::to_string(static_cast<uint32_t>(files.time)).c_str();
 }
 
+CString CSLibrary::UnitPath(const UnitFiles &files, const char *extension) const
+{
+    return MakePath(files.diskName + "/" + files.fileName + "." + extension);
+}
+
+CString CSLibrary::SavePath(const UnitFiles &files, const char *extension) const
+{
+    return files.inPlace ? UnitPath(files, extension) : StagedPath(files, extension);
+}
+
 bool CSLibrary::ParseStagedName(const std::string &name, UnitFiles &files, std::string &extension)
 {
     const size_t colon = name.find(':');
@@ -1022,7 +1038,8 @@ void CSLibrary::CreateStagedFile(CFile &file, const char *path)
 
 // ---------------------------------------------------------------- staged saves
 
-void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files)
+void CSLibrary::NoteStagedSave(const CString &fullName, UnitFiles &files, bool inPlaceAllowed,
+                               CFile &archive)
 {
     if (!m_stagingMade) {
         const CString staging = MakePath(kStagingDirectory);
@@ -1030,7 +1047,54 @@ void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files)
             throw CFileException(CFileException::OsErrorToException(errno), errno, staging);
         m_stagingMade = true;
     }
+    // Listed before its file is made, so that a holder that dies leaves it listed. Any
+    // failure to create the file in place (one is there, the unit directory went) leaves
+    // the save to the staged way, which reports what is wrong.
+    const UINT newFile = CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew;
+    files.inPlace = inPlaceAllowed && m_catalog.FindUnit(fullName) < 0 && ListPlacedSave(files) &&
+                    archive.Open(UnitPath(files, "var"), newFile);
     m_staged.push_back({fullName, files});
+    if (!files.inPlace)
+        CreateStagedFile(archive, StagedPath(files, "var"));
+}
+
+bool CSLibrary::ListPlacedSave(const UnitFiles &files)
+{
+    if (m_placedList < 0) {
+        const CString path = MakePath(CString(kStagingDirectory) + "/" + kPlacedList);
+        m_placedList = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (m_placedList < 0)
+            return false;
+    }
+    const CString staged = StagedPath(files, "var");
+    const std::string line = staged.str().substr(staged.ReverseFind('/') + 1) + "\n";
+    return write(m_placedList, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+void CSLibrary::ClosePlacedList()
+{
+    if (m_placedList >= 0)
+        close(m_placedList);
+    m_placedList = -1;
+}
+
+void CSLibrary::RemoveUncommittedPlacedSaves(
+    const CString &staging, const std::unordered_map<std::string, LONG> &catalogued)
+{
+    const CString path = staging + "/" + kPlacedList;
+    std::ifstream list(path.str());
+    for (std::string line; std::getline(list, line);) {
+        UnitFiles files;
+        std::string extension;
+        // Files that an entry names, of whatever time, are some unit's: they stay.
+        if (ParseStagedName(line, files, extension) &&
+            catalogued.count((files.diskName + ":" + files.fileName).str()) == 0) {
+            files.inPlace = true;
+            RemoveFiles(files);
+        }
+    }
+    list.close();
+    std::remove(path);
 }
 
 void CSLibrary::DropStagedSave(const UnitFiles &files)
@@ -1106,6 +1170,10 @@ void CSLibrary::SettleStagedSaves()
 void CSLibrary::ForgetStagedSaves()
 {
     m_staged.clear();
+    if (m_placedList >= 0) {
+        ClosePlacedList();
+        std::remove(MakePath(CString(kStagingDirectory) + "/" + kPlacedList));
+    }
     // Empty now, unless a staged file could not be renamed: it stays for the next holder.
     if (m_stagingMade)
         rmdir(MakePath(kStagingDirectory));
@@ -1129,6 +1197,7 @@ void CSLibrary::SettleStagingDirectory()
         committed[(entry->GetPrimaryDiskName() + ":" + entry->GetActualFileName()).str()] =
             entry->GetTime();
     }
+    RemoveUncommittedPlacedSaves(staging, committed);
     std::error_code ignored;
     for (const std::filesystem::directory_entry &item :
          std::filesystem::directory_iterator(staging.str(), ignored)) {
@@ -1155,14 +1224,19 @@ void CSLibrary::InstallFiles(const UnitFiles &files)
     // The list before the archive: a staged archive left over means an unfinished install.
     static const UnitFile kFiles[] = {{"dep", CSSaveStep::kDependenciesInstalled},
                                       {"var", CSSaveStep::kArchiveInstalled}};
-    const CString base = MakePath(files.diskName + "/" + files.fileName + ".");
+    if (files.inPlace) {
+        for (const UnitFile &file : kFiles)
+            ReportSaveStep(file.installed);
+        return;
+    }
     for (const UnitFile &file : kFiles) {
         const CString staged = StagedPath(files, file.extension);
+        const CString target = UnitPath(files, file.extension);
         // The unit directory was made at the save; another process may have cleaned it away.
-        bool installed = std::rename(staged, base + file.extension) == 0;
+        bool installed = std::rename(staged, target) == 0;
         if (!installed && errno == ENOENT && Exists(staged) &&
             CSMakeDir(MakePath(files.diskName), 1) == 0)
-            installed = std::rename(staged, base + file.extension) == 0;
+            installed = std::rename(staged, target) == 0;
         // A staged file that cannot be renamed is committed all the same: readers take it
         // where it is. One that is gone was installed before.
         if (installed)
@@ -1173,7 +1247,7 @@ void CSLibrary::InstallFiles(const UnitFiles &files)
 void CSLibrary::RemoveFiles(const UnitFiles &files)
 {
     for (const char *extension : {"dep", "var"})
-        std::remove(StagedPath(files, extension));
+        std::remove(SavePath(files, extension));
 }
 
 int CSLibrary::CommitAllStagedSaves(bool report)

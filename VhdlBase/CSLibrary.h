@@ -86,13 +86,13 @@ private:
 // the order they come. Tests that kill writers install a hook to learn which they hit.
 enum class CSSaveStep {
     kLocked = 1,            // the write lock is held; nothing is written yet
-    kArchiveCreated,        // the new archive's staged file is made; its bytes follow
-    kArchiveStaged,         // the new archive is complete under its staged name
+    kArchiveCreated,        // the new archive's file (staged or in place) is made
+    kArchiveStaged,         // the new archive is complete in that file
     kDependenciesStaged,    // the new dependency list is staged too
     kCatalogueWritten,      // the new catalogue is complete under a temporary name
     kCatalogueCommitted,    // ... and renamed over the old one: the new unit is saved
-    kDependenciesInstalled, // the staged dependency list replaced the old one
-    kArchiveInstalled,      // the staged archive replaced the old one
+    kDependenciesInstalled, // the staged dependency list replaced the old one (or was in place)
+    kArchiveInstalled,      // the staged archive replaced the old one (or was in place)
     kUnlocked,              // the write lock is released
 };
 
@@ -260,13 +260,24 @@ public:
     // the write lock that dies leaves the staging directory behind, and the next holder
     // installs what the catalogue committed and removes the rest: no other directory is
     // ever listed for it.
+    // A unit that the catalogue does not name yet has no files that a reader could lose:
+    // its new files are written in place, saving the renames, and the catalogue that names
+    // it is the commit all the same. Such saves are listed in the staging directory before
+    // their files are made: the next holder removes the files of those that no catalogue
+    // entry came to name.
     struct UnitFiles {
-        CString diskName; // the unit's directory
-        CString fileName; // its files' name without extension
-        LONG time = 0;    // the compile time of the version staged
+        CString diskName;     // the unit's directory
+        CString fileName;     // its files' name without extension
+        LONG time = 0;        // the compile time of the version staged
+        bool inPlace = false; // written straight to the unit's own files
     };
     // The staged file of one of the unit files: extension "var" or "dep".
     CString StagedPath(const UnitFiles &files, const char *extension) const;
+    // One of the unit's own files, where readers look for it.
+    CString UnitPath(const UnitFiles &files, const char *extension) const;
+    // The file that a save writes for one of the unit files: the unit's own file when the
+    // save is in place, else the staged file.
+    CString SavePath(const UnitFiles &files, const char *extension) const;
     // The unit files and the extension that a name in the staging directory stands for;
     // false for any other name. Staged names are "<disk name>:<file name>.<ext>.<time>":
     // legalised names hold no ':'.
@@ -311,8 +322,10 @@ private:
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.
     void RewriteUnit(int position, LONG time);
 
-    // Saves of CSDesignUnit::Save, under the write lock. Before the unit's staged files are
-    // made: the staging directory, and the save recorded. After: commits at once or, in a
+    // Saves of CSDesignUnit::Save, under the write lock. First the save is recorded and its
+    // archive file opened: in place for a unit that the catalogue does not name (when
+    // inPlaceAllowed and no file of the name is there), else staged, in the staging
+    // directory made for it. After the files are written: commits at once or, in a
     // batch, when enough units wait; false when the catalogue could not be written. With
     // keepCatalogue (a refresh, which commits its units itself), installs the files only
     // when the catalogue names their time already.
@@ -321,9 +334,10 @@ private:
         CString fullName; // the unit's; its catalogue entry commits the files
         UnitFiles files;
     };
-    void NoteStagedSave(const CString &fullName, const UnitFiles &files);
+    void NoteStagedSave(const CString &fullName, UnitFiles &files, bool inPlaceAllowed,
+                        CFile &archive);
     bool FinishStagedSave(bool keepCatalogue);
-    // A save that failed: its staged files go.
+    // A save that failed: its staged (or in-place) files go.
     void DropStagedSave(const UnitFiles &files);
     bool HasStagedSaves() const { return !m_staged.empty(); }
     // Writes the catalogue and installs the staged saves it commits; false, with the
@@ -337,7 +351,16 @@ private:
     void ForgetStagedSaves();
     // What a holder of the lock that died left in the staging directory, settled.
     void SettleStagingDirectory();
-    // Renames a staged save's files over the unit's files, or removes them.
+    // The list of the saves written in place, open for appending while they wait: a save is
+    // listed before its files are made. False when it could not be listed.
+    bool ListPlacedSave(const UnitFiles &files);
+    void ClosePlacedList();
+    // The files of the saves that a holder that died listed and no catalogue entry names
+    // (catalogued: the times of the entries by "<disk name>:<file name>"); then the list.
+    void RemoveUncommittedPlacedSaves(const CString &staging,
+                                      const std::unordered_map<std::string, LONG> &catalogued);
+    // Renames a staged save's files over the unit's files (an in-place save's are there
+    // already), or removes them.
     void InstallFiles(const UnitFiles &files);
     void RemoveFiles(const UnitFiles &files);
     // The lock, released: staged saves not committed stay for the next holder to remove.
@@ -362,6 +385,7 @@ private:
     bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
     std::vector<StagedSave> m_staged; // under the lock, not yet committed
     bool m_stagingMade = false;       // the staging directory is there for m_staged
+    int m_placedList = -1;            // the open list of the saves in place (kPlacedList)
     bool m_lockKeptForSaves = false;  // a save's lock scope left the lock to the commit
     CString m_lastUnitDirectory;      // the unit directory that the last save made or found
 };

@@ -56,8 +56,13 @@ void DeclareNumericOperators(CSType *type, CSSymTable *scope)
         ops.Operator("/", {type, integer}, type);
         ops.Operator("/", {type, real}, type);
     } else {
-        for (const char *op : {"*", "/", "mod", "rem"})
-            ops.Operator(op, {type, type}, type);
+        ops.Operator("*", {type, type}, type);
+        ops.Operator("/", {type, type}, type);
+        // LRM 93 7.2.4: MOD and REM are defined for integer types, not floating ones.
+        if (type->IsIntegerType()) {
+            ops.Operator("mod", {type, type}, type);
+            ops.Operator("rem", {type, type}, type);
+        }
     }
     for (const char *op : {"+", "-", "abs"})
         ops.Operator(op, {type}, type);

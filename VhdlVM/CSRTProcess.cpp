@@ -197,25 +197,21 @@ void CSRTProcessBase::DeleteAllProcesses()
 
 namespace {
 
-// The idle wake of a plain process, from its code: a statement marker, then a branch
-// on one slot of its own frame to an end instruction, where the slot holds the value of
-// the process's only signal (or of a signal collapsed into it, which takes its values).
-CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
+bool IsConditionalDrive(short opcode)
 {
-    CSRTProcessBase::IdleWake none;
-    CSLWArray<CSRTSignal *, 0> &sensitivity = process->GetSensitivityList();
-    const short *code = process->GetCodeStart();
-    CSElabInfo *info = process->GetElabInfo();
-    if (!code || !info || sensitivity.GetSize() != 1)
-        return none;
-    const CSRTSignal *signal = sensitivity[0];
-    if (signal->GetType() != CSRTData_Byte && signal->GetType() != CSRTData_Int)
-        return none;
-    // The statement marker is there unless markers are left out (-.o).
-    const short *branch = code[0] == CSOp_Marker ? code + CSInstructionLength(code) : code;
+    return opcode == CSOp_CondDriveInt || opcode == CSOp_CondDriveReal ||
+           opcode == CSOp_CondDrivePhys || opcode == CSOp_CondAssignComposite;
+}
+
+// A branch on one slot (rising_edge or falling_edge of the signal into a temporary first,
+// or the slot's own value): sets the tested slot and the wake and returns where the
+// branch goes, or null when the code is no such branch.
+const short *BranchToEnd(const short *branch, const CSRTSignal *signal, int &testedSlot,
+                         CSRTProcessBase::IdleWake &wake)
+{
     // rising_edge and falling_edge of the signal into a temporary, then the branch on it:
     // the process is idle for every value whose X01 form is not the edge's new value.
-    int testedSlot = branch[1];
+    testedSlot = branch[1];
     CSRTProcessBase::IdleWake edge;
     if (branch[0] == CSOp_StdLogicCall &&
         (branch[1] == CSSL_RisingEdge || branch[1] == CSSL_FallingEdge)) {
@@ -230,10 +226,9 @@ CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
         const int result = branch[2];
         branch += CSInstructionLength(branch);
         if (branch[0] != CSOp_JumpZ || branch[1] != result || result >= 0)
-            return none;
+            return nullptr;
     }
     // The short forms of the branches on one slot ("SJ"): the slot word, then the jump.
-    CSRTProcessBase::IdleWake wake;
     switch (branch[0]) {
     case CSOp_JumpZ:
         wake = {CSRTProcessBase::kIdleWhenEqual, 0};
@@ -252,17 +247,52 @@ CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
         wake = {CSRTProcessBase::kIdleWhenOther, 1 + (branch[0] - CSOp_JumpNe1) / 2};
         break;
     default:
-        return none;
+        return nullptr;
     }
     if (edge.test != CSRTProcessBase::kNoIdleWake) {
         if (signal->GetType() != CSRTData_Byte)
-            return none;
+            return nullptr;
         wake = edge;
     }
     const int32_t offset = static_cast<int32_t>(static_cast<uint16_t>(branch[2]) |
                                                 (static_cast<uint32_t>(static_cast<uint16_t>(branch[3])) << 16));
-    const short *target = branch + offset;
-    if (target[0] != CSOp_EndProcess && target[0] != CSOp_End)
+    return branch + offset;
+}
+
+// The idle wake of a plain process, from its code: a statement marker, then a branch
+// on one slot of its own frame to an end instruction or a conditional drive followed by
+// one, where the slot holds the value of the process's only signal (or of a signal
+// collapsed into it, which takes its values).
+CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
+{
+    CSRTProcessBase::IdleWake none;
+    CSLWArray<CSRTSignal *, 0> &sensitivity = process->GetSensitivityList();
+    const short *code = process->GetCodeStart();
+    CSElabInfo *info = process->GetElabInfo();
+    if (!code || !info || sensitivity.GetSize() != 1)
+        return none;
+    const CSRTSignal *signal = sensitivity[0];
+    if (signal->GetType() != CSRTData_Byte && signal->GetType() != CSRTData_Int)
+        return none;
+    // The statement marker is there unless markers are left out (-.o).
+    const short *branch = code[0] == CSOp_Marker ? code + CSInstructionLength(code) : code;
+    int testedSlot = 0;
+    const short *end = nullptr;
+    CSRTProcessBase::IdleWake wake;
+    if (IsConditionalDrive(branch[0])) {
+        // An IF of one assignment of a name became a conditional drive (`if clk = '1' then
+        // q <= d;` on a BIT or BOOLEAN signal): idle while the condition, the signal's own
+        // value, is 0.
+        testedSlot = branch[2]; // words: opcode, target, condition, value
+        wake = {CSRTProcessBase::kIdleWhenEqual, 0};
+        end = branch + CSInstructionLength(branch);
+    } else if (!(end = BranchToEnd(branch, signal, testedSlot, wake))) {
+        return none;
+    }
+    if (end[0] != CSOp_EndProcess && end[0] != CSOp_End)
+        return none;
+    // Only a signal's slot has the signal's id below it.
+    if (testedSlot <= 0 || !info->GetData()->m_SignalSlots.Get(testedSlot - 1))
         return none;
     const CSRTSignal *tested = CSRTSignalInSlot(info->GetVarData() + testedSlot - 1);
     if (!tested || tested->GetMapping() != signal)

@@ -450,8 +450,10 @@ void CSParseContext::ApplyAttributeSpec(CSSymbol *attribute, CSSymbolArray *list
     if (!refusal) {
         const CSType *type = declared->GetType();
         FinalizeExpression(value, type, 1, 1);
-        if (!value->IsBad() && value->GetType() && type &&
-            value->GetBaseType() != type->GetBaseType()) {
+        // A literal left without type is one the attribute's type does not have.
+        const bool typeless = !value->GetType() && value->IsLiteral();
+        if (!value->IsBad() && type &&
+            (typeless || (value->GetType() && value->GetBaseType() != type->GetBaseType()))) {
             MsgAttrValueType.PrintExpr(value, type->GetNameStr());
             refusal = text;
         } else if (value->IsBad()) {

@@ -980,6 +980,7 @@ CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *li
     ForgetPendingLabel();
     if (statement) {
         CheckPassiveCall(statement, 0);
+        CheckWaitingCall(statement);
         PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
     }
     if (!list)
@@ -1049,6 +1050,14 @@ void CSParseContext::CheckPassiveCall(CSStatement *statement, int concurrent)
     if (callee && InPassiveStatementPart() && (m_process || concurrent) &&
         AssignsSignal(callee))
         MsgPassiveCall.PrintExpr(call, callee->GetNameStr());
+}
+
+void CSParseContext::CheckWaitingCall(CSStatement *statement)
+{
+    const CSFunctionCall *call = CheckedProcedureCall(statement);
+    const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
+    if (callee && callee->HasWait())
+        NoteWait(call);
 }
 
 CSStatement *CSParseContext::MakeProcedureCallProcess(CSStatement *statement)

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Platform/CArray.h"
@@ -31,6 +33,7 @@ class CSEntity;
 class CSExpr;
 class CSExprArray;
 class CSFormalParams;
+class CSFunctionCall;
 class CSFunctionName;
 class CSLabelName;
 class CSLibrary;
@@ -226,6 +229,9 @@ public:
     // In a process (or as a concurrent call) of an entity's statement part, the call of a
     // procedure that assigns a signal is reported.
     void CheckPassiveCall(CSStatement *statement, int concurrent);
+    // A procedure call statement whose procedure waits: noted as a wait of the enclosing
+    // process or subprogram.
+    void CheckWaitingCall(CSStatement *statement);
     // Whether the procedure's body, or the body of a procedure it calls at any depth, holds
     // a signal assignment (LRM 93 9.2); a package's procedure is looked for in the package's
     // body in its library. False for a body not known.
@@ -453,6 +459,11 @@ public:
     void SetImplicitWaitSensitivity(CSWaitStmt *statement, CSExpr *condition);
     // The process or procedure that waits; CSVHDL0159, CSVHDL0160.
     void NoteWaitStatement(CSWaitStmt *statement);
+    // The process or subprogram that waits, by a wait statement (waitingCall null) or by
+    // the call of a procedure that waits (LRM 93 8.1, 9.2): a function or a process with a
+    // sensitivity list is reported (CSVHDL0159, CSVHDL0160; CSVHDL0298, CSVHDL0299 for a
+    // call), a procedure is marked as waiting for its own callers.
+    void NoteWait(const CSFunctionCall *waitingCall);
     // "<what> not yet supported" (CSVHDL0269).
     void ReportNotSupported(const char *what);
 
@@ -623,6 +634,8 @@ public:
     void EndComponent(const char *name);
     // The end-of-region checks of the current scope: bodies checked, deferred constants not.
     void CheckRegionEnd();
+    // The function whose body is being read when it is pure; null otherwise.
+    const CSProcedureName *InnermostPureFunction() const;
     // A subprogram's body or specification is being analysed.
     int InSubprogram() const { return m_subprogram || m_subprogramStack.GetSize() ? 1 : 0; }
     // Outside any subprogram, in an entity's statement part, where processes must be passive
@@ -709,6 +722,8 @@ private:
     CSFormalParams *m_ports = nullptr;          // an entity's pending ports; owned
     CTypedPtrArray<CObArray, CSStatement *> m_statementStack; // see OpenStatement
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
+    // The names (and impure functions) reported in pure functions, with their lines.
+    std::set<std::pair<const CSName *, int>> m_pureReferencesReported;
     std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and

@@ -1,6 +1,8 @@
 // Expressions of the parse context: the finishing pass of every expression, operator
 // applications, string and bit-string literals, choice lists and sensitivity marks.
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -35,6 +37,13 @@ const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
 
 const CSError MsgNotReadable(CSErr_Error, "CSVHDL0168", "Identifier '%s' is not readable");
 const CSError MsgBadDigit(CSErr_Error, "CSVHDL0012", "Invalid digit '%c' for base '%c'");
+const CSError MsgPureReference(CSErr_Error, "CSVHDL0300",
+                               "Reference to '%s', a SIGNAL or VARIABLE declared outside it, in "
+                               "the PURE function '%s'");
+const CSError MsgPureFile(CSErr_Error, "CSVHDL0304",
+                          "Reference to the FILE object '%s' in the PURE function '%s'");
+const CSError MsgPureCallsImpure(CSErr_Error, "CSVHDL0301",
+                                 "Call of the IMPURE function '%s' in the PURE function '%s'");
 
 // Whether a finished expression or one of its parts was reported.
 class BadPartFinder : public CSExprIterHelper {
@@ -111,6 +120,74 @@ public:
     }
 };
 
+// Whether the region lies within the other region, or is it.
+bool WithinRegion(const CSSymTable *region, const CSSymTable *outer)
+{
+    for (; region; region = region->GetParent())
+        if (region == outer)
+            return true;
+    return false;
+}
+
+// What a pure function's body must not name (LRM 93 2.1, 2.2): a signal or variable
+// declared outside the function, a file object other than a parameter, an impure function.
+// Parts of an expression are finished before the whole (a call's actuals, an attribute's
+// prefix), so the reported set, which the parse context keeps, holds each name and line
+// once.
+class ImpureReferences : public CSExprIterHelper {
+public:
+    ImpureReferences(const CSProcedureName *function, std::set<std::pair<const CSName *, int>> &reported)
+        : m_function(function), m_reported(reported)
+    {
+    }
+
+    void ActOn(CSExpr *expr) override
+    {
+        if (expr->IsBad())
+            return;
+        if (const auto *call = dynamic_cast<const CSFunctionCall *>(expr)) {
+            const CSProcedureName *callee = call->GetSubprogramName();
+            if (callee && callee->IsImpure() && FirstReport(callee, expr))
+                MsgPureCallsImpure.PrintExpr(expr, callee->GetNameStr(),
+                                             m_function->GetNameStr());
+            return;
+        }
+        if (!expr->IsNameExpr())
+            return;
+        const CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
+        if (name->IsAliasedName())
+            return;
+        const bool object = name->IsSignal() || name->IsVariable() || name->IsVariableParam() ||
+                            name->IsSharedVariable();
+        if (name->IsFileName() && !name->IsSubprogParam() && FirstReport(name, expr))
+            MsgPureFile.PrintExpr(expr, name->GetNameStr(), m_function->GetNameStr());
+        else if (object && !WithinRegion(name->GetSymOwner(), m_function->GetSymTable()) &&
+                 FirstReport(name, expr))
+            MsgPureReference.PrintExpr(expr, name->GetNameStr(), m_function->GetNameStr());
+    }
+
+private:
+    bool FirstReport(const CSName *name, const CSExpr *where)
+    {
+        return m_reported.insert({name, where->GetLineNo()}).second;
+    }
+
+    const CSProcedureName *m_function;
+    std::set<std::pair<const CSName *, int>> &m_reported;
+};
+
+// A walk over the names an expression reads, the prefixes of its attributes among them
+// (s'EVENT reads s); choices that name record elements are passed over.
+void IterateNamesRead(CSExpr *expr, CSExprIterHelper &helper)
+{
+    const int previousModeCheck = CSAttrExpr::DoModeCheck;
+    CSAttrExpr::SetModeCheckInIter(1);
+    CSAggElement::SkipUnknownChoice(1);
+    expr->Iterate(&helper);
+    CSAggElement::SkipUnknownChoice(0);
+    CSAttrExpr::SetModeCheckInIter(previousModeCheck);
+}
+
 // The call of the visible functions named by an operator's designator on the operands.
 CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
 {
@@ -182,18 +259,25 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
         static_cast<CSAggregateExpr *>(expr)->Compress();
 
     if (readCheck > 0) {
-        // The walk shows the prefixes of the attributes that read them.
-        const int previousModeCheck = CSAttrExpr::DoModeCheck;
-        CSAttrExpr::SetModeCheckInIter(1);
-        CSAggElement::SkipUnknownChoice(1);
         UnreadableNames unreadable;
-        expr->Iterate(&unreadable);
-        CSAggElement::SkipUnknownChoice(0);
-        CSAttrExpr::SetModeCheckInIter(previousModeCheck);
+        IterateNamesRead(expr, unreadable);
+    }
+    if (const CSProcedureName *function = InnermostPureFunction()) {
+        ImpureReferences references(function, m_pureReferencesReported);
+        IterateNamesRead(expr, references);
     }
 
     if (fold && !expr->IsBad() && expr->GetType())
         CSExpr::EVALStatic(slot);
+}
+
+const CSProcedureName *CSParseContext::InnermostPureFunction() const
+{
+    if (m_subprogramStack.GetSize() == 0)
+        return nullptr;
+    const auto *subprogram =
+        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    return subprogram->IsFunctionName() && !subprogram->IsImpure() ? subprogram : nullptr;
 }
 
 CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)

@@ -37,6 +37,9 @@ const CSError MsgNameMismatch(CSErr_Error, "CSVHDL0010",
 const CSError MsgTypeMismatch(CSErr_Error, "CSVHDL0035",
                               "Attempt to create homograph of '%s' subprogram. Parameter '%s' "
                               "expected to have type '%s'");
+const CSError MsgPurityMismatch(CSErr_Error, "CSVHDL0295",
+                                "Attempt to create homograph of '%s' subprogram. PURE/IMPURE "
+                                "mismatch");
 const CSError MsgHomograph(CSErr_Error, "CSVHDL0048",
                            "Identifier '%s' creates a homograph. Previous definition seen at "
                            "line %d, file %s");
@@ -104,9 +107,14 @@ bool WrittenAlike(const CSName *was, const CSName *is, CSSymbolFlagPos part)
 }
 
 // The formal lists of an earlier declaration and a later specification of one subprogram,
-// compared from the last formal to the first; the first difference found is reported.
-void CompareFormals(const CSProcedureName *earlier, const CSProcedureName *later)
+// compared from the last formal to the first; the first difference found is reported. A
+// function is pure or impure in both (LRM 93 2.7).
+void CompareSpecifications(const CSProcedureName *earlier, const CSProcedureName *later)
 {
+    if (earlier->IsImpure() != later->IsImpure()) {
+        ReportAtScanner(MsgPurityMismatch, later->GetNameStr());
+        return;
+    }
     const CSFormalParams *earlierFormals = earlier->GetFormals();
     const CSFormalParams *laterFormals = later->GetFormals();
     if (!earlierFormals || !laterFormals)
@@ -218,7 +226,7 @@ CSProcedureName *CSParseContext::CheckHomographs(CSSymbol *newDeclaration)
             completed = subprogram;
             break;
         }
-        CompareFormals(subprogram, static_cast<CSProcedureName *>(newDeclaration));
+        CompareSpecifications(subprogram, static_cast<CSProcedureName *>(newDeclaration));
         completed = subprogram;
     }
     delete set;

@@ -340,12 +340,15 @@ void CSParseContext::SetBlockPortMap(CSLabelName *label, CSBlockStmt *block, CSA
     }
     if (formals)
         block->SetFormalPorts(formals);
+    const std::string name = std::string(label ? label->GetNameStr() : "") + ": BLOCK";
     if (map) {
-        const std::string name = std::string(label ? label->GetNameStr() : "") + ": BLOCK";
         RebindToEnclosing(map, block->GetFormalGenerics());
         RebindToEnclosing(map, block->GetFormalPorts());
         CheckPortMap(block->GetFormalPorts(), map, block, name.c_str(), 0);
         block->SetPorts(map);
+    } else if (formals) {
+        // Without a map every input is left unassociated and needs its default.
+        CheckPortMap(block->GetFormalPorts(), nullptr, block, name.c_str(), 0);
     }
 }
 

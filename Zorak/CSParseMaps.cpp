@@ -55,6 +55,8 @@ const CSError MsgPortModes(CSErr_Error, "CSVHDL0185",
 const CSError MsgBadPortConversion(CSErr_Error, "CSVHDL0186",
                                    "Can't use function '%s' in port map. It must have a single "
                                    "argument that is not OPEN");
+const CSError MsgActualNotStatic(CSErr_Error, "CSVHDL0302",
+                                 "Signal actual '%s' of a port must be a static name");
 const CSError MsgPiecesApart(CSErr_Error, "CSVHDL0260",
                              "Error associating formal '%s'. All individual associations must "
                              "be together");
@@ -114,9 +116,12 @@ bool CheckGenericActual(CSParseContext &context, CSActualParamBase *element, con
     return true;
 }
 
-// LRM 93 1.1.1.2: the modes a port may be associated with.
-void CheckPortModes(CSPortMode formal, const CSName *actual, const CSExpr *where)
+// LRM 93 1.1.1.2: a signal actual of a port is a static name, of a mode the port may be
+// associated with.
+void CheckSignalActual(CSPortMode formal, const CSName *actual, const CSExpr *where)
 {
+    if (!where->IsGloballyStaticName())
+        MsgActualNotStatic.PrintExpr(where, CSExprText(where).c_str());
     const CSPortMode mode = actual->GetMode();
     const bool allowed = mode == CSModeNone || mode == formal || formal == CSModeLinkage ||
                          (formal == CSModeIn && (mode == CSModeInout || mode == CSModeBuffer)) ||
@@ -144,7 +149,7 @@ bool CheckAggregatePortActual(const CSAggregateExpr *aggregate, CSPortMode mode)
         const CSName *signal = SignalOfName(value);
         if (!signal)
             return false;
-        CheckPortModes(mode, signal, value);
+        CheckSignalActual(mode, signal, value);
     }
     return true;
 }
@@ -171,7 +176,7 @@ bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
     const CSName *signal = SignalOfName(checked);
     if (!signal)
         return false;
-    CheckPortModes(mode, signal, checked);
+    CheckSignalActual(mode, signal, checked);
     return true;
 }
 

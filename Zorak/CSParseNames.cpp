@@ -422,7 +422,8 @@ CSExpr *CheckSignalAttrTime(CSExpr *time)
     TheParseContext.FinalizeExpression(time, CSSymTable::TimeType, 1, 1);
     if (time) {
         const bool fits =
-            !time->IsBad() &&
+            !time->IsBad() && time->GetType() &&
+            time->GetBaseType() == CSSymTable::TimeType->GetBaseType() &&
             (time->IsPhysicalLiteral() ? static_cast<CSPhysicalLit *>(time)->GetValue() >= 0
                                        : time->IsGloballyStatic() != 0);
         if (fits)

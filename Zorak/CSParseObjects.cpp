@@ -46,6 +46,8 @@ const CSError MsgSharedInside(CSErr_Error, "CSVHDL0267",
 const CSError MsgMustBeShared(CSErr_Error, "CSVHDL0268",
                               "VARIABLE declarations outside subprograms and processes must be "
                               "SHARED");
+const CSError MsgVariableOfFile(CSErr_Error, "CSVHDL0296",
+                                "A VARIABLE can't be of FILE type '%s'. Declare a FILE object");
 const CSError MsgFile87Form(CSErr_Error, "CSVHDL0270",
                             "Invalid FILE declaration for VHDL'93. Try using -87 flag to allow "
                             "this form");
@@ -146,6 +148,16 @@ bool RefusedForConstantOrSignal(const CSType *subtype)
         return true;
     }
     return false;
+}
+
+// A variable of a file type (LRM 93 4.3.1.3); a parameter of one is refused by its interface
+// declaration: reported, true.
+bool RefusedForVariable(const CSType *subtype, int interface)
+{
+    if (interface || !subtype->HasFileType())
+        return false;
+    ReportAtScanner(MsgVariableOfFile, subtype->GetNameStr());
+    return true;
 }
 
 CSArchitecture *CurrentArchitecture()
@@ -287,7 +299,7 @@ void CSParseContext::DeclareVariables(CStringArray *identifiers, CSType *subtype
                                       int shared, int mode, int interface)
 {
     if (!subtype || RefusedAsIncomplete(subtype) || RefusedAsUnconstrained(subtype, interface) ||
-        !TakeInitialValue(value, subtype))
+        RefusedForVariable(subtype, interface) || !TakeInitialValue(value, subtype))
         return DropDeclaration(identifiers, value);
     // Elaboration makes the access values of an architecture's variables at its start.
     if (!interface && subtype->IsAccessType() && value && !value->IsNullExpr() && !InSubprogram())

@@ -126,6 +126,9 @@ const CSError MsgTargetAmbiguous(CSErr_Error, "CSVHDL0148",
 const CSError MsgTargetNested(CSErr_Error, "CSVHDL0216",
                               "An element of an aggregate serving as a target of an assignment "
                               "must not be an aggregate");
+const CSError MsgTargetTwice(CSErr_Error, "CSVHDL0303",
+                             "'%s' is named more than once in the aggregate target of an "
+                             "assignment");
 const CSError MsgTargetRange(CSErr_Error, "CSVHDL0217",
                              "A range choice is not allowed in an aggregate serving as a target "
                              "of an assignment");
@@ -145,6 +148,12 @@ const CSError MsgWaitInFunction(CSErr_Error, "CSVHDL0159",
 const CSError MsgWaitWithSensitivity(CSErr_Error, "CSVHDL0160",
                                      "WAIT statements are not allowed in a PROCESS with a "
                                      "sensitivity list");
+const CSError MsgWaitingCallInFunction(CSErr_Error, "CSVHDL0298",
+                                       "Call of procedure '%s', which waits, in a FUNCTION "
+                                       "subprogram");
+const CSError MsgWaitingCallWithSensitivity(CSErr_Error, "CSVHDL0299",
+                                            "Call of procedure '%s', which waits, in a PROCESS "
+                                            "with a sensitivity list");
 const CSError MsgUnaffected(CSErr_Error, "CSVHDL0166",
                             "UNAFFECTED is not legal in a sequential signal assignment");
 const CSError MsgNegativeTime(CSErr_Error, "CSVHDL0167",
@@ -180,6 +189,17 @@ CSName *ObjectOfName(const CSExpr *expr)
     if (expr->IsPrefixedExpr())
         return static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
     return nullptr;
+}
+
+// Whether two names of an aggregate target denote the same object, or the same part of it
+// written alike.
+bool NamesOverlap(const CSExpr *a, const CSExpr *b)
+{
+    const CSName *object = ObjectOfName(a);
+    if (!object || object != ObjectOfName(b))
+        return false;
+    return a->IsNameExpr() || b->IsNameExpr() ||
+           std::strcmp(CSExprText(a).c_str(), CSExprText(b).c_str()) == 0;
 }
 
 // Collects the names read inside the suffixes of a prefixed target.
@@ -813,6 +833,14 @@ int CSParseContext::CheckAggregateTargetElements(CSAggregateExpr *target, int va
         }
         if (!CheckAssignmentTarget(value, variable))
             return 0;
+        // LRM 93 8.4, 8.5: an object or element is the target of one association only.
+        for (int j = 0; j < i; ++j) {
+            const CSExpr *earlier = stringForm ? target->GetExprAt(j) : target->GetAt(j)->GetExpr();
+            if (NamesOverlap(earlier, value)) {
+                MsgTargetTwice.PrintExpr(value, CSExprText(value).c_str());
+                return 0;
+            }
+        }
     }
     return 1;
 }
@@ -1078,19 +1106,29 @@ void CSParseContext::SetImplicitWaitSensitivity(CSWaitStmt *statement, CSExpr *c
 
 void CSParseContext::NoteWaitStatement(CSWaitStmt *)
 {
+    NoteWait(nullptr);
+}
+
+void CSParseContext::NoteWait(const CSFunctionCall *waitingCall)
+{
+    const CSProcedureName *callee = waitingCall ? waitingCall->GetSubprogramName() : nullptr;
     if (m_subprogramStack.GetSize() == 0) {
         // Without process either: the body of a subprogram whose specification could not
         // be made.
         if (!m_process)
             return;
-        if (m_process->HasSensitivity())
+        if (m_process->HasSensitivity() && callee)
+            MsgWaitingCallWithSensitivity.PrintExpr(waitingCall, callee->GetNameStr());
+        else if (m_process->HasSensitivity())
             ReportAtScanner(MsgWaitWithSensitivity);
         m_process->MakeProcessWaitFlag();
         return;
     }
     auto *subprogram =
         static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-    if (subprogram->IsFunctionName())
+    if (subprogram->IsFunctionName() && callee)
+        MsgWaitingCallInFunction.PrintExpr(waitingCall, callee->GetNameStr());
+    else if (subprogram->IsFunctionName())
         ReportAtScanner(MsgWaitInFunction);
     subprogram->HasWait(1);
 }

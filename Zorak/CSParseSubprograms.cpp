@@ -25,6 +25,8 @@ const CSError MsgBusOutsidePorts(CSErr_Error, "CSVHDL0049",
                                  "declarations");
 const CSError MsgModeNotIn(CSErr_Error, "CSVHDL0050",
                            "Mode other than IN is illegal for function parameters, generics");
+const CSError MsgFunctionVariable(CSErr_Error, "CSVHDL0294",
+                                  "VARIABLE class parameters are not allowed for functions");
 const CSError MsgProcedureMode(CSErr_Error, "CSVHDL0051",
                                "Modes other than IN/OUT/INOUT are illegal for procedure "
                                "parameters");
@@ -158,6 +160,8 @@ void CSParseContext::EndSubprogramBody(CSProcedureName *subprogram, CSStatementA
     if (subprogram && subprogram->GetSymTable()) {
         CheckEndKeyword(subprogram->IsFunctionName() ? "FUNCTION" : "PROCEDURE", keyword);
         m_subprogramStack.RemoveAt(m_subprogramStack.GetUpperBound());
+        if (m_subprogramStack.GetSize() == 0)
+            m_pureReferencesReported.clear();
         subprogram->AddStatements(statements ? statements : new CSStatementArray);
         CheckEndLabel("Subprogram", subprogram->GetNameStr(), designator);
     } else {
@@ -237,6 +241,11 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
         if (mode != CSModeIn) {
             ReportAtScanner(MsgModeNotIn);
             mode = CSModeIn;
+        }
+        // LRM 93 2.1.1: a function reads constants, signals and files only.
+        if (defaulted == kClassVariable) {
+            ReportAtScanner(MsgFunctionVariable);
+            defaulted = kClassConstant;
         }
         break;
     case kProcedureList:

@@ -99,6 +99,8 @@ const CSError MsgNotResolution(CSErr_Error, "CSVHDL0152",
                                "Bad resolution function/type '%s'. It is not a function/type");
 const CSError MsgCompositeResolved(CSErr_Error, "CSVHDL0266",
                                    "Resolution functions on composite types not yet supported");
+const CSError MsgFileElement(CSErr_Error, "CSVHDL0297",
+                             "An element of a composite type can't be of FILE type '%s'");
 
 const char *Intern(const char *text)
 {
@@ -511,15 +513,30 @@ void CSParseContext::DeclarePhysicalUnit(CSType *type, const char *name, CSExpr 
 
 // ---------------------------------------------------------------------------- arrays
 
+namespace {
+
+// An array's element subtype that an array cannot hold (LRM 93 3.2.1, 3.4): an incomplete
+// type, an unconstrained array, a file type: reported, true.
+bool RefusedAsArrayElement(const CSType *element)
+{
+    if (element->IsIncompleteType())
+        ReportAtScanner(MsgIncompleteHere);
+    else if (element->IsUnConstrained())
+        ReportAtScanner(MsgArrayConstrainedness, element->GetNameStr(), "");
+    else if (element->HasFileType())
+        ReportAtScanner(MsgFileElement, element->GetNameStr());
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 void CSParseContext::DeclareConstrainedArrayType(const char *name, CSExpr *constraint,
                                                  CSType *element)
 {
-    if (!constraint || !element)
+    if (!constraint || !element || RefusedAsArrayElement(element))
         return delete constraint;
-    if (element->IsIncompleteType()) {
-        MsgIncompleteHere.PrintExpr(constraint);
-        return delete constraint;
-    }
     FinalizeExpression(constraint, nullptr, 1, 1);
     if (constraint->IsBad())
         return delete constraint;
@@ -556,17 +573,7 @@ void CSParseContext::DeclareConstrainedArrayType(const char *name, CSExpr *const
 void CSParseContext::DeclareUnconstrainedArrayType(const char *name, CSTypeArray *indexTypes,
                                                    CSType *element)
 {
-    if (!indexTypes || !element) {
-        delete indexTypes;
-        return;
-    }
-    if (element->IsIncompleteType()) {
-        ReportAtScanner(MsgIncompleteHere);
-        delete indexTypes;
-        return;
-    }
-    if (element->IsUnConstrained()) {
-        ReportAtScanner(MsgArrayConstrainedness, element->GetNameStr(), "");
+    if (!indexTypes || !element || RefusedAsArrayElement(element)) {
         delete indexTypes;
         return;
     }
@@ -639,6 +646,8 @@ void CSParseContext::DeclareRecordElements(CSRecordType *record, CStringArray *i
         ReportAtScanner(MsgIncompleteField, type->GetNameStr());
     } else if (record && type && type->IsUnConstrained()) {
         ReportAtScanner(MsgUnconstrainedObject, type->GetNameStr());
+    } else if (record && type && type->HasFileType()) {
+        ReportAtScanner(MsgFileElement, type->GetNameStr());
     } else if (record && type) {
         for (int i = 0; identifiers && i < identifiers->GetSize(); ++i) {
             const char *name = Intern(identifiers->GetAt(i));

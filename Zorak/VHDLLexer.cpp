@@ -26,6 +26,24 @@ bool HasDoubleUnderscore(const std::string &text)
     return text.find("__") != std::string::npos;
 }
 
+// Whether an underscore of an abstract literal is not followed by a digit (LRM 93 13.4): a
+// digit of its base between the sharps (or colons), a decimal digit elsewhere.
+bool HasUnderscoreBeforeNonDigit(const std::string &text)
+{
+    bool based = false;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '#' || c == ':')
+            based = !based;
+        if (c != '_')
+            continue;
+        const auto next = static_cast<unsigned char>(i + 1 < text.size() ? text[i + 1] : '\0');
+        if (!(based ? std::isxdigit(next) : std::isdigit(next)))
+            return true;
+    }
+    return false;
+}
+
 // Every run of underscores becomes one.
 void SqueezeUnderscores(std::string &text)
 {
@@ -142,6 +160,8 @@ int VHDLLexer::NumericLiteral(int token, bool lowerCase)
     std::string value(yytext, yyleng);
     if (HasDoubleUnderscore(value))
         ReportAtScanner(MsgDoubleUnderscore, value.c_str());
+    else if (HasUnderscoreBeforeNonDigit(value))
+        ReportAtScanner(MsgTrailingUnderscore, value.c_str());
     RemoveUnderscores(value);
     if (lowerCase)
         ToLower(value);

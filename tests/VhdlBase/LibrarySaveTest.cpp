@@ -130,29 +130,47 @@ TEST_F(LibrarySaveTest, AWriterKilledAtAnyStepOfASaveLeavesEachUnitOldOrNew)
     }
 }
 
-// A catalogue that names the new version whose archive is still staged: readers take the
-// staged archive, and the dependency list of a unit built on it names the installed path.
-TEST_F(LibrarySaveTest, AUnitSavedUpToItsCatalogueIsReadFromItsStagedArchive)
+// A catalogue that names the new version whose files are not installed yet: readers take
+// the new version (q's archive still staged, r's, a unit new to the library, written in
+// place), and the dependency list of a unit built on it names the installed path.
+TEST_F(LibrarySaveTest, AUnitSavedUpToItsCatalogueIsReadAsTheNewVersion)
 {
-    EXPECT_EQ(Run([] {
-                  g_killAt = CSSaveStep::kCatalogueCommitted;
-                  CSLibrary::SetSaveStepHook(KillAtStep);
-                  return SaveVersion("r", 2);
-              }),
-              "child failed: status -9");
-    EXPECT_FALSE(fs::exists(Path("work.kvl/r/prim.var")));
-    EXPECT_EQ(Run([] {
-                  CSCompiling = 1;
-                  CSLibrary *work = CSLibraries::FindLibrary("work");
-                  CSDesignUnit *r = work->GetUnit("r");
-                  CSPackage *s = libkit::MakePackage("s", work, {}, libkit::kTimeQ);
-                  s->AddExternUnit(r);
-                  return r->GetArchiveFile().str() + " " + std::to_string(s->Save(0));
-              }),
-              "work.kvl/r/prim.var 1");
-    EXPECT_NE(ReadFile(Path("work.kvl/s/prim.dep")).find("work.kvl/r/prim.var\n"),
-              std::string::npos);
-    EXPECT_EQ(ReadFile(Path("work.kvl/s/prim.dep")).find("prim.var."), std::string::npos);
+    struct Case {
+        const char *unit;
+        bool staged; // else written in place
+    } cases[] = {{"q", true}, {"r", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.unit);
+        const std::string unit = c.unit;
+        const std::string archive = "work.kvl/" + unit + "/prim.var";
+        const std::string staged =
+            "work.kvl/$staged/" + unit + ":prim.var." + std::to_string(libkit::kTimeQ + 2);
+        EXPECT_EQ(Run([&] {
+                      g_killAt = CSSaveStep::kCatalogueCommitted;
+                      CSLibrary::SetSaveStepHook(KillAtStep);
+                      return SaveVersion(c.unit, 2);
+                  }),
+                  "child failed: status -9");
+        EXPECT_EQ(fs::exists(Path(staged)), c.staged);
+        EXPECT_EQ(fs::exists(Path(archive)), true); // q's old version, or r's new one
+        const std::string dependent = "s" + unit;
+        EXPECT_EQ(Run([&] {
+                      CSCompiling = 1;
+                      CSLibrary *work = CSLibraries::FindLibrary("work");
+                      CSDesignUnit *read = work->GetUnit(c.unit);
+                      const bool isNew = read && read->GetSymbolTable()->LookupHere("v2");
+                      CSPackage *s =
+                          libkit::MakePackage(dependent.c_str(), work, {}, libkit::kTimeQ);
+                      s->AddExternUnit(read);
+                      return read->GetArchiveFile().str() + (isNew ? " v2 " : " old ") +
+                             std::to_string(s->Save(0));
+                  }),
+                  archive + " v2 1");
+        const std::string list = ReadFile(Path("work.kvl/" + dependent + "/prim.dep"));
+        EXPECT_NE(list.find(archive + "\n"), std::string::npos);
+        EXPECT_EQ(list.find("prim.var."), std::string::npos);
+        EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
+    }
 }
 
 // A process whose catalogue was read before another process saved a unit again reads the
@@ -377,6 +395,46 @@ TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
     EXPECT_EQ(Run([] { return SaveChain("c", 1) + " " + ListedAndKnown("b", 2); }), "1 |");
     EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
     EXPECT_FALSE(fs::exists(Path("work.kvl/b0/prim.var")));
+}
+
+// The list of saves written in place that a holder that died left: the next holder removes
+// the files of each listed unit file that no catalogue entry names, keeps those an entry
+// names (at whatever time), and ignores every line that is no staged name of plain names.
+TEST_F(LibrarySaveTest, TheNextHolderRemovesListedSavesInPlaceThatNoEntryNames)
+{
+    const std::string list = "r:prim.var.5\n"
+                             "q:prim.var.7\n"
+                             "..:prim.var.1\n"
+                             "x/y:prim.var.1\n"
+                             "t:prim.var.notatime\n"
+                             "u:prim.var.\n"
+                             "garbage\n"
+                             "\n" +
+                             std::string(5000, ':') + "\n" + std::string("v:prim.var.3\0w", 15);
+    fs::create_directories(Path("work.kvl/$staged"));
+    ASSERT_TRUE(korvantest::WriteFile(Path("work.kvl/$staged/placed"), list));
+    const char *const units[] = {"r", "q", "t", "u", "v"};
+    for (const char *unit : units) {
+        fs::create_directories(Path(std::string("work.kvl/") + unit));
+        for (const char *file : {"/prim.var", "/prim.dep"}) {
+            const std::string path = Path(std::string("work.kvl/") + unit + file);
+            if (!fs::exists(path))
+                ASSERT_TRUE(korvantest::WriteFile(path, "left"));
+        }
+    }
+    ASSERT_TRUE(korvantest::WriteFile(Path("prim.var"), "outside"));
+    EXPECT_EQ(Run([] { return SaveChain("a", 1); }), "1");
+    const struct {
+        const char *unit;
+        bool kept;
+    } expected[] = {{"r", false}, {"q", true}, {"t", true}, {"u", true}, {"v", true}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.unit);
+        EXPECT_EQ(FilesOf(e.unit).size(), e.kept ? 2u : 0u);
+    }
+    EXPECT_TRUE(fs::exists(Path("prim.var")));
+    EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
+    EXPECT_EQ(Run(Versions), "p first\np(body) first\nq first\nr absent\n");
 }
 
 } // namespace

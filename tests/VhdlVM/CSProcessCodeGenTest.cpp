@@ -160,9 +160,9 @@ TEST(CSProcessCodeGen, ProcessesRunOnTheKernel)
     EXPECT_EQ(DumpedValue(objects, "trace"), "00000000111100000000") << text;
 }
 
-// Flip-flops whose code tests their clock and ends at once, and the processes that only
-// look like them: another statement after the IF, an ELSE, a second signal, a comparison
-// with another signal.
+// Flip-flops whose code tests their clock and ends at once (a branch, or a conditional
+// drive of a name), and the processes that only look like them: another statement after
+// the IF, an ELSE, a second signal, a comparison with another signal, a variable's test.
 const char kIdleWakeDesign[] = R"(
 library ieee;
 use ieee.std_logic_1164.all;
@@ -173,6 +173,7 @@ architecture a of top is
     signal sclk : std_logic := '0';
     signal other : std_logic := '1';
     signal n_bit, n_sl, n_rise, n_fall, n_after, n_else, n_two, n_other : integer := 0;
+    signal n_copy, n_var : integer := 0;
 begin
     clock : process
     begin
@@ -200,6 +201,12 @@ begin
     end process;
     two : process (clk, sclk) begin if clk = '1' then n_two <= n_two + 1; end if; end process;
     other_signal : process (sclk) begin if clk = '1' then n_other <= n_other + 1; end if; end process;
+    ff_copy : process (clk) begin if clk = '1' then n_copy <= n_bit; end if; end process;
+    var_test : process (clk)
+        variable v : boolean := true;
+    begin
+        if v then n_var <= n_bit; end if;
+    end process;
 end architecture;
 )";
 
@@ -257,14 +264,16 @@ TEST(CSProcessCodeGen, FlipFlopsSleepThroughTheEdgeTheyIgnore)
     const std::string values = optimised.text.substr(0, optimised.text.find("== idle"));
     EXPECT_EQ(values, plain.text.substr(0, plain.text.find("== idle")));
     for (const char *value : {"n_bit = 5", "n_sl = 5", "n_rise = 4", "n_fall = 5",
-                              "n_after = 11", "n_else = 65", "n_two = 5", "n_other = 5"})
+                              "n_after = 11", "n_else = 65", "n_two = 5", "n_other = 5",
+                              "n_copy = 4", "n_var = 5"})
         EXPECT_NE(values.find(value), std::string::npos) << value << " missing in\n" << values;
     // In process order: ff_bit, ff_sl, ff_rise (asleep but for '1' and 'H'), ff_fall (but
-    // for '0' and 'L'), then the four that are woken by every event.
+    // for '0' and 'L'), the four that are woken by every event, ff_copy (a conditional
+    // drive), var_test (a variable's test).
     EXPECT_EQ(Section(optimised.text + "== end\n", "idle"),
-              "= 0\n/= 3\nin 0 1 2 4 5 6 8\nin 0 1 3 4 5 7 8\n-\n-\n-\n-\n")
+              "= 0\n/= 3\nin 0 1 2 4 5 6 8\nin 0 1 3 4 5 7 8\n-\n-\n-\n-\n= 0\n-\n")
         << optimised.text;
-    EXPECT_EQ(Section(plain.text + "== end\n", "idle"), "-\n-\n-\n-\n-\n-\n-\n-\n");
+    EXPECT_EQ(Section(plain.text + "== end\n", "idle"), "-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n");
 }
 
 TEST(CSProcessCodeGen, ProcessKindsAndMarks)
