@@ -565,7 +565,7 @@ public:
     // kind: kConstantObject, kConstantParameter or kConstantGeneric.
     void DeclareConstants(CStringArray *identifiers, CSType *subtype, CSExpr *value, int kind);
     // A name of a deferred constant of the package being read, before its full declaration,
-    // stands only in a default expression of an interface list (CSVHDL0294).
+    // stands only in a default expression of an interface list (CSVHDL0310).
     void CheckDeferredConstantUse(const CSSymbol *symbol) const;
     void DeclareSignals(CStringArray *identifiers, CSType *subtype, int guardKind, CSExpr *value,
                         int mode, int interface);

@@ -28,7 +28,7 @@ const CSError MsgMissingInitializer(CSErr_Error, "CSVHDL0041",
 const CSError MsgInitializerType(CSErr_Error, "CSVHDL0043", "Initializer is not of type '%s'");
 const CSError MsgDeferredSubtype(CSErr_Error, "CSVHDL0044",
                                  "Subtype '%s' expected for the deferred constant. Got '%s'");
-const CSError MsgDeferredBeforeFull(CSErr_Error, "CSVHDL0294",
+const CSError MsgDeferredBeforeFull(CSErr_Error, "CSVHDL0310",
                                     "Deferred constant '%s' used before its full declaration; "
                                     "only a default expression of an interface list may name "
                                     "it there");

@@ -4,7 +4,7 @@
 -- expanded name. After the full declaration it is an ordinary constant.
 package lrm02_deferred_constant_early_refusals_pkg is
   constant c : integer;
-  constant d : integer := c + 1; -- expect CSVHDL0294
+  constant d : integer := c + 1; -- expect CSVHDL0310
   function f (x : integer := c) return integer;
   component comp
     generic (g : integer := c);
@@ -23,8 +23,8 @@ package body lrm02_deferred_constant_early_refusals_pkg is
   function early return integer is
     variable v : integer := 0;
   begin
-    v := c; -- expect CSVHDL0294
-    return v + work.lrm02_deferred_constant_early_refusals_pkg.c; -- expect CSVHDL0294
+    v := c; -- expect CSVHDL0310
+    return v + work.lrm02_deferred_constant_early_refusals_pkg.c; -- expect CSVHDL0310
   end function early;
 
   procedure local (y : integer := c) is
