@@ -23,6 +23,11 @@ IMPLEMENT_SERIAL(CSConfiguration, CSDesignUnit, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
+// The binding byte of a stored component configuration.
+constexpr BYTE kOpen = 0;
+constexpr BYTE kOwnUnit = 1;
+constexpr BYTE kPrimaryUnit = 2;
+
 // Interned names compare as pointers.
 bool SameName(const CSSymbol *a, const CSSymbol *b)
 {
@@ -77,7 +82,8 @@ CSCompConf::CSCompConf(const CSCompConf &other)
     : CSObject(other), m_labels(CopyLabels(other)),
       m_component(CSMapWhileDuplicating(other.m_component)), m_unit(other.m_unit),
       m_generics(other.m_generics ? other.m_generics->Dup() : nullptr),
-      m_ports(other.m_ports ? other.m_ports->Dup() : nullptr), m_archName(other.m_archName)
+      m_ports(other.m_ports ? other.m_ports->Dup() : nullptr), m_archName(other.m_archName),
+      m_unitFromPrimary(other.m_unitFromPrimary)
 {
 }
 
@@ -203,7 +209,7 @@ void CSCompConf::Serialize(CArchive &archive)
         CSWriteSymbolRef(archive, m_component);
         archive.WriteObject(m_ports);
         archive.WriteObject(m_generics);
-        const BYTE bound = m_unit ? 1 : 0;
+        const BYTE bound = !m_unit ? kOpen : m_unitFromPrimary ? kPrimaryUnit : kOwnUnit;
         archive << bound;
         if (!m_unit)
             return;
@@ -217,9 +223,10 @@ void CSCompConf::Serialize(CArchive &archive)
     archive >> m_ports >> m_generics;
     BYTE bound;
     archive >> bound;
-    if (bound > 1)
+    if (bound > kPrimaryUnit)
         VhdlTypesRefuse();
-    if (bound)
+    m_unitFromPrimary = bound == kPrimaryUnit;
+    if (bound != kOpen)
         ReadBinding(archive);
 }
 

@@ -41,8 +41,8 @@ public:
     ~CSCompConf() override;
 
     // The labels, the component as a reference, the port map before the generic map, a
-    // byte 1 when bound, then the unit's library and full name, the block configuration
-    // and the architecture name. A bound unit no longer in its library is reported
+    // byte 1 when bound (2 when the unit is the primary binding's), then the unit's library
+    // and full name, the block configuration and the architecture name. A bound unit no longer in its library is reported
     // (CSLIB0005) and the configuration reads back OPEN.
     void Serialize(CArchive &archive) override;
     // FOR labels:component USE ENTITY lib.e(a) or OPEN, the maps, the block configuration.
@@ -60,6 +60,10 @@ public:
     CSComponentName *GetComponent() const { return m_component; }
     void SetInstantiatedUnit(CSDesignUnit *unit) { m_unit = unit; }
     CSDesignUnit *GetInstantiatedUnit() const { return m_unit; }
+    // An incremental binding without entity aspect of its own carries the unit of one of its
+    // instances' configuration specifications, which need not be every instance's.
+    void SetUnitFromPrimary() { m_unitFromPrimary = true; }
+    bool IsUnitFromPrimary() const { return m_unitFromPrimary; }
     // Each setter deletes the map it replaces.
     void SetGenerics(CSActualParams *map);
     void SetPorts(CSActualParams *map);
@@ -93,6 +97,7 @@ private:
     CSActualParams *m_ports = nullptr;      // owned
     CString m_archName;                     // empty without architecture
     CSBlockConf *m_blockConf = nullptr;     // owned
+    bool m_unitFromPrimary = false;         // see SetUnitFromPrimary
 };
 
 // Owns its component configurations.

@@ -325,14 +325,20 @@ int CheckType(const CSActualParamBase *association, const CSSignal *port)
     return 1;
 }
 
-// LRM 93 1.3.2: the entity aspect of an incremental binding may name an architecture of the
-// entity that the configuration specification names without one; the analyser refuses any
-// other entity aspect there. A configuration declaration binds an architecture by its unit.
-bool ChoosesTheArchitecture(const CSCompConf &component, const CSCompConf &specification)
+// LRM 93 1.3.2: the entity aspect of an incremental binding names the design entity of the
+// configuration specification (the analyser refuses any other), and may name an architecture
+// of the entity that the specification names without one. A configuration declaration of
+// that design entity binds by its unit, which brings the configuration's block
+// configuration. A unit carried over from a specification is no aspect of the binding's own.
+bool RefinesThePrimaryBinding(const CSCompConf &component, const CSCompConf &specification)
 {
     const CSDesignUnit *chosen = component.GetInstantiatedUnit();
     const CSDesignUnit *entity = specification.GetInstantiatedUnit();
-    return chosen && entity && chosen->GetType() == CSUnitArchitecture &&
+    if (!chosen || !entity || component.IsUnitFromPrimary())
+        return false;
+    if (chosen->GetType() == CSUnitConfiguration)
+        return true;
+    return chosen->GetType() == CSUnitArchitecture &&
            entity->GetType() == CSUnitEntity && !specification.GetArchName() &&
            chosen->GetLibrary() == entity->GetLibrary() &&
            chosen->GetPrimaryName() == entity->GetPrimaryName();
@@ -369,7 +375,7 @@ CSDesignUnit *CSCompInst::ConfigureComponent(CSBlockConf *conf, CSCompConf *&spe
     }
     if (component)
         nested = component->GetBlockConf();
-    if (component && (!specification || ChoosesTheArchitecture(*component, *specification)))
+    if (component && (!specification || RefinesThePrimaryBinding(*component, *specification)))
         return component->GetInstantiatedUnit();
     // The configuration specification's binding is the primary one (LRM 93 5.2.1): a
     // component configuration of the instance binds incrementally. Without an entity aspect

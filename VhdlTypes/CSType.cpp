@@ -576,6 +576,9 @@ int CSSignature::Match(const CSEnumLiteral *literal) const
     const auto *type = dynamic_cast<const CSEnumType *>(m_returnType);
     if (m_argTypes || !type)
         return 0;
+    // An alias of a literal has a name of its own, which its type does not hold.
+    if (literal->IsAlias())
+        return literal->GetBaseType() == type->GetBaseType() ? 1 : 0;
     int pos;
     return type->FindEnumLiteral(literal, pos) ? 1 : 0;
 }

@@ -321,7 +321,7 @@ void CSRTCompConnTypeConv::UpdateEffValue()
 void CSRTCompConnTypeConv::EvalInitialValue()
 {
     Eval();
-    if (IsTypeConvFunc())
+    if (IsTypeConvFunc() && AffectsEffValue())
         static_cast<CSRTCompConnFuncCall *>(this)->GetCode()->ForgetEvaluation();
 }
 

@@ -122,7 +122,10 @@ public:
     // The lower signal's effective value is due: evaluates unless done in this update.
     void UpdateEffValue();
     // Evaluates for the initial values, before the first cycle; a conversion function runs
-    // again in the first update that asks for it.
+    // again in the first update that asks for it. A formal-side call runs once for the
+    // whole initialisation (it fills every element of its actual at once; run again for a
+    // later element it would read a formal that an actual-side conversion has converted
+    // since): CSRTSignal::ForgetInitialCalls clears it once every initial value is taken.
     void EvalInitialValue();
 
 protected:

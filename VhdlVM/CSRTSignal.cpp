@@ -1391,6 +1391,14 @@ void CSRTSignal::UpdateInitialValues()
     ConvertInitialValues();
 }
 
+void CSRTSignal::ForgetInitialCalls()
+{
+    for (int i = 0; i < GetNumSources(); ++i) {
+        if (CSRTSource *source = GetSource(i); source->IsTypeConvFunc())
+            static_cast<CSRTCompConnFuncCall *>(source)->GetCode()->ForgetEvaluation();
+    }
+}
+
 void CSRTSignal::CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver)
 {
     switch (signal->GetType()) {

@@ -437,6 +437,9 @@ public:
     // The first driving and effective values from the last non-driver source; every port
     // that reads this signal through a conversion takes the converted value at once.
     void UpdateInitialValues();
+    // The formal-side conversion calls among the sources run again in the first update that
+    // asks for them.
+    void ForgetInitialCalls();
     static void CopyValueToDriver(CSRTSignal *signal, CSRTDriver *driver);
     // Chooses the update helper again (a forced signal keeps its wrapper).
     void ResetHelperFunc();

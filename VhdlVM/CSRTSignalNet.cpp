@@ -104,6 +104,8 @@ void CSRTSignal::OptimizeSignals()
     TakingInitialValues = 1;
     for (int id = 0; id < count; ++id)
         GetSignal(id)->UpdateInitialValues();
+    for (int id = 0; id < count; ++id)
+        GetSignal(id)->ForgetInitialCalls();
     TakingInitialValues = 0;
     if (NetOptimization) {
         for (int id = count - 1; id >= 0; --id)

@@ -52,6 +52,7 @@ CSExpr *MakeNameExpr(CSSymbol *symbol)
         return nullptr;
     if (symbol->IsEnumLiteral() && symbol->IsName())
         return new CSEnumLit(symbol);
+    TheParseContext.CheckDeferredConstantUse(symbol);
     return new CSNameExpr(static_cast<CSName *>(symbol));
 }
 

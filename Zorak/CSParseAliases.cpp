@@ -123,6 +123,15 @@ int AccessDependentSubtypes = 0;
 
 // ------------------------------------------------------------------------------ aliases
 
+CSSymbol *CSParseContext::CheckBareAliasName(CSSymbol *aliased)
+{
+    const char *name = aliased ? aliased->GetNameStr() : nullptr;
+    if (name && name[0] == '\'')
+        ReportSyntaxError("A character literal alone is not a name: an alias names it by an "
+                          "expanded name such as STD.STANDARD.'1'");
+    return aliased;
+}
+
 void CSParseContext::DeclareAlias(const char *designator, CSType *subtype, CSExpr *name,
                                   CSSignature *signature)
 {

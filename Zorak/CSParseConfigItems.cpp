@@ -431,6 +431,7 @@ void CSParseContext::EndComponentBinding(CSCompConf *configuration, CSBindingInd
             }
             return true;
         });
+        configuration->SetUnitFromPrimary();
         if (DropWithoutLabels(configuration))
             return;
     }

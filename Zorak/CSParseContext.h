@@ -564,6 +564,9 @@ public:
 
     // kind: kConstantObject, kConstantParameter or kConstantGeneric.
     void DeclareConstants(CStringArray *identifiers, CSType *subtype, CSExpr *value, int kind);
+    // A name of a deferred constant of the package being read, before its full declaration,
+    // stands only in a default expression of an interface list (CSVHDL0310).
+    void CheckDeferredConstantUse(const CSSymbol *symbol) const;
     void DeclareSignals(CStringArray *identifiers, CSType *subtype, int guardKind, CSExpr *value,
                         int mode, int interface);
     void DeclareVariables(CStringArray *identifiers, CSType *subtype, CSExpr *value, int shared,
@@ -584,6 +587,9 @@ public:
     // ---------------------------------- aliases, conversions, qualified expressions, NEW
     // Expressions, subtypes and signatures given are taken over.
 
+    // The name an alias declaration aliases, written without a prefix: a character literal
+    // there is no name (CSVHDL0002); the symbol is handed back either way.
+    CSSymbol *CheckBareAliasName(CSSymbol *aliased);
     // ALIAS designator [: subtype] IS name [signature]; of an object (or an enumeration
     // literal written as a name).
     void DeclareAlias(const char *designator, CSType *subtype, CSExpr *name,

@@ -28,6 +28,10 @@ const CSError MsgMissingInitializer(CSErr_Error, "CSVHDL0041",
 const CSError MsgInitializerType(CSErr_Error, "CSVHDL0043", "Initializer is not of type '%s'");
 const CSError MsgDeferredSubtype(CSErr_Error, "CSVHDL0044",
                                  "Subtype '%s' expected for the deferred constant. Got '%s'");
+const CSError MsgDeferredBeforeFull(CSErr_Error, "CSVHDL0310",
+                                    "Deferred constant '%s' used before its full declaration; "
+                                    "only a default expression of an interface list may name "
+                                    "it there");
 const CSError MsgUnresolvedGuarded(CSErr_Error, "CSVHDL0045",
                                    "Type '%s' involved in a guarded signal must be a resolved "
                                    "signal");
@@ -163,6 +167,16 @@ CSArchitecture *CurrentArchitecture()
     return nullptr;
 }
 
+// A constant declared without value, not an alias or another kind of constant.
+const CSConstant *DeferredConstant(const CSSymbol *symbol)
+{
+    const auto *constant = dynamic_cast<const CSConstant *>(symbol);
+    if (!constant || constant->GetRuntimeClass() != RUNTIME_CLASS(CSConstant) ||
+        constant->IsAlias() || !constant->IsDeferredConstant())
+        return nullptr;
+    return constant;
+}
+
 } // namespace
 
 void CSParseContext::AppendFormal(CSName *object)
@@ -180,6 +194,23 @@ bool CSParseContext::CompletesDeferredConstants() const
 }
 
 // ---------------------------------------------------------------------------- constants
+
+void CSParseContext::CheckDeferredConstantUse(const CSSymbol *symbol) const
+{
+    if (!DeferredConstant(symbol) || m_interfaceKind != kNoInterface || !CSCurrentUnit ||
+        !CSCurrentUnit->IsPackageUnit())
+        return;
+    // The package's region as the unit holds it: a body completes its own copy of it, which
+    // a simple name finds; an expanded name finds the declaration in the package itself.
+    // Deferred constants of other packages have their values in their bodies' archives.
+    const char *name = symbol->GetNameStr();
+    const CSSymbol *own = CSCurrentUnit->GetSymbolTable()->IsSymbolDefined(name, -1, 0);
+    const CSSymTable *package = m_primaryUnit ? m_primaryUnit->GetSymbolTable() : nullptr;
+    const bool declaredHere =
+        own == symbol || (package && package->IsSymbolDefined(name, -1, 0) == symbol);
+    if (declaredHere && DeferredConstant(own))
+        ReportAtScanner(MsgDeferredBeforeFull, name);
+}
 
 void CSParseContext::DeclareConstants(CStringArray *identifiers, CSType *subtype, CSExpr *value,
                                       int kind)

@@ -114,7 +114,7 @@ static int LastEntityClass = 0;
 %destructor { delete $$.expr; } file_open_information file_open_information_opt
 %destructor { delete $$.strings; } identifier_list enumeration_literal_list
 /* The homograph set of a subprogram name belongs to the rule that consumes it. */
-%destructor { delete $$.symbol; } subprogram_name resolution_func
+%destructor { delete $$.symbol; } subprogram_name alias_subprogram_name resolution_func
 /* An aliased non-object is a subprogram name's homograph set (owned), a type or a unit
    (declared symbols, not owned). */
 %destructor { if ($$.symbol && $$.symbol->IsOverloadedSymbol()) delete $$.symbol; } alias_non_object
@@ -226,7 +226,7 @@ aggregate_one_choice
     ;
 
 alias_name
-    : simplex_name                                          { $$.expr = MakeNameExpr($1.symbol); }
+    : alias_simplex_name                                    { $$.expr = MakeNameExpr($1.symbol); }
     | alias_name '.' record_field
         { $$.expr = MakeSelectedName($1.expr, $3.name); }
     | alias_name '(' discrete_range ')'
@@ -236,7 +236,7 @@ alias_name
     ;
 
 alias_non_object
-    : subprogram_name                                       { $$ = $1; }
+    : alias_subprogram_name                                 { $$ = $1; }
     | type_mark                                             { $$.symbol = $1.type; }
     | unit_name                                             { $$ = $1; }
     ;
@@ -2227,6 +2227,19 @@ slice_name
     : subprogram_name '(' discrete_range ')'
         { $$.expr = MakeSliceName(TheParseContext.MakeParameterlessCall($1.symbol), $3.expr); }
     ;
+
+/* Rules 843 to 846, after the others for the same reason: the name an alias declaration
+   aliases, with its library prefix or without. A character literal is no name by itself
+   (LRM 93 6.1): an alias of one names it by an expanded name, STD.STANDARD.'1'. */
+alias_simplex_name
+    : lib_prefix simple_name                                { $$ = $2; }
+    | simple_name                                           { $$.symbol = TheParseContext.CheckBareAliasName($1.symbol); }
+    ;
+
+alias_subprogram_name
+    : lib_prefix SUBPROGRAM_NAME                            { $$ = $2; }
+    | SUBPROGRAM_NAME                                       { $$.symbol = TheParseContext.CheckBareAliasName($1.symbol); }
+    ;
 %%
 
 /* The engine calls yyerror only when its stacks would pass YYMAXDEPTH. */
@@ -2261,8 +2274,8 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 }
 
 // The internal token numbers and the rule numbers that the messages and the actions rely on.
-static_assert(YYNTOKENS == 142 && YYNNTS == 390 && YYNRULES == 842,
-              "the grammar has its 142 terminals, 390 nonterminals and 842 rules");
+static_assert(YYNTOKENS == 142 && YYNNTS == 392 && YYNRULES == 846,
+              "the grammar has its 142 terminals, 392 nonterminals and 846 rules");
 
 int GrammarSymbolCount()
 {

@@ -270,12 +270,12 @@ TEST_F(Configurations, AnOpenConfigurationReadsBackOpenWithItsRegion)
     EXPECT_EQ(symkit::PrintRegion(*read), symkit::PrintRegion(m_region));
 }
 
-TEST_F(Configurations, ABindingByteOtherThanZeroOrOneIsRefused)
+TEST_F(Configurations, ABindingByteAboveTwoIsRefused)
 {
     std::unique_ptr<CSCompConf> conf(Conf(c, Names::all));
     std::string bytes = symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(conf.get()); });
     ASSERT_EQ(bytes.back(), '\0');
-    bytes.back() = 2;
+    bytes.back() = 3;
     korvantest::TempDir dir;
     const std::string path = dir.File("damaged");
     ASSERT_TRUE(korvantest::WriteFile(path, bytes));
@@ -455,6 +455,42 @@ TEST_F(ConfiguredDesign, AnOthersConfigurationAheadOfTheNamedOneTakesEveryInstan
         << saved;
     EXPECT_NE(saved.find("u1->open u2->open "), std::string::npos) << saved;
     EXPECT_EQ(Read(), saved);
+}
+
+// A binding that carries its primary binding's unit reads back so, one of its own too, with
+// the unit found in the library either way.
+TEST_F(ConfiguredDesign, ABindingReadsBackWhetherItsUnitIsThePrimaryBindings)
+{
+    const std::string read = Run([] {
+        CSLibrary *work = CSLibraries::FindLibrary("work");
+        CSEntity *leaf = MakeEntity("leaf", work);
+        if (!leaf->Save(0))
+            return std::string("leaf not saved");
+        CSSymTable region(nullptr, nullptr);
+        auto *component = new CSComponentName("c");
+        region.Add(component);
+        for (bool fromPrimary : {false, true}) {
+            auto *conf = new CSCompConf(component, leaf);
+            conf->SetLabels(Labels({fromPrimary ? "carried" : "own"}));
+            if (fromPrimary)
+                conf->SetUnitFromPrimary();
+            region.AddCompConf(conf);
+        }
+        CSSymTable *copy = nullptr;
+        symkit::RoundTrip([&](CSArchive &ar) { ar.WriteObject(&region); },
+                          [&](CSArchive &ar) { ar >> copy; });
+        std::unique_ptr<CSSymTable> owned(copy);
+        std::string text;
+        for (int i = 0; copy->GetCompConfs() && i < copy->GetCompConfs()->GetSize(); ++i) {
+            const CSCompConf *conf = copy->GetCompConfs()->GetAt(i);
+            text += std::string(conf->GetLabels()->GetAt(0)) + ":" +
+                    (conf->GetInstantiatedUnit() ? conf->GetInstantiatedUnit()->GetName().str()
+                                                 : "open") +
+                    (conf->IsUnitFromPrimary() ? " from primary " : " own ");
+        }
+        return text;
+    });
+    EXPECT_EQ(read, "own:leaf own carried:leaf from primary ");
 }
 
 TEST_F(ConfiguredDesign, AMissingBoundUnitOrConfiguredUnitIsReportedAndTheUnitNotRead)

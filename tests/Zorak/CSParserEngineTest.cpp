@@ -78,12 +78,12 @@ GrammarReport ReadGrammarReport(const char *path)
 TEST(ParserEngine, TheAutomatonHasTheGrammarsSizes)
 {
     const GrammarReport report = ReadGrammarReport(KORVAN_GRAMMAR_REPORT);
-    EXPECT_EQ(report.rules, 842);
+    EXPECT_EQ(report.rules, 846);
     EXPECT_EQ(report.terminals, 142);
-    EXPECT_EQ(report.nonterminals, 390);
-    // The generator of this build makes 1383 states: it accepts in the state reached by the
+    EXPECT_EQ(report.nonterminals, 392);
+    // The generator of this build makes 1388 states: it accepts in the state reached by the
     // end of input, with no further state of its own for the end.
-    EXPECT_EQ(report.states, 1383);
+    EXPECT_EQ(report.states, 1388);
     // 14 shift/reduce conflicts, all resolved by shifting: four states after a subprogram
     // name (its '(' starts a call's list, or the range of a slice of the result, rule 842),
     // nine after an attribute's name (one of them also before the second tick of an
@@ -109,7 +109,7 @@ TEST(ParserEngine, TokenNamesAreTheGrammarsWithTheirPrintedForms)
     int count = 0;
     while (names[count])
         ++count;
-    EXPECT_EQ(count, 532);
+    EXPECT_EQ(count, 534);
     EXPECT_STREQ(names[0], "$end");
     EXPECT_STREQ(names[1], "error");
     EXPECT_STREQ(names[2], "$undefined");

@@ -1,6 +1,7 @@
 -- LRM 93 4.3.3.2: an alias of an enumeration literal (a character literal named by an
--- expanded name, or an identifier) with the signature [RETURN type] denotes that literal
--- of that type under its own name, wherever a literal of the type may stand.
+-- expanded name, an identifier, or another alias of a literal) with the signature
+-- [RETURN type] denotes that literal of that type under its own name, wherever a literal
+-- of the type may stand.
 entity lrm04_literal_aliases is
 end entity lrm04_literal_aliases;
 
@@ -10,6 +11,7 @@ architecture test of lrm04_literal_aliases is
   alias zero is std.standard.'0' [return bit];
   alias gr is green [return colour];
   alias letter_a is std.standard.'a' [return character];
+  alias one_again is one [return bit];
   constant pattern : bit_vector(0 to 2) := (one, zero, one);
   signal s : bit := one;
 begin
@@ -27,6 +29,7 @@ begin
     assert pattern = "101" report "pattern" severity failure;
     assert s = one report "s" severity failure;
     assert letter_a = 'a' report "letter_a" severity failure;
+    assert one_again = '1' and one_again = one report "one_again" severity failure;
     case c is
       when gr => n := 2;
       when others => n := 3;
