@@ -12,6 +12,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
 #include "VhdlStmt/CSStatement.h"
+#include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSType.h"
 
 int CSSymTable::SymbolMapAvailable = 0;
@@ -202,6 +203,10 @@ CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
     DuplicationState &state = State();
     const DWORD id = symbol->GetId();
     if (id < kUnitSymbolIds) { // the unit's name symbols, unless they are another unit's
+        // A placeholder of an undeclared name has no id either: the parse owns it and every
+        // copy of a unit kept after its error shares it.
+        if (symbol->IsName() && static_cast<CSName *>(symbol)->IsUnknown())
+            return symbol;
         CSSymbol *copy = state.unitSymbols[id];
         return copy && !symbol->IsExternal() ? copy : symbol;
     }
