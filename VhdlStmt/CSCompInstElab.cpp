@@ -326,10 +326,11 @@ int CheckType(const CSActualParamBase *association, const CSSignal *port)
 }
 
 // LRM 93 1.3.2: the entity aspect of an incremental binding names the design entity of the
-// configuration specification (the analyser refuses any other), and may name an architecture
-// of the entity that the specification names without one. A configuration declaration of
-// that design entity binds by its unit, which brings the configuration's block
-// configuration. A unit carried over from a specification is no aspect of the binding's own.
+// primary binding made in the architecture (the analyser refuses any other), and may name an
+// architecture of the entity that the primary binding names without one. A configuration
+// declaration of that design entity binds by its unit, which brings the configuration's
+// block configuration. A unit carried over from the primary binding is no aspect of the
+// incremental binding's own.
 bool RefinesThePrimaryBinding(const CSCompConf &component, const CSCompConf &specification)
 {
     const CSDesignUnit *chosen = component.GetInstantiatedUnit();
