@@ -254,10 +254,8 @@ void CSRTAccelDriverComp::DriveElement(CSRTSignal *element, const void *value)
     ScheduleCompValue(element);
 }
 
-CSRTAccelDriverComp *CSRTAccelDriverComp::OfElement(CSRTSignal *element)
+CSRTAccelDriverComp *CSRTAccelDriverComp::OfAccelElement(CSRTSignal *element)
 {
-    if (!element->IsAnAccelSignalWithParent())
-        return nullptr;
     CSRTSignal *root = element->GetParent()->GetAccelParent();
     return root ? dynamic_cast<CSRTAccelDriverComp *>(root->GetOnlyDriver()) : nullptr;
 }

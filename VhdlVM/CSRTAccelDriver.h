@@ -6,6 +6,7 @@
 
 #include "Common/CSLWArray.h"
 #include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTSignal.h"
 
 // How a composite driver brings the current values up to date.
 enum CSRTAccelDriverCompMode : int32_t {
@@ -65,8 +66,12 @@ public:
     // Writes a scalar element's driving value (a 32-bit value for enumerations and
     // integers, 64 bits otherwise) and queues the element.
     void DriveElement(CSRTSignal *element, const void *value);
-    // The composite driver of an accelerated scalar element, or null.
-    static CSRTAccelDriverComp *OfElement(CSRTSignal *element);
+    // The composite driver of an accelerated scalar element, or null. Every update and
+    // zero-delay assignment asks: the flag test is inline.
+    static CSRTAccelDriverComp *OfElement(CSRTSignal *element)
+    {
+        return element->IsAnAccelSignalWithParent() ? OfAccelElement(element) : nullptr;
+    }
     int IsWholeArrayScheduled() const
     {
         return m_queue.GetSize() == 1 && m_queue[0] == GetSignal();
@@ -79,6 +84,8 @@ public:
     void Update(CSRTWaveBase *wave) override;
 
 private:
+    // OfElement of an element flagged accelerated with a parent.
+    static CSRTAccelDriverComp *OfAccelElement(CSRTSignal *element);
     void Enqueue(CSRTSignal *element);
     // The current values take the driving values as a whole; the driven signal and its
     // dependents get one event.

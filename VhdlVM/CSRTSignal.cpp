@@ -1122,10 +1122,8 @@ CSRTDriver *CSRTSignal::GetDriver(int processId) const
     return nullptr;
 }
 
-CSRTDriver *CSRTSignal::GetDriverFast(int processId) const
+CSRTDriver *CSRTSignal::SearchDriverFast(int processId) const
 {
-    if (m_onlyDriver)
-        return m_onlyDriver;
     if (GetNumSources() == 0)
         return nullptr;
     CSRTSource *first = GetSource(0);

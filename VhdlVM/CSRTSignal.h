@@ -390,7 +390,11 @@ public:
     // The driver of the process among the sources; null when none.
     CSRTDriver *GetDriver(int processId) const;
     // The only driver when there is one, else the process's driver; null without sources.
-    CSRTDriver *GetDriverFast(int processId) const;
+    // Every assignment asks: the only driver is found without a call.
+    CSRTDriver *GetDriverFast(int processId) const
+    {
+        return m_onlyDriver ? m_onlyDriver : SearchDriverFast(processId);
+    }
     // The first source when it is a driver.
     CSRTDriver *GetAnyDriver() const;
     // The port-mode and number-of-sources check of AddDriver alone.
@@ -525,6 +529,8 @@ public:
     static CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8> AllComplexFields;
 
 protected:
+    // GetDriverFast without an only driver.
+    CSRTDriver *SearchDriverFast(int processId) const;
     void SetSigActivity(int64_t now);
     void SetSigEvents(int64_t now);
     // The parent chain from this signal's parent (self: from this signal) up, each

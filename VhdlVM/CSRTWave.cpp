@@ -131,15 +131,11 @@ void *CSRTWaveBase::WaveFactoryAllocate()
     return ::operator new(kSlotBytes, kSlotAlignment);
 }
 
-void *CSRTWaveBase::operator new(size_t bytes)
+void *CSRTWaveBase::NewSlot(size_t bytes)
 {
     if (bytes > kSlotBytes)
         CSINTERR("Bad Alloc?");
-    if (!WaveFreeList)
-        return WaveFactoryAllocate();
-    CSRTWaveFreeList *slot = WaveFreeList;
-    WaveFreeList = slot->next;
-    return slot;
+    return WaveFactoryAllocate();
 }
 
 void CSRTWaveBase::operator delete(void *block)
@@ -340,7 +336,7 @@ void CSRTWaveListBucket::Remove(CSRTWaveBase *wave)
 
 // ---- CSRTWaveList
 
-void CSRTWaveList::AddWave(CSRTWaveBase *wave)
+void CSRTWaveList::AddWaveInOrder(CSRTWaveBase *wave)
 {
     const int64_t time = wave->GetTime();
     CSRTWaveListBucket *earlier = nullptr;

@@ -111,8 +111,16 @@ public:
     int IsWave4() const { return m_kind == Wv4; }
     int IsWave8() const { return m_kind == Wv8; }
 
-    // Slots of the pool; the array forms are program errors.
-    static void *operator new(size_t bytes);
+    // Slots of the pool; the array forms are program errors. A free slot is taken
+    // without a call.
+    static void *operator new(size_t bytes)
+    {
+        if (bytes > kSlotBytes || !WaveFreeList)
+            return NewSlot(bytes);
+        CSRTWaveFreeList *slot = WaveFreeList;
+        WaveFreeList = slot->next;
+        return slot;
+    }
     static void operator delete(void *block);
     static void *operator new[](size_t bytes);
     static void operator delete[](void *block);
@@ -159,6 +167,9 @@ private:
     friend class CSRTWaveList;
     friend class CSRTWaveListBucket;
 
+    // operator new without a free slot: the next reserve or heap slot; a size above the
+    // slot's is a program error.
+    static void *NewSlot(size_t bytes);
     // Removes this transaction from its driver's pending array: the last one is dropped
     // directly, any other is searched.
     void RemoveFromDriver();
@@ -276,7 +287,16 @@ public:
     CSRTWaveList &operator=(const CSRTWaveList &) = delete;
 
     // Pushes wave in front of its time's bucket, making the bucket when there is none.
-    void AddWave(CSRTWaveBase *wave);
+    // The first bucket, which takes every zero-delay transaction of a delta, is found
+    // without a call.
+    void AddWave(CSRTWaveBase *wave)
+    {
+        if (m_first && m_first->m_time == wave->GetTime()) {
+            m_first->Add(wave);
+            return;
+        }
+        AddWaveInOrder(wave);
+    }
     // Puts wave in front of bucket, which holds transactions of wave's time.
     static void AddToBucket(CSRTWaveListBucket *bucket, CSRTWaveBase *wave) { bucket->Add(wave); }
     // Unlinks wave; a bucket left empty goes back to the bucket free list.
@@ -293,6 +313,9 @@ public:
     int IsEmpty() const { return m_first == nullptr; }
 
 private:
+    // AddWave past the first bucket: the bucket of wave's time is searched or made.
+    void AddWaveInOrder(CSRTWaveBase *wave);
+
     CSRTWaveListBucket *m_first = nullptr;
     CSRTWaveListBucket *m_last = nullptr;
 };
