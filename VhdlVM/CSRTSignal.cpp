@@ -236,6 +236,17 @@ CString RealText(double value)
     throw CSSimException(CSSimException::RangeCheck);
 }
 
+// The value and the bounds in words, out of line: a passing check stays a few compares
+// without the texts' frame.
+template <class T, class Text>
+[[noreturn]] [[gnu::noinline]] void ReportValueOutOfRange(CSRTSignal *signal, T value,
+                                                          const CSRTScalarRange<T> &range,
+                                                          Text text)
+{
+    ReportOutOfRange(signal, {text(value), text(range.left), text(range.right)},
+                     range.direction);
+}
+
 } // namespace
 
 // ---- the type records
@@ -970,9 +981,8 @@ void CSRTSignal::CheckRange(int value, CSRTSignal *signal)
     const CSRTIntRange r = CSRTIntRange::Read(data);
     if (r.direction == 0 || r.Holds(value))
         return;
-    ReportOutOfRange(signal,
-                     {IntText(value, signal), IntText(r.left, signal), IntText(r.right, signal)},
-                     r.direction);
+    ReportValueOutOfRange(signal, static_cast<int32_t>(value), r,
+                          [signal](int32_t bound) { return IntText(bound, signal); });
 }
 
 void CSRTSignal::CheckRangeFloat(double value, CSRTSignal *signal)
@@ -984,7 +994,7 @@ void CSRTSignal::CheckRangeFloat(double value, CSRTSignal *signal)
     // A NaN is in no range: every comparison with it is false.
     if (r.direction == 0 || r.Holds(value))
         return;
-    ReportOutOfRange(signal, {RealText(value), RealText(r.left), RealText(r.right)}, r.direction);
+    ReportValueOutOfRange(signal, value, r, RealText);
 }
 
 void CSRTSignal::CheckRangePhysical(int64_t value, CSRTSignal *signal)
@@ -995,8 +1005,7 @@ void CSRTSignal::CheckRangePhysical(int64_t value, CSRTSignal *signal)
     const CSRTPhysRange r = CSRTPhysRange::Read(data);
     if (r.direction == 0 || r.Holds(value))
         return;
-    ReportOutOfRange(signal, {BigIntText(value), BigIntText(r.left), BigIntText(r.right)},
-                     r.direction);
+    ReportValueOutOfRange(signal, value, r, BigIntText);
 }
 
 // ---- sources

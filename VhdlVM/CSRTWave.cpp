@@ -47,6 +47,21 @@ void RefuseArrayDelete()
     CSINTERR("Bad Delete?");
 }
 
+// Each update of a bucket reads its transaction's driver and the driven signal's first two
+// lines (flags, helper, values); a delta's signals lie apart on the heap and have left the
+// cache while the processes ran. While one transaction matures, the next one's signal and
+// the one after's driver are fetched.
+void PrefetchUpdate(const CSRTWaveBase *next)
+{
+    if (!next)
+        return;
+    if (const CSRTWaveBase *after = next->GetNext())
+        __builtin_prefetch(after->GetDriver());
+    const auto *signal = reinterpret_cast<const char *>(next->GetDriver()->GetSignal());
+    __builtin_prefetch(signal);
+    __builtin_prefetch(signal + 64);
+}
+
 } // namespace
 
 // ---- CSRTWaveArray
@@ -418,8 +433,11 @@ void CSRTWaveList::Update()
         if (!m_first)
             m_last = nullptr;
         CSRTWaveBase *wave = bucket->m_waves;
+        if (wave)
+            __builtin_prefetch(wave->GetDriver());
         while (wave) {
             CSRTWaveBase *next = wave->m_next;
+            PrefetchUpdate(next);
             wave->RemoveFromDriver();
             wave->GetDriver()->Update(wave);
             CSRTWaveBase::QuickDelete(wave);
