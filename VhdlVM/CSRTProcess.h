@@ -107,12 +107,21 @@ public:
     // statement run: no coverage count, breakpoint or step can stand on the skipped
     // marker (batch runs).
     static void FindIdleWakes(bool enable);
-    // The wake of a process of the table; a process outside it goes the kernel's way.
-    static IdleWake WakeOf(int id)
-    {
-        return static_cast<size_t>(id) < IdleWakes.size() ? IdleWakes[static_cast<size_t>(id)]
-                                                          : IdleWake{kWakeThroughKernel, 0};
-    }
+    // The table of wakes as it stands, held apart from the vector for a loop over many
+    // readers: the loop's byte stores (the scheduled set) do not make it read the vector
+    // again for each one.
+    struct WakeTable {
+        const IdleWake *wakes;
+        size_t count;
+        // The wake of a process of the table; a process outside it goes the kernel's way.
+        IdleWake Of(int id) const
+        {
+            return static_cast<size_t>(id) < count ? wakes[static_cast<size_t>(id)]
+                                                   : IdleWake{kWakeThroughKernel, 0};
+        }
+    };
+    static WakeTable Wakes() { return {IdleWakes.data(), IdleWakes.size()}; }
+    static IdleWake WakeOf(int id) { return Wakes().Of(id); }
     static bool IsIdleFor(IdleWake wake, int32_t value)
     {
         switch (wake.test) {

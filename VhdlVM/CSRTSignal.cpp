@@ -445,12 +445,14 @@ void CSRTSignalLW::ScheduleProcesses() const
         value = *static_cast<const uint8_t *>(m_value);
     else if (m_dataType == CSRTData_Int)
         std::memcpy(&value, m_value, sizeof value);
+    const CSRTProcessBase::WakeTable wakes = CSRTProcessBase::Wakes();
+    const int *readers = m_readers.GetData();
     if ((m_flags & CSSig_ReadersIdleAlike) &&
-        CSRTProcessBase::IsIdleFor(CSRTProcessBase::WakeOf(m_readers[0]), value))
+        CSRTProcessBase::IsIdleFor(wakes.Of(readers[0]), value))
         return;
     for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
-        const int id = m_readers[i];
-        const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(id);
+        const int id = readers[i];
+        const CSRTProcessBase::IdleWake wake = wakes.Of(id);
         if (wake.test == CSRTProcessBase::kWakeThroughKernel) {
             CSRTKernel::ScheduleProcess(id);
             continue;
