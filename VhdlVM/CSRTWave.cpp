@@ -50,8 +50,9 @@ void RefuseArrayDelete()
 // Each update of a bucket reads its transaction's driver and the driven signal's first two
 // lines (flags, helper, values); a delta's signals lie apart on the heap and have left the
 // cache while the processes ran. While one transaction matures, the next one's signal and
-// the one after's driver are fetched.
-void PrefetchUpdate(const CSRTWaveBase *next)
+// the one after's driver are fetched. Inlined early: as a function of its own the compiler
+// finds no effect in it and drops the call.
+[[gnu::always_inline]] inline void PrefetchUpdate(const CSRTWaveBase *next)
 {
     if (!next)
         return;
