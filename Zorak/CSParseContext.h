@@ -616,6 +616,8 @@ public:
     void BeginSubprogram(int kind, const char *designator, int impure);
     // The subprogram to use: the new one, or the earlier declaration it completes.
     CSProcedureName *EndSubprogram(CSType *returnType);
+    // After a declarative item broken by a syntax error: the regions it opened are left.
+    void RecoverDeclarativeItem();
     // One interface declaration: class 0 none, 1 SIGNAL, 2 CONSTANT, 3 VARIABLE, 4 FILE; mode
     // as CSPortMode; bus set when BUS was written.
     void DeclareInterfaceObjects(int objectClass, CStringArray *identifiers, int mode,
