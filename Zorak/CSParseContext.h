@@ -527,6 +527,10 @@ public:
     // when the prefix names none of these or the suffix is not declared there; the prefix is
     // consumed only with a result.
     CSExpr *MakeExpandedName(CSExpr *prefix, const char *suffix);
+    // The region of the entity's declarations (generics, ports, declarative items) when
+    // unit is the entity of the architecture being analysed: the one design unit other
+    // than a package that may be the prefix of an expanded name, as in work.e.g. Null else.
+    CSSymTable *EnclosingEntityRegion(const CSDesignUnit *unit) const;
     // ------------------------------------------------------------- type declarations
     // Each makes a named type in the current scope, completing an incomplete type of that
     // name; identifier and literal lists are deleted, expressions taken over.
