@@ -80,10 +80,14 @@ void RemoveUnderscores(std::string &text)
     std::erase(text, '_');
 }
 
+// Identifiers and literals are ASCII (the rules match no other letter): folded in place,
+// without a library call for each character.
 void ToLower(std::string &text)
 {
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
 }
 
 // A bit string or string cut by a line end gets its closing delimiter back, with a message.
