@@ -6,6 +6,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Platform/ClassCast.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
@@ -145,7 +146,7 @@ public:
     {
         if (expr->IsBad())
             return;
-        if (const auto *call = dynamic_cast<const CSFunctionCall *>(expr)) {
+        if (const auto *call = CLASS_CAST(CSFunctionCall, expr)) {
             const CSProcedureName *callee = call->GetSubprogramName();
             if (callee && callee->IsImpure() && FirstReport(callee, expr))
                 MsgPureCallsImpure.PrintExpr(expr, callee->GetNameStr(),
