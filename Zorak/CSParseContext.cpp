@@ -115,6 +115,7 @@ void CSParseContext::BeginDesignUnit()
     CSSymTable::EnableCache();
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
+    m_pendingCalls.clear();
     m_subprogramStack.RemoveAll();
     m_statementScopes.clear();
     m_pendingLabel = nullptr;
@@ -133,6 +134,7 @@ void CSParseContext::EndDesignUnit()
     CSSymTable::SetFakeScope(nullptr);
     if (CSCurrentUnit) {
         CloseUnitScopes();
+        SettlePendingCalls();
         SaveCurrentUnit();
         CSCurrentUnit = nullptr;
         CSCurrentScope = nullptr;
@@ -221,6 +223,7 @@ void CSParseContext::ReleaseUnitObjects()
     // below, for lookups to search first.
     CSSymTable::SetFakeScope(nullptr);
     DropPendingInterface();
+    m_pendingCalls.clear();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.
         ReleaseLabelPlaceholders(CSCurrentUnit->GetSymbolTable());

@@ -1243,6 +1243,15 @@ void CSParseContext::NoteWait(const CSFunctionCall *waitingCall)
     subprogram->HasWait(1);
 }
 
+void CSParseContext::ReportPendingWait(const PendingCall &pending)
+{
+    const CSError &message = pending.rule == PendingCall::kWaitInFunction
+                                 ? MsgWaitingCallInFunction
+                                 : MsgWaitingCallWithSensitivity;
+    message.PrintSourceL(pending.file.empty() ? nullptr : pending.file.c_str(), pending.line,
+                         pending.callee->GetNameStr());
+}
+
 void CSParseContext::ReportNotSupported(const char *what)
 {
     ReportAtScanner(MsgNotSupported, what);

@@ -96,6 +96,7 @@ TEST_F(Subprograms, FlagsAndOperatorSurviveTheArchive)
 {
     CSProcedureName procedure("p", nullptr, 1);
     procedure.HasWait(1);
+    procedure.MakeOuterReference();
     procedure.IncCount();
     const std::string bytes =
         symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&procedure); });
@@ -104,11 +105,23 @@ TEST_F(Subprograms, FlagsAndOperatorSurviveTheArchive)
     std::unique_ptr<CSProcedureName> owned(read);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->HasWait(), 1);
+    EXPECT_EQ(read->HasOuterReference(), 1);
     EXPECT_EQ(read->IsImplicit(), 1);
     EXPECT_EQ(read->IsImpure(), 0);
     EXPECT_EQ(read->GetCount(), 2);
     EXPECT_EQ(read->GetOperator(), -1);
     EXPECT_EQ(read->IsSubprogram(), 1);
+
+    // Each flag bit reads back alone: none sets another.
+    CSProcedureName plain("q", nullptr, 0);
+    const std::string plainBytes =
+        symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&plain); });
+    CSProcedureName *plainRead = nullptr;
+    korvantest::LoadFromBytes<CSArchive>(plainBytes, [&](CSArchive &ar) { ar >> plainRead; });
+    std::unique_ptr<CSProcedureName> plainOwned(plainRead);
+    ASSERT_NE(plainRead, nullptr);
+    EXPECT_EQ(plainRead->HasWait(), 0);
+    EXPECT_EQ(plainRead->HasOuterReference(), 0);
 
     // The record ends with the flag byte, the operator byte and the null body. An operator
     // id indexes the evaluators of the predefined operators: one past them is refused.
