@@ -1,6 +1,7 @@
 // Homograph sets: adding with the hiding of external subprograms, removing, copying.
 #include "VhdlBase/CSOverloadedSymbol.h"
 
+#include "Platform/ClassCast.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -9,7 +10,7 @@ namespace {
 
 const CSSignature *SignatureOf(const CSSymbol *subprogram)
 {
-    auto *declared = dynamic_cast<const CSProcedureName *>(subprogram);
+    const auto *declared = CLASS_CAST(CSProcedureName, subprogram);
     return declared ? declared->GetSignature() : nullptr;
 }
 

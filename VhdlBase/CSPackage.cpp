@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/CSStringHash.h"
+#include "Platform/ClassCast.h"
 #include "Expressions/CSExpr.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSSymTable.h"
@@ -30,7 +31,7 @@ std::vector<CSConstant *> BodyCompletedConstants(const CSSymTable *table)
     std::vector<CSConstant *> found;
     const CSSymHash *symbols = table ? table->GetLocalSymbols() : nullptr;
     for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
-        auto *constant = dynamic_cast<CSConstant *>(symbols->GetAt(i));
+        auto *constant = CLASS_CAST(CSConstant, symbols->GetAt(i));
         if (constant && constant->IsBodyCompleted() && constant->GetDefaultValue())
             found.push_back(constant);
     }

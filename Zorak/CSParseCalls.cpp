@@ -8,6 +8,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSStringHash.h"
+#include "Platform/ClassCast.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
@@ -509,7 +510,7 @@ int TemporaryCounter = 0;
 // statement and for a call marked erroneous.
 CSFunctionCall *CheckedProcedureCall(CSStatement *statement)
 {
-    auto *procedureCall = dynamic_cast<CSProcedureCall *>(statement);
+    auto *procedureCall = CLASS_CAST(CSProcedureCall, statement);
     CSFunctionCall *call = procedureCall ? procedureCall->GetProc() : nullptr;
     return call && !call->IsBad() ? call : nullptr;
 }

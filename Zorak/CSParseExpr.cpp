@@ -6,6 +6,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Platform/ClassCast.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSAttrExpr.h"
@@ -138,7 +139,7 @@ PureBreach BreachOf(const CSExpr *expr, const CSSymTable *region, const CSName *
 {
     if (expr->IsBad())
         return PureBreach::None;
-    if (const auto *call = dynamic_cast<const CSFunctionCall *>(expr)) {
+    if (const auto *call = CLASS_CAST(CSFunctionCall, expr)) {
         named = call->GetSubprogramName();
         return named && static_cast<const CSProcedureName *>(named)->IsImpure()
                    ? PureBreach::ImpureCall
@@ -294,7 +295,8 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
     if (const CSProcedureName *function = InnermostPureFunction()) {
         ImpureReferences references(function, m_pureReferencesReported);
         IterateNamesRead(expr, references);
-    } else if (CSProcedureName *procedure = InnermostProcedure()) {
+    } else if (CSProcedureName *procedure = InnermostProcedure();
+               procedure && !procedure->HasOuterReference()) {
         const auto *outermost = static_cast<const CSProcedureName *>(m_subprogramStack.GetAt(0));
         OuterReferences references(procedure, outermost->GetSymTable());
         IterateNamesRead(expr, references);

@@ -170,9 +170,11 @@ CSArchitecture *CurrentArchitecture()
 // A constant declared without value, not an alias or another kind of constant.
 const CSConstant *DeferredConstant(const CSSymbol *symbol)
 {
-    const auto *constant = dynamic_cast<const CSConstant *>(symbol);
-    if (!constant || constant->GetRuntimeClass() != RUNTIME_CLASS(CSConstant) ||
-        constant->IsAlias() || !constant->IsDeferredConstant())
+    // Exactly a constant: no generic, parameter or loop constant.
+    if (!symbol || symbol->GetRuntimeClass() != RUNTIME_CLASS(CSConstant))
+        return nullptr;
+    const auto *constant = static_cast<const CSConstant *>(symbol);
+    if (constant->IsAlias() || !constant->IsDeferredConstant())
         return nullptr;
     return constant;
 }

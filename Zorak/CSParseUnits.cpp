@@ -7,6 +7,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Platform/ClassCast.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSDesignUnit.h"
@@ -283,13 +284,13 @@ void CSParseContext::CheckEndOfRegion(CSSymTable *scope, int checkBodies, int ch
     for (int i = scope->GetLocalSymbolCount() - 1; i >= 0; --i) {
         CSSymbol *symbol = symbols->GetAt(i);
         // An alias of a subprogram is marked as one too, but has no body of its own.
-        if (auto *subprogram = dynamic_cast<CSProcedureName *>(symbol)) {
+        if (auto *subprogram = CLASS_CAST(CSProcedureName, symbol)) {
             if (checkBodies && !subprogram->HasBody() && !subprogram->IsImplicit()) {
                 ReportAtScanner(MsgNoBody, HeaderText(subprogram).c_str());
                 continue;
             }
         }
-        const auto *completed = dynamic_cast<const CSIncompleteType *>(symbol);
+        const auto *completed = CLASS_CAST(CSIncompleteType, symbol);
         if (symbol->IsType() && static_cast<CSType *>(symbol)->IsIncompleteType() &&
             !(completed && completed->GetFinalType())) {
             ReportAtScanner(MsgNoFullType, symbol->GetNameStr());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform/CArchive.h"
+#include "Platform/ClassCast.h"
 #include "Platform/CObject.h"
 
 namespace {
@@ -17,6 +18,14 @@ class Circle : public Shape {
     DECLARE_SERIAL(Circle)
 };
 IMPLEMENT_SERIAL(Circle, Shape, VERSIONABLE_SCHEMA | 3)
+
+// Derives from Circle in C++ without a run-time class of its own: it is a Circle.
+class Ring : public Circle {};
+
+class Label : public CObject {
+    DECLARE_SERIAL(Label)
+};
+IMPLEMENT_SERIAL(Label, CObject, 1)
 
 } // namespace
 
@@ -45,4 +54,31 @@ TEST(CRuntimeClass, FactoryMakesTheMostDerivedClass)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetRuntimeClass(), RUNTIME_CLASS(Circle));
     EXPECT_EQ(RUNTIME_CLASS(CObject)->CreateObject(), nullptr);
+}
+
+TEST(ClassCastTest, AgreesWithDynamicCastAlongTheChain)
+{
+    Shape shape;
+    Circle circle;
+    Ring ring;
+    Label label;
+    struct Case {
+        CObject* object;
+        bool isShape;
+        bool isCircle;
+    };
+    const Case cases[] = {
+        {&shape, true, false},
+        {&circle, true, true},
+        {&ring, true, true},
+        {&label, false, false},
+        {nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CLASS_CAST(Shape, c.object), c.isShape ? dynamic_cast<Shape*>(c.object) : nullptr);
+        EXPECT_EQ(CLASS_CAST(Circle, c.object) != nullptr, c.isCircle);
+        EXPECT_EQ(CLASS_CAST(Circle, c.object), dynamic_cast<Circle*>(c.object));
+        const CObject* constant = c.object;
+        EXPECT_EQ(CLASS_CAST(Shape, constant), dynamic_cast<const Shape*>(constant));
+    }
 }
