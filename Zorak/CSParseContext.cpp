@@ -116,6 +116,7 @@ void CSParseContext::BeginDesignUnit()
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
     m_pendingCalls.clear();
+    m_guardSignals.clear();
     m_subprogramStack.RemoveAll();
     m_statementScopes.clear();
     m_pendingLabel = nullptr;
@@ -224,6 +225,7 @@ void CSParseContext::ReleaseUnitObjects()
     CSSymTable::SetFakeScope(nullptr);
     DropPendingInterface();
     m_pendingCalls.clear();
+    m_guardSignals.clear();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.
         ReleaseLabelPlaceholders(CSCurrentUnit->GetSymbolTable());

@@ -266,6 +266,10 @@ public:
     // defaults as OPEN associations appended to the map.
     void CheckGenericMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
                          const char *name);
+    // Each generic without default of an instance or a block has an actual in the map
+    // (checked by CheckGenericMap before): CSVHDL0306 at where for each that has none.
+    void CheckGenericsAssociated(const CSFormalParams *formals, const CSActualParams *map,
+                                 const CSExpr *where);
     void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
                       const char *name, int configuration);
 
@@ -758,6 +762,9 @@ private:
     // The names (and impure functions) reported in pure functions, with their lines.
     std::set<std::pair<const CSName *, int>> m_pureReferencesReported;
     std::vector<PendingCall> m_pendingCalls;
+    // The implicit GUARD signals of the unit's guarded blocks, which no assignment targets;
+    // compared, never read.
+    std::unordered_set<const CSName *> m_guardSignals;
     std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and

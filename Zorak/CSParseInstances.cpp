@@ -190,9 +190,11 @@ void CSParseContext::CheckInstanceMaps(CSCompInst *instance)
     const std::string name = instance->GetName();
     // A map dropped after a report (null now) is not checked again as a missing one.
     const bool dropped = m_droppedLists != m_droppedBeforeInstance;
-    if (instance->GetGenerics() || !dropped)
+    if (instance->GetGenerics() || !dropped) {
         CheckGenericMap(instance->GetFormalGenerics(), instance->GetGenerics(), instance,
                         name.c_str());
+        CheckGenericsAssociated(instance->GetFormalGenerics(), instance->GetGenerics(), instance);
+    }
     if (!instance->GetPorts() && dropped)
         return;
     // An instance without a port map still names the defaulted inputs it leaves out.
@@ -327,6 +329,7 @@ void CSParseContext::SetBlockGenericMap(CSLabelName *label, CSBlockStmt *block, 
         CheckGenericMap(block->GetFormalGenerics(), map, block, name.c_str());
         block->SetGenerics(map);
     }
+    CheckGenericsAssociated(block->GetFormalGenerics(), map, block);
 }
 
 void CSParseContext::SetBlockPortMap(CSLabelName *label, CSBlockStmt *block, CSActualParams *map)

@@ -11,6 +11,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Platform/ClassCast.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSAggregateExpr.h"
@@ -844,6 +845,12 @@ int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
     const bool rightKind = variable ? object->IsVariable() : object->IsSignal();
     if (!rightKind) {
         MsgAssignKind.PrintExpr(target, kind, object->GetNameStr(), kind);
+        return 0;
+    }
+    // LRM 93 9.1, 14.1: the implicit signals (a guarded block's GUARD, 'STABLE, 'QUIET,
+    // 'DELAYED, 'TRANSACTION) take their values from what defines them, never from a driver.
+    if (CLASS_CAST(CSImplicitSignal, object) || m_guardSignals.count(object)) {
+        MsgBadTarget.PrintExpr(target, CSExprText(target).c_str());
         return 0;
     }
     const CSPortMode mode = object->GetMode();
