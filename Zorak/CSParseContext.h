@@ -267,7 +267,8 @@ public:
     void CheckGenericMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
                          const char *name);
     // Each generic without default of an instance or a block has an actual in the map
-    // (checked by CheckGenericMap before): CSVHDL0306 at where for each that has none.
+    // (checked by CheckGenericMap before, without report; a reported map is not looked at
+    // again): CSVHDL0306 at where for each that has none.
     void CheckGenericsAssociated(const CSFormalParams *formals, const CSActualParams *map,
                                  const CSExpr *where);
     void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
