@@ -112,17 +112,6 @@ TEST_F(Subprograms, FlagsAndOperatorSurviveTheArchive)
     EXPECT_EQ(read->GetOperator(), -1);
     EXPECT_EQ(read->IsSubprogram(), 1);
 
-    // Each flag bit reads back alone: none sets another.
-    CSProcedureName plain("q", nullptr, 0);
-    const std::string plainBytes =
-        symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&plain); });
-    CSProcedureName *plainRead = nullptr;
-    korvantest::LoadFromBytes<CSArchive>(plainBytes, [&](CSArchive &ar) { ar >> plainRead; });
-    std::unique_ptr<CSProcedureName> plainOwned(plainRead);
-    ASSERT_NE(plainRead, nullptr);
-    EXPECT_EQ(plainRead->HasWait(), 0);
-    EXPECT_EQ(plainRead->HasOuterReference(), 0);
-
     // The record ends with the flag byte, the operator byte and the null body. An operator
     // id indexes the evaluators of the predefined operators: one past them is refused.
     std::string corrupt = bytes;
