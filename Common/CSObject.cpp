@@ -1,13 +1,28 @@
 // CSObject and CSArchive: the per-archive record of class versions.
 #include "Common/CSObject.h"
 
+#include <typeinfo>
+
 #include "Common/CSError.h"
 
 IMPLEMENT_SERIAL(CSObject, CObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+
+// Every persistent object of an archive asks this: the exact class, which saves take, is
+// told by one type compare, where dynamic_cast walks the class hierarchy at each call.
+CSArchive* ClassRecordArchive(CArchive& archive)
+{
+    if (typeid(archive) == typeid(CSArchive))
+        return static_cast<CSArchive*>(&archive);
+    return dynamic_cast<CSArchive*>(&archive);
+}
+
+} // namespace
+
 void CSObject::Serialize(CArchive& archive)
 {
-    auto* versioned = dynamic_cast<CSArchive*>(&archive);
+    auto* versioned = ClassRecordArchive(archive);
     if (!versioned) {
         CSINTERR("a persistent object was serialised through an archive without class records");
         return;

@@ -558,6 +558,10 @@ public:
     // when the prefix names none of these or the suffix is not declared there; the prefix is
     // consumed only with a result.
     CSExpr *MakeExpandedName(CSExpr *prefix, const char *suffix);
+    // The region of the entity's declarations (generics, ports, declarative items) when
+    // unit is the entity of the architecture being analysed: the one design unit other
+    // than a package that may be the prefix of an expanded name, as in work.e.g. Null else.
+    CSSymTable *EnclosingEntityRegion(const CSDesignUnit *unit) const;
     // ------------------------------------------------------------- type declarations
     // Each makes a named type in the current scope, completing an incomplete type of that
     // name; identifier and literal lists are deleted, expressions taken over.
@@ -647,6 +651,8 @@ public:
     void BeginSubprogram(int kind, const char *designator, int impure);
     // The subprogram to use: the new one, or the earlier declaration it completes.
     CSProcedureName *EndSubprogram(CSType *returnType);
+    // After a declarative item broken by a syntax error: the regions it opened are left.
+    void RecoverDeclarativeItem();
     // One interface declaration: class 0 none, 1 SIGNAL, 2 CONSTANT, 3 VARIABLE, 4 FILE; mode
     // as CSPortMode; bus set when BUS was written.
     void DeclareInterfaceObjects(int objectClass, CStringArray *identifiers, int mode,

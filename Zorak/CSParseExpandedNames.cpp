@@ -120,6 +120,15 @@ CSSymTable *CSParseContext::EnclosingConstructScope(const char *text) const
     return nullptr;
 }
 
+CSSymTable *CSParseContext::EnclosingEntityRegion(const CSDesignUnit *unit) const
+{
+    // Within the entity itself its name through the library finds no unit, or the earlier
+    // version the library holds: only an architecture is enclosed by an analysed entity.
+    if (!CSCurrentUnit || CSCurrentUnit->GetType() != CSUnitArchitecture || !IsOwnUnit(unit))
+        return nullptr;
+    return CSCurrentUnit->GetSymbolTable();
+}
+
 CSExpr *CSParseContext::MakeExpandedName(CSExpr *prefix, const char *suffix)
 {
     if (!prefix || !suffix)

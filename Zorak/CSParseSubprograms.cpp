@@ -396,13 +396,28 @@ void CSParseContext::AbandonSubprogram()
     if (!m_subprogram)
         return;
     DiscardPendingFormals();
+    // Leave the specification's region with the regions opened inside it. Regions opened
+    // after it on another path (the specification broken off and never left) belong to
+    // constructs still being read: they stay, and so does the stale region.
     CSSymTable *scope = m_subprogram->GetSymTable();
-    while (CSCurrentScope && CSCurrentScope != scope && CSCurrentScope->GetParent())
-        CSCurrentScope = CSCurrentScope->PopChild();
-    if (CSCurrentScope == scope)
+    CSSymTable *within = CSCurrentScope;
+    while (within && within != scope)
+        within = within->GetParent();
+    if (within) {
+        while (CSCurrentScope != scope)
+            CSCurrentScope = CSCurrentScope->PopChild();
         CSCurrentScope = scope->PopChild();
+    }
     delete m_subprogram; // with its formal list
     m_subprogram = nullptr;
+}
+
+void CSParseContext::RecoverDeclarativeItem()
+{
+    CSSymTable::SetFakeScope(nullptr);
+    // The item dropped may be a subprogram specification whose interface list was broken:
+    // its region is the current one, and the next item belongs to the enclosing region.
+    AbandonSubprogram();
 }
 
 void CSParseContext::DropPendingInterface()

@@ -52,6 +52,13 @@ const CSError MsgInvalidUnit(CSErr_Error, "CSVHDL0004",
                              "Invalid design unit '%s' for library '%s'");
 const CSError MsgInvalidSuffix(CSErr_Error, "CSVHDL0005",
                                "Invalid suffix '%s' for package '%s.%s'");
+const CSError MsgUnitNotEnclosing(
+    CSErr_Error, "CSVHDL0320",
+    "Expanded name '%s' with prefix '%s.%s': the prefix of an expanded name may name a design "
+    "unit other than a package only within it, as an entity within its architectures");
+const CSError MsgInvalidEntitySuffix(CSErr_Error, "CSVHDL0321",
+                                     "Invalid suffix '%s' for entity '%s.%s': the entity "
+                                     "declares no such name");
 
 // Returned inside the classifier when a bad selected name was dropped: yylex asks again.
 constexpr int kDropped = -1;
@@ -124,7 +131,19 @@ private:
     int LibraryPrefix(CSLibrary *library, char *name);
     int UnitPrefix(CSDesignUnit *unit);
     int PackageSuffix(CSDesignUnit *package);
+    int EntitySuffix(CSDesignUnit *unit);
+    int ReadSuffix(CSParseValue *next);
+    int RefuseEntitySuffix(const CSError &message, int code, CSParseValue next,
+                           const char *libraryName, const char *unitName);
+    // Drop, or RefuseEntitySuffix: what becomes of a suffix the region does not declare.
+    using Refusal = int (Classifier::*)(const CSError &, int, CSParseValue, const char *,
+                                        const char *);
+    int RegionSuffix(CSSymTable *region, int code, CSParseValue next, const CSError &message,
+                     const char *libraryName, const char *unitName, Refusal refuse);
     int Finish() { return TakeQueued(nullptr, true); }
+    // Finish, with the token read after a unit's name that does not continue it queued
+    // last: it is handed out as the last token, as one read on its own is.
+    int FinishWithFollower(int code, CSParseValue value);
     int TakeQueued(CSParseValue *slot, bool finishing);
     int Drop(const CSError &message, int code, CSParseValue value, const char *library,
              const char *package = nullptr);
@@ -142,6 +161,7 @@ private:
     int m_noLookup = 0;
     std::optional<std::string> m_strictName;
     std::string m_currentText; // the scanner's matched text of the last token read
+    CSToken *m_follower = nullptr; // see FinishWithFollower; in the queue
 };
 
 Classifier &TheClassifier()
@@ -262,7 +282,7 @@ int Classifier::UnitPrefix(CSDesignUnit *unit)
         return PackageSuffix(unit);
     }
     Queue(NON_PACKAGE_NAME, value);
-    return Finish();
+    return EntitySuffix(unit);
 }
 
 int Classifier::LibraryPrefix(CSLibrary *library, char *name)
@@ -302,29 +322,74 @@ int Classifier::PackageSuffix(CSDesignUnit *package)
 {
     CSParseValue next;
     int code = ReadToken(&next);
-    if (code != '.') {
-        Queue(code, next);
-        return Finish();
-    }
+    if (code != '.')
+        return FinishWithFollower(code, next);
     Queue('.');
-    code = ReadToken(&next);
-    if (code == STRING_LITERAL && IsOperatorString(next.text) >= 0) {
-        // An operator symbol names its function: "and", in lower case between quotes.
-        std::string name = std::string("\"") + next.text + "\"";
+    code = ReadSuffix(&next);
+    return RegionSuffix(package->GetSymbolTable(), code, next, MsgInvalidSuffix,
+                        NameOf(package->GetLibrary()), package->GetName(), &Classifier::Drop);
+}
+
+int Classifier::EntitySuffix(CSDesignUnit *unit)
+{
+    CSParseValue next;
+    int code = ReadToken(&next);
+    if (code != '.')
+        return FinishWithFollower(code, next);
+    code = ReadSuffix(&next);
+    const char *libraryName = NameOf(unit->GetLibrary());
+    // A use clause names the declarations of a package only (LRM 93 10.4).
+    CSSymTable *region = m_last == USE ? nullptr : TheParseContext.EnclosingEntityRegion(unit);
+    // The suffix's token carries the declaration it denotes: the prefix is left out, as
+    // once resolved it tells the grammar nothing more.
+    ClearQueue();
+    if (!region)
+        return RefuseEntitySuffix(MsgUnitNotEnclosing, code, next, libraryName, unit->GetName());
+    return RegionSuffix(region, code, next, MsgInvalidEntitySuffix, libraryName,
+                        unit->GetName(), &Classifier::RefuseEntitySuffix);
+}
+
+// A refused expanded name lib.unit.suffix goes on as one undeclared name of that text, so
+// that the expression around it is still read.
+int Classifier::RefuseEntitySuffix(const CSError &message, int code, CSParseValue next,
+                                   const char *libraryName, const char *unitName)
+{
+    if (code != IDENTIFIER)
+        return Drop(message, code, next, libraryName, unitName);
+    ReportAtScanner(message, m_currentText.c_str(), libraryName, unitName);
+    const std::string text = std::string(libraryName) + "." + unitName + "." + next.text;
+    FreeTokenText(next.text);
+    next.text = NewTokenText(text.c_str());
+    Queue(IDENTIFIER, next);
+    return Finish();
+}
+
+// The suffix of an expanded name: an operator symbol names its function ("and", in lower
+// case between quotes), and it and a character literal are looked up as an identifier is.
+int Classifier::ReadSuffix(CSParseValue *next)
+{
+    const int code = ReadToken(next);
+    if (code == STRING_LITERAL && IsOperatorString(next->text) >= 0) {
+        std::string name = std::string("\"") + next->text + "\"";
         for (char &c : name)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        FreeTokenText(next.text);
-        next.text = NewTokenText(name.c_str());
-        code = IDENTIFIER;
-    } else if (code == CHARACTER_LITERAL) {
-        code = IDENTIFIER;
+        FreeTokenText(next->text);
+        next->text = NewTokenText(name.c_str());
+        return IDENTIFIER;
     }
-    const char *libraryName = NameOf(package->GetLibrary());
+    return code == CHARACTER_LITERAL ? IDENTIFIER : code;
+}
+
+// The token of the suffix of an expanded name whose prefix denotes region, queued after the
+// prefix's tokens; a suffix that region does not declare is refused with message.
+int Classifier::RegionSuffix(CSSymTable *region, int code, CSParseValue next,
+                             const CSError &message, const char *libraryName,
+                             const char *unitName, Refusal refuse)
+{
     if (code == IDENTIFIER) {
-        CSSymTable *region = package->GetSymbolTable();
         CSSymbol *found = region ? region->LookupHere(next.text) : nullptr;
         if (!found)
-            return Drop(MsgInvalidSuffix, code, next, libraryName, package->GetName());
+            return (this->*refuse)(message, code, next, libraryName, unitName);
         int classified = ClassifySymbol(found);
         // A use clause may name a physical unit (LRM 93 10.4): its suffix takes the unit as
         // any other named declaration.
@@ -346,7 +411,14 @@ int Classifier::PackageSuffix(CSDesignUnit *package)
         Queue(ALL);
         return Finish();
     }
-    return Drop(MsgInvalidSuffix, code, next, libraryName, package->GetName());
+    return (this->*refuse)(message, code, next, libraryName, unitName);
+}
+
+int Classifier::FinishWithFollower(int code, CSParseValue value)
+{
+    Queue(code, value);
+    m_follower = m_queue.GetTail();
+    return Finish();
 }
 
 int Classifier::TakeQueued(CSParseValue *slot, bool finishing)
@@ -354,8 +426,11 @@ int Classifier::TakeQueued(CSParseValue *slot, bool finishing)
     CSToken *token = m_queue.RemoveHead();
     const int code = token->GetCode();
     *(slot ? slot : m_finishSlot) = token->GetValue();
+    const bool follower = token == m_follower;
+    if (follower)
+        m_follower = nullptr;
     delete token;
-    if (finishing || m_last != '.')
+    if (finishing || follower || m_last != '.')
         m_last = code;
     return code;
 }
@@ -377,6 +452,7 @@ void Classifier::Queue(int code, CSParseValue value)
 
 void Classifier::ClearQueue()
 {
+    m_follower = nullptr;
     while (!m_queue.IsEmpty()) {
         CSToken *token = m_queue.RemoveHead();
         DisposeTokenValue(token->GetCode(), token->GetValue());

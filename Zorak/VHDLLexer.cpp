@@ -20,6 +20,29 @@ const CSError MsgIllegalChar(CSErr_Error, "CSVHDL0001", "Illegal char '%s'");
 const CSError MsgUnterminated(CSErr_Error, "CSVHDL0003", "Unterminated string. Missing '%c'");
 const CSError MsgTrailingUnderscore(CSErr_Error, "CSVHDL0279",
                                     "Trailing underscores not allowed: %s");
+const CSError MsgNotGraphic(CSErr_Error, "CSVHDL0322",
+                            "Only graphic characters may stand in %s: character code %d is a "
+                            "format effector or control character");
+
+// LRM 93 13.1: the graphic characters are those of ISO 8859-1 but the control characters
+// (C0, DEL and C1) and the format effectors among them (TAB, VT, CR, LF, FF).
+bool IsGraphic(unsigned char c)
+{
+    return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+}
+
+// Reports the first character of text that is not graphic; whether there was one.
+bool ReportNonGraphic(const std::string &text, const char *construct)
+{
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (!IsGraphic(code)) {
+            ReportAtScanner(MsgNotGraphic, construct, static_cast<int>(code));
+            return true;
+        }
+    }
+    return false;
+}
 
 bool HasDoubleUnderscore(const std::string &text)
 {
@@ -57,10 +80,14 @@ void RemoveUnderscores(std::string &text)
     std::erase(text, '_');
 }
 
+// Identifiers and literals are ASCII (the rules match no other letter): folded in place,
+// without a library call for each character.
 void ToLower(std::string &text)
 {
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
 }
 
 // A bit string or string cut by a line end gets its closing delimiter back, with a message.
@@ -145,12 +172,19 @@ int VHDLLexer::StringLiteral()
         if (text[i] == delimiter)
             ++i; // a doubled delimiter stands for one
     }
+    ReportNonGraphic(value, "a string literal");
     SetValue(NewTokenText(value.c_str(), value.size()));
     return STRING_LITERAL;
 }
 
 int VHDLLexer::CharacterLiteral()
 {
+    // A refused character goes on as the space literal: the name is still read as a
+    // character literal, one that CHARACTER declares.
+    if (ReportNonGraphic(std::string(1, yytext[1]), "a character literal")) {
+        SetValue(NewTokenText("' '"));
+        return CHARACTER_LITERAL;
+    }
     SetValue(NewTokenText(yytext, yyleng));
     return CHARACTER_LITERAL;
 }
@@ -203,6 +237,7 @@ int VHDLLexer::Identifier()
 
 int VHDLLexer::ExtendedIdentifier()
 {
+    ReportNonGraphic(std::string(yytext + 1, yyleng - 2), "an extended identifier");
     SetValue(NewTokenText(yytext, yyleng));
     return IDENTIFIER;
 }

@@ -957,7 +957,7 @@ entity_declarative_item
     | use_clause                                            /* 304 */
     | group_template_declaration                            /* 305 */
     | group_declaration                                     /* 306 */
-    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { TheParseContext.RecoverDeclarativeItem(); }
     ;
 
 entity_declarative_part
@@ -1557,7 +1557,7 @@ package_body_declarative_item
     | use_clause                                            /* 548 */
     | group_template_declaration                            /* 549 */
     | group_declaration                                     /* 550 */
-    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { TheParseContext.RecoverDeclarativeItem(); }
     ;
 
 package_body_declarative_part
@@ -1595,7 +1595,7 @@ package_declarative_item
     | use_clause                                            /* 571 */
     | group_template_declaration                            /* 572 */
     | group_declaration                                     /* 573 */
-    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { TheParseContext.RecoverDeclarativeItem(); }
     ;
 
 package_declarative_part
@@ -1698,7 +1698,7 @@ process_declarative_item
     | use_clause                                            /* 620 */
     | group_template_declaration                            /* 621 */
     | group_declaration                                     /* 622 */
-    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { TheParseContext.RecoverDeclarativeItem(); }
     ;
 
 process_declarative_part
@@ -2000,7 +2000,7 @@ subprogram_declarative_item
     | use_clause                                            /* 749 */
     | group_template_declaration                            /* 750 */
     | group_declaration                                     /* 751 */
-    | error ';'                                             { CSSymTable::SetFakeScope(nullptr); }
+    | error ';'                                             { TheParseContext.RecoverDeclarativeItem(); }
     ;
 
 subprogram_declarative_part

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
@@ -278,6 +279,7 @@ TEST(TokenClassifier, TokenDumpOfTheFixture)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const auto dumpOf = [](const std::string &source) {
         return InLibraryChild([&source](TestScope &scope) {
+            CSError::SetMaxErrorCount(0); // the fixture holds more than the default limit
             CSType *bit = scope.AddType("bit");
             scope.AddType("integer");
             scope.AddObject("sig");

@@ -84,7 +84,20 @@ const ScanCase kScanCases[] = {
     {"extended identifiers keep their text", "\\Bus\\ \\a\\\\b\\ \\two\nlines\\ z",
      "1 IDENTIFIER \\Bus\\\n1 IDENTIFIER \\a\\\\b\\\n2 IDENTIFIER \\two\nlines\\\n"
      "2 IDENTIFIER z\n2 $end\n",
-     ""},
+     "Error: CSVHDL0322: t.vhd: (line 2): Only graphic characters may stand in an extended "
+     "identifier: character code 10 is a format effector or control character\n"},
+    {"format effectors and control characters in literals",
+     "\"a\tb\" '\t' \"\x85\" '\x7f' \"\xe9 ~\" '\xa0'",
+     "1 STRING_LITERAL a\tb\n1 CHARACTER_LITERAL ' '\n1 STRING_LITERAL \x85\n"
+     "1 CHARACTER_LITERAL ' '\n1 STRING_LITERAL \xe9 ~\n1 CHARACTER_LITERAL '\xa0'\n1 $end\n",
+     "Error: CSVHDL0322: t.vhd: (line 1): Only graphic characters may stand in a string "
+     "literal: character code 9 is a format effector or control character\n"
+     "Error: CSVHDL0322: t.vhd: (line 1): Only graphic characters may stand in a character "
+     "literal: character code 9 is a format effector or control character\n"
+     "Error: CSVHDL0322: t.vhd: (line 1): Only graphic characters may stand in a string "
+     "literal: character code 133 is a format effector or control character\n"
+     "Error: CSVHDL0322: t.vhd: (line 1): Only graphic characters may stand in a character "
+     "literal: character code 127 is a format effector or control character\n"},
     {"comments and line ends", "-- one\r\n-- two\nx -- three\r\n\r\ny\f\tz",
      "3 IDENTIFIER x\n5 IDENTIFIER y\n5 IDENTIFIER z\n5 $end\n", ""},
     {"the byte 0x1A ends the input", std::string("a \x1a b"), "1 IDENTIFIER a\n1 $end\n", ""},
