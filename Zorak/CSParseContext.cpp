@@ -221,6 +221,8 @@ void CSParseContext::ReleaseUnitObjects()
     // below, for lookups to search first.
     CSSymTable::SetFakeScope(nullptr);
     DropPendingInterface();
+    DiscardGroupParts();
+    m_groupTemplates.clear();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.
         ReleaseLabelPlaceholders(CSCurrentUnit->GetSymbolTable());
