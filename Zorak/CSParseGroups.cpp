@@ -2,7 +2,6 @@
 // template's entity class entries in number and class. Templates are known to the unit that
 // declares them; a group of a template declared in another unit is not checked.
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "Common/CSError.h"
@@ -17,17 +16,8 @@ namespace {
 const CSError MsgGroupCount(CSErr_Error, "CSVHDL0324",
                             "Group '%s' has %d constituent(s); its template '%s' takes %s%d");
 const CSError MsgGroupClass(CSErr_Error, "CSVHDL0325",
-                            "Constituent %d of group '%s' is not of the entity class '%s' that "
+                            "Constituent %d of group '%s' is not of the entity class %s that "
                             "its template '%s' gives it");
-
-const char *EntityClassName(int tag)
-{
-    static const char *const names[] = {
-        "",         "entity",  "architecture", "configuration", "package", "type",
-        "subtype",  "procedure", "function",   "constant",      "signal",  "variable",
-        "component", "label",  "file",         "literal",       "units",   "group"};
-    return tag >= 0 && tag < static_cast<int>(std::size(names)) ? names[tag] : "";
-}
 
 // The entity class of a constituent that names a declared object or label; none when the
 // name is of another kind or not declared yet (a label of a later statement).
@@ -94,7 +84,7 @@ void CSParseContext::CheckGroupConstituents(const char *name, const GroupTemplat
         const int expected = group.classes[static_cast<size_t>(std::min(i, entries - 1))];
         const int actual = m_groupConstituents[static_cast<size_t>(i)];
         if (actual != CSTagNone && actual != expected)
-            ReportAtScanner(MsgGroupClass, i + 1, name, EntityClassName(expected),
+            ReportAtScanner(MsgGroupClass, i + 1, name, CSSymbol::EntityTagString(static_cast<CSEntityTag>(expected)),
                             group.name.c_str());
     }
 }
