@@ -56,9 +56,7 @@ bool Decommit(void* start, size_t bytes)
 
 } // namespace
 
-char* CSRTRefCodec::s_base = nullptr;
-uint64_t CSRTRefCodec::s_firstRef = 0;
-uint64_t CSRTRefCodec::s_refSpan = 0;
+CSRTRefCodec::Window CSRTRefCodec::s_window;
 
 CSRTArena::CSRTArena(size_t reserveBytes)
 {
@@ -91,11 +89,10 @@ CSRTArena& CSRTArena::Instance()
     // Never destroyed: heaps may give chunks back during the process's own clean-up.
     static CSRTArena* const arena = [] {
         auto* reserved = new CSRTArena(kProcessReserve);
-        CSRTRefCodec::s_base = reserved->m_base;
-        CSRTRefCodec::s_firstRef = kGranule >> 3;
-        CSRTRefCodec::s_refSpan = reserved->m_reserved > kGranule
-                                      ? (reserved->m_reserved - kGranule) >> 3
-                                      : 0;
+        CSRTRefCodec::s_window.base = reserved->m_base;
+        CSRTRefCodec::s_window.refSpan = reserved->m_reserved > kGranule
+                                             ? (reserved->m_reserved - kGranule) >> 3
+                                             : 0;
         return reserved;
     }();
     return *arena;
@@ -186,7 +183,7 @@ DWORD CSRTRefCodec::Encode(const void* address)
     if (!address)
         return 0;
     CSRTArena& arena = CSRTArena::Instance();
-    uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(s_base);
+    uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(s_window.base);
     if (!arena.Contains(address) || (offset & 7) != 0) {
         CSINTERR("run-time object outside the run-time heap's address range");
         return 0;

@@ -69,22 +69,28 @@ class CSRTRefCodec {
 public:
     static DWORD Encode(const void* address);
     // Forced inline: the interpreter decodes a reference for every composite operand.
+    // The null reference wraps below the first valid one, so one unsigned comparison
+    // passes every valid reference and only the others take the second test.
     [[gnu::always_inline]] static void* Decode(DWORD ref)
     {
-        if (ref == 0)
-            return nullptr;
-        if (uint64_t{ref} - s_firstRef >= s_refSpan)
-            return BadReference();
-        return s_base + (uintptr_t{ref} << 3);
+        const Window& window = s_window;
+        if (uint64_t{ref} - kFirstRef >= window.refSpan) [[unlikely]]
+            return ref == 0 ? nullptr : BadReference();
+        return window.base + (uintptr_t{ref} << 3);
     }
 
 private:
     friend class CSRTArena;
     static void* BadReference();
 
-    static char* s_base;        // base of the process arena; null until it exists
-    static uint64_t s_firstRef; // smallest valid reference (past the guard granule)
-    static uint64_t s_refSpan;  // number of valid references; 0 until the arena exists
+    // The smallest valid reference: the first address past the guard granule.
+    static constexpr uint64_t kFirstRef = CSRTArena::kGranule >> 3;
+    // Base and span side by side, so that a decode reaches both through one address.
+    struct Window {
+        char* base = nullptr; // base of the process arena; null until it exists
+        uint64_t refSpan = 0; // number of valid references; 0 until the arena exists
+    };
+    static Window s_window;
 };
 
 // A slot that holds a run-time object of type T as a 32-bit compressed reference.
