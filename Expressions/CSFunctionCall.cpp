@@ -21,6 +21,7 @@
 #include "Expressions/CSWaveExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "Platform/CMap.h"
+#include "Platform/ClassCast.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSRwords.h"
@@ -95,11 +96,9 @@ CSProcedureName *AsSubprogram(CSSymbol *symbol)
         return nullptr;
     // Overload resolution asks this of every candidate: the class chains decide, which are
     // walked faster than the C++ casts compare type names.
-    if (symbol->GetRuntimeClass()->IsDerivedFrom(RUNTIME_CLASS(CSAliasedName)))
-        symbol = static_cast<CSAliasedName *>(symbol)->GetAliasedName();
-    if (symbol && symbol->GetRuntimeClass()->IsDerivedFrom(RUNTIME_CLASS(CSProcedureName)))
-        return static_cast<CSProcedureName *>(symbol);
-    return nullptr;
+    if (auto *alias = CLASS_CAST(CSAliasedName, symbol))
+        symbol = alias->GetAliasedName();
+    return CLASS_CAST(CSProcedureName, symbol);
 }
 
 // A function declared by the language itself (a predefined operator).
@@ -450,7 +449,12 @@ int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int fin
             MsgArgCount.PrintExpr(this, name, m, n);
         return 0;
     }
-    std::vector<char> used(static_cast<size_t>(m), 0);
+    // Overload resolution tries each candidate: the marks of the usual few formals live on
+    // the stack, not in an allocation for each try.
+    constexpr int kFormalsOnStack = 32;
+    char marksOnStack[kFormalsOnStack] = {};
+    std::vector<char> marksOnHeap(m > kFormalsOnStack ? static_cast<size_t>(m) : 0, 0);
+    char *used = m > kFormalsOnStack ? marksOnHeap.data() : marksOnStack;
     bool reorder = false;
     // LRM 93 4.3.2.2: positional associations come first and fill the formals in order.
     int positional = 0;

@@ -984,8 +984,17 @@ void CSLibrary::ReportSaveStep(CSSaveStep step)
 CString CSLibrary::StagedPath(const UnitFiles &files, const char *extension) const
 {
     // The time as the catalogue stores it, an unsigned 32-bit number: a name of digits only.
-    return MakePath(kStagingDirectory) + "/" + files.diskName + ":" + files.fileName + "." +
-           extension + "." + std::to_string(static_cast<uint32_t>(files.time)).c_str();
+    // Appended to one string: each save asks for a few of these names.
+    CString path = MakePath(kStagingDirectory);
+    path += '/';
+    path += files.diskName;
+    path += ':';
+    path += files.fileName;
+    path += '.';
+    path += extension;
+    path += '.';
+    path += std::to_string(static_cast<uint32_t>(files.time)).c_str();
+    return path;
 }
 
 CString CSLibrary::UnitPath(const UnitFiles &files, const char *extension) const

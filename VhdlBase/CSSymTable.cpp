@@ -134,7 +134,10 @@ public:
             return;
         for (const auto &[name, value] : m_map)
             DeleteIfSet(value);
-        m_map.clear();
+        // Entry by entry: clear() would also wipe all the reserved buckets, a thousand for
+        // the usual dozen entries, each time a region closes.
+        for (auto entry = m_map.begin(); entry != m_map.end();)
+            entry = m_map.erase(entry);
     }
 
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)

@@ -23,11 +23,12 @@ namespace {
 constexpr DWORD kDeclarationCounterStart = 1;
 constexpr int kNoOperator = 0xFF;
 // The flag byte of the archive: bit 0 wait, bit 1 implicit, bit 2 impure, bits 3-4 the
-// declaration counter.
+// declaration counter, bit 5 outer reference.
 constexpr BYTE kStoredWait = 0x1;
 constexpr BYTE kStoredImplicit = 0x2;
 constexpr BYTE kStoredImpure = 0x4;
 constexpr int kStoredCountShift = 3;
+constexpr BYTE kStoredOuterReference = 0x20;
 
 // The id of an operator designator such as "+" (with its quotes); -1 for other names.
 int OperatorOfDesignator(const char *name)
@@ -197,6 +198,7 @@ void CSProcedureName::Serialize(CArchive &archive)
         stored |= HasWait() ? kStoredWait : 0;
         stored |= IsImplicit() ? kStoredImplicit : 0;
         stored |= IsImpure() ? kStoredImpure : 0;
+        stored |= HasOuterReference() ? kStoredOuterReference : 0;
         archive.WriteObject(m_formals);
         archive.WriteObject(m_scope);
         archive << stored << static_cast<BYTE>(GetOperator());
@@ -216,6 +218,7 @@ void CSProcedureName::Serialize(CArchive &archive)
     HasWait(stored & kStoredWait);
     m_flags |= (stored & kStoredImplicit) ? kImplicit : 0;
     m_flags |= (stored & kStoredImpure) ? kImpure : 0;
+    m_flags |= (stored & kStoredOuterReference) ? kOuterReference : 0;
     m_flags |= static_cast<DWORD>((stored >> kStoredCountShift) & kCountMask) << kCountShift;
     SetOperator(op);
     archive >> m_body;

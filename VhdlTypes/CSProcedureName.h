@@ -1,6 +1,6 @@
 // CSProcedureName and CSFunctionName: declared and predefined subprograms with their
-// interface list, scope, signature, body and flags (impure, implicit, wait, declaration
-// counter, operator id).
+// interface list, scope, signature, body and flags (impure, implicit, wait, outer reference,
+// declaration counter, operator id).
 #pragma once
 
 #include "VhdlTypes/CSName.h"
@@ -55,6 +55,11 @@ public:
     int IsImpure() const { return (m_flags & kImpure) ? 1 : 0; }
     int HasWait() const { return (m_flags & kWait) ? 1 : 0; }
     void HasWait(unsigned wait);
+    // Whether the body names a signal or variable declared outside the outermost
+    // subprogram around it, a file object other than a parameter, or calls an impure
+    // function: what a pure function may not reach through a call.
+    int HasOuterReference() const { return (m_flags & kOuterReference) ? 1 : 0; }
+    void MakeOuterReference() { m_flags |= kOuterReference; }
     // The declaration counter (0-3), which the analyser counts up for each further
     // declaration of the subprogram.
     int GetCount() const { return static_cast<int>((m_flags >> kCountShift) & kCountMask); }
@@ -91,6 +96,7 @@ private:
     static constexpr DWORD kCountMask = 0x3;
     static constexpr int kOperatorShift = 5;
     static constexpr DWORD kOperatorMask = 0xFF;
+    static constexpr DWORD kOuterReference = 0x2000;
 
     // The signature of the formals and the return type; none when there are neither.
     void RebuildSignature();
@@ -105,7 +111,8 @@ private:
     CSStatementArray *m_body = nullptr;  // owned; null without body
     CSSymbolArray *m_files = nullptr;    // the list is owned, the files are not; not stored
     short m_elabUnit = -1;               // set by elaboration
-    DWORD m_flags = kOperatorMask << kOperatorShift; // impure, implicit, wait, counter, operator
+    DWORD m_flags = kOperatorMask << kOperatorShift; // impure, implicit, wait, counter, operator,
+                                                     // outer reference
 };
 
 class CSFunctionName : public CSProcedureName {

@@ -38,6 +38,10 @@
 namespace {
 
 const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0071", "Undefined operator %s");
+const CSError MsgPureCallsOutside(CSErr_Error, "CSVHDL0305",
+                                  "Call of procedure '%s', which names a SIGNAL, VARIABLE or FILE "
+                                  "declared outside it or calls an IMPURE function, in the PURE "
+                                  "function '%s'");
 const CSError MsgPassiveCall(CSErr_Error, "CSVHDL0292",
                              "Call of procedure '%s', which assigns a signal, in a process of an "
                              "entity's statement part, which must be passive");
@@ -982,6 +986,7 @@ CSStatementArray *CSParseContext::AppendSequentialStatement(CSStatementArray *li
     if (statement) {
         CheckPassiveCall(statement, 0);
         CheckWaitingCall(statement);
+        CheckPureCall(statement);
         PrepareProcedureCallActuals(statement, list, CSCurrentScope, m_process);
     }
     if (!list)
@@ -1057,8 +1062,69 @@ void CSParseContext::CheckWaitingCall(CSStatement *statement)
 {
     const CSFunctionCall *call = CheckedProcedureCall(statement);
     const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
-    if (callee && callee->HasWait())
+    if (!callee)
+        return;
+    const CSProcedureName *function = InnermostFunction();
+    const bool inProcess = !InSubprogram() && m_process;
+    const bool sensitive = inProcess && m_process->HasSensitivity();
+    if (inProcess && !sensitive) {
+        // A process without sensitivity list that may wait through the call is not warned
+        // of having no wait (CSVHDL0161).
+        if (!m_process->DoesProcessWait() && ReachesWait(callee) != CallReach::No)
+            NoteWait(call);
+        return;
+    }
+    if (!function && !sensitive) {
+        if (callee->HasWait())
+            NoteWait(call);
+        return;
+    }
+    const CallReach reach = ReachesWait(callee);
+    if (reach == CallReach::Yes)
         NoteWait(call);
+    else if (reach == CallReach::Unknown)
+        AddPendingCall(call, callee,
+                       function ? PendingCall::kWaitInFunction : PendingCall::kWaitWithSensitivity,
+                       function);
+}
+
+void CSParseContext::CheckPureCall(CSStatement *statement)
+{
+    const CSFunctionCall *call = CheckedProcedureCall(statement);
+    const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
+    const CSProcedureName *function = InnermostPureFunction();
+    if (!callee || !function)
+        return;
+    const CallReach reach = ReachesOutside(callee);
+    if (reach == CallReach::Yes)
+        MsgPureCallsOutside.PrintExpr(call, callee->GetNameStr(), function->GetNameStr());
+    else if (reach == CallReach::Unknown)
+        AddPendingCall(call, callee, PendingCall::kPureFunction, function);
+}
+
+void CSParseContext::AddPendingCall(const CSFunctionCall *call, const CSProcedureName *callee,
+                                    PendingCall::Rule rule, const CSProcedureName *function)
+{
+    const char *file = call->GetLineNo() ? call->GetSourceFile() : nullptr;
+    m_pendingCalls.push_back({file ? file : "", call->GetLineNo(), callee, rule,
+                              function ? function->GetNameStr() : ""});
+}
+
+void CSParseContext::SettlePendingCalls()
+{
+    for (const PendingCall &pending : m_pendingCalls) {
+        const bool pure = pending.rule == PendingCall::kPureFunction;
+        if ((pure ? ReachesOutside(pending.callee) : ReachesWait(pending.callee)) !=
+            CallReach::Yes)
+            continue;
+        if (pure)
+            MsgPureCallsOutside.PrintSourceL(pending.file.empty() ? nullptr : pending.file.c_str(),
+                                             pending.line, pending.callee->GetNameStr(),
+                                             pending.function.c_str());
+        else
+            ReportPendingWait(pending);
+    }
+    m_pendingCalls.clear();
 }
 
 CSStatement *CSParseContext::MakeProcedureCallProcess(CSStatement *statement)

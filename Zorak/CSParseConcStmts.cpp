@@ -324,6 +324,7 @@ CSExpr *CSParseContext::DeclareGuardSignal(CSExpr *guard)
         new CSSignal(CSStringHash::Get(kGuardName), CSSymTable::BooleanType, CSGuardNone);
     signal->SetDefaultValue(guard ? guard->Dup() : nullptr);
     CSCurrentScope->Add(signal);
+    m_guardSignals.insert(signal);
     return guard;
 }
 

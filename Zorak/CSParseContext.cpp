@@ -115,6 +115,8 @@ void CSParseContext::BeginDesignUnit()
     CSSymTable::EnableCache();
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
+    m_pendingCalls.clear();
+    m_guardSignals.clear();
     m_subprogramStack.RemoveAll();
     m_statementScopes.clear();
     m_pendingLabel = nullptr;
@@ -133,6 +135,7 @@ void CSParseContext::EndDesignUnit()
     CSSymTable::SetFakeScope(nullptr);
     if (CSCurrentUnit) {
         CloseUnitScopes();
+        SettlePendingCalls();
         SaveCurrentUnit();
         CSCurrentUnit = nullptr;
         CSCurrentScope = nullptr;
@@ -223,6 +226,8 @@ void CSParseContext::ReleaseUnitObjects()
     DropPendingInterface();
     DiscardGroupParts();
     m_groupTemplates.clear();
+    m_pendingCalls.clear();
+    m_guardSignals.clear();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.
         ReleaseLabelPlaceholders(CSCurrentUnit->GetSymbolTable());

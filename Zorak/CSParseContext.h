@@ -65,6 +65,17 @@ extern CSDesignUnit *CSCurrentUnit;
 
 class CSParseContext {
 public:
+    // A call judged at the unit's end: where it is, what it calls, the rule it may break and
+    // the name of the function it is in (empty in a process).
+    struct PendingCall {
+        enum Rule { kWaitInFunction, kWaitWithSensitivity, kPureFunction };
+        std::string file;
+        int line;
+        const CSProcedureName *callee;
+        Rule rule;
+        std::string function;
+    };
+
     CSParseContext();
     ~CSParseContext();
     CSParseContext(const CSParseContext &) = delete;
@@ -230,18 +241,36 @@ public:
     // procedure that assigns a signal is reported.
     void CheckPassiveCall(CSStatement *statement, int concurrent);
     // A procedure call statement whose procedure waits: noted as a wait of the enclosing
-    // process or subprogram.
+    // process or subprogram. In a function or a process with a sensitivity list the bodies
+    // the call reaches are searched; a call whose answer waits for a body the unit declares
+    // later is judged at the unit's end.
     void CheckWaitingCall(CSStatement *statement);
+    // A procedure call statement in a pure function whose procedure reaches an object
+    // declared outside it or an impure function (CSVHDL0305), judged like a waiting call.
+    void CheckPureCall(CSStatement *statement);
+    // The calls judged at the unit's end, reported now that the unit's bodies are known.
+    void SettlePendingCalls();
     // Whether the procedure's body, or the body of a procedure it calls at any depth, holds
     // a signal assignment (LRM 93 9.2); a package's procedure is looked for in the package's
     // body in its library. False for a body not known.
     static bool AssignsSignal(const CSProcedureName *procedure);
+    // Whether a call of the procedure reaches, through the bodies it calls at any depth
+    // (looked for as AssignsSignal does), a wait, or what a pure function may not reach;
+    // Unknown when a body on the way is not known and nothing was found.
+    enum class CallReach { No, Yes, Unknown };
+    static CallReach ReachesWait(const CSProcedureName *procedure);
+    static CallReach ReachesOutside(const CSProcedureName *procedure);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
     // defaults as OPEN associations appended to the map.
     void CheckGenericMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
                          const char *name);
+    // Each generic without default of an instance or a block has an actual in the map
+    // (checked by CheckGenericMap before, without report; a reported map is not looked at
+    // again): CSVHDL0306 at where for each that has none.
+    void CheckGenericsAssociated(const CSFormalParams *formals, const CSActualParams *map,
+                                 const CSExpr *where);
     void CheckPortMap(const CSFormalParams *formals, CSActualParams *map, const CSExpr *where,
                       const char *name, int configuration);
 
@@ -464,6 +493,8 @@ public:
     // sensitivity list is reported (CSVHDL0159, CSVHDL0160; CSVHDL0298, CSVHDL0299 for a
     // call), a procedure is marked as waiting for its own callers.
     void NoteWait(const CSFunctionCall *waitingCall);
+    // A call judged at the unit's end that reaches a wait: CSVHDL0298 or CSVHDL0299.
+    void ReportPendingWait(const PendingCall &pending);
     // "<what> not yet supported" (CSVHDL0269).
     void ReportNotSupported(const char *what);
 
@@ -650,6 +681,13 @@ public:
     void CheckRegionEnd();
     // The function whose body is being read when it is pure; null otherwise.
     const CSProcedureName *InnermostPureFunction() const;
+    // The procedure whose body is being read; null in a function or outside subprograms.
+    CSProcedureName *InnermostProcedure() const;
+    // The function whose body is being read; null in a procedure or outside subprograms.
+    const CSProcedureName *InnermostFunction() const;
+    // Notes a call judged at the unit's end.
+    void AddPendingCall(const CSFunctionCall *call, const CSProcedureName *callee,
+                        PendingCall::Rule rule, const CSProcedureName *function);
     // A subprogram's body or specification is being analysed.
     int InSubprogram() const { return m_subprogram || m_subprogramStack.GetSize() ? 1 : 0; }
     // Outside any subprogram, in an entity's statement part, where processes must be passive
@@ -738,6 +776,10 @@ private:
     CTypedPtrArray<CObArray, CSSymbol *> m_subprogramStack;   // enclosing subprogram bodies
     // The names (and impure functions) reported in pure functions, with their lines.
     std::set<std::pair<const CSName *, int>> m_pureReferencesReported;
+    std::vector<PendingCall> m_pendingCalls;
+    // The implicit GUARD signals of the unit's guarded blocks, which no assignment targets;
+    // compared, never read.
+    std::unordered_set<const CSName *> m_guardSignals;
     std::unordered_set<std::string> m_unitNames; // unit names of the current file
     CTypedPtrArray<CObArray, CSSymbol *> m_placeholders; // owned until the unit ends
     // The placeholders of the units kept unsaved (SaveCurrentUnit), owned for the run, and

@@ -130,11 +130,37 @@ bool WithinRegion(const CSSymTable *region, const CSSymTable *outer)
     return false;
 }
 
-// What a pure function's body must not name (LRM 93 2.1, 2.2): a signal or variable
-// declared outside the function, a file object other than a parameter, an impure function.
-// Parts of an expression are finished before the whole (a call's actuals, an attribute's
-// prefix), so the reported set, which the parse context keeps, holds each name and line
-// once.
+// What a pure function must not reach (LRM 93 2.1, 2.2), in its own body or in a procedure
+// it calls: a signal or variable declared outside the region given, a file object other
+// than a parameter, an impure function.
+enum class PureBreach { None, OuterObject, FileObject, ImpureCall };
+
+PureBreach BreachOf(const CSExpr *expr, const CSSymTable *region, const CSName *&named)
+{
+    if (expr->IsBad())
+        return PureBreach::None;
+    if (const auto *call = CLASS_CAST(CSFunctionCall, expr)) {
+        named = call->GetSubprogramName();
+        return named && static_cast<const CSProcedureName *>(named)->IsImpure()
+                   ? PureBreach::ImpureCall
+                   : PureBreach::None;
+    }
+    if (!expr->IsNameExpr())
+        return PureBreach::None;
+    named = static_cast<const CSNameExpr *>(expr)->GetValue();
+    if (named->IsAliasedName())
+        return PureBreach::None;
+    if (named->IsFileName() && !named->IsSubprogParam())
+        return PureBreach::FileObject;
+    const bool object = named->IsSignal() || named->IsVariable() || named->IsVariableParam() ||
+                        named->IsSharedVariable();
+    return object && !WithinRegion(named->GetSymOwner(), region) ? PureBreach::OuterObject
+                                                                  : PureBreach::None;
+}
+
+// The breaches of a pure function's own body, reported. Parts of an expression are
+// finished before the whole (a call's actuals, an attribute's prefix), so the reported set,
+// which the parse context keeps, holds each name and line once.
 class ImpureReferences : public CSExprIterHelper {
 public:
     ImpureReferences(const CSProcedureName *function, std::set<std::pair<const CSName *, int>> &reported)
@@ -144,37 +170,40 @@ public:
 
     void ActOn(CSExpr *expr) override
     {
-        if (expr->IsBad())
+        const CSName *named = nullptr;
+        const PureBreach breach = BreachOf(expr, m_function->GetSymTable(), named);
+        if (breach == PureBreach::None || !m_reported.insert({named, expr->GetLineNo()}).second)
             return;
-        if (const auto *call = CLASS_CAST(CSFunctionCall, expr)) {
-            const CSProcedureName *callee = call->GetSubprogramName();
-            if (callee && callee->IsImpure() && FirstReport(callee, expr))
-                MsgPureCallsImpure.PrintExpr(expr, callee->GetNameStr(),
-                                             m_function->GetNameStr());
-            return;
-        }
-        if (!expr->IsNameExpr())
-            return;
-        const CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
-        if (name->IsAliasedName())
-            return;
-        const bool object = name->IsSignal() || name->IsVariable() || name->IsVariableParam() ||
-                            name->IsSharedVariable();
-        if (name->IsFileName() && !name->IsSubprogParam() && FirstReport(name, expr))
-            MsgPureFile.PrintExpr(expr, name->GetNameStr(), m_function->GetNameStr());
-        else if (object && !WithinRegion(name->GetSymOwner(), m_function->GetSymTable()) &&
-                 FirstReport(name, expr))
-            MsgPureReference.PrintExpr(expr, name->GetNameStr(), m_function->GetNameStr());
+        const CSError &message = breach == PureBreach::ImpureCall   ? MsgPureCallsImpure
+                                 : breach == PureBreach::FileObject ? MsgPureFile
+                                                                    : MsgPureReference;
+        message.PrintExpr(expr, named->GetNameStr(), m_function->GetNameStr());
     }
 
 private:
-    bool FirstReport(const CSName *name, const CSExpr *where)
-    {
-        return m_reported.insert({name, where->GetLineNo()}).second;
-    }
-
     const CSProcedureName *m_function;
     std::set<std::pair<const CSName *, int>> &m_reported;
+};
+
+// Marks a procedure whose body breaches what a pure function calling it may reach; objects
+// of the subprograms around it (the region given) are the caller's own.
+class OuterReferences : public CSExprIterHelper {
+public:
+    OuterReferences(CSProcedureName *procedure, const CSSymTable *region)
+        : m_procedure(procedure), m_region(region)
+    {
+    }
+
+    void ActOn(CSExpr *expr) override
+    {
+        const CSName *named = nullptr;
+        if (BreachOf(expr, m_region, named) != PureBreach::None)
+            m_procedure->MakeOuterReference();
+    }
+
+private:
+    CSProcedureName *m_procedure;
+    const CSSymTable *m_region;
 };
 
 // A walk over the names an expression reads, the prefixes of its attributes among them
@@ -266,6 +295,11 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
     if (const CSProcedureName *function = InnermostPureFunction()) {
         ImpureReferences references(function, m_pureReferencesReported);
         IterateNamesRead(expr, references);
+    } else if (CSProcedureName *procedure = InnermostProcedure();
+               procedure && !procedure->HasOuterReference()) {
+        const auto *outermost = static_cast<const CSProcedureName *>(m_subprogramStack.GetAt(0));
+        OuterReferences references(procedure, outermost->GetSymTable());
+        IterateNamesRead(expr, references);
     }
 
     if (fold && !expr->IsBad() && expr->GetType())
@@ -279,6 +313,24 @@ const CSProcedureName *CSParseContext::InnermostPureFunction() const
     const auto *subprogram =
         static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
     return subprogram->IsFunctionName() && !subprogram->IsImpure() ? subprogram : nullptr;
+}
+
+CSProcedureName *CSParseContext::InnermostProcedure() const
+{
+    if (m_subprogramStack.GetSize() == 0)
+        return nullptr;
+    auto *subprogram =
+        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    return subprogram->IsProcedureName() ? subprogram : nullptr;
+}
+
+const CSProcedureName *CSParseContext::InnermostFunction() const
+{
+    if (m_subprogramStack.GetSize() == 0)
+        return nullptr;
+    const auto *subprogram =
+        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+    return subprogram->IsFunctionName() ? subprogram : nullptr;
 }
 
 CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)

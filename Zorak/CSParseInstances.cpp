@@ -190,9 +190,14 @@ void CSParseContext::CheckInstanceMaps(CSCompInst *instance)
     const std::string name = instance->GetName();
     // A map dropped after a report (null now) is not checked again as a missing one.
     const bool dropped = m_droppedLists != m_droppedBeforeInstance;
-    if (instance->GetGenerics() || !dropped)
+    if (instance->GetGenerics() || !dropped) {
+        const int errors = CSError::ErrorCount;
         CheckGenericMap(instance->GetFormalGenerics(), instance->GetGenerics(), instance,
                         name.c_str());
+        if (CSError::ErrorCount == errors)
+            CheckGenericsAssociated(instance->GetFormalGenerics(), instance->GetGenerics(),
+                                    instance);
+    }
     if (!instance->GetPorts() && dropped)
         return;
     // An instance without a port map still names the defaulted inputs it leaves out.
@@ -321,12 +326,15 @@ void CSParseContext::SetBlockGenericMap(CSLabelName *label, CSBlockStmt *block, 
     }
     if (formals)
         block->SetFormalGenerics(formals);
+    const int errors = CSError::ErrorCount;
     if (map) {
         const std::string name = std::string(label ? label->GetNameStr() : "") + ": BLOCK";
         RebindToEnclosing(map, block->GetFormalGenerics());
         CheckGenericMap(block->GetFormalGenerics(), map, block, name.c_str());
         block->SetGenerics(map);
     }
+    if (CSError::ErrorCount == errors)
+        CheckGenericsAssociated(block->GetFormalGenerics(), map, block);
 }
 
 void CSParseContext::SetBlockPortMap(CSLabelName *label, CSBlockStmt *block, CSActualParams *map)

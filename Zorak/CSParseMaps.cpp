@@ -62,6 +62,12 @@ const CSError MsgPiecesApart(CSErr_Error, "CSVHDL0260",
                              "be together");
 const CSError MsgFormalExprType(CSErr_Error, "CSVHDL0274",
                                 "Could not determine type for formal expression");
+const CSError MsgGenericUnassociated(CSErr_Error, "CSVHDL0306",
+                                     "Generic '%s' has no default value and must be associated "
+                                     "with an actual");
+const CSError MsgUnconstrainedLeftOpen(CSErr_Error, "CSVHDL0307",
+                                       "Port '%s' of an unconstrained array type and a mode "
+                                       "other than IN can't be left OPEN or unassociated");
 const CSError MsgUnconstrainedPort(CSErr_Error, "CSVHDL0275",
                                    "Formal unconstrained port '%s' must be associated with an "
                                    "array actual");
@@ -90,6 +96,19 @@ int FindFormal(const CSFormalParams *formals, const CSName *name)
 bool HasUsableDefault(const CSName *formal)
 {
     return formal->GetDefaultValue() && !formal->IsAlias();
+}
+
+// LRM 93 1.1.1.2: a port of a mode other than IN may be left open or out only when its type
+// is constrained; an input only with a default.
+void CheckPortLeftOpen(const CSName *formal, const CSExpr *where)
+{
+    const CSType *type = formal->GetType();
+    if (formal->GetMode() == CSModeIn) {
+        if (!HasUsableDefault(formal))
+            MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+    } else if (type && type->IsUnConstrained()) {
+        MsgUnconstrainedLeftOpen.PrintExpr(where, formal->GetNameStr());
+    }
 }
 
 // Whether an expression has the base type of the formal; an erroneous one was reported.
@@ -270,6 +289,26 @@ void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualPara
     }
 }
 
+void CSParseContext::CheckGenericsAssociated(const CSFormalParams *formals,
+                                             const CSActualParams *map, const CSExpr *where)
+{
+    // LRM 93 1.1.1.1: a generic without default needs an actual; OPEN is none. A positional
+    // element whose actual was refused stays without name, and still names its formal.
+    for (int i = 0; formals && i < formals->GetSize(); ++i) {
+        const CSName *formal = formals->GetName(i);
+        if (!formal || HasUsableDefault(formal))
+            continue;
+        bool associated = false;
+        for (int j = 0; map && j < map->GetSize() && !associated; ++j) {
+            const CSActualParamBase *element = map->GetAt(j);
+            const bool names = element->GetName() ? element->GetName() == formal : j == i;
+            associated = names && element->GetActual();
+        }
+        if (!associated)
+            MsgGenericUnassociated.PrintExpr(where, formal->GetNameStr());
+    }
+}
+
 void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams *map,
                                   const CSExpr *where, const char *name, int configuration)
 {
@@ -289,8 +328,8 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
         if (!element->GetActual()) {
             element->SetName(formal);
             marked[static_cast<size_t>(i)] = 1;
-            if (!configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
-                MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+            if (!configuration)
+                CheckPortLeftOpen(formal, where);
             continue;
         }
         FinalizeExpression(element->GetActualRef(), formal->GetType(), 1, -1);
@@ -336,8 +375,8 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
             }
         }
         CSExpr *actual = element->GetActual();
-        if (!actual && !configuration && formal->GetMode() == CSModeIn && !HasUsableDefault(formal))
-            MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
+        if (!actual && !configuration)
+            CheckPortLeftOpen(formal, where);
         if (actual && IsIndividualPiece(element)) {
             marked[static_cast<size_t>(found)] = 1;
             if (!GroupIndividualAssociations(formal, map, i)) {
@@ -367,11 +406,10 @@ void CSParseContext::CheckPortMap(const CSFormalParams *formals, CSActualParams 
     // LRM 93 1.1.1.2: an input left out takes its default; the map then names it.
     for (int j = firstNamed; j < n; ++j) {
         CSName *formal = formals->GetName(j);
-        if (marked[static_cast<size_t>(j)] || formal->GetMode() != CSModeIn)
+        if (marked[static_cast<size_t>(j)])
             continue;
-        if (!HasUsableDefault(formal))
-            MsgInputLeftOpen.PrintExpr(where, formal->GetNameStr());
-        else if (map)
+        CheckPortLeftOpen(formal, where);
+        if (formal->GetMode() == CSModeIn && HasUsableDefault(formal) && map)
             map->Add(new CSActualParamBase(formal, nullptr));
     }
 }

@@ -1,8 +1,9 @@
-// Passive processes of the parse context (LRM 93 1.1.3, 9.2): the processes and concurrent
-// procedure calls of an entity's statement part assign no signal, neither by their own
-// statements nor through a procedure they call, however deep. A procedure is judged by the
-// statements of its body: the one the unit declares, or for a package's procedure the one
-// the package's body in its library holds.
+// What a procedure call reaches, judged by the bodies of the procedures it calls at any depth:
+// passive processes (LRM 93 1.1.3, 9.2), whose processes and concurrent procedure calls
+// assign no signal; functions and processes with a sensitivity list, which must not wait
+// (LRM 93 8.1, 9.2); pure functions, which must not reach an object declared outside them
+// (LRM 93 2.2). A procedure is judged by the body the unit declares, or for a package's
+// procedure the one the package's body in its library holds.
 #include <unordered_set>
 #include <vector>
 
@@ -74,37 +75,64 @@ const CSProcedureName *BodyOfPackageProcedure(const CSProcedureName *procedure)
     return found && found->GetNameStr() == procedure->GetNameStr() ? found : nullptr;
 }
 
-// The statements of the procedure's body; null when none is known.
-const CSStatementArray *BodyStatements(const CSProcedureName *procedure)
+// The procedure as its body completes it: itself with a body or as a predefined operation,
+// else the package body's procedure when the search reads bodies from the library for it;
+// null when no body is known.
+const CSProcedureName *CompletedProcedure(const CSProcedureName *procedure, bool readLibrary)
 {
-    if (procedure->GetBody())
-        return procedure->GetBody();
-    if (!HasDrivenSignalFormal(procedure))
-        return nullptr;
-    const CSProcedureName *completed = BodyOfPackageProcedure(procedure);
-    return completed ? completed->GetBody() : nullptr;
+    if (procedure->GetBody() || procedure->IsImplicit())
+        return procedure;
+    return readLibrary ? BodyOfPackageProcedure(procedure) : nullptr;
 }
 
-// A walk over bodies that stops at the first signal assignment; each procedure is entered
-// once, so recursive procedures end.
-class SignalAssignmentSearch {
+// What a search looks for in the procedures a call reaches.
+struct ReachQuery {
+    // A procedure, as its body completes it, marked as what is looked for.
+    bool (*marked)(const CSProcedureName *completed);
+    // A statement of a body that is what is looked for.
+    bool (*found)(const CSStatement *statement);
+    // Whether the procedure could hold what is looked for, so that a body the unit does not
+    // hold is read from the library; one that could not is known to hold nothing.
+    bool (*couldHold)(const CSProcedureName *procedure);
+};
+
+// A walk over the bodies a call reaches that stops at the first find; each procedure is
+// entered once, so recursive procedures end. A procedure whose body is not known leaves the
+// answer open unless something else was found.
+class ProcedureSearch {
 public:
+    explicit ProcedureSearch(const ReachQuery &query) : m_query(query) {}
+
+    CSParseContext::CallReach Reach(const CSProcedureName *procedure)
+    {
+        if (InProcedure(procedure))
+            return CSParseContext::CallReach::Yes;
+        return m_open ? CSParseContext::CallReach::Unknown : CSParseContext::CallReach::No;
+    }
+
+private:
     bool InProcedure(const CSProcedureName *procedure)
     {
         if (!m_entered.insert(procedure).second)
             return false;
-        const CSStatementArray *statements = BodyStatements(procedure);
-        return statements && InStatements(statements);
+        const CSProcedureName *completed =
+            CompletedProcedure(procedure, m_query.couldHold(procedure));
+        if (!completed) {
+            m_open = m_open || m_query.couldHold(procedure);
+            return false;
+        }
+        if (m_query.marked(procedure) || m_query.marked(completed))
+            return true;
+        return completed->GetBody() && InStatements(completed->GetBody());
     }
 
-private:
     bool InStatements(const CSStatementArray *statements)
     {
         for (int i = 0; i < statements->GetSize(); ++i) {
             const CSStatement *statement = statements->GetAt(i);
             if (!statement)
                 continue;
-            if (statement->IsSigAssignmentStmt())
+            if (m_query.found(statement))
                 return true;
             const auto *call = dynamic_cast<const CSProcedureCall *>(statement);
             const CSFunctionCall *called = call ? call->GetProc() : nullptr;
@@ -118,8 +146,23 @@ private:
         return false;
     }
 
+    const ReachQuery &m_query;
     std::unordered_set<const CSProcedureName *> m_entered;
+    bool m_open = false;
 };
+
+bool NoMark(const CSProcedureName *) { return false; }
+bool NoStatement(const CSStatement *) { return false; }
+bool AnyProcedure(const CSProcedureName *) { return true; }
+bool MarkedWaiting(const CSProcedureName *procedure) { return procedure->HasWait() != 0; }
+bool MarkedOuterReference(const CSProcedureName *procedure)
+{
+    return procedure->HasOuterReference() != 0;
+}
+bool IsSignalAssignment(const CSStatement *statement)
+{
+    return statement->IsSigAssignmentStmt() != 0;
+}
 
 } // namespace
 
@@ -130,5 +173,18 @@ int CSParseContext::InPassiveStatementPart() const
 
 bool CSParseContext::AssignsSignal(const CSProcedureName *procedure)
 {
-    return SignalAssignmentSearch().InProcedure(procedure);
+    static const ReachQuery query{NoMark, IsSignalAssignment, HasDrivenSignalFormal};
+    return ProcedureSearch(query).Reach(procedure) == CallReach::Yes;
+}
+
+CSParseContext::CallReach CSParseContext::ReachesWait(const CSProcedureName *procedure)
+{
+    static const ReachQuery query{MarkedWaiting, NoStatement, AnyProcedure};
+    return ProcedureSearch(query).Reach(procedure);
+}
+
+CSParseContext::CallReach CSParseContext::ReachesOutside(const CSProcedureName *procedure)
+{
+    static const ReachQuery query{MarkedOuterReference, NoStatement, AnyProcedure};
+    return ProcedureSearch(query).Reach(procedure);
 }

@@ -1,13 +1,17 @@
 // Sequential statements of the parse context: labels, the statements open around the parser,
 // NEXT, EXIT and RETURN, the expressions of a fixed type, loop parameters, CASE choices,
 // assignment targets and waveforms, and WAIT statements.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Platform/ClassCast.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSAggregateExpr.h"
@@ -127,7 +131,7 @@ const CSError MsgTargetNested(CSErr_Error, "CSVHDL0216",
                               "An element of an aggregate serving as a target of an assignment "
                               "must not be an aggregate");
 const CSError MsgTargetTwice(CSErr_Error, "CSVHDL0303",
-                             "'%s' is named more than once in the aggregate target of an "
+                             "'%s' names an element named before in the aggregate target of an "
                              "assignment");
 const CSError MsgTargetRange(CSErr_Error, "CSVHDL0217",
                              "A range choice is not allowed in an aggregate serving as a target "
@@ -191,15 +195,122 @@ CSName *ObjectOfName(const CSExpr *expr)
     return nullptr;
 }
 
-// Whether two names of an aggregate target denote the same object, or the same part of it
-// written alike.
+// The position of a locally static discrete value: a literal's, or the folded value of a
+// typed expression; false when it has none.
+bool StaticPosition(const CSExpr *expr, int &position)
+{
+    if (expr->IsLiteral())
+        return static_cast<const CSLiteral *>(expr)->GetDiscretePos(position) != 0;
+    if (!expr->GetType() || !expr->IsLocallyStatic())
+        return false;
+    CSExpr *folded = expr->Dup();
+    CSExpr::EVALStatic(folded);
+    const bool found = folded && folded->IsLiteral() &&
+                       static_cast<const CSLiteral *>(folded)->GetDiscretePos(position) != 0;
+    delete folded;
+    return found;
+}
+
+// One selection of a target name, from its object outwards: a record element, or the
+// positions [low, high] of one index (an index, or a slice, which an index or a slice after
+// it narrows further since a slice keeps its prefix's index values).
+struct TargetSelection {
+    const CSSymbol *element = nullptr;
+    int low = 0;
+    int high = 0;
+    bool openSlice = false;
+};
+
+void AddIndexPositions(std::vector<TargetSelection> &selections, int low, int high, bool slice)
+{
+    if (!selections.empty() && selections.back().openSlice) {
+        TargetSelection &narrowed = selections.back();
+        narrowed.low = std::max(narrowed.low, low);
+        narrowed.high = std::min(narrowed.high, high);
+        narrowed.openSlice = slice;
+        return;
+    }
+    TargetSelection selection;
+    selection.low = low;
+    selection.high = high;
+    selection.openSlice = slice;
+    selections.push_back(selection);
+}
+
+bool AddSlicePositions(std::vector<TargetSelection> &selections, const CSExpr *range)
+{
+    const auto *bounds = dynamic_cast<const CSRangeExpr *>(range);
+    int left = 0;
+    int right = 0;
+    if (!bounds || !bounds->GetLeft() || !bounds->GetRight() ||
+        !StaticPosition(bounds->GetLeft(), left) || !StaticPosition(bounds->GetRight(), right))
+        return false;
+    if (bounds->GetDirection() == CSRangeDownTo)
+        std::swap(left, right);
+    AddIndexPositions(selections, left, right, true);
+    return true;
+}
+
+// The selections of a name, object first; false when one of them has no static value.
+bool TargetSelections(const CSExpr *name, std::vector<TargetSelection> &selections)
+{
+    if (name->IsNameExpr())
+        return true;
+    if (!name->IsPrefixedExpr() ||
+        !TargetSelections(static_cast<const CSPrefixedExpr *>(name)->GetPrefix(), selections))
+        return false;
+    if (const auto *selected = dynamic_cast<const CSSelectedExpr *>(name)) {
+        TargetSelection selection;
+        selection.element = selected->GetFieldSymbol();
+        selections.push_back(selection);
+        return true;
+    }
+    if (const auto *slice = dynamic_cast<const CSSliceExpr *>(name))
+        return AddSlicePositions(selections, slice->GetRange());
+    const auto *indexed = dynamic_cast<const CSIndexedExpr *>(name);
+    const CSExprArray *indices = indexed ? indexed->GetIndices() : nullptr;
+    for (int i = 0; indices && i < indices->GetSize(); ++i) {
+        int position = 0;
+        if (!StaticPosition(indices->GetAt(i), position))
+            return false;
+        AddIndexPositions(selections, position, position, false);
+    }
+    return indices != nullptr;
+}
+
+// Whether two selection lists of one object share an element: they do unless, at a level
+// both select at, they select other record elements or index positions that do not meet
+// (a null slice meets none).
+bool SelectionsMeet(const std::vector<TargetSelection> &a, const std::vector<TargetSelection> &b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i].element || b[i].element) {
+            if (a[i].element != b[i].element)
+                return false;
+            continue;
+        }
+        if (a[i].low > a[i].high || b[i].low > b[i].high || a[i].high < b[i].low ||
+            b[i].high < a[i].low)
+            return false;
+    }
+    return true;
+}
+
+// Whether two names of an aggregate target share an element of one object: the object
+// itself and any part of it, parts selecting the same elements or overlapping slices. A
+// part whose selections have no static value is compared by its text.
 bool NamesOverlap(const CSExpr *a, const CSExpr *b)
 {
     const CSName *object = ObjectOfName(a);
     if (!object || object != ObjectOfName(b))
         return false;
-    return a->IsNameExpr() || b->IsNameExpr() ||
-           std::strcmp(CSExprText(a).c_str(), CSExprText(b).c_str()) == 0;
+    if (a->IsNameExpr() || b->IsNameExpr())
+        return true;
+    std::vector<TargetSelection> first;
+    std::vector<TargetSelection> second;
+    if (TargetSelections(a, first) && TargetSelections(b, second))
+        return SelectionsMeet(first, second);
+    return std::strcmp(CSExprText(a).c_str(), CSExprText(b).c_str()) == 0;
 }
 
 // Collects the names read inside the suffixes of a prefixed target.
@@ -736,6 +847,12 @@ int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
         MsgAssignKind.PrintExpr(target, kind, object->GetNameStr(), kind);
         return 0;
     }
+    // LRM 93 9.1, 14.1: the implicit signals (a guarded block's GUARD, 'STABLE, 'QUIET,
+    // 'DELAYED, 'TRANSACTION) take their values from what defines them, never from a driver.
+    if (CLASS_CAST(CSImplicitSignal, object) || m_guardSignals.count(object)) {
+        MsgBadTarget.PrintExpr(target, CSExprText(target).c_str());
+        return 0;
+    }
     const CSPortMode mode = object->GetMode();
     if (mode == CSModeIn || mode == CSModeLinkage)
         MsgNotWritable.PrintExpr(target, object->GetNameStr());
@@ -1131,6 +1248,15 @@ void CSParseContext::NoteWait(const CSFunctionCall *waitingCall)
     else if (subprogram->IsFunctionName())
         ReportAtScanner(MsgWaitInFunction);
     subprogram->HasWait(1);
+}
+
+void CSParseContext::ReportPendingWait(const PendingCall &pending)
+{
+    const CSError &message = pending.rule == PendingCall::kWaitInFunction
+                                 ? MsgWaitingCallInFunction
+                                 : MsgWaitingCallWithSensitivity;
+    message.PrintSourceL(pending.file.empty() ? nullptr : pending.file.c_str(), pending.line,
+                         pending.callee->GetNameStr());
 }
 
 void CSParseContext::ReportNotSupported(const char *what)

@@ -96,6 +96,7 @@ TEST_F(Subprograms, FlagsAndOperatorSurviveTheArchive)
 {
     CSProcedureName procedure("p", nullptr, 1);
     procedure.HasWait(1);
+    procedure.MakeOuterReference();
     procedure.IncCount();
     const std::string bytes =
         symkit::StoredBytes([&](CSArchive &ar) { ar.WriteObject(&procedure); });
@@ -104,6 +105,7 @@ TEST_F(Subprograms, FlagsAndOperatorSurviveTheArchive)
     std::unique_ptr<CSProcedureName> owned(read);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->HasWait(), 1);
+    EXPECT_EQ(read->HasOuterReference(), 1);
     EXPECT_EQ(read->IsImplicit(), 1);
     EXPECT_EQ(read->IsImpure(), 0);
     EXPECT_EQ(read->GetCount(), 2);

@@ -580,6 +580,46 @@ TEST_F(ZorakProgram, PassiveProcessesKnowThePackageBodiesOfEarlierRuns)
     EXPECT_EQ(stale.output, "");
 }
 
+// Calls from functions and processes with a sensitivity list are judged by the package's
+// body as an earlier run saved it: a procedure that waits through another is refused in a
+// function and in such a process, one that reads the package's signal in a pure function;
+// the procedure that does neither is not.
+TEST_F(ZorakProgram, CallsAreJudgedByThePackageBodiesOfEarlierRuns)
+{
+    const std::string package = "package pw is\n"
+                                "  signal ready : bit;\n"
+                                "  procedure hold;\n"
+                                "  procedure peek (v : out bit);\n"
+                                "  procedure idle (v : out bit);\n"
+                                "end;\n"
+                                "package body pw is\n"
+                                "  procedure pause is begin wait for 1 ns; end;\n"
+                                "  procedure hold is begin pause; end;\n"
+                                "  procedure peek (v : out bit) is begin v := ready; end;\n"
+                                "  procedure idle (v : out bit) is begin v := '0'; end;\n"
+                                "end;\n";
+    const std::string user = "use work.pw.all;\n"
+                             "entity u is end;\n"
+                             "architecture a of u is\n"
+                             "  signal s : bit;\n"
+                             "  function f return bit is variable b : bit; begin\n"
+                             "    idle(b); hold; peek(b); return b; end;\n"
+                             "begin\n"
+                             "  process (s) variable b : bit; begin idle(b); hold; end process;\n"
+                             "end;\n";
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("pw.vhd"), package));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("user.vhd"), user));
+    ASSERT_EQ(Zorak({"-s", "pw.vhd"}).status, 0);
+    const ZorakRun refused = Zorak({"-s", "user.vhd"});
+    EXPECT_EQ(refused.status, 1);
+    for (const char *expected : {"Error: CSVHDL0298: user.vhd: (line 6): Call of procedure 'hold'",
+                                 "Error: CSVHDL0305: user.vhd: (line 6): Call of procedure 'peek'",
+                                 "Error: CSVHDL0299: user.vhd: (line 8): Call of procedure 'hold'"})
+        EXPECT_NE(refused.output.find(expected), std::string::npos) << expected << "\n"
+                                                                    << refused.output;
+    EXPECT_EQ(refused.output.find("'idle'"), std::string::npos) << refused.output;
+}
+
 // A configuration reads back in a fresh process with the architecture it configures, which
 // its dependency list names.
 TEST_F(ZorakProgram, ConfigurationsReadBack)
