@@ -1,6 +1,7 @@
 // Alias declarations (LRM 93 4.3.3): of objects, of types with their implicit literals and
 // units, of subprograms and enumeration literals chosen by a signature; type conversions,
 // qualified expressions and allocators (LRM 93 7.3.4 to 7.3.6).
+#include <optional>
 #include <string>
 
 #include "Common/CSError.h"
@@ -11,6 +12,7 @@
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
 #include "Expressions/CSQualifiedExpr.h"
+#include "Expressions/CSRangeExpr.h"
 #include "Expressions/CSTypeConversion.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
@@ -56,6 +58,44 @@ const CSError MsgAllocatorUnconstrained(CSErr_Error, "CSVHDL0224",
                                         "Type for allocator cannot be an unconstrained array type");
 const CSError MsgNoAccessType(CSErr_Error, "CSVHDL0225",
                               "Bad allocator. No ACCESS type fond for 'new %s'");
+
+const CSError MsgAliasLength(CSErr_Error, "CSVHDL0323",
+                             "The alias's subtype has %lu elements and the object it names %lu: "
+                             "each element of the object must have its match");
+
+// The number of elements of a range whose bounds are literals (a constraint the analyser has
+// folded); none for another range, whose length elaboration knows.
+std::optional<unsigned long> LiteralRangeLength(const CSExpr *range)
+{
+    const auto *literal = dynamic_cast<const CSRangeExpr *>(range);
+    if (!literal || !literal->GetLeft() || !literal->GetRight() ||
+        !literal->GetLeft()->IsLiteral() || !literal->GetRight()->IsLiteral())
+        return std::nullopt;
+    return literal->GetLength();
+}
+
+// The length of the one-dimensional array that name denotes, when a literal range gives it:
+// a slice's range, else the constraint of the name's subtype.
+std::optional<unsigned long> NamedArrayLength(const CSExpr *name)
+{
+    if (const auto *slice = dynamic_cast<const CSSliceExpr *>(name))
+        return LiteralRangeLength(slice->GetRange());
+    const CSType *type = name->GetType();
+    if (!type || !type->IsArrayType() || type->IsUnConstrained())
+        return std::nullopt;
+    return LiteralRangeLength(type->GetRangeConstraint(1));
+}
+
+// LRM 93 4.3.3.1: the alias's constrained array subtype takes the object's elements one for
+// one, so both have the same length; checked when literal ranges give both.
+void CheckAliasLength(const CSType *subtype, const CSExpr *name)
+{
+    const std::optional<unsigned long> declared =
+        LiteralRangeLength(subtype->GetRangeConstraint(1));
+    const std::optional<unsigned long> named = NamedArrayLength(name);
+    if (declared && named && *declared != *named)
+        MsgAliasLength.PrintExpr(name, *declared, *named);
+}
 
 bool IsOneDimensionalArray(const CSType *type)
 {
@@ -154,6 +194,8 @@ void CSParseContext::DeclareAlias(const char *designator, CSType *subtype, CSExp
         MsgAliasTypeMismatch.PrintExpr(name);
     else if (subtype && subtype->IsArrayType() && !IsOneDimensionalArray(subtype))
         MsgAliasMultiDim.PrintExpr(name);
+    else if (subtype && subtype->IsArrayType() && !subtype->IsUnConstrained())
+        CheckAliasLength(subtype, name);
     if (!name->IsGloballyStaticName())
         MsgAliasNotStatic.PrintExpr(name);
     CSName *object = nullptr;

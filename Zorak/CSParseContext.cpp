@@ -224,6 +224,8 @@ void CSParseContext::ReleaseUnitObjects()
     // below, for lookups to search first.
     CSSymTable::SetFakeScope(nullptr);
     DropPendingInterface();
+    DiscardGroupParts();
+    m_groupTemplates.clear();
     m_pendingCalls.clear();
     m_guardSignals.clear();
     if (CSCurrentUnit) {

@@ -653,6 +653,14 @@ public:
     CSProcedureName *EndSubprogram(CSType *returnType);
     // After a declarative item broken by a syntax error: the regions it opened are left.
     void RecoverDeclarativeItem();
+    // ------------------------------------------------------------------------ groups
+    // The entries of a group template being read, then its declaration in the current
+    // region; the constituents of a group being read, then the group, checked against its
+    // template when one of this unit is visible (CSVHDL0324 count, CSVHDL0325 class).
+    void AddGroupTemplateEntry(int entityClass, int anyNumber);
+    void DeclareGroupTemplate(const char *name);
+    void AddGroupConstituent(CSExpr *constituent);
+    void DeclareGroup(const char *name, const CSSymbol *templateName);
     // One interface declaration: class 0 none, 1 SIGNAL, 2 CONSTANT, 3 VARIABLE, 4 FILE; mode
     // as CSPortMode; bus set when BUS was written.
     void DeclareInterfaceObjects(int objectClass, CStringArray *identifiers, int mode,
@@ -799,6 +807,22 @@ private:
         CSLabelName *label;
     };
     std::vector<StatementScope> m_statementScopes; // innermost last
+    // A group template of this unit: its entity classes in order, the last one with a box
+    // when endsInBox.
+    struct GroupTemplate {
+        std::string name;
+        const CSSymTable *region;
+        std::vector<int> classes;
+        bool endsInBox;
+    };
+    std::vector<GroupTemplate> m_groupTemplates; // of the unit being analysed
+    std::vector<int> m_templateEntries;          // of the template being read
+    bool m_templateEndsInBox = false;
+    std::vector<int> m_groupConstituents; // entity classes of the group being read's
+    const GroupTemplate *VisibleGroupTemplate(const char *name) const;
+    void CheckGroupConstituents(const char *name, const GroupTemplate &group);
+    // Forgets the entries and constituents of a template or group (read or broken off).
+    void DiscardGroupParts();
     // The region that an expanded name's prefix text names; null when none. What the suffix
     // denotes there, or null.
     CSSymTable *EnclosingConstructScope(const char *text) const;

@@ -418,6 +418,7 @@ void CSParseContext::RecoverDeclarativeItem()
     // The item dropped may be a subprogram specification whose interface list was broken:
     // its region is the current one, and the next item belongs to the enclosing region.
     AbandonSubprogram();
+    DiscardGroupParts();
 }
 
 void CSParseContext::DropPendingInterface()

@@ -902,12 +902,12 @@ entity_class
     ;
 
 entity_class_entry
-    : entity_class entity_class_opt                         /* 279 */
+    : entity_class entity_class_opt                         { TheParseContext.AddGroupTemplateEntry($1.code, $2.code); }
     ;
 
 entity_class_opt
-    : BOX                                                   /* 280 */
-    | %empty                                                /* 281 */
+    : BOX                                                   { $$.code = 1; }
+    | %empty                                                { $$.code = 0; }
     ;
 
 entity_class_entry_list
@@ -1245,10 +1245,10 @@ generic_map_aspect
     ;
 
 group_constituent
-    /* Group declarations are accepted and have no effect. */
-    : complex_name                                          { delete $1.expr; $$.expr = nullptr; }
-    | operator_symbol                                       { $$.expr = nullptr; }
-    | CHARACTER_LITERAL                                     { FreeTokenText($1.text); $$.expr = nullptr; }
+    /* A group has no effect once its constituents are checked against its template. */
+    : complex_name                                          { TheParseContext.AddGroupConstituent($1.expr); $$.expr = nullptr; }
+    | operator_symbol                                       { TheParseContext.AddGroupConstituent(nullptr); $$.expr = nullptr; }
+    | CHARACTER_LITERAL                                     { FreeTokenText($1.text); TheParseContext.AddGroupConstituent(nullptr); $$.expr = nullptr; }
     ;
 
 group_constituent_list
@@ -1257,7 +1257,7 @@ group_constituent_list
     ;
 
 group_template_declaration
-    : GROUP identifier IS '(' entity_class_entry_list ')' ';'  /* 423 */
+    : GROUP identifier IS '(' entity_class_entry_list ')' ';'  { TheParseContext.DeclareGroupTemplate($2.name); }
     ;
 
 primary_unit_name
@@ -1284,7 +1284,7 @@ primary_unit_name2
     ;
 
 group_declaration
-    : GROUP identifier ':' simplex_name '(' group_constituent_list ')' ';'  /* 438 */
+    : GROUP identifier ':' simplex_name '(' group_constituent_list ')' ';'  { TheParseContext.DeclareGroup($2.name, $4.symbol); }
     ;
 
 guarded_signal_specification
