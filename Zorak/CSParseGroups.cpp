@@ -84,7 +84,8 @@ void CSParseContext::CheckGroupConstituents(const char *name, const GroupTemplat
         const int expected = group.classes[static_cast<size_t>(std::min(i, entries - 1))];
         const int actual = m_groupConstituents[static_cast<size_t>(i)];
         if (actual != CSTagNone && actual != expected)
-            ReportAtScanner(MsgGroupClass, i + 1, name, CSSymbol::EntityTagString(static_cast<CSEntityTag>(expected)),
+            ReportAtScanner(MsgGroupClass, i + 1, name,
+                            CSSymbol::EntityTagString(static_cast<CSEntityTag>(expected)),
                             group.name.c_str());
     }
 }

@@ -396,8 +396,8 @@ void CSParseContext::AbandonSubprogram()
     if (!m_subprogram)
         return;
     DiscardPendingFormals();
-    // Leave the specification's region with the regions opened inside it. Regions opened
-    // after it on another path (the specification broken off and never left) belong to
+    // Leave the subprogram's region with the regions opened inside it. Regions opened after
+    // it on another path (a subprogram declaration broken off and never left) belong to
     // constructs still being read: they stay, and so does the stale region.
     CSSymTable *scope = m_subprogram->GetSymTable();
     CSSymTable *within = CSCurrentScope;
