@@ -596,7 +596,8 @@ TEST(CSOpcodeText, OpcodesAsDecimalText)
     EXPECT_STREQ(GetOpcodeText(976), "976");
     EXPECT_STREQ(GetOpcodeText(0), "0");
     EXPECT_STREQ(GetOpcodeText(-1), "BadInstr");
-    EXPECT_STREQ(GetOpcodeText(977), "BadInstr");
+    EXPECT_STREQ(GetOpcodeText(CSOp_MarkedLoad), "978");
+    EXPECT_STREQ(GetOpcodeText(kCSOpcodeCount), "BadInstr");
 }
 
 } // namespace
