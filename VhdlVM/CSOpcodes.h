@@ -30,14 +30,8 @@ struct CSMarkedForm {
 };
 
 inline constexpr auto kCSMarkedForms = std::to_array<CSMarkedForm>({
+#define CSOP_SIDE_TABLES
 #define CSOP_MARKED(code, Next) {code, CSOp_##Next},
-#define CSOP_PAIR(code, Name, Exec, operands)
-#define CSOP_SINGLE(code, Name, Exec, operands)
-#define CSOP_CONTROL_PAIR(code, Name, Exec, operands)
-#define CSOP_CONTROL(code, Name, Exec, operands)
-#define CSOP_END(code, Name)
-#define CSOP_LATER_PAIR(code, Name, operands)
-#define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 });
 
@@ -111,14 +105,8 @@ struct CSFusedBranch {
 };
 
 constexpr auto kFusedBranches = std::to_array<CSFusedBranch>({
+#define CSOP_SIDE_TABLES
 #define CSOP_FUSE(compare, ifZero, ifNonZero) {compare, ifZero, ifNonZero},
-#define CSOP_PAIR(code, Name, Exec, operands)
-#define CSOP_SINGLE(code, Name, Exec, operands)
-#define CSOP_CONTROL_PAIR(code, Name, Exec, operands)
-#define CSOP_CONTROL(code, Name, Exec, operands)
-#define CSOP_END(code, Name)
-#define CSOP_LATER_PAIR(code, Name, operands)
-#define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 });
 
