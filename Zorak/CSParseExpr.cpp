@@ -14,9 +14,12 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -31,6 +34,32 @@ const CSError MsgUndeclared(CSErr_Error, "CSVHDL0018", "Undeclared identifier '%
 const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
 
 namespace {
+
+const CSError MsgUseClauseConflict(CSErr_Error, "CSVHDL0326",
+                                   "'%s' is not visible: use clauses make two declarations of "
+                                   "it visible, in %s and in %s, that are not both subprograms "
+                                   "or enumeration literals; name one by an expanded name");
+
+std::string UnitNameOf(const CSUseItem *item)
+{
+    const auto *unitItem = dynamic_cast<const CSUseLibUnit *>(item);
+    const CSDesignUnit *unit = unitItem ? unitItem->GetUnit() : nullptr;
+    if (!unit)
+        return "?";
+    return std::string(unit->GetLibrary()->GetName()) + "." + std::string(unit->GetName());
+}
+
+// Reports through report (text, first unit, second unit) when the use clauses in scope hide
+// the name by a conflict; whether they did.
+template <class Report> bool ReportUseClauseConflictBy(const char *name, Report report)
+{
+    const CSUseItem *first = nullptr;
+    const CSUseItem *second = nullptr;
+    if (!name || !CSCurrentScope || !CSCurrentScope->FindUseClauseConflict(name, first, second))
+        return false;
+    report(UnitNameOf(first).c_str(), UnitNameOf(second).c_str());
+    return true;
+}
 
 const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
                                "Illegal use of 'OTHERS'. Must not be combined with other "
@@ -73,7 +102,7 @@ public:
         CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
         if (name->IsVhdlObject() || name->IsRecordField())
             return;
-        MsgUndeclared.PrintExpr(expr, name->GetNameStr());
+        ReportUndeclaredName(expr, name->GetNameStr());
         expr->MakeBad();
         m_found = true;
     }
@@ -454,4 +483,20 @@ void CSParseContext::ScanSignalAttributes(CSExprArray *list)
 {
     CSSignalAttrScanner scanner(CSScanSensitive, nullptr);
     scanner.ScanExprArray(list);
+}
+
+void ReportUndeclaredName(const CSExpr *expr, const char *name)
+{
+    const bool conflict = ReportUseClauseConflictBy(name, [&](const char *first, const char *second) {
+        MsgUseClauseConflict.PrintExpr(expr, name, first, second);
+    });
+    if (!conflict)
+        MsgUndeclared.PrintExpr(expr, name);
+}
+
+bool ReportUseClauseConflict(const char *name)
+{
+    return ReportUseClauseConflictBy(name, [&](const char *first, const char *second) {
+        ReportAtScanner(MsgUseClauseConflict, name, first, second);
+    });
 }

@@ -1,6 +1,7 @@
 // Type and subtype declarations (LRM 93 3 and 4.2): enumeration, integer, floating and
 // physical types, arrays, records, access and file types, the completion of incomplete
 // types, subtype indications with their constraints and resolution functions.
+#include "Zorak/CSAttrMessages.h"
 #include "Zorak/CSParseTypes.h"
 
 #include <cstring>
@@ -770,7 +771,8 @@ void CSParseContext::SetResolutionFunction(CSType *type, CSSymbol *candidates)
 
 void CSParseContext::ReportBadResolutionFunction(const char *name)
 {
-    ReportAtScanner(MsgNotResolution, name);
+    if (!ReportUseClauseConflict(name))
+        ReportAtScanner(MsgNotResolution, name);
 }
 
 CSExpr *CSParseContext::MakeRangeFromTypeMark(CSType *mark)
