@@ -1,7 +1,6 @@
 // Type and subtype declarations (LRM 93 3 and 4.2): enumeration, integer, floating and
 // physical types, arrays, records, access and file types, the completion of incomplete
 // types, subtype indications with their constraints and resolution functions.
-#include "Zorak/CSAttrMessages.h"
 #include "Zorak/CSParseTypes.h"
 
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
+#include "Zorak/CSAttrMessages.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 
