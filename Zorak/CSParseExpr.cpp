@@ -150,15 +150,6 @@ public:
     }
 };
 
-// Whether the region lies within the other region, or is it.
-bool WithinRegion(const CSSymTable *region, const CSSymTable *outer)
-{
-    for (; region; region = region->GetParent())
-        if (region == outer)
-            return true;
-    return false;
-}
-
 // What a pure function must not reach (LRM 93 2.1, 2.2), in its own body or in a procedure
 // it calls: a signal or variable declared outside the region given, a file object other
 // than a parameter, an impure function.
@@ -183,8 +174,9 @@ PureBreach BreachOf(const CSExpr *expr, const CSSymTable *region, const CSName *
         return PureBreach::FileObject;
     const bool object = named->IsSignal() || named->IsVariable() || named->IsVariableParam() ||
                         named->IsSharedVariable();
-    return object && !WithinRegion(named->GetSymOwner(), region) ? PureBreach::OuterObject
-                                                                  : PureBreach::None;
+    return object && !CSParseContext::WithinRegion(named->GetSymOwner(), region)
+               ? PureBreach::OuterObject
+               : PureBreach::None;
 }
 
 // The breaches of a pure function's own body, reported. Parts of an expression are
@@ -226,13 +218,27 @@ public:
     void ActOn(CSExpr *expr) override
     {
         const CSName *named = nullptr;
-        if (BreachOf(expr, m_region, named) != PureBreach::None)
+        if (BreachOf(expr, m_region, named) != PureBreach::None) {
             m_procedure->MakeOuterReference();
+            return;
+        }
+        // An object of the subprograms around the procedure: outside a pure function nested
+        // among them that calls it.
+        if (m_procedure->GetSymTable() != m_region &&
+            BreachOf(expr, m_procedure->GetSymTable(), named) == PureBreach::OuterObject) {
+            const CSSymTable *owner = named->GetSymOwner();
+            if (!m_nestedOwner || CSParseContext::WithinRegion(m_nestedOwner, owner))
+                m_nestedOwner = owner;
+        }
     }
+
+    // The outermost region of those subprograms whose object was named; null when none.
+    const CSSymTable *NestedOwner() const { return m_nestedOwner; }
 
 private:
     CSProcedureName *m_procedure;
     const CSSymTable *m_region;
+    const CSSymTable *m_nestedOwner = nullptr;
 };
 
 // A walk over the names an expression reads, the prefixes of its attributes among them
@@ -329,6 +335,11 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
         const auto *outermost = static_cast<const CSProcedureName *>(m_subprogramStack.GetAt(0));
         OuterReferences references(procedure, outermost->GetSymTable());
         IterateNamesRead(expr, references);
+        if (const CSSymTable *owner = references.NestedOwner()) {
+            const CSSymTable *&kept = m_nestedOwners[procedure];
+            if (!kept || WithinRegion(kept, owner))
+                kept = owner;
+        }
     }
 
     if (fold && !expr->IsBad() && expr->GetType())
@@ -499,4 +510,12 @@ bool ReportUseClauseConflict(const char *name)
     return ReportUseClauseConflictBy(name, [&](const char *first, const char *second) {
         ReportAtScanner(MsgUseClauseConflict, name, first, second);
     });
+}
+
+bool CSParseContext::WithinRegion(const CSSymTable *region, const CSSymTable *outer)
+{
+    for (; region; region = region->GetParent())
+        if (region == outer)
+            return true;
+    return false;
 }
