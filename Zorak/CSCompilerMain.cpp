@@ -25,6 +25,7 @@
 #include "VhdlBase/CSStdLibs.h"
 #include "Zorak/CSConsoleEntry.h"
 #include "Zorak/CSGrammarActions.h"
+#include "Zorak/CSHeapPages.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParseTypes.h"
 #include "Zorak/CSParserEngine.h"
@@ -321,6 +322,7 @@ void AnalyseDesignFile(const char *path)
 int CompilerMain(int argc, char **argv)
 {
     std::set_new_handler(ZorakOutOfMemory);
+    CSHeapPages::GrowInLargeSteps();
     CSCompiling = 1;
     InstallSliceSubtypeMaker();
     if (!HasSilentOption(argc, argv)) {

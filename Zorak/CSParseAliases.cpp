@@ -271,6 +271,7 @@ void CSParseContext::DeclareTypeAlias(const char *designator, CSType *type)
                 CheckOverloadableRedeclaration(literal->GetNameStr(), 0);
                 auto *alias = new CSEnumLiteral(literal->GetNameStr());
                 alias->MakeAlias(literal);
+                CheckHomographs(alias);
                 CSCurrentScope->Add(alias);
             }
         } else if (auto *physical = dynamic_cast<CSPhysicalType *>(type)) {
@@ -331,6 +332,7 @@ void CSParseContext::DeclareSignatureAlias(const char *designator, CSOverloadedS
     CheckOverloadableRedeclaration(designator, 0);
     auto *alias = new CSEnumLiteral(designator);
     alias->MakeAlias(literal);
+    CheckHomographs(alias);
     CSCurrentScope->Add(alias);
 }
 

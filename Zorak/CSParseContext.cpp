@@ -19,6 +19,7 @@
 #include "VhdlBase/CSUseItem.h"
 #include "Zorak/CSCompilerMain.h"
 #include "Zorak/CSDeclarationActions.h"
+#include "Zorak/CSHeapPages.h"
 #include "Zorak/CSParseValue.h"
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/CSTokenClassifier.h"
@@ -104,6 +105,7 @@ void CSParseContext::ReleasePlaceholders()
 
 void CSParseContext::BeginDesignUnit()
 {
+    CSHeapPages::AdviseGrownHeap();
     m_unitStartMs = MonotonicMs();
     CSCurrentUnit = nullptr;
     // Set at a secondary unit's header and cleared at its END; a parse abandoned in between

@@ -355,6 +355,9 @@ TEST(CSMaxelSession, AWorkerThreadDrivesTheInstalledSimulator)
         "thread::send $worker [list set kit [file join [file dirname $standin] sim.tcl]]\n"
         "thread::send $worker {load {} Korvan; source $kit; set ::Korvan::Worker::Parent $parent}\n"
         "thread::send $worker {::Korvan::MaxelSetListner ::Korvan::RecordSimEvent}\n"
+        // Tcl's notifier thread makes its pipe when a thread first waits for events: one
+        // wait here, so that the pipe is counted before the start and not taken for a leak.
+        "after 1 {set ::settled 1}; vwait ::settled\n"
         "set before [descriptors]\n"
         "report [inworker {::Korvan::MaxelStart {" KORVAN_MAXEL "} counter}]\n"
         "report [::Korvan::MaxelGetState]\n"

@@ -334,9 +334,15 @@ TEST(Declarations, AliasesAndComponents)
 {
     const Case cases[] = {
         {"aliases of types with their literals and units",
-         Package("  alias b is bit;\n  alias t is time;\n  type color is (red, green);\n"
-                 "  alias c is color;\n  signal k : c;\n  signal z : b;\n  constant d : t;\n"),
+         Package("  alias b is bit;\n  alias t is time;\n  signal z : b := '1';\n"
+                 "  constant d : t := 1 ns;\n"),
          ""},
+        {"an alias of a type declared in its region makes homographs of the type's literals",
+         Package("  type color is (red, green);\n  alias c is color;\n  signal k : c;\n"),
+         "CSVHDL0048 3: Identifier 'green' creates a homograph. Previous definition seen at "
+         "line 2, file t.vhd\n"
+         "CSVHDL0048 3: Identifier 'red' creates a homograph. Previous definition seen at line "
+         "2, file t.vhd\n"},
         {"a subprogram alias without signature",
          Package("  function pick (v : bit_vector) return bit;\n  alias choose is pick;\n"),
          "CSVHDL0123 3: A signature is required for a Subprogram/Enumeration-literal alias "

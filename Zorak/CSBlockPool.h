@@ -1,0 +1,91 @@
+// CSBlockPool: the analyser's small blocks, served by size class from one reserved range.
+#pragma once
+
+#include <cstddef>
+
+// One byte for each thread: its address tells the threads apart without a library call.
+extern thread_local constinit char CSBlockPoolThreadMark [[gnu::tls_model("initial-exec")]];
+
+// The analyser allocates and frees some 35 small objects a line of source (tree nodes, names,
+// symbol records, arrays of them), and the general allocator spends more instructions on each
+// than the analysis around it. A pool serves each request of up to kLargest bytes from a class
+// of 16-byte steps: a freed block goes on its class's list and serves the next request of that
+// class; otherwise a class carves its blocks from a piece of kPieceBytes taken in turn from one
+// range of address space, reserved at the first request and marked for the kernel's large
+// pages. Blocks are 16-aligned, as the general allocator's are. Nothing goes back to the system
+// before the pool is destroyed.
+//
+// Only the thread that made the first request is served: requests of other threads, larger
+// ones and those past the range get null, and the caller serves them elsewhere. A block of the
+// pool handed back by another thread is not used again.
+class CSBlockPool {
+public:
+    static constexpr std::size_t kLargest = 512;
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+
+    // Nothing is reserved before the first Take; reserveBytes is rounded up to whole pieces.
+    explicit constexpr CSBlockPool(std::size_t reserveBytes)
+        : m_reserveBytes((reserveBytes + kPieceBytes - 1) / kPieceBytes * kPieceBytes)
+    {
+    }
+    ~CSBlockPool(); // unmaps the range: every block of the pool becomes invalid
+    CSBlockPool(const CSBlockPool &) = delete;
+    CSBlockPool &operator=(const CSBlockPool &) = delete;
+
+    // A 16-aligned block of at least bytes (0 counts as 1), not initialised; null when the pool
+    // does not serve the request.
+    void *Take(std::size_t bytes)
+    {
+        if (bytes <= kLargest && OnOwnerThread()) [[likely]] {
+            const unsigned blockClass = ClassOf(bytes);
+            if (FreeBlock *block = m_free[blockClass]) {
+                m_free[blockClass] = block->next;
+                return block;
+            }
+        }
+        return TakeNew(bytes);
+    }
+
+    // Hands back a block of this pool (true) for the next Take of its class; false, and nothing
+    // done, for any other pointer (null included).
+    bool Give(void *block)
+    {
+        char *const at = static_cast<char *>(block);
+        if (at < m_pieces || at >= m_top)
+            return false;
+        if (OnOwnerThread()) [[likely]] {
+            FreeBlock *const freed = static_cast<FreeBlock *>(block);
+            const unsigned blockClass = m_pieceClass[(at - m_pieces) / kPieceBytes];
+            freed->next = m_free[blockClass];
+            m_free[blockClass] = freed;
+        }
+        return true;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock *next;
+    };
+    static constexpr unsigned kClassCount = kLargest / 16 + 1; // class c holds 16 * c bytes
+
+    static unsigned ClassOf(std::size_t bytes)
+    {
+        return bytes == 0 ? 1 : static_cast<unsigned>((bytes + 15) / 16);
+    }
+    bool OnOwnerThread() const { return m_owner == &CSBlockPoolThreadMark; }
+    void *TakeNew(std::size_t bytes); // a block carved from its class's piece; reserves first
+    bool Reserve();
+    bool TakePiece(unsigned blockClass);
+
+    std::size_t m_reserveBytes;           // size of the range to reserve
+    char *m_base = nullptr;               // start of the range; null before the first Take
+    char *m_pieces = nullptr;             // the first piece, after the table of piece classes
+    char *m_top = nullptr;                // below it every piece has been handed to a class
+    char *m_limit = nullptr;              // end of the range
+    unsigned char *m_pieceClass = nullptr; // class of each piece from m_pieces on, at m_base
+    bool m_refused = false;               // the system refused the range: serve nothing
+    const char *m_owner = nullptr;        // the served thread's CSBlockPoolThreadMark
+    FreeBlock *m_free[kClassCount] = {};  // handed-back blocks of each class
+    char *m_carve[kClassCount] = {};      // next uncarved byte of each class's current piece
+    char *m_carveEnd[kClassCount] = {};   // end of each class's current piece
+};

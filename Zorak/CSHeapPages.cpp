@@ -1,0 +1,43 @@
+// The analyser's heap on large pages (see CSHeapPages.h).
+#include "Zorak/CSHeapPages.h"
+
+#include <cstdint>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// The program break up to which the heap is marked; null until GrowInLargeSteps.
+std::uintptr_t AdvisedEnd = 0;
+
+// The program break, or 0 where it cannot be read.
+std::uintptr_t ProgramBreak()
+{
+    void *const end = sbrk(0);
+    return end == reinterpret_cast<void *>(-1) ? 0 : reinterpret_cast<std::uintptr_t>(end);
+}
+
+} // namespace
+
+namespace CSHeapPages {
+
+void GrowInLargeSteps()
+{
+    mallopt(M_TOP_PAD, static_cast<int>(kGrowthStep));
+    AdvisedEnd = ProgramBreak();
+}
+
+void AdviseGrownHeap()
+{
+    const std::uintptr_t end = ProgramBreak();
+    if (AdvisedEnd == 0 || end <= AdvisedEnd)
+        return;
+    const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = AdvisedEnd & ~(pageSize - 1);
+    // A kernel without large pages refuses the advice; the heap then stays as it was.
+    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    AdvisedEnd = end;
+}
+
+} // namespace CSHeapPages

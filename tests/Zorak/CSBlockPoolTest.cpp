@@ -1,0 +1,124 @@
+// The analyser's pool of small blocks: classes of 16-byte steps, reuse of handed-back blocks,
+// and the requests it leaves to the general allocator.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Zorak/CSBlockPool.h"
+
+namespace {
+
+constexpr std::size_t kPiece = CSBlockPool::kPieceBytes;
+
+bool Aligned16(const void *block)
+{
+    return reinterpret_cast<std::uintptr_t>(block) % 16 == 0;
+}
+
+TEST(BlockPoolTest, BlocksOfEachSizeAreAlignedAndDoNotOverlap)
+{
+    CSBlockPool pool(64 * kPiece);
+    struct Taken {
+        unsigned char *block;
+        std::size_t bytes;
+    };
+    std::vector<Taken> taken;
+    for (std::size_t bytes : {0, 1, 15, 16, 17, 100, 511, 512}) {
+        for (int copy = 0; copy < 3; ++copy) {
+            auto *block = static_cast<unsigned char *>(pool.Take(bytes));
+            ASSERT_NE(block, nullptr) << bytes;
+            EXPECT_TRUE(Aligned16(block)) << bytes;
+            taken.push_back({block, bytes});
+        }
+    }
+    // Each block filled to its size with its own mark keeps it: no block reaches into another.
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        std::memset(taken[i].block, static_cast<int>(i + 1), taken[i].bytes);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        for (std::size_t at = 0; at < taken[i].bytes; ++at)
+            ASSERT_EQ(taken[i].block[at], static_cast<unsigned char>(i + 1)) << i << " " << at;
+}
+
+TEST(BlockPoolTest, AHandedBackBlockServesTheNextRequestOfItsClassOnly)
+{
+    CSBlockPool pool(64 * kPiece);
+    void *const forty = pool.Take(40); // class of 33 to 48 bytes
+    void *const other = pool.Take(40);
+    ASSERT_NE(forty, nullptr);
+    EXPECT_TRUE(pool.Give(forty));
+    struct Case {
+        std::size_t bytes;
+        bool getsTheHandedBackBlock;
+    };
+    for (const Case &c : {Case{32, false}, Case{49, false}, Case{512, false}, Case{33, true}}) {
+        void *const block = pool.Take(c.bytes);
+        EXPECT_EQ(block == forty, c.getsTheHandedBackBlock) << c.bytes;
+    }
+    // Last handed back, first served.
+    EXPECT_TRUE(pool.Give(forty));
+    EXPECT_TRUE(pool.Give(other));
+    EXPECT_EQ(pool.Take(48), other);
+    EXPECT_EQ(pool.Take(48), forty);
+}
+
+TEST(BlockPoolTest, RequestsItDoesNotServeAreLeftToTheCaller)
+{
+    CSBlockPool pool(64 * kPiece);
+    EXPECT_EQ(pool.Take(CSBlockPool::kLargest + 1), nullptr);
+    EXPECT_EQ(pool.Take(std::size_t{1} << 40), nullptr);
+
+    // Pointers that are not the pool's are refused, before and after it reserved its range.
+    CSBlockPool unused(64 * kPiece);
+    void *onTheStack[2] = {};
+    std::unique_ptr<char, decltype(&std::free)> fromMalloc(static_cast<char *>(std::malloc(16)),
+                                                           &std::free);
+    ASSERT_NE(pool.Take(16), nullptr);
+    for (CSBlockPool *each : {&unused, &pool}) {
+        EXPECT_FALSE(each->Give(nullptr));
+        EXPECT_FALSE(each->Give(onTheStack));
+        EXPECT_FALSE(each->Give(fromMalloc.get()));
+    }
+}
+
+TEST(BlockPoolTest, TheRangeUsedUpServesOnlyTheClassesThatHavePieces)
+{
+    // One piece holds the table of piece classes, two are left for blocks.
+    CSBlockPool pool(3 * kPiece);
+    void *const small = pool.Take(16);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(pool.Take(32), nullptr);
+    EXPECT_EQ(pool.Take(48), nullptr);
+    // The class of 16 bytes fills its piece, then has no more.
+    std::set<void *> blocks{small};
+    while (void *block = pool.Take(16))
+        EXPECT_TRUE(blocks.insert(block).second);
+    EXPECT_EQ(blocks.size(), kPiece / 16);
+    EXPECT_TRUE(pool.Give(small));
+    EXPECT_EQ(pool.Take(16), small);
+}
+
+TEST(BlockPoolTest, OnlyTheFirstRequestsThreadIsServed)
+{
+    CSBlockPool pool(64 * kPiece);
+    void *const mine = pool.Take(64);
+    ASSERT_NE(mine, nullptr);
+    void *theirs = &theirs;
+    bool handedBack = false;
+    std::thread other([&] {
+        theirs = pool.Take(64);
+        handedBack = pool.Give(mine);
+    });
+    other.join();
+    EXPECT_EQ(theirs, nullptr);
+    // The block is the pool's, but one handed back by another thread is not used again.
+    EXPECT_TRUE(handedBack);
+    EXPECT_NE(pool.Take(64), mine);
+}
+
+} // namespace

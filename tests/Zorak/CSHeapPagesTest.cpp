@@ -1,0 +1,79 @@
+// The analyser's heap on large pages: what the heap grows by after the run's start is marked
+// for transparent large pages.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Zorak/CSHeapPages.h"
+
+namespace {
+
+struct Mapping {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    bool largePages = false; // VmFlags holds "hg": marked for transparent large pages
+};
+
+// The process's mappings, as /proc/self/smaps lists them.
+std::vector<Mapping> Mappings()
+{
+    std::vector<Mapping> mappings;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream fields(line);
+        if (line.rfind("VmFlags:", 0) == 0 && !mappings.empty()) {
+            mappings.back().largePages = (line + " ").find(" hg ") != std::string::npos;
+        } else if (fields >> std::hex >> start >> dash >> end && dash == '-') {
+            mappings.push_back({start, end, false});
+        }
+    }
+    return mappings;
+}
+
+std::uintptr_t ProgramBreak()
+{
+    return reinterpret_cast<std::uintptr_t>(sbrk(0));
+}
+
+TEST(HeapPagesTest, WhatTheHeapGrowsByIsMarkedForLargePages)
+{
+    struct stat info {};
+    if (stat("/sys/kernel/mm/transparent_hugepage", &info) != 0)
+        GTEST_SKIP() << "the kernel has no transparent large pages";
+    CSHeapPages::GrowInLargeSteps();
+    const std::uintptr_t before = ProgramBreak();
+    // Small blocks, as the analyser's nodes are: the allocator takes them from the heap's top.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (unsigned long taken = 0; taken < 2 * CSHeapPages::kGrowthStep; taken += 4000)
+        blocks.emplace_back(new char[4000]);
+    CSHeapPages::AdviseGrownHeap();
+    const std::uintptr_t after = ProgramBreak();
+    if (after == before)
+        GTEST_SKIP() << "the allocator does not take its memory from the program break";
+
+    EXPECT_GE(after - before, 2 * CSHeapPages::kGrowthStep);
+    int covering = 0;
+    for (const Mapping &mapping : Mappings()) {
+        if (mapping.end <= before || mapping.start >= after)
+            continue;
+        ++covering;
+        EXPECT_TRUE(mapping.largePages) << std::hex << mapping.start << "-" << mapping.end;
+    }
+    EXPECT_GT(covering, 0);
+
+    // A second call with nothing grown since leaves the marks as they are.
+    CSHeapPages::AdviseGrownHeap();
+    EXPECT_EQ(ProgramBreak(), after);
+}
+
+} // namespace
