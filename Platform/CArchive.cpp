@@ -57,6 +57,20 @@ void StoreLittleEndian(BYTE* out, ULONGLONG value, int bytes)
         out[i] = static_cast<BYTE>(value >> (8 * i));
 }
 
+// Stores value's low bytes at cur and moves cur past them when an archive storing to a file
+// has room for them in its buffer (false, and nothing stored, otherwise). Each operator<< does
+// this first: the values of an object go straight into the buffer, without two calls of the
+// library's exported functions each.
+inline bool StoreInBuffer(bool storingToFile, BYTE*& cur, const BYTE* max, ULONGLONG value,
+                          int bytes)
+{
+    if (!storingToFile || max - cur < bytes)
+        return false;
+    StoreLittleEndian(cur, value, bytes);
+    cur += bytes;
+    return true;
+}
+
 } // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
@@ -206,11 +220,8 @@ void CArchive::WriteBuffer()
 void CArchive::WriteLittleEndian(ULONGLONG value, int bytes)
 {
     // Most values fit in the buffer: stored there without a call of Write.
-    if (m_pFile && IsStoring() && m_bufMax - m_bufCur >= bytes) {
-        StoreLittleEndian(m_bufCur, value, bytes);
-        m_bufCur += bytes;
+    if (StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, bytes))
         return;
-    }
     BYTE raw[8];
     StoreLittleEndian(raw, value, bytes);
     Write(raw, static_cast<UINT>(bytes));
@@ -228,52 +239,62 @@ ULONGLONG CArchive::ReadLittleEndian(int bytes)
 
 CArchive& CArchive::operator<<(BYTE value)
 {
-    WriteLittleEndian(value, 1);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 1))
+        WriteLittleEndian(value, 1);
     return *this;
 }
 CArchive& CArchive::operator<<(char value)
 {
-    WriteLittleEndian(static_cast<BYTE>(value), 1);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<BYTE>(value), 1))
+        WriteLittleEndian(static_cast<BYTE>(value), 1);
     return *this;
 }
 CArchive& CArchive::operator<<(WORD value)
 {
-    WriteLittleEndian(value, 2);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 2))
+        WriteLittleEndian(value, 2);
     return *this;
 }
 CArchive& CArchive::operator<<(short value)
 {
-    WriteLittleEndian(static_cast<WORD>(value), 2);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<WORD>(value), 2))
+        WriteLittleEndian(static_cast<WORD>(value), 2);
     return *this;
 }
 CArchive& CArchive::operator<<(DWORD value)
 {
-    WriteLittleEndian(value, 4);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 4))
+        WriteLittleEndian(value, 4);
     return *this;
 }
 CArchive& CArchive::operator<<(int value)
 {
-    WriteLittleEndian(static_cast<DWORD>(value), 4);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<DWORD>(value), 4))
+        WriteLittleEndian(static_cast<DWORD>(value), 4);
     return *this;
 }
 CArchive& CArchive::operator<<(LONGLONG value)
 {
-    WriteLittleEndian(static_cast<ULONGLONG>(value), 8);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<ULONGLONG>(value), 8))
+        WriteLittleEndian(static_cast<ULONGLONG>(value), 8);
     return *this;
 }
 CArchive& CArchive::operator<<(ULONGLONG value)
 {
-    WriteLittleEndian(value, 8);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 8))
+        WriteLittleEndian(value, 8);
     return *this;
 }
 CArchive& CArchive::operator<<(float value)
 {
-    WriteLittleEndian(std::bit_cast<DWORD>(value), 4);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, std::bit_cast<DWORD>(value), 4))
+        WriteLittleEndian(std::bit_cast<DWORD>(value), 4);
     return *this;
 }
 CArchive& CArchive::operator<<(double value)
 {
-    WriteLittleEndian(std::bit_cast<ULONGLONG>(value), 8);
+    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, std::bit_cast<ULONGLONG>(value), 8))
+        WriteLittleEndian(std::bit_cast<ULONGLONG>(value), 8);
     return *this;
 }
 

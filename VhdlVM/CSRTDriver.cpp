@@ -3,6 +3,7 @@
 #include "VhdlVM/CSRTDriver.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "Common/CSError.h"
 #include "Common/CSMemoryHeap.h"
@@ -124,9 +125,8 @@ CSRTDriver::~CSRTDriver()
 
 void CSRTDriver::Enter(CSRTWaveBase *wave, int64_t reject)
 {
-    if (m_waves.GetSize() == 0) {
-        m_waves.Add(wave);
-        WaveList.AddWave(wave);
+    if (GetWaveform().GetSize() == 0) {
+        Append(wave);
     } else {
         wave->InsertWave(reject);
     }
@@ -148,13 +148,11 @@ template void CSRTDriver::AddDelayed(int64_t, int64_t, int64_t);
 
 template <class V> void CSRTDriver::AddZeroDelay(V value, bool ignored)
 {
-    if (m_waves.GetSize() != 0)
+    if (GetWaveform().GetSize() != 0)
         CSRTWaveBase::DeleteWaves(m_waves);
     if (ignored)
         return;
-    CSRTWaveBase *wave = MakeWave(this, value, CSRTKernel::CurrentTime);
-    m_waves.Add(wave);
-    WaveList.AddWave(wave);
+    Append(MakeWave(this, value, CSRTKernel::CurrentTime));
 }
 
 bool CSRTDriver::RepeatsValue(bool sameValue) const
@@ -188,16 +186,15 @@ void CSRTDriver::ForceWave(int value, int64_t delay)
 {
     // 'STABLE(T) and 'QUIET(T) turn TRUE T after the last event or activity: the TRUE an
     // earlier one queued goes (an inertial TRUE of the same value would stay).
-    if (m_waves.GetSize() != 0)
+    if (GetWaveform().GetSize() != 0)
         CSRTWaveBase::DeleteWaves(m_waves);
-    CSRTWaveBase *wave = MakeWave(this, value, CSAddTime(CSRTKernel::CurrentTime, delay));
-    m_waves.Add(wave);
-    WaveList.AddWave(wave);
+    Append(MakeWave(this, value, CSAddTime(CSRTKernel::CurrentTime, delay)));
 }
 
 void CSRTDriver::AddWaveZeroDelayByteVector(CSRTSignal **elements, unsigned char *values, int count,
                                             int processId, int honourIgnoreFlag)
 {
+    WaveList.Settle();
     for (int i = 0; i < count; ++i) {
         CSRTDriver *driver = ElementDriver(elements[i], processId);
         if (driver->m_waves.GetSize() != 0)
@@ -206,15 +203,14 @@ void CSRTDriver::AddWaveZeroDelayByteVector(CSRTSignal **elements, unsigned char
         if (value == driver->GetIntValue() && !driver->IsNull() &&
             (!honourIgnoreFlag || driver->IsIgnoreSameValue()))
             continue;
-        CSRTWaveBase *wave = MakeWave(driver, value, CSRTKernel::CurrentTime);
-        driver->m_waves.Add(wave);
-        WaveList.AddWave(wave);
+        driver->Append(MakeWave(driver, value, CSRTKernel::CurrentTime));
     }
 }
 
 void CSRTDriver::AddWaveByteVector(CSRTSignal **elements, unsigned char *values, int count,
                                    int processId, int64_t delay, int64_t reject)
 {
+    WaveList.Settle();
     const int64_t time = CSAddTime(CSRTKernel::CurrentTime, delay);
     CSRTWaveListBucket *bucket = nullptr; // the bucket of time, once found
     for (int i = 0; i < count; ++i) {
@@ -251,6 +247,33 @@ void CSRTDriver::UpdateSignal(void *value)
 
 // ---- CSRTDriver4, CSRTDriver8
 
+void CSRTDriver4::AddWaveZeroDelay(int value)
+{
+    // A derived driver matures its transactions its own way, and a pending transaction
+    // (of a delay or a force) is preempted through the queue.
+    if (typeid(*this) != typeid(CSRTDriver4) || GetWaveformAsIs().GetSize() != 0) {
+        CSRTDriver::AddWaveZeroDelay(value);
+        return;
+    }
+    if (HasFreshValue()) {
+        ClearFreshValueBit();
+        WaveList.DropFresh(this);
+    }
+    if (RepeatsValue(value == m_value))
+        return;
+    m_freshValue = value;
+    SetFreshValueBit();
+    WaveList.AddFresh(this);
+}
+
+void CSRTDriver4::SettleFresh()
+{
+    if (!HasFreshValue())
+        return;
+    ClearFreshValueBit();
+    Append(MakeWave(this, m_freshValue, CSRTKernel::CurrentTime));
+}
+
 void CSRTDriver4::Update(CSRTWaveBase *wave)
 {
     if (wave->IsNull()) {
@@ -258,9 +281,13 @@ void CSRTDriver4::Update(CSRTWaveBase *wave)
         UpdateSignal(nullptr);
         return;
     }
+    Take(static_cast<CSRTWave4 *>(wave)->GetValue());
+}
+
+void CSRTDriver4::Take(int value)
+{
     const bool reconnected = IsNull();
     UnNull();
-    const int value = static_cast<CSRTWave4 *>(wave)->GetValue();
     if (!reconnected && (IsIgnoreSameValue() || IsDirectUpdate()) && value == m_value)
         return;
     m_value = value;

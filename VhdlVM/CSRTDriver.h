@@ -55,6 +55,10 @@ public:
     int IsScheduled() const { return (m_state & kScheduledBit) != 0; }
     void SetScheduled() { m_state |= kScheduledBit; }
     void ClearScheduled() { m_state &= ~kScheduledBit; }
+    // A 32-bit driver holds a fresh zero-delay value in place of a transaction.
+    int HasFreshValue() const { return (m_state & kFreshBit) != 0; }
+    void SetFreshValueBit() { m_state |= kFreshBit; }
+    void ClearFreshValueBit() { m_state &= ~kFreshBit; }
     CSForceType GetForceType() const { return static_cast<CSForceType>((m_state >> 2) & 0x3F); }
     void SetForceType(int type)
     {
@@ -69,13 +73,17 @@ public:
 
 protected:
     CSRTSource() = default;
-    // Flags and the low byte of the state word are not copied.
-    CSRTSource(const CSRTSource &other) : CSObject(other), m_state(other.m_state & ~0xFFu) {}
+    // Flags, the low byte of the state word and the fresh value's bit are not copied.
+    CSRTSource(const CSRTSource &other)
+        : CSObject(other), m_state(other.m_state & ~(0xFFu | kFreshBit))
+    {
+    }
 
 private:
     static constexpr uint32_t kNullBit = 0x1;
     static constexpr uint32_t kScheduledBit = 0x2; // accelerated drivers only
     static constexpr uint32_t kForceTypeBits = 0xFC;
+    static constexpr uint32_t kFreshBit = 0x100;
 
     uint8_t m_ignoreSameValue = 0;
     uint8_t m_frozen = 0; // kept for the forces; the driver itself does not look at it
@@ -98,7 +106,14 @@ public:
 
     int IsDriver() const override { return 1; }
 
-    CSRTWaveArray &GetWaveform() { return m_waves; }
+    // The pending transactions, every fresh value of the queue made a transaction first.
+    CSRTWaveArray &GetWaveform()
+    {
+        WaveList.Settle();
+        return m_waves;
+    }
+    // The same without settling: for taking a transaction out, which adds nothing.
+    CSRTWaveArray &GetWaveformAsIs() { return m_waves; }
     CSRTSignal *GetSignal() const { return m_signal; }
     int GetSignalId() const;
     int GetProcessId() const { return m_processId; }
@@ -154,11 +169,18 @@ protected:
 
     // Has the signal's driving value recomputed from the new value (null: disconnected).
     void UpdateSignal(void *value);
-
-private:
     // A zero-delay assignment schedules nothing: the ignore-same-value flag is set, the
     // value is the current one and the driver is connected.
     bool RepeatsValue(bool sameValue) const;
+    // Appends wave, which is newer than everything pending, to the pending array and the
+    // queue.
+    void Append(CSRTWaveBase *wave)
+    {
+        m_waves.Add(wave);
+        WaveList.AddWaveAsIs(wave);
+    }
+
+private:
     template <class V> void AddDelayed(V value, int64_t delay, int64_t reject);
     // ignored: RepeatsValue holds.
     template <class V> void AddZeroDelay(V value, bool ignored);
@@ -185,6 +207,21 @@ public:
 
     int GetIntValue() const override { return m_value; }
     CSRTSource *DupElab() const override { return new CSRTDriver4(*this); }
+    using CSRTDriver::AddWaveZeroDelay;
+    // With nothing else pending, the plain driver (no derived form) keeps the value as
+    // its fresh value, listed in the queue, instead of making a transaction.
+    void AddWaveZeroDelay(int value) override;
+    // The fresh value matures as its transaction would; nothing when none is held (it
+    // was preempted).
+    void MatureFresh()
+    {
+        if (!HasFreshValue())
+            return;
+        ClearFreshValueBit();
+        Take(m_freshValue);
+    }
+    // The fresh value becomes a transaction of the current time.
+    void SettleFresh();
     void *GetValueRef() override { return &m_value; }
     int GetValue() const { return m_value; }
     void SetValue(int value) { m_value = value; }
@@ -195,8 +232,14 @@ public:
     void Update(CSRTWaveBase *wave) override;
 
 private:
+    // A matured value (not a null transaction).
+    void Take(int value);
+
     int32_t m_value;
+    int32_t m_freshValue = 0; // with the fresh value's bit: the value waiting in the queue
 };
+
+static_assert(sizeof(CSRTDriver4) <= 64, "a 32-bit driver with its fresh value fills one line");
 
 // A driver of a 64-bit value: a real or a physical count.
 class CSRTDriver8 : public CSRTDriver {

@@ -183,7 +183,7 @@ void CSRTWaveBase::QuickDelete(CSRTWaveBase *wave)
 
 void CSRTWaveBase::RemoveFromDriver()
 {
-    CSRTWaveArray &waves = m_driver->GetWaveform();
+    CSRTWaveArray &waves = m_driver->GetWaveformAsIs();
     if (waves.GetSize() == 1)
         waves.Clear();
     else
@@ -298,7 +298,7 @@ int64_t CSRTWaveBase::NextEventAt()
 
 int CSRTWaveBase::HaveEventsForThisTime()
 {
-    if (CSRTAccelDriver::HaveScheduled())
+    if (CSRTAccelDriver::HaveScheduled() || WaveList.HasFresh())
         return 1;
     const CSRTWaveListBucket *first = WaveList.GetHead();
     return first && first->GetTime() == CSRTKernel::CurrentTime;
@@ -410,6 +410,9 @@ void CSRTWaveList::Remove(CSRTWaveBase *wave)
 
 void CSRTWaveList::RemoveAll()
 {
+    // The drivers go after the queue: their fresh values are forgotten with it.
+    m_freshEnd = 0;
+    m_freshCount = 0;
     CSRTWaveListBucket *bucket = m_first;
     while (bucket) {
         CSRTWaveBase *wave = bucket->m_waves;
@@ -425,14 +428,80 @@ void CSRTWaveList::RemoveAll()
     m_first = m_last = nullptr;
 }
 
+void CSRTWaveList::GrowFresh()
+{
+    m_fresh.resize(m_fresh.empty() ? 256 : 2 * m_fresh.size());
+}
+
+void CSRTWaveList::DropFresh(const CSRTDriver4 *driver)
+{
+    // A driver assigned again is most often the last one listed.
+    for (size_t i = m_freshEnd; i-- > 0;) {
+        if (m_fresh[i] == driver) {
+            m_fresh[i] = nullptr;
+            break;
+        }
+    }
+    if (--m_freshCount == 0)
+        m_freshEnd = 0;
+}
+
+void CSRTWaveList::SettleFresh()
+{
+    const size_t end = m_freshEnd;
+    m_freshEnd = 0;
+    m_freshCount = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (CSRTDriver4 *driver = m_fresh[i])
+            driver->SettleFresh();
+    }
+}
+
+void CSRTWaveList::MatureFresh()
+{
+    // Values assigned while these mature (by nothing that runs in an update today) are
+    // newer: they wait in the list for the next round. While one matures, the next one's
+    // signal and the one after's driver are fetched, as in a bucket.
+    m_maturing.swap(m_fresh);
+    const size_t end = m_freshEnd;
+    m_freshEnd = 0;
+    m_freshCount = 0;
+    CSRTDriver4 *const *drivers = m_maturing.data();
+    for (size_t i = end; i-- > 0;) {
+        CSRTDriver4 *driver = drivers[i];
+        if (!driver)
+            continue;
+        if (i >= 2)
+            __builtin_prefetch(drivers[i - 2]);
+        if (i >= 1 && drivers[i - 1]) {
+            const auto *signal = reinterpret_cast<const char *>(drivers[i - 1]->GetSignal());
+            __builtin_prefetch(signal);
+            __builtin_prefetch(signal + 64);
+        }
+        driver->MatureFresh();
+    }
+}
+
 void CSRTWaveList::Update()
 {
     const int64_t now = CSRTKernel::CurrentTime;
-    while (m_first && m_first->m_time <= now) {
-        CSRTWaveListBucket *bucket = m_first;
-        m_first = bucket->m_next;
-        if (!m_first)
-            m_last = nullptr;
+    // The fresh values are the newest of the current time: they mature before the bucket of
+    // that time, which leaves the queue first, so that what is assigned meanwhile waits for
+    // the next round, as a transaction would in a new bucket.
+    for (;;) {
+        CSRTWaveListBucket *bucket = nullptr;
+        if (m_first && m_first->m_time <= now) {
+            bucket = m_first;
+            m_first = bucket->m_next;
+            if (!m_first)
+                m_last = nullptr;
+        } else if (m_freshCount == 0) {
+            break;
+        }
+        if (m_freshCount != 0)
+            MatureFresh();
+        if (!bucket)
+            continue;
         CSRTWaveBase *wave = bucket->m_waves;
         if (wave)
             __builtin_prefetch(wave->GetDriver());
@@ -450,5 +519,7 @@ void CSRTWaveList::Update()
 
 int64_t CSRTWaveList::NextEventAt() const
 {
+    if (m_freshCount != 0)
+        return CSRTKernel::CurrentTime;
     return m_first ? m_first->m_time : CSTimeHigh;
 }

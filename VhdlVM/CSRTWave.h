@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "Platform/CObject.h"
 
 class CSRTDriver;
+class CSRTDriver4;
 class CSRTWaveBase;
 class CSRTWaveListBucket;
 
@@ -280,6 +282,13 @@ private:
 
 // The event queue: buckets in strictly ascending time, one per time, each holding at
 // least one transaction. Buckets are searched linearly from the first.
+//
+// Fresh values: a zero-delay value of a plain 32-bit driver with nothing else pending
+// waits in the driver itself (CSRTDriver4::AddWaveZeroDelay), listed here in the order
+// assigned, and makes no transaction. Together they are the newest part of the current
+// time's bucket: they mature first, newest first, and before anything else enters the
+// queue or a driver's pending array is read (Settle) they become transactions in that
+// order, so every result and the order of every update stay as with transactions.
 class CSRTWaveList {
 public:
     CSRTWaveList() = default;
@@ -291,11 +300,35 @@ public:
     // without a call.
     void AddWave(CSRTWaveBase *wave)
     {
+        Settle();
+        AddWaveAsIs(wave);
+    }
+    // AddWave of a transaction that is older than the fresh values.
+    void AddWaveAsIs(CSRTWaveBase *wave)
+    {
         if (m_first && m_first->m_time == wave->GetTime()) {
             m_first->Add(wave);
             return;
         }
         AddWaveInOrder(wave);
+    }
+    // Lists the driver's fresh value as the newest of the current time.
+    void AddFresh(CSRTDriver4 *driver)
+    {
+        if (m_freshEnd == m_fresh.size())
+            GrowFresh();
+        m_fresh[m_freshEnd++] = driver;
+        ++m_freshCount;
+    }
+    // Takes the driver's fresh value off the list (it was preempted).
+    void DropFresh(const CSRTDriver4 *driver);
+    // Any fresh value waiting.
+    int HasFresh() const { return m_freshCount != 0; }
+    // The fresh values become transactions of the current time, oldest first.
+    void Settle()
+    {
+        if (m_freshCount != 0)
+            SettleFresh();
     }
     // Puts wave in front of bucket, which holds transactions of wave's time.
     static void AddToBucket(CSRTWaveListBucket *bucket, CSRTWaveBase *wave) { bucket->Add(wave); }
@@ -303,21 +336,39 @@ public:
     void Remove(CSRTWaveBase *wave);
     // Every transaction and bucket back to its pool; the queue is empty.
     void RemoveAll();
-    // Matures the buckets at or before the current time, transactions of a bucket most
-    // recently added first; transactions added at the current time meanwhile too.
+    // Matures the fresh values and the buckets at or before the current time, transactions
+    // of a bucket most recently added first; what is added at the current time meanwhile
+    // too.
     void Update();
-    // The first bucket's time, or CSTimeHigh for an empty queue.
+    // The current time with a fresh value waiting, else the first bucket's time, or
+    // CSTimeHigh for an empty queue.
     int64_t NextEventAt() const;
 
-    CSRTWaveListBucket *GetHead() const { return m_first; }
-    int IsEmpty() const { return m_first == nullptr; }
+    // The first bucket, the fresh values settled first.
+    CSRTWaveListBucket *GetHead()
+    {
+        Settle();
+        return m_first;
+    }
+    int IsEmpty() const { return m_first == nullptr && m_freshCount == 0; }
 
 private:
     // AddWave past the first bucket: the bucket of wave's time is searched or made.
     void AddWaveInOrder(CSRTWaveBase *wave);
+    void SettleFresh();
+    // The fresh values listed so far mature, newest first.
+    void MatureFresh();
+    // Twice the room in the list of fresh values.
+    void GrowFresh();
 
     CSRTWaveListBucket *m_first = nullptr;
     CSRTWaveListBucket *m_last = nullptr;
+    // Drivers holding a fresh value, oldest first, up to m_freshEnd; null where one was
+    // preempted.
+    std::vector<CSRTDriver4 *> m_fresh;
+    size_t m_freshEnd = 0;
+    int m_freshCount = 0;                  // the drivers among them
+    std::vector<CSRTDriver4 *> m_maturing; // the fresh values being matured, as m_fresh
 };
 
 extern CSRTWaveList WaveList;

@@ -3,6 +3,8 @@
 // waveforms.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +201,105 @@ TEST_F(CSRTWaveTest, TransactionsOfOneTimeMatureLastAddedFirst)
     EXPECT_EQ(CSRTWaveBase::NextEventAt(), CSTimeHigh);
     EXPECT_EQ(driver->GetWaveform().GetSize(), 0);
     EXPECT_EQ(signal->Value(), 1);
+}
+
+// A zero-delay value of a plain 32-bit driver with nothing else pending waits in the
+// driver (a fresh value) instead of making a transaction: each case assigns at 0 ns and
+// checks the order of the updates, and where the pending array is read, what it holds.
+TEST_F(CSRTWaveTest, FreshValuesMatureAndPreemptAsTransactionsWould)
+{
+    auto *t = new Signal("t", CSRTData_Int, 0);
+    auto *u = new Signal("u", CSRTData_Int, 0);
+    auto *w = new Signal("w", CSRTData_Physical, 0); // 64-bit: always a transaction
+    auto *ignoring = new Signal("i", CSRTData_Int, 0);
+    for (Signal *x : {signal, t, u, w, ignoring}) {
+        x->SetCanAvoidDrvScheduling();
+        x->TraceDriving();
+    }
+    CSRTDriver *dt = t->AddDriver(nullptr);
+    CSRTDriver *du = u->AddDriver(nullptr);
+    CSRTDriver *dw = w->AddDriver(nullptr);
+    CSRTDriver *di = ignoring->AddDriver(nullptr);
+    di->IgnoreSameValue();
+    struct Case {
+        const char *what;
+        std::function<void()> assign;
+        std::optional<Pending> pendingOfS; // read after assign (which settles the fresh values)
+        const char *updates;
+    };
+    const Case cases[] = {
+        {"newest first",
+         [&] {
+             dt->AddWaveZeroDelay(1);
+             du->AddWaveZeroDelay(2);
+             driver->AddWaveZeroDelay(3);
+         },
+         std::nullopt,
+         "0 ps+0 s: driving 3\n"
+         "0 ps+0 u: driving 2\n"
+         "0 ps+0 t: driving 1\n"},
+        {"a driver assigned again takes the newest place",
+         [&] {
+             driver->AddWaveZeroDelay(4);
+             dt->AddWaveZeroDelay(5);
+             driver->AddWaveZeroDelay(6);
+         },
+         std::nullopt,
+         "0 ps+0 s: driving 6\n"
+         "0 ps+0 t: driving 5\n"},
+        {"a transaction entering the queue keeps its place among them",
+         [&] {
+             dt->AddWaveZeroDelay(7);
+             dw->AddWaveZeroDelay(int64_t{8});
+             du->AddWaveZeroDelay(9);
+         },
+         std::nullopt,
+         "0 ps+0 u: driving 9\n"
+         "0 ps+0 w: driving 8\n"
+         "0 ps+0 t: driving 7\n"},
+        {"transport after it keeps it",
+         [&] {
+             driver->AddWaveZeroDelay(10);
+             driver->AddWaveT(11, ns(5));
+         },
+         Pending{{0, 10}, {5, 11}},
+         "0 ps+0 s: driving 10\n"},
+        {"inertial rejects a differing one in its window",
+         [&] {
+             dt->AddWaveZeroDelay(12);
+             driver->AddWaveZeroDelay(13);
+             driver->AddWaveI(14, ns(5));
+         },
+         Pending{{5, 14}},
+         "0 ps+0 t: driving 12\n"},
+        {"the current value again with the ignore flag drops it",
+         [&] {
+             di->AddWaveZeroDelay(15);
+             di->AddWaveZeroDelay(0);
+         },
+         Pending{},
+         ""},
+    };
+    for (const Case &c : cases) {
+        c.assign();
+        if (c.pendingOfS)
+            EXPECT_EQ(PendingOf(driver), *c.pendingOfS) << c.what;
+        kerneltest::Trace().str("");
+        CSRTWaveBase::Update();
+        EXPECT_EQ(kerneltest::Trace().str(), c.updates) << c.what;
+        CSRTWaveBase::DeleteWaves(driver->GetWaveform());
+        EXPECT_TRUE(WaveList.IsEmpty()) << c.what;
+    }
+    // While one waits the kernel sees a transaction of the current time.
+    dt->AddWaveZeroDelay(16);
+    EXPECT_EQ(dt->GetWaveformAsIs().GetSize(), 0) << "no transaction made";
+    EXPECT_FALSE(WaveList.IsEmpty());
+    EXPECT_TRUE(CSRTWaveBase::HaveEventsForThisTime());
+    EXPECT_EQ(CSRTWaveBase::NextEventAt(), 0);
+    CSRTWaveBase::Update();
+    EXPECT_EQ(t->Value(), 16);
+    EXPECT_FALSE(CSRTWaveBase::HaveEventsForThisTime());
+    EXPECT_EQ(CSRTWaveBase::NextEventAt(), CSTimeHigh);
 }
 
 TEST_F(CSRTWaveTest, PendingArrayGrowsByDoublingInTimeOrder)
