@@ -40,12 +40,18 @@ CSBreakPoints BreakPoints;
 
 namespace {
 
-// Writes opcode into every statement marker of the entry. The code is only patched while
-// the run thread is paused (its release is the store that publishes the words) or gone.
-void MarkCode(const CSRTDbgLineInfo *line, short opcode)
+// Sets or clears the breakpoint in every statement marker of the entry; a cleared marker
+// gets back the form the code generator gave it, fused with the instruction after it where
+// that has a fused form. The code is only patched while the run thread is paused (its
+// release is the store that publishes the words) or gone.
+void MarkCode(const CSRTDbgLineInfo *line, bool breakpoint)
 {
-    for (int i = 0; i < line->GetNumMarkers(); ++i)
-        *const_cast<short *>(line->GetMarkerAt(i)) = opcode;
+    constexpr int kMarkerWords = CSFixedLength(CSOp_Marker);
+    for (int i = 0; i < line->GetNumMarkers(); ++i) {
+        auto *marker = const_cast<short *>(line->GetMarkerAt(i));
+        marker[0] = static_cast<short>(breakpoint ? CSOp_BreakMarker
+                                                  : CSMarkerBefore(marker[kMarkerWords]));
+    }
 }
 
 // An option value read as C's atoi reads it, held to the int range.
@@ -331,7 +337,7 @@ CSBreakPt *CSBreakPoints::FindId(int id) const
 
 CSBreakPt *CSBreakPoints::Add(std::unique_ptr<CSBreakPt> point)
 {
-    MarkCode(point->GetLine(), CSOp_BreakMarker);
+    MarkCode(point->GetLine(), true);
     m_points.push_back(std::move(point));
     return m_points.back().get();
 }
@@ -349,7 +355,7 @@ CSBreakPt *CSBreakPoints::Replace(CSBreakPt *old, std::unique_ptr<CSBreakPt> poi
 
 void CSBreakPoints::Delete(CSBreakPt *point, std::ostream &record)
 {
-    MarkCode(point->GetLine(), CSOp_Marker);
+    MarkCode(point->GetLine(), false);
     CSWritePipeRecord(record, CSPipeRecordId::kBreakpointGone, point->GetId());
     std::cout << "Deleted break point '" << point->GetId() << "'" << std::endl;
     std::erase_if(m_points, [point](const auto &entry) { return entry.get() == point; });

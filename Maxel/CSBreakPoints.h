@@ -1,7 +1,8 @@
 // Breakpoints on source lines in connected mode: the list of breakpoints, the sim bp
 // commands that set, enable, disable, delete and list them, and the hit test the
 // interpreter asks when it passes a marked statement. A breakpoint marks every statement
-// marker of its line with the breakpoint opcode; deleting it puts the plain marker back.
+// marker of its line with the breakpoint opcode; deleting it puts back the marker form the
+// code generator gave it.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +89,7 @@ public:
     CSBreakPt *Add(std::unique_ptr<CSBreakPt> point);
     // A breakpoint in place of the one with the same entry and id (the markers stay set).
     CSBreakPt *Replace(CSBreakPt *old, std::unique_ptr<CSBreakPt> point);
-    // Puts the plain markers back, writes "yd" and the note, and frees the breakpoint.
+    // Puts the markers' own forms back, writes "yd" and the note, and frees the breakpoint.
     void Delete(CSBreakPt *point, std::ostream &record);
     // Every breakpoint deleted that way, in list order.
     void DeleteAll(std::ostream &record);

@@ -26,7 +26,8 @@ struct GenerationContext {
     std::string letters;
     std::vector<CSCodeLabel *> waitingLabels;
     bool registerMarkers = false;
-    std::vector<int> markers; // code indices of the markers to register
+    std::vector<int> markers;        // code indices of the markers to register
+    std::vector<int> emittedMarkers; // code indices of every marker
 };
 
 thread_local GenerationContext *g_generation = nullptr; // only while Generate runs
@@ -212,6 +213,19 @@ unsigned SourceFileOf(const CSStatement *statement)
     return statement->GetSourceFileNo();
 }
 
+// Gives every marker of the final code array whose next instruction has a fused form that
+// form: only the opcode word changes, so the marker's words and the next instruction (a
+// jump may land on it) stay as they are.
+void FuseMarkers(CSElabInfo *info, const std::vector<int> &markers)
+{
+    constexpr int kMarkerWords = CSFixedLength(CSOp_Marker);
+    short *code = info->GetCodeForCurSection()->GetData();
+    for (int index : markers) {
+        short *marker = code + index;
+        marker[0] = static_cast<short>(CSMarkerBefore(marker[kMarkerWords]));
+    }
+}
+
 // Enters every collected marker of the final code array into the debug line table of its
 // statement's source file and points the marker at its line's record.
 void RegisterMarkers(CSElabInfo *info, const std::vector<int> &markers)
@@ -287,6 +301,8 @@ void CSCodeLineMarker::Emit(CSElabInfo *info, POSITION)
     const bool registered = m_statement && g_generation && g_generation->registerMarkers;
     if (registered)
         g_generation->markers.push_back(info->GetCodePos());
+    if (g_generation)
+        g_generation->emittedMarkers.push_back(info->GetCodePos());
     EmitHead(info, nullptr, 0);
     EmitPointer(info, marked);
     EmitPointer(info, nullptr); // the line record, written once the array is final
@@ -458,6 +474,7 @@ void CSCodeStream::Generate(CSElabInfo *info, int registerMarkers, int optimize)
     }
     info->AddCode(static_cast<short>(CSOp_Sentinel));
     info->GetCodeForCurSection()->FreeExtra();
+    FuseMarkers(info, scope.context.emittedMarkers);
     DumpGeneratedCode(info, firstWord);
     RegisterMarkers(info, scope.context.markers);
     for (CSCodeLabel *label : scope.context.waitingLabels) {

@@ -841,6 +841,7 @@ template <Dispatch kDispatch> const short *Run(Machine &m)
 #define CSOP_END(code, Name) targets[code] = &&end;
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
+#define CSOP_MARKED(code, Next) targets[code] = &&marked_##Next;
 #include "VhdlVM/CSOpcodes.def"
                 filled.store(true, std::memory_order_release);
             }
@@ -851,7 +852,7 @@ template <Dispatch kDispatch> const short *Run(Machine &m)
     DWORD *frame = m.frame;
     const Units units = m.units;
 
-// Words are signed; as an unsigned number every word above 975 is illegal.
+// Words are signed; as an unsigned number every word past the last fused marker is illegal.
 #define CS_NEXT                                                                                    \
     do {                                                                                           \
         if constexpr (kDispatch == Dispatch::Table) {                                              \
@@ -885,6 +886,9 @@ dispatch: // the table form jumps from case to case and never comes back here
         goto end;
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
+#define CSOP_MARKED(code, Next)                                                                    \
+    case code:                                                                                     \
+        goto marked_##Next;
 #include "VhdlVM/CSOpcodes.def"
         default:
             goto illegal;
@@ -915,6 +919,11 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_END(code, Name)
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
+// A fused marker: the marker's work, then straight into the case of the instruction after it.
+#define CSOP_MARKED(code, Next)                                                                    \
+    marked_##Next : m.frame = frame;                                                               \
+    ip = Marker<1, CS_LEN("PP", 1)>(ip, m);                                                        \
+    goto op_##Next;
 #include "VhdlVM/CSOpcodes.def"
 #undef CS_CONTROL_CASE
 #undef CS_LEN

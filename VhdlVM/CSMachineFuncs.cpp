@@ -264,7 +264,7 @@ CSStatement *CSRTGetCurrentStatement(CSSymbol **symbol, const short *marker)
         *symbol = nullptr;
     if (!marker)
         marker = CSCurrentStatement;
-    if (!marker || (marker[0] != CSOp_Marker && marker[0] != CSOp_BreakMarker))
+    if (!marker || !CSIsMarker(marker[0]))
         return nullptr;
     const DWORD index = static_cast<uint16_t>(marker[1]) |
                         (static_cast<DWORD>(static_cast<uint16_t>(marker[2])) << 16);

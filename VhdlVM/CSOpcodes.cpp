@@ -79,7 +79,7 @@ int CSInstructionLength(const short *code, std::string *letters, int available)
 
 const char *GetOpcodeText(int opcode)
 {
-    if (opcode < 0 || opcode > CSOp_Sentinel)
+    if (opcode < 0 || opcode >= kCSOpcodeCount)
         return "BadInstr";
     thread_local char text[8];
     std::snprintf(text, sizeof text, "%d", opcode);

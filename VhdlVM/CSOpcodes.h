@@ -18,12 +18,28 @@ enum CSOpcode : int {
 #define CSOP_END(code, Name) CSOp_##Name = code,
 #define CSOP_LATER_PAIR(code, Name, operands) CSOp_##Name = code,
 #define CSOP_LATER(code, Name, operands) CSOp_##Name = code,
+#define CSOP_MARKED(code, Next) CSOp_Marked##Next = code,
 #include "VhdlVM/CSOpcodes.def"
     CSOp_Sentinel = 976, // after the last instruction of every code array; never valid
 };
 
-// Opcodes run from 0 to 975; every other word is illegal.
-constexpr int kCSOpcodeCount = 976;
+// A statement marker fused with the instruction after it.
+struct CSMarkedForm {
+    int code; // the fused opcode, in place of the marker's
+    int next; // the opcode of the instruction after the marker
+};
+
+inline constexpr auto kCSMarkedForms = std::to_array<CSMarkedForm>({
+#define CSOP_SIDE_TABLES
+#define CSOP_MARKED(code, Next) {code, CSOp_##Next},
+#include "VhdlVM/CSOpcodes.def"
+});
+
+// The fused markers follow the sentinel.
+constexpr int kCSFirstMarkedOpcode = CSOp_Sentinel + 1;
+
+// Opcodes run from 0 to the last fused marker; every other word is illegal.
+constexpr int kCSOpcodeCount = kCSFirstMarkedOpcode + static_cast<int>(kCSMarkedForms.size());
 // Below this, opcodes come in pairs: the even short form and the odd long form. Above
 // it only 970 and 971 are a pair (CSIsLongForm tells every pair).
 constexpr int kCSFirstSingleOpcode = 948;
@@ -55,6 +71,7 @@ constexpr std::array<CSOpcodeInfo, kCSOpcodeCount> MakeTable()
 #define CSOP_END(code, Name) single(code, #Name, "", true);
 #define CSOP_LATER_PAIR(code, Name, operands) pair(code, #Name, operands, false);
 #define CSOP_LATER(code, Name, operands) single(code, #Name, operands, false);
+#define CSOP_MARKED(code, Next) single(code, "Marked" #Next, "PP", true);
 #include "VhdlVM/CSOpcodes.def"
     return table;
 }
@@ -88,14 +105,8 @@ struct CSFusedBranch {
 };
 
 constexpr auto kFusedBranches = std::to_array<CSFusedBranch>({
+#define CSOP_SIDE_TABLES
 #define CSOP_FUSE(compare, ifZero, ifNonZero) {compare, ifZero, ifNonZero},
-#define CSOP_PAIR(code, Name, Exec, operands)
-#define CSOP_SINGLE(code, Name, Exec, operands)
-#define CSOP_CONTROL_PAIR(code, Name, Exec, operands)
-#define CSOP_CONTROL(code, Name, Exec, operands)
-#define CSOP_END(code, Name)
-#define CSOP_LATER_PAIR(code, Name, operands)
-#define CSOP_LATER(code, Name, operands)
 #include "VhdlVM/CSOpcodes.def"
 });
 
@@ -130,6 +141,22 @@ constexpr bool FusedLayoutsAgree()
 }
 static_assert(FusedLayoutsAgree(), "a fused branch takes its comparison's sources and a jump");
 
+// The fused markers are numbered without a gap, and each fuses a short form or a single
+// of a fixed length.
+constexpr bool MarkedFormsAgree()
+{
+    int code = kCSFirstMarkedOpcode;
+    for (const CSMarkedForm &form : kCSMarkedForms) {
+        const CSOpcodeInfo &next = kTable[form.next];
+        if (form.code != code++ || !next.assigned || !next.runs)
+            return false;
+        if (next.paired && (form.next & 1))
+            return false;
+    }
+    return true;
+}
+static_assert(MarkedFormsAgree(), "fused markers follow the sentinel, each before a short form");
+
 } // namespace csopcodes
 
 // The fused compare-and-branch that a comparison (or a move or negation) followed by the
@@ -141,6 +168,29 @@ constexpr int CSGetFusedBranch(int jumpOpcode, int compareOpcode)
             return jumpOpcode == CSOp_JumpZ ? row.ifZero : row.ifNonZero;
     }
     return CSOp_Sentinel;
+}
+
+// The opcode of a statement marker without a breakpoint in front of the instruction with
+// opcode next: its fused form, or the plain marker.
+constexpr int CSMarkerBefore(int next)
+{
+    for (const CSMarkedForm &form : kCSMarkedForms) {
+        if (form.next == next)
+            return form.code;
+    }
+    return CSOp_Marker;
+}
+
+// Whether the word is a statement marker without a breakpoint (plain or fused).
+constexpr bool CSIsPlainMarker(int opcode)
+{
+    return opcode == CSOp_Marker || (opcode >= kCSFirstMarkedOpcode && opcode < kCSOpcodeCount);
+}
+
+// Whether the word is a statement marker of any form, with a breakpoint or not.
+constexpr bool CSIsMarker(int opcode)
+{
+    return opcode == CSOp_BreakMarker || CSIsPlainMarker(opcode);
 }
 
 // Whether the word is an assigned opcode (either member of a pair).
@@ -199,7 +249,7 @@ constexpr int CSFixedLength(int opcode)
 int CSInstructionLength(const short *code, std::string *letters = nullptr,
                         int available = std::numeric_limits<int>::max());
 
-// An opcode from 0 to 976 as decimal text, in a buffer of the calling thread that the
+// An opcode (the sentinel 976 included) as decimal text, in a buffer of the calling thread that the
 // next call overwrites; "BadInstr" for any other value.
 const char *GetOpcodeText(int opcode);
 

@@ -275,7 +275,7 @@ CSRTProcessBase::IdleWake IdleWakeOf(CSRTProcessBase *process)
     if (signal->GetType() != CSRTData_Byte && signal->GetType() != CSRTData_Int)
         return none;
     // The statement marker is there unless markers are left out (-.o).
-    const short *branch = code[0] == CSOp_Marker ? code + CSInstructionLength(code) : code;
+    const short *branch = CSIsPlainMarker(code[0]) ? code + CSInstructionLength(code) : code;
     int testedSlot = 0;
     const short *end = nullptr;
     CSRTProcessBase::IdleWake wake;

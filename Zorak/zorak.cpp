@@ -13,8 +13,17 @@ int main(int argc, char **argv)
 }
 
 // Under the address sanitizer its own allocator serves every request, so that it sees each
-// block's life.
-#if !defined(__SANITIZE_ADDRESS__)
+// block's life (and its leak check, which does not read the pool's range, finds every pointer).
+// GCC tells of the sanitizer by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORAK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORAK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if !defined(ZORAK_ADDRESS_SANITIZER)
 namespace {
 
 // The program's pool: 16 GB of address space, set up before any code runs and never

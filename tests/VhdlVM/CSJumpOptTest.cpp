@@ -498,9 +498,10 @@ TEST_F(CSJumpOptTest, RepeatedMarkersOfALineAreDroppedUnlessALabelLiesBetween)
     p.Add<CSCodeCondJumpZ>(H(*home, Y), loop);
     p.Add<CSMiscCode>(CSOp_End);
     p.Generate();
+    // A marker right before an increment is the fused form.
     EXPECT_EQ(Opcodes(p),
-              (std::vector<int>{CSOp_Marker, CSOp_Inc, CSOp_Inc, CSOp_Marker, CSOp_Marker,
-                                CSOp_Marker, CSOp_Inc, CSOp_JumpZ, CSOp_End}));
+              (std::vector<int>{CSOp_MarkedInc, CSOp_Inc, CSOp_Inc, CSOp_Marker, CSOp_Marker,
+                                CSOp_MarkedInc, CSOp_Inc, CSOp_JumpZ, CSOp_End}));
 }
 
 TEST_F(CSJumpOptTest, AJumpToTheLoopStepNeedsTheExitLabelAfterIt)

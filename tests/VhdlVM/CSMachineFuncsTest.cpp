@@ -233,6 +233,41 @@ TEST_F(SteppingTest, ABreakpointMarkerAsksTheFrontEnd)
         << "the message goes with the first stop only";
 }
 
+TEST_F(SteppingTest, AFusedMarkerPausesBeforeItsInstructionRuns)
+{
+    auto process = MakeRecord("proc", 4);
+    Program p(*process);
+    p.Add<CSCodeLineMarker>(Line(30));
+    p.Add<CSCodeUnaryOp>(CSOp_Inc, At(*process, 0), At(*process, 0));
+    p.Add<CSCodeLineMarker>(Line(31));
+    p.Add<CSCodeBinaryOp>(CSOp_Add, At(*process, 0), At(*process, 0), At(*process, 0));
+    p.Add<CSCodeLineMarker>(Line(32));
+    p.Add<CSMiscCode>(CSOp_End);
+    p.Generate();
+    std::vector<short> code = p.CodeWords();
+    ASSERT_EQ(code[0], CSOp_MarkedInc) << p.Disassembly();
+    ASSERT_EQ(code[8], CSOp_MarkedAdd) << p.Disassembly();
+    ASSERT_EQ(code[17], CSOp_Marker) << p.Disassembly(); // an end has no fused form
+    SetInt(At(*process, 0), 5);
+    std::vector<int> seen;
+    frontEnd.onStop = [&] { seen.push_back(Int(At(*process, 0))); };
+    frontEnd.steps = {CSRTKernel::SimStepOver, CSRTKernel::SimStepOver};
+    CSRTKernel::UserBreakInitiated = 1;
+    CSRunCode(code.data(), process.get(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(frontEnd.stops, (Stops{30, 31, 32}));
+    EXPECT_EQ(seen, (std::vector<int>{5, 6, 12}));
+    EXPECT_EQ(Int(At(*process, 0)), 12);
+
+    // With a breakpoint in place of the fused form the instruction after it runs as well.
+    frontEnd.stops.clear();
+    frontEnd.steps.clear();
+    code[8] = CSOp_BreakMarker;
+    SetInt(At(*process, 0), 5);
+    CSRunCode(code.data(), process.get(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(frontEnd.stops, (Stops{31}));
+    EXPECT_EQ(Int(At(*process, 0)), 12);
+}
+
 TEST_F(SteppingTest, WithoutAControllerAPauseRunsOn)
 {
     for (bool installed : {false, true}) {
@@ -596,7 +631,8 @@ TEST(CSOpcodeText, OpcodesAsDecimalText)
     EXPECT_STREQ(GetOpcodeText(976), "976");
     EXPECT_STREQ(GetOpcodeText(0), "0");
     EXPECT_STREQ(GetOpcodeText(-1), "BadInstr");
-    EXPECT_STREQ(GetOpcodeText(977), "BadInstr");
+    EXPECT_STREQ(GetOpcodeText(CSOp_MarkedLoad), "978");
+    EXPECT_STREQ(GetOpcodeText(kCSOpcodeCount), "BadInstr");
 }
 
 } // namespace

@@ -49,6 +49,56 @@ static_assert(CSGetFusedBranch(CSOp_JumpNZ, CSOp_PhysGe) == CSOp_JumpPhysGe);
 static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_RecordEq) == CSOp_JumpRecordNe);
 static_assert(CSGetFusedBranch(CSOp_JumpZ, CSOp_Add) == CSOp_Sentinel, "no fused form");
 
+TEST(CSOpcodes, FusedMarkersAndTheInstructionsTheyRun)
+{
+    struct Case {
+        int next;   // the instruction after a marker
+        int marker; // the marker's form in front of it
+    };
+    const Case cases[] = {
+        {CSOp_Inc, CSOp_MarkedInc},
+        {CSOp_Inc + 1, CSOp_Marker}, // long forms are not fused
+        {CSOp_IndexWord1, CSOp_MarkedIndexWord1},
+        {CSOp_JumpGe, CSOp_MarkedJumpGe},
+        {CSOp_Jump, CSOp_MarkedJump},
+        {CSOp_NewProc, CSOp_MarkedNewProc},
+        {CSOp_CondDriveInt, CSOp_MarkedCondDriveInt},
+        {CSOp_CountLine, CSOp_Marker},
+        {CSOp_Marker, CSOp_Marker},
+        {CSOp_BreakMarker, CSOp_Marker},
+        {CSOp_End, CSOp_Marker},
+        {CSOp_Sentinel, CSOp_Marker},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next);
+        EXPECT_EQ(CSMarkerBefore(c.next), c.marker);
+    }
+    for (const CSMarkedForm &form : kCSMarkedForms) {
+        SCOPED_TRACE(form.code);
+        EXPECT_EQ(CSMarkerBefore(form.next), form.code);
+        EXPECT_EQ(CSFixedLength(form.code), CSFixedLength(CSOp_Marker));
+        EXPECT_STREQ(CSGetOpcodeInfo(form.code)->operands, "PP");
+        EXPECT_TRUE(CSIsPlainMarker(form.code));
+        EXPECT_TRUE(CSIsMarker(form.code));
+    }
+    EXPECT_STREQ(CSGetOpcodeInfo(CSOp_MarkedLoad)->name, "MarkedLoad");
+    EXPECT_EQ(kCSOpcodeCount, kCSMarkedForms.back().code + 1);
+    const struct {
+        int opcode;
+        bool plain, any;
+    } kinds[] = {
+        {CSOp_Marker, true, true},       {CSOp_BreakMarker, false, true},
+        {CSOp_CountLine, false, false},  {CSOp_End, false, false},
+        {CSOp_Sentinel, false, false},   {kCSOpcodeCount, false, false},
+        {CSOp_MarkedInc, true, true},    {-1, false, false},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.opcode);
+        EXPECT_EQ(CSIsPlainMarker(k.opcode), k.plain);
+        EXPECT_EQ(CSIsMarker(k.opcode), k.any);
+    }
+}
+
 TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
 {
     struct Case {

@@ -399,8 +399,8 @@ TEST_F(CSRunCodeTest, EndsClearTheGlobalsAndAnExceptionLeavesThemSet)
 
 TEST_F(CSRunCodeTest, IllegalInstructionsAreInternalErrors)
 {
-    // Unassigned words, the sentinel and words above 975 (negative ones too).
-    const int words[] = {58, 59, 976, 977, -1, -32768};
+    // Unassigned words, the sentinel and words past the last fused marker (negative ones too).
+    const int words[] = {58, 59, 976, kCSOpcodeCount, kCSOpcodeCount + 1, -1, -32768};
     for (int word : words) {
         SCOPED_TRACE(word);
         const short code[] = {CSOp_Nop, static_cast<short>(word), 0, 0, 0, 0, CSOp_End};

@@ -349,10 +349,10 @@ TEST_F(CSSignalAssignCodeGen, DelayMechanismsAndTargetForms)
         {"rejecting", Body("Marker Reject Delay DriveInt ClearSimFlags"),
          "REJECT: the first delay is checked against the limit"},
         {"transporting", Body("Marker Transport Delay DriveInt ClearSimFlags"), "TRANSPORT"},
-        {"no_delay", Body("Marker DriveInt Marker DriveInt"),
+        {"no_delay", Body("MarkedDriveInt DriveInt MarkedDriveInt DriveInt"),
          "no AFTER, and AFTER 0 ns: no delay instruction, no 950"},
         {"three_elements",
-         Body("Marker DriveInt DelayNext DriveInt DelayNext DriveInt ClearSimFlags"),
+         Body("MarkedDriveInt DriveInt DelayNext DriveInt DelayNext DriveInt ClearSimFlags"),
          "later elements must come later"},
         {"computed_delay", Body("Marker Delay DriveInt ClearSimFlags"),
          "a computed delay is checked at run time"},
@@ -365,15 +365,15 @@ TEST_F(CSSignalAssignCodeGen, DelayMechanismsAndTargetForms)
          "a record aggregate onto a record signal"},
         {"aggregate_target", Body("Marker CheckAggLengthLHS PosByte DriveInt PosByte DriveInt"),
          "an aggregate target: each element driven"},
-        {"null_scalar", Body("Marker DriveInt DelayNext DriveNull ClearSimFlags"),
+        {"null_scalar", Body("MarkedDriveInt DriveInt DelayNext DriveNull ClearSimFlags"),
          "a null transaction after a value"},
         {"null_slice",
          Body("Marker MakeSlice AssignComposite ReleaseComposite DelayNext MakeSlice "
               "NullComposite ReleaseComposite ClearSimFlags"),
          "a null transaction on a composite that is no simple name"},
         {"checked",
-         Body("Marker CheckValue DriveInt DelayNext CheckValue DriveInt ClearSimFlags Marker "
-              "DriveInt"),
+         Body("Marker CheckValue DriveInt DelayNext CheckValue DriveInt ClearSimFlags "
+              "MarkedDriveInt DriveInt"),
          "a scalar target of a narrower subtype: each value checked by its statement"},
     };
     for (const CodeCase &c : cases)
@@ -448,32 +448,40 @@ TEST_F(CSSignalAssignCodeGen, SmallIfStatementsBecomeConditionalInstructions)
 {
     const CodeCase cases[] = {
         {"if_literals", Body("Marker SelectDriveInt"), "BIT literals in both branches"},
-        {"if_signal_values", Body("Marker JumpZ Marker DriveInt Jump Marker DriveInt"),
+        {"if_signal_values",
+         Body("MarkedJumpZ JumpZ MarkedDriveInt DriveInt Jump MarkedDriveInt DriveInt"),
          "a signal's value in a branch: ordinary branches"},
-        {"if_one_signal", Body("Marker CondDriveInt"), "one branch, a signal's value"},
+        {"if_one_signal", Body("MarkedCondDriveInt CondDriveInt"), "one branch, a signal's value"},
         {"if_delays", Body("Marker SelectDelay SelectDriveInt ClearSimFlags"),
          "different delays chosen by the condition"},
         {"if_same_delay", Body("Marker DelayUnchecked SelectDriveReal ClearSimFlags"),
          "one delay for both REAL values"},
         {"if_element", Body("Marker SelectMove PosDriveInt"),
          "an element target: chosen into a temporary, then driven"},
-        {"if_checked", Body("Marker JumpZ Marker CheckValue DriveInt Jump Marker CheckValue DriveInt"),
+        {"if_checked",
+         Body("MarkedJumpZ JumpZ Marker CheckValue DriveInt Jump Marker CheckValue DriveInt"),
          "values that need the subtype check: ordinary branches, each value checked by its "
          "statement when it is the one assigned"},
         {"if_variables",
-         Body("Marker ScheduleReaders SelectMove Marker ScheduleReaders CondMove Marker "
-              "ScheduleReaders SelectMove2 Marker ScheduleReaders SelectMove CheckNatural.L"),
+         Body("MarkedScheduleReaders ScheduleReaders SelectMove "
+              "MarkedScheduleReaders ScheduleReaders CondMove "
+              "MarkedScheduleReaders ScheduleReaders SelectMove2 "
+              "MarkedScheduleReaders ScheduleReaders SelectMove CheckNatural.L"),
          "variables: select, conditional move, 64-bit select, select with its subtype check"},
         {"if_composites",
-         Body("Marker ScheduleReaders SelectCopy Marker ScheduleReaders CondCopy Marker "
-              "SelectDrivePhys Marker CondDrivePhys Marker CondAssignComposite"),
+         Body("MarkedScheduleReaders ScheduleReaders SelectCopy "
+              "MarkedScheduleReaders ScheduleReaders CondCopy "
+              "Marker SelectDrivePhys Marker CondDrivePhys Marker CondAssignComposite"),
          "composite variables, physical and record signals"},
         {"if_declined",
-         Body("Marker JumpZ Marker ScheduleReaders LoadOne Marker ScheduleReaders LoadTwo "
-              "Marker JumpZ Marker ScheduleReaders LoadOne Jump Marker JumpZ Marker "
-              "ScheduleReaders LoadTwo Marker JumpZ Marker ScheduleReaders LoadOne Jump Marker "
-              "DriveInt Marker JumpZ Marker Transport DriveInt ClearSimFlags Jump Marker "
-              "Transport DriveInt ClearSimFlags"),
+         Body("MarkedJumpZ JumpZ MarkedScheduleReaders ScheduleReaders LoadOne "
+              "MarkedScheduleReaders ScheduleReaders LoadTwo "
+              "MarkedJumpZ JumpZ MarkedScheduleReaders ScheduleReaders LoadOne Jump "
+              "MarkedJumpZ JumpZ MarkedScheduleReaders ScheduleReaders LoadTwo "
+              "MarkedJumpZ JumpZ MarkedScheduleReaders ScheduleReaders LoadOne Jump "
+              "MarkedDriveInt DriveInt "
+              "MarkedJumpZ JumpZ Marker Transport DriveInt ClearSimFlags Jump "
+              "Marker Transport DriveInt ClearSimFlags"),
          "two statements, ELSIF, mixed kinds, TRANSPORT"},
         {"pick", "Marker SelectMove Return End", "RETURN of INTEGER names"},
         {"pick_real", "Marker SelectMove2 Return End", "RETURN of REAL names"},

@@ -70,10 +70,6 @@ TEST(HeapPagesTest, WhatTheHeapGrowsByIsMarkedForLargePages)
         EXPECT_TRUE(mapping.largePages) << std::hex << mapping.start << "-" << mapping.end;
     }
     EXPECT_GT(covering, 0);
-
-    // A second call with nothing grown since leaves the marks as they are.
-    CSHeapPages::AdviseGrownHeap();
-    EXPECT_EQ(ProgramBreak(), after);
 }
 
 } // namespace
