@@ -6,6 +6,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Common/CSBitSet.h"
 #include "Common/CSError.h"
@@ -212,6 +213,14 @@ CSSymbol *Unaliased(CSSymbol *symbol)
             return aliased;
     }
     return symbol;
+}
+
+// Character literals stand alone, not in sets: the first found is taken and the literal's
+// type is chosen by its context.
+bool IsCharacterLiteral(const CSSymbol *symbol)
+{
+    const char *name = symbol->GetNameStr();
+    return name && name[0] == '\'';
 }
 
 // Adds a homograph to set, making the set first when there is none or when set is a
@@ -784,76 +793,200 @@ CSSymbol *CSSymTable::LookupHere(const char *name, CSSymbol *set)
     return _LookupHere(interned, SignatureHash(interned), set);
 }
 
-CSSymbol *CSSymTable::_LookupUse(const char *name, int hash, CSSymbol *found, int pass)
+// What the use clauses in scope make potentially visible under one name (LRM 93 10.4):
+// declarations with the same designator are made directly visible together only when each
+// is a subprogram or an enumeration literal.
+class CSSymTable::UseCandidates {
+public:
+    UseCandidates() = default;
+    UseCandidates(const UseCandidates &) = delete;
+    UseCandidates &operator=(const UseCandidates &) = delete;
+    ~UseCandidates() { DeleteIfSet(m_overloadable); }
+
+    // Takes a declaration, or the members of a set made for this lookup (deleting it), that
+    // the clause item makes potentially visible.
+    void Take(CSSymbol *symbol, const CSUseItem *item)
+    {
+        if (!m_overloadable && symbol->NeedsOverloadedSymbol())
+            m_overloadableFrom = item;
+        if (IsSet(symbol) && !m_overloadable) {
+            m_overloadable = symbol;
+        } else if (IsSet(symbol)) {
+            const auto *set = static_cast<CSOverloadedSymbol *>(symbol);
+            for (int i = 0; i < set->GetSize(); ++i)
+                m_overloadable = AddHomograph(m_overloadable, set->GetAt(i));
+            delete symbol;
+        } else if (symbol->NeedsOverloadedSymbol()) {
+            m_overloadable = AddHomograph(m_overloadable, symbol);
+        } else if (!m_single) {
+            m_single = symbol;
+            m_singleFrom = item;
+        } else if (!m_second && !IsCharacterLiteral(symbol) &&
+                   Unaliased(symbol) != Unaliased(m_single)) {
+            m_secondFrom = item; // an alias of the same object is the same named entity
+            m_second = symbol;
+        }
+    }
+    // A use clause naming a design unit: the unit's name, when nothing else is found.
+    void TakeUnitName(CSSymbol *item)
+    {
+        if (!m_unitName)
+            m_unitName = item;
+    }
+    bool Empty() const { return !m_single && !m_overloadable && !m_unitName; }
+    // Two of the declarations hide each other.
+    bool Conflict() const { return m_single && (m_second || m_overloadable); }
+    // The clause items of two declarations that hide each other.
+    const CSUseItem *FirstFrom() const { return m_singleFrom; }
+    const CSUseItem *SecondFrom() const { return m_second ? m_secondFrom : m_overloadableFrom; }
+    // The directly visible meaning joined to set, the declared subprograms and literals (a
+    // declared homograph hides a declaration that cannot be overloaded); null on a conflict.
+    // A set in the result is the caller's.
+    CSSymbol *Release(CSSymbol *set)
+    {
+        if (!set && Conflict())
+            return nullptr;
+        if (!set && m_single)
+            return m_single;
+        if (!set && m_overloadable)
+            return std::exchange(m_overloadable, nullptr);
+        if (m_overloadable) {
+            const auto *gathered = static_cast<CSOverloadedSymbol *>(m_overloadable);
+            for (int i = 0; i < gathered->GetSize(); ++i)
+                set = AddHomograph(set, gathered->GetAt(i));
+        }
+        return set ? set : m_unitName;
+    }
+
+private:
+    CSSymbol *m_overloadable = nullptr; // a set of the subprograms and literals, owned
+    CSSymbol *m_single = nullptr;       // the first declaration that cannot be overloaded
+    CSSymbol *m_second = nullptr;       // another such declaration, or null
+    CSSymbol *m_unitName = nullptr;
+    const CSUseItem *m_overloadableFrom = nullptr;
+    const CSUseItem *m_singleFrom = nullptr;
+    const CSUseItem *m_secondFrom = nullptr;
+};
+
+void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
 {
     if (!m_context)
-        return found;
+        return;
     for (int i = m_context->GetUpperBound(); i >= 0; --i) {
         CSUseItem *item = m_context->GetAt(i);
-        const bool libraryPass = item->IsLibrary() || !item->GetUnitServices();
-        if (libraryPass != (pass == 0))
+        if (item->IsLibrary() || !item->GetUnitServices())
             continue;
         CSObject *object = nullptr;
         int isSymbol = 0;
-        const int match = item->MatchName(name, object, isSymbol, found);
-        CSSymbol *symbol;
+        const int match = item->MatchName(name, object, isSymbol, nullptr);
         if (match == 0)
             continue;
+        CSSymbol *symbol;
         if (match == 1) {
             if (!isSymbol) {
-                if (!found)
-                    return item; // the name denotes the library or the design unit
+                found.TakeUnitName(item); // the name denotes the design unit
                 continue;
             }
             symbol = static_cast<CSSymbol *>(object);
         } else {
             CSUnitServices *unit = VhdlBaseUnitServicesOf(object);
             CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
-            if (!region)
-                continue;
-            symbol = region->_LookupHere(name, hash, found);
+            symbol = region ? region->_LookupHere(name, hash, nullptr) : nullptr;
         }
-        if (!symbol || symbol == found)
-            continue;
-        if (!symbol->NeedsOverloadedSymbol()) {
-            DeleteIfSet(found);
-            return symbol;
-        }
-        // A declaration named directly joins the homographs gathered so far.
-        found = (IsSet(found) && !IsSet(symbol)) ? AddHomograph(found, symbol) : symbol;
+        if (symbol)
+            found.Take(symbol, item);
     }
-    return found;
+}
+
+// The library and design-unit names of the use and library clauses of this region.
+CSSymbol *CSSymTable::_LookupLibraryNames(const char *name)
+{
+    if (!m_context)
+        return nullptr;
+    for (int i = m_context->GetUpperBound(); i >= 0; --i) {
+        CSUseItem *item = m_context->GetAt(i);
+        if (!item->IsLibrary() && item->GetUnitServices())
+            continue;
+        CSObject *object = nullptr;
+        int isSymbol = 0;
+        if (item->MatchName(name, object, isSymbol, nullptr) == 1 && !isSymbol)
+            return item;
+    }
+    return nullptr;
 }
 
 CSSymbol *CSSymTable::LookupUse(const char *name)
 {
     const char *interned = CSStringHash::Get(name);
-    return _LookupUse(interned, SignatureHash(interned), nullptr, 1);
+    UseCandidates found;
+    _LookupUse(interned, SignatureHash(interned), found);
+    return found.Release(nullptr);
 }
 
-CSSymbol *CSSymTable::_Lookup(const char *name, int hash, int full, CSSymbol *set)
+CSSymbol *CSSymTable::_LookupDeclared(const char *name, int hash, CSSymbol *set)
 {
     CSSymbol *result = _LookupHere(name, hash, set);
     if (result && !result->NeedsOverloadedSymbol())
         return result;
-    if (m_parent && !IsExtended()) {
-        result = m_parent->_Lookup(name, hash, full, result);
-        if (result && !result->NeedsOverloadedSymbol())
-            return result;
-    }
-    // Names made visible by use clauses come after all declarations (LRM 93 10.4).
+    if (m_parent && !IsExtended())
+        return m_parent->_LookupDeclared(name, hash, result);
+    return result;
+}
+
+template <class Visit> void CSSymTable::ForEachUseRegion(Visit visit)
+{
+    // The enclosing regions first; a region that extends another shares its clauses.
+    if (m_parent && !IsExtended())
+        m_parent->ForEachUseRegion(visit);
     for (CSSymTable *region = this; region; region = region->m_parent) {
-        if (full && region->m_context && (!result || result->NeedsOverloadedSymbol()))
-            result = region->_LookupUse(name, hash, result, 1);
-        if (!result) {
-            result = region->_LookupUse(name, hash, nullptr, 0);
-            if (result)
-                return result;
-        }
+        visit(region);
         if (!region->IsExtended())
             break;
     }
+}
+
+void CSSymTable::GatherUseCandidates(const char *name, int hash, UseCandidates &found)
+{
+    ForEachUseRegion([&](CSSymTable *region) { region->_LookupUse(name, hash, found); });
+}
+
+CSSymbol *CSSymTable::_Lookup(const char *name, int hash, int full)
+{
+    CSSymbol *result = _LookupDeclared(name, hash, nullptr);
+    if (result && !result->NeedsOverloadedSymbol())
+        return result;
+    // Names made visible by use clauses come after all declarations (LRM 93 10.4).
+    if (full) {
+        UseCandidates found;
+        GatherUseCandidates(name, hash, found);
+        result = found.Release(result);
+    }
+    if (!result) {
+        ForEachUseRegion([&](CSSymTable *region) {
+            if (!result)
+                result = region->_LookupLibraryNames(name);
+        });
+    }
     return result;
+}
+
+bool CSSymTable::FindUseClauseConflict(const char *rawName, const CSUseItem *&first,
+                                       const CSUseItem *&second)
+{
+    const char *name = CSStringHash::Get(rawName);
+    const int hash = SignatureHash(name);
+    CSSymbol *declared = _LookupDeclared(name, hash, nullptr);
+    const bool hidden = declared != nullptr;
+    DeleteIfSet(declared);
+    if (hidden)
+        return false;
+    UseCandidates found;
+    GatherUseCandidates(name, hash, found);
+    if (!found.Conflict())
+        return false;
+    first = found.FirstFrom();
+    second = found.SecondFrom();
+    return true;
 }
 
 CSLookupResult CSSymTable::Lookup(const char *rawName, int full)
@@ -882,7 +1015,7 @@ CSLookupResult CSSymTable::Lookup(const char *rawName, int full)
                 }
             }
         }
-        result = _Lookup(name, hash, full, nullptr);
+        result = _Lookup(name, hash, full);
         if (!result)
             return CSLookupResult();
     }

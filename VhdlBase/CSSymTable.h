@@ -208,8 +208,15 @@ public:
     // This region (and the region it extends) only, homographs gathered into set; a set
     // in the result belongs to the caller (it is set itself when set was one).
     CSSymbol *LookupHere(const char *name, CSSymbol *set = nullptr);
-    // The use clauses of this region only, unit pass; a set in the result is the caller's.
+    // What the use clauses of this region only make directly visible; a set in the result
+    // is the caller's.
     CSSymbol *LookupUse(const char *name);
+    // Whether no declaration of that name is visible here and the use clauses in scope make
+    // two declarations of it potentially visible that hide each other (not each a subprogram
+    // or an enumeration literal), so that neither is directly visible; the clause items of
+    // two of them go back.
+    bool FindUseClauseConflict(const char *name, const CSUseItem *&first,
+                               const CSUseItem *&second);
     CSSymbol *IsSymbolDefined(const char *name, int hash, int followExtended) const;
     int IterateLookup(CSSymIterLookup *visitor);
     int Iterate(CSSymIterLookup *visitor, int recurse);
@@ -302,9 +309,20 @@ private:
     void _GetPath(CString &text) const;
     int CoversUseClause(const CSUseItem *item) const;
 
+    class UseCandidates;
+
     CSSymbol *_LookupHere(const char *name, int hash, CSSymbol *set);
-    CSSymbol *_LookupUse(const char *name, int hash, CSSymbol *found, int pass);
-    CSSymbol *_Lookup(const char *name, int hash, int full, CSSymbol *set);
+    // The declarations of this region and the enclosing ones, inner first, up to the first
+    // one that cannot be overloaded; set gathers the homographs.
+    CSSymbol *_LookupDeclared(const char *name, int hash, CSSymbol *set);
+    // Adds what the use clauses of this region that name packages or their items make
+    // potentially visible, the newest clause first.
+    void _LookupUse(const char *name, int hash, UseCandidates &found);
+    CSSymbol *_LookupLibraryNames(const char *name);
+    // The regions whose use clauses apply here, the outermost first.
+    template <class Visit> void ForEachUseRegion(Visit visit);
+    void GatherUseCandidates(const char *name, int hash, UseCandidates &found);
+    CSSymbol *_Lookup(const char *name, int hash, int full);
 
     void SerializeSource(CArchive &archive);
 

@@ -23,6 +23,13 @@ extern const CSError MsgUndefinedOperator;  // CSVHDL0105
 
 class CSExpr;
 class CSName;
+
+// Reports a name that denotes nothing visible at expr: undeclared (CSVHDL0018), or hidden
+// because the use clauses in scope make two declarations of it visible that hide each
+// other (CSVHDL0326).
+void ReportUndeclaredName(const CSExpr *expr, const char *name);
+// Reports the second case alone, at the scanner's line; whether it applied.
+bool ReportUseClauseConflict(const char *name);
 class CSSymbol;
 enum CSAttrEnum : int;
 

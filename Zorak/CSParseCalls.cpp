@@ -1095,7 +1095,7 @@ void CSParseContext::CheckPureCall(CSStatement *statement)
     const CSProcedureName *function = InnermostPureFunction();
     if (!callee || !function)
         return;
-    const CallReach reach = ReachesOutside(callee);
+    const CallReach reach = ReachesOutside(callee, function->GetSymTable());
     if (reach == CallReach::Yes)
         MsgPureCallsOutside.PrintExpr(call, callee->GetNameStr(), function->GetNameStr());
     else if (reach == CallReach::Unknown)
@@ -1107,14 +1107,16 @@ void CSParseContext::AddPendingCall(const CSFunctionCall *call, const CSProcedur
 {
     const char *file = call->GetLineNo() ? call->GetSourceFile() : nullptr;
     m_pendingCalls.push_back({file ? file : "", call->GetLineNo(), callee, rule,
-                              function ? function->GetNameStr() : ""});
+                              function ? function->GetNameStr() : "",
+                              function ? function->GetSymTable() : nullptr});
 }
 
 void CSParseContext::SettlePendingCalls()
 {
     for (const PendingCall &pending : m_pendingCalls) {
         const bool pure = pending.rule == PendingCall::kPureFunction;
-        if ((pure ? ReachesOutside(pending.callee) : ReachesWait(pending.callee)) !=
+        if ((pure ? ReachesOutside(pending.callee, pending.functionRegion)
+                  : ReachesWait(pending.callee)) !=
             CallReach::Yes)
             continue;
         if (pure)
@@ -1125,6 +1127,7 @@ void CSParseContext::SettlePendingCalls()
             ReportPendingWait(pending);
     }
     m_pendingCalls.clear();
+    m_nestedOwners.clear();
 }
 
 CSStatement *CSParseContext::MakeProcedureCallProcess(CSStatement *statement)

@@ -118,6 +118,7 @@ void CSParseContext::BeginDesignUnit()
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
     m_pendingCalls.clear();
+    m_nestedOwners.clear();
     m_guardSignals.clear();
     m_subprogramStack.RemoveAll();
     m_statementScopes.clear();
@@ -229,6 +230,7 @@ void CSParseContext::ReleaseUnitObjects()
     DiscardGroupParts();
     m_groupTemplates.clear();
     m_pendingCalls.clear();
+    m_nestedOwners.clear();
     m_guardSignals.clear();
     if (CSCurrentUnit) {
         // The unit's END never came: its regions, the current one among them, go with it.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -66,7 +67,7 @@ extern CSDesignUnit *CSCurrentUnit;
 class CSParseContext {
 public:
     // A call judged at the unit's end: where it is, what it calls, the rule it may break and
-    // the name of the function it is in (empty in a process).
+    // the name and region of the function it is in (empty and null in a process).
     struct PendingCall {
         enum Rule { kWaitInFunction, kWaitWithSensitivity, kPureFunction };
         std::string file;
@@ -74,6 +75,7 @@ public:
         const CSProcedureName *callee;
         Rule rule;
         std::string function;
+        const CSSymTable *functionRegion;
     };
 
     CSParseContext();
@@ -259,7 +261,11 @@ public:
     // Unknown when a body on the way is not known and nothing was found.
     enum class CallReach { No, Yes, Unknown };
     static CallReach ReachesWait(const CSProcedureName *procedure);
-    static CallReach ReachesOutside(const CSProcedureName *procedure);
+    // The pure function's region given: objects of the subprograms around the function are
+    // outside it too.
+    CallReach ReachesOutside(const CSProcedureName *procedure, const CSSymTable *function) const;
+    // Whether the region lies within the other region, or is it.
+    static bool WithinRegion(const CSSymTable *region, const CSSymTable *outer);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
@@ -777,6 +783,10 @@ private:
     // The names (and impure functions) reported in pure functions, with their lines.
     std::set<std::pair<const CSName *, int>> m_pureReferencesReported;
     std::vector<PendingCall> m_pendingCalls;
+    // For each procedure of the unit nested in another subprogram, the outermost region of
+    // those subprograms that declares a signal or variable its body names (objects outside
+    // every subprogram mark the procedure itself, MakeOuterReference).
+    std::unordered_map<const CSProcedureName *, const CSSymTable *> m_nestedOwners;
     // The implicit GUARD signals of the unit's guarded blocks, which no assignment targets;
     // compared, never read.
     std::unordered_set<const CSName *> m_guardSignals;

@@ -14,9 +14,12 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSSignalAttrScanner.h"
+#include "VhdlBase/CSDesignUnit.h"
+#include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUseItem.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -31,6 +34,32 @@ const CSError MsgUndeclared(CSErr_Error, "CSVHDL0018", "Undeclared identifier '%
 const CSError MsgUndefinedOperator(CSErr_Error, "CSVHDL0105", "Undefined operator %s");
 
 namespace {
+
+const CSError MsgUseClauseConflict(CSErr_Error, "CSVHDL0326",
+                                   "'%s' is not visible: use clauses make two declarations of "
+                                   "it visible, in %s and in %s, that are not both subprograms "
+                                   "or enumeration literals; name one by an expanded name");
+
+std::string UnitNameOf(const CSUseItem *item)
+{
+    const auto *unitItem = dynamic_cast<const CSUseLibUnit *>(item);
+    const CSDesignUnit *unit = unitItem ? unitItem->GetUnit() : nullptr;
+    if (!unit)
+        return "?";
+    return std::string(unit->GetLibrary()->GetName()) + "." + std::string(unit->GetName());
+}
+
+// Reports through report (text, first unit, second unit) when the use clauses in scope hide
+// the name by a conflict; whether they did.
+template <class Report> bool ReportUseClauseConflictBy(const char *name, Report report)
+{
+    const CSUseItem *first = nullptr;
+    const CSUseItem *second = nullptr;
+    if (!name || !CSCurrentScope || !CSCurrentScope->FindUseClauseConflict(name, first, second))
+        return false;
+    report(UnitNameOf(first).c_str(), UnitNameOf(second).c_str());
+    return true;
+}
 
 const CSError MsgOthersNotLast(CSErr_Error, "CSVHDL0013",
                                "Illegal use of 'OTHERS'. Must not be combined with other "
@@ -73,7 +102,7 @@ public:
         CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
         if (name->IsVhdlObject() || name->IsRecordField())
             return;
-        MsgUndeclared.PrintExpr(expr, name->GetNameStr());
+        ReportUndeclaredName(expr, name->GetNameStr());
         expr->MakeBad();
         m_found = true;
     }
@@ -121,15 +150,6 @@ public:
     }
 };
 
-// Whether the region lies within the other region, or is it.
-bool WithinRegion(const CSSymTable *region, const CSSymTable *outer)
-{
-    for (; region; region = region->GetParent())
-        if (region == outer)
-            return true;
-    return false;
-}
-
 // What a pure function must not reach (LRM 93 2.1, 2.2), in its own body or in a procedure
 // it calls: a signal or variable declared outside the region given, a file object other
 // than a parameter, an impure function.
@@ -154,8 +174,9 @@ PureBreach BreachOf(const CSExpr *expr, const CSSymTable *region, const CSName *
         return PureBreach::FileObject;
     const bool object = named->IsSignal() || named->IsVariable() || named->IsVariableParam() ||
                         named->IsSharedVariable();
-    return object && !WithinRegion(named->GetSymOwner(), region) ? PureBreach::OuterObject
-                                                                  : PureBreach::None;
+    return object && !CSParseContext::WithinRegion(named->GetSymOwner(), region)
+               ? PureBreach::OuterObject
+               : PureBreach::None;
 }
 
 // The breaches of a pure function's own body, reported. Parts of an expression are
@@ -197,13 +218,27 @@ public:
     void ActOn(CSExpr *expr) override
     {
         const CSName *named = nullptr;
-        if (BreachOf(expr, m_region, named) != PureBreach::None)
+        if (BreachOf(expr, m_region, named) != PureBreach::None) {
             m_procedure->MakeOuterReference();
+            return;
+        }
+        // An object of the subprograms around the procedure: outside a pure function nested
+        // among them that calls it.
+        if (m_procedure->GetSymTable() != m_region &&
+            BreachOf(expr, m_procedure->GetSymTable(), named) == PureBreach::OuterObject) {
+            const CSSymTable *owner = named->GetSymOwner();
+            if (!m_nestedOwner || CSParseContext::WithinRegion(m_nestedOwner, owner))
+                m_nestedOwner = owner;
+        }
     }
+
+    // The outermost region of those subprograms whose object was named; null when none.
+    const CSSymTable *NestedOwner() const { return m_nestedOwner; }
 
 private:
     CSProcedureName *m_procedure;
     const CSSymTable *m_region;
+    const CSSymTable *m_nestedOwner = nullptr;
 };
 
 // A walk over the names an expression reads, the prefixes of its attributes among them
@@ -300,6 +335,11 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
         const auto *outermost = static_cast<const CSProcedureName *>(m_subprogramStack.GetAt(0));
         OuterReferences references(procedure, outermost->GetSymTable());
         IterateNamesRead(expr, references);
+        if (const CSSymTable *owner = references.NestedOwner()) {
+            const CSSymTable *&kept = m_nestedOwners[procedure];
+            if (!kept || WithinRegion(kept, owner))
+                kept = owner;
+        }
     }
 
     if (fold && !expr->IsBad() && expr->GetType())
@@ -454,4 +494,28 @@ void CSParseContext::ScanSignalAttributes(CSExprArray *list)
 {
     CSSignalAttrScanner scanner(CSScanSensitive, nullptr);
     scanner.ScanExprArray(list);
+}
+
+void ReportUndeclaredName(const CSExpr *expr, const char *name)
+{
+    const bool conflict = ReportUseClauseConflictBy(name, [&](const char *first, const char *second) {
+        MsgUseClauseConflict.PrintExpr(expr, name, first, second);
+    });
+    if (!conflict)
+        MsgUndeclared.PrintExpr(expr, name);
+}
+
+bool ReportUseClauseConflict(const char *name)
+{
+    return ReportUseClauseConflictBy(name, [&](const char *first, const char *second) {
+        ReportAtScanner(MsgUseClauseConflict, name, first, second);
+    });
+}
+
+bool CSParseContext::WithinRegion(const CSSymTable *region, const CSSymTable *outer)
+{
+    for (; region; region = region->GetParent())
+        if (region == outer)
+            return true;
+    return false;
 }

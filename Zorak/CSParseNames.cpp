@@ -554,7 +554,7 @@ CSSymbol *NamedPrefix(CSNameExpr *expr)
         if (own && own->GetNameStr() == text)
             return own;
     }
-    MsgUndeclared.PrintExpr(expr, text);
+    ReportUndeclaredName(expr, text);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 // (LRM 93 8.1, 9.2); pure functions, which must not reach an object declared outside them
 // (LRM 93 2.2). A procedure is judged by the body the unit declares, or for a package's
 // procedure the one the package's body in its library holds.
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -88,7 +89,7 @@ const CSProcedureName *CompletedProcedure(const CSProcedureName *procedure, bool
 // What a search looks for in the procedures a call reaches.
 struct ReachQuery {
     // A procedure, as its body completes it, marked as what is looked for.
-    bool (*marked)(const CSProcedureName *completed);
+    std::function<bool(const CSProcedureName *completed)> marked;
     // A statement of a body that is what is looked for.
     bool (*found)(const CSStatement *statement);
     // Whether the procedure could hold what is looked for, so that a body the unit does not
@@ -155,10 +156,6 @@ bool NoMark(const CSProcedureName *) { return false; }
 bool NoStatement(const CSStatement *) { return false; }
 bool AnyProcedure(const CSProcedureName *) { return true; }
 bool MarkedWaiting(const CSProcedureName *procedure) { return procedure->HasWait() != 0; }
-bool MarkedOuterReference(const CSProcedureName *procedure)
-{
-    return procedure->HasOuterReference() != 0;
-}
 bool IsSignalAssignment(const CSStatement *statement)
 {
     return statement->IsSigAssignmentStmt() != 0;
@@ -183,8 +180,15 @@ CSParseContext::CallReach CSParseContext::ReachesWait(const CSProcedureName *pro
     return ProcedureSearch(query).Reach(procedure);
 }
 
-CSParseContext::CallReach CSParseContext::ReachesOutside(const CSProcedureName *procedure)
+CSParseContext::CallReach CSParseContext::ReachesOutside(const CSProcedureName *procedure,
+                                                         const CSSymTable *function) const
 {
-    static const ReachQuery query{MarkedOuterReference, NoStatement, AnyProcedure};
+    auto marked = [this, function](const CSProcedureName *reached) {
+        if (reached->HasOuterReference())
+            return true;
+        const auto nested = m_nestedOwners.find(reached);
+        return nested != m_nestedOwners.end() && !WithinRegion(nested->second, function);
+    };
+    const ReachQuery query{marked, NoStatement, AnyProcedure};
     return ProcedureSearch(query).Reach(procedure);
 }

@@ -26,6 +26,7 @@
 #include "VhdlTypes/CSRecordType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlTypes/CSUnitName.h"
+#include "Zorak/CSAttrMessages.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 
@@ -770,7 +771,8 @@ void CSParseContext::SetResolutionFunction(CSType *type, CSSymbol *candidates)
 
 void CSParseContext::ReportBadResolutionFunction(const char *name)
 {
-    ReportAtScanner(MsgNotResolution, name);
+    if (!ReportUseClauseConflict(name))
+        ReportAtScanner(MsgNotResolution, name);
 }
 
 CSExpr *CSParseContext::MakeRangeFromTypeMark(CSType *mark)

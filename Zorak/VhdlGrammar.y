@@ -1978,7 +1978,7 @@ subprogram_body
     : subprogram_specification IS
           { $$.scope = TheParseContext.BeginSubprogramBody(SubprogramOf($1.symbol)); }
       subprogram_declarative_part VHDL_BEGIN subprogram_statement_part END subprogram_kind_opt
-      designator_opt ';'
+      designator_opt subprogram_body_end
         { TheParseContext.EndSubprogramBody(SubprogramOf($1.symbol), $6.stmts, $8.name, $9.name, $3.scope); }
     ;
 
@@ -2240,6 +2240,15 @@ alias_subprogram_name
     : lib_prefix SUBPROGRAM_NAME                            { $$ = $2; }
     | SUBPROGRAM_NAME                                       { $$.symbol = TheParseContext.CheckBareAliasName($1.symbol); }
     ;
+
+/* Rules 847 and 848, after the others for the same reason: the ';' that ends a subprogram
+   body. An error in its place (a second name, END PROCEDURE p q;) still ends the body there,
+   so that recovery throws away only the rest of the end and the declarations after the
+   body are read as usual. */
+subprogram_body_end
+    : ';'
+    | error ';'
+    ;
 %%
 
 /* The engine calls yyerror only when its stacks would pass YYMAXDEPTH. */
@@ -2274,8 +2283,8 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 }
 
 // The internal token numbers and the rule numbers that the messages and the actions rely on.
-static_assert(YYNTOKENS == 142 && YYNNTS == 392 && YYNRULES == 846,
-              "the grammar has its 142 terminals, 392 nonterminals and 846 rules");
+static_assert(YYNTOKENS == 142 && YYNNTS == 393 && YYNRULES == 848,
+              "the grammar has its 142 terminals, 393 nonterminals and 848 rules");
 
 int GrammarSymbolCount()
 {

@@ -329,28 +329,71 @@ TEST_F(LookupScenario, UseClausesAlreadyCoveredAreDropped)
     EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
 }
 
-TEST_F(LookupScenario, ANonOverloadableUseClauseNameEndsTheHomographsGathered)
+TEST_F(LookupScenario, UseClauseDeclarationsThatHideEachOtherAreNotVisible)
 {
-    // Use clauses are searched from the last: P's and Q's g gather a set first, then an
-    // older clause names an object g, which is the answer (the set is released).
+    // The top region's USE q.ALL and USE p.ALL, then, in an inner region, USE r.g (an
+    // object), r.blue (a literal), r.w (an object like P's w) and p.k: declarations of one
+    // name from use clauses are visible together only when each is a subprogram or an
+    // enumeration literal.
     TestUnit r;
-    CSSymbol* rG = r.m_region->Add(new TestObject("g", intType, CSTagConstant));
-    CSSymbol* rBlue = r.m_region->Add(new TestLiteral("blue", intType));
+    CSSymbol *rG = r.m_region->Add(new TestObject("g", intType, CSTagConstant));
+    CSSymbol *rBlue = r.m_region->Add(new TestLiteral("blue", intType));
+    CSSymbol *rW = r.m_region->Add(new TestObject("w", intType, CSTagSignal));
     r.m_region->MakeExternal();
-    CSSymTable region(nullptr, nullptr);
-    for (CSSymbol* named : {rG, rBlue}) {
-        auto* item = new TestUseItem(named);
-        item->m_unit = &r;
-        region.AddUseClause(item);
-    }
-    region.AddUseClause(new TestUseAll(&q));
-    region.AddUseClause(new TestUseAll(&p));
-    EXPECT_EQ(region.Lookup("g", 1).Get(), rG);
-    // A literal named directly joins the set gathered so far; the set keeps one literal.
     p.m_region->MakeInternal();
-    CSSymbol* pBlue = p.m_region->Add(MakeFunction("blue", intType));
+    CSSymbol *pBlue = p.m_region->Add(MakeFunction("blue", intType));
+    p.m_region->Add(new TestObject("w", intType, CSTagSignal));
     p.m_region->MakeExternal();
-    EXPECT_EQ(Members(region.Lookup("blue", 1).Get()), (std::vector<CSSymbol*>{pBlue, rBlue}));
+    auto *region = new CSSymTable(top, nullptr);
+    top->AddChild(region);
+    std::vector<const CSUseItem *> items;
+    for (CSSymbol *named : {rG, rBlue, rW, pK}) {
+        auto *item = new TestUseItem(named);
+        item->m_unit = named == pK ? &p : &r;
+        region->AddUseClause(item);
+        items.push_back(item);
+    }
+    const CSUseItem *useRG = items[0];
+    const CSUseItem *useRW = items[2];
+    const CSUseItem *useP = top->GetContext()->GetAt(1); // top's USE p.ALL, the newest
+
+    struct Case {
+        const char *name;
+        std::vector<CSSymbol *> members; // the visible meaning
+        std::vector<const CSUseItem *> conflict; // the two clauses that hide each other
+    };
+    const std::vector<Case> cases = {
+        // An object and functions: none. The outer region's clauses come first.
+        {"g", {}, {useRG, useP}},
+        // Two objects of two units: none.
+        {"w", {}, {useP, useRW}},
+        // A literal and a function stay visible together.
+        {"blue", {pBlue, rBlue}, {}},
+        // The same object named by two clauses (USE p.ALL, USE p.k) is visible.
+        {"k", {pK}, {}},
+    };
+    for (const Case &c : cases) {
+        for (int round = 0; round < 2; ++round) { // the second round may come from the cache
+            EXPECT_EQ(Members(region->Lookup(c.name, 1).Get()), c.members) << c.name;
+            const CSUseItem *first = nullptr;
+            const CSUseItem *second = nullptr;
+            const bool conflict = region->FindUseClauseConflict(c.name, first, second);
+            EXPECT_EQ(conflict, !c.conflict.empty()) << c.name;
+            if (conflict) {
+                EXPECT_EQ((std::vector<const CSUseItem *>{first, second}), c.conflict) << c.name;
+            }
+        }
+    }
+    // One declaration in the unit is enough: a variable w hides both objects, a function g
+    // hides the object g and joins the functions of the use clauses.
+    CSSymbol *localW = region->Add(new TestObject("w", intType, CSTagVariable));
+    CSSymbol *localG = region->Add(MakeFunction("g", realType));
+    EXPECT_EQ(region->Lookup("w", 1).Get(), localW);
+    EXPECT_EQ(Members(region->Lookup("g", 1).Get()), (std::vector<CSSymbol *>{localG, pG, qG}));
+    const CSUseItem *first = nullptr;
+    const CSUseItem *second = nullptr;
+    EXPECT_FALSE(region->FindUseClauseConflict("w", first, second));
+    EXPECT_FALSE(region->FindUseClauseConflict("g", first, second));
 }
 
 TEST_F(LookupScenario, ALiteralNamedDirectlyStartsTheSetOfAnOlderUseAll)

@@ -78,12 +78,12 @@ GrammarReport ReadGrammarReport(const char *path)
 TEST(ParserEngine, TheAutomatonHasTheGrammarsSizes)
 {
     const GrammarReport report = ReadGrammarReport(KORVAN_GRAMMAR_REPORT);
-    EXPECT_EQ(report.rules, 846);
+    EXPECT_EQ(report.rules, 848);
     EXPECT_EQ(report.terminals, 142);
-    EXPECT_EQ(report.nonterminals, 392);
-    // The generator of this build makes 1388 states: it accepts in the state reached by the
+    EXPECT_EQ(report.nonterminals, 393);
+    // The generator of this build makes 1391 states: it accepts in the state reached by the
     // end of input, with no further state of its own for the end.
-    EXPECT_EQ(report.states, 1388);
+    EXPECT_EQ(report.states, 1391);
     // 14 shift/reduce conflicts, all resolved by shifting: four states after a subprogram
     // name (its '(' starts a call's list, or the range of a slice of the result, rule 842),
     // nine after an attribute's name (one of them also before the second tick of an
@@ -97,8 +97,9 @@ TEST(ParserEngine, TheAutomatonHasTheGrammarsSizes)
         583, 585, 626, 627, 641, 651, 665, 666, 705, 707, 736, 759, 761, 810, 823, 825, 834};
     EXPECT_EQ(report.midRuleRules, midRules);
     // A bad operand recovers as a primary (604), whose followers end the expression, not as
-    // a prefix, after which every token but '.', '(' and a tick was thrown away.
-    const std::set<int> errorRules = {173, 307, 325, 495, 551, 574, 604, 623, 694, 752};
+    // a prefix, after which every token but '.', '(' and a tick was thrown away. A broken end
+    // of a subprogram body ends the body (848).
+    const std::set<int> errorRules = {173, 307, 325, 495, 551, 574, 604, 623, 694, 752, 848};
     EXPECT_EQ(report.errorRules, errorRules);
 }
 
@@ -109,7 +110,7 @@ TEST(ParserEngine, TokenNamesAreTheGrammarsWithTheirPrintedForms)
     int count = 0;
     while (names[count])
         ++count;
-    EXPECT_EQ(count, 534);
+    EXPECT_EQ(count, 535);
     EXPECT_STREQ(names[0], "$end");
     EXPECT_STREQ(names[1], "error");
     EXPECT_STREQ(names[2], "$undefined");
