@@ -37,6 +37,9 @@ const CSError MsgNameMismatch(CSErr_Error, "CSVHDL0010",
 const CSError MsgTypeMismatch(CSErr_Error, "CSVHDL0035",
                               "Attempt to create homograph of '%s' subprogram. Parameter '%s' "
                               "expected to have type '%s'");
+const CSError MsgReturnTypeMismatch(CSErr_Error, "CSVHDL0308",
+                                    "Attempt to create homograph of '%s' subprogram. Return type "
+                                    "expected to be '%s'");
 const CSError MsgPurityMismatch(CSErr_Error, "CSVHDL0295",
                                 "Attempt to create homograph of '%s' subprogram. PURE/IMPURE "
                                 "mismatch");
@@ -113,6 +116,15 @@ void CompareSpecifications(const CSProcedureName *earlier, const CSProcedureName
 {
     if (earlier->IsImpure() != later->IsImpure()) {
         ReportAtScanner(MsgPurityMismatch, later->GetNameStr());
+        return;
+    }
+    // A function's result is written with the same type mark in both (a subtype of the same
+    // base type makes the two homographs, not conforming ones).
+    const CSType *wasResult = earlier->IsFunctionName() ? earlier->GetType() : nullptr;
+    const CSType *isResult = later->IsFunctionName() ? later->GetType() : nullptr;
+    if (wasResult && isResult && wasResult != isResult &&
+        std::strcmp(wasResult->GetNameStr(), isResult->GetNameStr()) != 0) {
+        ReportAtScanner(MsgReturnTypeMismatch, later->GetNameStr(), wasResult->GetNameStr());
         return;
     }
     const CSFormalParams *earlierFormals = earlier->GetFormals();

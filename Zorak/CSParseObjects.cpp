@@ -13,6 +13,7 @@
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSVariable.h"
@@ -41,6 +42,8 @@ const CSError MsgFileMode93(CSErr_Error, "CSVHDL0056",
 const CSError MsgOpenInfoOnParameter(CSErr_Error, "CSVHDL0263",
                                      "File-open information not allowed on a parameter of FILE "
                                      "type");
+const CSError MsgFileInPureFunction(CSErr_Error, "CSVHDL0309",
+                                    "FILE declared in the PURE function '%s'");
 const CSError MsgSharedInside(CSErr_Error, "CSVHDL0267",
                               "SHARED variables are not allowed in subprograms and processes");
 const CSError MsgMustBeShared(CSErr_Error, "CSVHDL0268",
@@ -369,6 +372,10 @@ void CSParseContext::DeclareFiles(CStringArray *identifiers, CSType *subtype, CS
         delete identifiers;
         return;
     }
+    // A pure function opens no file (LRM 93 2.2): it declares none.
+    if (!interface)
+        if (const CSProcedureName *function = InnermostPureFunction())
+            ReportAtScanner(MsgFileInPureFunction, function->GetNameStr());
     const bool openInformation = logicalName || openKind;
     int used = 0;
     for (int i = 0; i < IdentifierCount(identifiers); ++i) {

@@ -96,6 +96,8 @@ const CSError MsgRecursiveField(CSErr_Error, "CSVHDL0040",
 const CSError MsgResolutionCount(CSErr_Error, "CSVHDL0151",
                                  "Bad resolution function '%s'. %d functions match the required "
                                  "parameter profile");
+const CSError MsgImpureResolution(CSErr_Error, "CSVHDL0311",
+                                  "Bad resolution function '%s'. It must be a PURE function");
 const CSError MsgNotResolution(CSErr_Error, "CSVHDL0152",
                                "Bad resolution function/type '%s'. It is not a function/type");
 const CSError MsgCompositeResolved(CSErr_Error, "CSVHDL0266",
@@ -207,6 +209,10 @@ bool FitsResolution(const CSSymbol *candidate, const CSType *resolved)
 {
     const auto *function = dynamic_cast<const CSFunctionName *>(candidate);
     if (!function || !function->GetFormals() || function->GetFormals()->GetSize() != 1)
+        return false;
+    // One constant parameter of a one-dimensional array of the resolved type (LRM 93 2.4).
+    const CSName *formal = function->GetFormals()->GetName(0);
+    if (!formal || !formal->IsConstant())
         return false;
     const CSType *base = resolved->GetBaseType();
     const auto *array = dynamic_cast<const CSUCArrayType *>(function->GetFormals()->GetBaseType(0));
@@ -761,7 +767,9 @@ void CSParseContext::SetResolutionFunction(CSType *type, CSSymbol *candidates)
     } else {
         check(candidates);
     }
-    if (fitting == 1)
+    if (fitting == 1 && static_cast<const CSProcedureName *>(chosen)->IsImpure())
+        ReportAtScanner(MsgImpureResolution, chosen->GetNameStr());
+    else if (fitting == 1)
         type->SetResolutionFunc(chosen);
     else
         ReportAtScanner(MsgResolutionCount, candidates->GetNameStr(), fitting);
