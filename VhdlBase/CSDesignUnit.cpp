@@ -151,6 +151,23 @@ LONG NewerThanCatalogued(const CSLibrary *library, const CString &fullName, LONG
     return time;
 }
 
+// The time a unit is saved under. A package body records no dependency on its package: it is
+// current while its time is not older than its package's. So a package is saved newer than
+// the body it leaves behind, which is then out of date even when both fall in one second,
+// and a body is saved no older than its package.
+LONG SaveTime(const CSDesignUnit *unit, LONG time)
+{
+    const CSLibrary *library = unit->GetLibrary();
+    time = NewerThanCatalogued(library, unit->GetFullName(), time);
+    if (unit->GetType() == CSUnitPackage)
+        return NewerThanCatalogued(library, unit->GetFullName() + "(body)", time);
+    LONG package = 0;
+    if (unit->GetType() == CSUnitPackageBody &&
+        library->GetCompiledTime(unit->GetPrimaryName(), package) && package > time)
+        return package;
+    return time;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- source files
@@ -710,7 +727,7 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
                                      const CString &fileName, int keepCatalogue)
 {
     if (!keepCatalogue)
-        m_lTime = NewerThanCatalogued(m_pLibrary, GetFullName(), m_lTime);
+        m_lTime = SaveTime(this, m_lTime);
     CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
     const bool newlyLoaded = !m_pLibrary->IsLoaded(this);
     try {

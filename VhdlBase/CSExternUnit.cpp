@@ -93,11 +93,13 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork
     if (library && library->GetCompiledTime(m_strFullName, catalogued)) {
         if (m_lTime != catalogued && !CSDisableTimeStampCheck &&
             !reader->GetLibrary()->SkipTimeCheck()) {
-            ReportTimes(m_lTime, catalogued);
-            MsgUnitModified.PrintSource(location, static_cast<const char *>(m_strFullName),
-                                        static_cast<const char *>(m_strLibName),
-                                        static_cast<const char *>(reader->GetFullName()),
-                                        static_cast<const char *>(library->GetName()));
+            if (!CSLibrary::ReadsQuietly()) {
+                ReportTimes(m_lTime, catalogued);
+                MsgUnitModified.PrintSource(location, static_cast<const char *>(m_strFullName),
+                                            static_cast<const char *>(m_strLibName),
+                                            static_cast<const char *>(reader->GetFullName()),
+                                            static_cast<const char *>(library->GetName()));
+            }
             throw CArchiveException(CArchiveException::genericException);
         }
         // Outside the analyser a package brings its body along, checked with it.
@@ -105,8 +107,9 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork
         if (!CSCompiling && kind == CSUnitPackage &&
             library->GetCompiledTime(m_strFullName + "(body)", bodyTime)) {
             if (!CSDisableTimeStampCheck && bodyTime < catalogued) {
-                MsgBodyOutdated.PrintSource(location, static_cast<const char *>(m_strFullName),
-                                            static_cast<const char *>(m_strLibName));
+                if (!CSLibrary::ReadsQuietly())
+                    MsgBodyOutdated.PrintSource(location, static_cast<const char *>(m_strFullName),
+                                                static_cast<const char *>(m_strLibName));
                 throw CArchiveException(CArchiveException::genericException);
             }
             m_strFullName += "(body)";
@@ -119,8 +122,9 @@ void CSExternUnit::FindUnit(CSDesignUnitType kind, CArchive &archive, int inWork
             m_pUnit = nullptr;
     }
     if (!m_pUnit) {
-        MsgUnitNotFound.PrintSource(location, static_cast<const char *>(m_strFullName),
-                                    static_cast<const char *>(m_strLibName));
+        if (!CSLibrary::ReadsQuietly())
+            MsgUnitNotFound.PrintSource(location, static_cast<const char *>(m_strFullName),
+                                        static_cast<const char *>(m_strLibName));
         throw CArchiveException(CArchiveException::genericException);
     }
 }

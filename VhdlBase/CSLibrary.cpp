@@ -33,6 +33,7 @@
 IMPLEMENT_SERIAL(CSLibCatItem, CSObject, VERSIONABLE_SCHEMA | 4)
 
 int CSLibrary::m_bWorkDeclared = 0;
+int CSLibrary::s_quietReads = 0;
 
 namespace {
 
@@ -605,6 +606,39 @@ CSDesignUnit *CSLibrary::GetUnit(const char *fullName)
     return unit ? unit : ReadUnit(position);
 }
 
+namespace {
+
+// Whether every unit the loaded unit depends on still has the compile time its record holds,
+// as reading the unit checks (CSExternUnit::FindUnit).
+bool DependenciesUnchanged(const CSDesignUnit *unit)
+{
+    if (CSDisableTimeStampCheck || (unit->GetLibrary() && unit->GetLibrary()->SkipTimeCheck()))
+        return true;
+    for (int i = 0; i < unit->GetNumExternUnits(); ++i) {
+        const CSExternUnit *dependency = unit->GetExtUnit(i);
+        const CSLibrary *library = CSLibraries::FindLibrary(dependency->GetLibName());
+        LONG catalogued = 0;
+        if (!library || !library->GetCompiledTime(dependency->GetFullName(), catalogued) ||
+            catalogued != dependency->GetTime())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CSDesignUnit *CSLibrary::GetCurrentUnit(const char *fullName)
+{
+    struct QuietScope {
+        QuietScope() { ++s_quietReads; }
+        ~QuietScope() { --s_quietReads; }
+        QuietScope(const QuietScope &) = delete;
+        QuietScope &operator=(const QuietScope &) = delete;
+    } quiet;
+    CSDesignUnit *unit = GetUnit(fullName);
+    return unit && DependenciesUnchanged(unit) ? unit : nullptr;
+}
+
 CSDesignUnit *CSLibrary::ReadUnit(int position)
 {
     const CSLibCatItem entry(*m_catalog[position]);
@@ -631,7 +665,8 @@ CSDesignUnit *CSLibrary::ReadUnit(int position)
             unit = ReadVersion(CSLibCatItem(*m_catalog[now]), path, failure, outOfDate);
     }
     if (!failure.IsEmpty()) {
-        MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));
+        if (!ReadsQuietly())
+            MsgCouldNotRead.PrintSource(path, static_cast<const char *>(failure));
         return nullptr;
     }
     if (!unit)

@@ -176,6 +176,12 @@ public:
     // The loaded unit, else the unit read from its archive; null when it is not
     // catalogued or cannot be read.
     CSDesignUnit *GetUnit(const char *fullName);
+    // The unit as GetUnit finds it when it is current: every unit it depends on still has
+    // the compile time the unit was analysed against, as reading it checks. Null otherwise,
+    // and then nothing is reported: for a caller that can do without the unit.
+    CSDesignUnit *GetCurrentUnit(const char *fullName);
+    // Whether the reads under way report nothing when a unit does not read (GetCurrentUnit).
+    static bool ReadsQuietly() { return s_quietReads > 0; }
     // Records a saved unit in the loaded units and the catalogue, saving the catalogue
     // when it changed; 0, with nothing changed, when the catalogue could not be written.
     int AddUnit(CSDesignUnit *unit, const char *diskName, const char *fileName);
@@ -301,6 +307,8 @@ private:
     static constexpr DWORD kStdFlag = 0x2;
     static constexpr DWORD kLockFlag = 0x4;
     static constexpr DWORD kSkipTimeCheckFlag = 0x8;
+
+    static int s_quietReads; // GetCurrentUnit calls under way
 
     // The loaded units, with an index of the newest of each full name: a lookup by name
     // must not read all the units a long run loaded.

@@ -67,8 +67,13 @@ CSName *CSName::MakeObjectAlias(const char *name, CSType *type, CSExpr *aliased)
         CSError::InternalError(this, __FILE__, __LINE__, "object alias of a name without copy");
         return nullptr;
     }
+    // The alias is a declaration of the unit being analysed, on the scanner's line, also
+    // when the object is another unit's: the copy took over the object's place and line.
     alias->SetId(0);
     alias->SetName(name);
+    alias->MakeInternal();
+    if (CSSymTable::CSLexerLineNum)
+        alias->SetLineNo(*CSSymTable::CSLexerLineNum);
     alias->m_type = type;
     alias->SetDefaultValue(aliased);
     alias->MakeAlias();

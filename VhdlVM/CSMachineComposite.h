@@ -330,10 +330,21 @@ CS_EXEC(ShareComposite)
 
 // ---- slices and views
 
+// An alias of a slice takes the slice from a stack slot, released after the alias: a length
+// that does not match ends the run before that release, so the slice is released here.
 CS_EXEC(MakeAlias)
 {
     CS_OPERANDS;
-    PutComposite(op.S(0), CSRTMakeArrayAlias(ArrayIn(op.S(1)), op.S(2)));
+    try {
+        PutComposite(op.S(0), CSRTMakeArrayAlias(ArrayIn(op.S(1)), op.S(2)));
+    } catch (...) {
+        CSRTComposite *slice = CSFrameSlot::GetObject<CSRTComposite>(op.S(1));
+        if (op.SlotWord(1) < 0 && slice) {
+            *op.S(1) = 0;
+            slice->Deref();
+        }
+        throw;
+    }
     return ip + kLength;
 }
 CS_EXEC(MakeSlice)

@@ -447,21 +447,36 @@ void CSRTSignalLW::ScheduleProcesses() const
         std::memcpy(&value, m_value, sizeof value);
     const CSRTProcessBase::WakeTable wakes = CSRTProcessBase::Wakes();
     const int *readers = m_readers.GetData();
-    if ((m_flags & CSSig_ReadersIdleAlike) &&
-        CSRTProcessBase::IsIdleFor(wakes.Of(readers[0]), value))
+    const int count = m_readers.GetSize();
+    if (count == 0 ||
+        ((m_flags & CSSig_ReadersIdleAlike) && CSRTProcessBase::IsIdleFor(wakes.Of(readers[0]), value)))
         return;
-    for (int i = m_readers.GetSize() - 1; i >= 0; --i) {
+    // The next delta's list gets room for every reader first, so that the loop appends
+    // through a pointer of its own; the kernel's way may append too, so the count is
+    // handed back before it and taken again after.
+    CSLWArray<int, 1> &next = CSRTKernel::SchNormalProcs;
+    if (next.GetCapacity() - next.GetSize() < count)
+        next.SetCapacity(CSLWArray<int, 1>::RoundCapacity(next.GetSize() + count));
+    int *list = next.GetData();
+    int size = next.GetSize();
+    for (int i = count - 1; i >= 0; --i) {
         const int id = readers[i];
         const CSRTProcessBase::IdleWake wake = wakes.Of(id);
         if (wake.test == CSRTProcessBase::kWakeThroughKernel) {
+            next.SetSize(size);
             CSRTKernel::ScheduleProcess(id);
+            if (next.GetCapacity() - next.GetSize() < i)
+                next.SetCapacity(CSLWArray<int, 1>::RoundCapacity(next.GetSize() + i));
+            list = next.GetData();
+            size = next.GetSize();
             continue;
         }
         if (!CSRTKernel::SchProcs.Get(id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
-            CSRTKernel::SchNormalProcs.Add(id);
+            list[size++] = id;
             CSRTKernel::SchProcs.Set(id);
         }
     }
+    next.SetSize(size);
 }
 
 void CSRTSignalLW::MarkState(uint8_t state)

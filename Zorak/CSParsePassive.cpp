@@ -54,8 +54,9 @@ CSDesignUnit *DeclaringPackage(const CSProcedureName *procedure)
 }
 
 // The procedure as the package's body completes it (a body keeps the ids of its package's
-// symbols); null when the library holds no body, or one older than the package, which
-// would not read (the package's next body replaces it).
+// symbols); null when the library holds no body, or one older than the package (the
+// package's next body replaces it), or one that would not read, as a unit it depends on was
+// saved again since.
 const CSProcedureName *BodyOfPackageProcedure(const CSProcedureName *procedure)
 {
     CSDesignUnit *package = DeclaringPackage(procedure);
@@ -68,7 +69,7 @@ const CSProcedureName *BodyOfPackageProcedure(const CSProcedureName *procedure)
     if (!library->GetCompiledTime(package->GetFullName(), packageTime) ||
         !library->GetCompiledTime(bodyName, bodyTime) || bodyTime < packageTime)
         return nullptr;
-    CSDesignUnit *body = CSLibraries::FindUnit(library->GetName(), bodyName);
+    CSDesignUnit *body = library->GetCurrentUnit(bodyName);
     CSSymTable *region = body && body->GetType() == CSUnitPackageBody ? body->GetSymbolTable()
                                                                       : nullptr;
     const auto *found = dynamic_cast<const CSProcedureName *>(

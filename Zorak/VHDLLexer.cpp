@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "Common/CSError.h"
 #include "Common/CSPathUtil.h"
@@ -82,12 +83,17 @@ void RemoveUnderscores(std::string &text)
 
 // Identifiers and literals are ASCII (the rules match no other letter): folded in place,
 // without a library call for each character.
+void ToLower(char *text, std::size_t length)
+{
+    for (char *c = text; c != text + length; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = static_cast<char>(*c - 'A' + 'a');
+    }
+}
+
 void ToLower(std::string &text)
 {
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    ToLower(text.data(), text.size());
 }
 
 // A bit string or string cut by a line end gets its closing delimiter back, with a message.
@@ -216,22 +222,27 @@ int VHDLLexer::NegativeExponent()
 
 int VHDLLexer::Identifier()
 {
-    std::string text(yytext, yyleng);
-    if (HasDoubleUnderscore(text)) {
-        ReportAtScanner(MsgDoubleUnderscore, text.c_str());
-        SqueezeUnderscores(text);
-    }
-    if (text.back() == '_')
-        ReportAtScanner(MsgTrailingUnderscore, text.c_str());
-    ToLower(text);
     // The matched text itself becomes the repaired, lower-cased word: the token classifier
-    // takes it as the token's text.
-    text.copy(yytext, text.size());
-    yytext[text.size()] = '\0';
+    // takes it as the token's text. A well-formed word, the common case, is lower-cased where
+    // it lies.
+    std::size_t length = yyleng;
+    const std::string_view matched(yytext, length);
+    if (matched.find("__") != std::string_view::npos || matched.back() == '_') {
+        std::string text(matched);
+        if (HasDoubleUnderscore(text)) {
+            ReportAtScanner(MsgDoubleUnderscore, text.c_str());
+            SqueezeUnderscores(text);
+        }
+        if (text.back() == '_')
+            ReportAtScanner(MsgTrailingUnderscore, text.c_str());
+        length = text.copy(yytext, text.size());
+        yytext[length] = '\0';
+    }
+    ToLower(yytext, length);
     const int keyword = IsVhdlKeyWord(yytext);
     if (keyword >= 0)
         return keyword;
-    SetValue(NewTokenText(text.c_str(), text.size()));
+    SetValue(NewTokenText(yytext, length));
     return IDENTIFIER;
 }
 

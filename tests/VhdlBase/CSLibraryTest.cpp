@@ -382,6 +382,84 @@ TEST_F(CSLibraryTest, RefreshGivesEveryUnitOneNewTimeSoDependantsReadAgain)
               "q read\n");
 }
 
+// Whether p(body) and q, which depend on p, are current (GetCurrentUnit), a line each.
+std::string CurrentUnits()
+{
+    CSLibrary *library = CSLibraries::FindLibrary("lib");
+    std::string text;
+    for (const char *name : {"p(body)", "q"})
+        text += std::string(name) + (library->GetCurrentUnit(name) ? " current\n" : " stale\n");
+    return text;
+}
+
+// A unit is current while each unit it depends on keeps the compile time it was analysed
+// against, however the times compare: p saved again with its body's very time leaves the
+// body and q stale, loaded or read, and GetCurrentUnit says so without a report, where
+// GetUnit reports the read's failure.
+TEST_F(CSLibraryTest, AUnitIsCurrentWhileItsDependenciesKeepTheirTimes)
+{
+    SavePQ();
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  std::string text = CurrentUnits();
+                  CSLibrary *library = CSLibraries::FindLibrary("lib");
+                  libkit::MakePackage("p", library, {"c", "k"}, libkit::kTimeBody)->Save(0);
+                  return text + CurrentUnits();
+              }),
+              "p(body) current\nq current\np(body) stale\nq stale\n");
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  return CurrentUnits();
+              }),
+              "p(body) stale\nq stale\n");
+    const std::string reported =
+        Run([] { return CSLibraries::FindUnit("lib", "q") ? "q read\n" : "q refused\n"; });
+    EXPECT_NE(reported.find("Error: CSLIB0001: lib.kvl/q/prim.var: Design unit 'p' in library "
+                            "'lib' has been modified."),
+              std::string::npos)
+        << reported;
+}
+
+// The times a package and its body are saved under, whatever times the analyser gave them:
+// a package saved again is newer than the body it leaves behind, also within one second or
+// when the body's second came later, and a body saved then is not older than its package.
+TEST_F(CSLibraryTest, APackageSavedAgainIsNewerThanItsBodyAndABodyNotOlderThanItsPackage)
+{
+    EXPECT_EQ(Run([] {
+                  CSCompiling = 1;
+                  CSLibrary *library = CSLibraries::FindLibrary("work");
+                  struct Step {
+                      bool body;
+                      LONG given;
+                  } steps[] = {{false, 100}, {true, 100}, {false, 100}, {true, 100},
+                               {true, 105}, {false, 101}, {true, 50}};
+                  CSPackage *package = nullptr;
+                  std::string text;
+                  for (const Step &step : steps) {
+                      if (!step.body)
+                          package = libkit::MakePackage("p", library, {"c"}, step.given);
+                      CSDesignUnit *saved =
+                          step.body ? static_cast<CSDesignUnit *>(
+                                          libkit::MakeBody(package, {"d"}, step.given))
+                                    : package;
+                      saved->Save(0);
+                      LONG packageTime = 0;
+                      LONG bodyTime = 0;
+                      library->GetCompiledTime("p", packageTime);
+                      library->GetCompiledTime("p(body)", bodyTime);
+                      text += std::to_string(packageTime) + " " + std::to_string(bodyTime) + "\n";
+                  }
+                  return text;
+              }),
+              "100 0\n"
+              "100 100\n"
+              "101 100\n"
+              "101 101\n"
+              "101 105\n"
+              "106 105\n"
+              "106 106\n");
+}
+
 TEST_F(CSLibraryTest, TheLastCompiledArchitectureIsTheNewestAndStaysCached)
 {
     // Units of primary name e with the full names of architectures: bodies of a package e
@@ -532,6 +610,8 @@ TEST(CSLibraryStagedNames, OnlyWellFormedNamesAreStagedFiles)
 // the base's) is read again, never handed out freed.
 TEST_F(CSLibraryTest, TheNewestLoadedVersionOfAUnitIsFoundAndTheOlderOnceItGoes)
 {
+    // The body is saved after its package, and so no older than it.
+    static constexpr LONG kBodyTime = libkit::kTimeQ + 1;
     EXPECT_EQ(Run([] {
                   CSCompiling = 1;
                   CSLibrary *work = CSLibraries::FindLibrary("work");
@@ -547,13 +627,13 @@ TEST_F(CSLibraryTest, TheNewestLoadedVersionOfAUnitIsFoundAndTheOlderOnceItGoes)
                   CSDesignUnit *read = work->GetUnit("r");
                   text += read && read->GetTime() == libkit::kTimeQ ? "read " : "none ";
                   CSPackageBody *body =
-                      libkit::MakeBody(static_cast<CSPackage *>(read), {}, libkit::kTimeBody);
+                      libkit::MakeBody(static_cast<CSPackage *>(read), {}, kBodyTime);
                   text += std::to_string(body->Save(0));
                   text += work->GetUnit("r(body)") == body ? " body " : " other ";
                   delete body;
                   CSDesignUnit *again = work->GetUnit("r(body)");
                   text += again && again->GetFullName() == "r(body)" &&
-                                  again->GetTime() == libkit::kTimeBody
+                                  again->GetTime() == kBodyTime
                               ? "read again"
                               : "none";
                   return text;

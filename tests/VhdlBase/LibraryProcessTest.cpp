@@ -121,14 +121,15 @@ std::string CatalogueTimeOfP()
 TEST_F(LibraryProcessTest, AUnitOfARecompiledPackageIsRefused)
 {
     ASSERT_EQ(Run(SavePQ), "saved\n");
-    // p again within the same second: it still gets a time after the old one.
+    // p again within the same second: it still gets a time after the old one and after
+    // its body's (1000000001), which is then out of date.
     ASSERT_EQ(Run(SaveNewP), "1\n");
-    EXPECT_EQ(Run(CatalogueTimeOfP), "1000000001\n");
+    EXPECT_EQ(Run(CatalogueTimeOfP), "1000000002\n");
     EXPECT_EQ(Run(ReadQ),
               "exit 1\n"
-              "Expected time 1000000000, got time 1000000001\n"
+              "Expected time 1000000000, got time 1000000002\n"
               "Expected time Sun Sep  9 01:46:40 2001\n"
-              "Got time      Sun Sep  9 01:46:41 2001\n"
+              "Got time      Sun Sep  9 01:46:42 2001\n"
               "Error: CSLIB0001: mylib.kvl/q/prim.var: Design unit 'p' in library 'mylib' has "
               "been modified.\n"
               "\tDesign Unit 'q' needs to be recompiled or\n"

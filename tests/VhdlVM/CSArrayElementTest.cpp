@@ -249,6 +249,17 @@ TEST_F(CSArrayElementTest, AliasesReRangeWithoutCopyingAndCheckLengths)
         Output(), "Destination array size of 4 at dimension 2 does not match source array size "
                   "of 3"));
     EXPECT_EQ(array->GetRefCnt(), 1);
+
+    // From a slice in a stack slot, which only the alias would have released: the mismatch
+    // releases it.
+    array->Ref();
+    CSFrameSlot::SetObject(home->GetVarData() - 1, array);
+    Program fromSlice(*home);
+    fromSlice.Add<CSTripleCode>(CSOp_MakeAlias, H(2), At(*home, -1), H(10));
+    fromSlice.Add<CSMiscCode>(CSOp_End);
+    EXPECT_EQ(KindOfRun(fromSlice), CSSimException::SizeMismatch);
+    EXPECT_EQ(array->GetRefCnt(), 1);
+    EXPECT_EQ(*(home->GetVarData() - 1), 0U);
     Release({H(1)});
 }
 

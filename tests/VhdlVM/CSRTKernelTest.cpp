@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "KernelTestKit.h"
 #include "VhdlVM/CSSimException.h"
@@ -275,6 +276,34 @@ TEST_F(CSRTKernelTest, InitialisationRunsTheMonitorThenEveryProcessInIdOrder)
                              "0 ps+0 first: runs at delta 0\n"
                              "0 ps+0 postponed: runs at delta 0\n"
                              "0 ps+0 last: runs at delta 0\n");
+}
+
+// An event schedules its readers last joined first; without a monitor the process of id 0
+// and the postponed ones go the kernel's way in between, and a second event adds nothing.
+TEST_F(CSRTKernelTest, ReadersOfAnEventAreScheduledLastJoinedFirstWhicheverWayTheyGo)
+{
+    std::vector<Process *> processes;
+    for (int i = 0; i < 5; ++i)
+        processes.push_back(new Process("p" + std::to_string(i), [](Process &, int) {}));
+    ASSERT_EQ(processes[0]->GetId(), 0);
+    processes[3]->SetPostponed();
+    auto *x = new Signal("x", CSRTData_Int, 0);
+    for (int id : {1, 3, 0, 2, 4})
+        x->AddProcessRaw(processes[static_cast<size_t>(id)]->GetId());
+    kerneltest::PrepareRun();
+    CSRTProcessBase::FindIdleWakes(false);
+    // As after the initialisation cycle: nothing scheduled.
+    for (const Process *process : processes)
+        CSRTKernel::SchProcs.Clear(process->GetId());
+    CSRTKernel::SchNormalProcs.SetSize(0);
+    const auto ids = [](const CSLWArray<int, 1> &list) {
+        return std::vector<int>(list.GetData(), list.GetData() + list.GetSize());
+    };
+    for (int event = 1; event <= 2; ++event) {
+        x->ScheduleProcesses();
+        EXPECT_EQ(ids(CSRTKernel::SchNormalProcs), (std::vector<int>{4, 2, 0, 1})) << event;
+        EXPECT_EQ(ids(CSRTKernel::SchPostponedProcs), (std::vector<int>{3})) << event;
+    }
 }
 
 // The guard of a block: its value lies in the block's frame; a change of a signal it

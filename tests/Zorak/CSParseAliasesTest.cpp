@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "Common/CSStringHash.h"
 #include "DeclarationTestKit.h"
@@ -161,6 +162,32 @@ TEST(Aliases, ObjectAliasesTakeTheirSubtypes)
                     "wrong 1 integer\n"
                     "Error: CSVHDL0128: Object being aliased must be a static name\n"
                     "Error: CSVHDL0127: (line 1): Type mismatch in alias declaration\n");
+}
+
+// An object alias is a declaration of the unit being analysed, on the line of its
+// declaration, also when it names another unit's object: the copy it starts as must not
+// keep the object's mark as another unit's symbol (saving the unit looked for the alias in
+// no unit it depends on) nor the object's line (elaboration placed its errors there).
+TEST(Aliases, AnAliasOfAnotherUnitsObjectIsThisUnitsDeclarationOnItsOwnLine)
+{
+    const std::string made = WithStandard([] {
+        auto *shared = static_cast<CSSignal *>(
+            CSCurrentScope->Add(new CSSignal("shared_s", CSSymTable::BitType, CSGuardNone)));
+        shared->SetLineNo(2);
+        shared->MakeExternal();
+        int scannerLine = 9;
+        int *const savedLine = std::exchange(CSSymTable::CSLexerLineNum, &scannerLine);
+        TheParseContext.DeclareAlias("mine", nullptr, new CSNameExpr(shared), nullptr);
+        CSSymTable::CSLexerLineNum = savedLine;
+        const CSSymbol *alias = CSCurrentScope->IsSymbolDefined(CSStringHash::Get("mine"), -1, 0);
+        if (!alias)
+            return std::string("no alias");
+        return "external " + std::to_string(alias->IsExternal()) + ", line " +
+               std::to_string(alias->GetLineNo()) + "; object external " +
+               std::to_string(shared->IsExternal()) + ", line " +
+               std::to_string(shared->GetLineNo());
+    });
+    EXPECT_EQ(made, "external 0, line 9; object external 1, line 2");
 }
 
 TEST(Allocators, TheAccessTypeAndTheAllocatedSubtype)
