@@ -1,11 +1,13 @@
-// Static evaluation: folding expressions in place, and the folding of calls of the
-// predefined operators, whole or with one known operand of a logical operator.
+// Static evaluation: folding expressions in place, the folding of calls of the predefined
+// operators, whole or with one known operand of a logical operator, and the position of a
+// discrete value folded from a copy.
 #include <memory>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
+#include "Expressions/CSDiscretePosition.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
@@ -185,4 +187,18 @@ CSExpr *CSFunctionCall::NegationOf(const CSExpr *operand) const
     auto *call = new CSFunctionCall(negation, actuals);
     call->SetSourceLine(this);
     return call;
+}
+
+bool FoldedDiscretePosition(const CSExpr *expr, int &pos)
+{
+    if (!expr)
+        return false;
+    if (expr->IsLiteral())
+        return static_cast<const CSLiteral *>(expr)->GetDiscretePos(pos) != 0;
+    CSExpr *folded = expr->Dup();
+    CSExpr::EVALStatic(folded);
+    const bool found = folded && folded->IsLiteral() &&
+                       static_cast<const CSLiteral *>(folded)->GetDiscretePos(pos) != 0;
+    delete folded;
+    return found;
 }

@@ -11,6 +11,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSPathUtil.h"
+#include "Expressions/CSDiscretePosition.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSRangeExpr.h"
 #include "VhdlBase/CSConfiguration.h"
@@ -113,13 +114,6 @@ CSLiteral *FrameValueLiteral(const CSName *generic)
     if (base->IsRealType())
         return new CSRealLit(type, CSFrameSlot::GetReal(value));
     return nullptr;
-}
-
-// A discrete static value of the generate index a block configuration names.
-bool StaticPosition(CSExpr *&expr, int &position)
-{
-    CSExpr::EVALStatic(expr);
-    return expr && expr->IsLiteral() && static_cast<CSLiteral *>(expr)->GetDiscretePos(position);
 }
 
 // One item of the breadth-first walk: the architecture itself (no statement), a block, a
@@ -317,21 +311,14 @@ private:
     {
         int left = 0, right = 0;
         if (const auto *range = dynamic_cast<const CSRangeExpr *>(index)) {
-            CSExpr *leftValue = range->GetLeft() ? range->GetLeft()->Dup() : nullptr;
-            CSExpr *rightValue = range->GetRight() ? range->GetRight()->Dup() : nullptr;
-            const bool known = StaticPosition(leftValue, left) && StaticPosition(rightValue, right);
-            delete leftValue;
-            delete rightValue;
-            if (!known)
+            if (!FoldedDiscretePosition(range->GetLeft(), left) ||
+                !FoldedDiscretePosition(range->GetRight(), right))
                 return false;
             // A null range covers nothing, which no iteration lies in.
             if (range->GetDirection() == CSRangeDownTo ? left < right : left > right)
                 return false;
         } else {
-            CSExpr *value = index->Dup();
-            const bool known = StaticPosition(value, left);
-            delete value;
-            if (!known)
+            if (!FoldedDiscretePosition(index, left))
                 return false;
             right = left;
         }

@@ -30,6 +30,15 @@ const CSError MsgNotTypePrefix(CSErr_Error, "CSVHDL0230", "Prefix of attribute '
 const CSError MsgUntypedPrefix(CSErr_Error, "CSVHDL0231",
                                "Cannot determine type of the attribute prefix");
 
+// A subprogram's name written alone, which the grammar reads as a call without actuals: as
+// the prefix of an attribute that names it (a path or user attribute) it denotes the
+// subprogram, a simple name.
+bool IsBareSubprogramName(const CSExpr *prefix)
+{
+    return prefix->IsFunctionCall() &&
+           static_cast<const CSFunctionCall *>(prefix)->GetNumParams() == 0;
+}
+
 CSExpr *BadPrefixAttribute(CSExpr *prefix, CSAttrEnum attribute, CSExpr *argument)
 {
     auto *bad = new CSAttrExpr(nullptr, prefix, attribute, argument);
@@ -178,7 +187,7 @@ CSExpr *CSParseContext::MakePrefixAttributeName(CSExpr *prefix, CSSignature *sig
     const CSAttrEnum kind = CSAttr::StringToAttr(attribute->GetNameStr());
     const bool simpleName = prefix->IsNameExpr() != 0;
     const bool symbolOnly = kind == CSAttrOther || CSAttr::IsPathAttr(kind);
-    if (symbolOnly && !simpleName && !signature) {
+    if (symbolOnly && !simpleName && !signature && !IsBareSubprogramName(prefix)) {
         if (kind == CSAttrOther)
             MsgUserPrefix.PrintExpr(prefix);
         else

@@ -16,6 +16,7 @@
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSDiscretePosition.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -199,16 +200,8 @@ CSName *ObjectOfName(const CSExpr *expr)
 // typed expression; false when it has none.
 bool StaticPosition(const CSExpr *expr, int &position)
 {
-    if (expr->IsLiteral())
-        return static_cast<const CSLiteral *>(expr)->GetDiscretePos(position) != 0;
-    if (!expr->GetType() || !expr->IsLocallyStatic())
-        return false;
-    CSExpr *folded = expr->Dup();
-    CSExpr::EVALStatic(folded);
-    const bool found = folded && folded->IsLiteral() &&
-                       static_cast<const CSLiteral *>(folded)->GetDiscretePos(position) != 0;
-    delete folded;
-    return found;
+    return (expr->IsLiteral() || (expr->GetType() && expr->IsLocallyStatic())) &&
+           FoldedDiscretePosition(expr, position);
 }
 
 // One selection of a target name, from its object outwards: a record element, or the
