@@ -117,9 +117,6 @@ void CSParseContext::BeginDesignUnit()
     CSSymTable::EnableCache();
     CSConfigurationScope = nullptr;
     m_statementStack.RemoveAll();
-    m_pendingCalls.clear();
-    m_nestedOwners.clear();
-    m_guardSignals.clear();
     m_subprogramStack.RemoveAll();
     m_statementScopes.clear();
     m_pendingLabel = nullptr;

@@ -266,6 +266,9 @@ public:
     CallReach ReachesOutside(const CSProcedureName *procedure, const CSSymTable *function) const;
     // Whether the region lies within the other region, or is it.
     static bool WithinRegion(const CSSymTable *region, const CSSymTable *outer);
+    // Keeps in kept the outer one of kept and region (region when kept is null); the two lie
+    // one within the other.
+    static void KeepOutermostRegion(const CSSymTable *&kept, const CSSymTable *region);
     // A generic or port map (through ResolveFormalParts) checked against the formals; where
     // places the messages, name names the instantiated unit. Each element takes its formal;
     // in a port map of an instance (configuration clear) the inputs left out take their
@@ -685,6 +688,8 @@ public:
     void EndComponent(const char *name);
     // The end-of-region checks of the current scope: bodies checked, deferred constants not.
     void CheckRegionEnd();
+    // The subprogram whose body is being read; null outside subprograms.
+    CSProcedureName *InnermostSubprogram() const;
     // The function whose body is being read when it is pure; null otherwise.
     const CSProcedureName *InnermostPureFunction() const;
     // The procedure whose body is being read; null in a function or outside subprograms.

@@ -226,9 +226,7 @@ public:
         // among them that calls it.
         if (m_procedure->GetSymTable() != m_region &&
             BreachOf(expr, m_procedure->GetSymTable(), named) == PureBreach::OuterObject) {
-            const CSSymTable *owner = named->GetSymOwner();
-            if (!m_nestedOwner || CSParseContext::WithinRegion(m_nestedOwner, owner))
-                m_nestedOwner = owner;
+            CSParseContext::KeepOutermostRegion(m_nestedOwner, named->GetSymOwner());
         }
     }
 
@@ -335,42 +333,38 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
         const auto *outermost = static_cast<const CSProcedureName *>(m_subprogramStack.GetAt(0));
         OuterReferences references(procedure, outermost->GetSymTable());
         IterateNamesRead(expr, references);
-        if (const CSSymTable *owner = references.NestedOwner()) {
-            const CSSymTable *&kept = m_nestedOwners[procedure];
-            if (!kept || WithinRegion(kept, owner))
-                kept = owner;
-        }
+        if (const CSSymTable *owner = references.NestedOwner())
+            KeepOutermostRegion(m_nestedOwners[procedure], owner);
     }
 
     if (fold && !expr->IsBad() && expr->GetType())
         CSExpr::EVALStatic(slot);
 }
 
-const CSProcedureName *CSParseContext::InnermostPureFunction() const
+CSProcedureName *CSParseContext::InnermostSubprogram() const
 {
     if (m_subprogramStack.GetSize() == 0)
         return nullptr;
-    const auto *subprogram =
-        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-    return subprogram->IsFunctionName() && !subprogram->IsImpure() ? subprogram : nullptr;
+    return static_cast<CSProcedureName *>(
+        m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
+}
+
+const CSProcedureName *CSParseContext::InnermostPureFunction() const
+{
+    const CSProcedureName *function = InnermostFunction();
+    return function && !function->IsImpure() ? function : nullptr;
 }
 
 CSProcedureName *CSParseContext::InnermostProcedure() const
 {
-    if (m_subprogramStack.GetSize() == 0)
-        return nullptr;
-    auto *subprogram =
-        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-    return subprogram->IsProcedureName() ? subprogram : nullptr;
+    CSProcedureName *subprogram = InnermostSubprogram();
+    return subprogram && subprogram->IsProcedureName() ? subprogram : nullptr;
 }
 
 const CSProcedureName *CSParseContext::InnermostFunction() const
 {
-    if (m_subprogramStack.GetSize() == 0)
-        return nullptr;
-    const auto *subprogram =
-        static_cast<CSProcedureName *>(m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound()));
-    return subprogram->IsFunctionName() ? subprogram : nullptr;
+    const CSProcedureName *subprogram = InnermostSubprogram();
+    return subprogram && subprogram->IsFunctionName() ? subprogram : nullptr;
 }
 
 CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)
@@ -518,4 +512,10 @@ bool CSParseContext::WithinRegion(const CSSymTable *region, const CSSymTable *ou
         if (region == outer)
             return true;
     return false;
+}
+
+void CSParseContext::KeepOutermostRegion(const CSSymTable *&kept, const CSSymTable *region)
+{
+    if (!kept || WithinRegion(kept, region))
+        kept = region;
 }
