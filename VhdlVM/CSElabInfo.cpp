@@ -216,6 +216,7 @@ CSElabInfo::~CSElabInfo()
     }
     delete[] m_pFrameBlock;
     FreeSpareBlocks();
+    FreeRecursionBlocks();
 }
 
 void CSElabInfo::TakeFirstUnit()
@@ -742,6 +743,92 @@ void CSElabInfo::_DeleteFrame(DWORD *frame, DWORD *savedFrame)
     ResetFramePointers();
 }
 
+namespace {
+
+// Returned recursion blocks kept by one record: a recursion deeper than this allocates
+// again below it.
+constexpr int kMaxRecursionBlocks = 32;
+
+// The link of a listed recursion block of words words, in the two words past its frame.
+DWORD *NextRecursionBlock(const DWORD *block, int words)
+{
+    DWORD *next;
+    std::memcpy(&next, block + words, sizeof next);
+    return next;
+}
+void LinkRecursionBlock(DWORD *block, int words, DWORD *next)
+{
+    std::memcpy(block + words, &next, sizeof next);
+}
+constexpr int kRecursionLinkWords = sizeof(DWORD *) / sizeof(DWORD);
+
+} // namespace
+
+inline void CSElabInfo::KeepRecursionBlock(DWORD *block)
+{
+    if (m_nRecursionBlocks >= kMaxRecursionBlocks) {
+        DWORD *listed = m_pRecursionBlocks; // at an earlier return: its result was read
+        m_pRecursionBlocks = NextRecursionBlock(listed, m_nRecursionWords);
+        delete[] listed;
+        --m_nRecursionBlocks;
+    }
+    LinkRecursionBlock(block, m_nRecursionWords, m_pRecursionBlocks);
+    m_pRecursionBlocks = block;
+    ++m_nRecursionBlocks;
+}
+
+DWORD *CSElabInfo::EnterRecursion()
+{
+    const CSElabInfoData &data = *m_pData;
+    const int depth = data.m_nMaxStackDepth;
+    const int words = depth + data.m_nUsedSlots;
+    DWORD *block = m_pRecursionBlocks;
+    if (block && words == m_nRecursionWords) {
+        m_pRecursionBlocks = NextRecursionBlock(block, words);
+        --m_nRecursionBlocks;
+    } else {
+        block = NewRecursionBlock(words);
+    }
+    std::memcpy(block, m_pVarData - depth, sizeof(DWORD) * static_cast<size_t>(words));
+    DWORD *caller = m_pFrameBlock;
+    m_pFrameBlock = block;
+    m_pVarData = block + depth;
+    if (m_bMultiUnit)
+        ResetFramePointers();
+    return caller;
+}
+
+void CSElabInfo::LeaveRecursion(DWORD *callerBlock, DWORD *callerFrame, const DWORD *returnedFrame)
+{
+    if (returnedFrame != m_pVarData) {
+        CSINTERR("corrupted stack");
+        return;
+    }
+    KeepRecursionBlock(m_pFrameBlock);
+    m_pFrameBlock = callerBlock;
+    m_pVarData = callerFrame;
+    if (m_bMultiUnit)
+        ResetFramePointers();
+}
+
+DWORD *CSElabInfo::NewRecursionBlock(int words)
+{
+    if (words != m_nRecursionWords) {
+        FreeRecursionBlocks();
+        m_nRecursionWords = words;
+    }
+    return new DWORD[static_cast<size_t>(words + kRecursionLinkWords)];
+}
+
+void CSElabInfo::FreeRecursionBlocks()
+{
+    while (DWORD *block = m_pRecursionBlocks) {
+        m_pRecursionBlocks = NextRecursionBlock(block, m_nRecursionWords);
+        delete[] block;
+    }
+    m_nRecursionBlocks = 0;
+}
+
 void CSElabInfo::SelectFrame(DWORD *frame)
 {
     auto saved = FindSavedFrame(frame);
@@ -756,14 +843,14 @@ void CSElabInfo::RestoreFrame(DWORD *frame)
 {
     if (frame != m_pVarData)
         SelectFrame(frame);
-    ReloadScalarSignals();
+    ReloadScalarSignals(m_pVarData);
 }
 
-void CSElabInfo::ReloadScalarSignals()
+void CSElabInfo::ReloadScalarSignals(DWORD *frame)
 {
     const std::vector<int16_t> &slots = m_pData->m_aScalarSigSlots;
     for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) {
-        DWORD *value = m_pVarData + *slot;
+        DWORD *value = frame + *slot;
         const CSRTSignal *signal = CSRTSignalInSlot(value - 1);
         if (!signal)
             continue;

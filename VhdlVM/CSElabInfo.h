@@ -423,9 +423,22 @@ public:
     // frame must be the current frame ("corrupted stack"); a saved frame that is not
     // there is the internal error "Could not find frame ptr".
     void _DeleteFrame(DWORD *frame, DWORD *savedFrame);
+    // A subprogram calling itself: the callee's activation gets a block of its own, a copy
+    // of the caller's (stack area included), and becomes current; the caller's block is
+    // returned for the call's return record to keep. Its frame stays out of the saved
+    // frames: the return record holds it, so a recursion costs no bookkeeping here.
+    DWORD *EnterRecursion();
+    // That call returns: the caller's block and frame are current again. The block of the
+    // activation that returned (returnedFrame, which must be current: else the internal
+    // error "corrupted stack") goes on the record's list of recursion blocks, where its
+    // frame stays as it is until the next recursive call: the result copy reads it first.
+    void LeaveRecursion(DWORD *callerBlock, DWORD *callerFrame, const DWORD *returnedFrame);
     // Makes frame current again (an activation resumes), then reloads the slots that
     // mirror scalar signals from their signals.
     void RestoreFrame(DWORD *frame);
+    // Reloads the slots of frame (a recursion's caller, held by its return record) that
+    // mirror scalar signals from their signals.
+    void ReloadScalarSignals(DWORD *frame);
     bool HasSavedFrames() const { return !m_aSavedFrames.empty(); }
 
     // -------------------------------------------------------------------------------
@@ -678,8 +691,13 @@ private:
     void GiveBackFrameBlock(DWORD *block);
     // Frees the kept blocks.
     void FreeSpareBlocks();
+    // A block for a recursive call of words words when the list has none of that size.
+    DWORD *NewRecursionBlock(int words);
+    // Puts a returned recursion block on the list (past the limit a block listed before
+    // is freed instead).
+    void KeepRecursionBlock(DWORD *block);
+    void FreeRecursionBlocks();
     void SelectFrame(DWORD *frame);
-    void ReloadScalarSignals();
     // GetPathName (instanceForm false) and GetInstName (true).
     const char *PrependHierarchy(CString &path, bool instanceForm) const;
     // The entries owning the frame's unit numbers now, by unit index, and their return.
@@ -694,7 +712,13 @@ private:
     CSArchElabData m_ArchData;
     std::vector<CSFrInfo> m_aSavedFrames; // blocks of suspended activations, oldest first
     std::vector<CSSpareBlock> m_aSpareBlocks; // freed activation blocks kept for the
-                                              // next recursion or re-entry
+                                              // next re-entry
+    // Blocks of returned recursive calls, linked through the two words past their frame
+    // (m_nRecursionWords words, the size of every recursion block of the record: frames
+    // grow only while code is generated).
+    DWORD *m_pRecursionBlocks = nullptr;
+    int m_nRecursionWords = 0;
+    int m_nRecursionBlocks = 0; // on the list, at most kMaxRecursionBlocks
 
     static std::vector<CSElabInfo *> AllElabs;
     static CSElabInfo *PackagesRecord;

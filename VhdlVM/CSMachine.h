@@ -91,6 +91,7 @@ struct Machine {
     CSRTStack *stack = nullptr;         // the call stack; null until the first call
     DWORD *returnedFrame = nullptr;     // frame of the subprogram that has just returned
     CSElabInfo *returnedInfo = nullptr; // its record; null when no result copy is pending
+    bool recursionReturned = false;     // it was a recursive call (its record took its block)
     int stepInto = 0;                   // 1: a pause request stays armed across calls
     const char *breakMessage = nullptr; // from the breakpoint test, for the next stop report
 };
@@ -613,7 +614,8 @@ inline CSElabInfo *Callee(const Machine &m, short unit)
 // callee current at its first statement. Unless stepping into calls, the callee runs
 // without pausing: a pause request moves into the record and comes back at the return.
 // It is taken with an exchange, so one the controller makes meanwhile is not lost.
-[[gnu::always_inline]] inline void EnterCallee(Machine &m, CSElabInfo *callee, const short *next)
+[[gnu::always_inline]] inline void EnterCallee(Machine &m, CSElabInfo *callee, const short *next,
+                                               DWORD *callerBlock = nullptr)
 {
     if (!m.stack) {
         m.stack = new CSRTStack;
@@ -623,7 +625,7 @@ inline CSElabInfo *Callee(const Machine &m, short unit)
     int pending = request.load(std::memory_order_acquire);
     if (pending && !m.stepInto)
         pending = request.exchange(0, std::memory_order_acq_rel);
-    m.stack->Push(next, m.frame, CSCurrentStatement, m.info, pending);
+    m.stack->Push(next, m.frame, CSCurrentStatement, m.info, pending, callerBlock);
     m.info = callee;
     CSCurrentElabInfo = callee;
     m.frame = callee->GetVarData();
@@ -646,7 +648,9 @@ CS_CONTROL(CallProc)
 
 // A subprogram calling itself: a frame of its own (a copy of the caller's, stack area
 // included, so that the arguments computed there are in it too), then the arguments
-// copied into the parameter slots. Forced inline into the dispatch loop: every level of
+// copied into the parameter slots. The caller's block goes into the return record.
+// (The code generator uses this form for some calls of another subprogram too: its
+// frame is pushed the common way.) Forced inline into the dispatch loop: every level of
 // a recursion runs it.
 template <int W, int kLength>
 [[gnu::always_inline]] inline const short *CallRecursive(const short *ip, Machine &m)
@@ -654,8 +658,12 @@ template <int W, int kLength>
     CSElabInfo *callee = Callee(m, ip[1]);
     const int pairs = ip[2];
     const short *copies = ip + 3;
-    callee->PushNewFrame(1);
-    EnterCallee(m, callee, copies + 2 * pairs);
+    DWORD *callerBlock = nullptr;
+    if (callee == m.info)
+        callerBlock = callee->EnterRecursion();
+    else
+        callee->PushNewFrame(1);
+    EnterCallee(m, callee, copies + 2 * pairs, callerBlock);
     for (int i = 0; i < pairs; ++i)
         m.frame[copies[2 * i]] = m.frame[copies[2 * i + 1]];
     return callee->GetCombinedCode();
@@ -671,8 +679,10 @@ template <int W, int kLength>
 }
 
 // Back to the caller, whose result copy then reads the returned frame; with no call
-// active the run ends. The caller's pause request comes back.
-CS_CONTROL(Return)
+// active the run ends. The caller's pause request comes back. Forced inline: every call
+// returns through it.
+template <int W, int kLength>
+[[gnu::always_inline]] inline const short *Return(const short *ip, Machine &m)
 {
     if (m.returnedInfo)
         SubprogramStackCorrupted();
@@ -682,7 +692,12 @@ CS_CONTROL(Return)
     m.returnedFrame = m.frame;
     const short *next;
     int pending;
-    m.stack->Pop(next, m.frame, CSCurrentStatement, m.info, pending);
+    DWORD *callerBlock;
+    m.stack->Pop(next, m.frame, CSCurrentStatement, m.info, pending, callerBlock);
+    if (callerBlock) {
+        m.info->LeaveRecursion(callerBlock, m.frame, m.returnedFrame);
+        m.recursionReturned = true;
+    }
     CSCurrentElabInfo = m.info;
     if (m.stack->IsEmpty()) {
         m.stack->QuickDelete();
@@ -699,13 +714,18 @@ CS_CONTROL(BadReturn)
     CSRTMissingReturnError(m.info);
 }
 
-// The end of a result copy: the returned frame is released. With no other activation
-// saved, its block stays installed for the next call; else the activation it interrupted
-// gets its own back (the current frame when a recursive call returns to itself).
+// The end of a result copy: the returned frame is released. A recursive call's was at
+// its return (its record keeps the block, the caller's is current). Else, with no other
+// activation saved, its block stays installed for the next call, or the activation it
+// interrupted gets its own back.
 [[gnu::always_inline]] inline void ReleaseReturnedFrame(Machine &m)
 {
     CSElabInfo *returned = m.returnedInfo;
-    returned->DeleteFrame(m.returnedFrame, returned == m.info ? m.frame : nullptr);
+    if (m.recursionReturned) {
+        m.recursionReturned = false;
+    } else {
+        returned->DeleteFrame(m.returnedFrame, returned == m.info ? m.frame : nullptr);
+    }
     m.returnedFrame = nullptr;
     m.returnedInfo = nullptr;
 }

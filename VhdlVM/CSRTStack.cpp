@@ -56,8 +56,12 @@ void CSRTStackItem::operator delete[](void *)
 
 void CSRTStack::RestoreFrames()
 {
-    for (CSRTStackItem *item = m_top; item; item = item->m_prev)
-        item->m_info->RestoreFrame(item->m_frame);
+    for (CSRTStackItem *item = m_top; item; item = item->m_prev) {
+        if (item->m_block)
+            item->m_info->ReloadScalarSignals(item->m_frame);
+        else
+            item->m_info->RestoreFrame(item->m_frame);
+    }
 }
 
 void CSRTStack::QuickDelete()
@@ -67,8 +71,10 @@ void CSRTStack::QuickDelete()
 
 void CSRTStack::DeleteAll()
 {
-    while (!IsEmpty())
+    while (!IsEmpty()) {
+        delete[] m_top->m_block;
         Pop();
+    }
     QuickDelete();
 }
 

@@ -79,7 +79,9 @@ extern CSRTCustomMM<CSRTStack> CSRTStackAllocator;
 
 // One return record: where the caller goes on and with which frame, statement and
 // record, and the pause request to restore when the callee returns. A wait inside a
-// subprogram pushes one for the waiting activation as well.
+// subprogram pushes one for the waiting activation as well. The record of a subprogram
+// calling itself keeps the caller's frame block too: a recursion's callers are held here,
+// not among their subprogram's saved frames.
 class CSRTStackItem {
 public:
     CSRTStackItem &operator=(const CSRTStackItem &) = default;
@@ -90,6 +92,8 @@ public:
     CSElabInfo *GetElabInfo() const { return m_info; }
     CSRTStackItem *GetPrev() const { return m_prev; }
     int GetBreak() const { return m_break; }
+    // The caller's frame block of a recursive call; null for other items.
+    DWORD *GetRecursionBlock() const { return m_block; }
     // A step out of the callee: pause at the caller's next marker once it returns.
     void SetBreak() { m_break = 1; }
 
@@ -105,9 +109,9 @@ public:
 protected:
     friend class CSRTStack;
     CSRTStackItem(CSElabInfo *info, const short *nextInstr, DWORD *frame, const short *lastLine,
-                  int breakRequest, CSRTStackItem *prev)
+                  int breakRequest, CSRTStackItem *prev, DWORD *block)
         : m_nextInstr(nextInstr), m_frame(frame), m_lastLine(lastLine), m_info(info), m_prev(prev),
-          m_break(breakRequest)
+          m_block(block), m_break(breakRequest)
     {
     }
 
@@ -117,6 +121,7 @@ private:
     const short *m_lastLine;  // the marker of the calling (waiting) statement
     CSElabInfo *m_info;       // the caller's record
     CSRTStackItem *m_prev;    // the item below, null for the bottom one
+    DWORD *m_block;           // a recursive call's: the block of m_frame, else null
     int m_break;              // pause request at the call, or 1 after a step out; 0 for waits
 };
 
@@ -132,11 +137,12 @@ public:
     CSRTStackItem *GetBottom() const { return m_bottom; }
 
     // Forced inline, like the two Pops: every subprogram call pushes and pops one item.
-    [[gnu::always_inline]] void Push(const short *nextInstr, DWORD *frame, const short *lastLine, CSElabInfo *info,
-              int breakRequest)
+    // block: the caller's frame block when it calls itself (EnterRecursion), else null.
+    [[gnu::always_inline]] void Push(const short *nextInstr, DWORD *frame, const short *lastLine,
+                                     CSElabInfo *info, int breakRequest, DWORD *block = nullptr)
     {
         m_top = ::new (CSRTStackItemAllocator.Allocate())
-            CSRTStackItem(info, nextInstr, frame, lastLine, breakRequest, m_top);
+            CSRTStackItem(info, nextInstr, frame, lastLine, breakRequest, m_top, block);
         if (!m_bottom)
             m_bottom = m_top;
     }
@@ -153,24 +159,33 @@ public:
     [[gnu::always_inline]] void Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine, CSElabInfo *&info,
              int &breakRequest)
     {
+        DWORD *block;
+        Pop(nextInstr, frame, lastLine, info, breakRequest, block);
+    }
+    [[gnu::always_inline]] void Pop(const short *&nextInstr, DWORD *&frame, const short *&lastLine,
+                                    CSElabInfo *&info, int &breakRequest, DWORD *&block)
+    {
         nextInstr = m_top->m_nextInstr;
         frame = m_top->m_frame;
         lastLine = m_top->m_lastLine;
         info = m_top->m_info;
         breakRequest = m_top->m_break;
+        block = m_top->m_block;
         Pop();
     }
     // Where the innermost activation goes on: the process sets its resume address here
     // before it hands the stack back.
     void SetNextInstruction(const short *nextInstr) { m_top->m_nextInstr = nextInstr; }
     // Gives every activation on the stack its own frame back (others may have called the
-    // same subprograms since), from the top to the bottom.
+    // same subprograms since), from the top to the bottom; a recursion's callers keep
+    // theirs in their items, where only their signal mirrors are reloaded.
     void RestoreFrames();
 
     // Back to the free list.
     void QuickDelete();
-    // Frees every item, then the stack: for a stack that will never run again (an
-    // exception left it, or its process is deleted while it waits in a subprogram).
+    // Frees every item with the recursion block it holds, then the stack: for a stack that
+    // will never run again (an exception left it, or its process is deleted while it waits
+    // in a subprogram).
     void DeleteAll();
 
     static void *operator new(size_t size);

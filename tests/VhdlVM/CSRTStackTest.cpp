@@ -1,8 +1,9 @@
 // The call stack and subprogram calls: function results and the reused frame block,
-// recursion (factorial of 10) with its own frame per activation, a wait inside a
-// procedure that resumes in a second run (also while another process waits in the same
-// procedure), the returns that end a run or find the stack broken, a missing RETURN, an
-// exception inside a call, the dynamic process's resumption, and the free lists.
+// recursion (factorial of 10) with its own frame per activation, a recursion waiting at
+// every level, a wait inside a procedure that resumes in a second run (also while another
+// process waits in the same procedure), the returns that end a run or find the stack
+// broken, a missing RETURN, an exception inside a call, the dynamic process's resumption,
+// and the free lists.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -164,6 +165,65 @@ TEST_F(CSRTStackTest, RecursionGivesEachActivationItsOwnFrame)
         EXPECT_FALSE(fact->HasSavedFrames());
         EXPECT_TRUE(fact->IsFrameFree());
     }
+}
+
+// proc down(n): local := n + 1; if n /= 0 then down(n - 1) (a recursive call); wait;
+// digits := digits * 10 + local, digits and ten in slots 2 and 3 of the process record.
+std::function<void(Program &)> WaitingRecursionBody(CSElabInfo &process)
+{
+    return [&process](Program &body) {
+        CSElabInfo &h = body.Home();
+        CSCodeLabel *innermost = body.NewLabel();
+        body.Add<CSCodeUnaryOp>(CSOp_Inc, At(h, 1), At(h, 0));
+        body.Add<CSCodeCondJumpZ>(At(h, 0), innermost);
+        body.Add<CSCodeUnaryOp>(CSOp_Dec, At(h, -3), At(h, 0));
+        body.Add<CSCodeCallProcRecursive>(h.GetCurrentUnit(), std::vector<short>{0},
+                                          std::vector<short>{-3});
+        body.Add<CSCodeDoneProc>();
+        body.Place(innermost);
+        body.Add<CSMiscCode>(CSOp_Wait);
+        body.Add<CSCodeBinaryOp>(CSOp_Mul, At(process, 2), At(process, 2), At(process, 3));
+        body.Add<CSCodeBinaryOp>(CSOp_Add, At(process, 2), At(process, 2), At(h, 1));
+        body.Add<CSCodeProcReturn>();
+    };
+}
+
+// Each level of a recursion waits once, innermost first: every resumption goes on in the
+// frame of its own level (its local), the return records holding the callers' frames.
+// A stack dropped while it waits frees them (the leak check of the sanitizer build).
+TEST_F(CSRTStackTest, ARecursionWaitingAtEveryLevelResumesEachInItsOwnFrame)
+{
+    CSProcedureName symbol("down", nullptr, 0);
+    auto down = Subprogram(&symbol, WaitingRecursionBody(*process));
+    SetInt(P(3), 10);
+    Program main(*process);
+    main.Add<CSCodeNewProc>(down->GetCurrentUnit());
+    main.Add<CSCodeUnaryOp>(CSOp_Move, At(*down, 0), P(0));
+    main.Add<CSCodeCallProc>(down->GetCurrentUnit());
+    main.Add<CSCodeDoneProc>();
+    main.Add<CSMiscCode>(CSOp_End);
+    main.Generate();
+    for (auto [n, expected] : {std::pair{2, 123}, std::pair{0, 1}, std::pair{3, 1234}}) {
+        SCOPED_TRACE(n);
+        SetInt(P(0), n);
+        SetInt(P(2), 0);
+        CSRTStack *stack = CSRunCode(main.Code(), process.get(), nullptr, nullptr, nullptr);
+        for (int level = 0; level <= n; ++level) {
+            ASSERT_NE(stack, nullptr) << level;
+            stack = CSRunCode(nullptr, nullptr, nullptr, stack, nullptr);
+        }
+        EXPECT_EQ(stack, nullptr);
+        EXPECT_EQ(Int(P(2)), expected);
+        EXPECT_FALSE(down->HasSavedFrames());
+        EXPECT_TRUE(down->IsFrameFree());
+    }
+    SetInt(P(0), 2);
+    SetInt(P(2), 0);
+    CSRTStack *stack = CSRunCode(main.Code(), process.get(), nullptr, nullptr, nullptr);
+    stack = CSRunCode(nullptr, nullptr, nullptr, stack, nullptr);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(Int(P(2)), 1);
+    stack->DeleteAll();
 }
 
 // proc wait_here(tag): local := tag; wait; out := local + 1 (out in slot 2, the caller
