@@ -9,13 +9,15 @@ architecture test of lrm02_recursive_calls is
     signal clk : bit := '0';
     signal done_a, done_b : boolean := false;
 
-    function fib(n : natural) return natural is
+    -- Binomial coefficients by Pascal's rule: two recursive calls in one expression.
+    function choose(n, k : natural) return natural is
     begin
-        if n < 2 then
-            return n;
+        if k = 0 or k = n then
+            return 1;
+        else
+            return choose(n - 1, k - 1) + choose(n - 1, k);
         end if;
-        return fib(n - 1) + fib(n - 2);
-    end function fib;
+    end function choose;
 
     -- The sum of the digits, through an OUT parameter at every level.
     procedure digits(n : natural; sum : out natural) is
@@ -50,7 +52,8 @@ begin
         variable order : integer := 0;
         variable sum : natural;
     begin
-        assert fib(0) = 0 and fib(1) = 1 and fib(15) = 610 report "fib" severity failure;
+        assert choose(0, 0) = 1 and choose(10, 3) = 120 and choose(16, 8) = 12870
+            report "choose" severity failure;
         digits(90817, sum);
         assert sum = 25 report "digits " & integer'image(sum) severity failure;
         climb(4, clk, acc, order);
@@ -70,7 +73,7 @@ begin
         assert acc = 33 report "b acc " & integer'image(acc) severity failure;
         assert order = 12 report "b order " & integer'image(order) severity failure;
         assert now = 35 ns report "b time" severity failure;
-        assert fib(12) = 144 report "b fib" severity failure;
+        assert choose(12, 5) = 792 report "b choose" severity failure;
         done_b <= true;
         wait;
     end process b;
