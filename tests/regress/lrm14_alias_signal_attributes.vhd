@@ -4,7 +4,7 @@
 -- the same bounds, with other bounds and direction, without a subtype, of another alias, of
 -- a whole signal re-ranged, of a record element, of an array element, and of a slice of a
 -- port. The two halves of v have drivers of their own, so that an event or a transaction on
--- one half is none on the other.
+-- one half is none on the other; q has one driver of the whole signal.
 entity lrm14_alias_port_view is
   port (p : in bit_vector(3 downto 0));
 end entity;
@@ -62,6 +62,8 @@ architecture tb of lrm14_alias_signal_attributes is
 
   signal s : bit_vector(3 downto 0) := "0000";
   alias whole : bit_vector(0 to 3) is s;
+  signal q : bit_vector(3 downto 0) := "0000";
+  alias q_low : bit_vector(1 to 2) is q(1 downto 0);
   signal r : pair := ("0000", '0');
   alias ra : bit_vector(0 to 3) is r.a;
   signal m : pairs := ("00", "00");
@@ -81,6 +83,7 @@ begin
   v(3 downto 2) <= "11" after 1 ns, "00" after 3 ns;
   v(1 downto 0) <= "11" after 2 ns;
   s <= "1010" after 1 ns, "0101" after 2 ns;
+  q <= "1100" after 1 ns, "1111" after 2 ns;
   r.a <= "1111" after 1 ns;
   r.b <= '1' after 2 ns;
   m(1) <= "11" after 1 ns;
@@ -122,6 +125,8 @@ begin
       report "plain 1" severity error;
     assert whole'last_value = "0000" and left_of(whole'last_value) = 0 and whole'event
       report "whole 1" severity error;
+    assert q_low'last_value = "00" and not q_low'event and q_low'active and
+      q_low'last_event = time'high report "q_low 1" severity error;
     assert ra'last_value = "0000" and left_of(ra'last_value) = 0 and ra'event
       report "ra 1" severity error;
     assert m1'last_value = "00" and left_of(m1'last_value) = 0 and m1'event
@@ -147,6 +152,8 @@ begin
     assert plain'last_value = "00" and plain'event report "plain 2" severity error;
     assert whole'last_value = "1010" and left_of(whole'last_value) = 0 and whole'event
       report "whole 2" severity error;
+    assert q_low'last_value = "00" and q_low'event and q_low'last_event = 0 ns
+      report "q_low 2" severity error;
     assert ra'last_value = "0000" and not ra'event and ra'last_event = 1 ns and r.b'event
       report "ra 2" severity error;
     assert m1'last_value = "00" and not m1'event and m1'last_event = 1 ns and m(0)'event
