@@ -156,7 +156,7 @@ begin
       report "q_low 2" severity error;
     assert ra'last_value = "0000" and not ra'event and ra'last_event = 1 ns and r.b'event
       report "ra 2" severity error;
-    assert m1'last_value = "00" and not m1'event and m1'last_event = 1 ns and m(0)'event
+    assert m1'last_value = "00" and not m1'event and m1'last_event = 1 ns and m(0) = "11"
       report "m1 2" severity error;
     assert w = "1100" report "assignment through an alias of a slice" severity error;
     wait for 1 ns;
