@@ -337,10 +337,15 @@ CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CS
         else
             instance->GetPathName(path);
     }
-    if (!symbol->IsSubprogram() && !symbol->IsDesignUnit()) {
+    // A design unit's region path ends with its own name. Any other item follows the path of
+    // the region it is declared in; a subprogram is a region of its own, a level of the path
+    // like a process or a block, so a colon follows its name (":tb:u1:f:").
+    if (!symbol->IsDesignUnit()) {
         if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
             path += ':';
         path += symbol->GetNameStr();
+        if (symbol->IsSubprogram())
+            path += ':';
     }
     return CString(WithoutGeneratedSegments(path.c_str()).c_str());
 }
