@@ -156,8 +156,10 @@ begin
       report "q_low 2" severity error;
     assert ra'last_value = "0000" and not ra'event and ra'last_event = 1 ns and r.b'event
       report "ra 2" severity error;
-    assert m1'last_value = "00" and not m1'event and m1'last_event = 1 ns and m(0) = "11"
+    assert m1'last_value = "00" and not m1'event and m1'last_event = 1 ns and m(0)'event
       report "m1 2" severity error;
+    assert v(1 downto 0)'event and not v(3 downto 2)'event and r.a'last_event = 1 ns
+      report "slices and elements as prefixes" severity error;
     assert w = "1100" report "assignment through an alias of a slice" severity error;
     wait for 1 ns;
     -- 3 ns: the upper half changes back.
