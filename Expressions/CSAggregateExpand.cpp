@@ -390,7 +390,10 @@ void CSAggregateExpr::Compress()
     const CSUCArrayType *array = ArrayType();
     if (IsBad() || !array || IsString() || GetSize() == 0)
         return;
-    if (array->IsConstrained()) {
+    // Folding values into an OTHERS fill drops the count and the choices that the bounds
+    // check: the analyser checked them only where the bounds are locally static; elsewhere
+    // elaboration must still see every element.
+    if (array->IsConstrained() && array->IsLocallyStatic()) {
         bool done = false;
         CompressConstrained(done);
         if (done)

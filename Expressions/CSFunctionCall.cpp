@@ -95,10 +95,13 @@ CSProcedureName *AsSubprogram(CSSymbol *symbol)
     if (!symbol || !symbol->IsSubprogram() || symbol->IsOverloadedSymbol())
         return nullptr;
     // Overload resolution asks this of every candidate: the class chains decide, which are
-    // walked faster than the C++ casts compare type names.
-    if (auto *alias = CLASS_CAST(CSAliasedName, symbol))
-        symbol = alias->GetAliasedName();
-    return CLASS_CAST(CSProcedureName, symbol);
+    // walked faster than the C++ casts compare type names. A subprogram is asked first: its
+    // chain reaches the subprogram class within a step or two, where the alias test would
+    // walk every candidate's chain to its root.
+    if (auto *subprogram = CLASS_CAST(CSProcedureName, symbol))
+        return subprogram;
+    auto *alias = CLASS_CAST(CSAliasedName, symbol);
+    return alias ? CLASS_CAST(CSProcedureName, alias->GetAliasedName()) : nullptr;
 }
 
 // A function declared by the language itself (a predefined operator).

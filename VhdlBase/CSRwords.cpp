@@ -13,7 +13,6 @@ using CMapStringToInt = CMap<CString, const char *, int, int>;
 
 constexpr int kFirstKeywordToken = 258;
 constexpr int kKeywordCount = 98; // "abs" ... "xor" in the parser's token order
-constexpr unsigned kKeywordBuckets = 127;
 constexpr unsigned kOperatorBuckets = 47;
 
 struct OperatorText {
@@ -41,7 +40,64 @@ constexpr OperatorText kUnaryOperators[] = {
 };
 constexpr int kUnaryInOperatorMap = 2;
 
-CMapStringToInt g_keywords;
+// The scanner asks for every identifier whether it is reserved: an open-addressing table
+// placed by length and the first and last letters answers with a hash of three bytes and
+// one comparison, where a map would hash the whole text and compare strings.
+class KeywordTable {
+public:
+    void Clear()
+    {
+        for (Slot &slot : m_slots)
+            slot = Slot{};
+    }
+    void Enter(const char *word, int token)
+    {
+        const std::size_t length = std::strlen(word);
+        if (length == 0 || length > kLongest)
+            return;
+        unsigned at = SlotOf(word, length);
+        while (m_slots[at].token >= 0 && !Holds(m_slots[at], word, length))
+            at = (at + 1) % kSlots;
+        Slot &slot = m_slots[at];
+        std::memcpy(slot.text, word, length);
+        slot.length = static_cast<unsigned char>(length);
+        slot.token = token;
+    }
+    int Find(const char *word, std::size_t length) const
+    {
+        if (length == 0 || length > kLongest)
+            return -1;
+        for (unsigned at = SlotOf(word, length);; at = (at + 1) % kSlots) {
+            const Slot &slot = m_slots[at];
+            if (slot.token < 0 || Holds(slot, word, length))
+                return slot.token;
+        }
+    }
+
+private:
+    static constexpr std::size_t kLongest = 15;
+    // More than twice the reserved words: a search ends at a free slot within a few steps.
+    static constexpr unsigned kSlots = 256;
+    struct Slot {
+        char text[kLongest] = {};
+        unsigned char length = 0;
+        int token = -1; // -1: free
+    };
+    static unsigned SlotOf(const char *word, std::size_t length)
+    {
+        const auto first = static_cast<unsigned char>(word[0]);
+        const auto last = static_cast<unsigned char>(word[length - 1]);
+        return (static_cast<unsigned>(length) * 48u + first * 13u + last) % kSlots;
+    }
+    static bool Holds(const Slot &slot, const char *word, std::size_t length)
+    {
+        return slot.length == length && std::memcmp(slot.text, word, length) == 0;
+    }
+
+    Slot m_slots[kSlots];
+};
+
+KeywordTable g_keywords;
 CMapStringToInt g_operators;
 CStringArray g_binaryTexts;
 CStringArray g_unaryTexts;
@@ -54,14 +110,14 @@ void Reset(CMapStringToInt &map, unsigned buckets)
 
 void EnterKeywords(const char *const *tokenNames)
 {
-    Reset(g_keywords, kKeywordBuckets);
+    g_keywords.Clear();
     int first = 0;
     while (tokenNames[first] && std::strcmp(tokenNames[first], "ABS") != 0)
         ++first;
     for (int i = 0; i < kKeywordCount && tokenNames[first + i]; ++i) {
         CString word(tokenNames[first + i]);
         word.MakeLower();
-        g_keywords[word] = kFirstKeywordToken + i;
+        g_keywords.Enter(word, kFirstKeywordToken + i);
     }
 }
 
@@ -86,8 +142,12 @@ void InitRwords(const char *const *tokenNames)
 
 int IsVhdlKeyWord(const char *word)
 {
-    int token;
-    return word && g_keywords.Lookup(word, token) ? token : -1;
+    return word ? IsVhdlKeyWord(word, std::strlen(word)) : -1;
+}
+
+int IsVhdlKeyWord(const char *word, std::size_t length)
+{
+    return g_keywords.Find(word, length);
 }
 
 int IsOperatorString(const char *text)

@@ -2,6 +2,8 @@
 // with their operator ids.
 #pragma once
 
+#include <cstddef>
+
 // Operator ids of the binary operators; a function named "abs" or "not" carries 26 or 27.
 enum CSBinaryOp : int {
     CSOpAnd = 0,
@@ -47,6 +49,8 @@ void InitRwords(const char *const *tokenNames);
 
 // The token number of a lower-case word; -1 when it is not reserved or no table was given.
 int IsVhdlKeyWord(const char *word);
+// The same for the first length bytes of word (the scanner's matched text).
+int IsVhdlKeyWord(const char *word, std::size_t length);
 // The operator id of an operator text, compared without case; -1 when it is none.
 int IsOperatorString(const char *text);
 // The text of a valid operator id.

@@ -8,6 +8,7 @@
 
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
 #include "VhdlStmt/CSBlockStmt.h"
@@ -15,14 +16,35 @@
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSCodeSim.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
+#include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTCompositeIter.h"
 #include "VhdlVM/CSRTSignal.h"
 
 namespace {
+
+// The element count of a one-dimensional positional aggregate (a string or bit-string
+// literal among them); -1 for any other value, whose length only its construction knows.
+int PositionalLength(const CSExpr *value)
+{
+    if (!value || !value->IsAggregate())
+        return -1;
+    const auto *aggregate = static_cast<const CSAggregateExpr *>(value);
+    const CSType *type = aggregate->GetType();
+    if (!type || !type->IsArrayType() ||
+        static_cast<const CSUCArrayType *>(type)->GetNumDimensions() != 1 ||
+        aggregate->HasOthers())
+        return -1;
+    for (int i = 0; !aggregate->IsString() && i < aggregate->GetSize(); ++i) {
+        if (aggregate->GetChoiceAt(i))
+            return -1;
+    }
+    return aggregate->GetSize();
+}
 
 const CSError MsgElementCount(CSErr_Error, "CSVHE0013",
                               "Composite port '%s' needs %d element(s), but actual contains %d "
@@ -108,6 +130,9 @@ private:
                           CSRTPortFuncCall *call);
     void Register(CSRTCompConn *connection, const CSRTSignal *actual);
     void AssignStatic(CSExpr *value, CSExpr *target);
+    // A literal's length against the port's, reported as a signal actual's would be: the
+    // port's bounds may come from generics that only elaboration knows.
+    bool PositionalLengthFits(const CSExpr *value);
     // An instance of the enclosing architecture's own entity has the unit numbers of its
     // enclosing record: code in that record stores into its own frame, not the instance's.
     bool SharesUnits() const;
@@ -432,6 +457,19 @@ void PortConnection::AssignStaticNow(CSExpr *&value)
         CSFrameSlot::SetInt(slot, word);
 }
 
+bool PortConnection::PositionalLengthFits(const CSExpr *value)
+{
+    const int count = PositionalLength(value);
+    if (count < 0 || !IsCompositeType(m_formal->GetType()))
+        return true;
+    const auto *formal =
+        dynamic_cast<const CSRTArray *>(CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef()));
+    if (!formal || formal->GetSize() == count)
+        return true;
+    ReportCounts(value, m_formal->GetNameStr(), formal->GetSize(), count);
+    return false;
+}
+
 void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
 {
     // Folding replaces the expression it generates and deletes the old one: a copy leaves
@@ -440,6 +478,8 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
         CSExpr *expr;
         ~OwnedExpr() { delete expr; }
     } copy{value->Dup()};
+    if (!target && !PositionalLengthFits(value))
+        return;
     if (!target && SharesUnits()) {
         AssignStaticNow(copy.expr);
         return;
@@ -456,8 +496,13 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
     // A literal aggregate typed by the declaration of the port, which is not the port of
     // the elaborated copy: its subtype goes into this record.
     if (auto *valueType = const_cast<CSType *>(value->GetType());
-        valueType && !valueType->IsElaborated())
-        valueType->ElaborateSafe(m_upper);
+        valueType && !valueType->IsElaborated()) {
+        const CSType *formalType = m_formal->GetType();
+        if (formalType && formalType->IsElaborated() && CSType::MatchType(valueType, formalType))
+            copy.expr->SetType(formalType);
+        else
+            valueType->ElaborateSafe(m_upper);
+    }
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
         CSExpr::ExprCodeGen(copy.expr, m_upper, &m_formal->GetEIdRef(), CSModeValue);

@@ -30,6 +30,8 @@ const CSError MsgFunctionVariable(CSErr_Error, "CSVHDL0294",
 const CSError MsgProcedureMode(CSErr_Error, "CSVHDL0051",
                                "Modes other than IN/OUT/INOUT are illegal for procedure "
                                "parameters");
+const CSError MsgConstantNotIn(CSErr_Error, "CSVHDL0330",
+                               "A CONSTANT class parameter must be of mode IN");
 const CSError MsgNoDefaultAllowed(CSErr_Error, "CSVHDL0052",
                                   "%s are not allowed an initialization expression");
 const CSError MsgFileOutsideSubprogram(CSErr_Error, "CSVHDL0053",
@@ -251,6 +253,11 @@ void CSParseContext::DeclareInterfaceObjects(int objectClass, CStringArray *iden
     case kProcedureList:
         if (mode != CSModeIn && mode != CSModeOut && mode != CSModeInout) {
             ReportAtScanner(MsgProcedureMode);
+            mode = CSModeIn;
+        }
+        // LRM 93 2.1.1.1: a constant parameter is only read.
+        if (defaulted == kClassConstant && mode != CSModeIn) {
+            ReportAtScanner(MsgConstantNotIn);
             mode = CSModeIn;
         }
         break;

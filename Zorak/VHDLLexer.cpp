@@ -239,7 +239,7 @@ int VHDLLexer::Identifier()
         yytext[length] = '\0';
     }
     ToLower(yytext, length);
-    const int keyword = IsVhdlKeyWord(yytext);
+    const int keyword = IsVhdlKeyWord(yytext, length);
     if (keyword >= 0)
         return keyword;
     SetValue(NewTokenText(yytext, length));

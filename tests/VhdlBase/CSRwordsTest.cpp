@@ -1,6 +1,7 @@
 // Reserved words and operator ids.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,30 @@ TEST(CSRwords, ReservedWordsGetTheParserTokenNumbers)
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsVhdlKeyWord(c.word), c.token) << c.word;
+}
+
+TEST(CSRwords, EveryReservedWordIsFoundByTheScannersMatchedLength)
+{
+    InitRwords(TokenTable().data());
+    const std::vector<const char *> &table = TokenTable();
+    for (int i = 0; i < 98; ++i) {
+        std::string word = table[4 + i];
+        for (char &c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const int token = 258 + i;
+        EXPECT_EQ(IsVhdlKeyWord(word.c_str()), token) << word;
+        // The scanner's text goes on after the match.
+        const std::string followed = word + "_x rest";
+        EXPECT_EQ(IsVhdlKeyWord(followed.c_str(), word.size()), token) << word;
+        EXPECT_NE(IsVhdlKeyWord(word.c_str(), word.size() - 1), token) << word;
+        EXPECT_EQ(IsVhdlKeyWord(followed.c_str(), word.size() + 2), -1) << word;
+    }
+    // Words that share length and first and last letters with reserved ones, too long
+    // ones, and nothing at all.
+    const char *others[] = {"enxity", "pxocess", "rexerse_range", "zor", "i", "",
+                            "reverse_range_x", "abcdefghijklmnop", "Abs"};
+    for (const char *word : others)
+        EXPECT_EQ(IsVhdlKeyWord(word, std::string(word).size()), -1) << word;
 }
 
 TEST(CSRwords, OperatorIdsByArity)
