@@ -371,6 +371,10 @@ CSEId CSAttrExpr::CodeGenSimAttr(CSElabInfo *info, const CSEId *target)
     CSElabInfo::IncrementId(valuePart, 1);
     m_prefix->CodeGen(info, &valuePart, kModeSignalRef);
     info->AddCode(new CSCodeUnaryOp(opcode, result, valuePart));
+    // A composite prefix's value (a slice, an element of a composite signal) holds a
+    // reference of its own, given back once the attribute is read.
+    if (prefixType && prefixType->IsCompositeType())
+        info->AddCode(new CSSingleCode(CSOp_ReleaseComposite, valuePart));
     item.Done(info, 0, 0);
     return result;
 }

@@ -30,6 +30,7 @@
 #include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTMonitor.h"
+#include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSTTable.h"
 #include "Zorak/CSCompilerMain.h"
 #include "Zorak/CSConsoleEntry.h"
@@ -788,6 +789,8 @@ int SimMain(int argc, char **argv)
         RunInteractive();
     } else {
         CSSetSafeExitFunc(BatchSafeExit);
+        // A batch run shows values only through the list file, which the kernel knows of.
+        CSRTSignal::OnlyDesignReadsValues = true;
         exceptionEnded = CSError::ErrorCount > 0 ? 0 : RunBatch();
     }
     if (CSError::ErrorCount > 0) {

@@ -889,7 +889,8 @@ void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
             }
             symbol = static_cast<CSSymbol *>(object);
         } else {
-            CSUnitServices *unit = VhdlBaseUnitServicesOf(object);
+            // A clause naming all of a unit: the search goes on in the unit's root region.
+            CSUnitServices *unit = item->GetUnitServices();
             CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
             symbol = region ? region->_LookupHere(name, hash, nullptr) : nullptr;
         }

@@ -2,6 +2,8 @@
 // archiving, and CSUseContext, the items of one region.
 #include "VhdlBase/CSUseItem.h"
 
+#include <cstring>
+
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "VhdlBase/CSDesignUnit.h"
@@ -23,9 +25,11 @@ constexpr BYTE kNoUnitKind = 0;
 constexpr BYTE kPackageKind = CSUnitPackage + 1;
 constexpr BYTE kLastUnitKind = CSUnitConfiguration + 1;
 
+// Exact: the analyser hands lower-cased names. Every lookup that reaches the use clauses
+// compares through here, so no copy of either text is made.
 bool SameText(const char *a, const char *b)
 {
-    return a && b && CString(a) == b;
+    return a && b && std::strcmp(a, b) == 0;
 }
 
 // The unit of that name, when it is of the kind the archive named.

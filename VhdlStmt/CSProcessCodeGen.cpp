@@ -150,6 +150,9 @@ CSRTProcessBase *CSSignalAssignment::StmtCodeGenWire(CSElabInfo *info, CSProcess
     CSRTProcessBase *wire =
         CSRTNewWireProcess(info, process, targetSignal, valueSignal, mode, delay);
     RegisterDrivers(info, m_target);
+    // The wire reads its source as code would, also when woken by another signal: a wire
+    // into the source must keep its delta cycle.
+    CSElabInfo::NoteSignalRead(value);
     return wire;
 }
 

@@ -370,8 +370,10 @@ CSRTArray *CSRTArray::NewView(CSRTRange *ranges, int dimensions, int length, voi
     view->m_length = length;
     view->m_data = data;
     view->m_signals = signals;
-    view->m_parent = this;
-    Ref();
+    // A view of a view shares the first one's parent: every view knows the whole block it
+    // lies in, so that a slice of a slice (an alias of a slice) is known as part of it.
+    view->m_parent = m_parent ? m_parent : this;
+    view->m_parent->Ref();
     view->SetSigOwner(GetSigOwner());
     return view;
 }
@@ -805,6 +807,20 @@ CSRTArray *CSRTArrayTempl<T, N>::ConvertToRange(int left, int direction, int rig
         return nullptr;
     }
     return NewView(range, 1, m_length, m_data, m_signals);
+}
+
+template <class T, int N> CSRTArray *CSRTArrayTempl<T, N>::SamePlaceIn(CSRTArray *other) const
+{
+    const CSRTArray *block = m_parent ? m_parent : this;
+    if (other->GetSize() != block->GetSize() || !SameStorage(other))
+        return nullptr;
+    auto *peer = static_cast<CSRTArrayTempl *>(other);
+    const T *first = m_length != 0 ? GetElements() : nullptr;
+    const ptrdiff_t position = first ? first - static_cast<const T *>(block->GetData()) : 0;
+    auto *ranges = new CSRTRange[static_cast<size_t>(m_dimensions)];
+    std::copy_n(m_ranges, m_dimensions, ranges);
+    return peer->NewView(ranges, m_dimensions, m_length,
+                         first ? peer->GetElements() + position : nullptr, nullptr);
 }
 
 template <class T, int N>

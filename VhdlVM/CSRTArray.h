@@ -83,6 +83,11 @@ public:
     // A one-dimensional view of every element over the range; null when its length
     // differs from the array's.
     virtual CSRTArray *ConvertToRange(int left, int direction, int right) = 0;
+    // A view with this array's ranges of the elements of other that lie where this
+    // array's lie in the block it shares: other is shaped as that block (a signal's
+    // previous value beside its current one). Null when other has another length or
+    // element layout than the block.
+    virtual CSRTArray *SamePlaceIn(CSRTArray *other) const = 0;
     // Appends the elements of other (copies of composite elements) and takes range over
     // in place of the range block. Only for an array that owns its elements and has no
     // views: its block is replaced.
@@ -141,8 +146,8 @@ protected:
     // elementBytes each would not fit the run-time heap.
     static int LengthOf(const CSRTRange *ranges, int dimensions, size_t elementBytes);
     // A new view on this array over length elements from data (and their signals):
-    // ranges taken over, the owner and signal flag of this array, one reference of this
-    // array held.
+    // ranges taken over, the owner and signal flag of this array, one reference held of
+    // the array that owns the block (this one, or this view's parent).
     CSRTArray *NewView(CSRTRange *ranges, int dimensions, int length, void *data,
                        CSRTSignal **signals);
     // The length of a one-dimensional slice view and where its elements start, or -1
@@ -188,6 +193,7 @@ public:
     CSRTArray *MakeSlice(int left, int direction, int right) override;
     CSRTArray *ConvertToRanges(CSRTRange *ranges) override;
     CSRTArray *ConvertToRange(int left, int direction, int right) override;
+    CSRTArray *SamePlaceIn(CSRTArray *other) const override;
     void Concatenate(const CSRTArray *other, CSRTRange *range) override;
 
 protected:

@@ -337,10 +337,15 @@ CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CS
         else
             instance->GetPathName(path);
     }
-    if (!symbol->IsSubprogram() && !symbol->IsDesignUnit()) {
+    // A design unit's region path ends with its own name. Any other item follows the path of
+    // the region it is declared in; a subprogram is a region of its own, a level of the path
+    // like a process or a block, so a colon follows its name (":tb:u1:f:").
+    if (!symbol->IsDesignUnit()) {
         if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
             path += ':';
         path += symbol->GetNameStr();
+        if (symbol->IsSubprogram())
+            path += ':';
     }
     return CString(WithoutGeneratedSegments(path.c_str()).c_str());
 }
@@ -367,11 +372,13 @@ CSRTComposite *CSRTLastValueComposite(CSRTComposite *value)
     CSRTComposite *last = owner ? owner->GetCompositePValue() : nullptr;
     if (!last)
         return value->MakeVarComposite();
-    // A slice of an array signal: the same elements of the previous value.
-    if (value->IsArrayAlias()) {
-        const CSRTRange &range = static_cast<CSRTArray *>(value)->GetRange()[0];
-        return static_cast<CSRTArray *>(last)->MakeSlice(range.GetLeft(), range.GetDir(),
-                                                         range.GetRight());
+    // A view of an array signal's value (a slice, an alias with bounds of its own, an alias
+    // of a slice): the same elements of the previous value, with the view's bounds.
+    const auto *array = value->IsArray() ? static_cast<CSRTArray *>(value) : nullptr;
+    if (array && array->IsView() && last->IsArray()) {
+        if (CSRTArray *same = array->SamePlaceIn(static_cast<CSRTArray *>(last)))
+            return same;
+        CSINTERR("previous value of another shape than the signal's");
     }
     last->Ref();
     return last;

@@ -441,6 +441,11 @@ void CSRTKernel::RunLoop()
             // and steps; coverage counts stand between the marker and the test anyway) and
             // the net is optimised.
             CSRTProcessBase::FindIdleWakes(!GuiInteract && CSGlobalOptionNoWireOpt == 0);
+            // In a batch run without a list file nothing outside the design reads a
+            // signal's value: a collapsed port that no code reads need not take values.
+            CSRTSignal::SkipUnreadDependents(CSRTSignal::OnlyDesignReadsValues && !GuiInteract &&
+                                             !CSIsConnected && CSGlobalOptionNoWireOpt == 0 &&
+                                             !(Monitor && Monitor->GetNumItems() != 0));
             RunMonitorIfScheduled();
             if (HaveMonProcs)
                 RunMonitoredProcesses();

@@ -38,20 +38,21 @@ template <class Test> int AnyElement(const CSRTComposite *value, Test test)
     return 0;
 }
 
-// The latest of the elements' times, from 0: a slice whose elements never had one gives 0.
+// The latest of the elements' times; kNever when none of them had one.
 template <class Time> int64_t LatestOfElements(const CSRTComposite *value, Time time)
 {
     CSRTSignal **elements;
     const int count = ElementsOf(value, elements);
-    int64_t latest = 0;
+    int64_t latest = CSRTSignalTimeFields::kNever;
     for (int i = 0; i < count; ++i)
         latest = std::max(latest, time(elements[i]->GetMapping()));
     return latest;
 }
 
-// A slice of an array signal answers from its elements; any other composite from its owner,
-// to which element activity and events are propagated.
-bool IsSlice(const CSRTComposite *value)
+// A view that holds part of an array signal's elements (a slice, an alias of a slice, with
+// or without bounds of its own) answers from its elements; any other composite from its
+// owner, to which element activity and events are propagated.
+bool IsPart(const CSRTComposite *value)
 {
     return value->IsArrayAlias() != 0;
 }
@@ -60,36 +61,34 @@ bool IsSlice(const CSRTComposite *value)
 
 int CSRTSignal::IsSigActiveComp(CSRTComposite *value)
 {
+    if (IsPart(value))
+        return AnyElement(value, [](CSRTSignal *s) { return s->IsSigActive(); });
     const CSRTSignal *owner = OwnerOf(value);
-    if (owner && owner->IsSigActive())
-        return 1;
-    return IsSlice(value) ? AnyElement(value, [](CSRTSignal *s) { return s->IsSigActive(); }) : 0;
+    return owner && owner->IsSigActive();
 }
 
 int CSRTSignal::IsSigEventComp(CSRTComposite *value)
 {
+    if (IsPart(value))
+        return AnyElement(value, [](CSRTSignal *s) { return s->IsSigEvent(); });
     const CSRTSignal *owner = OwnerOf(value);
-    if (owner && owner->IsSigEvent())
-        return 1;
-    return IsSlice(value) ? AnyElement(value, [](CSRTSignal *s) { return s->IsSigEvent(); }) : 0;
+    return owner && owner->IsSigEvent();
 }
 
 int64_t CSRTSignal::GetLastEventComp(CSRTComposite *value)
 {
+    if (IsPart(value))
+        return LatestOfElements(value, [](CSRTSignal *s) { return s->GetLastEvent(); });
     const CSRTSignal *owner = OwnerOf(value);
-    const int64_t own = owner ? owner->GetLastEvent() : CSRTSignalTimeFields::kNever;
-    if (!IsSlice(value) || own == CSRTKernel::CurrentTime)
-        return own;
-    return LatestOfElements(value, [](CSRTSignal *s) { return s->GetLastEvent(); });
+    return owner ? owner->GetLastEvent() : CSRTSignalTimeFields::kNever;
 }
 
 int64_t CSRTSignal::GetLastActiveComp(CSRTComposite *value)
 {
+    if (IsPart(value))
+        return LatestOfElements(value, [](CSRTSignal *s) { return s->GetLastActive(); });
     const CSRTSignal *owner = OwnerOf(value);
-    const int64_t own = owner ? owner->GetLastActive() : CSRTSignalTimeFields::kNever;
-    if (!IsSlice(value) || own == CSRTKernel::CurrentTime)
-        return own;
-    return LatestOfElements(value, [](CSRTSignal *s) { return s->GetLastActive(); });
+    return owner ? owner->GetLastActive() : CSRTSignalTimeFields::kNever;
 }
 
 CSRTSignal *CSRTSignal::MatchName(const char *text)

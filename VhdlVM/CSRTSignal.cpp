@@ -648,6 +648,7 @@ void CSRTSignal::DestroyAllSignals()
     AllDrvInfos.RemoveAll();
     AllComplexFields.RemoveAll();
     CSRTSignalTypeInfo::RemoveAll();
+    SkipUnread = false;
     // The bindings name the resolution functions and frames of this design.
     CSRTResFunc::DeleteAll();
 }
@@ -798,15 +799,22 @@ template <class T> void CSRTSignal::StoreNewValue(T value, T old)
 
 void CSRTSignal::CacheDependentValues()
 {
-    const int count = m_effDeps.GetSize();
     m_dependentValues.Free();
+    SetFlag(CSSig_DependentsCached);
+    auto written = [](const CSRTSignal *dependent) {
+        return !SkipUnread || !dependent->IsValueUnread();
+    };
+    int count = 0;
+    for (int i = 0; i < m_effDeps.GetSize(); ++i)
+        count += written(m_effDeps[i]) ? 1 : 0;
     if (count == 0)
         return;
     m_dependentValues.SetCapacity(count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < m_effDeps.GetSize(); ++i) {
         CSRTSignal *dependent = m_effDeps[i];
-        m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
-                               dependent->HaveParent() ? dependent : nullptr});
+        if (written(dependent))
+            m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
+                                   dependent->HaveParent() ? dependent : nullptr});
     }
 }
 
@@ -821,7 +829,7 @@ template <class T> void CSRTSignal::SetValue(T value, bool changed)
         if (HaveParent())
             SetSigEventParents(now, false);
         // Signals collapsed into this one take its values with it. LRM 93 12.6.2
-        if (m_dependentValues.GetSize() != m_effDeps.GetSize())
+        if (!(m_flags & CSSig_DependentsCached))
             CacheDependentValues();
         const DependentValues *dependents = m_dependentValues.GetData();
         for (int i = 0, count = m_dependentValues.GetSize(); i < count; ++i) {

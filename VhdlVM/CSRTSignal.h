@@ -109,6 +109,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_AccelScheduled = 0x10000,
     CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
     CSSig_ReadersIdleAlike = 0x40000, // every reader has one idle wake (MarkReadersIdleAlike)
+    CSSig_DependentsCached = 0x80000, // the dependents' value places follow m_effDeps
 };
 
 class alignas(64) CSRTSignalLW {
@@ -464,6 +465,15 @@ public:
     static int NetOptimization;
     // While the initial values pass through the ports, implicit signals are not told.
     static int IsTakingInitialValues() { return TakingInitialValues; }
+    // With skip set, a new value no longer goes into the collapsed dependents whose value
+    // nothing reads (IsValueUnread): only a run without anyone to look at signals from
+    // outside the design (no front end, no list file) may set it. Every signal's dependents
+    // are gathered again.
+    static void SkipUnreadDependents(bool skip);
+    // Set by a batch program that reads no signal value itself while the design runs and
+    // afterwards: the kernel may then skip the unread dependents from the first run on,
+    // unless a list file watches signals.
+    static bool OnlyDesignReadsValues;
 
     // ---- forces (CSRTForceDriverHelper.cpp)
     // Routes the signal's updates through a force wrapper of the forcing driver; undoes the
@@ -572,6 +582,7 @@ protected:
 
     // ---- the net optimisation
     static int TakingInitialValues;
+    static bool SkipUnread; // SkipUnreadDependents
     static void MarkActivityNeedingSignals();
     // This signal, its ancestors and the ancestors of its effective dependents record
     // their activity.
@@ -579,6 +590,10 @@ protected:
     // Something observes this signal's activity: implicit signals, a resolution function
     // or the declaration's usage marks, of the signal or of an effective dependent.
     int ObservesActivity() const;
+    // A collapsed dependent whose value no code reads and nothing observes: a whole scalar
+    // signal without readers, conversions, implicit signals or force, whose declaration has
+    // none of the read marks.
+    int IsValueUnread() const;
     // Whether anything could see this signal take a value one delta early: a reader of it
     // or of its collapsed dependents, an observer of its activity, or code that reads its
     // declaration or a dependent's (a port below it).
@@ -611,15 +626,19 @@ protected:
     CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
     // Where a new value of this scalar signal goes in its collapsed dependents, read in
     // one sweep instead of from each dependent's object (which a large net holds far
-    // apart): remade for the current dependents when its length differs from theirs,
-    // dropped by every change of them (DependentsChanged).
+    // apart): made for the current dependents at the first value after every change of
+    // them (DependentsChanged), which takes the cached mark off.
     struct DependentValues {
         void *value;
         void *lastValue;
         CSRTSignal *withParents; // the dependent when it has parents to mark, else null
     };
     CSLWArray<DependentValues, 0> m_dependentValues;
-    void DependentsChanged() { m_dependentValues.Free(); }
+    void DependentsChanged()
+    {
+        m_dependentValues.Free();
+        ClearFlag(CSSig_DependentsCached);
+    }
     void CacheDependentValues();
 
 public:

@@ -18,6 +18,8 @@
 
 int CSRTSignal::NetOptimization = 1;
 int CSRTSignal::TakingInitialValues = 0;
+bool CSRTSignal::SkipUnread = false;
+bool CSRTSignal::OnlyDesignReadsValues = false;
 
 namespace {
 
@@ -153,6 +155,31 @@ int CSRTSignal::ObservesActivity() const
             return 1;
     }
     return 0;
+}
+
+int CSRTSignal::IsValueUnread() const
+{
+    if (HaveParent() || !IsScalar() || m_complex || IsForcedFlag() || GetNumFanout() != 0 ||
+        m_effDeps.GetSize() != 0)
+        return 0;
+    // An implicit signal's value is read through its attribute, which names no declaration.
+    const CSName *declared = GetParseName();
+    if (!dynamic_cast<const CSSignal *>(declared) ||
+        dynamic_cast<const CSImplicitSignal *>(declared))
+        return 0;
+    return !ObservesActivity() && (Decl().GetUsageFlags(declared) & kReadMarks) == 0;
+}
+
+void CSRTSignal::SkipUnreadDependents(bool skip)
+{
+    if (skip == SkipUnread)
+        return;
+    SkipUnread = skip;
+    // The wrappers of probed variables are light-weight signals without dependents.
+    for (int id = 0; id < GetNumSignals(); ++id) {
+        if (auto *signal = dynamic_cast<CSRTSignal *>(AllSignals[id]))
+            signal->DependentsChanged();
+    }
 }
 
 int CSRTSignal::IsObserved()

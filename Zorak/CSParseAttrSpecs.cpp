@@ -131,14 +131,16 @@ void ApplyVitalLevel(int level)
 
 // A value of this attribute for this symbol and class is stored in the scope; OTHERS
 // and ALL count as one target, the whole class, after which no specification of the
-// attribute names one of the class (LRM 93 5.1).
+// attribute names one of the class (LRM 93 5.1). ALL names every entity of the class, so it
+// also meets a value stored before for one of them.
 bool HasAttrValue(const CSSymTable *scope, const CSAttrName *attribute, const CSSymbol *target,
                   int entityClass)
 {
     const CSAttrValues *values = scope->GetAttrs();
     for (int i = 0; values && i < values->GetSize(); ++i) {
         const CSAttrStore *store = values->GetAt(i);
-        const bool sameTarget = store->GetTarget() == target || store->IsClassWide();
+        const bool sameTarget =
+            store->GetTarget() == target || store->IsClassWide() || target == CSSymTable::All;
         if (store->GetAttrName() == attribute && sameTarget &&
             store->GetEntityClass() == entityClass)
             return true;

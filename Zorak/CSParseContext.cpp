@@ -225,7 +225,6 @@ void CSParseContext::ReleaseUnitObjects()
     CSSymTable::SetFakeScope(nullptr);
     DropPendingInterface();
     DiscardGroupParts();
-    m_groupTemplates.clear();
     m_pendingCalls.clear();
     m_nestedOwners.clear();
     m_guardSignals.clear();

@@ -36,6 +36,7 @@ class CSExprArray;
 class CSFormalParams;
 class CSFunctionCall;
 class CSFunctionName;
+class CSGroupTemplateName;
 class CSLabelName;
 class CSLibrary;
 class CSName;
@@ -55,6 +56,7 @@ class CSSymbolArray;
 class CSSymTable;
 class CSType;
 class CSTypeArray;
+enum CSEntityTag : int;
 class CStringArray;
 
 // The innermost declarative region; names are classified by what it makes visible.
@@ -664,8 +666,9 @@ public:
     void RecoverDeclarativeItem();
     // ------------------------------------------------------------------------ groups
     // The entries of a group template being read, then its declaration in the current
-    // region; the constituents of a group being read, then the group, checked against its
-    // template when one of this unit is visible (CSVHDL0324 count, CSVHDL0325 class).
+    // region, where it is named as any declaration is; the constituents of a group being
+    // read, then the group, checked against the template its name denotes (CSVHDL0324
+    // count, CSVHDL0325 class; CSVHDL0312 undeclared, CSVHDL0313 not a template).
     void AddGroupTemplateEntry(int entityClass, int anyNumber);
     void DeclareGroupTemplate(const char *name);
     void AddGroupConstituent(CSExpr *constituent);
@@ -822,20 +825,10 @@ private:
         CSLabelName *label;
     };
     std::vector<StatementScope> m_statementScopes; // innermost last
-    // A group template of this unit: its entity classes in order, the last one with a box
-    // when endsInBox.
-    struct GroupTemplate {
-        std::string name;
-        const CSSymTable *region;
-        std::vector<int> classes;
-        bool endsInBox;
-    };
-    std::vector<GroupTemplate> m_groupTemplates; // of the unit being analysed
-    std::vector<int> m_templateEntries;          // of the template being read
+    std::vector<CSEntityTag> m_templateEntries; // of the template being read
     bool m_templateEndsInBox = false;
     std::vector<int> m_groupConstituents; // entity classes of the group being read's
-    const GroupTemplate *VisibleGroupTemplate(const char *name) const;
-    void CheckGroupConstituents(const char *name, const GroupTemplate &group);
+    void CheckGroupConstituents(const char *name, const CSGroupTemplateName &group);
     // Forgets the entries and constituents of a template or group (read or broken off).
     void DiscardGroupParts();
     // The region that an expanded name's prefix text names; null when none. What the suffix

@@ -1,13 +1,14 @@
-// Group template and group declarations (LRM 93 4.6, 4.7): a group's constituents match its
-// template's entity class entries in number and class. Templates are known to the unit that
-// declares them; a group of a template declared in another unit is not checked.
+// Group template and group declarations (LRM 93 4.6, 4.7): a template is declared in its
+// region as any named entity is, so use clauses and expanded names reach it from other
+// units; a group's constituents match its template's entity class entries in number and
+// class.
 #include <algorithm>
 #include <string>
 
 #include "Common/CSError.h"
 #include "Expressions/CSNameExpr.h"
 #include "VhdlBase/CSSymTable.h"
-#include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSGroupTemplateName.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
 
@@ -18,6 +19,10 @@ const CSError MsgGroupCount(CSErr_Error, "CSVHDL0324",
 const CSError MsgGroupClass(CSErr_Error, "CSVHDL0325",
                             "Constituent %d of group '%s' is not of the entity class %s that "
                             "its template '%s' gives it");
+const CSError MsgTemplateUndeclared(CSErr_Error, "CSVHDL0312",
+                                    "Group template '%s' of group '%s' is not declared");
+const CSError MsgNotATemplate(CSErr_Error, "CSVHDL0313",
+                              "'%s' named by group '%s' is not a group template");
 
 // The entity class of a constituent that names a declared object or label; none when the
 // name is of another kind or not declared yet (a label of a later statement).
@@ -33,13 +38,14 @@ int ConstituentClass(const CSExpr *constituent)
 
 void CSParseContext::AddGroupTemplateEntry(int entityClass, int anyNumber)
 {
-    m_templateEntries.push_back(entityClass);
+    m_templateEntries.push_back(static_cast<CSEntityTag>(entityClass));
     m_templateEndsInBox = anyNumber != 0;
 }
 
 void CSParseContext::DeclareGroupTemplate(const char *name)
 {
-    m_groupTemplates.push_back({name, CSCurrentScope, m_templateEntries, m_templateEndsInBox});
+    CheckRedeclaration(name);
+    CSCurrentScope->Add(new CSGroupTemplateName(name, m_templateEntries, m_templateEndsInBox));
     DiscardGroupParts();
 }
 
@@ -49,44 +55,40 @@ void CSParseContext::AddGroupConstituent(CSExpr *constituent)
     delete constituent;
 }
 
-const CSParseContext::GroupTemplate *CSParseContext::VisibleGroupTemplate(const char *name) const
-{
-    for (const CSSymTable *scope = CSCurrentScope; scope; scope = scope->GetParent()) {
-        for (auto it = m_groupTemplates.rbegin(); it != m_groupTemplates.rend(); ++it) {
-            if (it->region == scope && it->name == name)
-                return &*it;
-        }
-    }
-    return nullptr;
-}
-
 void CSParseContext::DeclareGroup(const char *name, const CSSymbol *templateName)
 {
-    const GroupTemplate *group =
-        templateName ? VisibleGroupTemplate(templateName->GetNameStr()) : nullptr;
-    if (group)
-        CheckGroupConstituents(name, *group);
+    if (!templateName) {
+        // The template's name was refused already.
+    } else if (templateName->IsName() &&
+               static_cast<const CSName *>(templateName)->IsGroupTemplateName()) {
+        CheckGroupConstituents(name, *static_cast<const CSGroupTemplateName *>(templateName));
+    } else if (templateName->IsName() &&
+               static_cast<const CSName *>(templateName)->IsUnknown()) {
+        ReportAtScanner(MsgTemplateUndeclared, templateName->GetNameStr(), name);
+    } else {
+        ReportAtScanner(MsgNotATemplate, templateName->GetNameStr(), name);
+    }
     DiscardGroupParts();
 }
 
-void CSParseContext::CheckGroupConstituents(const char *name, const GroupTemplate &group)
+void CSParseContext::CheckGroupConstituents(const char *name, const CSGroupTemplateName &group)
 {
     const int count = static_cast<int>(m_groupConstituents.size());
-    const int entries = static_cast<int>(group.classes.size());
+    const std::vector<CSEntityTag> &classes = group.GetClasses();
+    const int entries = static_cast<int>(classes.size());
     // An entry with a box, always the last, takes any number of constituents, none too.
-    const int least = group.endsInBox ? entries - 1 : entries;
-    if (count < least || (!group.endsInBox && count > entries)) {
-        ReportAtScanner(MsgGroupCount, name, count, group.name.c_str(),
-                        group.endsInBox ? "at least " : "", least);
+    const int least = group.EndsInBox() ? entries - 1 : entries;
+    if (count < least || (!group.EndsInBox() && count > entries)) {
+        ReportAtScanner(MsgGroupCount, name, count, group.GetNameStr(),
+                        group.EndsInBox() ? "at least " : "", least);
         return;
     }
     for (int i = 0; i < count; ++i) {
-        const int expected = group.classes[static_cast<size_t>(std::min(i, entries - 1))];
+        const CSEntityTag expected = classes[static_cast<size_t>(std::min(i, entries - 1))];
         const int actual = m_groupConstituents[static_cast<size_t>(i)];
         if (actual != CSTagNone && actual != expected)
             ReportAtScanner(MsgGroupClass, i + 1, name,
-                            CSSymbol::EntityTagString(static_cast<CSEntityTag>(expected)),
-                            group.name.c_str());
+                            CSSymbol::EntityTagString(expected), group.GetNameStr());
     }
 }
 

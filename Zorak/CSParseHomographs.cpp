@@ -88,16 +88,15 @@ std::string DefaultText(const CSExpr *value)
     return copy;
 }
 
-// Whether the defaults of two formals differ; the earlier default is kept folded.
-bool DefaultsDiffer(CSName *earlier, const CSName *later)
+// Whether the defaults of two formals differ. Both keep the form they were written in: the
+// same value written otherwise (1 + 1 and 2) does not conform (LRM 93 2.7), while the text
+// of a tree leaves out what conformance allows to differ (spacing, case, an expanded name of
+// the same declaration, a literal's notation, parentheses).
+bool DefaultsDiffer(const CSName *earlier, const CSName *later)
 {
     if (!earlier->HasDefaultValue() || !later->HasDefaultValue())
         return earlier->HasDefaultValue() != later->HasDefaultValue();
-    CSExpr *value = earlier->GetDefaultValue();
-    CSExpr::EVALStatic(value);
-    if (value != earlier->GetDefaultValue())
-        earlier->ReplaceDefaultValue(value);
-    return DefaultText(value) != DefaultText(later->GetDefaultValue());
+    return DefaultText(earlier->GetDefaultValue()) != DefaultText(later->GetDefaultValue());
 }
 
 // Whether two formals whose written forms are both recorded wrote the mode (or the class)

@@ -41,6 +41,9 @@ const CSError MsgMapsWithOpen(CSErr_Error, "CSVHDL0190",
 const CSError MsgNotAnInstanceLabel(CSErr_Error, "CSVHDL0211",
                                     "Label '%s' referenced in component specification is NOT a "
                                     "component instantiation label");
+const CSError MsgOtherComponent(CSErr_Error, "CSVHDL0314",
+                                "Instance '%s' is not an instance of component '%s' that its "
+                                "configuration specification names");
 const CSError MsgEntityLacksList(CSErr_Error, "CSVHDL0233",
                                  "Component '%s' has %s(s) that cannot be associated with entity "
                                  "'%s.%s' because it has no %ss");
@@ -212,13 +215,23 @@ void CSParseContext::CheckConfiguredLabels(CSSymTable *scope)
 {
     const CSCompConfArray *configurations = scope->GetCompConfs();
     for (int i = configurations ? configurations->GetSize() - 1 : -1; i >= 0; --i) {
-        const CStringArray *labels = configurations->GetAt(i)->GetLabels();
+        const CSCompConf *configuration = configurations->GetAt(i);
+        const CStringArray *labels = configuration->GetLabels();
         for (int j = labels ? labels->GetSize() - 1 : -1; j >= 0; --j) {
             const char *label = labels->GetAt(j);
             CSSymbol *found = scope->IsSymbolDefined(label, -1, 0);
             const auto *name = dynamic_cast<const CSLabelName *>(found);
-            if (name && name->GetStatement() && name->GetStatement()->IsACompInst())
+            if (name && name->GetStatement() && name->GetStatement()->IsACompInst()) {
+                // The instance is one of the specification's component, not of another
+                // component, an entity or a configuration.
+                const auto *instance = static_cast<const CSCompInst *>(name->GetStatement());
+                const CSComponentName *component = instance->GetComponent();
+                if (component != configuration->GetComponent())
+                    MsgOtherComponent.PrintSourceL(CSSymTable::CSLexerFileName,
+                                                   found->GetLineNo(), label,
+                                                   configuration->GetComponent()->GetNameStr());
                 continue;
+            }
             // LRM 93 5.2: each label names a component instance of the region.
             if (!found || (found->IsName() && static_cast<const CSName *>(found)->IsUnknown()))
                 ReportAtScanner(MsgNotAnInstanceLabel, label);

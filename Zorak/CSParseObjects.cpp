@@ -73,12 +73,20 @@ int IdentifierCount(const CStringArray *identifiers)
 }
 
 // The common rule of initial values (LRM 93 4.3.1): the value finished against the
-// subtype; false after CSVHDL0043 (the value is then deleted).
-bool TakeInitialValue(CSExpr *&value, const CSType *subtype)
+// subtype; false after CSVHDL0043 (the value is then deleted). A subprogram parameter's
+// default keeps the form it was written in, which a body repeating the declaration must
+// write alike (LRM 93 2.7); a folded copy reports what folding finds (a value outside the
+// subtype, a division by zero) as for any other value.
+bool TakeInitialValue(CSExpr *&value, const CSType *subtype, bool keepWritten = false)
 {
     if (!value)
         return true;
-    TheParseContext.FinalizeExpression(value, subtype, 1, 1);
+    TheParseContext.FinalizeExpression(value, subtype, keepWritten ? 0 : 1, 1);
+    if (keepWritten && !value->IsBad() && value->GetType()) {
+        CSExpr *folded = value->Dup();
+        CSExpr::EVALStatic(folded);
+        delete folded;
+    }
     // An erroneous value was reported already, and so was one left without type, but for a
     // literal that the subtype does not have (an enumeration literal of another type).
     if (value->IsBad() || (!value->GetType() && !value->IsLiteral()) ||
@@ -226,7 +234,8 @@ void CSParseContext::DeclareConstants(CStringArray *identifiers, CSType *subtype
         ReportAtScanner(MsgMissingInitializer);
         refused = true;
     }
-    refused = refused || RefusedForConstantOrSignal(subtype) || !TakeInitialValue(value, subtype);
+    refused = refused || RefusedForConstantOrSignal(subtype) ||
+              !TakeInitialValue(value, subtype, kind == kConstantParameter);
     if (refused) {
         delete value;
         delete identifiers;
@@ -304,7 +313,8 @@ void CSParseContext::DeclareVariables(CStringArray *identifiers, CSType *subtype
                                       int shared, int mode, int interface)
 {
     if (!subtype || RefusedAsIncomplete(subtype) || RefusedAsUnconstrained(subtype, interface) ||
-        RefusedForVariable(subtype, interface) || !TakeInitialValue(value, subtype))
+        RefusedForVariable(subtype, interface) ||
+        !TakeInitialValue(value, subtype, interface != 0))
         return DropDeclaration(identifiers, value);
     // Elaboration makes the access values of an architecture's variables at its start.
     if (!interface && subtype->IsAccessType() && value && !value->IsNullExpr() && !InSubprogram())

@@ -160,7 +160,15 @@ private:
     int m_pushedBack = 0;                    // a delimiter read raw, returned next
     int m_noLookup = 0;
     std::optional<std::string> m_strictName;
-    std::string m_currentText; // the scanner's matched text of the last token read
+    // The scanner's matched text of the last token read, for the few reports that quote it:
+    // a copy for every token cost more than those reports. It is left in the scanner's
+    // buffer (m_matched, at most m_matchedLength bytes up to a NUL) until something reads past
+    // it there, and copied into m_currentText then (KeepCurrentText) or when asked.
+    const char *m_matched = nullptr;
+    std::size_t m_matchedLength = 0;
+    std::string m_currentText;
+    void KeepCurrentText();
+    const char *CurrentText();
     CSToken *m_follower = nullptr; // see FinishWithFollower; in the queue
 };
 
@@ -234,8 +242,28 @@ int Classifier::ReadToken(CSParseValue *slot)
         FreeTokenText(slot->text);
         slot->text = NewTokenText(edition.c_str());
     }
-    m_currentText = code == 0 ? "<EOF>" : m_scanner->YYText();
+    if (code == 0) {
+        m_matched = nullptr;
+        m_currentText = "<EOF>";
+    } else {
+        m_matched = m_scanner->YYText();
+        m_matchedLength = static_cast<std::size_t>(m_scanner->YYLeng());
+    }
     return code;
+}
+
+void Classifier::KeepCurrentText()
+{
+    if (!m_matched)
+        return;
+    m_currentText.assign(m_matched, strnlen(m_matched, m_matchedLength));
+    m_matched = nullptr;
+}
+
+const char *Classifier::CurrentText()
+{
+    KeepCurrentText();
+    return m_currentText.c_str();
 }
 
 bool Classifier::IsStrictName(int code, CSParseValue value) const
@@ -263,7 +291,7 @@ int Classifier::LookAhead(CSUseItem *item, char *name)
     auto *unitItem = dynamic_cast<CSUseLibUnit *>(item);
     CSDesignUnit *unit = unitItem ? unitItem->GetUnit() : nullptr;
     if (!unit && library)
-        unit = CSLibraries::FindUnit(library->GetName(), m_currentText.c_str());
+        unit = CSLibraries::FindUnit(library->GetName(), CurrentText());
     if (!unit) {
         // The clause names a unit the library no longer holds: the name stays a plain one.
         m_finishSlot->text = name;
@@ -356,7 +384,7 @@ int Classifier::RefuseEntitySuffix(const CSError &message, int code, CSParseValu
 {
     if (code != IDENTIFIER)
         return Drop(message, code, next, libraryName, unitName);
-    ReportAtScanner(message, m_currentText.c_str(), libraryName, unitName);
+    ReportAtScanner(message, CurrentText(), libraryName, unitName);
     const std::string text = std::string(libraryName) + "." + unitName + "." + next.text;
     FreeTokenText(next.text);
     next.text = NewTokenText(text.c_str());
@@ -440,7 +468,7 @@ int Classifier::Drop(const CSError &message, int code, CSParseValue value, const
 {
     DisposeTokenValue(code, value);
     ClearQueue();
-    ReportAtScanner(message, m_currentText.c_str(), library, package);
+    ReportAtScanner(message, CurrentText(), library, package);
     m_last = 0;
     return kDropped;
 }
@@ -463,6 +491,7 @@ void Classifier::ClearQueue()
 void Classifier::ReleaseFile()
 {
     ClearQueue();
+    m_matched = nullptr;
     m_currentText.clear();
     // What the last token was, and a delimiter read past the end of an abandoned parse,
     // belong to that file only.
@@ -481,6 +510,7 @@ void Classifier::SetStrictName(const char *name)
 // qualified expression whose operand is a parenthesised character literal.
 int Classifier::AfterTypeMark()
 {
+    KeepCurrentText(); // reading on may refill the buffer the text lies in
     const int c = m_scanner->ReadRaw();
     if (c == 0 || IsWhiteSpace(c))
         return TYPE_NAME;
@@ -493,6 +523,7 @@ int Classifier::AfterTypeMark()
 
 int Classifier::AfterNumber(int code)
 {
+    KeepCurrentText(); // reading on may refill the buffer the text lies in
     const int c = m_scanner->ReadRaw();
     if (c == 0 || IsWhiteSpace(c))
         return code;

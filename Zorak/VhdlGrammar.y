@@ -1292,7 +1292,9 @@ guarded_signal_specification
     ;
 
 identifier
-    : IDENTIFIER                                            { $$.name = InternText($1.text); }
+    /* The name a group template or group declares: it hides a name made visible by a use
+       clause, as any other declaration's name does. */
+    : new_identifier                                        { $$ = $1; }
     ;
 
 identifier_list

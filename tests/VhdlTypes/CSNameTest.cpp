@@ -1,12 +1,13 @@
 // Declared names: modes, values and object aliases, the static tests of constants,
 // generics and parameters, non-object aliases, units of physical types and their archive
-// versions.
+// versions, and group templates with their archive record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ArchiveSupport.h"
 #include "SymbolTestKit.h"
@@ -14,6 +15,7 @@
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFileName.h"
+#include "VhdlTypes/CSGroupTemplateName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
 #include "VhdlTypes/CSUnitName.h"
@@ -210,6 +212,49 @@ TEST(CSUnitName, AUnitOfSchemaOneHasNoPositionUntilItsTypeNumbersIt)
     EXPECT_EQ(old->GetUnitPos(), -1);
     EXPECT_EQ(old->GetUnitMultiplier(), 1000000);
     EXPECT_STREQ(old->GetNameStr(), "ns");
+}
+
+TEST(CSGroupTemplateName, ATemplateReadBackKeepsItsClassesInOrderAndItsBox)
+{
+    const std::vector<CSEntityTag> classes = {CSTagLabel, CSTagConstant, CSTagSignal};
+    for (bool box : {false, true}) {
+        CSGroupTemplateName group("pair", classes, box);
+        std::unique_ptr<CSGroupTemplateName> read = ReadBack<CSGroupTemplateName>(Bytes(&group));
+        EXPECT_EQ(read->GetClasses(), classes) << box;
+        EXPECT_EQ(read->EndsInBox(), box);
+        EXPECT_STREQ(read->GetNameStr(), "pair");
+        EXPECT_EQ(read->IsGroupTemplateName(), 1);
+        EXPECT_EQ(read->IsVhdlObject(), 0);
+        std::ostringstream out;
+        read->PrintVhdl(out, 0);
+        EXPECT_EQ(out.str(), box ? "GROUP pair IS (LABEL, CONSTANT, SIGNAL <>);\n"
+                                 : "GROUP pair IS (LABEL, CONSTANT, SIGNAL);\n");
+    }
+}
+
+TEST(CSGroupTemplateName, AStoredClassCountOrBoxOutOfRangeIsRefused)
+{
+    CSGroupTemplateName group("pair", {CSTagSignal, CSTagGroup}, true);
+    const std::string bytes = Bytes(&group);
+    // The record ends with the 16-bit count, one byte per class and the box byte.
+    const size_t count = bytes.size() - 5;
+    ASSERT_EQ(bytes[count], 2);
+    const struct {
+        size_t at;
+        char value;
+    } corruptions[] = {
+        {count, 0},                   // no entry
+        {count, 3},                   // more entries than the record holds
+        {count + 2, 0},               // no class
+        {count + 3, CSTagGroup + 1},  // beyond the classes
+        {count + 4, 2},               // a box byte other than 0 or 1
+    };
+    for (const auto &corruption : corruptions) {
+        std::string corrupt = bytes;
+        corrupt[corruption.at] = corruption.value;
+        EXPECT_THROW(ReadBack<CSGroupTemplateName>(corrupt), CArchiveException) << corruption.at;
+    }
+    EXPECT_EQ(ReadBack<CSGroupTemplateName>(bytes)->GetClasses().size(), 2u);
 }
 
 } // namespace

@@ -698,7 +698,7 @@ TEST_F(CSPathNameTest, ARecordNamesItsOwnLevel)
     }
     // The search names its matches by the object's path in the instance.
     EXPECT_STREQ(u1.GetInstPathName(&processV).c_str(), ":tb:u1:p:v");
-    EXPECT_STREQ(u1.GetInstPathName(&function).c_str(), ":tb:u1:");
+    EXPECT_STREQ(u1.GetInstPathName(&function).c_str(), ":tb:u1:f:");
 }
 
 TEST_F(CSPathNameTest, ItemsAreNamedByRegionsInsideTheRecordAndTheHierarchyAroundIt)
@@ -716,8 +716,8 @@ TEST_F(CSPathNameTest, ItemsAreNamedByRegionsInsideTheRecordAndTheHierarchyAroun
         {&generatedX, &u1, ":tb:u1:proc:x", ":tb(behav):u1@dut(rtl):proc:x"},
         {&leafC, home.get(), ":tb:u1:blk:u2:c", ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):c"},
         {&subA, &sub, ":tb:u1:blk:u2:a", ":tb(behav):u1@dut(rtl):blk:u2@leaf(a):a"},
-        // A subprogram or a design unit denotes its region: no trailing name.
-        {&function, &u1, ":tb:u1:", ":tb(behav):u1@dut(rtl):"},
+        // A subprogram is a level of its own; a design unit's region ends with its name.
+        {&function, &u1, ":tb:u1:f:", ":tb(behav):u1@dut(rtl):f:"},
         {dutRtl->GetArchName(), &u1, ":tb:u1:", ":tb(behav):u1@dut(rtl):"},
         // Without an instance, the regions alone.
         {&processV, nullptr, "p:v", "p:v"},

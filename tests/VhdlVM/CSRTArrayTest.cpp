@@ -116,10 +116,13 @@ TEST_F(CSRTArrayTest, SlicesShareTheParentsElementsAndHoldOneReference)
     EXPECT_EQ(null->GetSize(), 0);
     EXPECT_EQ(array->GetRefCnt(), 4);
 
-    // A slice of a slice chains; its elements still lie in the first array's block.
+    // A slice of a slice is a view of the first array's block: it holds a reference of
+    // that array, not of the slice, and is known as part of it.
     CSRTArray *inner = slice->MakeSlice(4, 1, 4);
     EXPECT_EQ(TextOf(inner), "e");
-    EXPECT_EQ(slice->GetRefCnt(), 2);
+    EXPECT_EQ(slice->GetRefCnt(), 1);
+    EXPECT_EQ(array->GetRefCnt(), 5);
+    EXPECT_EQ(inner->IsAliasToAnotherArray(), array);
 
     array->Deref(); // the views keep the block alive
     EXPECT_EQ(TextOf(inner), "e");
@@ -148,6 +151,14 @@ TEST_F(CSRTArrayTest, ConversionsToOtherRangesAreViewsOfEqualLengths)
     EXPECT_EQ(view->GetData(), array->GetData());
     EXPECT_EQ(view->GetNativeIndex1Dim(4), 3);
     EXPECT_FALSE(view->IsArrayAlias()) << "same length as its parent";
+    // A slice given other bounds (an alias of a slice) is still part of the whole array.
+    CSRTArray *slice = array->MakeSlice(1, 1, 2);
+    CSRTArray *renamed = slice->ConvertToRanges(Ranges({{5, -1, 4}}));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->IsAliasToAnotherArray(), array);
+    EXPECT_EQ(*static_cast<int32_t *>(renamed->GetElementAt(0)), 2);
+    renamed->Deref();
+    slice->Deref();
 
     CSRTRange *five = Ranges({{1, 1, 5}});
     EXPECT_EQ(array->ConvertToRanges(five), nullptr);
@@ -168,6 +179,57 @@ TEST_F(CSRTArrayTest, ConversionsToOtherRangesAreViewsOfEqualLengths)
 
     for (CSRTArray *a :
          {flat, static_cast<CSRTArray *>(matrix), same, view, static_cast<CSRTArray *>(array)})
+        a->Deref();
+}
+
+// The elements of another block at the place a view's elements lie in its own, with the
+// view's ranges: a signal's previous value read through a slice or an alias of the signal.
+TEST_F(CSRTArrayTest, SamePlaceInAnotherBlockKeepsTheViewsPlaceAndRanges)
+{
+    CSRTIntArray *current = Ints({{7, -1, 0}}, {0, 1, 2, 3, 4, 5, 6, 7});
+    CSRTIntArray *previous = Ints({{7, -1, 0}}, {10, 11, 12, 13, 14, 15, 16, 17});
+    CSRTArray *slice = current->MakeSlice(5, -1, 3);
+    const struct {
+        const char *name;
+        CSRTArray *view;
+        std::vector<int32_t> elements;
+        int left, direction, right;
+    } cases[] = {
+        {"the array itself", current, {10, 11, 12, 13, 14, 15, 16, 17}, 7, -1, 0},
+        {"a slice", slice, {12, 13, 14}, 5, -1, 3},
+        {"a slice with bounds of its own",
+         slice->ConvertToRanges(Ranges({{0, 1, 2}})),
+         {12, 13, 14},
+         0,
+         1,
+         2},
+        {"a slice of a slice", slice->MakeSlice(4, -1, 3), {13, 14}, 4, -1, 3},
+        {"the array with bounds of its own",
+         current->ConvertToRange(1, 1, 8),
+         {10, 11, 12, 13, 14, 15, 16, 17},
+         1,
+         1,
+         8},
+        {"a null slice", current->MakeSlice(2, -1, 3), {}, 2, -1, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSRTArray *same = c.view->SamePlaceIn(previous);
+        ASSERT_NE(same, nullptr);
+        EXPECT_EQ(IntsOf(same), c.elements);
+        EXPECT_TRUE(Is(same->GetRange()[0], c.left, c.direction, c.right));
+        EXPECT_EQ(same->IsSignal(), 0);
+        same->Deref();
+    }
+    CSRTIntArray *shorter = Ints({{2, -1, 0}}, {1, 2, 3});
+    EXPECT_EQ(slice->SamePlaceIn(shorter), nullptr) << "not shaped as the slice's block";
+    CSRTByteArray *bytes = Bytes("abcdefgh", {7, -1, 0});
+    EXPECT_EQ(slice->SamePlaceIn(bytes), nullptr) << "another element layout";
+    EXPECT_EQ(previous->GetRefCnt(), 1) << "the views are gone";
+    for (size_t i = 2; i < std::size(cases); ++i)
+        cases[i].view->Deref();
+    for (CSRTArray *a : {static_cast<CSRTArray *>(bytes), static_cast<CSRTArray *>(shorter), slice,
+                         static_cast<CSRTArray *>(previous), static_cast<CSRTArray *>(current)})
         a->Deref();
 }
 

@@ -54,7 +54,8 @@ TEST_F(CSRTSigUtilsTest, AnElementsEventIsTheCompositesAndASliceAsksItsElements)
     CSRTArray *high = m_value->MakeSlice(2, 1, 3);
     CSRTArray *low = m_value->MakeSlice(0, 1, 1);
     EXPECT_EQ(CSRTSignal::IsSigEventComp(m_value), 0);
-    EXPECT_EQ(CSRTSignal::GetLastEventComp(low), 0) << "elements that never had an event";
+    EXPECT_EQ(CSRTSignal::GetLastEventComp(low), CSRTSignalTimeFields::kNever)
+        << "elements that never had an event";
     EXPECT_EQ(CSRTSignal::GetLastEventComp(m_value), CSRTSignalTimeFields::kNever);
 
     m_elements[2]->SetIntValue(5);
@@ -64,15 +65,16 @@ TEST_F(CSRTSigUtilsTest, AnElementsEventIsTheCompositesAndASliceAsksItsElements)
         EXPECT_EQ(CSRTSignal::IsSigActiveComp(value), 1);
         EXPECT_EQ(CSRTSignal::GetLastEventComp(value), ns(7));
     }
-    // The owner had the event, so every slice of it reports one.
-    EXPECT_EQ(CSRTSignal::IsSigEventComp(low), 1);
+    // An event elsewhere in the signal is none of the slice's.
+    EXPECT_EQ(CSRTSignal::IsSigEventComp(low), 0);
+    EXPECT_EQ(CSRTSignal::IsSigActiveComp(low), 0);
 
     // In a later cycle the slice's last event is the latest of its elements'.
     CSRTSignal::ClearAllSigActivity();
     CSRTKernel::CurrentTime = ns(9);
     EXPECT_EQ(CSRTSignal::IsSigEventComp(high), 0);
     EXPECT_EQ(CSRTSignal::GetLastEventComp(high), ns(7));
-    EXPECT_EQ(CSRTSignal::GetLastEventComp(low), 0);
+    EXPECT_EQ(CSRTSignal::GetLastEventComp(low), CSRTSignalTimeFields::kNever);
     EXPECT_EQ(CSRTSignal::GetLastActiveComp(high), ns(7));
     high->Deref();
     low->Deref();

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Common/CSGlobals.h"
 #include "ForceTestKit.h"
 #include "KernelTestKit.h"
 #include "VhdlVM/CSRTAccelDriver.h"
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTImplicitSignalHandler.h"
+#include "VhdlVM/CSRTMonitor.h"
 
 namespace {
 
@@ -332,3 +335,75 @@ TEST_F(CSRTSignalNetTest, AbsorbedWireTargetTakesItsUpperSignalAlong)
 }
 
 } // namespace
+
+// An OUT chain bottom -> port -> top collapsed into bottom, whose process gives it 1, 2 and
+// 3 at 0, 10 and 20 ns; top is read by code, the port carries the case's usage marks.
+// Whether the port takes the values after the initialisation cycle: not in a batch run
+// where nothing reads it, else always.
+class CSRTUnreadDependentTest : public KernelTest {
+protected:
+    void TearDown() override
+    {
+        CSRTSignal::OnlyDesignReadsValues = false;
+        CSGlobalOptionNoWireOpt = 0;
+        KernelTest::TearDown();
+    }
+};
+
+struct UnreadCase {
+    const char *what;
+    bool batch; // OnlyDesignReadsValues
+    int noWireOpt;
+    bool listed; // a list file watches top
+    unsigned portMarks;
+    bool portWritten;
+};
+
+TEST_F(CSRTUnreadDependentTest, APortNothingReadsTakesNoValuesInABatchRunOnly)
+{
+    const UnreadCase cases[] = {
+        {"batch", true, 0, false, 0, false},
+        {"front end", false, 0, false, 0, true},
+        {"-nocycleopt", true, 1, false, 0, true},
+        {"list file", true, 0, true, 0, true},
+        {"read by code", true, 0, false, CSSignal::CSSigReadByCode, true},
+        {"sensitivity", true, 0, false, CSSignal::CSSigSensitive, true},
+        {"signal parameter", true, 0, false, CSSignal::CSSigInParam, true},
+        {"'STABLE", true, 0, false, CSSignal::CSSigSimAttr, true},
+        {"'ACTIVE", true, 0, false, CSSignal::CSSigActiveAttr, true},
+        {"'LAST_VALUE", true, 0, false, CSSignal::CSSigLastValueAttr, true},
+    };
+    DeclKit kit;
+    for (const UnreadCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSRTSignal::OnlyDesignReadsValues = c.batch;
+        CSGlobalOptionNoWireOpt = c.noWireOpt;
+        {
+            Design design;
+            auto make = [&kit](const char *name, int mode, unsigned marks) {
+                return new VhdlSignal(kit.Signal(name, mode, CSGuard_None, marks), nullptr,
+                                      CSRTData_Int, 0);
+            };
+            VhdlSignal *top = make("top", CSMode_None, CSSignal::CSSigReadByCode);
+            VhdlSignal *port = make("port", CSMode_Out, c.portMarks);
+            VhdlSignal *bottom = make("bottom", CSMode_Out, 0);
+            for (auto [lower, upper] : {std::pair{bottom, port}, std::pair{port, top}})
+                upper->AddSource(lower, new CSRTCompConn(lower, upper, 0));
+            auto *counter = new Process("counter", [bottom](Process &p, int step) {
+                p.AssignZero(bottom, step + 1);
+                if (step < 2)
+                    p.WaitFor(ns(10), step + 1);
+                else
+                    p.WaitForever();
+            });
+            bottom->NewDriver(counter);
+            if (c.listed)
+                design.GetMonitor()->Add(new CSRTMonitorItem(top));
+            design.Start(ns(50));
+
+            ASSERT_EQ(port->GetMapping(), bottom);
+            EXPECT_EQ(top->Value(), 3);
+            EXPECT_EQ(port->Value(), c.portWritten ? 3 : 1);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 // Attributes of composite signals read through their values: 'EVENT, 'ACTIVE,
-// 'LAST_EVENT, 'LAST_ACTIVE and 'LAST_VALUE, of a whole signal and of a slice of it.
+// 'LAST_EVENT, 'LAST_ACTIVE and 'LAST_VALUE, of a whole signal, of a slice of it and of an
+// alias of the slice.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -75,7 +76,50 @@ TEST_F(CSSignalAttrTest, CompositeSignalsAnswerThroughTheirValues)
     EXPECT_TRUE(rttest::Is(previous->GetRange()[0], 2, -1, 1));
     EXPECT_EQ(BitsOf(previous), "10");
     EXPECT_EQ(previous->GetData(), static_cast<CSRTArray *>(last)->GetElementAt(1));
-    Release({H(16), H(2)});
+    Release({H(16)});
+
+    // An alias of the slice with bounds of its own: the same elements, the alias's bounds.
+    SetInt(H(21), 1);
+    SetRange(H(22), 0, 1, 1);
+    Program alias(*home);
+    alias.Add<CSTripleCode>(CSOp_MakeAlias, H(3), H(2), H(21));
+    alias.Add<CSMiscCode>(CSOp_End);
+    alias.Run();
+    RunAttributes(H(3));
+    EXPECT_TRUE(rttest::Is(ArrayAt(H(16))->GetRange()[0], 0, 1, 1));
+    EXPECT_EQ(BitsOf(ArrayAt(H(16))), "10");
+    EXPECT_EQ(ArrayAt(H(16))->GetData(), static_cast<CSRTArray *>(last)->GetElementAt(1));
+    Release({H(16)});
+
+    // The slice and its alias answer from their own elements: an event on an element
+    // outside them is none of theirs, and their last event is their elements' latest.
+    for (int position = 0; position < 4; ++position) {
+        value->GetSignalAtNative(position)->MakeTimeFieldsOwner();
+        value->GetSignalAtNative(position)->SetLastEvent(10 * position);
+    }
+    CSRTSignal *outside = value->GetSignalAtNative(3);
+    CSRTSignal *inside = value->GetSignalAtNative(2);
+    inside->SetLastEvent(40);
+    outside->SetSigEventsNonInline();
+    RunAttributes(H(1));
+    EXPECT_EQ(Int(H(10)), 1) << "the whole signal";
+    Release({H(16)});
+    for (int slot : {2, 3}) {
+        SCOPED_TRACE(slot);
+        RunAttributes(H(slot));
+        EXPECT_EQ(Int(H(10)), 0);
+        EXPECT_EQ(BigInt(H(12)), 60);
+        Release({H(16)});
+    }
+    inside->SetSigEventsNonInline();
+    for (int slot : {2, 3}) {
+        SCOPED_TRACE(slot);
+        RunAttributes(H(slot));
+        EXPECT_EQ(Int(H(10)), 1);
+        EXPECT_EQ(BigInt(H(12)), 0);
+        Release({H(16)});
+    }
+    Release({H(3), H(2)});
     EXPECT_EQ(value->GetRefCnt(), 1);
     Release({H(1)}); // the frame's reference, as an elaborated frame gives it back
 }

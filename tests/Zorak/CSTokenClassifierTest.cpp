@@ -265,6 +265,33 @@ TEST(TokenClassifier, ManyBadSelectedNamesInARow)
               "1 IDENTIFIER x\n1 $end\n1");
 }
 
+// The reports quote each bad unit name as written, wherever the scanner's buffer is refilled:
+// numbers and type marks read a character past their text, and the names are spread over
+// many buffers' worth of text.
+TEST(TokenClassifier, ReportsQuoteTheTextReadAcrossBufferRefills)
+{
+    const int count = 3000;
+    EXPECT_EQ(InLibraryChild([count](TestScope &scope) {
+                  scope.AddType("bit");
+                  std::string text;
+                  for (int i = 0; i < count; ++i)
+                      text += "ieee.u" + std::to_string(i) + " " + std::to_string(i) +
+                              (i % 2 ? " bit'" : " ");
+                  const int saved = CSError::SetMaxErrorCount(0);
+                  Source source(text);
+                  DumpTokens(source);
+                  CSError::SetMaxErrorCount(saved);
+                  const std::string reports = source.Reports();
+                  int quoted = 0;
+                  for (int i = 0; i < count; ++i) {
+                      const std::string name = "'u" + std::to_string(i) + "' for library";
+                      quoted += reports.find(name) != std::string::npos;
+                  }
+                  return std::to_string(quoted);
+              }),
+              std::to_string(count));
+}
+
 // The token dump of the fixture, which touches every scanner rule and the look-ahead cases,
 // followed by a 100 KB comment line and a 0x1A byte after which nothing is read; once with LF
 // and once with CR LF line ends (a string cut by the CR ends a line earlier than one cut by

@@ -61,6 +61,7 @@
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSGroupTemplateName.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -168,6 +169,7 @@ CSSymTable *MakeNamesRegion()
     Declare(region, new CSUnitName("u", 1, 1000));
     auto *field = Declare(region, new CSRecordField("field", type));
     Declare(region, new CSUnknownName("unknown"));
+    Declare(region, new CSGroupTemplateName("pair", {CSTagSignal, CSTagLabel}, true));
 
     CSSymTable *componentRegion = ChildOf(region);
     auto *component = Declare(region, new CSComponentName("comp"));
