@@ -26,6 +26,7 @@
 #include "VhdlStmt/CSIfStmt.h"
 #include "VhdlStmt/CSLoopStmt.h"
 #include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcedureReach.h"
 #include "VhdlStmt/CSReportStmt.h"
 #include "VhdlStmt/CSReturnStmt.h"
 #include "VhdlStmt/CSSignalAssignment.h"
@@ -696,9 +697,46 @@ void CSVariableAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
 // ---------------------------------------------------------------------------------------
 // Procedure calls and RETURN
 
+namespace {
+
+const CSError MsgPureCallReachesOutside(CSErr_Error, "CSVHE0125",
+                                        "Call of procedure '%s', which names a SIGNAL, VARIABLE "
+                                        "or FILE declared outside it or calls an IMPURE "
+                                        "function, in the PURE function '%s'");
+
+// A procedure as elaboration holds it: with its body, or a predefined operation; null for
+// one whose body is not loaded.
+const CSProcedureName *AsElaborated(const CSProcedureName *procedure, bool)
+{
+    return procedure->GetBody() || procedure->IsImplicit() ? procedure : nullptr;
+}
+
+bool MarkedOuterReference(const CSProcedureName *procedure)
+{
+    return procedure->HasOuterReference() != 0;
+}
+
+// A call, in a pure function, of a procedure that reaches an object declared outside it or
+// an impure function at any depth (LRM 93 2.2). The analyser refuses the calls whose bodies
+// it knows; a package's procedure whose body was analysed after the function's unit is
+// judged here, where every body is loaded.
+void CheckPureFunctionCall(const CSFunctionCall *call, const CSElabInfo *info)
+{
+    const CSProcedureName *function = info->GetSubprogram();
+    if (!function || !function->IsFunctionName() || function->IsImpure())
+        return;
+    const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
+    static const CSReachQuery query{MarkedOuterReference, CSNoStatement, CSAnyProcedure};
+    if (callee && CSSearchProcedures(callee, query, AsElaborated) == CSCallReach::Yes)
+        MsgPureCallReachesOutside.PrintExpr(call, callee->GetNameStr(), function->GetNameStr());
+}
+
+} // namespace
+
 void CSProcedureCall::StmtCodeGen(CSElabInfo *info, POSITION)
 {
     info->AddMarker(this);
+    CheckPureFunctionCall(m_call, info);
     m_call->CodeGen(info, nullptr, CSModeValue);
     GenerateDrivers(info);
 }

@@ -14,6 +14,7 @@
 
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
+#include "VhdlStmt/CSProcedureReach.h"
 
 class CSAccessType;
 class CSAggElementArray;
@@ -261,7 +262,7 @@ public:
     // Whether a call of the procedure reaches, through the bodies it calls at any depth
     // (looked for as AssignsSignal does), a wait, or what a pure function may not reach;
     // Unknown when a body on the way is not known and nothing was found.
-    enum class CallReach { No, Yes, Unknown };
+    using CallReach = CSCallReach;
     static CallReach ReachesWait(const CSProcedureName *procedure);
     // The pure function's region given: objects of the subprograms around the function are
     // outside it too.

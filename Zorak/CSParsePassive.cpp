@@ -4,16 +4,10 @@
 // (LRM 93 8.1, 9.2); pure functions, which must not reach an object declared outside them
 // (LRM 93 2.2). A procedure is judged by the body the unit declares, or for a package's
 // procedure the one the package's body in its library holds.
-#include <functional>
-#include <unordered_set>
-#include <vector>
-
-#include "Expressions/CSFunctionCall.h"
 #include "VhdlBase/CSDesignUnit.h"
-#include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSSymTable.h"
-#include "VhdlStmt/CSProcedureCall.h"
+#include "VhdlStmt/CSProcedureReach.h"
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
@@ -87,75 +81,10 @@ const CSProcedureName *CompletedProcedure(const CSProcedureName *procedure, bool
     return readLibrary ? BodyOfPackageProcedure(procedure) : nullptr;
 }
 
-// What a search looks for in the procedures a call reaches.
-struct ReachQuery {
-    // A procedure, as its body completes it, marked as what is looked for.
-    std::function<bool(const CSProcedureName *completed)> marked;
-    // A statement of a body that is what is looked for.
-    bool (*found)(const CSStatement *statement);
-    // Whether the procedure could hold what is looked for, so that a body the unit does not
-    // hold is read from the library; one that could not is known to hold nothing.
-    bool (*couldHold)(const CSProcedureName *procedure);
-};
-
-// A walk over the bodies a call reaches that stops at the first find; each procedure is
-// entered once, so recursive procedures end. A procedure whose body is not known leaves the
-// answer open unless something else was found.
-class ProcedureSearch {
-public:
-    explicit ProcedureSearch(const ReachQuery &query) : m_query(query) {}
-
-    CSParseContext::CallReach Reach(const CSProcedureName *procedure)
-    {
-        if (InProcedure(procedure))
-            return CSParseContext::CallReach::Yes;
-        return m_open ? CSParseContext::CallReach::Unknown : CSParseContext::CallReach::No;
-    }
-
-private:
-    bool InProcedure(const CSProcedureName *procedure)
-    {
-        if (!m_entered.insert(procedure).second)
-            return false;
-        const CSProcedureName *completed =
-            CompletedProcedure(procedure, m_query.couldHold(procedure));
-        if (!completed) {
-            m_open = m_open || m_query.couldHold(procedure);
-            return false;
-        }
-        if (m_query.marked(procedure) || m_query.marked(completed))
-            return true;
-        return completed->GetBody() && InStatements(completed->GetBody());
-    }
-
-    bool InStatements(const CSStatementArray *statements)
-    {
-        for (int i = 0; i < statements->GetSize(); ++i) {
-            const CSStatement *statement = statements->GetAt(i);
-            if (!statement)
-                continue;
-            if (m_query.found(statement))
-                return true;
-            const auto *call = dynamic_cast<const CSProcedureCall *>(statement);
-            const CSFunctionCall *called = call ? call->GetProc() : nullptr;
-            const CSProcedureName *callee = called ? called->GetSubprogramName() : nullptr;
-            if (callee && InProcedure(callee))
-                return true;
-            // Branches, alternatives and loop bodies hold their statements.
-            if (statement->GetStatements() && InStatements(statement->GetStatements()))
-                return true;
-        }
-        return false;
-    }
-
-    const ReachQuery &m_query;
-    std::unordered_set<const CSProcedureName *> m_entered;
-    bool m_open = false;
-};
-
-bool NoMark(const CSProcedureName *) { return false; }
-bool NoStatement(const CSStatement *) { return false; }
-bool AnyProcedure(const CSProcedureName *) { return true; }
+bool NoMark(const CSProcedureName *)
+{
+    return false;
+}
 bool MarkedWaiting(const CSProcedureName *procedure) { return procedure->HasWait() != 0; }
 bool IsSignalAssignment(const CSStatement *statement)
 {
@@ -171,14 +100,14 @@ int CSParseContext::InPassiveStatementPart() const
 
 bool CSParseContext::AssignsSignal(const CSProcedureName *procedure)
 {
-    static const ReachQuery query{NoMark, IsSignalAssignment, HasDrivenSignalFormal};
-    return ProcedureSearch(query).Reach(procedure) == CallReach::Yes;
+    static const CSReachQuery query{NoMark, IsSignalAssignment, HasDrivenSignalFormal};
+    return CSSearchProcedures(procedure, query, CompletedProcedure) == CallReach::Yes;
 }
 
 CSParseContext::CallReach CSParseContext::ReachesWait(const CSProcedureName *procedure)
 {
-    static const ReachQuery query{MarkedWaiting, NoStatement, AnyProcedure};
-    return ProcedureSearch(query).Reach(procedure);
+    static const CSReachQuery query{MarkedWaiting, CSNoStatement, CSAnyProcedure};
+    return CSSearchProcedures(procedure, query, CompletedProcedure);
 }
 
 CSParseContext::CallReach CSParseContext::ReachesOutside(const CSProcedureName *procedure,
@@ -190,6 +119,6 @@ CSParseContext::CallReach CSParseContext::ReachesOutside(const CSProcedureName *
         const auto nested = m_nestedOwners.find(reached);
         return nested != m_nestedOwners.end() && !WithinRegion(nested->second, function);
     };
-    const ReachQuery query{marked, NoStatement, AnyProcedure};
-    return ProcedureSearch(query).Reach(procedure);
+    const CSReachQuery query{marked, CSNoStatement, CSAnyProcedure};
+    return CSSearchProcedures(procedure, query, CompletedProcedure);
 }
