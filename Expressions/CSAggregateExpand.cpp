@@ -74,6 +74,21 @@ bool SpanOf(const CSExpr *choice, Span &span)
     return true;
 }
 
+// Whether the aggregate places an element at some position: a positional value, or a
+// choice of a static position or range that is not null. A null index range has no place
+// for one; a null range as the choice is a value of the null array (LRM 93 7.3.2.2).
+bool PlacesAnElement(const CSAggregateExpr &aggregate, bool named, int besides)
+{
+    if (!named)
+        return besides > 0;
+    for (int i = 0; i < besides; ++i) {
+        Span span;
+        if (SpanOf(aggregate.GetChoiceAt(i), span) && span.Count() > 0)
+            return true;
+    }
+    return false;
+}
+
 // The number of positions of a static index range (LRM 93 3.1), in 64 bits.
 int64_t PositionCount(int left, int right, int direction)
 {
@@ -186,7 +201,7 @@ void CSAggregateExpr::ExplodeWithRange(int left, int right, int direction, int e
     const bool named = GetSize() && GetAt(0)->GetChoice();
     const int besides = GetSize() - HasOthers();
     if (direction == 0) {
-        if (besides > 1) {
+        if (PlacesAnElement(*this, named, besides)) {
             MsgNullIndexRange.PrintExpr(this, left, left < right ? "DOWNTO" : "TO", right);
             MakeBad();
         }
