@@ -472,14 +472,14 @@ bool PortConnection::PositionalLengthFits(const CSExpr *value)
 
 void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
 {
+    if (!target && !PositionalLengthFits(value))
+        return;
     // Folding replaces the expression it generates and deletes the old one: a copy leaves
     // the association its own actual.
     struct OwnedExpr {
         CSExpr *expr;
         ~OwnedExpr() { delete expr; }
     } copy{value->Dup()};
-    if (!target && !PositionalLengthFits(value))
-        return;
     if (!target && SharesUnits()) {
         AssignStaticNow(copy.expr);
         return;
