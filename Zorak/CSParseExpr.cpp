@@ -375,9 +375,9 @@ CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)
         return nullptr;
     }
     const auto binary = static_cast<CSBinaryOp>(op);
-    // A subprogram specification keeps an operation of literals as written: a body repeating
-    // the specification conforms only with defaults written alike (LRM 93 2.7), and 1 + 1
-    // folded here would read as 2.
+    // A subprogram's parameter list keeps an operation of literals as written: a body
+    // repeating the declaration conforms only with defaults written alike (LRM 93 2.7), and
+    // 1 + 1 folded here would read as 2.
     const bool keepWritten = m_interfaceKind == kFunctionList || m_interfaceKind == kProcedureList;
     if (CSLiteral *folded = keepWritten ? nullptr : FoldBinaryLiterals(left, binary, right)) {
         if (DeclaredOperatorVisible(GetBinaryOpString(binary))) {

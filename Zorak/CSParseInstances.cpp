@@ -222,7 +222,7 @@ void CSParseContext::CheckConfiguredLabels(CSSymTable *scope)
             CSSymbol *found = scope->IsSymbolDefined(label, -1, 0);
             const auto *name = dynamic_cast<const CSLabelName *>(found);
             if (name && name->GetStatement() && name->GetStatement()->IsACompInst()) {
-                // The instance is one of the specification's component, not of another
+                // The instance is one of the configured component, not of another
                 // component, an entity or a configuration.
                 const auto *instance = static_cast<const CSCompInst *>(name->GetStatement());
                 const CSComponentName *component = instance->GetComponent();
