@@ -385,12 +385,6 @@ CSSymbolArray *CSParseContext::CheckAttrEntityClass(CSSymbolArray *list, int ent
         bool keep = IsClassWideTarget(entry);
         if (keep) {
             // OTHERS and ALL name the whole class.
-        } else if (entityClass == CSTagGroup) {
-            // Group declarations are accepted and declare nothing: what names a group is
-            // accepted and stores nothing.
-            ReleaseAttrTarget(entry);
-            list->RemoveAt(i);
-            continue;
         } else if (entityClass == CSTagLabel) {
             // A label not declared yet must be declared later in the region (LRM 93 5.1).
             keep = IsUnknownName(entry);

@@ -668,8 +668,10 @@ public:
     // ------------------------------------------------------------------------ groups
     // The entries of a group template being read, then its declaration in the current
     // region, where it is named as any declaration is; the constituents of a group being
-    // read, then the group, checked against the template its name denotes (CSVHDL0324
-    // count, CSVHDL0325 class; CSVHDL0312 undeclared, CSVHDL0313 not a template).
+    // read, then the group, declared in the current region as any named entity (a homograph
+    // is refused, an attribute specification names it) and checked against the template its
+    // name denotes (CSVHDL0324 count, CSVHDL0325 class; CSVHDL0312 undeclared, CSVHDL0313
+    // not a template).
     void AddGroupTemplateEntry(int entityClass, int anyNumber);
     void DeclareGroupTemplate(const char *name);
     void AddGroupConstituent(CSExpr *constituent);

@@ -1,13 +1,14 @@
-// Group template and group declarations (LRM 93 4.6, 4.7): a template is declared in its
-// region as any named entity is, so use clauses and expanded names reach it from other
-// units; a group's constituents match its template's entity class entries in number and
-// class.
+// Group template and group declarations (LRM 93 4.6, 4.7): a template and a group are
+// declared in their region as any named entity is, so use clauses and expanded names reach
+// them from other units and attribute specifications name a group; a group's constituents
+// match its template's entity class entries in number and class.
 #include <algorithm>
 #include <string>
 
 #include "Common/CSError.h"
 #include "Expressions/CSNameExpr.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlTypes/CSGroupName.h"
 #include "VhdlTypes/CSGroupTemplateName.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSParserEngine.h"
@@ -57,6 +58,8 @@ void CSParseContext::AddGroupConstituent(CSExpr *constituent)
 
 void CSParseContext::DeclareGroup(const char *name, const CSSymbol *templateName)
 {
+    CheckRedeclaration(name);
+    CSCurrentScope->Add(new CSGroupName(name));
     if (!templateName) {
         // The template's name was refused already.
     } else if (templateName->IsName() &&

@@ -15,6 +15,7 @@
 #include "VhdlTypes/CSAliasedName.h"
 #include "VhdlTypes/CSConstant.h"
 #include "VhdlTypes/CSFileName.h"
+#include "VhdlTypes/CSGroupName.h"
 #include "VhdlTypes/CSGroupTemplateName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSRecordField.h"
@@ -255,6 +256,22 @@ TEST(CSGroupTemplateName, AStoredClassCountOrBoxOutOfRangeIsRefused)
         EXPECT_THROW(ReadBack<CSGroupTemplateName>(corrupt), CArchiveException) << corruption.at;
     }
     EXPECT_EQ(ReadBack<CSGroupTemplateName>(bytes)->GetClasses().size(), 2u);
+}
+
+TEST_F(Names, AGroupReadBackIsANamedEntityOfClassGroupAndOneWithATypeIsRefused)
+{
+    CSGroupName group("inputs");
+    std::unique_ptr<CSGroupName> read = ReadBack<CSGroupName>(Bytes(&group));
+    EXPECT_STREQ(read->GetNameStr(), "inputs");
+    EXPECT_EQ(read->GetEntityTag(), CSTagGroup);
+    EXPECT_EQ(read->IsVhdlObject(), 0);
+    EXPECT_EQ(read->GetType(), nullptr);
+
+    // A group is no object: a record that gives it a type is damaged.
+    struct TypedGroup : CSGroupName {
+        explicit TypedGroup(CSType *type) : CSGroupName("inputs") { SetType(type); }
+    } typed(std.integer);
+    EXPECT_THROW(ReadBack<CSGroupName>(Bytes(&typed)), CArchiveException);
 }
 
 } // namespace

@@ -61,6 +61,7 @@
 #include "VhdlTypes/CSFileName.h"
 #include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSGroupName.h"
 #include "VhdlTypes/CSGroupTemplateName.h"
 #include "VhdlTypes/CSLabelName.h"
 #include "VhdlTypes/CSName.h"
@@ -170,6 +171,7 @@ CSSymTable *MakeNamesRegion()
     auto *field = Declare(region, new CSRecordField("field", type));
     Declare(region, new CSUnknownName("unknown"));
     Declare(region, new CSGroupTemplateName("pair", {CSTagSignal, CSTagLabel}, true));
+    Declare(region, new CSGroupName("inputs"));
 
     CSSymTable *componentRegion = ChildOf(region);
     auto *component = Declare(region, new CSComponentName("comp"));
