@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -96,6 +97,15 @@ const CSError MsgPostponedTriggered(
 const CSError MsgTriggeredByPostponed(CSErr_Error, "CSSIM0040", "Triggered by a POSTPONED process");
 const CSError MsgTooManyProcesses(CSErr_Error, "CSSIM0041",
                                   "Too many affected processes to list them all");
+const CSError MsgPostponedTransaction(CSErr_Error, "CSVHE0128",
+                                      "Postponed process(es) caused a delta cycle: a signal "
+                                      "transaction is due at the current time. This is not "
+                                      "allowed in VHDL");
+const CSError MsgPostponedRan(CSErr_Error, "CSVHE0129",
+                              "A POSTPONED process that ran at this time");
+
+// The ids of the postponed processes of the last postponed cycle, named when it is refused.
+std::vector<int> RanPostponedProcs;
 
 constexpr int kListedProcesses = 11;
 constexpr int kCancelForceProcess = 1; // process 1 runs the timed force cancellations
@@ -457,7 +467,9 @@ void CSRTKernel::RunLoop()
         // Nothing left to do at the time just reached ends the run there.
         goOn = result == 0 && UpdateTime() && !(EventQueueEmpty() && !HaveProcsScheduled());
     }
-    if (result != 0)
+    if (result == -3)
+        ReportPostponedTransaction();
+    else if (result != 0)
         ReportRunError(SchProcs, result == -1, MaxDeltas);
     DrvValueUpdates.Reset();
     EffValueUpdates.Reset();
@@ -490,15 +502,23 @@ int CSRTKernel::RunCycle()
         if (cancelForces)
             CSRTProcessBase::GetProcess(kCancelForceProcess)->ResetWait();
         if (postponed > firstOther) {
-            for (int i = firstOther; i < postponed; ++i)
+            RanPostponedProcs.clear();
+            for (int i = firstOther; i < postponed; ++i) {
                 SchNormalProcs.Add(SchPostponedProcs[i]);
+                RanPostponedProcs.push_back(SchPostponedProcs[i]);
+            }
             SchPostponedProcs.SetSize(0);
             RunDeltaCycle();
             AdvanceDelta();
+            // A postponed process must not cause a delta cycle (LRM 93 9.2): neither wake
+            // another process in its time step nor leave a transaction due now, which
+            // makes the update below a delta cycle even when it wakes nobody.
+            const bool transactionDue = SignalUpdatePending();
             Update(0);
-            // A postponed process must not wake another one in its time step. LRM 93 9.2
             if (HaveProcsScheduledForThisTime())
                 return -2;
+            if (transactionDue)
+                return -3;
         } else {
             SchPostponedProcs.SetSize(0);
         }
@@ -626,8 +646,7 @@ void CSRTKernel::Update(int timeAdvanced)
     // A type conversion is evaluated at most once per update.
     CSRTCompConn::AllCompConnsIns.Clear();
     CSRTCompConn::AllCompConnsOuts.Clear();
-    if (timeAdvanced || DrvValueUpdates.GetListCount() != 0 ||
-        EffValueUpdates.GetListCount() != 0 || CSRTWaveBase::HaveEventsForThisTime()) {
+    if (timeAdvanced || SignalUpdatePending()) {
         CSRTWaveBase::Update();
         UpdateSignals();
         return;
@@ -635,6 +654,12 @@ void CSRTKernel::Update(int timeAdvanced)
     RunMonitorIfScheduled();
     if (HaveMonProcs)
         RunMonitoredProcesses();
+}
+
+bool CSRTKernel::SignalUpdatePending()
+{
+    return DrvValueUpdates.GetListCount() != 0 || EffValueUpdates.GetListCount() != 0 ||
+           CSRTWaveBase::HaveEventsForThisTime();
 }
 
 void CSRTKernel::UpdateSignals()
@@ -756,9 +781,22 @@ void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDel
         CSRTDynProcess::ScheduleTimeouts();
     (deltaLimit ? MsgStillPending : MsgPostponedTriggered).PrintSource(nullptr, scheduled.Count());
 
-    const CSError &perProcess = deltaLimit ? MsgProcessPending : MsgTriggeredByPostponed;
+    std::vector<int> ids;
+    for (int id = scheduled.First(); id >= 0; id = scheduled.Next(id))
+        ids.push_back(id);
+    ListProcesses(deltaLimit ? MsgProcessPending : MsgTriggeredByPostponed, ids);
+}
+
+void CSRTKernel::ReportPostponedTransaction()
+{
+    MsgPostponedTransaction.PrintSource(nullptr);
+    ListProcesses(MsgPostponedRan, RanPostponedProcs);
+}
+
+void CSRTKernel::ListProcesses(const CSError &perProcess, const std::vector<int> &ids)
+{
     int listed = 0;
-    for (int id = scheduled.First(); id >= 0; id = scheduled.Next(id)) {
+    for (int id : ids) {
         if (listed++ == kListedProcesses) {
             MsgTooManyProcesses.PrintSource(nullptr);
             break;

@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "Common/CSBitSet.h"
 #include "Common/CSLWArray.h"
@@ -18,6 +19,7 @@
 #include "VhdlVM/CSRTArrayHash.h"
 
 class CSElabInfo;
+class CSError;
 class CSCancelForceProcess;
 class CSRTByteArray;
 class CSRTDbgLineInfo;
@@ -144,6 +146,9 @@ public:
     static void RunMonitoredProcesses();
     static void InitSchMonitorProcs();
     static void ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDeltas);
+    // A postponed cycle that left a transaction due now (CSVHE0128), with the postponed
+    // processes that ran in it.
+    static void ReportPostponedTransaction();
 
     // ---- the constant-array table
     static CSRTArray *AddToHash(CSRTArray *array) { return ArrayHash.AddToHash(array); }
@@ -239,13 +244,19 @@ protected:
 
     static void ScheduleProcessInternal(int id);
     static void RunLoop();
-    // 0 done, -1 delta limit, -2 postponed violation.
+    // 0 done, -1 delta limit, -2 a postponed process woke another, -3 a postponed process
+    // left a transaction due now.
     static int RunCycle();
     static void RunDeltaCycle();
 
 private:
     static int HaveProcsScheduled();
     static int HaveProcsScheduledForThisTime();
+    // A driving or effective value to update, or a transaction due at the current time: the
+    // next update is a delta cycle.
+    static bool SignalUpdatePending();
+    // The statement of each process (or none), at most a few, with perProcess.
+    static void ListProcesses(const CSError &perProcess, const std::vector<int> &ids);
     static int EventQueueEmpty();
     static void AdvanceDelta();
     static void RunMonitorIfScheduled();

@@ -900,11 +900,18 @@ void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
     }
 }
 
-CSExpr *CSParseContext::MakeOperatorCall(const char *text, CSActualParams *list)
+CSSymbol *CSParseContext::LookupOperator(const char *text)
 {
     CSOverloadedSymbol *set = text ? LookupSubprograms(text) : nullptr;
-    if (!set) {
+    if (!set)
         ReportAtScanner(MsgUndefinedOperator, text ? text : "");
+    return set;
+}
+
+CSExpr *CSParseContext::MakeOperatorCall(const char *text, CSActualParams *list)
+{
+    CSSymbol *set = LookupOperator(text);
+    if (!set) {
         delete list;
         return nullptr;
     }

@@ -200,6 +200,8 @@ public:
     CSExpr *MakeSubprogramCall(CSSymbol *candidates, CSActualParams *list);
     // "op"(...): the call of the visible operator functions, or null (CSVHDL0071).
     CSExpr *MakeOperatorCall(const char *text, CSActualParams *list);
+    // The visible functions an operator symbol ("+", "and") names; CSVHDL0071 when none.
+    CSSymbol *LookupOperator(const char *text);
     // A name of subprograms (and an enumeration literal) written without actuals.
     CSExpr *MakeParameterlessCall(CSSymbol *candidates);
     // Keep the functions, or the procedures, of a call's candidates; none left marks the
@@ -486,7 +488,8 @@ public:
     void FinalizeSignalAssignment(CSSignalAssignment *statement);
     // Aggregate targets: no OTHERS nor range choice (CSVHDL0144, CSVHDL0217); each element a
     // locally static name that may be assigned; one visible composite type (candidates,
-    // narrowed here) matching the target and value (null: none). 1 with both typed.
+    // narrowed here) that the value has, and the target's elements fit (value null: the one
+    // type the target fits). 1 with both typed.
     int CheckAggregateTarget(CSAggregateExpr *target, CSTypeArray &candidates, CSExpr *value,
                              int variable);
     int CheckAggregateTargetForm(CSAggregateExpr *target);

@@ -125,6 +125,10 @@ const CSError MsgTargetElementNotName(CSErr_Error, "CSVHDL0146",
                                       "name -- '%s'");
 const CSError MsgTargetNoType(CSErr_Error, "CSVHDL0147",
                               "Aggregate on the LHS of assignment does not match any known type");
+const CSError MsgTargetValueUntyped(CSErr_Error, "CSVHDL0331",
+                                    "The value assigned to an aggregate target is an aggregate "
+                                    "or a string literal, which takes its type from the target: "
+                                    "its type cannot be determined; qualify the value");
 const CSError MsgTargetAmbiguous(CSErr_Error, "CSVHDL0148",
                                  "Ambiguous type for aggregate assignment. Potential matches are "
                                  "%s");
@@ -960,11 +964,21 @@ int CSParseContext::CheckAggregateTarget(CSAggregateExpr *target, CSTypeArray &c
 {
     if (!CheckAggregateTargetForm(target) || !CheckAggregateTargetElements(target, variable))
         return 0;
+    // LRM 93 8.4, 8.5: the type of an aggregate target comes from the context without the
+    // aggregate itself, i.e. from the value; the target's elements then have to fit it. With
+    // no value (null transactions only) the target alone is left to decide. An aggregate or
+    // a string literal has no type of its own to give (LRM 93 7.3.1, 7.3.2).
+    if (value && (value->IsAggregate() || value->IsStringLiteral())) {
+        MsgTargetValueUntyped.PrintExpr(value);
+        return 0;
+    }
     for (int i = candidates.GetUpperBound(); i >= 0; --i) {
         CSType *type = candidates.GetAt(i);
-        if (!target->Match(type, 0) || (value && !CSFunctionCall::MatchType(type, value, 0)))
+        if (value ? !CSFunctionCall::MatchType(type, value, 0) : !target->Match(type, 0))
             candidates.RemoveAt(i);
     }
+    if (candidates.GetSize() == 1 && value && !target->Match(candidates.GetAt(0), 0))
+        candidates.RemoveAll();
     if (candidates.GetSize() == 1) {
         target->Match(candidates.GetAt(0), 1);
         if (value)

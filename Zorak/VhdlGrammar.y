@@ -2251,6 +2251,12 @@ subprogram_body_end
     : ';'
     | error ';'
     ;
+
+/* Rule 849, after the others so that their numbers stay: an operator symbol is a name that
+   an alias may denote, with a signature choosing one of its functions. */
+alias_non_object
+    : operator_symbol                                       { $$.symbol = TheParseContext.LookupOperator($1.name); }
+    ;
 %%
 
 /* The engine calls yyerror only when its stacks would pass YYMAXDEPTH. */
@@ -2285,8 +2291,8 @@ static CSParseValue ReleaseRuleValues(const State *states, CSParseValue *values,
 }
 
 // The internal token numbers and the rule numbers that the messages and the actions rely on.
-static_assert(YYNTOKENS == 142 && YYNNTS == 393 && YYNRULES == 848,
-              "the grammar has its 142 terminals, 393 nonterminals and 848 rules");
+static_assert(YYNTOKENS == 142 && YYNNTS == 393 && YYNRULES == 849,
+              "the grammar has its 142 terminals, 393 nonterminals and 849 rules");
 
 int GrammarSymbolCount()
 {

@@ -186,6 +186,44 @@ TEST_F(CSRTKernelTest, PostponedProcessThatWakesAnotherStopsTheRun)
     EXPECT_EQ(CSRTKernel::SimulationStarted, 1);
 }
 
+// A postponed process's transaction due now makes the next cycle a delta cycle even when no
+// process reads its target; one due later does not.
+TEST_F(CSRTKernelTest, PostponedProcessLeavingATransactionDueNowStopsTheRun)
+{
+    for (const bool delayed : {true, false}) {
+        SCOPED_TRACE(delayed ? "delayed" : "zero delay");
+        Design design;
+        auto *x = new Signal("x", CSRTData_Int, 0);
+        auto *unread = new Signal("unread", CSRTData_Int, 0);
+        // Woken by x (label 1), it assigns a signal that no process reads.
+        auto *late = new Process("late", [x, unread, delayed](Process &p, int label) {
+            if (label == 1 && delayed)
+                p.AssignTransport(unread, 1, ns(1));
+            else if (label == 1)
+                p.AssignZero(unread, 1);
+            p.WaitOn({x}, 1, "on");
+        });
+        late->SetPostponed();
+        unread->AddDriver(late);
+        auto *source = new Process("source", [x](Process &p, int) {
+            p.AssignTransport(x, 1, ns(5));
+            p.WaitForever();
+        });
+        x->AddDriver(source);
+        design.Start(CSTimeHigh);
+        if (delayed) {
+            EXPECT_EQ(Output(), "");
+            EXPECT_EQ(unread->Value(), 1);
+            continue;
+        }
+        EXPECT_EQ(Output(),
+                  "Error: CSVHE0128: Postponed process(es) caused a delta cycle: a signal "
+                  "transaction is due at the current time. This is not allowed in VHDL\n"
+                  "Error: CSVHE0129: A POSTPONED process that ran at this time\n");
+        EXPECT_EQ(CSRTKernel::Now(), ns(5));
+    }
+}
+
 // A process that counts x up to limit, one delta at a time, from time 0.
 void CountInDeltas(int limit)
 {

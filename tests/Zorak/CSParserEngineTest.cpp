@@ -78,12 +78,12 @@ GrammarReport ReadGrammarReport(const char *path)
 TEST(ParserEngine, TheAutomatonHasTheGrammarsSizes)
 {
     const GrammarReport report = ReadGrammarReport(KORVAN_GRAMMAR_REPORT);
-    EXPECT_EQ(report.rules, 848);
+    EXPECT_EQ(report.rules, 849);
     EXPECT_EQ(report.terminals, 142);
     EXPECT_EQ(report.nonterminals, 393);
-    // The generator of this build makes 1391 states: it accepts in the state reached by the
+    // The generator of this build makes 1392 states: it accepts in the state reached by the
     // end of input, with no further state of its own for the end.
-    EXPECT_EQ(report.states, 1391);
+    EXPECT_EQ(report.states, 1392);
     // 14 shift/reduce conflicts, all resolved by shifting: four states after a subprogram
     // name (its '(' starts a call's list, or the range of a slice of the result, rule 842),
     // nine after an attribute's name (one of them also before the second tick of an
