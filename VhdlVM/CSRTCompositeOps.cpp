@@ -206,8 +206,9 @@ CSRTArray *CSRTConcatenate(CSRTArray *left, CSRTArray *right, const CSType *arra
         left->Ref();
         return left;
     }
-    // The index subtype's range: left bound and direction of the result. LRM 93 7.2.4
-    const DWORD *index = CSRTTypeRangeSlots(arrayType);
+    // The index subtype's range gives the result's left bound and direction (LRM 93 7.2.4):
+    // the first dimension's record of the array type's dimension table, past its count word.
+    const DWORD *index = CSRTTypeRangeSlots(arrayType) + 1;
     const int32_t first = CSFrameSlot::GetInt(index);
     int direction = CSFrameSlot::GetInt(index + 1);
     if (direction == 0)

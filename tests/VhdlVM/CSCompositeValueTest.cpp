@@ -15,15 +15,10 @@ using namespace vmtest;
 class CSCompositeValueTest : public CompositeVMTest {
 protected:
     // An array type whose index subtype's range (the left bound and direction of every
-    // concatenation result) is left dir right.
+    // concatenation result) is left dir right, elaborated as a dimension table.
     const CSType *ConcatType(int left, int direction, int right)
     {
-        kerneltest::TestType *type = kit.Type("bit_vector");
-        type->SetKind(CSType::CSTypeArray);
-        type->element = bit;
-        type->indexes = {natural};
-        kit.SetRange(type, left, direction, right);
-        return type;
+        return kit.Array("bit_vector", bit, {natural}, {{left, direction, right}});
     }
 };
 
