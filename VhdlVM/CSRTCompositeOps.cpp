@@ -149,8 +149,9 @@ CSRTArray *CSRTArrayLogic(int opcode, const CSRTArray *a, const CSRTArray *b)
     const int base = opcode & ~1;
     if (base < CSOp_ArrayAnd || base > CSOp_ArrayNot)
         CSRTInconsistentCode("illegal op");
+    // The result has the left operand's index range (LRM 93 7.2.1).
     auto *range = new CSRTRange[1];
-    range->SetRange(0, 1, n - 1);
+    *range = a->GetRange()[0];
     CSRTArray *result = CSRTArray::MakeNewComposite(1, range, 0, a->GetElementType());
     for (int i = 0; i < n; ++i) {
         const bool x = DiscreteAt(a, i) != 0;

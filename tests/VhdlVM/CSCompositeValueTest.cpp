@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(CSCompositeValueTest, ElementWiseLogicMakesANewZeroBasedArray)
+TEST_F(CSCompositeValueTest, ElementWiseLogicMakesANewArrayWithTheLeftOperandsRange)
 {
     struct Case {
         int opcode;
@@ -49,7 +49,7 @@ TEST_F(CSCompositeValueTest, ElementWiseLogicMakesANewZeroBasedArray)
             const CSRTArray *result = ArrayAt(In(longForm, 0));
             EXPECT_EQ(BitsOf(result), c.expected);
             const int n = static_cast<int>(std::string(c.expected).size());
-            EXPECT_TRUE(rttest::Is(result->GetRange()[0], 0, n ? 1 : 0, n - 1));
+            EXPECT_TRUE(rttest::Is(result->GetRange()[0], 7, n ? -1 : 0, 8 - n));
             EXPECT_EQ(result->GetRefCnt(), 1);
             Release({In(longForm, 0), H(1), H(2)});
         }
