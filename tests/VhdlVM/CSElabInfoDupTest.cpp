@@ -236,7 +236,6 @@ TEST_F(CSElabInfoDupTest, TheDuplicateRunsBesideTheModelOnObjectsOfItsOwn)
         Drive(p, elements[0], b);
         Drive(p, elements[1], 2 * b);
     });
-    pair->SetPostponed();
     for (int i = 0; i < 2; ++i)
         NewDriverOf(SignalAt(*model, s.v)->GetArrayValue()->GetSignalAtNative(i), pair, 0);
     CSRTProcessBase *wire = CSRTNewWireProcess(model, nullptr, SignalAt(*model, s.w),

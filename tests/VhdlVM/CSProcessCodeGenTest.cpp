@@ -120,7 +120,7 @@ begin
     end process;
     after_all : postponed process (count)
     begin
-        late <= count * 10;
+        late <= count * 10 after 1 ns;
     end process;
     stimulus : process
     begin
