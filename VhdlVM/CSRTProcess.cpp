@@ -548,6 +548,8 @@ int CSRTGuardProcess::Eval()
 {
     if (m_valueLocation.GetSlot() < 0)
         Run(); // the value is a temporary of the guard code
+    else
+        InstallProcessFrame(); // a slot of this instance's frame, not of the one last run
     return CSFrameSlot::GetInt(CSElabInfoBase::GetData(m_valueLocation));
 }
 
