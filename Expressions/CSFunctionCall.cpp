@@ -326,7 +326,8 @@ CSFunctionCall::CSFunctionCall(CSFunctionName *function, CSActualParams *actuals
 }
 
 CSFunctionCall::CSFunctionCall(const CSFunctionCall &other)
-    : CSExpr(other), m_actuals(other.m_actuals ? other.m_actuals->Dup() : nullptr)
+    : CSExpr(other), m_actuals(other.m_actuals ? other.m_actuals->Dup() : nullptr),
+      m_operatorForm(other.m_operatorForm)
 {
     if (!other.m_callee)
         return;

@@ -78,6 +78,11 @@ public:
     void RemoveFunctionName(int i, int bind);
     // Binds towards keep by dropping the last other candidate. Nothing for a bound call.
     void RemoveFunctionNames(CSFunctionName *keep);
+    // Written as an operator (`not y`, `a and b`), not in call form (`"not"(y)`): such a
+    // call is an expression, never a conversion function of an association. Known while
+    // the analyser reads the call only; not stored.
+    void MarkOperatorForm() { m_operatorForm = true; }
+    bool IsOperatorForm() const { return m_operatorForm; }
 
     // Marks the call erroneous and lists the candidates.
     void ReportAmbiguousCall();
@@ -168,4 +173,5 @@ private:
     // m_callee is the owned candidate set. Kept apart so that a bound callee, which another
     // region may delete first, is never looked at when the call goes.
     bool m_ownsCandidates = false;
+    bool m_operatorForm = false;
 };

@@ -199,16 +199,13 @@ int CSRTArrayOrder(const CSRTArray *a, const CSRTArray *b)
 
 CSRTArray *CSRTConcatenate(CSRTArray *left, CSRTArray *right, const CSType *arrayType)
 {
-    if (left->GetSize() == 0) {
+    // Two null operands give the right one (LRM 93 7.2.4).
+    if (left->GetSize() == 0 && right->GetSize() == 0) {
         right->Ref();
         return right;
     }
-    if (right->GetSize() == 0) {
-        left->Ref();
-        return left;
-    }
-    // The index subtype's range gives the result's left bound and direction (LRM 93 7.2.4):
-    // the first dimension's record of the array type's dimension table, past its count word.
+    // Any other result takes the index subtype's left bound and direction: the first
+    // dimension's record of the array type's dimension table, past its count word.
     const DWORD *index = CSRTTypeRangeSlots(arrayType) + 1;
     const int32_t first = CSFrameSlot::GetInt(index);
     int direction = CSFrameSlot::GetInt(index + 1);
@@ -218,6 +215,13 @@ CSRTArray *CSRTConcatenate(CSRTArray *left, CSRTArray *right, const CSType *arra
     auto *range = new CSRTRange[1];
     range->SetRange(first, direction,
                     static_cast<int32_t>(direction == 1 ? first + last : first - last));
+    // A null operand beside one that already has the result's range: that one is shared.
+    CSRTArray *whole = left->GetSize() == 0 ? right : right->GetSize() == 0 ? left : nullptr;
+    if (whole && whole->GetRange()->Match(range)) {
+        delete[] range;
+        whole->Ref();
+        return whole;
+    }
     CSRTArray *result = left->MakeVarComposite();
     result->Concatenate(right, range);
     return result;

@@ -266,7 +266,9 @@ CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
     actuals->Add(new CSActualParamBase(nullptr, left));
     if (right)
         actuals->Add(new CSActualParamBase(nullptr, right));
-    return new CSFunctionCall(candidates, actuals);
+    auto *call = new CSFunctionCall(candidates, actuals);
+    call->MarkOperatorForm();
+    return call;
 }
 
 // Whether a declaration of the operator besides the predefined ones is visible: folding

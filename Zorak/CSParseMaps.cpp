@@ -55,6 +55,10 @@ const CSError MsgPortModes(CSErr_Error, "CSVHDL0185",
 const CSError MsgBadPortConversion(CSErr_Error, "CSVHDL0186",
                                    "Can't use function '%s' in port map. It must have a single "
                                    "argument that is not OPEN");
+const CSError MsgConvertedOutput(CSErr_Error, "CSVHDL0327",
+                                 "Port '%s' of mode %s gives values only: its actual is a signal "
+                                 "name, and a conversion of its values is written in the formal "
+                                 "part");
 const CSError MsgActualNotStatic(CSErr_Error, "CSVHDL0302",
                                  "Signal actual '%s' of a port must be a static name");
 const CSError MsgPiecesApart(CSErr_Error, "CSVHDL0260",
@@ -174,7 +178,8 @@ bool CheckAggregatePortActual(const CSAggregateExpr *aggregate, CSPortMode mode)
 }
 
 // Whether the actual of a port suits its mode: a static value for an input, else a signal
-// (possibly through a conversion); a conversion function must take that one signal.
+// (possibly through a conversion); a conversion function must take that one signal. An
+// operator applied to a signal (`not y`) is an expression, never a conversion.
 bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
 {
     if (mode == CSModeIn && actual->IsGloballyStatic())
@@ -184,6 +189,8 @@ bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
     CSExpr *checked = actual;
     if (actual->IsFunctionCall()) {
         auto *call = static_cast<CSFunctionCall *>(actual);
+        if (call->IsOperatorForm())
+            return false;
         checked = call->HasSingleNonOpenParam();
         if (!checked || checked->IsBad()) {
             MsgBadPortConversion.PrintExpr(call, call->GetName());
@@ -199,8 +206,25 @@ bool CheckPortActualMode(CSExpr *actual, CSPortMode mode)
     return true;
 }
 
+// LRM 93 4.3.2.2: a conversion in the actual part converts the values that go into the
+// port, so an OUT or BUFFER port cannot have one.
+bool ConvertsIntoOutput(const CSExpr *actual, CSPortMode mode)
+{
+    if (mode != CSModeOut && mode != CSModeBuffer)
+        return false;
+    if (actual->IsTypeConversion())
+        return true;
+    return actual->IsFunctionCall() &&
+           !static_cast<const CSFunctionCall *>(actual)->IsOperatorForm();
+}
+
 void ReportPortActualMode(CSExpr *actual, const CSName *formal)
 {
+    if (ConvertsIntoOutput(actual, formal->GetMode())) {
+        MsgConvertedOutput.PrintExpr(actual, formal->GetNameStr(),
+                                     CSPortModeString(formal->GetMode()));
+        return;
+    }
     if (CheckPortActualMode(actual, formal->GetMode()))
         return;
     const CSError &message = formal->GetMode() == CSModeIn ? MsgInPortActual : MsgPortNeedsSignal;

@@ -186,22 +186,30 @@ TEST_F(CSCompositeValueTest, ConcatenationTakesItsRangeFromTheIndexSubtype)
     }
 }
 
-TEST_F(CSCompositeValueTest, ConcatenationWithAnEmptyOperandSharesTheOther)
+TEST_F(CSCompositeValueTest, ConcatenationWithAnEmptyOperandSharesTheOtherWhenItsRangeFits)
 {
     const CSType *type = ConcatType(0, 1, 100);
-    CSRTByteArray *ten = Bits("10", {4, -1, 3});
+    CSRTByteArray *ten = Bits("10", {0, 1, 1});
     Put(H(1), ten);
     Put(H(2), Bits("", {1, 1, 0}));
+    Put(H(4), Bits("01", {4, -1, 3}));
     Program p(*home);
     p.Add<CSCodeConcat>(CSOp_ConcatArrays, H(0), H(1), H(2), type);
     p.Add<CSCodeConcat>(CSOp_ConcatArrays, H(3), H(2), H(1), type);
+    p.Add<CSCodeConcat>(CSOp_ConcatArrays, H(5), H(2), H(4), type);
+    p.Add<CSCodeConcat>(CSOp_ConcatArrays, H(6), H(2), H(2), type);
     p.Add<CSMiscCode>(CSOp_End);
     p.Run();
     EXPECT_EQ(ArrayAt(H(0)), ten) << "\"10\" & \"\" is the left operand itself";
     EXPECT_EQ(ArrayAt(H(3)), ten);
     EXPECT_EQ(ten->GetRefCnt(), 3);
-    EXPECT_TRUE(rttest::Is(ten->GetRange()[0], 4, -1, 3)) << "its own range stays";
-    Release({H(0), H(3), H(1), H(2)});
+    const CSRTArray *rebased = ArrayAt(H(5));
+    EXPECT_NE(rebased, ArrayAt(H(4))) << "an operand of another range is not the result";
+    EXPECT_EQ(BitsOf(rebased), "01");
+    EXPECT_TRUE(rttest::Is(rebased->GetRange()[0], 0, 1, 1)) << "the index subtype's range";
+    EXPECT_TRUE(rttest::Is(ArrayAt(H(4))->GetRange()[0], 4, -1, 3)) << "the operand's stays";
+    EXPECT_EQ(ArrayAt(H(6)), ArrayAt(H(2))) << "two null operands give the right one";
+    Release({H(0), H(3), H(5), H(6), H(1), H(2), H(4)});
 }
 
 TEST_F(CSCompositeValueTest, ShiftsAndRotationsKeepTheRange)

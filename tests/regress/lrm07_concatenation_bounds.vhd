@@ -1,5 +1,6 @@
 -- The bounds of a concatenation's result (LRM 93 7.2.4): the left bound and the direction
--- of the index subtype of the result's type, whatever the operands' own ranges.
+-- of the index subtype of the result's type, whatever the operands' own ranges, also beside
+-- a null operand.
 entity lrm07_concatenation_bounds is
 end entity;
 
@@ -46,7 +47,8 @@ begin
     assert d2'left = 7 and d2'right = 4 and not d2'ascending report "descending index subtype" severity failure;
     assert i2'left = integer'low and i2'right = integer'low + 3 report "integer index" severity failure;
     assert s2'left = 1 and s2'right = 4 and s2 = "abab" report "string" severity failure;
-    assert ex = x and (x & empty) = x report "null operand" severity failure;
+    assert ex = x and ex'left = 0 and ex'right = 3 report "null left operand" severity failure;
+    assert left_of(x & empty) = 0 and (x & empty) = x report "null right operand" severity failure;
     report "lrm07_concatenation_bounds passed";
     wait;
   end process;
