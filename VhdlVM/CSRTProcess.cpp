@@ -385,7 +385,11 @@ CSRTStack *CSRTProcess::RunCode(const short *start, CSRTStack *stack, const shor
 
 void CSRTProcess::Run()
 {
-    RunCode(GetCodeStart(), nullptr, nullptr);
+    // A process without WAIT statements keeps no call stack: it never stops in a procedure.
+    if (CodeRunner == &CSRunCode) [[likely]]
+        CSRunProcessCode(GetCodeStart(), GetElabInfo(), this);
+    else
+        RunCode(GetCodeStart(), nullptr, nullptr);
 }
 
 // ---- CSRTDynProcess

@@ -818,7 +818,8 @@ void CSRTSignal::CacheDependentValues()
     }
 }
 
-template <class T> void CSRTSignal::SetValue(T value, bool changed)
+// Inline in each of the four setters: every new value of a scalar signal runs it.
+template <class T> [[gnu::always_inline]] inline void CSRTSignal::SetValue(T value, bool changed)
 {
     const int64_t now = NowTime();
     if (changed) {

@@ -47,6 +47,39 @@ void CSForgetFailedRun()
     CSCurrentProcess = nullptr;
 }
 
+namespace {
+
+// Runs the machine to its end instruction; an exception ends the simulation and passes on.
+// The globals keep the failing statement and stack for the reports of the catchers.
+[[gnu::always_inline]] inline void RunMachine(csmachine::Machine &m)
+{
+    try {
+        csmachine::Run<kDispatch>(m);
+    } catch (const CException &) {
+        std::cerr << "Exception occurred. Cannot continue simulation" << std::endl;
+        CSRTKernel::SetSimulationEnded();
+        throw;
+    }
+}
+
+} // namespace
+
+void CSRunProcessCode(const short *code, CSElabInfo *info, CSRTProcessBase *process)
+{
+    info->InstallFrame();
+    csmachine::Machine m;
+    m.ip = code;
+    m.info = info;
+    m.frame = info->GetVarData();
+    m.process = process;
+    m.units = CSElabInfoBase::GetAllElabInfos();
+    CSCurrentStatement = nullptr;
+    CSCurrentElabInfo = info;
+    CSCurrentStack = nullptr;
+    RunMachine(m);
+    ClearCurrent();
+}
+
 CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *process,
                      CSRTStack *savedStack, const short *statement)
 {
@@ -77,14 +110,7 @@ CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *proce
     CSCurrentElabInfo = m.info;
     CSCurrentStack = m.stack;
     m.units = CSElabInfoBase::GetAllElabInfos();
-    try {
-        csmachine::Run<kDispatch>(m);
-    } catch (const CException &) {
-        // The globals keep the failing statement and stack for the reports of the catchers.
-        std::cerr << "Exception occurred. Cannot continue simulation" << std::endl;
-        CSRTKernel::SetSimulationEnded();
-        throw;
-    }
+    RunMachine(m);
     ClearCurrent();
     return m.stack;
 }

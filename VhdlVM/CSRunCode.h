@@ -37,3 +37,8 @@ void CSForgetFailedRun();
 // opcode, the sentinel 976 or any word above 975) is the internal error "Illegal instruction %d".
 CSRTStack *CSRunCode(const short *code, CSElabInfo *info, CSRTProcessBase *process,
                      CSRTStack *savedStack, const short *statement);
+
+// CSRunCode's common case, a process's run from the start of its code without a call stack
+// kept from an earlier run (a process without WAIT statements), with the frame of info
+// installed first: one call less and none of the resumption's work on every run.
+void CSRunProcessCode(const short *code, CSElabInfo *info, CSRTProcessBase *process);

@@ -397,6 +397,36 @@ TEST_F(CSRunCodeTest, EndsClearTheGlobalsAndAnExceptionLeavesThemSet)
     CSRTKernel::SimulationStarted = 0;
 }
 
+TEST_F(CSRunCodeTest, AProcessRunInstallsItsRecordAndLeavesTheGlobalsAsEveryRunDoes)
+{
+    // A copy sharing the unit runs while the record copied from holds the unit's entry.
+    SetInt(H(0), 7);
+    SetInt(H(1), 42);
+    CSElabInfo copy(*home, 1);
+    home->InstallFrame();
+    const int unit = home->GetCurrentUnit();
+    const short code[] = {CSOp_Move, 0, 1, CSOp_EndProcess, CSOp_Sentinel};
+    CSRunProcessCode(code, &copy, nullptr);
+    EXPECT_EQ(CSElabInfoBase::GetElabInfo(unit), &copy);
+    EXPECT_EQ(copy.GetVarData()[0], 42u);
+    EXPECT_EQ(home->GetVarData()[0], 7u);
+    home->InstallFrame();
+    EXPECT_EQ(CSCurrentStack, nullptr);
+    EXPECT_EQ(CSCurrentStatement, nullptr);
+    EXPECT_EQ(CSCurrentElabInfo, nullptr);
+
+    SetReal(H(2), 1e10);
+    const short failing[] = {CSOp_Marker, 0, 0, 0, 0, CSOp_RealToInt, 0, 2, CSOp_End, CSOp_Sentinel};
+    testing::internal::CaptureStderr();
+    CSRTKernel::SimulationStarted = 2;
+    EXPECT_THROW(CSRunProcessCode(failing, home.get(), nullptr), CSSimException);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CSCurrentStatement, failing) << "the failing statement stays for the reports";
+    EXPECT_EQ(CSCurrentElabInfo, home.get());
+    EXPECT_EQ(CSRTKernel::SimulationStarted, -1) << "the exception ends the simulation";
+    CSRTKernel::SimulationStarted = 0;
+}
+
 TEST_F(CSRunCodeTest, IllegalInstructionsAreInternalErrors)
 {
     // Unassigned words, the sentinel and words past the last fused marker (negative ones too).
