@@ -104,6 +104,12 @@ const Value kCallValues[] = {
     {"swapped_copy_v", "83", "a record returned, assigned and copied"},
     {"odd_count_7", "4", "NEXT WHEN in a WHILE loop"},
     {"slice_copy_v", "41120", "a slice assigned from a slice"},
+    {"first_square_above_50", "8", "WHILE on AND: left out by the second operand"},
+    {"first_square_above_hi", "6", "WHILE on AND: left out by the first operand"},
+    {"first_square_above_none", "3", "WHILE on AND that never iterates"},
+    {"even_not_above_15_10", "10", "WHILE on OR: iterates by either operand"},
+    {"even_not_above_9_20", "8", "WHILE on OR: iterates by the first operand alone"},
+    {"even_not_above_8_20", "8", "WHILE on OR that never iterates"},
 };
 
 TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
@@ -336,6 +342,25 @@ TEST(CSStmtCodeGen, CallSequencesOfSignalsOutValuesAndRecursion)
         });
     ASSERT_EQ(run.analysis, "");
     treekit::ExpectGolden(run.text, "elab/call_sequences.txt");
+}
+
+// A WHILE loop tests its condition at its end: one jump enters the test, and each
+// iteration runs the test's branch back alone. An operand that decides an AND or OR
+// condition branches straight back into the body or out past the test; NEXT goes to the
+// test.
+TEST(CSStmtCodeGen, WhileLoopsTestAtTheirEnd)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("calls.vhd"), {"arith", "results"}, [] {
+            std::string text;
+            for (const char *subprogram :
+                 {"halvings", "odd_count", "first_square_above", "even_not_above"})
+                text += std::string("-- ") + subprogram + "\n" +
+                        elabtest::SubprogramListing(subprogram);
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/while_loops.txt");
 }
 
 // The key texts of the WAIT statements of a subprogram, each name's identity written as
