@@ -149,8 +149,9 @@ CSRTArray *CSRTArrayLogic(int opcode, const CSRTArray *a, const CSRTArray *b)
     const int base = opcode & ~1;
     if (base < CSOp_ArrayAnd || base > CSOp_ArrayNot)
         CSRTInconsistentCode("illegal op");
+    // The result has the left operand's index range (LRM 93 7.2.1).
     auto *range = new CSRTRange[1];
-    range->SetRange(0, 1, n - 1);
+    *range = a->GetRange()[0];
     CSRTArray *result = CSRTArray::MakeNewComposite(1, range, 0, a->GetElementType());
     for (int i = 0; i < n; ++i) {
         const bool x = DiscreteAt(a, i) != 0;
@@ -206,8 +207,9 @@ CSRTArray *CSRTConcatenate(CSRTArray *left, CSRTArray *right, const CSType *arra
         left->Ref();
         return left;
     }
-    // The index subtype's range: left bound and direction of the result. LRM 93 7.2.4
-    const DWORD *index = CSRTTypeRangeSlots(arrayType);
+    // The index subtype's range gives the result's left bound and direction (LRM 93 7.2.4):
+    // the first dimension's record of the array type's dimension table, past its count word.
+    const DWORD *index = CSRTTypeRangeSlots(arrayType) + 1;
     const int32_t first = CSFrameSlot::GetInt(index);
     int direction = CSFrameSlot::GetInt(index + 1);
     if (direction == 0)

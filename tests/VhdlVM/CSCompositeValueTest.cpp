@@ -15,19 +15,14 @@ using namespace vmtest;
 class CSCompositeValueTest : public CompositeVMTest {
 protected:
     // An array type whose index subtype's range (the left bound and direction of every
-    // concatenation result) is left dir right.
+    // concatenation result) is left dir right, elaborated as a dimension table.
     const CSType *ConcatType(int left, int direction, int right)
     {
-        kerneltest::TestType *type = kit.Type("bit_vector");
-        type->SetKind(CSType::CSTypeArray);
-        type->element = bit;
-        type->indexes = {natural};
-        kit.SetRange(type, left, direction, right);
-        return type;
+        return kit.Array("bit_vector", bit, {natural}, {{left, direction, right}});
     }
 };
 
-TEST_F(CSCompositeValueTest, ElementWiseLogicMakesANewZeroBasedArray)
+TEST_F(CSCompositeValueTest, ElementWiseLogicMakesANewArrayWithTheLeftOperandsRange)
 {
     struct Case {
         int opcode;
@@ -54,7 +49,7 @@ TEST_F(CSCompositeValueTest, ElementWiseLogicMakesANewZeroBasedArray)
             const CSRTArray *result = ArrayAt(In(longForm, 0));
             EXPECT_EQ(BitsOf(result), c.expected);
             const int n = static_cast<int>(std::string(c.expected).size());
-            EXPECT_TRUE(rttest::Is(result->GetRange()[0], 0, n ? 1 : 0, n - 1));
+            EXPECT_TRUE(rttest::Is(result->GetRange()[0], 7, n ? -1 : 0, 8 - n));
             EXPECT_EQ(result->GetRefCnt(), 1);
             Release({In(longForm, 0), H(1), H(2)});
         }
