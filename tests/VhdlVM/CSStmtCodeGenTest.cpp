@@ -309,6 +309,58 @@ end package body funcs;
     }
 }
 
+// A WHILE loop's condition runs after its body, but a run-time error in it names the WHILE
+// statement's line, on the first test as after iterations; one in the body names the
+// body's statement.
+TEST(CSStmtCodeGen, ErrorsOfAWhileLoopNameItsLineOrTheBodysStatement)
+{
+    const std::string funcs = R"(package funcs is
+    function sum_from(first, last, shift : integer) return integer;
+end package funcs;
+package body funcs is
+    type quad is array (1 to 4) of integer;
+    constant values : quad := (1, 2, 3, 4);
+    function sum_from(first, last, shift : integer) return integer is
+        variable i : integer := first;
+        variable s : integer := 0;
+    begin
+        while i <= last and values(i) > 0 loop
+            s := s + values(i + shift);
+            i := i + 1;
+        end loop;
+        return s;
+    end function sum_from;
+end package body funcs;
+)";
+    const std::string kValues = ":work:funcs:values = (1,2,3,4)\n";
+    const auto stopped = [&](const char *index, int line) {
+        return std::string("Error: CSSIM0006: design.vhd: (line ") + std::to_string(line) +
+               "): Bad array index (" + index + ") for dimension 1, allowed range is [1, 4]\n" +
+               "    At design.vhd: (line " + std::to_string(line) +
+               ")\n        Instance = :work:funcs:\n"
+               "    At design.vhd: (line 20)\n        Instance = :\n"
+               "-- elaboration stopped by the run-time error\n" + kValues + ":work:vals:c = 0\n";
+    };
+    struct Case {
+        const char *call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"sum_from(1, 4, 0)", kValues + ":work:vals:c = 10\n"},
+        {"sum_from(1, 5, 0)", stopped("5", 11)},
+        {"sum_from(0, 3, 0)", stopped("0", 11)},
+        {"sum_from(1, 4, 1)", stopped("5", 12)},
+    };
+    for (const Case &c : cases) {
+        const elabtest::AnalysedRun run = ElaborateAnalysed(
+            funcs + "use work.funcs.all;\npackage vals is\n    constant c : integer := " + c.call +
+                ";\nend package vals;\n",
+            {"funcs", "vals"});
+        ASSERT_EQ(run.analysis, "");
+        EXPECT_EQ(run.text, c.expected) << c.call;
+    }
+}
+
 // The dispatch code of CASE statements: jump tables unbiased (pick) and biased (hundreds),
 // compare chains for a wide span (sparse) and for choices at both ends of INTEGER
 // (extremes), whose span only 64 bits hold.
