@@ -84,6 +84,17 @@ void ExpectValues(const char *fixture, const std::vector<std::string> &packages,
     EXPECT_EQ(run.text.find("Error"), std::string::npos) << run.text;
 }
 
+// The run of text, which declares the package named package, followed by a package vals
+// whose integer constant c takes the value of call.
+elabtest::AnalysedRun RunOfConstantCall(const std::string &text, const std::string &package,
+                                        const std::string &call)
+{
+    return ElaborateAnalysed(text + "use work." + package +
+                                 ".all;\npackage vals is\n    constant c : integer := " + call +
+                                 ";\nend package vals;\n",
+                             {package, "vals"});
+}
+
 TEST(CSStmtCodeGen, ConstantsComputedByCallsTakeTheirValues)
 {
     ExpectValues("statements.vhd", {"funcs", "vals"}, ":work:vals:", kStatementValues);
@@ -166,10 +177,7 @@ TEST(CSStmtCodeGen, AggregateTargetsCheckEachElementAndTheLength)
     std::string vhdl = Fixture("aggregate_targets.vhd");
     vhdl = vhdl.substr(0, vhdl.find("use work.targets.all;"));
     for (const Case &c : cases) {
-        const elabtest::AnalysedRun run = ElaborateAnalysed(
-            vhdl + "use work.targets.all;\npackage vals is\n    constant c : integer := " + c.call +
-                ";\nend package vals;\n",
-            {"targets", "vals"});
+        const elabtest::AnalysedRun run = RunOfConstantCall(vhdl, "targets", c.call);
         ASSERT_EQ(run.analysis, "");
         EXPECT_EQ(run.text.rfind(c.error, 0), 0u) << c.call << "\n" << run.text;
         EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"),
@@ -352,10 +360,7 @@ end package body funcs;
         {"sum_from(1, 4, 1)", stopped("5", 12)},
     };
     for (const Case &c : cases) {
-        const elabtest::AnalysedRun run = ElaborateAnalysed(
-            funcs + "use work.funcs.all;\npackage vals is\n    constant c : integer := " + c.call +
-                ";\nend package vals;\n",
-            {"funcs", "vals"});
+        const elabtest::AnalysedRun run = RunOfConstantCall(funcs, "funcs", c.call);
         ASSERT_EQ(run.analysis, "");
         EXPECT_EQ(run.text, c.expected) << c.call;
     }
