@@ -289,6 +289,37 @@ void CheckOpenActual(CSActualParamBase *assoc, const CSName *formal)
     assoc->ReplaceActual(value);
 }
 
+bool IsCompositeFormal(const CSName *formal)
+{
+    return formal->GetType() && formal->GetType()->IsCompositeType();
+}
+
+// A formal part that converts the formal (LRM 93 4.3.2.2, `p(to_bit(x) => b)`): the
+// conversion takes the value the formal gives back, so only an OUT or INOUT formal has one,
+// and it yields the actual's type; an INOUT formal also takes the actual's value as it is.
+// The conversion's argument then names the formal. Tried on a copy unless final.
+int ConvertedFormalFits(CSActualParamBase *assoc, CSName *formal, int final)
+{
+    CSExpr *actual = assoc->GetActual();
+    const CSType *actualType = actual->GetType();
+    const CSPortMode mode = formal->GetMode();
+    if (!actualType || (mode != CSModeOut && mode != CSModeInout))
+        return 0;
+    if (mode == CSModeInout && !CSFunctionCall::MatchType(formal->GetType(), actual, final))
+        return 0;
+    CSExpr *conversion = final ? assoc->GetFormal() : assoc->GetFormal()->Dup();
+    CSNameMapper toFormal(formal);
+    conversion->Iterate(&toFormal);
+    int fits = 0;
+    if (conversion->IsFunctionCall())
+        fits = static_cast<CSFunctionCall *>(conversion)->Match(actualType, final);
+    else
+        fits = conversion->GetBaseType() == actualType->GetBaseType() ? 1 : 0;
+    if (!final)
+        delete conversion;
+    return fits;
+}
+
 // "    At file: (line n):\n\t", or four blanks for a symbol without line.
 void FormatCandidateLocation(std::ostream &out, const CSSymbol *candidate)
 {
@@ -500,8 +531,13 @@ int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int fin
         }
         if (!FinalTypesMatch(assoc, formals->GetAt(found), final, subprogram)) {
             if (report) {
+                // The actuals only: a formal part's designator names a formal, not an
+                // object in scope.
                 CSUnknownScanner unknown;
-                Iterate(&unknown);
+                for (int i = 0; i < n; ++i) {
+                    if (CSExpr *actual = m_actuals->GetAt(i)->GetActual())
+                        actual->Iterate(&unknown);
+                }
                 MsgFormalType.PrintExpr(this, name, text);
             }
             return 0;
@@ -579,11 +615,23 @@ int CSFunctionCall::FinalTypesMatch(CSActualParamBase *assoc, CSFormalParam *for
             CheckOpenActual(assoc, declared);
         return 1;
     }
-    const int fits = subprogram->IsImplicit() ? MatchOperand(declared->GetType(), actual, final)
-                                              : MatchType(declared->GetType(), actual, final);
+    const CSExpr *formalPart = assoc->GetFormal();
+    const bool converted =
+        formalPart && (formalPart->IsFunctionCall() || formalPart->IsTypeConversion());
+    int fits = 0;
+    if (converted)
+        fits = ConvertedFormalFits(assoc, declared, final);
+    else if (subprogram->IsImplicit())
+        fits = MatchOperand(declared->GetType(), actual, final);
+    else
+        fits = MatchType(declared->GetType(), actual, final);
     if (!final || !fits)
         return fits;
-    if (declared->IsSignal())
+    // A composite formal shares its actual's elements, which a conversion cannot give it.
+    if (converted && (declared->IsSignal() || IsCompositeFormal(declared)))
+        MsgClassConversion.PrintExpr(assoc->GetFormal(), declared->IsSignal() ? "SIGNAL"
+                                                                              : "VARIABLE");
+    else if (declared->IsSignal())
         CheckSignalActual(assoc, declared, subprogram);
     else if (declared->IsFileName())
         CheckObjectActual(assoc, declared, "FILE", &CSName::IsFileName);

@@ -119,9 +119,12 @@ public:
     // item) or the OUT and INOUT formals copied back. Answers the result's id, the
     // default id for a procedure.
     CSEId CodeGenUserDefined(CSElabInfo *info, const CSEId *target);
+    // After a procedure's call instruction: the OUT and INOUT formals copied back, those
+    // with a formal part (a conversion) once the callee's frame is released.
+    void CodeGenCopyBack(CSElabInfo *info);
     // The same for a call whose formals cannot be written in place (the subprogram calls
-    // itself, or an association has a formal part): the actuals go into temporaries that
-    // the call instruction copies into the callee's fresh frame.
+    // itself): the actuals go into temporaries that the call instruction copies into the
+    // callee's fresh frame.
     CSEId CodeGenRecursive(CSElabInfo *info, const CSEId *target);
 
     // Calls of subprograms with built-in routines (CSAccelCodeGen.cpp): the table

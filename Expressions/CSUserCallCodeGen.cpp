@@ -118,10 +118,11 @@ CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
         return CSEId();
     }
     const bool function = callee->IsFunctionName() != 0;
-    bool recursive = unit == info->GetCurrentUnit();
-    for (int i = 0; !recursive && !function && i < GetNumParams(); ++i)
-        recursive = GetParam(i)->GetFormal() != nullptr;
-    if (recursive)
+    // Only a call of the subprogram being generated takes the recursive form: its
+    // instruction reads the arguments from the frame it copies from the caller's, which
+    // is the callee's own frame for any other callee. A formal part (a conversion of an
+    // OUT formal) is read back from the callee's frame below, as the plain copy-back is.
+    if (unit == info->GetCurrentUnit())
         return CodeGenRecursive(info, target);
 
     const CSType *resultType = GetType();
@@ -133,10 +134,7 @@ CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
     info->AddCode(new CSCodeCallProc(unit));
 
     if (!function) {
-        // The callee's frame still holds the formals until 900 releases it.
-        for (int i = 0; i < GetNumParams(); ++i)
-            GetParam(i)->CodeGenOut(info, nullptr);
-        info->AddCode(new CSCodeDoneProc);
+        CodeGenCopyBack(info);
         return CSEId();
     }
     const bool wide = IsDoubleWord(resultType);
@@ -156,6 +154,38 @@ CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
     info->AddCode(new CSCodeUnaryOp(wide ? CSOp_Move2 : CSOp_Load, result, temporary));
     info->PopId(temporary.GetSlot());
     return result;
+}
+
+void CSFunctionCall::CodeGenCopyBack(CSElabInfo *info)
+{
+    // The callee's frame still holds the formals until 900 releases it. A formal part
+    // calls its conversion function, which may run only once that frame is released: the
+    // formal's value waits in a temporary of the caller meanwhile.
+    const int count = GetNumParams();
+    std::vector<CSEId> waiting(static_cast<size_t>(count));
+    std::vector<char> converted(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        CSActualParamBase *assoc = GetParam(i);
+        const CSName *formal = assoc->GetName();
+        if (!assoc->GetFormal() || !assoc->GetActual() || !formal || !CopiesBack(formal)) {
+            assoc->CodeGenOut(info, nullptr);
+            continue;
+        }
+        const bool wide = IsDoubleWord(formal->GetType());
+        const size_t at = static_cast<size_t>(i);
+        waiting[at] = info->GetNextStackId(wide ? 2 : 1);
+        converted[at] = 1;
+        info->AddCode(new CSCodeUnaryOp(wide ? CSOp_Move2 : CSOp_Load, waiting[at],
+                                        formal->GetEId()));
+    }
+    info->AddCode(new CSCodeDoneProc);
+    for (int i = 0; i < count; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (!converted[at])
+            continue;
+        GetParam(i)->CodeGenOut(info, &waiting[at]);
+        info->PopId(waiting[at].GetSlot());
+    }
 }
 
 CSEId CSFunctionCall::CodeGenRecursive(CSElabInfo *info, const CSEId *target)

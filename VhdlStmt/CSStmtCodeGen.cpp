@@ -340,20 +340,26 @@ void CSLoopStmt::StmtCodeGen(CSElabInfo *info, POSITION)
         GenerateList(m_body, info, nullptr);
         PlaceAt(info, next.position);
         info->AddCode(new CSCodeForNext(parameter, range, body));
+    } else if (whilePart) {
+        // 948 T, B:, statements, T:, test, 804 B, X: the test closes the loop, so that an
+        // iteration runs one jump (the test's) and not two.
+        const ForwardLabel test = MakeForwardLabel(info);
+        m_nextLabel = test.position;
+        info->AddCode(new CSUncondJump(test.label));
+        auto *body = new CSCodeLabel;
+        info->AddCode(body);
+        GenerateList(m_body, info, nullptr);
+        PlaceAt(info, test.position);
+        info->AddMarker(whilePart);
+        const CSEId value = condition->CodeGen(info, nullptr, CSModeValue);
+        info->AddCode(new CSCodeCondJumpNZ(value, body));
+        value.Done(info, 0, 0);
     } else {
-        // T:, [test], statements, 948 T, X:
+        // T:, statements, 948 T, X:
         auto *top = new CSCodeLabel;
         m_nextLabel = info->AddCode(top);
-        CSEId test;
-        if (whilePart) {
-            info->AddMarker(whilePart);
-            test = condition->CodeGen(info, nullptr, CSModeValue);
-            info->AddCode(new CSCodeCondJumpZ(test, exit.label));
-        }
         GenerateList(m_body, info, nullptr);
         info->AddCode(new CSUncondJump(top));
-        if (whilePart)
-            test.Done(info, 0, 0);
     }
     PlaceAt(info, exit.position);
 }

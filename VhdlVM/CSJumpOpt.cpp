@@ -295,7 +295,21 @@ private:
         return new CSCodeCondJumpUnary(fused, compare->GetA(), target);
     }
 
-    // A step whose value decides the test after the chain jumps where the test goes.
+    // Where the value a step jumps with goes from the test after its chain: the test's
+    // target when the test takes that value, else the label right after the test (a loop
+    // whose test closes it jumps back on true and falls out on false); null when no label
+    // follows the test.
+    CSCodeLabel *DestinationOfStepValue(const ConditionalJump &test, POSITION testNode,
+                                        int stepOpcode) const
+    {
+        if (ShortcutAllowed(BaseOpcode(&test), stepOpcode))
+            return test.GetTarget();
+        const POSITION after = Following(testNode);
+        return after ? dynamic_cast<CSCodeLabel *>(At(after)) : nullptr;
+    }
+
+    // A step whose value decides the test after the chain jumps where the test goes, or
+    // past the test when the test does not take the step's value.
     void ShortcutStep(POSITION node)
     {
         auto *step = dynamic_cast<CSCodeSCOp *>(At(node));
@@ -305,9 +319,12 @@ private:
         POSITION testNode;
         ConditionalJump *test =
             TestAfterLabels(step->GetTarget()->GetNode(), step->GetDst(), testNode);
-        if (!test || !ShortcutAllowed(BaseOpcode(test), BaseOpcode(step)))
+        if (!test)
             return;
-        step->SetTarget(test->GetTarget());
+        CSCodeLabel *destination = DestinationOfStepValue(*test, testNode, BaseOpcode(step));
+        if (!destination)
+            return;
+        step->SetTarget(destination);
         // The step's value now goes nowhere: a comparison into a temporary that only the step
         // tests becomes a branch to where the step jumps, which jumps when the step would (an
         // AND or NAND step on 0, an OR or NOR step on anything else).

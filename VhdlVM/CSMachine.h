@@ -940,9 +940,10 @@ dispatch: // the table form jumps from case to case and never comes back here
 #define CSOP_LATER_PAIR(code, Name, operands)
 #define CSOP_LATER(code, Name, operands)
 // A fused marker: the marker's work, then straight into the case of the instruction after it.
+// The marker neither reads nor moves the frame, so the machine's copy is not brought up to
+// date for it (a pause reads the current record's frame, not the machine's).
 #define CSOP_MARKED(code, Next)                                                                    \
-    marked_##Next : m.frame = frame;                                                               \
-    ip = Marker<1, CS_LEN("PP", 1)>(ip, m);                                                        \
+    marked_##Next : ip = Marker<1, CS_LEN("PP", 1)>(ip, m);                                        \
     goto op_##Next;
 #include "VhdlVM/CSOpcodes.def"
 #undef CS_CONTROL_CASE

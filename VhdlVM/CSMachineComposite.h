@@ -67,7 +67,9 @@ enum class ElementClass { Byte, Word, Wide };
 
 // Whether the array's elements are of class E. The code generator chose the opcode by the
 // element kind of the array's type, so they are; an array of another kind takes the
-// general path by its own kind.
+// general path by its own kind. Integers are tested first and alone on the word path: the
+// inner loops of array code index integer arrays, and files and accesses in arrays are
+// rare enough to take the general path, which reads and writes them the same.
 template <ElementClass E> [[gnu::always_inline]] inline bool HoldsClass(const CSRTArray *array)
 {
     const CSRTDataType kind = array->GetElementType();
@@ -76,7 +78,7 @@ template <ElementClass E> [[gnu::always_inline]] inline bool HoldsClass(const CS
     else if constexpr (E == ElementClass::Wide)
         return kind == CSRTData_Physical || kind == CSRTData_Float;
     else
-        return kind == CSRTData_Int || kind == CSRTData_File || kind == CSRTData_Access;
+        return __builtin_expect(kind == CSRTData_Int, 1);
 }
 
 // x := the element at a position of an array of class E, read straight from the element

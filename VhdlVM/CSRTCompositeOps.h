@@ -54,12 +54,21 @@ CSRTArray *CSRTShiftArray(int opcode, CSRTArray *a, int n);
 // The zero-based position of a checked access of one, two or count indexes (one per
 // dimension of the array); a bad index is reported.
 // The one- and two-index forms are inline: the interpreter's element accesses run them.
+// The one-index form tests the distance from the left bound once against the length (a
+// null range has length 0), with the ascending direction laid out as the straight path;
+// a range is never longer than CSRTRange::kMaxLength, so a position that passes is known
+// to be non-negative and indexes the element block as it is.
 [[gnu::always_inline]] inline int CSRTCheckedPosition(const CSRTArray *array, int index)
 {
-    const int position = array->GetNativeIndex1Dim(index);
-    if (position < 0)
+    const CSRTRange &range = *array->GetRange();
+    const int64_t offset = int64_t{index} - range.GetLeft();
+    const int64_t position = __builtin_expect(range.GetDir() == 1, 1) ? offset : -offset;
+    const int length = range.GetSize();
+    if (length < 0 || length > CSRTRange::kMaxLength)
+        __builtin_unreachable();
+    if (static_cast<uint64_t>(position) >= static_cast<uint64_t>(length)) [[unlikely]]
         CSRTBadIndexError(array, index);
-    return position;
+    return static_cast<int>(position);
 }
 [[gnu::always_inline]] inline int CSRTCheckedPosition(const CSRTArray *array, int index0,
                                                      int index1)

@@ -479,9 +479,32 @@ void CSRTSignalLW::ScheduleProcesses() const
     next.SetSize(size);
 }
 
+namespace {
+
+// The list's growth, out of line: the common append then needs no saved registers in
+// its callers, SetSigEvents among them, which every event runs.
+[[gnu::noinline]] void ListActiveGrowing(CSRTSignalLW *signal)
+{
+    CSRTSignalLW::CurrentlyActive.Add(signal);
+}
+
+[[gnu::always_inline]] inline void ListActive(CSRTSignalLW *signal)
+{
+    CSLWArray<CSRTSignalLW *, 1> &list = CSRTSignalLW::CurrentlyActive;
+    const int count = list.GetSize();
+    if (count < list.GetCapacity()) [[likely]] {
+        list.GetData()[count] = signal;
+        list.SetSize(count + 1);
+    } else {
+        ListActiveGrowing(signal);
+    }
+}
+
+} // namespace
+
 void CSRTSignalLW::MarkState(uint8_t state)
 {
-    CurrentlyActive.Add(this);
+    ListActive(this);
     m_state = state;
 }
 
@@ -748,7 +771,8 @@ void CSRTSignal::SetSigEvents(int64_t now)
 {
     if (m_state == State_Event)
         return;
-    MarkState(State_Event);
+    ListActive(this);
+    m_state = State_Event;
     if (IsTimeFieldsOwner())
         m_timeFields->lastActive = m_timeFields->lastEvent = now;
     ScheduleProcesses();

@@ -456,7 +456,9 @@ public:
 
     // ---------------------------------------------------------- sequential statements
 
-    // A statement label declared in the current scope (redeclaration checked).
+    // A statement label declared in the region around its statement (redeclaration
+    // checked): the current one, or, within FOR loops, the region the outermost of them
+    // lies in (a loop's region holds its parameter only).
     CSLabelName *DeclareLabel(const char *name);
     // The name after END (null: none) against the statement's own label.
     void CheckStatementEndLabel(const CSStatement *statement, const char *found);
@@ -561,7 +563,7 @@ public:
     // runs the end-of-region checks and returns to the enclosing one.
     // The region of a statement (process, block, generate, FOR loop), which takes the label
     // declared just before it; CloseStatementScope leaves it.
-    CSSymTable *OpenStatementScope();
+    CSSymTable *OpenStatementScope(bool forLoop = false);
     void CloseStatementScope();
     // A label declared before a statement, for the region that statement may open; a
     // statement that opens none (or has begun) leaves it.
@@ -829,6 +831,7 @@ private:
     struct StatementScope {
         CSSymTable *scope;
         CSLabelName *label;
+        bool forLoop;
     };
     std::vector<StatementScope> m_statementScopes; // innermost last
     std::vector<CSEntityTag> m_templateEntries; // of the template being read

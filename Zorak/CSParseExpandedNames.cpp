@@ -71,7 +71,7 @@ CSExpr *CSParseContext::DeclaredInRegion(CSSymTable *region, const char *suffix)
     return object || found->IsEnumLiteral() ? MakeNameExpr(found) : nullptr;
 }
 
-CSSymTable *CSParseContext::OpenStatementScope()
+CSSymTable *CSParseContext::OpenStatementScope(bool forLoop)
 {
     CSSymTable *scope = OpenScope();
     // A region freed by an abandoned statement may come back at the same address.
@@ -79,7 +79,7 @@ CSSymTable *CSParseContext::OpenStatementScope()
         if (m_statementScopes[i].scope == scope)
             m_statementScopes.erase(m_statementScopes.begin() + static_cast<long>(i));
     }
-    m_statementScopes.push_back({scope, m_pendingLabel});
+    m_statementScopes.push_back({scope, m_pendingLabel, forLoop});
     m_pendingLabel = nullptr;
     return scope;
 }

@@ -395,9 +395,19 @@ int FinalizeTypedExpr(CSExpr *&expr, const CSType *type, const CSError &message)
 
 CSLabelName *CSParseContext::DeclareLabel(const char *name)
 {
+    // LRM 93 10.1: a sequential statement's label belongs to the process or subprogram
+    // around it, so a loop nested in a loop of the same label redeclares it.
+    CSSymTable *current = CSCurrentScope;
+    for (size_t i = m_statementScopes.size(); i-- > 0;) {
+        const StatementScope &open = m_statementScopes[i];
+        if (open.scope != CSCurrentScope || !open.forLoop)
+            break;
+        CSCurrentScope = CSCurrentScope->GetParent();
+    }
     CheckRedeclaration(name);
     auto *label = new CSLabelName(name);
     CSCurrentScope->Add(label);
+    CSCurrentScope = current;
     SetPendingLabel(label);
     return label;
 }

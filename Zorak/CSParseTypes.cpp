@@ -256,9 +256,28 @@ void InstallSliceSubtypeMaker()
 
 std::string PrintedText(const CSExpr *expr)
 {
-    std::ostringstream text;
-    expr->PrintVhdl(text, 0);
-    return text.str();
+    // Each constrained subtype indication names its anonymous subtype by this text: one
+    // stream serves every call (building a stream costs more than printing a range), put
+    // back to a new stream's state each time. A nested call, or any call after a print that
+    // threw, gets a stream of its own.
+    thread_local std::ostringstream shared;
+    thread_local bool sharedInUse = false;
+    if (sharedInUse) {
+        std::ostringstream text;
+        expr->PrintVhdl(text, 0);
+        return text.str();
+    }
+    sharedInUse = true;
+    shared.str(std::string());
+    shared.clear();
+    shared.flags(std::ios_base::skipws | std::ios_base::dec);
+    shared.precision(6);
+    shared.width(0);
+    shared.fill(' ');
+    expr->PrintVhdl(shared, 0);
+    std::string text = shared.str();
+    sharedInUse = false;
+    return text;
 }
 
 void ResolveRangeType(CSSymTable *scope, CSExpr *expr)

@@ -208,7 +208,7 @@ CSStatement *MakeWhileScheme(CSExpr *condition)
 
 CSStatement *MakeForScheme(const char *name, CSExpr *range)
 {
-    CSSymTable *scope = TheParseContext.OpenStatementScope();
+    CSSymTable *scope = TheParseContext.OpenStatementScope(true);
     CSConstant *parameter = TheParseContext.MakeLoopParameter(name, range, 0);
     CSCurrentScope->Add(parameter);
     auto *scheme = new CSForPart(parameter, range);

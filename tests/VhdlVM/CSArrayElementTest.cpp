@@ -55,6 +55,28 @@ TEST_F(CSArrayElementTest, ElementsAreReadAndWrittenByTheirKind)
     }
 }
 
+TEST_F(CSArrayElementTest, WordFormsReadAndWriteEveryWordKind)
+{
+    // Integer elements take the interpreter's inline path; file and access elements, words
+    // as well, the general one: the same values either way, in a "downto" array.
+    for (CSRTDataType kind : {CSRTData_Int, CSRTData_File, CSRTData_Access}) {
+        SCOPED_TRACE(kind);
+        Put(H(1), rttest::Filled<CSRTIntArray>({{3, -1, 1}}, std::vector<int32_t>{30, 20, 10},
+                                               kind));
+        SetInt(H(10), 2);
+        SetInt(H(11), 77);
+        SetInt(H(12), 1);
+        Program p(*home);
+        p.Add<CSTripleCode>(CSOp_IndexWord1, H(20), H(1), H(10));
+        p.Add<CSTripleCode>(CSOp_IndexWordWrite1, H(11), H(1), H(12));
+        p.Add<CSMiscCode>(CSOp_End);
+        p.Run();
+        EXPECT_EQ(Int(H(20)), 20) << "element 2 of 3 downto 1";
+        EXPECT_EQ(rttest::IntsOf(ArrayAt(H(1))), (std::vector<int32_t>{30, 20, 77}));
+        Release({H(1)});
+    }
+}
+
 TEST_F(CSArrayElementTest, ElementsOfThreeDimensions)
 {
     // (1 to 2, 0 to 2, 5 downto 4): element (2, 1, 4) is at (1 * 3 + 1) * 2 + 1 = 9.

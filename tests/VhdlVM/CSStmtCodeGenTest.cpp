@@ -84,6 +84,17 @@ void ExpectValues(const char *fixture, const std::vector<std::string> &packages,
     EXPECT_EQ(run.text.find("Error"), std::string::npos) << run.text;
 }
 
+// The run of text, which declares the package named package, followed by a package vals
+// whose integer constant c takes the value of call.
+elabtest::AnalysedRun RunOfConstantCall(const std::string &text, const std::string &package,
+                                        const std::string &call)
+{
+    return ElaborateAnalysed(text + "use work." + package +
+                                 ".all;\npackage vals is\n    constant c : integer := " + call +
+                                 ";\nend package vals;\n",
+                             {package, "vals"});
+}
+
 TEST(CSStmtCodeGen, ConstantsComputedByCallsTakeTheirValues)
 {
     ExpectValues("statements.vhd", {"funcs", "vals"}, ":work:vals:", kStatementValues);
@@ -104,6 +115,12 @@ const Value kCallValues[] = {
     {"swapped_copy_v", "83", "a record returned, assigned and copied"},
     {"odd_count_7", "4", "NEXT WHEN in a WHILE loop"},
     {"slice_copy_v", "41120", "a slice assigned from a slice"},
+    {"first_square_above_50", "8", "WHILE on AND: left out by the second operand"},
+    {"first_square_above_hi", "6", "WHILE on AND: left out by the first operand"},
+    {"first_square_above_none", "3", "WHILE on AND that never iterates"},
+    {"even_not_above_15_10", "10", "WHILE on OR: iterates by either operand"},
+    {"even_not_above_9_20", "8", "WHILE on OR: iterates by the first operand alone"},
+    {"even_not_above_8_20", "8", "WHILE on OR that never iterates"},
 };
 
 TEST(CSStmtCodeGen, ConstantsComputedWithOperatorsTakeTheirValues)
@@ -160,10 +177,7 @@ TEST(CSStmtCodeGen, AggregateTargetsCheckEachElementAndTheLength)
     std::string vhdl = Fixture("aggregate_targets.vhd");
     vhdl = vhdl.substr(0, vhdl.find("use work.targets.all;"));
     for (const Case &c : cases) {
-        const elabtest::AnalysedRun run = ElaborateAnalysed(
-            vhdl + "use work.targets.all;\npackage vals is\n    constant c : integer := " + c.call +
-                ";\nend package vals;\n",
-            {"targets", "vals"});
+        const elabtest::AnalysedRun run = RunOfConstantCall(vhdl, "targets", c.call);
         ASSERT_EQ(run.analysis, "");
         EXPECT_EQ(run.text.rfind(c.error, 0), 0u) << c.call << "\n" << run.text;
         EXPECT_NE(run.text.find("-- elaboration stopped by the run-time error\n:work:vals:c = 0\n"),
@@ -303,6 +317,55 @@ end package body funcs;
     }
 }
 
+// A WHILE loop's condition runs after its body, but a run-time error in it names the WHILE
+// statement's line, on the first test as after iterations; one in the body names the
+// body's statement.
+TEST(CSStmtCodeGen, ErrorsOfAWhileLoopNameItsLineOrTheBodysStatement)
+{
+    const std::string funcs = R"(package funcs is
+    function sum_from(first, last, shift : integer) return integer;
+end package funcs;
+package body funcs is
+    type quad is array (1 to 4) of integer;
+    constant values : quad := (1, 2, 3, 4);
+    function sum_from(first, last, shift : integer) return integer is
+        variable i : integer := first;
+        variable s : integer := 0;
+    begin
+        while i <= last and values(i) > 0 loop
+            s := s + values(i + shift);
+            i := i + 1;
+        end loop;
+        return s;
+    end function sum_from;
+end package body funcs;
+)";
+    const std::string kValues = ":work:funcs:values = (1,2,3,4)\n";
+    const auto stopped = [&](const char *index, int line) {
+        return std::string("Error: CSSIM0006: design.vhd: (line ") + std::to_string(line) +
+               "): Bad array index (" + index + ") for dimension 1, allowed range is [1, 4]\n" +
+               "    At design.vhd: (line " + std::to_string(line) +
+               ")\n        Instance = :work:funcs:\n"
+               "    At design.vhd: (line 20)\n        Instance = :\n"
+               "-- elaboration stopped by the run-time error\n" + kValues + ":work:vals:c = 0\n";
+    };
+    struct Case {
+        const char *call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"sum_from(1, 4, 0)", kValues + ":work:vals:c = 10\n"},
+        {"sum_from(1, 5, 0)", stopped("5", 11)},
+        {"sum_from(0, 3, 0)", stopped("0", 11)},
+        {"sum_from(1, 4, 1)", stopped("5", 12)},
+    };
+    for (const Case &c : cases) {
+        const elabtest::AnalysedRun run = RunOfConstantCall(funcs, "funcs", c.call);
+        ASSERT_EQ(run.analysis, "");
+        EXPECT_EQ(run.text, c.expected) << c.call;
+    }
+}
+
 // The dispatch code of CASE statements: jump tables unbiased (pick) and biased (hundreds),
 // compare chains for a wide span (sparse) and for choices at both ends of INTEGER
 // (extremes), whose span only 64 bits hold.
@@ -336,6 +399,25 @@ TEST(CSStmtCodeGen, CallSequencesOfSignalsOutValuesAndRecursion)
         });
     ASSERT_EQ(run.analysis, "");
     treekit::ExpectGolden(run.text, "elab/call_sequences.txt");
+}
+
+// A WHILE loop tests its condition at its end: one jump enters the test, and each
+// iteration runs the test's branch back alone. An operand that decides an AND or OR
+// condition branches straight back into the body or out past the test; NEXT goes to the
+// test.
+TEST(CSStmtCodeGen, WhileLoopsTestAtTheirEnd)
+{
+    const elabtest::AnalysedRun run =
+        ElaborateAnalysed(Fixture("calls.vhd"), {"arith", "results"}, [] {
+            std::string text;
+            for (const char *subprogram :
+                 {"halvings", "odd_count", "first_square_above", "even_not_above"})
+                text += std::string("-- ") + subprogram + "\n" +
+                        elabtest::SubprogramListing(subprogram);
+            return text;
+        });
+    ASSERT_EQ(run.analysis, "");
+    treekit::ExpectGolden(run.text, "elab/while_loops.txt");
 }
 
 // The key texts of the WAIT statements of a subprogram, each name's identity written as
