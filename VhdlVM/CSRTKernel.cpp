@@ -97,11 +97,11 @@ const CSError MsgPostponedTriggered(
 const CSError MsgTriggeredByPostponed(CSErr_Error, "CSSIM0040", "Triggered by a POSTPONED process");
 const CSError MsgTooManyProcesses(CSErr_Error, "CSSIM0041",
                                   "Too many affected processes to list them all");
-const CSError MsgPostponedTransaction(CSErr_Error, "CSVHE0128",
+const CSError MsgPostponedTransaction(CSErr_Error, "CSSIM0050",
                                       "Postponed process(es) caused a delta cycle: a signal "
                                       "transaction is due at the current time. This is not "
                                       "allowed in VHDL");
-const CSError MsgPostponedRan(CSErr_Error, "CSVHE0129",
+const CSError MsgPostponedRan(CSErr_Error, "CSSIM0051",
                               "A POSTPONED process that ran at this time");
 
 // The ids of the postponed processes of the last postponed cycle, named when it is refused.

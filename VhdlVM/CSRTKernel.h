@@ -146,7 +146,7 @@ public:
     static void RunMonitoredProcesses();
     static void InitSchMonitorProcs();
     static void ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDeltas);
-    // A postponed cycle that left a transaction due now (CSVHE0128), with the postponed
+    // A postponed cycle that left a transaction due now (CSSIM0050), with the postponed
     // processes that ran in it.
     static void ReportPostponedTransaction();
 

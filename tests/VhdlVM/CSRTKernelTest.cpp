@@ -217,9 +217,9 @@ TEST_F(CSRTKernelTest, PostponedProcessLeavingATransactionDueNowStopsTheRun)
             continue;
         }
         EXPECT_EQ(Output(),
-                  "Error: CSVHE0128: Postponed process(es) caused a delta cycle: a signal "
+                  "Error: CSSIM0050: Postponed process(es) caused a delta cycle: a signal "
                   "transaction is due at the current time. This is not allowed in VHDL\n"
-                  "Error: CSVHE0129: A POSTPONED process that ran at this time\n");
+                  "Error: CSSIM0051: A POSTPONED process that ran at this time\n");
         EXPECT_EQ(CSRTKernel::Now(), ns(5));
     }
 }
