@@ -648,10 +648,10 @@ CS_CONTROL(CallProc)
 
 // A subprogram calling itself: a frame of its own (a copy of the caller's, stack area
 // included, so that the arguments computed there are in it too), then the arguments
-// copied into the parameter slots. The caller's block goes into the return record.
-// (The code generator uses this form for some calls of another subprogram too: its
-// frame is pushed the common way.) Forced inline into the dispatch loop: every level of
-// a recursion runs it.
+// copied into the parameter slots. The caller's block goes into the return record. The
+// code generator emits this form only for a call of the subprogram it generates; a callee
+// record other than the running one still gets its frame pushed the common way. Forced
+// inline into the dispatch loop: every level of a recursion runs it.
 template <int W, int kLength>
 [[gnu::always_inline]] inline const short *CallRecursive(const short *ip, Machine &m)
 {
