@@ -11,5 +11,5 @@ bison_target(SdfGrammar ${CMAKE_SOURCE_DIR}/Sdf/SdfGrammar.y ${SDF_GENERATED}/Sd
     COMPILE_FLAGS "-Wall -Werror")
 flex_target(SdfScanner ${CMAKE_SOURCE_DIR}/Sdf/SdfScanner.l ${SDF_GENERATED}/Sdf/SdfScanner.cpp)
 add_flex_bison_dependency(SdfScanner SdfGrammar)
-target_sources(velmar PRIVATE ${BISON_SdfGrammar_OUTPUTS} ${FLEX_SdfScanner_OUTPUTS})
-target_include_directories(velmar PRIVATE ${SDF_GENERATED})
+target_sources(velmar_objects PRIVATE ${BISON_SdfGrammar_OUTPUTS} ${FLEX_SdfScanner_OUTPUTS})
+target_include_directories(velmar_objects PRIVATE ${SDF_GENERATED})
