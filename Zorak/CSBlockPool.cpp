@@ -1,4 +1,4 @@
-// CSBlockPool: the analyser's small blocks (see CSBlockPool.h).
+// CSBlockPool: the programs' small blocks (see CSBlockPool.h).
 #include "Zorak/CSBlockPool.h"
 
 #include <sys/mman.h>
@@ -20,8 +20,9 @@ bool CSBlockPool::Reserve()
         m_refused = true;
         return false;
     }
-    // A kernel without large pages refuses the advice; the range then has small pages.
-    madvise(range, m_reserveBytes, MADV_HUGEPAGE);
+    // A kernel without large pages refuses the advice; the range then has small pages. Small
+    // pages are asked for too, so that a kernel that gives large pages unasked does not.
+    madvise(range, m_reserveBytes, m_pages == Pages::Large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     m_base = static_cast<char *>(range);
     m_limit = m_base + m_reserveBytes;
     m_pieceClass = reinterpret_cast<unsigned char *>(m_base);

@@ -1,4 +1,5 @@
-// CSBlockPool: the analyser's small blocks, served by size class from one reserved range.
+// CSBlockPool: the small blocks of the analyser and the simulator, served by size class from one
+// reserved range.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +9,14 @@ extern thread_local constinit char CSBlockPoolThreadMark [[gnu::tls_model("initi
 
 // The analyser allocates and frees some 35 small objects a line of source (tree nodes, names,
 // symbol records, arrays of them), and the general allocator spends more instructions on each
-// than the analysis around it. A pool serves each request of up to kLargest bytes from a class
+// than the analysis around it; the simulator's elaboration copies and frees as many (tree
+// nodes, records, code). A pool serves each request of up to kLargest bytes from a class
 // of 16-byte steps: a freed block goes on its class's list and serves the next request of that
 // class; otherwise a class carves its blocks from a piece of kPieceBytes taken in turn from one
-// range of address space, reserved at the first request and marked for the kernel's large
-// pages. Blocks are 16-aligned, as the general allocator's are. Nothing goes back to the system
-// before the pool is destroyed.
+// range of address space, reserved at the first request. The range is marked for the kernel's
+// large pages or against them, as its owner chooses: large pages spare translation misses, but
+// each commits 2 MB at its first touch. Blocks are 16-aligned, as the general allocator's are.
+// Nothing goes back to the system before the pool is destroyed.
 //
 // Only the thread that made the first request is served: requests of other threads, larger
 // ones and those past the range get null, and the caller serves them elsewhere. A block of the
@@ -23,9 +26,13 @@ public:
     static constexpr std::size_t kLargest = 512;
     static constexpr std::size_t kPieceBytes = 64 * 1024;
 
+    // The pages the range asks the kernel for.
+    enum class Pages { Small, Large };
+
     // Nothing is reserved before the first Take; reserveBytes is rounded up to whole pieces.
-    explicit constexpr CSBlockPool(std::size_t reserveBytes)
-        : m_reserveBytes((reserveBytes + kPieceBytes - 1) / kPieceBytes * kPieceBytes)
+    explicit constexpr CSBlockPool(std::size_t reserveBytes, Pages pages = Pages::Small)
+        : m_reserveBytes((reserveBytes + kPieceBytes - 1) / kPieceBytes * kPieceBytes),
+          m_pages(pages)
     {
     }
     ~CSBlockPool(); // unmaps the range: every block of the pool becomes invalid
@@ -77,15 +84,16 @@ private:
     bool Reserve();
     bool TakePiece(unsigned blockClass);
 
-    std::size_t m_reserveBytes;           // size of the range to reserve
-    char *m_base = nullptr;               // start of the range; null before the first Take
-    char *m_pieces = nullptr;             // the first piece, after the table of piece classes
-    char *m_top = nullptr;                // below it every piece has been handed to a class
-    char *m_limit = nullptr;              // end of the range
+    std::size_t m_reserveBytes;            // size of the range to reserve
+    Pages m_pages;                         // the advice given for the range when reserved
+    char *m_base = nullptr;                // start of the range; null before the first Take
+    char *m_pieces = nullptr;              // the first piece, after the table of piece classes
+    char *m_top = nullptr;                 // below it every piece has been handed to a class
+    char *m_limit = nullptr;               // end of the range
     unsigned char *m_pieceClass = nullptr; // class of each piece from m_pieces on, at m_base
-    bool m_refused = false;               // the system refused the range: serve nothing
-    const char *m_owner = nullptr;        // the served thread's CSBlockPoolThreadMark
-    FreeBlock *m_free[kClassCount] = {};  // handed-back blocks of each class
-    char *m_carve[kClassCount] = {};      // next uncarved byte of each class's current piece
-    char *m_carveEnd[kClassCount] = {};   // end of each class's current piece
+    bool m_refused = false;                // the system refused the range: serve nothing
+    const char *m_owner = nullptr;         // the served thread's CSBlockPoolThreadMark
+    FreeBlock *m_free[kClassCount] = {};   // handed-back blocks of each class
+    char *m_carve[kClassCount] = {};       // next uncarved byte of each class's current piece
+    char *m_carveEnd[kClassCount] = {};    // end of each class's current piece
 };

@@ -1,92 +1,14 @@
-// zorak, the VHDL analyser: the console entry around the driver, and the program's allocation
-// of small blocks from CSBlockPool.
-#include <cstdlib>
-#include <new>
-
-#include "Zorak/CSBlockPool.h"
+// zorak, the VHDL analyser: the console entry around the driver, and the pool of its small
+// blocks.
 #include "Zorak/CSCompilerMain.h"
 #include "Zorak/CSConsoleEntry.h"
+#include "Zorak/CSProgramAllocator.h"
+
+// The analyser's many long-lived nodes are reached at random: large pages spare it translation
+// misses (its speed counts, its peak memory little).
+constinit CSProgramPool TheProgramPool(CSBlockPool::Pages::Large);
 
 int main(int argc, char **argv)
 {
     return CSRunConsoleMain(argc, argv, CompilerMain);
 }
-
-// Under the address sanitizer its own allocator serves every request, so that it sees each
-// block's life (and its leak check, which does not read the pool's range, finds every pointer).
-// GCC tells of the sanitizer by a macro, clang by a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZORAK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORAK_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if !defined(ZORAK_ADDRESS_SANITIZER)
-namespace {
-
-// The program's pool: 16 GB of address space, set up before any code runs and never
-// destroyed, so that blocks freed by the destructors of static objects at exit still find it.
-union ProgramPool {
-    constexpr ProgramPool() : pool(std::size_t{16} << 30) {}
-    ~ProgramPool() {}
-    CSBlockPool pool;
-};
-constinit ProgramPool Program;
-
-CSBlockPool &Pool()
-{
-    return Program.pool;
-}
-
-// A block from the pool or else from the general allocator; on failure the new-handler is
-// called as long as there is one, as the standard operator new does.
-void *Allocate(std::size_t bytes)
-{
-    if (void *block = Pool().Take(bytes))
-        return block;
-    for (;;) {
-        if (void *block = std::malloc(bytes == 0 ? 1 : bytes))
-            return block;
-        const std::new_handler handler = std::get_new_handler();
-        if (!handler)
-            throw std::bad_alloc();
-        handler();
-    }
-}
-
-void *AllocateOrNull(std::size_t bytes) noexcept
-{
-    try {
-        return Allocate(bytes);
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-}
-
-void Release(void *block) noexcept
-{
-    if (block && !Pool().Give(block))
-        std::free(block);
-}
-
-} // namespace
-
-void *operator new(std::size_t bytes) { return Allocate(bytes); }
-void *operator new[](std::size_t bytes) { return Allocate(bytes); }
-void *operator new(std::size_t bytes, const std::nothrow_t &) noexcept
-{
-    return AllocateOrNull(bytes);
-}
-void *operator new[](std::size_t bytes, const std::nothrow_t &) noexcept
-{
-    return AllocateOrNull(bytes);
-}
-void operator delete(void *block) noexcept { Release(block); }
-void operator delete[](void *block) noexcept { Release(block); }
-void operator delete(void *block, std::size_t) noexcept { Release(block); }
-void operator delete[](void *block, std::size_t) noexcept { Release(block); }
-void operator delete(void *block, const std::nothrow_t &) noexcept { Release(block); }
-void operator delete[](void *block, const std::nothrow_t &) noexcept { Release(block); }
-#endif

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,28 @@ constexpr std::size_t kPiece = CSBlockPool::kPieceBytes;
 bool Aligned16(const void *block)
 {
     return reinterpret_cast<std::uintptr_t>(block) % 16 == 0;
+}
+
+// The kernel's flags of the mapping that holds the address ("rd wr mr ..."), from
+// /proc/self/smaps; empty when no mapping holds it.
+std::string MappingFlags(const void *address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t low = 0, high = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> low >> dash >> high && dash == '-') {
+            inside = low <= at && at < high;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line.substr(8) + " ";
+    }
+    return "";
 }
 
 TEST(BlockPoolTest, BlocksOfEachSizeAreAlignedAndDoNotOverlap)
@@ -101,6 +126,29 @@ TEST(BlockPoolTest, TheRangeUsedUpServesOnlyTheClassesThatHavePieces)
     EXPECT_EQ(blocks.size(), kPiece / 16);
     EXPECT_TRUE(pool.Give(small));
     EXPECT_EQ(pool.Take(16), small);
+}
+
+TEST(BlockPoolTest, TheRangeAsksForThePagesItsOwnerChose)
+{
+    // The large pages of the analyser, the small ones of the simulator, whose peak memory a
+    // large page's 2 MB committed at its first touch would swell.
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "the kernel has no large pages to advise on";
+    struct Case {
+        CSBlockPool::Pages pages;
+        const char *advised;
+        const char *notAdvised;
+    };
+    for (const Case &c : {Case{CSBlockPool::Pages::Large, " hg ", " nh "},
+                          Case{CSBlockPool::Pages::Small, " nh ", " hg "}}) {
+        CSBlockPool pool(64 * kPiece, c.pages);
+        void *const block = pool.Take(16);
+        ASSERT_NE(block, nullptr);
+        const std::string flags = MappingFlags(block);
+        ASSERT_FALSE(flags.empty());
+        EXPECT_NE(flags.find(c.advised), std::string::npos) << flags;
+        EXPECT_EQ(flags.find(c.notAdvised), std::string::npos) << flags;
+    }
 }
 
 TEST(BlockPoolTest, OnlyTheFirstRequestsThreadIsServed)
