@@ -12,7 +12,9 @@
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSAccessType.h"
+#include "VhdlTypes/CSFormalParams.h"
 #include "VhdlTypes/CSName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSCode.h"
@@ -145,6 +147,45 @@ CSEId DimensionTriple(const CSType *type, int dimension)
     return at;
 }
 
+// Whether object is a parameter of the subprogram whose record is info.
+bool IsOwnParameter(const CSElabInfo *info, const CSName *object)
+{
+    const CSProcedureName *subprogram = info->IsSubprogram() ? info->GetSubprogram() : nullptr;
+    const CSFormalParams *formals = subprogram ? subprogram->GetFormals() : nullptr;
+    for (int i = 0; formals && i < formals->GetSize(); ++i) {
+        if (subprogram->GetFormal(i) == object)
+            return true;
+    }
+    return false;
+}
+
+// A scalar range attribute of an array parameter of an unconstrained type, read in the
+// parameter's own subprogram: the parameter has the actual's bounds, which it keeps
+// while the subprogram runs (an assignment changes its elements, never its bounds). The
+// value is computed once at the subprogram's entry into a slot of its frame that every
+// read of it shares, so that a loop testing it does not read the array's range on every
+// turn. Returns false for any other attribute, with nothing generated.
+bool ParameterBoundAtEntry(CSElabInfo *info, CSAttrEnum kind, const CSName *prefix,
+                           const CSExpr *argument, CSEId &slot)
+{
+    const bool scalarResult = kind == CSAttrLeft || kind == CSAttrRight || kind == CSAttrHigh ||
+                              kind == CSAttrLow || kind == CSAttrLength || kind == CSAttrAscending;
+    const CSType *type = prefix ? prefix->GetType() : nullptr;
+    const int dimension = LiteralDimension(argument);
+    if (!scalarResult || !type || !type->IsArrayType() || !type->IsUnConstrained() ||
+        dimension <= 0 || prefix->IsSignal() || !IsOwnParameter(info, prefix))
+        return false;
+    CSCodeStream *stream = info->GetCodeStream();
+    if (stream->FindEntryValue(prefix, kind, dimension, slot))
+        return true;
+    slot = info->GetNextVarId(1, nullptr);
+    const DWORD word = static_cast<DWORD>(dimension);
+    auto *code = new CSCodeBinaryOp(RangeOpcodesOf(kind)->runTime, slot, prefix->GetEId(),
+                                    info->GetNextConstId(1, &word));
+    stream->InsertEntryValue(code, prefix, kind, dimension, slot);
+    return true;
+}
+
 } // namespace
 
 CSEId CSAttrExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
@@ -183,6 +224,14 @@ CSEId CSAttrExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
         m_target && !m_target->IsType() ? dynamic_cast<CSName *>(m_target) : nullptr;
     const CSType *resultType = GetType();
     const bool wideResult = resultType && resultType->IsDoubleWordType();
+
+    CSEId entryValue;
+    if (!m_prefix && ParameterBoundAtEntry(info, m_kind, prefixObject, m_argument, entryValue)) {
+        if (!target)
+            return entryValue;
+        info->AddCode(new CSCodeUnaryOp(CSOp_Load, *target, entryValue));
+        return *target;
+    }
 
     // The argument: a dimension (1 when there is none) or the value of a value attribute.
     CSEId argument;

@@ -399,6 +399,26 @@ POSITION CSCodeStream::InsertCode(CSCode *code)
     return m_insertPos;
 }
 
+bool CSCodeStream::FindEntryValue(const void *of, int kind, int detail, CSEId &slot) const
+{
+    for (const EntryValue &value : m_entryValues) {
+        if (value.of == of && value.kind == kind && value.detail == detail) {
+            slot = value.slot;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSCodeStream::InsertEntryValue(CSCode *code, const void *of, int kind, int detail,
+                                    const CSEId &slot)
+{
+    const POSITION head = AddHead(code);
+    if (!m_insertPos)
+        m_insertPos = head;
+    m_entryValues.push_back({of, kind, detail, slot});
+}
+
 namespace {
 
 // Internal error unless the words that one instruction object appended at start (one

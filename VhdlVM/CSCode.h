@@ -494,6 +494,23 @@ public:
     // error, as is a jump to a label that the stream never places ("Unresolved jumps?").
     void Generate(CSElabInfo *info, int registerMarkers, int optimize = 1);
 
+    // Values computed once at the head of the stream, ahead of all its code (a subprogram's
+    // entry), each into a slot of its own and known by a key of its generator's: the
+    // object it is of, a kind and a detail. Finds the slot of a value computed so far.
+    bool FindEntryValue(const void *of, int kind, int detail, CSEId &slot) const;
+    // Inserts the code computing a value at the head and keeps its slot under its key. The
+    // insertion point stays; a point at the head moves behind the new code, so that the
+    // code inserted next still follows it.
+    void InsertEntryValue(CSCode *code, const void *of, int kind, int detail, const CSEId &slot);
+
 private:
-    POSITION m_insertPos = nullptr; // the last inserted node, unless moved
+    struct EntryValue {
+        const void *of;
+        int kind;
+        int detail;
+        CSEId slot;
+    };
+
+    POSITION m_insertPos = nullptr;        // the last inserted node, unless moved
+    std::vector<EntryValue> m_entryValues; // computed at the head, in the order asked for
 };

@@ -39,6 +39,22 @@ protected:
     Program program{*home};
 
     short U(const CSElabInfo &record) { return static_cast<short>(record.GetCurrentUnit()); }
+
+    // The opcodes of a stream generated into section 1 of home, in code order; none when
+    // the code does not walk by the opcode table.
+    std::vector<int> GeneratedOpcodes(CSCodeStream &stream)
+    {
+        home->SetCurCodeSection(1);
+        stream.Generate(home.get(), 0);
+        std::vector<Walked> walked;
+        std::vector<int> opcodes;
+        if (!WalkByTable(home->GetCodeForCurSection()->GetData(),
+                         home->GetCodeForCurSection()->GetSize(), &walked))
+            return opcodes;
+        for (const Walked &w : walked)
+            opcodes.push_back(w.opcode);
+        return opcodes;
+    }
 };
 
 TEST_F(CSCodeTest, OperandsOutsideTheOwnUnitSelectTheLongForm)
@@ -250,16 +266,48 @@ TEST_F(CSCodeTest, TheInsertionPointLetsAConstructEmitInFrontOfItsEndLabel)
     stream.InsertCode(new CSMiscCode(CSOp_End));
     stream.SetInsertPos(nullptr);
     stream.InsertCode(new CSMiscCode(CSOp_Nop)); // no insertion point: at the head
-    home->SetCurCodeSection(1);
-    stream.Generate(home.get(), 0);
-    std::vector<Walked> walked;
-    ASSERT_TRUE(WalkByTable(home->GetCodeForCurSection()->GetData(),
-                            home->GetCodeForCurSection()->GetSize(), &walked));
-    std::vector<int> opcodes;
-    for (const Walked &w : walked)
-        opcodes.push_back(w.opcode);
-    EXPECT_EQ(opcodes, (std::vector<int>{CSOp_Nop, CSOp_Move, CSOp_Nop, CSOp_JumpZ, CSOp_Inc,
-                                         CSOp_Add, CSOp_End}));
+    EXPECT_EQ(GeneratedOpcodes(stream), (std::vector<int>{CSOp_Nop, CSOp_Move, CSOp_Nop, CSOp_JumpZ,
+                                                          CSOp_Inc, CSOp_Add, CSOp_End}));
+}
+
+TEST_F(CSCodeTest, EntryValuesRunAheadOfAllCodeAndAreFoundByTheirKey)
+{
+    // An empty stream: the entry value goes first and the code inserted next behind it.
+    // Later ones go to the head too, with the insertion point left where it was.
+    CSCodeStream stream;
+    const int object = 0;
+    const int other = 0;
+    stream.InsertEntryValue(
+        new CSCodeBinaryOp(CSOp_ArrayLow, At(*home, 3), At(*home, 0), At(*home, 1)), &object, 1, 1,
+        At(*home, 3));
+    const POSITION first =
+        stream.InsertCode(new CSCodeUnaryOp(CSOp_Inc, At(*home, 2), At(*home, 3)));
+    stream.InsertCode(new CSMiscCode(CSOp_End));
+    stream.SetInsertPos(first);
+    stream.InsertEntryValue(
+        new CSCodeBinaryOp(CSOp_ArrayHigh, At(*home, 4), At(*home, 0), At(*home, 1)), &object, 2, 1,
+        At(*home, 4));
+    stream.InsertCode(new CSCodeUnaryOp(CSOp_Dec, At(*home, 2), At(*home, 4)));
+
+    struct Lookup {
+        const void *of;
+        int kind, detail;
+        int slot; // -1: not found
+    };
+    const Lookup lookups[] = {
+        {&object, 1, 1, 3},  {&object, 2, 1, 4}, {&object, 1, 2, -1},
+        {&object, 3, 1, -1}, {&other, 1, 1, -1},
+    };
+    for (const Lookup &l : lookups) {
+        CSEId slot;
+        EXPECT_EQ(stream.FindEntryValue(l.of, l.kind, l.detail, slot), l.slot >= 0)
+            << l.kind << " " << l.detail;
+        if (l.slot >= 0)
+            EXPECT_EQ(slot, At(*home, l.slot));
+    }
+
+    EXPECT_EQ(GeneratedOpcodes(stream),
+              (std::vector<int>{CSOp_ArrayHigh, CSOp_ArrayLow, CSOp_Inc, CSOp_Dec, CSOp_End}));
 }
 
 TEST_F(CSCodeTest, BrokenJumpsAreInternalErrors)
