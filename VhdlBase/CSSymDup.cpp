@@ -2,11 +2,11 @@
 // copy constructors consult while a duplication is open.
 #include <algorithm>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Common/CSBitSet.h"
 #include "Common/CSError.h"
-#include "Platform/CMap.h"
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSConfiguration.h"
 #include "VhdlBase/CSSymTable.h"
@@ -18,9 +18,6 @@
 int CSSymTable::SymbolMapAvailable = 0;
 
 namespace {
-
-constexpr unsigned kTableMapBuckets = 29;
-constexpr unsigned kStatementMapBuckets = 509;
 
 // One entry per symbol id of the copied tree, from its lowest id to its highest. Ids are
 // unique within one unit only: a symbol of another unit may carry the id of one of the tree,
@@ -39,9 +36,11 @@ struct DuplicationState {
     std::vector<SymbolMapEntry> symbols; // index: id minus firstId
     DWORD firstId = kUnitSymbolIds;
     CSSymbol *unitSymbols[kUnitSymbolIds] = {};
-    CMapPtrToPtr tables;
-    CMapPtrToPtr statements;
-    bool bucketsSet = false;
+    // Regions and statements of the copied tree to their copies. Sized by what one copy
+    // holds and emptied after it: an instance of a small architecture among thousands pays
+    // for its own few statements, not for a table sized for the largest.
+    std::unordered_map<const void *, void *> tables;
+    std::unordered_map<const void *, void *> statements;
 #ifndef NDEBUG
     std::thread::id owner; // the maps are unlocked: one elaboration thread uses them
 #endif
@@ -75,11 +74,6 @@ CSSymTable *CSSymTable::Dup(CSSymbol *unitSymbol, CSSymbol *secondarySymbol) con
         return nullptr;
     }
     DuplicationState &state = State();
-    if (!state.bucketsSet) {
-        state.tables.InitHashTable(kTableMapBuckets);
-        state.statements.InitHashTable(kStatementMapBuckets);
-        state.bucketsSet = true;
-    }
     DWORD lowest = ~DWORD{0};
     DWORD highest = 0;
     GetOwnIdRange(lowest, highest);
@@ -113,8 +107,8 @@ void CSSymTable::DupDone()
     state.symbols.clear();
     state.symbols.shrink_to_fit();
     state.unitSymbols[0] = state.unitSymbols[1] = nullptr;
-    state.tables.RemoveAll();
-    state.statements.RemoveAll();
+    std::unordered_map<const void *, void *>().swap(state.tables);
+    std::unordered_map<const void *, void *>().swap(state.statements);
     SymbolMapAvailable = 0;
 }
 
@@ -125,7 +119,7 @@ CSSymTable *CSSymTable::CreateSkeleton(const CSSymTable *newParent) const
     copy->m_nextId = m_nextId;
     copy->m_flags = (copy->m_flags & ~(kExtendedFlag | kSubprogFlag)) |
                     (m_flags & (kExtendedFlag | kSubprogFlag));
-    state.tables.SetAt(const_cast<CSSymTable *>(this), copy);
+    state.tables[this] = copy;
 
     if (m_children) {
         copy->m_children = new CSSymTableArray;
@@ -238,7 +232,7 @@ CSStatement *CSSymTable::StatementMap(const CSStatement *statement)
     if (!statement)
         return nullptr;
     if (SymbolMapAvailable) {
-        void *&entry = State().statements[const_cast<CSStatement *>(statement)];
+        void *&entry = State().statements[statement];
         if (entry)
             return static_cast<CSStatement *>(entry);
     }
@@ -249,5 +243,5 @@ CSStatement *CSSymTable::StatementMap(const CSStatement *statement)
 
 void CSSymTable::SetStatementMap(const CSStatement *old, CSStatement *copy)
 {
-    State().statements[const_cast<CSStatement *>(old)] = copy;
+    State().statements[old] = copy;
 }
