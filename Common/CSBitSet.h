@@ -102,6 +102,10 @@ public:
         m_bytes[bitbytes::MakeIndex(n)] &= static_cast<BYTE>(~bitbytes::BitMask(n));
     }
     void Invert(int n) { m_bytes[bitbytes::MakeIndex(n)] ^= bitbytes::BitMask(n); }
+    // The bytes, for a loop that tests and sets many bits through bitbytes: its byte
+    // stores then do not make it read the array's address again for each bit. Valid until
+    // the set is resized.
+    BYTE* GetBytes() { return m_bytes.get(); }
 
     void Set();
     void Clear();

@@ -251,7 +251,7 @@ void CSRTDriver4::AddWaveZeroDelay(int value)
 {
     // A derived driver matures its transactions its own way, and a pending transaction
     // (of a delay or a force) is preempted through the queue.
-    if (typeid(*this) != typeid(CSRTDriver4) || GetWaveformAsIs().GetSize() != 0) {
+    if (!IsPlainForm() || GetWaveformAsIs().GetSize() != 0) {
         CSRTDriver::AddWaveZeroDelay(value);
         return;
     }
@@ -264,6 +264,13 @@ void CSRTDriver4::AddWaveZeroDelay(int value)
     m_freshValue = value;
     SetFreshValueBit();
     WaveList.AddFresh(this);
+}
+
+bool CSRTDriver4::LearnForm()
+{
+    const bool plain = typeid(*this) == typeid(CSRTDriver4);
+    SetForm(plain);
+    return plain;
 }
 
 void CSRTDriver4::SettleFresh()

@@ -73,9 +73,16 @@ public:
 
 protected:
     CSRTSource() = default;
-    // Flags, the low byte of the state word and the fresh value's bit are not copied.
+    // A 32-bit driver of no derived form, which may keep a fresh value: learnt at the
+    // first zero-delay assignment and kept in the state word, so that each later one
+    // tests a bit instead of the object's type.
+    int IsKnownPlainForm() const { return (m_state & kPlainFormBits) == kPlainFormBits; }
+    int IsFormKnown() const { return (m_state & kFormKnownBit) != 0; }
+    void SetForm(bool plain) { m_state |= plain ? kPlainFormBits : kFormKnownBit; }
+    // Flags, the low byte of the state word, the fresh value's bit and the form (a copy
+    // may be of another form) are not copied.
     CSRTSource(const CSRTSource &other)
-        : CSObject(other), m_state(other.m_state & ~(0xFFu | kFreshBit))
+        : CSObject(other), m_state(other.m_state & ~(0xFFu | kFreshBit | kPlainFormBits))
     {
     }
 
@@ -84,6 +91,8 @@ private:
     static constexpr uint32_t kScheduledBit = 0x2; // accelerated drivers only
     static constexpr uint32_t kForceTypeBits = 0xFC;
     static constexpr uint32_t kFreshBit = 0x100;
+    static constexpr uint32_t kFormKnownBit = 0x200;
+    static constexpr uint32_t kPlainFormBits = 0x600; // known, and plain
 
     uint8_t m_ignoreSameValue = 0;
     uint8_t m_frozen = 0; // kept for the forces; the driver itself does not look at it
@@ -234,6 +243,12 @@ public:
 private:
     // A matured value (not a null transaction).
     void Take(int value);
+    // Whether the driver is of no derived form, learnt once.
+    bool IsPlainForm()
+    {
+        return IsKnownPlainForm() || (!IsFormKnown() && LearnForm());
+    }
+    bool LearnForm();
 
     int32_t m_value;
     int32_t m_freshValue = 0; // with the fresh value's bit: the value waiting in the queue

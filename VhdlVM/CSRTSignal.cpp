@@ -428,15 +428,53 @@ void CSRTSignalLW::ScheduleReader(int processId)
     CSRTKernel::ScheduleProcess(processId);
 }
 
+namespace {
+
+// Every reader the kernel's way: before the table of wakes is made.
+[[gnu::noinline]] void ScheduleThroughKernel(const int *readers, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        CSRTKernel::ScheduleProcess(readers[i]);
+}
+
+// The readers from index down once one of them goes the kernel's way, which may append to
+// the next delta's list itself: each through the list's and the set's own operations.
+[[gnu::noinline]] void ScheduleReadersFrom(const int *readers, int index,
+                                           CSRTProcessBase::WakeTable wakes, int32_t value)
+{
+    for (int i = index; i >= 0; --i) {
+        const int id = readers[i];
+        const CSRTProcessBase::IdleWake wake = wakes.Of(id);
+        if (wake.test == CSRTProcessBase::kWakeThroughKernel) {
+            CSRTKernel::ScheduleProcess(id);
+        } else if (!CSRTKernel::SchProcs.Get(id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
+            CSRTKernel::SchNormalProcs.Add(id);
+            CSRTKernel::SchProcs.Set(id);
+        }
+    }
+}
+
+// Room in the next delta's list for count more, then the scheduling again.
+[[gnu::noinline]] void GrowNextThenSchedule(const CSRTSignalLW *signal, int count)
+{
+    CSLWArray<int, 1> &next = CSRTKernel::SchNormalProcs;
+    next.SetCapacity(CSLWArray<int, 1>::RoundCapacity(next.GetSize() + count));
+    signal->ScheduleProcesses();
+}
+
+} // namespace
+
 void CSRTSignalLW::ScheduleProcesses() const
 {
     // A clock's event schedules every process sensitive to it: the common reader, neither
     // the monitor, a probe nor postponed, joins the next delta's list here; the others go
     // the kernel's way. Until the table of wakes is made (after the initialisation cycle)
-    // every reader goes the kernel's way.
+    // every reader goes the kernel's way. Every call made here ends the function, so that
+    // the loop keeps what it holds in registers that need no saving.
+    const int *readers = m_readers.GetData();
+    const int count = m_readers.GetSize();
     if (CSRTProcessBase::IdleWakes.empty()) {
-        for (int i = m_readers.GetSize() - 1; i >= 0; --i)
-            CSRTKernel::ScheduleProcess(m_readers[i]);
+        ScheduleThroughKernel(readers, count);
         return;
     }
     // A process that would only test this signal and end stays asleep (IsIdleFor).
@@ -446,34 +484,30 @@ void CSRTSignalLW::ScheduleProcesses() const
     else if (m_dataType == CSRTData_Int)
         std::memcpy(&value, m_value, sizeof value);
     const CSRTProcessBase::WakeTable wakes = CSRTProcessBase::Wakes();
-    const int *readers = m_readers.GetData();
-    const int count = m_readers.GetSize();
     if (count == 0 ||
         ((m_flags & CSSig_ReadersIdleAlike) && CSRTProcessBase::IsIdleFor(wakes.Of(readers[0]), value)))
         return;
-    // The next delta's list gets room for every reader first, so that the loop appends
-    // through a pointer of its own; the kernel's way may append too, so the count is
-    // handed back before it and taken again after.
+    // The next delta's list has room for every reader first, so that the loop appends
+    // through a pointer of its own.
     CSLWArray<int, 1> &next = CSRTKernel::SchNormalProcs;
-    if (next.GetCapacity() - next.GetSize() < count)
-        next.SetCapacity(CSLWArray<int, 1>::RoundCapacity(next.GetSize() + count));
+    if (next.GetCapacity() - next.GetSize() < count) {
+        GrowNextThenSchedule(this, count);
+        return;
+    }
     int *list = next.GetData();
     int size = next.GetSize();
+    BYTE *scheduled = CSRTKernel::SchProcs.GetBytes();
     for (int i = count - 1; i >= 0; --i) {
         const int id = readers[i];
         const CSRTProcessBase::IdleWake wake = wakes.Of(id);
-        if (wake.test == CSRTProcessBase::kWakeThroughKernel) {
+        if (wake.test == CSRTProcessBase::kWakeThroughKernel) [[unlikely]] {
             next.SetSize(size);
-            CSRTKernel::ScheduleProcess(id);
-            if (next.GetCapacity() - next.GetSize() < i)
-                next.SetCapacity(CSLWArray<int, 1>::RoundCapacity(next.GetSize() + i));
-            list = next.GetData();
-            size = next.GetSize();
-            continue;
+            ScheduleReadersFrom(readers, i, wakes, value);
+            return;
         }
-        if (!CSRTKernel::SchProcs.Get(id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
+        if (!bitbytes::GetBit(scheduled, id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
             list[size++] = id;
-            CSRTKernel::SchProcs.Set(id);
+            scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
         }
     }
     next.SetSize(size);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ForceTestKit.h"
 #include "KernelTestKit.h"
 
 namespace {
@@ -32,6 +33,37 @@ TEST_F(CSRTDriverTest, IgnoreSameValueDropsAZeroDelayAssignmentOfTheCurrentValue
     EXPECT_TRUE(WaveList.IsEmpty());
     driver->AddWaveZeroDelay(5);
     EXPECT_EQ(driver->GetWaveform().GetSize(), 1);
+}
+
+// Only a 32-bit driver of no derived form keeps a zero-delay value in itself (no pending
+// transaction): the form is learnt at the first assignment and holds for every later one,
+// and a copy, which may be of another form, learns its own.
+TEST_F(CSRTDriverTest, OnlyAPlainDriverKeepsAZeroDelayValueWithoutATransaction)
+{
+    auto *s = new Signal("s", CSRTData_Int, 0);
+    auto *plain = static_cast<CSRTDriver4 *>(s->AddDriver(nullptr));
+    auto *forcing = new kerneltest::ForcingDriver(s, 0);
+    forcing->AddWaveZeroDelay(3);
+    CSRTWaveBase::DeleteWaves(forcing->GetWaveform());
+    auto *copy = static_cast<CSRTDriver4 *>(forcing->DupElab()); // a plain driver
+    for (int value : {1, 2}) {
+        plain->AddWaveZeroDelay(value);
+        copy->AddWaveZeroDelay(value);
+        EXPECT_EQ(plain->GetWaveformAsIs().GetSize(), 0) << value;
+        EXPECT_EQ(copy->GetWaveformAsIs().GetSize(), 0) << value;
+        // A transaction entering the queue settles the fresh values first.
+        forcing->AddWaveZeroDelay(value);
+        ASSERT_EQ(forcing->GetWaveformAsIs().GetSize(), 1) << value;
+        EXPECT_EQ(forcing->GetWaveformAsIs().GetAt(0)->GetTime(), 0) << value;
+        EXPECT_EQ(plain->GetWaveformAsIs().GetSize(), 1) << "settled: " << value;
+        EXPECT_EQ(copy->GetWaveformAsIs().GetSize(), 1) << "settled: " << value;
+        CSRTWaveBase::DeleteWaves(plain->GetWaveform());
+        CSRTWaveBase::DeleteWaves(copy->GetWaveform());
+        CSRTWaveBase::DeleteWaves(forcing->GetWaveform());
+        EXPECT_TRUE(WaveList.IsEmpty()) << value;
+    }
+    delete copy;
+    delete forcing;
 }
 
 // Each driver fills a cache line of its own, which its signal's source list still reaches
