@@ -524,6 +524,14 @@ struct RejectLimitClear {
 
 void CSRTDriveInteger(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
 {
+    // The common assignment, without delay, of a signal with one driver that no accelerated
+    // composite driver stands for, reaches the driver at once.
+    CSRTDriver *only = signal->GetOnlyDriver();
+    if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) {
+        only->AddWaveZeroDelay(value);
+        CSPendingDelay.rejectLimit = 0;
+        return;
+    }
     if (DriveAccelElement(signal, value))
         return;
     AddIntWave(signal, value, process);

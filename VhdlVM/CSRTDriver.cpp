@@ -247,6 +247,15 @@ void CSRTDriver::UpdateSignal(void *value)
 
 // ---- CSRTDriver4, CSRTDriver8
 
+namespace {
+
+// The helper of a signal of 32-bit values with one source and no upper signal, whose
+// effective value follows the driving value at once.
+CSRTUpdateValueHelper *const QuickIntHelper =
+    CSRTGetUpdateHelper(CSHelper_CSDrvNormalIntQuick, 0, 0, 0);
+
+} // namespace
+
 void CSRTDriver4::AddWaveZeroDelay(int value)
 {
     // A derived driver matures its transactions its own way, and a pending transaction
@@ -300,6 +309,17 @@ void CSRTDriver4::Take(int value)
     m_value = value;
     if (IsDirectUpdate()) {
         GetSignal()->DirectUpdate(value);
+        return;
+    }
+    // The most common signal, an integer or enumeration one whose only source this driver is
+    // and whose effective value follows at once, takes the value here as its helper would.
+    CSRTSignal *signal = GetSignal();
+    if (signal->GetHelper() == QuickIntHelper && signal->CanAvoidDrvScheduling() &&
+        !signal->IsAnAccelSignalWithParent()) {
+        signal->SetIntDValue(value);
+        if (signal->NeedsSubtypeCheck())
+            CSRTSignal::CheckRange(value, signal);
+        signal->SetIntValue(value);
         return;
     }
     UpdateSignal(&m_value);

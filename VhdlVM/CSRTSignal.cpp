@@ -868,41 +868,58 @@ void CSRTSignal::CacheDependentValues()
     if (count == 0)
         return;
     m_dependentValues.SetCapacity(count);
-    for (int i = 0; i < m_effDeps.GetSize(); ++i) {
-        CSRTSignal *dependent = m_effDeps[i];
-        if (written(dependent))
-            m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
-                                   dependent->HaveParent() ? dependent : nullptr});
+    // Those with parents to mark come last, in their order: a new value tests the last one
+    // to know whether any has.
+    for (bool withParents : {false, true}) {
+        for (int i = 0; i < m_effDeps.GetSize(); ++i) {
+            CSRTSignal *dependent = m_effDeps[i];
+            if (written(dependent) && (dependent->HaveParent() != 0) == withParents)
+                m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
+                                       withParents ? dependent : nullptr});
+        }
     }
 }
 
-// Inline in each of the four setters: every new value of a scalar signal runs it.
+// Inline in each of the four setters: every new value of a scalar signal runs it. Every
+// value is stored before any event is marked (marking schedules readers, it runs none), so
+// that the common signal, with no parents to mark on it or its dependents, ends in the
+// call that marks its event and needs no saved registers.
 template <class T> [[gnu::always_inline]] inline void CSRTSignal::SetValue(T value, bool changed)
 {
-    const int64_t now = NowTime();
-    if (changed) {
-        const T old = LoadUnaligned<T>(m_value);
-        StoreNewValue(value, old);
-        m_mapping->SetSigEvents(now);
-        // Only the elements of composite signals have parents to mark: the test is inline.
-        if (HaveParent())
-            SetSigEventParents(now, false);
-        // Signals collapsed into this one take its values with it. LRM 93 12.6.2
-        if (!(m_flags & CSSig_DependentsCached))
-            CacheDependentValues();
-        const DependentValues *dependents = m_dependentValues.GetData();
-        for (int i = 0, count = m_dependentValues.GetSize(); i < count; ++i) {
-            const DependentValues &dependent = dependents[i];
-            if (dependent.lastValue)
-                StoreUnaligned(dependent.lastValue, old);
-            StoreUnaligned(dependent.value, value);
-            if (dependent.withParents)
-                dependent.withParents->SetSigEventParents(now, false);
+    if (!changed) {
+        if (m_flags & CSSig_NeedsActivity) {
+            const int64_t now = NowTime();
+            m_mapping->SetSigActivity(now);
+            SetSigActivityParents(now, false);
+            SetDependentsActivityParents(now);
         }
-    } else if (m_flags & CSSig_NeedsActivity) {
-        m_mapping->SetSigActivity(now);
-        SetSigActivityParents(now, false);
-        SetDependentsActivityParents(now);
+        return;
+    }
+    // Signals collapsed into this one take its values with it. LRM 93 12.6.2
+    if (!(m_flags & CSSig_DependentsCached))
+        CacheDependentValues();
+    const T old = LoadUnaligned<T>(m_value);
+    StoreNewValue(value, old);
+    const DependentValues *dependents = m_dependentValues.GetData();
+    const int count = m_dependentValues.GetSize();
+    for (int i = 0; i < count; ++i) {
+        const DependentValues &dependent = dependents[i];
+        if (dependent.lastValue)
+            StoreUnaligned(dependent.lastValue, old);
+        StoreUnaligned(dependent.value, value);
+    }
+    const int64_t now = NowTime();
+    // Only the elements of composite signals have parents to mark: the test is inline, and
+    // the dependents with parents come last.
+    if (!HaveParent() && (count == 0 || !dependents[count - 1].withParents)) {
+        m_mapping->SetSigEvents(now);
+        return;
+    }
+    m_mapping->SetSigEvents(now);
+    SetSigEventParents(now, false);
+    for (int i = 0; i < count; ++i) {
+        if (CSRTSignal *withParents = dependents[i].withParents)
+            withParents->SetSigEventParents(now, false);
     }
 }
 
