@@ -54,6 +54,14 @@ CSEId NextSlot(const CSEId &id)
     return next;
 }
 
+// The copy of a function's result (slot -1 of the returned frame, or -2 and -1) into id.
+CSCode *ResultCopy(const CSEId &id, bool wide)
+{
+    if (wide)
+        return new CSCodeDoneFunc2(id);
+    return new CSCodeDoneFunc1(id);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -138,19 +146,14 @@ CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
         return CSEId();
     }
     const bool wide = IsDoubleWord(resultType);
-    auto doneFunc = [wide](const CSEId &id) -> CSCode * {
-        if (wide)
-            return new CSCodeDoneFunc2(id);
-        return new CSCodeDoneFunc1(id);
-    };
     if (result.GetUnit() == info->GetCurrentUnit()) {
-        info->AddCode(doneFunc(result));
+        info->AddCode(ResultCopy(result, wide));
         return result;
     }
     // The result copy writes the caller's frame only: a location in another unit (a
     // package variable, say) is reached through a temporary.
     const CSEId temporary = info->GetNextStackId(wide ? 2 : 1);
-    info->AddCode(doneFunc(temporary));
+    info->AddCode(ResultCopy(temporary, wide));
     info->AddCode(new CSCodeUnaryOp(wide ? CSOp_Move2 : CSOp_Load, result, temporary));
     info->PopId(temporary.GetSlot());
     return result;
@@ -231,8 +234,10 @@ CSEId CSFunctionCall::CodeGenRecursive(CSElabInfo *info, const CSEId *target)
                 copies.push_back({NextSlot(values[at]), static_cast<short>(slot + 1)});
         }
     }
-    if (function) {
-        // The callee's result lies below its frame base: slot -1, or -2 and -1.
+    // A result into the caller's own frame takes the plain result copy; one elsewhere is a
+    // copy-back pair of the result's slots below the callee's frame base.
+    const bool resultCopy = function && result.GetUnit() == info->GetCurrentUnit();
+    if (function && !resultCopy) {
         if (IsDoubleWord(resultType)) {
             copies.push_back({result, -2});
             copies.push_back({NextSlot(result), -1});
@@ -241,7 +246,10 @@ CSEId CSFunctionCall::CodeGenRecursive(CSElabInfo *info, const CSEId *target)
         }
     }
     info->AddCode(new CSCodeCallProcRecursive(unit, std::move(parameters), std::move(arguments)));
-    info->AddCode(new CSCodeDoneProc(std::move(copies)));
+    if (resultCopy)
+        info->AddCode(ResultCopy(result, IsDoubleWord(resultType)));
+    else
+        info->AddCode(new CSCodeDoneProc(std::move(copies)));
     for (int i = 0; !function && i < count; ++i)
         GetParam(i)->CodeGenOut(info, &values[static_cast<size_t>(i)]);
     for (const CSEId &item : items)

@@ -23,7 +23,9 @@ public:
     CSRTCustomMM(const CSRTCustomMM &) = delete;
     CSRTCustomMM &operator=(const CSRTCustomMM &) = delete;
 
-    void *Allocate()
+    // Forced inline: every subprogram call takes a return record, and a call out of the
+    // dispatch loop makes the loop save and reload its registers around it.
+    [[gnu::always_inline]] void *Allocate()
     {
         FreeBlock *block = m_head;
         if (!block)
