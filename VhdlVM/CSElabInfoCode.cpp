@@ -5,6 +5,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Expressions/CSDiscretePosition.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
@@ -16,6 +17,7 @@
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineProcess.h"
+#include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRunCode.h"
 
 // ---------------------------------------------------------------------------------------
@@ -273,12 +275,43 @@ const CSName *DenotedObject(const CSExpr *expr)
     return name && name->IsVhdlObject() && !name->IsAlias() ? name : nullptr;
 }
 
+// The signal of a scalar element of a one-dimensional array signal whose index folds, as the
+// actuals of instances made by a generate mostly are: taken from the array as the element
+// access would, without generating and running code for the name; the array counts as read,
+// as that code's reference to it would count it. Null for any other name and for an index
+// outside the array's range, whose code reports it.
+CSRTSignal *StaticElementSignal(const CSExpr *expr)
+{
+    if (!expr->IsPrefixedExpr() || !expr->GetType() || !expr->GetType()->IsScalarType())
+        return nullptr;
+    const auto *indexed = dynamic_cast<const CSIndexedExpr *>(expr);
+    const CSExprArray *indices = indexed ? indexed->GetIndices() : nullptr;
+    const CSName *object =
+        indices && indices->GetSize() == 1 ? DenotedObject(indexed->GetPrefix()) : nullptr;
+    const CSEId id = object ? object->GetEIdRef() : CSEId();
+    int index = 0;
+    if (!object || !InSomeFrame(id) || !FoldedDiscretePosition(indices->GetAt(0), index))
+        return nullptr;
+    auto *value = CSFrameSlot::GetObject<CSRTComposite>(CSElabInfoBase::GetData(id));
+    if (!value || !value->IsArray() || !value->IsSignal())
+        return nullptr;
+    const auto *array = static_cast<const CSRTArray *>(value);
+    const int position = array->GetDimensions() == 1 ? array->GetNativeIndex1Dim(index) : -1;
+    CSRTSignal *element =
+        position >= 0 && array->GetSignals() ? array->GetSignalAtNative(position) : nullptr;
+    if (element)
+        CSElabInfo::NoteSignalRead(indexed->GetPrefix());
+    return element;
+}
+
 } // namespace
 
 CSRTSignal *CSElabInfo::GetSignalScalar(CSElabInfo *record, CSExpr *expr, CSStatement *statement)
 {
     if (const CSName *object = DenotedObject(expr))
         return GetSignalScalar(object->GetEIdRef());
+    if (CSRTSignal *element = StaticElementSignal(expr))
+        return element;
     // The signal's slot, then the value's (two for a 64-bit value).
     const CSType *type = expr->GetType();
     const bool wide = type && (type->IsRealType() || type->IsPhysicalType());
