@@ -887,17 +887,15 @@ void CSRTSignal::CacheDependentValues()
 template <class T> [[gnu::always_inline]] inline void CSRTSignal::SetValue(T value, bool changed)
 {
     if (!changed) {
-        if (m_flags & CSSig_NeedsActivity) {
-            const int64_t now = NowTime();
-            m_mapping->SetSigActivity(now);
-            SetSigActivityParents(now, false);
-            SetDependentsActivityParents(now);
-        }
+        if (m_flags & CSSig_NeedsActivity)
+            MarkActivityOfValue();
         return;
     }
     // Signals collapsed into this one take its values with it. LRM 93 12.6.2
-    if (!(m_flags & CSSig_DependentsCached))
-        CacheDependentValues();
+    if (!(m_flags & CSSig_DependentsCached)) {
+        SetValueGatheringDependents(value);
+        return;
+    }
     const T old = LoadUnaligned<T>(m_value);
     StoreNewValue(value, old);
     const DependentValues *dependents = m_dependentValues.GetData();
@@ -911,13 +909,32 @@ template <class T> [[gnu::always_inline]] inline void CSRTSignal::SetValue(T val
     const int64_t now = NowTime();
     // Only the elements of composite signals have parents to mark: the test is inline, and
     // the dependents with parents come last.
-    if (!HaveParent() && (count == 0 || !dependents[count - 1].withParents)) {
+    if (!HaveParent() && (count == 0 || !dependents[count - 1].withParents))
         m_mapping->SetSigEvents(now);
-        return;
-    }
+    else
+        MarkEventWithParents(now);
+}
+
+template <class T> [[gnu::noinline]] void CSRTSignal::SetValueGatheringDependents(T value)
+{
+    CacheDependentValues();
+    SetValue(value, true);
+}
+
+void CSRTSignal::MarkActivityOfValue()
+{
+    const int64_t now = NowTime();
+    m_mapping->SetSigActivity(now);
+    SetSigActivityParents(now, false);
+    SetDependentsActivityParents(now);
+}
+
+void CSRTSignal::MarkEventWithParents(int64_t now)
+{
     m_mapping->SetSigEvents(now);
     SetSigEventParents(now, false);
-    for (int i = 0; i < count; ++i) {
+    const DependentValues *dependents = m_dependentValues.GetData();
+    for (int i = 0, count = m_dependentValues.GetSize(); i < count; ++i) {
         if (CSRTSignal *withParents = dependents[i].withParents)
             withParents->SetSigEventParents(now, false);
     }
@@ -1049,16 +1066,6 @@ int64_t CSRTSignal::GetPhysicalDValue() const
 double CSRTSignal::GetFloatDValue() const
 {
     return LoadUnaligned<double>(m_drivingValue);
-}
-
-void CSRTSignal::SetCharDValue(int value)
-{
-    *static_cast<unsigned char *>(m_drivingValue) = static_cast<unsigned char>(value);
-}
-
-void CSRTSignal::SetIntDValue(int value)
-{
-    StoreUnaligned(m_drivingValue, static_cast<int32_t>(value));
 }
 
 void CSRTSignal::SetPhysicalDValue(int64_t value)

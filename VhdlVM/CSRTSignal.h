@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "Common/CSBigArray.h"
@@ -350,8 +351,16 @@ public:
     int GetIntDValue() const;
     int64_t GetPhysicalDValue() const;
     double GetFloatDValue() const;
-    void SetCharDValue(int value);
-    void SetIntDValue(int value);
+    // Inline: a driver's update stores every matured value through them.
+    void SetCharDValue(int value)
+    {
+        *static_cast<unsigned char *>(m_drivingValue) = static_cast<unsigned char>(value);
+    }
+    void SetIntDValue(int value)
+    {
+        const auto word = static_cast<int32_t>(value);
+        std::memcpy(m_drivingValue, &word, sizeof word);
+    }
     void SetPhysicalDValue(int64_t value);
     void SetFloatDValue(double value);
     CSRTComposite *GetCompositeDValue() const
@@ -551,6 +560,13 @@ protected:
     void SetDependentsActivityParents(int64_t now);
     void SetDependentsEventParents(int64_t now);
     template <class T> void SetValue(T value, bool changed);
+    // SetValue's rare ends, out of line so that its common one needs no saved registers: the
+    // first new value after the dependents changed (they are gathered, then the value set);
+    // an unchanged value whose activity is observed; an event with parents to mark on the
+    // signal or on its dependents.
+    template <class T> void SetValueGatheringDependents(T value);
+    void MarkActivityOfValue();
+    void MarkEventWithParents(int64_t now);
     // A conversion function wrote the current value: an event where it differs from the
     // last value, else activity.
     void MarkConvertedValue(int64_t now);
