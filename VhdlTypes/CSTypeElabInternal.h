@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
@@ -68,9 +69,15 @@ template <class T> std::string BoundText(const CSType *type, T value, bool names
         if (literal)
             return literal->GetNameStr();
     }
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    // A stream costs more to set up than the text of a number: an elaboration names each of
+    // the thousands of blocks of a generate by its parameter's value.
+    if constexpr (std::is_integral_v<T>) {
+        return std::to_string(value);
+    } else {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    }
 }
 
 // "left<to>right" with to, or downto for a descending range.
