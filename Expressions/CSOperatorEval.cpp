@@ -46,18 +46,23 @@ struct Scalar {
     double real = 0;
 };
 
+// The literal's kind tests, not casts that search the class tree: every operand of every fold
+// comes here.
 Scalar ScalarOf(const CSExpr *expr)
 {
     Scalar value;
-    if (const auto *enumLit = dynamic_cast<const CSEnumLit *>(expr)) {
+    if (!expr)
+        return value;
+    if (expr->IsEnumLiteral()) {
+        const auto *enumLit = static_cast<const CSEnumLit *>(expr);
         if (enumLit->GetPos() >= 0)
             value = {ScalarKind::Enum, enumLit->GetPos(), 0};
-    } else if (const auto *integer = dynamic_cast<const CSIntegerLit *>(expr)) {
-        value = {ScalarKind::Integer, integer->GetValue(), 0};
-    } else if (const auto *real = dynamic_cast<const CSRealLit *>(expr)) {
-        value = {ScalarKind::Real, 0, real->GetValue()};
-    } else if (const auto *physical = dynamic_cast<const CSPhysicalLit *>(expr)) {
-        value = {ScalarKind::Physical, physical->GetValue(), 0};
+    } else if (expr->IsIntegerLiteral()) {
+        value = {ScalarKind::Integer, static_cast<const CSIntegerLit *>(expr)->GetValue(), 0};
+    } else if (expr->IsRealLiteral()) {
+        value = {ScalarKind::Real, 0, static_cast<const CSRealLit *>(expr)->GetValue()};
+    } else if (expr->IsPhysicalLiteral()) {
+        value = {ScalarKind::Physical, static_cast<const CSPhysicalLit *>(expr)->GetValue(), 0};
     }
     return value;
 }

@@ -52,12 +52,12 @@ bool IsUncheckedType(const CSType *type)
 bool LiteralWords(const CSExpr *value, DWORD *words)
 {
     words[0] = words[1] = 0;
-    if (const auto *real = dynamic_cast<const CSRealLit *>(value)) {
-        CSFrameSlot::SetReal(words, real->GetValue());
+    if (value->IsRealLiteral()) {
+        CSFrameSlot::SetReal(words, static_cast<const CSRealLit *>(value)->GetValue());
         return true;
     }
-    if (const auto *physical = dynamic_cast<const CSPhysicalLit *>(value)) {
-        CSFrameSlot::SetBigInt(words, physical->GetValue());
+    if (value->IsPhysicalLiteral()) {
+        CSFrameSlot::SetBigInt(words, static_cast<const CSPhysicalLit *>(value)->GetValue());
         return true;
     }
     int position = 0;
