@@ -76,7 +76,12 @@ public:
         const Window& window = s_window;
         if (uint64_t{ref} - kFirstRef >= window.refSpan) [[unlikely]]
             return ref == 0 ? nullptr : BadReference();
-        return window.base + (uintptr_t{ref} << 3);
+        // A span that is not empty belongs to an arena that exists: the address is never
+        // null, which lets the compiler drop a caller's null test on this path.
+        char* address = window.base + (uintptr_t{ref} << 3);
+        if (address == nullptr)
+            __builtin_unreachable();
+        return address;
     }
 
 private:

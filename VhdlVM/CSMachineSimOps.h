@@ -166,11 +166,15 @@ CS_EXEC(SubtypeCheck)
     return ip + kLength;
 }
 // The variable's monitor slot: the wrapper signal of a probed variable, whose readers are
-// the probes' monitors.
+// the probes' monitors. A variable nobody probes has an empty slot, tested here without
+// the call that decodes a full one.
 CS_EXEC(ScheduleReaders)
 {
     CS_OPERANDS;
-    if (CSRTSignalLW *wrapper = CSRTSignalLWInSlot(op.S(0) - 1))
+    const DWORD *monitor = op.S(0) - 1;
+    if (*monitor == 0)
+        return ip + kLength;
+    if (CSRTSignalLW *wrapper = CSRTSignalLWInSlot(monitor))
         wrapper->ScheduleProcesses();
     return ip + kLength;
 }
