@@ -383,7 +383,7 @@ void CSRTSignalLW::AddProcessRaw(int processId)
 {
     // Processes join in the order of their ids as elaboration creates them: while the list
     // ascends, an id above its last one is new and joins without a search.
-    ClearFlag(CSSig_ReadersIdleAlike);
+    ClearFlag(CSSig_ReaderMarks);
     const int count = m_readers.GetSize();
     if (count == 0)
         ClearFlag(CSSig_ReadersUnordered);
@@ -401,26 +401,26 @@ void CSRTSignalLW::AddProcessRaw(int processId)
 
 void CSRTSignalLW::RemoveProcessRaw(int processId)
 {
-    ClearFlag(CSSig_ReadersIdleAlike);
+    ClearFlag(CSSig_ReaderMarks);
     m_readers.Remove(processId);
 }
 
 void CSRTSignalLW::MarkReadersIdleAlike()
 {
-    ClearFlag(CSSig_ReadersIdleAlike);
+    ClearFlag(CSSig_ReaderMarks);
     const int count = m_readers.GetSize();
     if (count == 0)
         return;
     const CSRTProcessBase::IdleWake wake = CSRTProcessBase::WakeOf(m_readers[0]);
-    if (wake.test == CSRTProcessBase::kNoIdleWake ||
-        wake.test == CSRTProcessBase::kWakeThroughKernel)
+    if (wake.test == CSRTProcessBase::kWakeThroughKernel)
         return;
     for (int i = 1; i < count; ++i) {
         const CSRTProcessBase::IdleWake other = CSRTProcessBase::WakeOf(m_readers[i]);
         if (other.test != wake.test || other.value != wake.value)
             return;
     }
-    SetFlag(CSSig_ReadersIdleAlike);
+    SetFlag(wake.test == CSRTProcessBase::kNoIdleWake ? CSSig_ReadersPlain
+                                                      : CSSig_ReadersIdleAlike);
 }
 
 void CSRTSignalLW::ScheduleReader(int processId)
@@ -497,6 +497,19 @@ void CSRTSignalLW::ScheduleProcesses() const
     int *list = next.GetData();
     int size = next.GetSize();
     BYTE *scheduled = CSRTKernel::SchProcs.GetBytes();
+    // Readers all alike (and not idle, as tested above) or without idle wake: each is
+    // scheduled unless it is already.
+    if (m_flags & CSSig_ReaderMarks) {
+        for (int i = count - 1; i >= 0; --i) {
+            const int id = readers[i];
+            if (!bitbytes::GetBit(scheduled, id)) {
+                list[size++] = id;
+                scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
+            }
+        }
+        next.SetSize(size);
+        return;
+    }
     for (int i = count - 1; i >= 0; --i) {
         const int id = readers[i];
         const CSRTProcessBase::IdleWake wake = wakes.Of(id);
@@ -1359,7 +1372,7 @@ void CSRTSignal::MoveToMapping()
         reader->AddSensitivity(mapping);
     }
     m_readers.Free();
-    ClearFlag(CSSig_ReadersIdleAlike);
+    ClearFlag(CSSig_ReaderMarks);
     if (m_complex) {
         CSLWArray<CSRTCompConnTypeConv *, 0> &tconvs = m_complex->tconvs;
         if (tconvs.GetSize() != 0 && !mapping->HaveTconv())

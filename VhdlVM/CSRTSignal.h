@@ -111,6 +111,8 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_ReadersUnordered = 0x20000, // some reader joined after a higher id
     CSSig_ReadersIdleAlike = 0x40000, // every reader has one idle wake (MarkReadersIdleAlike)
     CSSig_DependentsCached = 0x80000, // the dependents' value places follow m_effDeps
+    CSSig_ReadersPlain = 0x100000,    // every reader is common, without idle wake (the same)
+    CSSig_ReaderMarks = CSSig_ReadersIdleAlike | CSSig_ReadersPlain,
 };
 
 class alignas(64) CSRTSignalLW {
@@ -210,7 +212,9 @@ public:
     void ScheduleProcesses() const;
     // Marks the signal whose readers are all common readers with one and the same idle
     // wake (the flip-flops of a clock), so that an event after which that wake is idle
-    // looks at no reader; a reader joining or leaving takes the mark off.
+    // looks at no reader, or all common readers without idle wake: an event then schedules
+    // each reader without looking at its wake. A reader joining or leaving takes the
+    // marks off.
     void MarkReadersIdleAlike();
 
     int GetState() const { return m_state; }

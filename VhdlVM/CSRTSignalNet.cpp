@@ -284,7 +284,7 @@ void CSRTSignal::CollapseUpperSignal()
         upper->DependentsChanged();
         DependentsChanged();
         upper->m_readers.Free();
-        upper->ClearFlag(CSSig_ReadersIdleAlike);
+        upper->ClearFlag(CSSig_ReaderMarks);
         SetUpper(nullptr);
         upper->ReleaseSources(); // the connection goes with it
         CSRTCompConn *next = upper->GetUpperConn();

@@ -344,6 +344,45 @@ TEST_F(CSRTKernelTest, ReadersOfAnEventAreScheduledLastJoinedFirstWhicheverWayTh
     }
 }
 
+// Readers that all lack an idle wake are marked once the wakes are known: an event schedules
+// each of them not scheduled yet without looking at its wake. A reader joining later takes
+// the mark off, so that a postponed one still goes the kernel's way.
+TEST_F(CSRTKernelTest, ReadersWithoutIdleWakeAreScheduledOnceUntilAnotherJoins)
+{
+    std::vector<Process *> processes;
+    for (int i = 0; i < 5; ++i)
+        processes.push_back(new Process("p" + std::to_string(i), [](Process &, int) {}));
+    processes[4]->SetPostponed();
+    auto *x = new Signal("x", CSRTData_Int, 0);
+    for (int id : {1, 2, 3})
+        x->AddProcessRaw(processes[static_cast<size_t>(id)]->GetId());
+    kerneltest::PrepareRun();
+    CSRTProcessBase::FindIdleWakes(true);
+    const auto unschedule = [&] {
+        for (const Process *process : processes)
+            CSRTKernel::SchProcs.Clear(process->GetId());
+        CSRTKernel::SchNormalProcs.SetSize(0);
+        CSRTKernel::SchPostponedProcs.SetSize(0);
+    };
+    const auto ids = [](const CSLWArray<int, 1> &list) {
+        return std::vector<int>(list.GetData(), list.GetData() + list.GetSize());
+    };
+    unschedule();
+    EXPECT_NE(x->GetFlags() & CSSig_ReadersPlain, 0u);
+    CSRTKernel::SchProcs.Set(2); // scheduled already by another signal
+    CSRTKernel::SchNormalProcs.Add(2);
+    for (int event = 1; event <= 2; ++event) {
+        x->ScheduleProcesses();
+        EXPECT_EQ(ids(CSRTKernel::SchNormalProcs), (std::vector<int>{2, 3, 1})) << event;
+    }
+    x->AddProcessRaw(processes[4]->GetId());
+    EXPECT_EQ(x->GetFlags() & CSSig_ReaderMarks, 0u);
+    unschedule();
+    x->ScheduleProcesses();
+    EXPECT_EQ(ids(CSRTKernel::SchNormalProcs), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(ids(CSRTKernel::SchPostponedProcs), (std::vector<int>{4}));
+}
+
 // The guard of a block: its value lies in the block's frame; a change of a signal it
 // reads schedules the guard update, which gives the GUARD signal the new value.
 TEST_F(CSRTKernelTest, GuardUpdatesFollowTheGuardExpression)
