@@ -462,54 +462,16 @@ namespace {
     signal->ScheduleProcesses();
 }
 
-} // namespace
-
-void CSRTSignalLW::ScheduleProcesses() const
+// The readers by their wakes, the next delta's list having room for all: each common one
+// joins it unless it is scheduled already or idle for the signal's new value; from the
+// first that is not common on, the rest go through ScheduleReadersFrom.
+[[gnu::noinline]] void ScheduleByWakes(const int *readers, int count, int32_t value)
 {
-    // A clock's event schedules every process sensitive to it: the common reader, neither
-    // the monitor, a probe nor postponed, joins the next delta's list here; the others go
-    // the kernel's way. Until the table of wakes is made (after the initialisation cycle)
-    // every reader goes the kernel's way. Every call made here ends the function, so that
-    // the loop keeps what it holds in registers that need no saving.
-    const int *readers = m_readers.GetData();
-    const int count = m_readers.GetSize();
-    if (CSRTProcessBase::IdleWakes.empty()) {
-        ScheduleThroughKernel(readers, count);
-        return;
-    }
-    // A process that would only test this signal and end stays asleep (IsIdleFor).
-    int32_t value = 0;
-    if (m_dataType == CSRTData_Byte)
-        value = *static_cast<const uint8_t *>(m_value);
-    else if (m_dataType == CSRTData_Int)
-        std::memcpy(&value, m_value, sizeof value);
     const CSRTProcessBase::WakeTable wakes = CSRTProcessBase::Wakes();
-    if (count == 0 ||
-        ((m_flags & CSSig_ReadersIdleAlike) && CSRTProcessBase::IsIdleFor(wakes.Of(readers[0]), value)))
-        return;
-    // The next delta's list has room for every reader first, so that the loop appends
-    // through a pointer of its own.
     CSLWArray<int, 1> &next = CSRTKernel::SchNormalProcs;
-    if (next.GetCapacity() - next.GetSize() < count) {
-        GrowNextThenSchedule(this, count);
-        return;
-    }
     int *list = next.GetData();
     int size = next.GetSize();
     BYTE *scheduled = CSRTKernel::SchProcs.GetBytes();
-    // Readers all alike (and not idle, as tested above) or without idle wake: each is
-    // scheduled unless it is already.
-    if (m_flags & CSSig_ReaderMarks) {
-        for (int i = count - 1; i >= 0; --i) {
-            const int id = readers[i];
-            if (!bitbytes::GetBit(scheduled, id)) {
-                list[size++] = id;
-                scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
-            }
-        }
-        next.SetSize(size);
-        return;
-    }
     for (int i = count - 1; i >= 0; --i) {
         const int id = readers[i];
         const CSRTProcessBase::IdleWake wake = wakes.Of(id);
@@ -519,6 +481,61 @@ void CSRTSignalLW::ScheduleProcesses() const
             return;
         }
         if (!bitbytes::GetBit(scheduled, id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
+            list[size++] = id;
+            scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
+        }
+    }
+    next.SetSize(size);
+}
+
+} // namespace
+
+void CSRTSignalLW::ScheduleProcesses() const
+{
+    // A clock's event schedules every process sensitive to it: the common reader, neither
+    // the monitor, a probe nor postponed, joins the next delta's list here; the others go
+    // the kernel's way. Until the table of wakes is made (after the initialisation cycle)
+    // every reader goes the kernel's way. Every call made here ends the function, so that
+    // what it holds stays in registers that need no saving.
+    const int *readers = m_readers.GetData();
+    const int count = m_readers.GetSize();
+    if (count == 0)
+        return;
+    if (CSRTProcessBase::IdleWakes.empty()) {
+        ScheduleThroughKernel(readers, count);
+        return;
+    }
+    // The next delta's list has room for every reader first, so that the loops append
+    // through a pointer of their own.
+    CSLWArray<int, 1> &next = CSRTKernel::SchNormalProcs;
+    if (next.GetCapacity() - next.GetSize() < count) {
+        GrowNextThenSchedule(this, count);
+        return;
+    }
+    // A process that would only test this signal and end stays asleep (IsIdleFor): the wakes
+    // are read unless no reader has one.
+    const uint32_t marks = m_flags & CSSig_ReaderMarks;
+    if (marks != CSSig_ReadersPlain) {
+        int32_t value = 0;
+        if (m_dataType == CSRTData_Byte)
+            value = *static_cast<const uint8_t *>(m_value);
+        else if (m_dataType == CSRTData_Int)
+            std::memcpy(&value, m_value, sizeof value);
+        if (marks == 0) {
+            ScheduleByWakes(readers, count, value);
+            return;
+        }
+        if (CSRTProcessBase::IsIdleFor(CSRTProcessBase::WakeOf(readers[0]), value))
+            return;
+    }
+    // Readers without idle wake, or all alike and not idle, as tested: each is scheduled
+    // unless it is already.
+    int *list = next.GetData();
+    int size = next.GetSize();
+    BYTE *scheduled = CSRTKernel::SchProcs.GetBytes();
+    for (int i = count - 1; i >= 0; --i) {
+        const int id = readers[i];
+        if (!bitbytes::GetBit(scheduled, id)) {
             list[size++] = id;
             scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
         }
