@@ -120,7 +120,7 @@ template <class Same> CSSignal *CSEntity::FindPort(Same &&same, int &position) c
     const int start = position >= 0 && position < count ? position : 0;
     for (int k = 0; k < count; ++k) {
         const int i = (start + k) % count;
-        auto *port = dynamic_cast<CSSignal *>(m_pPorts->GetName(i));
+        CSSignal *port = CSSignalOf(m_pPorts->GetName(i));
         if (port && same(port)) {
             position = i;
             return port;

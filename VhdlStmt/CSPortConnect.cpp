@@ -656,7 +656,7 @@ void CSBlockStmt::ElabPorts(CSElabInfo *info)
     for (int i = 0; m_formalPorts && m_ports && i < m_formalPorts->GetSize(); ++i) {
         CSName *port = m_formalPorts->GetName(i);
         CSActualParamBase *association = m_ports->GetAssoc(port);
-        auto *signal = dynamic_cast<CSSignal *>(port);
+        CSSignal *signal = CSSignalOf(port);
         if (association && signal)
             CSCompInst::ConnectPort(info, info, association, signal, nullptr, this);
     }

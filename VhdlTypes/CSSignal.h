@@ -58,6 +58,8 @@ public:
     void SetSignalFlag(CSSignalEnums mask) { m_signalFlags |= mask; }
     // 1 when any mark of the mask is set.
     int GetSignalFlag(CSSignalEnums mask) const { return (m_signalFlags & mask) ? 1 : 0; }
+    // Every mark set, CSSignalEnums bits.
+    WORD GetSignalFlags() const { return m_signalFlags; }
     WORD NeedsActivityUpdates() const { return m_signalFlags & CSSigActivityMask; }
     // As NeedsActivityUpdates, counting 'ACTIVE only once code for it was generated.
     WORD NeedsActivityUpdates2() const;
@@ -131,6 +133,18 @@ private:
     CSExpr *m_parameter = nullptr; // the attribute's time parameter; owned; may be null
     CSExpr *m_prefix = nullptr;    // the prefix signal; owned
 };
+
+// The signal that a symbol is (a signal, a port, an implicit signal), by the class mark every
+// signal carries; null for any other symbol. A dynamic_cast would search the class tree, and
+// elaboration asks this of every name a process or a port map names.
+inline CSSignal *CSSignalOf(CSSymbol *symbol)
+{
+    return symbol && symbol->IsSignal() ? static_cast<CSSignal *>(symbol) : nullptr;
+}
+inline const CSSignal *CSSignalOf(const CSSymbol *symbol)
+{
+    return symbol && symbol->IsSignal() ? static_cast<const CSSignal *>(symbol) : nullptr;
+}
 
 inline void CSReadSymbolRef(CArchive &archive, CSSignal *&signal)
 {

@@ -379,7 +379,7 @@ const CSName *CSElabInfo::TargetObject(const CSExpr *target)
 void CSElabInfo::NoteSignalRead(const CSExpr *name)
 {
     const CSName *object = TargetObject(name);
-    if (auto *signal = dynamic_cast<const CSSignal *>(object))
+    if (const CSSignal *signal = CSSignalOf(object))
         const_cast<CSSignal *>(signal)->SetSignalFlag(CSSignal::CSSigReadByCode);
 }
 

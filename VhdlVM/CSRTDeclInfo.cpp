@@ -50,25 +50,20 @@ int CSRTDeclInfo::GetMode(const CSName *declared) const
 
 int CSRTDeclInfo::GetGuardKind(const CSName *declared) const
 {
-    auto *signal = dynamic_cast<const CSSignal *>(declared);
+    const CSSignal *signal = CSSignalOf(declared);
     return signal ? int(signal->GetGuardKind()) : int(CSGuard_None);
 }
 
 unsigned CSRTDeclInfo::GetUsageFlags(const CSName *declared) const
 {
-    auto *signal = dynamic_cast<const CSSignal *>(declared);
-    unsigned flags = 0;
-    for (unsigned bit = 1; signal && bit <= 0x8000; bit <<= 1) {
-        if (signal->GetSignalFlag(static_cast<CSSignal::CSSignalEnums>(bit)))
-            flags |= bit;
-    }
-    return flags;
+    const CSSignal *signal = CSSignalOf(declared);
+    return signal ? signal->GetSignalFlags() : 0u;
 }
 
 void CSRTDeclInfo::AddUsageFlags(const CSName *declared, unsigned flags) const
 {
     // The marks are the run's bookkeeping on the declaration, shared by its instances.
-    if (auto *signal = dynamic_cast<const CSSignal *>(declared))
+    if (const CSSignal *signal = CSSignalOf(declared))
         const_cast<CSSignal *>(signal)->SetSignalFlag(static_cast<CSSignal::CSSignalEnums>(flags));
 }
 

@@ -98,7 +98,7 @@ CSSignal *SignalOfName(const CSExpr *expr)
         object = static_cast<const CSNameExpr *>(expr)->GetValue();
     else if (expr->IsPrefixedExpr())
         object = static_cast<const CSPrefixedExpr *>(expr)->GetPrefixName();
-    return object && object->IsSignal() ? static_cast<CSSignal *>(object) : nullptr;
+    return CSSignalOf(object);
 }
 
 // ------------------------------------------------------------------------ sensitivity
