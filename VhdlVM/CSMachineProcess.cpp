@@ -525,11 +525,12 @@ struct RejectLimitClear {
 void CSRTDriveInteger(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
 {
     // The common assignment, without delay, of a signal with one driver that no accelerated
-    // composite driver stands for, reaches the driver at once.
+    // composite driver stands for, reaches the driver at once. Drivers do not read the pending
+    // limit: it is cleared first, so that the driver's call ends the function.
     CSRTDriver *only = signal->GetOnlyDriver();
     if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) {
-        only->AddWaveZeroDelay(value);
         CSPendingDelay.rejectLimit = 0;
+        only->AddWaveZeroDelay(value);
         return;
     }
     if (DriveAccelElement(signal, value))

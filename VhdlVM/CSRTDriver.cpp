@@ -254,6 +254,14 @@ namespace {
 CSRTUpdateValueHelper *const QuickIntHelper =
     CSRTGetUpdateHelper(CSHelper_CSDrvNormalIntQuick, 0, 0, 0);
 
+// A driving value of a signal that asks for its range check: checked, then the effective
+// value. Out of line, so that a maturing value's calls all end the function.
+[[gnu::noinline]] void CheckThenSetIntValue(CSRTSignal *signal, int value)
+{
+    CSRTSignal::CheckRange(value, signal);
+    signal->SetIntValue(value);
+}
+
 } // namespace
 
 void CSRTDriver4::AddWaveZeroDelay(int value)
@@ -318,8 +326,9 @@ void CSRTDriver4::Take(int value)
         !signal->IsAnAccelSignalWithParent()) {
         signal->SetIntDValue(value);
         if (signal->NeedsSubtypeCheck())
-            CSRTSignal::CheckRange(value, signal);
-        signal->SetIntValue(value);
+            CheckThenSetIntValue(signal, value);
+        else
+            signal->SetIntValue(value);
         return;
     }
     UpdateSignal(&m_value);
