@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,10 @@ class CSConstantParam;
 class CSExpr;
 class CSFormalParams;
 class CSFunctionName;
+class CSIntegerLit;
 class CSProcedureName;
 class CSRangeExpr;
+class CSRealLit;
 class CSType;
 
 // Declares the predefined operations of a new type (LRM 93 7.2, 3.2.1.1, 3.3, 3.4.1) in
@@ -103,9 +106,17 @@ template <class Literal, class T>
 int VhdlTypesLiteralBounds(const CSType *type, const CSExpr *rangeExpr, T &left, T &right,
                            int &direction)
 {
+    // The literal's kind test, not a cast that searches the class tree: a subtype's range is
+    // read for every object and check elaboration makes of it.
+    const auto literal = [](const CSExpr *bound) -> const Literal * {
+        const bool kind = std::is_same_v<Literal, CSRealLit> ? bound && bound->IsRealLiteral()
+                                                             : bound && bound->IsIntegerLiteral();
+        return kind ? static_cast<const Literal *>(bound) : nullptr;
+    };
+    static_assert(std::is_same_v<Literal, CSRealLit> || std::is_same_v<Literal, CSIntegerLit>);
     const CSRangeExpr *range = VhdlTypesStaticRange(type, rangeExpr);
-    const auto *low = range ? dynamic_cast<const Literal *>(range->GetLeft()) : nullptr;
-    const auto *high = range ? dynamic_cast<const Literal *>(range->GetRight()) : nullptr;
+    const Literal *low = range ? literal(range->GetLeft()) : nullptr;
+    const Literal *high = range ? literal(range->GetRight()) : nullptr;
     if (!low || !high)
         return 0;
     left = low->GetValue();
