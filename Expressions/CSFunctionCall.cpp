@@ -131,6 +131,16 @@ const CSType *BaseOf(const CSType *type)
     return type ? type->GetBaseType() : nullptr;
 }
 
+// Whether MatchType fits expr by rules of its kind (literals, aggregates, calls, prefixed
+// names, attributes, ranges, waveforms), not by its base type alone.
+bool HasOwnMatchRules(const CSExpr *expr)
+{
+    return expr->IsStringLiteral() || expr->IsLiteral() || expr->IsFunctionCall() ||
+           expr->IsPrefixedExpr() || expr->IsAttrExpr() ||
+           expr->GetRuntimeClass() == RUNTIME_CLASS(CSRangeExpr) || expr->IsWaveExpr() ||
+           expr->IsAggregate();
+}
+
 // Both integer types or both floating types: a universal value of one converts to the other.
 bool SameNumericClass(const CSType *type, const CSType *other)
 {
@@ -719,11 +729,16 @@ public:
     {
     }
 
-    // The profile fit of one candidate; an enumeration literal has no formals.
-    bool Fits(CSSymbol *candidate, int report)
+    // The profile fit of one candidate; an enumeration literal has no formals. With the
+    // deciding base type of the first actual (FirstActualDecidingBase), a candidate whose
+    // first formal is of another base type is refused before the whole profile is tried.
+    bool Fits(CSSymbol *candidate, int report, const CSType *firstActualBase)
     {
-        if (CSProcedureName *subprogram = AsSubprogram(candidate))
+        if (CSProcedureName *subprogram = AsSubprogram(candidate)) {
+            if (firstActualBase && !FirstFormalHasBase(subprogram, firstActualBase))
+                return false;
             return m_call->FitsProfile(subprogram, report, 0) != 0;
+        }
         const int n = m_call->GetNumParams();
         if (n > 0 && report)
             MsgArgCount.PrintExpr(m_call, NameOf(candidate), 0, n);
@@ -735,8 +750,10 @@ public:
     void Prune()
     {
         const int count = m_set->GetSize();
+        // A lone candidate is tried in full: its refusal is reported.
+        const CSType *firstActualBase = count > 1 ? FirstActualDecidingBase() : nullptr;
         for (int x = count - 1; x >= 0; --x) {
-            if (!Fits(m_set->GetAt(x), count == 1)) {
+            if (!Fits(m_set->GetAt(x), count == 1, firstActualBase)) {
                 m_set->RemoveAt(x);
                 continue;
             }
@@ -796,6 +813,32 @@ public:
     }
 
 private:
+    // The base type of a positional first actual that fits a formal exactly when the
+    // formal's base type is the same: a typed expression without rules of its own in
+    // MatchType. Null when there is no such actual. Profiles are tried from the first
+    // formal on, so a first actual that does not fit refuses the candidate before any
+    // other actual is tried.
+    const CSType *FirstActualDecidingBase() const
+    {
+        if (m_call->GetNumParams() == 0)
+            return nullptr;
+        const CSActualParamBase *assoc = m_actuals->GetAt(0);
+        const CSExpr *actual = assoc->GetActual();
+        if (assoc->GetName() || assoc->GetFormal() || !actual || !actual->GetType())
+            return nullptr;
+        return HasOwnMatchRules(actual) ? nullptr : actual->GetBaseType();
+    }
+
+    // Whether the first formal of subprogram is of base type base; true when it has none
+    // (the profile fit refuses it by the count of actuals).
+    static bool FirstFormalHasBase(const CSProcedureName *subprogram, const CSType *base)
+    {
+        const CSFormalParams *formals = subprogram->GetFormals();
+        if (!formals || formals->GetSize() == 0)
+            return true;
+        return BaseOf(formals->GetAt(0)->GetName()->GetType()) == base;
+    }
+
     bool PositionalActual(int i) const
     {
         const CSActualParamBase *assoc = m_actuals->GetAt(i);
@@ -1003,6 +1046,7 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
     const CSType *exprBase = expr->GetBaseType();
     if (!final && exprBase == base)
         return 1;
+    // The kinds of HasOwnMatchRules.
     if (expr->IsStringLiteral())
         return MatchStringLiteral(type, static_cast<CSStringLit *>(expr), final);
     if (expr->IsLiteral())

@@ -193,6 +193,39 @@ TEST_F(Calls, TheCandidateWhoseProfileFitsIsBound)
     EXPECT_EQ(call->GetSubprogramName(), onBoolean);
 }
 
+// A typed first operand settles candidates by the base type of their first formal alone:
+// a subtype's operator still fits, the other operands still decide among the rest, and
+// when none fits the designator is reported as for any other misfit.
+TEST_F(Calls, ATypedFirstOperandFitsByBaseTypeAndTheOtherOperandsStillDecide)
+{
+    KitScalarType *small = treekit::MakeIntegerSubtype(&m_region, "small", std.integer, 0, 9, 1);
+    CSFunctionName *plusBit = decl.Operator("\"+\"", std.bit, std.bit);
+    CSFunctionName *plusSmall = decl.Operator("\"+\"", small, small);
+    CSFunctionName *plusBoolean =
+        decl.Function("\"+\"", std.integer, {decl.In("l", std.integer), decl.In("r", std.boolean)});
+    CSName *count = decl.Variable("count", std.integer, CSModeIn);
+    CSName *flag = decl.Variable("flag", std.boolean, CSModeIn);
+    symkit::CapturedReports reports;
+
+    CSFunctionCall *sum = Call(Set({plusBit, plusSmall, plusBoolean}),
+                               Actuals({Positional(new KitRef(count)), Positional(Int(2))}));
+    sum->ResolveType();
+    EXPECT_EQ(sum->GetSubprogramName(), plusSmall);
+    CSFunctionCall *mixed =
+        Call(Set({plusBoolean, plusSmall, plusBit}),
+             Actuals({Positional(new KitRef(count)), Positional(new KitRef(flag))}));
+    mixed->ResolveType();
+    EXPECT_EQ(mixed->GetSubprogramName(), plusBoolean);
+    EXPECT_EQ(reports.Text(), "");
+
+    CSFunctionCall *none = Call(Set({plusSmall, plusBoolean}),
+                                Actuals({Positional(new KitRef(flag)), Positional(Int(2))}));
+    none->ResolveType();
+    EXPECT_EQ(none->IsBad(), 1);
+    EXPECT_EQ(reports.Text(), "Error: CSVHEX0004: Overloaded Operator '\"+\"' does not match "
+                              "its parameter profile\n");
+}
+
 // LRM 93 10.3: a user "=" of a type hides the predefined one of the same profile, unless
 // strict rules are asked for.
 TEST_F(Calls, AUserOperatorHidesThePredefinedOneUnlessStrict)
