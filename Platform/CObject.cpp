@@ -18,7 +18,7 @@ std::map<std::string_view, CRuntimeClass*>& Registry()
 
 } // namespace
 
-CRuntimeClass CObject::classCObject = {"CObject", NON_SERIAL_SCHEMA, nullptr, nullptr};
+CRuntimeClass CObject::classCObject = {"CObject", NON_SERIAL_SCHEMA, nullptr, nullptr, nullptr};
 
 CRuntimeClass* CObject::GetRuntimeClass() const
 {
@@ -30,20 +30,6 @@ void CObject::Serialize(CArchive& ar) {}
 CObject* CRuntimeClass::CreateObject() const
 {
     return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
-}
-
-CRuntimeClass* CRuntimeClass::GetBaseClass() const
-{
-    return m_pfnGetBaseClass ? m_pfnGetBaseClass() : nullptr;
-}
-
-bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
-{
-    for (const CRuntimeClass* cls = this; cls; cls = cls->GetBaseClass()) {
-        if (cls == base)
-            return true;
-    }
-    return false;
 }
 
 CRuntimeClass* CRuntimeClass::FromName(const char* className)

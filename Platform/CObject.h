@@ -21,12 +21,22 @@ struct CRuntimeClass {
     UINT m_wSchema;                         // version, plus VERSIONABLE_SCHEMA; 0xFFFF: not serial
     CObject* (*m_pfnCreateObject)();        // null: no dynamic creation
     CRuntimeClass* (*m_pfnGetBaseClass)();  // null: the root
+    // What m_pfnGetBaseClass gives, held for the walks along the chain (class casts, the
+    // archive's class checks): one load a step instead of a call.
+    CRuntimeClass* m_pBaseClass;
 
     // A new object of the class, owned by the caller; null without a factory.
     CObject* CreateObject() const;
-    CRuntimeClass* GetBaseClass() const;
+    CRuntimeClass* GetBaseClass() const { return m_pBaseClass; }
     // True when the class is base or one of its descendants in the run-time class chain.
-    bool IsDerivedFrom(const CRuntimeClass* base) const;
+    bool IsDerivedFrom(const CRuntimeClass* base) const
+    {
+        for (const CRuntimeClass* cls = this; cls; cls = cls->m_pBaseClass) {
+            if (cls == base)
+                return true;
+        }
+        return false;
+    }
     // The registered class of that exact name, or null.
     static CRuntimeClass* FromName(const char* className);
 };
@@ -73,7 +83,8 @@ public:                                                                         
 #define KORVAN_IMPLEMENT_RUNTIME_CLASS(class_name, base_class_name, schema, factory)       \
     CRuntimeClass* class_name::_GetBaseClass() { return RUNTIME_CLASS(base_class_name); }  \
     CRuntimeClass class_name::class##class_name = {#class_name, (schema), (factory),       \
-                                                   &class_name::_GetBaseClass};            \
+                                                   &class_name::_GetBaseClass,             \
+                                                   RUNTIME_CLASS(base_class_name)};        \
     CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); } \
     static const CClassRegistration korvanRegistration##class_name(RUNTIME_CLASS(class_name));
 

@@ -127,7 +127,7 @@ void CSRTWaveArray::RemoveItem(CSRTWaveBase *wave)
 // ---- CSRTWaveBase: pool
 
 CRuntimeClass CSRTWaveBase::classCSRTWaveBase = {"CSRTWaveBase", NON_SERIAL_SCHEMA, nullptr,
-                                                 nullptr};
+                                                 nullptr, nullptr};
 
 CRuntimeClass *CSRTWaveBase::GetRuntimeClass() const
 {
