@@ -3,6 +3,7 @@
 // record and the acceleration ids of library subprograms.
 #include "Expressions/CSFunctionCall.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -729,13 +730,11 @@ public:
     {
     }
 
-    // The profile fit of one candidate; an enumeration literal has no formals. With the
-    // deciding base type of the first actual (FirstActualDecidingBase), a candidate whose
-    // first formal is of another base type is refused before the whole profile is tried.
-    bool Fits(CSSymbol *candidate, int report, const CSType *firstActualBase)
+    // The profile fit of one candidate; an enumeration literal has no formals.
+    bool Fits(CSSymbol *candidate, int report)
     {
         if (CSProcedureName *subprogram = AsSubprogram(candidate)) {
-            if (firstActualBase && !FirstFormalHasBase(subprogram, firstActualBase))
+            if (FormalsRefuseDecidingActuals(subprogram))
                 return false;
             return m_call->FitsProfile(subprogram, report, 0) != 0;
         }
@@ -751,9 +750,10 @@ public:
     {
         const int count = m_set->GetSize();
         // A lone candidate is tried in full: its refusal is reported.
-        const CSType *firstActualBase = count > 1 ? FirstActualDecidingBase() : nullptr;
+        if (count > 1)
+            FindDecidingActuals();
         for (int x = count - 1; x >= 0; --x) {
-            if (!Fits(m_set->GetAt(x), count == 1, firstActualBase)) {
+            if (!Fits(m_set->GetAt(x), count == 1)) {
                 m_set->RemoveAt(x);
                 continue;
             }
@@ -813,30 +813,44 @@ public:
     }
 
 private:
-    // The base type of a positional first actual that fits a formal exactly when the
-    // formal's base type is the same: a typed expression without rules of its own in
-    // MatchType. Null when there is no such actual. Profiles are tried from the first
-    // formal on, so a first actual that does not fit refuses the candidate before any
-    // other actual is tried.
-    const CSType *FirstActualDecidingBase() const
+    // The leading positional actuals, up to kDecidingActuals of them, whose base types
+    // alone decide their fit (DecidingBase). FitsProfile tries the positional actuals in
+    // order and stops at the first that does not fit, so a candidate with a formal of
+    // another base type in one of their places fails there, and these actuals are tried
+    // without side effects before it.
+    void FindDecidingActuals()
     {
-        if (m_call->GetNumParams() == 0)
-            return nullptr;
-        const CSActualParamBase *assoc = m_actuals->GetAt(0);
+        const int n = std::min(m_call->GetNumParams(), kDecidingActuals);
+        for (m_decidingCount = 0; m_decidingCount < n; ++m_decidingCount) {
+            const CSType *base = DecidingBase(m_actuals->GetAt(m_decidingCount));
+            if (!base)
+                break;
+            m_decidingBases[m_decidingCount] = base;
+        }
+    }
+
+    // The base type of a positional actual that fits a formal exactly when the formal's
+    // base type is the same: a typed expression without rules of its own in MatchType.
+    // Null for any other association.
+    static const CSType *DecidingBase(const CSActualParamBase *assoc)
+    {
         const CSExpr *actual = assoc->GetActual();
         if (assoc->GetName() || assoc->GetFormal() || !actual || !actual->GetType())
             return nullptr;
         return HasOwnMatchRules(actual) ? nullptr : actual->GetBaseType();
     }
 
-    // Whether the first formal of subprogram is of base type base; true when it has none
-    // (the profile fit refuses it by the count of actuals).
-    static bool FirstFormalHasBase(const CSProcedureName *subprogram, const CSType *base)
+    // Whether a formal in the place of a deciding actual is of another base type. Formals
+    // fewer than the actuals are left to FitsProfile, which refuses them by their count.
+    bool FormalsRefuseDecidingActuals(const CSProcedureName *subprogram) const
     {
         const CSFormalParams *formals = subprogram->GetFormals();
-        if (!formals || formals->GetSize() == 0)
-            return true;
-        return BaseOf(formals->GetAt(0)->GetName()->GetType()) == base;
+        const int checked = std::min(m_decidingCount, formals ? formals->GetSize() : 0);
+        for (int i = 0; i < checked; ++i) {
+            if (BaseOf(formals->GetAt(i)->GetName()->GetType()) != m_decidingBases[i])
+                return true;
+        }
+        return false;
     }
 
     bool PositionalActual(int i) const
@@ -923,9 +937,13 @@ private:
         }
     }
 
+    static constexpr int kDecidingActuals = 2; // the operands of a binary operator
+
     CSFunctionCall *m_call;
     CSOverloadedSymbol *m_set;
     CSActualParams *m_actuals;
+    const CSType *m_decidingBases[kDecidingActuals] = {};
+    int m_decidingCount = 0; // FindDecidingActuals
 };
 
 void CSFunctionCall::ResolveType()

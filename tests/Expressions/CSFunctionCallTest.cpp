@@ -193,10 +193,10 @@ TEST_F(Calls, TheCandidateWhoseProfileFitsIsBound)
     EXPECT_EQ(call->GetSubprogramName(), onBoolean);
 }
 
-// A typed first operand settles candidates by the base type of their first formal alone:
-// a subtype's operator still fits, the other operands still decide among the rest, and
-// when none fits the designator is reported as for any other misfit.
-TEST_F(Calls, ATypedFirstOperandFitsByBaseTypeAndTheOtherOperandsStillDecide)
+// Typed operands that are names settle candidates by the base types of their formals
+// alone: a subtype's operator still fits, a literal operand still decides by its own
+// rules, and when none fits the designator is reported as for any other misfit.
+TEST_F(Calls, TypedNameOperandsFitByBaseTypeAndOtherOperandsStillDecide)
 {
     KitScalarType *small = treekit::MakeIntegerSubtype(&m_region, "small", std.integer, 0, 9, 1);
     CSFunctionName *plusBit = decl.Operator("\"+\"", std.bit, std.bit);
