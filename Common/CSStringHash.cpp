@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -59,7 +60,7 @@ unsigned int SignedByte(char c)
 
 struct Hashes {
     unsigned int start;
-    unsigned int probe; // the probe step
+    unsigned int stepHash; // gives the probe step (CSGetProbeStep), needed past the first slot
 };
 
 // The table places a name by a 64-bit multiplicative hash, not by the two folds of
@@ -77,7 +78,7 @@ Hashes HashesOf(const char* text)
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;
-    return {static_cast<unsigned int>(h), CSGetProbeStep(static_cast<unsigned int>(h >> 32))};
+    return {static_cast<unsigned int>(h), static_cast<unsigned int>(h >> 32)};
 }
 
 // One slot array; readers may probe it without the lock at any time, so a slot once
@@ -107,13 +108,16 @@ struct ProbeResult {
 ProbeResult Probe(const SlotArray& array, const char* text, const Hashes& hashes)
 {
     uint32_t slot = hashes.start & array.mask;
+    uint32_t step = 0; // known at the first collision: most probes end at their first slot
     for (uint32_t probes = 0; probes < array.size; ++probes) {
         const char* stored = array.slots[slot].load(std::memory_order_acquire);
         if (!stored)
             return {ProbeEnd::kEmpty, slot, nullptr};
         if (stored[0] == text[0] && std::strcmp(stored, text) == 0)
             return {ProbeEnd::kFound, slot, stored};
-        slot = (slot + hashes.probe) & array.mask;
+        if (!step)
+            step = CSGetProbeStep(hashes.stepHash);
+        slot = (slot + step) & array.mask;
     }
     return {ProbeEnd::kExhausted, 0, nullptr};
 }
@@ -183,9 +187,10 @@ private:
     static void PlaceNew(SlotArray& array, const char* text)
     {
         Hashes hashes = HashesOf(text);
+        const uint32_t step = CSGetProbeStep(hashes.stepHash);
         uint32_t slot = hashes.start & array.mask;
         while (array.slots[slot].load(std::memory_order_relaxed))
-            slot = (slot + hashes.probe) & array.mask;
+            slot = (slot + step) & array.mask;
         array.slots[slot].store(text, std::memory_order_relaxed);
     }
 
@@ -200,6 +205,27 @@ private:
     std::vector<std::unique_ptr<SlotArray>> m_arrays; // every array ever used; guarded
     int m_count = 0;                              // strings stored; guarded
 };
+
+// The interned copies handed out last, one for each slot of their addresses. Callers
+// often pass an interned name back (a symbol made of a declared name, a look-up going
+// from region to region); such a text is its own interned copy, since copies are never
+// freed and no other text can lie at their address, and is answered without hashing.
+// Relaxed loads suffice: a pointer read from here is only compared, never followed.
+constexpr std::size_t kRecentSlots = 256;
+std::atomic<const char*> g_recent[kRecentSlots];
+
+std::atomic<const char*>& RecentSlotOf(const char* text)
+{
+    // Copies are allocated on 8-byte boundaries at least.
+    return g_recent[(reinterpret_cast<std::uintptr_t>(text) >> 3) & (kRecentSlots - 1)];
+}
+
+const char* Remembered(const char* interned)
+{
+    if (interned)
+        RecentSlotOf(interned).store(interned, std::memory_order_relaxed);
+    return interned;
+}
 
 // Never destroyed: interned names are used until the process ends, also by the
 // destructors of other static objects.
@@ -243,12 +269,14 @@ const char* CSStringHash::Get(const char* text)
 {
     if (!text)
         return nullptr;
+    if (RecentSlotOf(text).load(std::memory_order_relaxed) == text)
+        return text;
     Hashes hashes = HashesOf(text);
     InternTable& table = TheTable();
     ProbeResult probe = Probe(table.Current(), text, hashes);
     if (probe.end == ProbeEnd::kFound)
-        return probe.found;
-    return table.Insert(text, hashes);
+        return Remembered(probe.found);
+    return Remembered(table.Insert(text, hashes));
 }
 
 const char* CSStringHash::Lookup(const char* text)

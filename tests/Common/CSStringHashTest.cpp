@@ -81,6 +81,21 @@ TEST(CSStringHashTest, InterningGivesOneCopyPerExactText)
     EXPECT_STREQ(interned, "CSStringHashTest_Signal");
     EXPECT_EQ(CSStringHash::Get(std::string("CSStringHashTest_Signal").c_str()), interned);
     EXPECT_EQ(CSStringHash::Lookup("CSStringHashTest_Signal"), interned);
+    EXPECT_EQ(CSStringHash::Get(interned), interned) << "an interned copy is its own";
+
+    // A text buffer reused for another name gets that name's copy, not the last answer,
+    // whether the names are new or interned already.
+    for (int round = 0; round < 2; ++round) {
+        char buffer[] = "CSStringHashTest_a";
+        const char* first = CSStringHash::Get(buffer);
+        buffer[sizeof buffer - 2] = 'b';
+        const char* second = CSStringHash::Get(buffer);
+        EXPECT_NE(second, first);
+        EXPECT_NE(second, buffer);
+        EXPECT_STREQ(first, "CSStringHashTest_a");
+        EXPECT_STREQ(second, "CSStringHashTest_b");
+        EXPECT_EQ(CSStringHash::Get(first), first);
+    }
 
     // Texts that differ only in case are different names.
     const char* texts[] = {"CSStringHashTest_clk", "CSStringHashTest_CLK", "CSStringHashTest_Clk"};
