@@ -17,6 +17,7 @@
 #include "Common/CSNumUtil.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Expressions/ExpressionsInternal.h"
+#include "Platform/ClassCast.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -130,7 +131,7 @@ CSEnumLit::CSEnumLit(const CSType *type, CSSymbol *symbol) : CSLiteral(type), m_
 
 CSEnumLit::CSEnumLit(const CSType *type, int pos) : CSLiteral(type)
 {
-    const auto *enumeration = dynamic_cast<const CSEnumType *>(type);
+    const auto *enumeration = CLASS_CAST(CSEnumType, type);
     m_symbol =
         enumeration && pos >= 0 ? enumeration->GetEnumLiteral(static_cast<unsigned>(pos)) : nullptr;
     if (!m_symbol)
@@ -144,7 +145,7 @@ CSEnumLit::CSEnumLit(const CSEnumLit &other)
 
 int CSEnumLit::GetPos() const
 {
-    const auto *literal = dynamic_cast<const CSEnumLiteral *>(m_symbol);
+    const auto *literal = CLASS_CAST(CSEnumLiteral, m_symbol);
     return literal ? literal->GetPos() : -1;
 }
 
@@ -156,13 +157,13 @@ int CSEnumLit::GetDiscretePos(int &pos) const
 
 int CSEnumLit::IsConstantTrue(const CSExpr *expr)
 {
-    const auto *literal = dynamic_cast<const CSEnumLit *>(expr);
+    const auto *literal = CLASS_CAST(CSEnumLit, expr);
     return literal && literal->GetPos() != 0 ? 1 : 0;
 }
 
 int CSEnumLit::IsConstantFalse(const CSExpr *expr)
 {
-    const auto *literal = dynamic_cast<const CSEnumLit *>(expr);
+    const auto *literal = CLASS_CAST(CSEnumLit, expr);
     return literal && literal->GetPos() == 0 ? 1 : 0;
 }
 
@@ -187,13 +188,13 @@ int CSEnumLit::MatchType(const CSType *type, int commit)
     const CSType *own = GetType();
     // An alias of a literal (LRM 93 4.3.3.2: ALIAS one IS std.standard.'1' [RETURN bit]) has
     // a name of its own, which no other type's literals hold: it is of its literal's type.
-    const auto *alias = dynamic_cast<const CSEnumLiteral *>(m_symbol);
+    const auto *alias = CLASS_CAST(CSEnumLiteral, m_symbol);
     if (!own && alias && alias->IsAlias())
         own = alias->GetType();
     int found = -1;
     // A literal of another enumeration type is looked for by its name (LRM 93 10.5).
     if (type != own && (!own || own->GetBaseType() != base)) {
-        const auto *enumeration = dynamic_cast<const CSEnumType *>(base);
+        const auto *enumeration = CLASS_CAST(CSEnumType, base);
         CSEnumLiteral *literal =
             enumeration ? enumeration->FindEnumLiteral(m_symbol, found) : nullptr;
         if (!literal)
@@ -209,7 +210,7 @@ int CSEnumLit::MatchType(const CSType *type, int commit)
         return 1;
     const int position = found >= 0 ? found : GetPos();
     if (!Between(position, left, right)) {
-        const auto *enumeration = dynamic_cast<const CSEnumType *>(base);
+        const auto *enumeration = CLASS_CAST(CSEnumType, base);
         const CSSymbol *low = enumeration ? enumeration->GetEnumLiteral(left) : nullptr;
         const CSSymbol *high = enumeration ? enumeration->GetEnumLiteral(right) : nullptr;
         MsgEnumRange.PrintExpr(this, CSSymbol::NameOf(type), CSSymbol::NameOf(m_symbol),
