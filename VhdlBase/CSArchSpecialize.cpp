@@ -193,10 +193,17 @@ private:
             CSStatement *statement = list->GetAt(i);
             if (CSGlobalDebugLevel > 3)
                 std::cout << "Ln2: " << statement->GetLineNo() << std::endl;
-            if (auto *forGenerate = dynamic_cast<CSForGenerate *>(statement)) {
+            // Only a generate is cast to its class: the kind test is a virtual call, a failing
+            // cast a search of the class tree, and a design has thousands of statements.
+            auto *forGenerate =
+                statement->IsAGenerate() ? dynamic_cast<CSForGenerate *>(statement) : nullptr;
+            auto *ifGenerate = statement->IsAGenerate() && !forGenerate
+                                   ? dynamic_cast<CSIfGenerate *>(statement)
+                                   : nullptr;
+            if (forGenerate) {
                 forGenerate->GenerateProlog(m_record);
                 m_queue.push_back({list, statement, conf});
-            } else if (auto *ifGenerate = dynamic_cast<CSIfGenerate *>(statement)) {
+            } else if (ifGenerate) {
                 ifGenerate->GenerateProlog(m_record);
                 m_queue.push_back({list, statement, BlockConfOf(conf, statement)});
             } else if (statement->IsABlock()) {
@@ -220,7 +227,7 @@ private:
     void GenerateConcurrent(CSStatement *statement)
     {
         if (CSSymTable *region = statement->GetSymTable()) {
-            auto *process = dynamic_cast<CSProcess *>(statement);
+            auto *process = statement->IsAProcess() ? static_cast<CSProcess *>(statement) : nullptr;
             if (process) {
                 CSSymTable::SetSymTableLabel(region, statement->GetLabel(), 0);
                 m_record->SetEnclosingProcess(process);

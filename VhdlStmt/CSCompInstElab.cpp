@@ -313,7 +313,7 @@ int CheckType(const CSActualParamBase *association, const CSSignal *port)
         return 1;
     // The pieces of an individual association were checked against the elements of the
     // formal it names: that formal's type must be the port's.
-    if (dynamic_cast<const CSActualIParam *>(association))
+    if (!association->IsSimpleParam() && dynamic_cast<const CSActualIParam *>(association))
         return BaseTypesMatch(association->GetName()->GetType(), port->GetType());
     const CSPortMode mode = port->GetMode();
     if (mode == CSModeIn || mode == CSModeInout)

@@ -192,7 +192,9 @@ void PortConnection::Connect()
         CSError::InternalError(actual, __FILE__, __LINE__, "agg port type failure");
         return;
     }
-    auto *individual = dynamic_cast<CSActualIParam *>(m_association);
+    // A simple association is no individual one: the cast is left to the others.
+    auto *individual =
+        m_association->IsSimpleParam() ? nullptr : dynamic_cast<CSActualIParam *>(m_association);
     // LRM 93 1.1.1.2: VHDL code neither reads nor updates a LINKAGE port; it passes on as
     // the actual of another one. It follows its actual, as an input does, adding no source.
     if (mode == CSModeIn || mode == CSModeInout || mode == CSModeLinkage)
