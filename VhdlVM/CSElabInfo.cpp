@@ -618,7 +618,7 @@ void CSElabInfo::Reallocate(int oldStack, int words)
         RepointSignals();
 }
 
-inline void CSElabInfo::ResetFramePointers()
+void CSElabInfo::ResetFramePointers()
 {
     for (size_t u = 1; u < m_aAllEInfos.size(); ++u)
         m_aAllEInfos[u]->ResetVarPtr(m_pVarData, static_cast<int>(u));
@@ -745,70 +745,21 @@ void CSElabInfo::_DeleteFrame(DWORD *frame, DWORD *savedFrame)
 
 namespace {
 
-// Returned recursion blocks kept by one record: a recursion deeper than this allocates
-// again below it.
-constexpr int kMaxRecursionBlocks = 32;
-
-// The link of a listed recursion block of words words, in the two words past its frame.
-DWORD *NextRecursionBlock(const DWORD *block, int words)
-{
-    DWORD *next;
-    std::memcpy(&next, block + words, sizeof next);
-    return next;
-}
-void LinkRecursionBlock(DWORD *block, int words, DWORD *next)
-{
-    std::memcpy(block + words, &next, sizeof next);
-}
 constexpr int kRecursionLinkWords = sizeof(DWORD *) / sizeof(DWORD);
 
 } // namespace
 
-inline void CSElabInfo::KeepRecursionBlock(DWORD *block)
+void CSElabInfo::FreeFirstRecursionBlock()
 {
-    if (m_nRecursionBlocks >= kMaxRecursionBlocks) {
-        DWORD *listed = m_pRecursionBlocks; // at an earlier return: its result was read
-        m_pRecursionBlocks = NextRecursionBlock(listed, m_nRecursionWords);
-        delete[] listed;
-        --m_nRecursionBlocks;
-    }
-    LinkRecursionBlock(block, m_nRecursionWords, m_pRecursionBlocks);
-    m_pRecursionBlocks = block;
-    ++m_nRecursionBlocks;
+    DWORD *listed = m_pRecursionBlocks;
+    m_pRecursionBlocks = NextRecursionBlock(listed, m_nRecursionWords);
+    delete[] listed;
+    --m_nRecursionBlocks;
 }
 
-DWORD *CSElabInfo::EnterRecursion()
+void CSElabInfo::RecursionStackCorrupted()
 {
-    const CSElabInfoData &data = *m_pData;
-    const int depth = data.m_nMaxStackDepth;
-    const int words = depth + data.m_nUsedSlots;
-    DWORD *block = m_pRecursionBlocks;
-    if (block && words == m_nRecursionWords) {
-        m_pRecursionBlocks = NextRecursionBlock(block, words);
-        --m_nRecursionBlocks;
-    } else {
-        block = NewRecursionBlock(words);
-    }
-    std::memcpy(block, m_pVarData - depth, sizeof(DWORD) * static_cast<size_t>(words));
-    DWORD *caller = m_pFrameBlock;
-    m_pFrameBlock = block;
-    m_pVarData = block + depth;
-    if (m_bMultiUnit)
-        ResetFramePointers();
-    return caller;
-}
-
-void CSElabInfo::LeaveRecursion(DWORD *callerBlock, DWORD *callerFrame, const DWORD *returnedFrame)
-{
-    if (returnedFrame != m_pVarData) {
-        CSINTERR("corrupted stack");
-        return;
-    }
-    KeepRecursionBlock(m_pFrameBlock);
-    m_pFrameBlock = callerBlock;
-    m_pVarData = callerFrame;
-    if (m_bMultiUnit)
-        ResetFramePointers();
+    CSINTERR("corrupted stack");
 }
 
 DWORD *CSElabInfo::NewRecursionBlock(int words)

@@ -4,6 +4,7 @@
 // objects made for an instance.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <unordered_map>
@@ -426,13 +427,43 @@ public:
     // A subprogram calling itself: the callee's activation gets a block of its own, a copy
     // of the caller's (stack area included), and becomes current; the caller's block is
     // returned for the call's return record to keep. Its frame stays out of the saved
-    // frames: the return record holds it, so a recursion costs no bookkeeping here.
-    DWORD *EnterRecursion();
+    // frames: the return record holds it, so a recursion costs no bookkeeping here. Both
+    // ends of a recursive call are inline: the interpreter runs them at every level.
+    DWORD *EnterRecursion()
+    {
+        const int depth = m_pData->m_nMaxStackDepth;
+        const int words = depth + m_pData->m_nUsedSlots;
+        DWORD *block = m_pRecursionBlocks;
+        if (block && words == m_nRecursionWords) {
+            m_pRecursionBlocks = NextRecursionBlock(block, words);
+            --m_nRecursionBlocks;
+        } else {
+            block = NewRecursionBlock(words);
+        }
+        std::memcpy(block, m_pVarData - depth, sizeof(DWORD) * static_cast<size_t>(words));
+        DWORD *caller = m_pFrameBlock;
+        m_pFrameBlock = block;
+        m_pVarData = block + depth;
+        if (m_bMultiUnit)
+            ResetFramePointers();
+        return caller;
+    }
     // That call returns: the caller's block and frame are current again. The block of the
     // activation that returned (returnedFrame, which must be current: else the internal
     // error "corrupted stack") goes on the record's list of recursion blocks, where its
     // frame stays as it is until the next recursive call: the result copy reads it first.
-    void LeaveRecursion(DWORD *callerBlock, DWORD *callerFrame, const DWORD *returnedFrame);
+    void LeaveRecursion(DWORD *callerBlock, DWORD *callerFrame, const DWORD *returnedFrame)
+    {
+        if (returnedFrame != m_pVarData) {
+            RecursionStackCorrupted();
+            return;
+        }
+        KeepRecursionBlock(m_pFrameBlock);
+        m_pFrameBlock = callerBlock;
+        m_pVarData = callerFrame;
+        if (m_bMultiUnit)
+            ResetFramePointers();
+    }
     // Makes frame current again (an activation resumes), then reloads the slots that
     // mirror scalar signals from their signals.
     void RestoreFrame(DWORD *frame);
@@ -691,12 +722,36 @@ private:
     void GiveBackFrameBlock(DWORD *block);
     // Frees the kept blocks.
     void FreeSpareBlocks();
+    // Returned recursion blocks kept by one record: a recursion deeper than this allocates
+    // again below it.
+    static constexpr int kMaxRecursionBlocks = 32;
+    // The link of a listed recursion block of words words, in the two words past its frame.
+    static DWORD *NextRecursionBlock(const DWORD *block, int words)
+    {
+        DWORD *next;
+        std::memcpy(&next, block + words, sizeof next);
+        return next;
+    }
+    static void LinkRecursionBlock(DWORD *block, int words, DWORD *next)
+    {
+        std::memcpy(block + words, &next, sizeof next);
+    }
     // A block for a recursive call of words words when the list has none of that size.
     DWORD *NewRecursionBlock(int words);
-    // Puts a returned recursion block on the list (past the limit a block listed before
-    // is freed instead).
-    void KeepRecursionBlock(DWORD *block);
+    // Puts a returned recursion block on the list; past the limit the block listed first
+    // (at an earlier return: its result was read) is freed.
+    void KeepRecursionBlock(DWORD *block)
+    {
+        if (m_nRecursionBlocks >= kMaxRecursionBlocks)
+            FreeFirstRecursionBlock();
+        LinkRecursionBlock(block, m_nRecursionWords, m_pRecursionBlocks);
+        m_pRecursionBlocks = block;
+        ++m_nRecursionBlocks;
+    }
+    void FreeFirstRecursionBlock();
     void FreeRecursionBlocks();
+    // The internal error "corrupted stack": a recursive call returned from another frame.
+    static void RecursionStackCorrupted();
     void SelectFrame(DWORD *frame);
     // GetPathName (instanceForm false) and GetInstName (true).
     const char *PrependHierarchy(CString &path, bool instanceForm) const;
