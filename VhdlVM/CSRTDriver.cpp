@@ -266,6 +266,19 @@ CSRTUpdateValueHelper *const QuickIntHelper =
 
 void CSRTDriver4::AddWaveZeroDelay(int value)
 {
+    if (!IsKnownPlainForm() || GetWaveformAsIs().GetSize() != 0 || HasFreshValue()) {
+        AddWaveZeroDelayGeneral(value);
+        return;
+    }
+    if (RepeatsValue(value == m_value))
+        return;
+    m_freshValue = value;
+    SetFreshValueBit();
+    WaveList.AddFresh(this);
+}
+
+void CSRTDriver4::AddWaveZeroDelayGeneral(int value)
+{
     // A derived driver matures its transactions its own way, and a pending transaction
     // (of a delay or a force) is preempted through the queue.
     if (!IsPlainForm() || GetWaveformAsIs().GetSize() != 0) {
@@ -276,11 +289,7 @@ void CSRTDriver4::AddWaveZeroDelay(int value)
         ClearFreshValueBit();
         WaveList.DropFresh(this);
     }
-    if (RepeatsValue(value == m_value))
-        return;
-    m_freshValue = value;
-    SetFreshValueBit();
-    WaveList.AddFresh(this);
+    AddWaveZeroDelay(value);
 }
 
 bool CSRTDriver4::LearnForm()

@@ -249,6 +249,10 @@ private:
         return IsKnownPlainForm() || (!IsFormKnown() && LearnForm());
     }
     bool LearnForm();
+    // AddWaveZeroDelay of a driver whose form is not known yet or is derived, with a
+    // transaction pending, or holding a fresh value already: out of line, so that the
+    // common assignment's only call ends it.
+    void AddWaveZeroDelayGeneral(int value);
 
     int32_t m_value;
     int32_t m_freshValue = 0; // with the fresh value's bit: the value waiting in the queue

@@ -428,9 +428,10 @@ void CSRTWaveList::RemoveAll()
     m_first = m_last = nullptr;
 }
 
-void CSRTWaveList::GrowFresh()
+void CSRTWaveList::GrowFreshThenAdd(CSRTDriver4 *driver)
 {
     m_fresh.resize(m_fresh.empty() ? 256 : 2 * m_fresh.size());
+    AddFresh(driver);
 }
 
 void CSRTWaveList::DropFresh(const CSRTDriver4 *driver)

@@ -315,8 +315,10 @@ public:
     // Lists the driver's fresh value as the newest of the current time.
     void AddFresh(CSRTDriver4 *driver)
     {
-        if (m_freshEnd == m_fresh.size())
-            GrowFresh();
+        if (m_freshEnd == m_fresh.size()) {
+            GrowFreshThenAdd(driver);
+            return;
+        }
         m_fresh[m_freshEnd++] = driver;
         ++m_freshCount;
     }
@@ -358,8 +360,9 @@ private:
     void SettleFresh();
     // The fresh values listed so far mature, newest first.
     void MatureFresh();
-    // Twice the room in the list of fresh values.
-    void GrowFresh();
+    // Twice the room in the list of fresh values, then AddFresh: out of line, so that
+    // AddFresh's callers need no saved registers.
+    void GrowFreshThenAdd(CSRTDriver4 *driver);
 
     CSRTWaveListBucket *m_first = nullptr;
     CSRTWaveListBucket *m_last = nullptr;
