@@ -639,7 +639,10 @@ CS_CONTROL(NewProc)
     return ip + kLength;
 }
 
-CS_CONTROL(CallProc)
+// Forced inline, as the recursive form is: out of the loop, the call made the loop save and
+// reload its registers around every subprogram call.
+template <int W, int kLength>
+[[gnu::always_inline]] inline const short *CallProc(const short *ip, Machine &m)
 {
     CSElabInfo *callee = Callee(m, ip[1]);
     EnterCallee(m, callee, ip + kLength);
