@@ -510,6 +510,20 @@ TEST_F(ZorakProgram, AnalysesFilesIntoTheWorkLibrary)
     EXPECT_EQ(UnitsReadBack(m_dir.Path(), "lib1"), "e e(a) p p(body) q ");
 }
 
+// The program holds all it runs on: an installation may take it from another build (.ci/main
+// installs the one compiled with a training run's counts), so it must start and save alone in
+// a tree that holds no library of ours.
+TEST_F(ZorakProgram, TheProgramAloneInAnEmptyTreeAnalyses)
+{
+    const fs::path alone = m_dir.File("tree/bin/linux64/zorak");
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(zorakkit::ZorakProgramPath(), alone);
+    korvantest::StartedProgram program({alone.string(), "-s", "-work", "lib1", "e.vhd", "good.vhd"},
+                                       m_dir.Path());
+    ASSERT_EQ(program.Wait(60), 0) << program.Output();
+    EXPECT_EQ(UnitsReadBack(m_dir.Path(), "lib1"), "e e(a) p p(body) ");
+}
+
 // A file with an error ends the run after it and saves nothing of it; with -continueonerror
 // the later files are still analysed, and nothing is saved after the first error.
 TEST_F(ZorakProgram, AFileWithErrorsStopsTheRunAndSavesNothing)
