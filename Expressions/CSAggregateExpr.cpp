@@ -10,6 +10,7 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/ExpressionsInternal.h"
+#include "Platform/ClassCast.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -38,7 +39,7 @@ template <class Literal, class Value> CSExpr *NewValueLiteral(const CSType *type
 template <> CSExpr *NewValueLiteral<CSEnumLit, int>(const CSType *type, int value)
 {
     const auto *enumeration =
-        dynamic_cast<const CSEnumType *>(type ? type->GetBaseType() : nullptr);
+        CLASS_CAST(CSEnumType, type ? type->GetBaseType() : nullptr);
     if (!enumeration || value >= enumeration->GetSize())
         return new CSEnumLit(type, static_cast<CSSymbol *>(nullptr));
     return new CSEnumLit(type, value);
@@ -142,7 +143,7 @@ CSAggStringBase *NewStore(unsigned kind)
 
 const CSEnumType *EnumBaseOf(const CSType *type)
 {
-    return dynamic_cast<const CSEnumType *>(type ? type->GetBaseType() : nullptr);
+    return CLASS_CAST(CSEnumType, type ? type->GetBaseType() : nullptr);
 }
 
 // The number of literals of an enumeration element type; 0 for other types.
@@ -268,7 +269,7 @@ CSAggregateExpr::CSAggregateExpr(const CSStringLit *literal, int fix) : CSExpr(*
     // The values are literals of the element type of the literal's array type; an untyped
     // literal (and a STRING) holds characters.
     const CSType *type = literal->GetType();
-    const auto *array = dynamic_cast<const CSUCArrayType *>(type ? type->GetBaseType() : nullptr);
+    const auto *array = CLASS_CAST(CSUCArrayType, type ? type->GetBaseType() : nullptr);
     const CSType *element = CSSymTable::CharType;
     if (array && array != CSSymTable::StringType && array->GetElementType())
         element = array->GetElementType();
@@ -382,7 +383,7 @@ void CSAggregateExpr::SetFlag(unsigned char flag)
 const CSUCArrayType *CSAggregateExpr::ArrayType() const
 {
     const CSType *type = GetType();
-    return type && type->IsArrayType() ? dynamic_cast<const CSUCArrayType *>(type) : nullptr;
+    return type && type->IsArrayType() ? CLASS_CAST(CSUCArrayType, type) : nullptr;
 }
 
 const CSType *CSAggregateExpr::ElementType() const

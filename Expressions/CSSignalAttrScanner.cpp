@@ -3,6 +3,7 @@
 
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSPrefixedExpr.h"
+#include "Platform/ClassCast.h"
 #include "VhdlTypes/CSSignal.h"
 
 namespace {
@@ -55,7 +56,7 @@ void CSSignalAttrScanner::HandleName(CSName *name)
             aliased->Iterate(this);
         return;
     }
-    auto *signal = dynamic_cast<CSSignal *>(name);
+    auto *signal = CLASS_CAST(CSSignal, name);
     if (!signal)
         return;
     if (m_mode != CSScanDriver) {

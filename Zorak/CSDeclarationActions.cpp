@@ -2,6 +2,7 @@
 #include "Zorak/CSDeclarationActions.h"
 
 #include "Expressions/CSLiteral.h"
+#include "Platform/ClassCast.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSAccessType.h"
 #include "VhdlTypes/CSProcedureName.h"
@@ -41,7 +42,7 @@ CSType *TypeMarkOf(CSSymbol *symbol)
 
 CSProcedureName *SubprogramOf(CSSymbol *symbol)
 {
-    return dynamic_cast<CSProcedureName *>(symbol);
+    return CLASS_CAST(CSProcedureName, symbol);
 }
 
 CSExpr *WrittenValue(CSExpr *value)

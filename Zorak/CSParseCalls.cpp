@@ -84,7 +84,7 @@ CSProcedureName *AsDeclaredSubprogram(CSSymbol *candidate)
 {
     if (!candidate || candidate->IsOverloadedSymbol() || !candidate->IsSubprogram())
         return nullptr;
-    return dynamic_cast<CSProcedureName *>(ResolveAliasSymbol(candidate));
+    return CLASS_CAST(CSProcedureName, ResolveAliasSymbol(candidate));
 }
 
 int FormalCount(const CSProcedureName *subprogram)

@@ -11,6 +11,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSStringHash.h"
+#include "Platform/ClassCast.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
@@ -56,7 +57,7 @@ void ReportSyntaxErrorF(const char *format, ...)
 // The design unit that a use item names; null for LIBRARY clauses and USE lib.ALL.
 CSDesignUnit *UnitOfUseItem(const CSUseItem *item)
 {
-    const auto *unitItem = dynamic_cast<const CSUseLibUnit *>(item);
+    const auto *unitItem = CLASS_CAST(CSUseLibUnit, item);
     return unitItem ? unitItem->GetUnit() : nullptr;
 }
 

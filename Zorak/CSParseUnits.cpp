@@ -93,7 +93,7 @@ void CSParseContext::AdoptSecondaryUnit(CSDesignUnit *unit, CSDesignUnit *primar
     if (CSUseContext *context = CSCurrentScope->GetContext()) {
         for (int i = 0; i < context->GetSize(); ++i) {
             const CSUseItem *item = context->GetAt(i);
-            const auto *unitItem = dynamic_cast<const CSUseLibUnit *>(item);
+            const auto *unitItem = CLASS_CAST(CSUseLibUnit, item);
             CSDesignUnit *named = unitItem ? unitItem->GetUnit() : nullptr;
             if (named && named->GetLibrary() == primary->GetLibrary() &&
                 std::strcmp(named->GetPrimaryName(), primary->GetPrimaryName()) == 0)
