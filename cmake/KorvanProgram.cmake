@@ -14,7 +14,14 @@ function(korvan_program_with_velmar target)
     # Velmar's objects first, then the libraries', then the program's own: static objects are
     # made in that order and destroyed in the reverse, as when Velmar was a library loaded
     # before the program (a program's static object may use Velmar's to its end).
-    add_executable(${target} $<TARGET_OBJECTS:velmar_objects> ${objects} ${ARG_SOURCES})
+    set(velmar $<TARGET_OBJECTS:velmar_objects>)
+    if(TARGET velmar_program_dispatch)
+        # The dispatch loop's position dependent object replaces the library's (see
+        # velmar_program_dispatch in the top CMakeLists.txt).
+        set(velmar $<FILTER:${velmar},EXCLUDE,/CSRunCode\\.cpp\\.o>
+                   $<TARGET_OBJECTS:velmar_program_dispatch>)
+    endif()
+    add_executable(${target} ${velmar} ${objects} ${ARG_SOURCES})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ZLIB::ZLIB Threads::Threads)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
