@@ -254,7 +254,7 @@ namespace {
 CSRTUpdateValueHelper *const QuickIntHelper =
     CSRTGetUpdateHelper(CSHelper_CSDrvNormalIntQuick, 0, 0, 0);
 
-// A driving value of a signal that asks for its range check: checked, then the effective
+// A driving value that fails the range check of its signal: reported, then the effective
 // value. Out of line, so that a maturing value's calls all end the function.
 [[gnu::noinline]] void CheckThenSetIntValue(CSRTSignal *signal, int value)
 {
@@ -334,7 +334,7 @@ void CSRTDriver4::Take(int value)
     if (signal->GetHelper() == QuickIntHelper && signal->CanAvoidDrvScheduling() &&
         !signal->IsAnAccelSignalWithParent()) {
         signal->SetIntDValue(value);
-        if (signal->NeedsSubtypeCheck())
+        if (signal->NeedsSubtypeCheck() && !signal->PassesRangeCheck(value))
             CheckThenSetIntValue(signal, value);
         else
             signal->SetIntValue(value);

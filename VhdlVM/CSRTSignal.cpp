@@ -1113,12 +1113,9 @@ void CSRTSignal::SetFloatDValue(double value)
 // The subtype range record of the signal, in the layout every range instruction reads.
 void CSRTSignal::CheckRange(int value, CSRTSignal *signal)
 {
-    const DWORD *data = signal->GetSubTypeDataPtr();
-    if (!data)
+    if (signal->PassesRangeCheck(value))
         return;
-    const CSRTIntRange r = CSRTIntRange::Read(data);
-    if (r.direction == 0 || r.Holds(value))
-        return;
+    const CSRTIntRange r = CSRTIntRange::Read(signal->GetSubTypeDataPtr());
     ReportValueOutOfRange(signal, static_cast<int32_t>(value), r,
                           [signal](int32_t bound) { return IntText(bound, signal); });
 }

@@ -14,6 +14,7 @@
 #include "Platform/BaseTypes.h"
 #include "Platform/CString.h"
 #include "VhdlVM/CSRTComposite.h"
+#include "VhdlVM/CSRTScalarRange.h"
 #include "VhdlVM/CSRTUpdateValueHelper.h"
 #include "VhdlVM/CSStdLogicCodes.h"
 
@@ -380,6 +381,16 @@ public:
     // signal's subtype reports CSSIM0044, flushes the list file and the wave stream and
     // ends the program through the installable exit function.
     static void CheckRange(int value, CSRTSignal *signal);
+    // CheckRange's test alone, inline for every matured value of a checked signal: whether
+    // the value passes (no range record, a range without direction, or inside it).
+    bool PassesRangeCheck(int value) const
+    {
+        const DWORD *data = GetSubTypeDataPtr();
+        if (!data)
+            return true;
+        const CSRTIntRange r = CSRTIntRange::Read(data);
+        return r.direction == 0 || r.Holds(value);
+    }
     static void CheckRangeFloat(double value, CSRTSignal *signal);
     static void CheckRangePhysical(int64_t value, CSRTSignal *signal);
 
