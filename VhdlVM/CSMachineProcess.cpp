@@ -49,24 +49,16 @@ int ProcessNumber(const CSRTProcessBase *process)
 
 // ---- signals in slots
 
-CSRTSignal *CSRTSignalInSlot(const DWORD *slot)
-{
-    return static_cast<CSRTSignal *>(CSRTSignalLWInSlot(slot));
-}
-
 void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignal *signal)
 {
     CSRTSetSignalInSlot(slot, static_cast<const CSRTSignalLW *>(signal));
 }
 
-CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot)
+CSRTSignalLW *CSRTSignalLWInSlotRare(const DWORD *slot)
 {
-    const DWORD word = *slot;
-    if (word == 0)
-        return nullptr;
-    if (word > static_cast<DWORD>(CSRTSignalLW::AllSignals.GetSize()))
+    if (*slot != 0)
         CSRTInconsistentCode("Bad signal in frame slot");
-    return CSRTSignalLW::AllSignals[static_cast<int>(word - 1)];
+    return nullptr;
 }
 
 void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignalLW *signal)
@@ -522,17 +514,8 @@ struct RejectLimitClear {
 
 } // namespace
 
-void CSRTDriveInteger(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
+void CSRTDriveIntegerGeneral(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
 {
-    // The common assignment, without delay, of a signal with one driver that no accelerated
-    // composite driver stands for, reaches the driver at once. Drivers do not read the pending
-    // limit: it is cleared first, so that the driver's call ends the function.
-    CSRTDriver *only = signal->GetOnlyDriver();
-    if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) {
-        CSPendingDelay.rejectLimit = 0;
-        only->AddWaveZeroDelay(value);
-        return;
-    }
     if (DriveAccelElement(signal, value))
         return;
     AddIntWave(signal, value, process);

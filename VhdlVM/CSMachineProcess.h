@@ -8,6 +8,8 @@
 
 #include "Platform/BaseTypes.h"
 #include "VhdlVM/CSRTCompositeIter.h"
+#include "VhdlVM/CSRTDriver.h"
+#include "VhdlVM/CSRTSignal.h"
 
 class CSRTArray;
 class CSRTComposite;
@@ -30,12 +32,22 @@ extern CSDelayInfo CSPendingDelay;
 // ---------------------------------------------------------------------------------------
 // Signals in frame slots. A slot names a signal by its id plus one, so that 0 is no
 // signal and the word fits the 32-bit slot; a word that names no signal is an internal
-// error.
-CSRTSignal *CSRTSignalInSlot(const DWORD *slot);
-void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignal *signal);
+// error. Inline: every signal assignment asks.
+CSRTSignalLW *CSRTSignalLWInSlotRare(const DWORD *slot);
 // The same for a slot that may hold a light-weight signal: the monitor slot in front of a
 // variable, which holds the wrapper signal of a probed variable.
-CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot);
+inline CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot)
+{
+    const DWORD index = *slot - 1; // no signal (0) becomes the largest word
+    if (index < static_cast<DWORD>(CSRTSignalLW::AllSignals.GetSize())) [[likely]]
+        return CSRTSignalLW::AllSignals[static_cast<int>(index)];
+    return CSRTSignalLWInSlotRare(slot);
+}
+inline CSRTSignal *CSRTSignalInSlot(const DWORD *slot)
+{
+    return static_cast<CSRTSignal *>(CSRTSignalLWInSlot(slot));
+}
+void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignal *signal);
 void CSRTSetSignalInSlot(DWORD *slot, const CSRTSignalLW *signal);
 
 // ---------------------------------------------------------------------------------------
@@ -111,7 +123,22 @@ void CSRTReportStatement(int opcode, const CSRTArray *message, int severity);
 CSRTDriver *CSRTFindProcessDriver(CSRTSignal *signal, CSRTProcessBase *process);
 [[noreturn]] void CSRTDriverNotFound(CSRTSignal *signal, CSRTProcessBase *process);
 
-void CSRTDriveInteger(CSRTSignal *signal, int32_t value, CSRTProcessBase *process);
+// Every case of CSRTDriveInteger but the common one.
+void CSRTDriveIntegerGeneral(CSRTSignal *signal, int32_t value, CSRTProcessBase *process);
+// The common assignment, without delay, of a signal with one driver that no accelerated
+// composite driver stands for, reaches the driver at once, inline where the interpreter
+// assigns. Drivers do not read the pending limit: it is cleared first, so that the
+// driver's call ends the assignment.
+inline void CSRTDriveInteger(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
+{
+    CSRTDriver *only = signal->GetOnlyDriver();
+    if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) [[likely]] {
+        CSPendingDelay.rejectLimit = 0;
+        only->AddWaveZeroDelay(value);
+        return;
+    }
+    CSRTDriveIntegerGeneral(signal, value, process);
+}
 void CSRTDriveReal(CSRTSignal *signal, double value, CSRTProcessBase *process);
 void CSRTDrivePhysical(CSRTSignal *signal, int64_t value, CSRTProcessBase *process);
 void CSRTDriveNull(CSRTSignal *signal, CSRTProcessBase *process);
