@@ -24,6 +24,8 @@ protected:
         s_analysed = AnalysedIn(s_dir->Path(), {file});
     }
     static void TearDownTestSuite() { s_dir.reset(); }
+    // The directory maxel runs in, which holds the work library.
+    static const std::string &Directory() { return s_dir->Path(); }
 
     // maxel started with args, elaborated and stopped at 0 ns.
     void StartElaborated(const std::vector<std::string> &args)

@@ -146,7 +146,8 @@ TEST_F(MaxelConnected, ASessionFromPipesToQuit)
     EXPECT_TRUE(maxel.WaitForOutput(tbNote));
 
     EXPECT_EQ(Describe(maxel.Command({"tb"})), "e\n");
-    EXPECT_TRUE(maxel.WaitForOutput("==> " + kFixtures + "session.vhd: (line 37)"));
+    EXPECT_TRUE(maxel.WaitForOutput("==> " + maxeltest::ShownSourceName(kFixtures + "session.vhd", Dir()) +
+                                    ": (line 37)"));
 
     // Continued, it pauses again at 300 ns; the levels keep their handles, and the note
     // is not repeated.
@@ -260,7 +261,7 @@ TEST_F(MaxelConnected, EachStateAcceptsItsCommands)
                                              "running", true, 0},
            {{"pause"}, "Simulator paused at ", true, 'S'}},
           "running");
-    check({{{"tb"}, "==> " + kFixtures + "ticker.vhd: (line ", true, 0},
+    check({{{"tb"}, "==> " + maxeltest::ShownSourceName(kFixtures + "ticker.vhd", Dir()) + ": (line ", true, 0},
            {{"tb", "-maxstack", "x"}, "CSCMD0005: <pipe>: (line 19): Malformed command. Usage: "
                                       "tb [-maxstack number]",
             true, 0},

@@ -233,7 +233,7 @@ TEST_F(MaxelForce, DriverReports)
 {
     RunFor(12);
     Quiet({"sim", "drivers", "idle", "late", "wired", "both", "outer", "bits(2)", "ratio"});
-    const std::string fixture = kFixture + ": ";
+    const std::string fixture = maxeltest::ShownSourceName(kFixture, Directory()) + ": ";
     const std::string report =
         "Signal 'idle' has No sources\n"
         "Signal 'late' has 1 source\n"

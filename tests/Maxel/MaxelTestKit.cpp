@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Common/CSOemConfig.h"
+#include "Common/CSPathUtil.h"
 #include "LibraryCheck.h"
 #include "Platform/CString.h"
 
@@ -69,6 +70,11 @@ std::string Reported(const std::string &output, const std::string &name)
             return line.substr(at + key.size());
     }
     return "<no report " + name + ">";
+}
+
+std::string ShownSourceName(const std::string &file, const std::string &directory)
+{
+    return CSGetRelativePathName(file.c_str(), directory.c_str()).get();
 }
 
 size_t CountOf(const std::string &text, const std::string &part)

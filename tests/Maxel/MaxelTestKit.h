@@ -34,6 +34,10 @@ Run RunIn(const std::string &directory, const std::string &program,
 // output; "<no report name>" when there is none.
 std::string Reported(const std::string &output, const std::string &name);
 
+// The name under which maxel, run in the directory, shows a source file of its work library:
+// relative to the directory when the two share more than the root, as when both lie in /tmp.
+std::string ShownSourceName(const std::string &file, const std::string &directory);
+
 // The number of times part occurs in text.
 size_t CountOf(const std::string &text, const std::string &part);
 
