@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -77,12 +78,43 @@ private:
     size_t m_position = 0;
 };
 
+// The reporter's stream: each report ends with a flush, so the text between two flushes is
+// one report, whatever line ends a name it quotes holds.
+class ReportBuffer : public std::stringbuf {
+public:
+    std::vector<std::string> Reports() const
+    {
+        const std::string text = str();
+        std::vector<std::string> reports;
+        size_t begin = 0;
+        for (size_t end : m_ends) {
+            reports.push_back(text.substr(begin, end - begin));
+            begin = end;
+        }
+        if (begin < text.size())
+            reports.push_back(text.substr(begin));
+        return reports;
+    }
+
+protected:
+    int sync() override
+    {
+        const size_t end = str().size();
+        if (m_ends.empty() || m_ends.back() != end)
+            m_ends.push_back(end);
+        return 0;
+    }
+
+private:
+    std::vector<size_t> m_ends;
+};
+
 // Reports and standard error of one input.
 class Capture {
 public:
-    Capture() : m_standardError(std::cerr.rdbuf(m_errors.rdbuf()))
+    Capture() : m_reportStream(&m_reports), m_standardError(std::cerr.rdbuf(m_errors.rdbuf()))
     {
-        CSError::InstallStream(&m_reports);
+        CSError::InstallStream(&m_reportStream);
     }
     ~Capture()
     {
@@ -91,10 +123,11 @@ public:
     }
     Capture(const Capture &) = delete;
     Capture &operator=(const Capture &) = delete;
-    std::string Reports() const { return m_reports.str(); }
+    std::vector<std::string> Reports() const { return m_reports.Reports(); }
 
 private:
-    std::ostringstream m_reports;
+    ReportBuffer m_reports;
+    std::ostream m_reportStream;
     std::ostringstream m_errors;
     std::streambuf *m_standardError;
 };
@@ -104,36 +137,20 @@ bool StartsWith(const std::string &text, const std::string &prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool BeginsAReport(const std::string &line)
-{
-    for (const char *prefix :
-         {"Warning: ", "Note: ", "Error: ", "Abort: ", "Internal Error: ", "Debug Assert: "}) {
-        if (StartsWith(line, prefix))
-            return true;
-    }
-    return line == kTooManyErrors;
-}
-
 // Every report must be one of the reader's family (CSLIB for the libraries): an error or
 // abort of those turns the input away; anything else (an internal error, an assertion,
-// another family) is a fault. A report's text goes on over the lines up to the next report
-// (its format or a name it quotes may hold line ends).
-void CheckReports(const std::string &reports, Verdict &verdict, const std::string &family)
+// another family, text that is no report) is a fault. Only a report's start is judged: its
+// format or a name it quotes may hold line ends and text that looks like another report.
+void CheckReports(const std::vector<std::string> &reports, Verdict &verdict,
+                  const std::string &family)
 {
-    std::istringstream lines(reports);
-    std::string line;
-    bool first = true;
-    while (std::getline(lines, line)) {
-        if (!BeginsAReport(line)) {
-            if (first)
-                verdict.fault += "report: " + line + "\n";
-        } else if (StartsWith(line, "Error: " + family) || StartsWith(line, "Abort: " + family)) {
+    for (const std::string &report : reports) {
+        const std::string line = report.substr(0, report.find('\n'));
+        if (StartsWith(line, "Error: " + family) || StartsWith(line, "Abort: " + family))
             verdict.refused = true;
-        } else if (!StartsWith(line, "Warning: " + family) &&
-                   !StartsWith(line, "Note: " + family) && line != kTooManyErrors) {
+        else if (!StartsWith(line, "Warning: " + family) &&
+                 !StartsWith(line, "Note: " + family) && line != kTooManyErrors)
             verdict.fault += "report: " + line + "\n";
-        }
-        first = false;
     }
 }
 
@@ -174,9 +191,11 @@ template <class Body> Verdict Guarded(Body &&body, const std::string &family = "
         }
         CheckReports(capture.Reports(), verdict, family);
         // KORVAN_FUZZ_SHOW=1 shows what an input did, to look into a finding.
-        if (std::getenv("KORVAN_FUZZ_SHOW"))
-            std::fprintf(stderr, "%s%s%s", capture.Reports().c_str(), verdict.summary.c_str(),
-                         verdict.fault.c_str());
+        if (std::getenv("KORVAN_FUZZ_SHOW")) {
+            for (const std::string &report : capture.Reports())
+                std::fputs(report.c_str(), stderr);
+            std::fprintf(stderr, "%s%s", verdict.summary.c_str(), verdict.fault.c_str());
+        }
     }
     CheckLibraryState(verdict);
     return verdict;
