@@ -141,3 +141,16 @@ void FreeDesign()
     CSFunctionCall::ClearAccelMap();
     ElaboratedTop = nullptr;
 }
+
+void EndDesignBeforeExit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    FreeDesign();
+#else
+    CleanupKernelOnce();
+    if (CSLibraries *libraries = CSLibraries::AllLibraries) {
+        for (int i = 0; i < libraries->GetSize(); ++i)
+            libraries->GetAt(i)->Settle();
+    }
+#endif
+}

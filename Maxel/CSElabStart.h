@@ -19,6 +19,14 @@ CSElabInfo *ElaborateTopDesign();
 // frames; then the libraries, whose architectures own the records of their instances.
 void FreeDesign();
 
+// The end of the design in a process that ends next, as the batch run's: what others see
+// happens (the kernel's files, list and waves closed, each library's staged saves committed
+// and its lock released), but the libraries, their units and the records stay allocated, for
+// the process's end hands back their memory whole at a fraction of the cost of freeing each
+// object (the 16x16 torus bench: 7.6 M of its 93 M instructions outside the simulation).
+// Under the address sanitizer everything is freed, so that the leak check sees each block go.
+void EndDesignBeforeExit();
+
 // The unit to elaborate for a unit name (an architecture or a configuration), or null after
 // reporting why: the name is cut at its last '.', lower-cased, and an entity stands for its
 // architecture compiled last.

@@ -482,6 +482,16 @@ int RunBatch()
     return CSError::ErrorCount > 0 ? 0 : RunElaboratedDesign();
 }
 
+// A connected process may load another design after this one; a batch run's process ends
+// after its design.
+void EndDesign()
+{
+    if (CSIsConnected)
+        FreeDesign();
+    else
+        EndDesignBeforeExit();
+}
+
 } // namespace
 
 void FlushOutputFiles()
@@ -797,10 +807,10 @@ int SimMain(int argc, char **argv)
         std::cout << CSError::ErrorCount << " error(s) occurred, Aborting simulation..."
                   << std::endl;
         FlushOutputFiles();
-        FreeDesign();
+        EndDesign();
         return 1;
     }
-    FreeDesign();
+    EndDesign();
     RestoreTextioStreams();
     if (!CSGlobalOptionSilent)
         PrintRunTimes();

@@ -492,6 +492,13 @@ CSLibrary::CSLibrary(const char *name, const char *directory) : m_strName(name)
     undo.done = true;
 }
 
+void CSLibrary::Settle()
+{
+    // Saves that wait for the catalogue are saves all the same.
+    CommitStagedSaves(false);
+    Chmod(0);
+}
+
 CSLibrary::~CSLibrary()
 {
     // Saves that wait for the catalogue are saves all the same.

@@ -207,6 +207,9 @@ public:
     // process holds one library lock at a time.
     int Chmod(int write);
     int IsLocked() const { return (m_nFlags & kLockFlag) ? 1 : 0; }
+    // What the library's end leaves to others, without freeing it: the saves that wait for
+    // the catalogue committed, the lock released.
+    void Settle();
     int IsReadonly() const;
 
     // The write lock for a scope: taken unless it is held already, and then released at the

@@ -494,6 +494,51 @@ TEST_F(MaxelTopUnit, SdfFilesAreReadAndTheirErrorsStopTheRun)
     }
 }
 
+// A batch run leaves its design allocated when the process ends; what the run wrote is whole
+// all the same, however the run ended: a file of the design that it never closed, the -stdout
+// file and the list, each up to its last line.
+TEST(MaxelBatchEnd, EveryFileTheRunWroteIsWholeAfterTheProcessEnds)
+{
+    korvantest::TempDir dir;
+    ASSERT_TRUE(korvantest::WriteFile(
+        dir.File("writer.vhd"),
+        "use std.textio.all;\nentity writer is\n  generic (stop : natural := 0);\nend writer;\n"
+        "architecture a of writer is\n  signal count : natural := 0;\nbegin\n  process\n"
+        "    file log : text open write_mode is \"log.txt\";\n    variable l : line;\n"
+        "  begin\n    for i in 1 to 3000 loop\n      write(l, i);\n      writeline(log, l);\n"
+        "      write(l, string'(\"out \"));\n      write(l, i);\n      writeline(output, l);\n"
+        "      count <= i;\n      wait for 1 ns;\n    end loop;\n"
+        "    assert stop = 0 report \"stopped\" severity failure;\n    wait;\n"
+        "  end process;\nend a;\n"));
+    ASSERT_TRUE(korvantest::WriteFile(dir.File("list.do"), "add list count\n"));
+    ASSERT_TRUE(maxeltest::AnalysedIn(dir.Path(), {"writer.vhd"}));
+    const auto lastLine = [](const std::string &text) {
+        const size_t end = text.find_last_not_of('\n');
+        const size_t start = text.rfind('\n', end);
+        return end == std::string::npos ? text : text.substr(start + 1, end - start);
+    };
+    struct Case {
+        const char *stop;
+        int status;
+    };
+    for (const Case &c : {Case{"-gstop=0", 0}, Case{"-gstop=1", 1}}) {
+        for (const char *file : {"log.txt", "out.txt", "out.lst"})
+            fs::remove(dir.File(file));
+        const maxeltest::Run run = RunIn(
+            dir.Path(), MaxelPath(),
+            {"-s", c.stop, "-stdout", "out.txt", "-do", "list.do", "-list", "out.lst", "writer"});
+        EXPECT_EQ(run.status, c.status) << run.output;
+        const std::string log = korvantest::ReadFile(dir.File("log.txt"));
+        EXPECT_EQ(maxeltest::CountOf(log, "\n"), 3000u) << c.stop;
+        EXPECT_EQ(lastLine(log), "3000") << c.stop;
+        const std::string out = korvantest::ReadFile(dir.File("out.txt"));
+        EXPECT_EQ(maxeltest::CountOf(out, "\n"), 3000u) << c.stop;
+        EXPECT_EQ(lastLine(out), "out 3000") << c.stop;
+        const std::string list = lastLine(korvantest::ReadFile(dir.File("out.lst")));
+        EXPECT_EQ(list.substr(list.find_last_not_of(' ') - 3), "3000") << c.stop << "\n" << list;
+    }
+}
+
 // The counter of examples/counter in an empty folder, as a designer runs it: analysed, then
 // simulated for 200 ns with the list of tb.do. The golden list was checked by hand: reset at
 // the first delta, counting from the edge at 25 ns, held at 7 while enable is low (86 to
