@@ -252,6 +252,17 @@ public:
     }
 };
 
+// A fused element branch (1004-1015): the array, the index and the other slot of a read of a
+// 32-bit element into a temporary followed by the integer compare-and-branch on it.
+class CSCodeElementBranch : public CSJumpCode<3> {
+public:
+    CSCodeElementBranch(int opcode, const CSEId &array, const CSEId &index, const CSEId &other,
+                        CSCodeLabel *target)
+        : CSJumpCode(opcode, {array, index, other}, target)
+    {
+    }
+};
+
 class CSUncondJump : public CSJumpCode<0> {
 public:
     explicit CSUncondJump(CSCodeLabel *target) : CSJumpCode(CSOp_Jump, {}, target) {}

@@ -60,6 +60,45 @@ bool IsTemporary(const CSEId &id)
     return id.GetSlot() < 0;
 }
 
+// The integer compare-and-branch that tests its operands the other way round (a < b is b > a).
+int SwappedBranch(int opcode)
+{
+    switch (opcode) {
+    case CSOp_JumpLt:
+        return CSOp_JumpGt;
+    case CSOp_JumpLe:
+        return CSOp_JumpGe;
+    case CSOp_JumpGt:
+        return CSOp_JumpLt;
+    case CSOp_JumpGe:
+        return CSOp_JumpLe;
+    default:
+        return opcode;
+    }
+}
+
+// The fused element branch of an integer compare-and-branch whose first operand is the
+// element; 976 for any other opcode.
+int ElementBranch(int opcode)
+{
+    switch (opcode) {
+    case CSOp_JumpEq:
+        return CSOp_JumpElementEq;
+    case CSOp_JumpNe:
+        return CSOp_JumpElementNe;
+    case CSOp_JumpLt:
+        return CSOp_JumpElementLt;
+    case CSOp_JumpLe:
+        return CSOp_JumpElementLe;
+    case CSOp_JumpGt:
+        return CSOp_JumpElementGt;
+    case CSOp_JumpGe:
+        return CSOp_JumpElementGe;
+    default:
+        return CSOp_Sentinel;
+    }
+}
+
 // A conditional jump on one slot: 802 or 804 from CSCodeCondJumpZ and CSCodeCondJumpNZ, or
 // from a fused form the pass itself made.
 using ConditionalJump = CSJumpCode<1>;
@@ -340,6 +379,7 @@ private:
         if (CSCode *branch = FusedBranch(compare, jumpOpcode, step->GetTarget())) {
             Replace(node, branch);
             Remove(m_prevNode);
+            FuseElementRead(node);
         }
     }
 
@@ -359,6 +399,33 @@ private:
             return;
         Replace(node, branch);
         Remove(m_prevNode);
+        FuseElementRead(node);
+    }
+
+    // A read of a 32-bit element into a temporary right before the compare-and-branch just
+    // fused from the comparison that read it, as one operand, becomes one element branch: the
+    // temporary was that comparison's, which is gone.
+    void FuseElementRead(POSITION branchNode)
+    {
+        const POSITION readNode = Preceding(branchNode);
+        if (!readNode || BaseOpcode(At(readNode)) != CSOp_IndexWord1)
+            return;
+        auto *read = dynamic_cast<CSTripleCode *>(At(readNode));
+        auto *branch = dynamic_cast<CSCodeCondJumpBinary *>(At(branchNode));
+        if (!read || !branch)
+            return;
+        const CSEId element = read->GetOperand(0);
+        const bool first = branch->GetOperand(0) == element;
+        if (!IsTemporary(element) || first == (branch->GetOperand(1) == element))
+            return;
+        const int fused =
+            ElementBranch(first ? BaseOpcode(branch) : SwappedBranch(BaseOpcode(branch)));
+        if (fused == CSOp_Sentinel)
+            return;
+        Replace(branchNode,
+                new CSCodeElementBranch(fused, read->GetOperand(1), read->GetOperand(2),
+                                        branch->GetOperand(first ? 1 : 0), branch->GetTarget()));
+        Remove(readNode);
     }
 
     CSCodeStream &m_stream;

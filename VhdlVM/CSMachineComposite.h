@@ -410,6 +410,28 @@ CS_ELEMENT_ACCESS(Byte)
 CS_ELEMENT_ACCESS(Word)
 CS_ELEMENT_ACCESS(Wide)
 #undef CS_ELEMENT_ACCESS
+
+// A fused element branch: the 32-bit element of a one-dimensional array at an index compared
+// with the other slot, jumping as the compare-and-branch on a read of it would (two slots of
+// room: an array of another class is read the general way).
+#define CS_ELEMENT_BRANCH(Name, test)                                                              \
+    CS_EXEC_INLINE(Name)                                                                           \
+    {                                                                                              \
+        CS_OPERANDS;                                                                               \
+        const CSRTArray *array = ArrayIn(op.S(0));                                                 \
+        DWORD element[2];                                                                          \
+        ReadElementOf<ElementClass::Word>(element, array, CSRTCheckedPosition(array, op.Int(1)));  \
+        const int32_t a = CSFrameSlot::GetInt(element);                                            \
+        const int32_t b = op.Int(2);                                                               \
+        return (test) ? op.Target(3) : ip + kLength;                                               \
+    }
+CS_ELEMENT_BRANCH(JumpElementEq, a == b)
+CS_ELEMENT_BRANCH(JumpElementNe, a != b)
+CS_ELEMENT_BRANCH(JumpElementLt, a < b)
+CS_ELEMENT_BRANCH(JumpElementLe, a <= b)
+CS_ELEMENT_BRANCH(JumpElementGt, a > b)
+CS_ELEMENT_BRANCH(JumpElementGe, a >= b)
+#undef CS_ELEMENT_BRANCH
 #undef CS_EXEC_INLINE
 
 // ---- checked elements of composites: the kind of the element is the array's

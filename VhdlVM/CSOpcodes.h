@@ -38,10 +38,16 @@ inline constexpr auto kCSMarkedForms = std::to_array<CSMarkedForm>({
 // The fused markers follow the sentinel.
 constexpr int kCSFirstMarkedOpcode = CSOp_Sentinel + 1;
 
-// Opcodes run from 0 to the last fused marker; every other word is illegal.
-constexpr int kCSOpcodeCount = kCSFirstMarkedOpcode + static_cast<int>(kCSMarkedForms.size());
+// One past the last fused marker: the fused element branches follow.
+constexpr int kCSMarkedOpcodeEnd = kCSFirstMarkedOpcode + static_cast<int>(kCSMarkedForms.size());
+static_assert(CSOp_JumpElementEq == kCSMarkedOpcodeEnd, "element branches follow the markers");
+
+// Opcodes run from 0 to the long form of the last fused element branch; every other word is
+// illegal.
+constexpr int kCSOpcodeCount = CSOp_JumpElementGe + 2;
 // Below this, opcodes come in pairs: the even short form and the odd long form. Above
-// it only 970 and 971 are a pair (CSIsLongForm tells every pair).
+// it only 970 and 971 and the fused element branches are pairs (CSIsLongForm tells every
+// pair).
 constexpr int kCSFirstSingleOpcode = 948;
 
 struct CSOpcodeInfo {
@@ -184,7 +190,7 @@ constexpr int CSMarkerBefore(int next)
 // Whether the word is a statement marker without a breakpoint (plain or fused).
 constexpr bool CSIsPlainMarker(int opcode)
 {
-    return opcode == CSOp_Marker || (opcode >= kCSFirstMarkedOpcode && opcode < kCSOpcodeCount);
+    return opcode == CSOp_Marker || (opcode >= kCSFirstMarkedOpcode && opcode < kCSMarkedOpcodeEnd);
 }
 
 // Whether the word is a statement marker of any form, with a breakpoint or not.

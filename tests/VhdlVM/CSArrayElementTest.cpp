@@ -77,6 +77,103 @@ TEST_F(CSArrayElementTest, WordFormsReadAndWriteEveryWordKind)
     }
 }
 
+TEST_F(CSArrayElementTest, AnElementReadAndTheBranchOnItFuseAndBranchAsTheTwoDid)
+{
+    // if v(2) op x (or x op v(2)) then Y := 1, v = (30, 20, 10) over 3 downto 1, x = 10, 20
+    // and 30: one fused instruction that reads the element and branches, with the element on
+    // either side (the other side swaps the comparison), in the short form and in the long one
+    // (the array in another unit), for integer elements and for words read the general way.
+    struct Case {
+        int compare, fusedFirst, fusedSecond;
+        bool (*holds)(int32_t, int32_t);
+    };
+    const Case cases[] = {
+        {CSOp_Eq, CSOp_JumpElementNe, CSOp_JumpElementNe,
+         [](int32_t a, int32_t b) { return a == b; }},
+        {CSOp_Ne, CSOp_JumpElementEq, CSOp_JumpElementEq,
+         [](int32_t a, int32_t b) { return a != b; }},
+        {CSOp_Lt, CSOp_JumpElementGe, CSOp_JumpElementLe,
+         [](int32_t a, int32_t b) { return a < b; }},
+        {CSOp_Le, CSOp_JumpElementGt, CSOp_JumpElementLt,
+         [](int32_t a, int32_t b) { return a <= b; }},
+        {CSOp_Gt, CSOp_JumpElementLe, CSOp_JumpElementGe,
+         [](int32_t a, int32_t b) { return a > b; }},
+        {CSOp_Ge, CSOp_JumpElementLt, CSOp_JumpElementGt,
+         [](int32_t a, int32_t b) { return a >= b; }},
+    };
+    for (CSRTDataType kind : {CSRTData_Int, CSRTData_File})
+        for (bool longForm : {false, true})
+            for (const Case &c : cases)
+                for (bool elementFirst : {true, false})
+                    for (int32_t x : {10, 20, 30}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "kind " << kind << (longForm ? " long " : " short ")
+                                     << GetOpcodeText(c.compare)
+                                     << (elementFirst ? " v(2) " : " x ") << "first, x = " << x);
+                        Put(In(longForm, 1),
+                            rttest::Filled<CSRTIntArray>({{3, -1, 1}},
+                                                         std::vector<int32_t>{30, 20, 10}, kind));
+                        SetInt(H(10), 2);
+                        SetInt(H(11), x);
+                        SetInt(H(20), 0);
+                        Program p(*home);
+                        CSCodeLabel *skip = p.NewLabel();
+                        p.Add<CSTripleCode>(CSOp_IndexWord1, H(-1), In(longForm, 1), H(10));
+                        p.Add<CSCodeBinaryOp>(c.compare, H(-2), elementFirst ? H(-1) : H(11),
+                                              elementFirst ? H(11) : H(-1));
+                        p.Add<CSCodeCondJumpZ>(H(-2), skip);
+                        p.Add<CSSingleCode>(CSOp_LoadOne, H(20));
+                        p.Place(skip);
+                        p.Add<CSMiscCode>(CSOp_End);
+                        p.Run();
+                        const bool holds = elementFirst ? c.holds(20, x) : c.holds(x, 20);
+                        EXPECT_EQ(Int(H(20)), holds ? 1 : 0) << p.Disassembly();
+                        const int fused = (elementFirst ? c.fusedFirst : c.fusedSecond) + longForm;
+                        EXPECT_EQ(Opcodes(p).front(), fused) << p.Disassembly();
+                        Release({In(longForm, 1)});
+                    }
+}
+
+TEST_F(CSArrayElementTest, AFusedElementBranchChecksItsIndexAndFusesOnlyATemporaryReadOnce)
+{
+    const auto program = [this](Program &p, const CSEId &element, const CSEId &other) {
+        CSCodeLabel *skip = p.NewLabel();
+        p.Add<CSTripleCode>(CSOp_IndexWord1, element, H(1), H(10));
+        p.Add<CSCodeBinaryOp>(CSOp_Lt, H(-2), element, other);
+        p.Add<CSCodeCondJumpNZ>(H(-2), skip);
+        p.Add<CSSingleCode>(CSOp_LoadOne, H(20));
+        p.Place(skip);
+        p.Add<CSMiscCode>(CSOp_End);
+    };
+    Put(H(1), rttest::Ints({{1, 1, 3}}, {5, 6, 7}));
+    SetInt(H(11), 6);
+
+    // An index outside the array's range is the same error as the read's.
+    SetInt(H(10), 4);
+    Program outside(*home);
+    program(outside, H(-1), H(11));
+    EXPECT_EQ(KindOfRun(outside), CSSimException::IndexOrDirection) << Output();
+    EXPECT_EQ(Opcodes(outside).front(), CSOp_JumpElementLt);
+    ClearOutput();
+
+    // Into a named slot the element is kept; compared with itself, the temporary is read twice:
+    // both stay a read and a branch, and branch as before.
+    SetInt(H(10), 1);
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "compared with itself");
+        SetInt(H(20), 0);
+        SetInt(H(21), 0);
+        Program kept(*home);
+        program(kept, named ? H(21) : H(-1), named ? H(11) : H(-1));
+        kept.Run();
+        EXPECT_EQ(Opcodes(kept),
+                  (std::vector<int>{CSOp_IndexWord1, CSOp_JumpLt, CSOp_LoadOne, CSOp_End}));
+        EXPECT_EQ(Int(H(20)), named ? 0 : 1) << "5 < 6 jumps past the load; 5 < 5 does not";
+        EXPECT_EQ(Int(H(21)), named ? 5 : 0);
+    }
+    Release({H(1)});
+}
+
 TEST_F(CSArrayElementTest, ElementsOfThreeDimensions)
 {
     // (1 to 2, 0 to 2, 5 downto 4): element (2, 1, 4) is at (1 * 3 + 1) * 2 + 1 = 9.

@@ -369,17 +369,6 @@ TEST_F(CSJumpOptTest, ProgramsGiveTheSameSlotsAndShrink)
     }
 }
 
-// The opcodes of the generated code, in order.
-std::vector<int> Opcodes(Program &p)
-{
-    std::vector<Walked> walked;
-    EXPECT_TRUE(WalkByTable(p.Code(), p.Words(), &walked)) << p.Disassembly();
-    std::vector<int> opcodes;
-    for (const Walked &w : walked)
-        opcodes.push_back(w.opcode);
-    return opcodes;
-}
-
 // Declarations on lines, for markers.
 struct Lines {
     std::vector<std::unique_ptr<CSSymbol>> symbols;

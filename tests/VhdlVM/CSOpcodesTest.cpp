@@ -82,7 +82,7 @@ TEST(CSOpcodes, FusedMarkersAndTheInstructionsTheyRun)
         EXPECT_TRUE(CSIsMarker(form.code));
     }
     EXPECT_STREQ(CSGetOpcodeInfo(CSOp_MarkedLoad)->name, "MarkedLoad");
-    EXPECT_EQ(kCSOpcodeCount, kCSMarkedForms.back().code + 1);
+    EXPECT_EQ(kCSMarkedOpcodeEnd, kCSMarkedForms.back().code + 1);
     const struct {
         int opcode;
         bool plain, any;
@@ -106,16 +106,18 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         bool assigned, longForm, runs;
     };
     const Case cases[] = {
-        {0, true, false, true},    {1, true, true, true},     {855, true, true, true},
-        {947, true, true, true},   {948, true, false, true},  {949, true, false, true},
-        {951, true, false, true},  {963, true, false, true},  {975, true, false, true},
-        {967, true, false, true},  {945, true, true, true},   {343, true, true, true},
-        {58, false, false, false}, {59, false, false, false}, {976, false, false, false},
-        {-1, false, false, false}, {84, true, false, true},   {32767, false, false, false},
-        {85, true, true, true},    {902, true, false, true},  {218, true, false, true},
-        {219, true, true, true},   {897, true, true, true},   {960, true, false, true},
-        {478, true, false, true},  {481, true, true, true},   {729, true, true, true},
-        {965, true, false, true},  {937, true, true, true},   {943, true, true, true},
+        {0, true, false, true},      {1, true, true, true},     {855, true, true, true},
+        {947, true, true, true},     {948, true, false, true},  {949, true, false, true},
+        {951, true, false, true},    {963, true, false, true},  {975, true, false, true},
+        {967, true, false, true},    {945, true, true, true},   {343, true, true, true},
+        {58, false, false, false},   {59, false, false, false}, {976, false, false, false},
+        {-1, false, false, false},   {84, true, false, true},   {32767, false, false, false},
+        {85, true, true, true},      {902, true, false, true},  {218, true, false, true},
+        {219, true, true, true},     {897, true, true, true},   {960, true, false, true},
+        {478, true, false, true},    {481, true, true, true},   {729, true, true, true},
+        {965, true, false, true},    {937, true, true, true},   {943, true, true, true},
+        {1004, true, false, true},   {1005, true, true, true},  {1015, true, true, true},
+        {1016, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);

@@ -176,6 +176,17 @@ inline ::testing::AssertionResult WalkByTable(const short *code, int words,
     return ::testing::AssertionSuccess();
 }
 
+// The opcodes of a generated program, in order.
+inline std::vector<int> Opcodes(Program &p)
+{
+    std::vector<Walked> walked;
+    EXPECT_TRUE(WalkByTable(p.Code(), p.Words(), &walked)) << p.Disassembly();
+    std::vector<int> opcodes;
+    for (const Walked &w : walked)
+        opcodes.push_back(w.opcode);
+    return opcodes;
+}
+
 // What the catcher of a failed run does: the call stack the interpreter left goes, with
 // the globals that named the failing code, and the simulation counts as not started.
 inline void ForgetFailedRun()
