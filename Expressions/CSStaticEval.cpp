@@ -1,6 +1,8 @@
 // Static evaluation: folding expressions in place, the folding of calls of the predefined
 // operators, whole or with one known operand of a logical operator, and the position of a
 // discrete value folded from a copy.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "Common/CSError.h"
@@ -11,6 +13,7 @@
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
 #include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSRwords.h"
@@ -61,6 +64,93 @@ void ReplaceFolded(CSExpr *&expr, CSExpr *folded)
 bool FoldsStdLogicOperators()
 {
     return !CSCompiling && CSAccelClassEnabled(CSAccelStdLogic1164);
+}
+
+// The range of the last base type met by one plain integer evaluation: the nodes of an
+// index expression mostly share one type, whose range is then read once.
+struct BaseRange {
+    const CSType *base = nullptr;
+    int low = 0;
+    int high = -1;
+};
+
+// A value that folding keeps at an integer node: within 32 bits and within the range of the
+// node's base type, which the folded literal takes (a value outside it is reported).
+bool KeptIntegerValue(const CSExpr *node, int64_t value, BaseRange &range)
+{
+    const CSType *base = node->GetBaseType();
+    if (!base || value != static_cast<int32_t>(value))
+        return false;
+    if (base != range.base) {
+        int left = 0, right = 0, direction = 0;
+        if (!base->IsIntegerType() || !base->GetConstRange(left, right, direction, 1))
+            return false;
+        range = {base, std::min(left, right), std::max(left, right)};
+    }
+    return range.low <= value && value <= range.high;
+}
+
+bool PlainIntegerValue(const CSExpr *expr, int64_t &value, BaseRange &range);
+
+// A call of the predefined +, -, *, /, mod, rem or abs of an integer type on such operands.
+bool PlainIntegerCall(const CSFunctionCall *call, int64_t &value, BaseRange &range)
+{
+    const CSProcedureName *callee = call->GetSubprogramName();
+    const int count = call->GetNumParams();
+    if (!callee || !call->GetType() || !callee->IsImplicit() || callee->IsImpure() || count < 1 ||
+        count > 2)
+        return false;
+    int64_t left = 0, right = 0;
+    if (!PlainIntegerValue(call->GetParam(0)->GetActual(), left, range) ||
+        (count == 2 && !PlainIntegerValue(call->GetParam(1)->GetActual(), right, range)))
+        return false;
+    const int op = callee->GetOperator();
+    if (count == 1) {
+        if (op != CSOpPlus && op != CSOpMinus && op != CSOpAbs)
+            return false;
+        value = op == CSOpMinus || (op == CSOpAbs && left < 0) ? -left : left;
+    } else if (op == CSOpPlus || op == CSOpMinus || op == CSOpMult) {
+        value = op == CSOpPlus ? left + right : op == CSOpMinus ? left - right : left * right;
+    } else if (op == CSOpDiv || op == CSOpMod || op == CSOpRem) {
+        if (right == 0)
+            return false;
+        value = op == CSOpDiv ? left / right : left % right;
+        // mod takes the sign of the right operand, rem the sign of the left.
+        if (op == CSOpMod && value != 0 && (value < 0) != (right < 0))
+            value += right;
+    } else {
+        return false;
+    }
+    return KeptIntegerValue(call, value, range);
+}
+
+// The value that folding a copy of expr gives when expr is made only of integer literals,
+// names of locally static objects whose values are integer literals and calls of the
+// predefined arithmetic of integer types, computed on expr itself without the copies, new
+// literals and deletions of the folding (a generate's index expression of five operators:
+// ~9,000 instructions folded, ~1,500 so). False for any other expression and wherever the
+// folding reports (a division by zero, a value outside its type or 32 bits): the caller
+// then folds a copy, which decides and reports.
+bool PlainIntegerValue(const CSExpr *expr, int64_t &value, BaseRange &range)
+{
+    if (!expr || expr->IsBad())
+        return false;
+    if (expr->IsIntegerLiteral()) {
+        value = static_cast<const CSIntegerLit *>(expr)->GetValue();
+        const CSType *base = expr->GetBaseType();
+        return base && base->IsIntegerType();
+    }
+    if (expr->IsNameExpr()) {
+        const CSName *name = static_cast<const CSNameExpr *>(expr)->GetValue();
+        const CSExpr *known =
+            name && !name->IsAlias() && name->IsLocallyStatic() ? name->GetDefaultValue() : nullptr;
+        if (!known || !known->IsIntegerLiteral() || known->IsBad())
+            return false;
+        value = static_cast<const CSIntegerLit *>(known)->GetValue();
+        return KeptIntegerValue(expr, value, range);
+    }
+    return expr->IsFunctionCall() &&
+           PlainIntegerCall(static_cast<const CSFunctionCall *>(expr), value, range);
 }
 
 } // namespace
@@ -195,6 +285,11 @@ bool FoldedDiscretePosition(const CSExpr *expr, int &pos)
         return false;
     if (expr->IsLiteral())
         return static_cast<const CSLiteral *>(expr)->GetDiscretePos(pos) != 0;
+    BaseRange range;
+    if (int64_t value = 0; PlainIntegerValue(expr, value, range)) {
+        pos = static_cast<int>(value);
+        return true;
+    }
     CSExpr *folded = expr->Dup();
     CSExpr::EVALStatic(folded);
     const bool found = folded && folded->IsLiteral() &&
