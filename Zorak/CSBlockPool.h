@@ -49,6 +49,14 @@ public:
                 m_free[blockClass] = block->next;
                 return block;
             }
+            // Carved from the class's piece here too: a growing heap (an elaboration) takes
+            // most of its blocks so. Before the range is reserved both ends are null.
+            char *const block = m_carve[blockClass];
+            const std::size_t blockBytes = std::size_t{blockClass} * 16;
+            if (static_cast<std::size_t>(m_carveEnd[blockClass] - block) >= blockBytes) {
+                m_carve[blockClass] = block + blockBytes;
+                return block;
+            }
         }
         return TakeNew(bytes);
     }
