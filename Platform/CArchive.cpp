@@ -27,48 +27,12 @@ DWORD WidenTag(WORD tag)
     return (static_cast<DWORD>(tag & kClassTag) << 16) | (tag & ~kClassTag);
 }
 
-// The low bytes of value at out, the least significant first. Archives write many small
-// values: on a little-endian host each is one store of its size.
+// The low bytes of value at out, the least significant first (the values that do not go
+// into the buffer in place).
 void StoreLittleEndian(BYTE* out, ULONGLONG value, int bytes)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        switch (bytes) {
-        case 1:
-            *out = static_cast<BYTE>(value);
-            return;
-        case 2: {
-            const WORD word = static_cast<WORD>(value);
-            std::memcpy(out, &word, sizeof word);
-            return;
-        }
-        case 4: {
-            const DWORD dword = static_cast<DWORD>(value);
-            std::memcpy(out, &dword, sizeof dword);
-            return;
-        }
-        case 8:
-            std::memcpy(out, &value, sizeof value);
-            return;
-        default:
-            break;
-        }
-    }
     for (int i = 0; i < bytes; ++i)
         out[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-// Stores value's low bytes at cur and moves cur past them when an archive storing to a file
-// has room for them in its buffer (false, and nothing stored, otherwise). Each operator<< does
-// this first: the values of an object go straight into the buffer, without two calls of the
-// library's exported functions each.
-inline bool StoreInBuffer(bool storingToFile, BYTE*& cur, const BYTE* max, ULONGLONG value,
-                          int bytes)
-{
-    if (!storingToFile || max - cur < bytes)
-        return false;
-    StoreLittleEndian(cur, value, bytes);
-    cur += bytes;
-    return true;
 }
 
 } // namespace
@@ -84,6 +48,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
         m_bufStart = m_ownBuffer.get();
     }
     m_bufCur = m_bufStart;
+    m_storeEnd = m_bufStart;
     if (IsLoading()) {
         m_bufMax = m_bufStart;
         if (file) {
@@ -94,6 +59,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
         m_loadArray.emplace_back(); // index 0: the null object
     } else {
         m_bufMax = m_bufStart + m_bufSize;
+        if (file)
+            m_storeEnd = m_bufMax;
     }
 }
 
@@ -150,11 +117,13 @@ void CArchive::Close()
     }
     Flush();
     m_pFile = nullptr;
+    m_storeEnd = m_bufStart;
 }
 
 void CArchive::Abort()
 {
     m_pFile = nullptr;
+    m_storeEnd = m_bufStart;
 }
 
 UINT CArchive::Read(void* buffer, UINT count)
@@ -219,9 +188,6 @@ void CArchive::WriteBuffer()
 
 void CArchive::WriteLittleEndian(ULONGLONG value, int bytes)
 {
-    // Most values fit in the buffer: stored there without a call of Write.
-    if (StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, bytes))
-        return;
     BYTE raw[8];
     StoreLittleEndian(raw, value, bytes);
     Write(raw, static_cast<UINT>(bytes));
@@ -235,67 +201,6 @@ ULONGLONG CArchive::ReadLittleEndian(int bytes)
     for (int i = 0; i < bytes; ++i)
         value |= static_cast<ULONGLONG>(raw[i]) << (8 * i);
     return value;
-}
-
-CArchive& CArchive::operator<<(BYTE value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 1))
-        WriteLittleEndian(value, 1);
-    return *this;
-}
-CArchive& CArchive::operator<<(char value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<BYTE>(value), 1))
-        WriteLittleEndian(static_cast<BYTE>(value), 1);
-    return *this;
-}
-CArchive& CArchive::operator<<(WORD value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 2))
-        WriteLittleEndian(value, 2);
-    return *this;
-}
-CArchive& CArchive::operator<<(short value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<WORD>(value), 2))
-        WriteLittleEndian(static_cast<WORD>(value), 2);
-    return *this;
-}
-CArchive& CArchive::operator<<(DWORD value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 4))
-        WriteLittleEndian(value, 4);
-    return *this;
-}
-CArchive& CArchive::operator<<(int value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<DWORD>(value), 4))
-        WriteLittleEndian(static_cast<DWORD>(value), 4);
-    return *this;
-}
-CArchive& CArchive::operator<<(LONGLONG value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, static_cast<ULONGLONG>(value), 8))
-        WriteLittleEndian(static_cast<ULONGLONG>(value), 8);
-    return *this;
-}
-CArchive& CArchive::operator<<(ULONGLONG value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, value, 8))
-        WriteLittleEndian(value, 8);
-    return *this;
-}
-CArchive& CArchive::operator<<(float value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, std::bit_cast<DWORD>(value), 4))
-        WriteLittleEndian(std::bit_cast<DWORD>(value), 4);
-    return *this;
-}
-CArchive& CArchive::operator<<(double value)
-{
-    if (!StoreInBuffer(m_pFile && IsStoring(), m_bufCur, m_bufMax, std::bit_cast<ULONGLONG>(value), 8))
-        WriteLittleEndian(std::bit_cast<ULONGLONG>(value), 8);
-    return *this;
 }
 
 CArchive& CArchive::operator>>(BYTE& value)

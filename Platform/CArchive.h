@@ -3,6 +3,9 @@
 // object read given to exactly one owner.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -67,16 +70,16 @@ public:
     // readers call it before sizing an allocation by a count taken from the file.
     void CheckAvailable(ULONGLONG count) const;
 
-    CArchive& operator<<(BYTE value);
-    CArchive& operator<<(char value);
-    CArchive& operator<<(WORD value);
-    CArchive& operator<<(short value);
-    CArchive& operator<<(DWORD value);
-    CArchive& operator<<(int value); // also LONG
-    CArchive& operator<<(LONGLONG value);
-    CArchive& operator<<(ULONGLONG value);
-    CArchive& operator<<(float value);
-    CArchive& operator<<(double value);
+    CArchive& operator<<(BYTE value) { return Put(value); }
+    CArchive& operator<<(char value) { return Put(static_cast<BYTE>(value)); }
+    CArchive& operator<<(WORD value) { return Put(value); }
+    CArchive& operator<<(short value) { return Put(static_cast<WORD>(value)); }
+    CArchive& operator<<(DWORD value) { return Put(value); }
+    CArchive& operator<<(int value) { return Put(static_cast<DWORD>(value)); } // also LONG
+    CArchive& operator<<(LONGLONG value) { return Put(static_cast<ULONGLONG>(value)); }
+    CArchive& operator<<(ULONGLONG value) { return Put(value); }
+    CArchive& operator<<(float value) { return Put(std::bit_cast<DWORD>(value)); }
+    CArchive& operator<<(double value) { return Put(std::bit_cast<ULONGLONG>(value)); }
 
     CArchive& operator>>(BYTE& value);
     CArchive& operator>>(char& value);
@@ -152,6 +155,23 @@ private:
         ItemState state = ItemState::reading;
     };
 
+    // Stores an unsigned value of 1, 2, 4 or 8 bytes, least significant byte first. A save
+    // writes a few values for each object of a unit: on a little-endian host a value that fits
+    // in the buffer of an archive storing to a file is one store in the caller, and the rest
+    // (a full buffer, a detached or loading archive, another host) take the checked path.
+    template <class Unsigned>
+    CArchive& Put(Unsigned value)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (m_storeEnd - m_bufCur >= static_cast<std::ptrdiff_t>(sizeof value)) [[likely]] {
+                std::memcpy(m_bufCur, &value, sizeof value);
+                m_bufCur += sizeof value;
+                return *this;
+            }
+        }
+        WriteLittleEndian(value, static_cast<int>(sizeof value));
+        return *this;
+    }
     [[noreturn]] void Throw(int cause) const;
     // Each throws unless the archive is attached to its file and in that mode.
     void RequireLoading() const;
@@ -181,6 +201,9 @@ private:
     BYTE* m_bufStart;
     BYTE* m_bufMax;                  // end of the buffer (storing) or of the valid bytes
     BYTE* m_bufCur;
+    // The end of the room Put may fill in place: m_bufMax while the archive stores to a file,
+    // else m_bufStart (no room).
+    BYTE* m_storeEnd;
     ULONGLONG m_fileBytesLeft = 0;   // loading: bytes of the file not yet in the buffer
     UINT m_bufSize;
     UINT m_nObjectSchema = static_cast<UINT>(-1);

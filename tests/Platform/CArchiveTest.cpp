@@ -609,3 +609,40 @@ TEST(CArchive, UnclosedStoringArchiveWritesItsBufferWhenDestroyed)
     }
     EXPECT_EQ(ToHex(korvantest::ReadFile(path)), "0d f0 fe ca");
 }
+
+TEST(CArchive, ValuesWrittenToALoadingOrDetachedArchiveAreRefusedAndReachNoFile)
+{
+    // Each way of writing a value, after each way an archive stops taking them.
+    const std::vector<std::function<void(CArchive&)>> writes = {
+        [](CArchive& ar) { ar << BYTE(1); },      [](CArchive& ar) { ar << 'c'; },
+        [](CArchive& ar) { ar << WORD(2); },      [](CArchive& ar) { ar << short(-2); },
+        [](CArchive& ar) { ar << DWORD(3); },     [](CArchive& ar) { ar << -3; },
+        [](CArchive& ar) { ar << LONGLONG(-4); }, [](CArchive& ar) { ar << ULONGLONG(4); },
+        [](CArchive& ar) { ar << 1.5f; },         [](CArchive& ar) { ar << 2.5; },
+    };
+    korvantest::TempDir dir;
+    const std::string path = dir.File("data");
+    for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(i);
+        {
+            korvantest::WriteFile(path, FromHex("01 02"));
+            CFile file(path.c_str(), CFile::modeRead);
+            CArchive ar(&file, CArchive::load);
+            EXPECT_EQ(CauseOf([&] { writes[i](ar); }), CArchiveException::readOnly);
+        }
+        for (const bool closed : {true, false}) {
+            SCOPED_TRACE(closed ? "closed" : "aborted");
+            {
+                CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+                CArchive ar(&file, CArchive::store);
+                ar << BYTE(0xAA);
+                if (closed)
+                    ar.Close();
+                else
+                    ar.Abort();
+                EXPECT_EQ(CauseOf([&] { writes[i](ar); }), CArchiveException::genericException);
+            }
+            EXPECT_EQ(ToHex(korvantest::ReadFile(path)), closed ? "aa" : "");
+        }
+    }
+}
