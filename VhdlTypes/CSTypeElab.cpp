@@ -44,7 +44,16 @@ void CSType::AddSubtypeCheck(CSElabInfo *info, const CSEId &checked, const CSExp
         CSError::InternalError(where, __FILE__, __LINE__, "Bad target of range check");
         return;
     }
-    info->AddCode(new CSDoubleCode(opcode, checked, GetEId()));
+    // A static range kept in another unit (NATURAL's, in the first) is pooled among the
+    // record's own constants when the checked value lies in the record's frame: the check then
+    // takes the short form, as the argument checks of a recursive call do at every level.
+    CSEId range = GetEId();
+    DWORD words[6];
+    const int unit = info->GetCurrentUnit();
+    if (checked.GetUnit() == unit && range.GetUnit() != unit && IsFinalized() &&
+        ConstRangeWords(this, 0, words))
+        range = info->GetNextConstId(RangeSlots(this), words);
+    info->AddCode(new CSDoubleCode(opcode, checked, range));
 }
 
 namespace {

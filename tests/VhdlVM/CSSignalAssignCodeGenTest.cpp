@@ -466,7 +466,7 @@ TEST_F(CSSignalAssignCodeGen, SmallIfStatementsBecomeConditionalInstructions)
          Body("MarkedScheduleReaders ScheduleReaders SelectMove "
               "MarkedScheduleReaders ScheduleReaders CondMove "
               "MarkedScheduleReaders ScheduleReaders SelectMove2 "
-              "MarkedScheduleReaders ScheduleReaders SelectMove CheckNatural.L"),
+              "MarkedScheduleReaders ScheduleReaders SelectMove CheckNatural"),
          "variables: select, conditional move, 64-bit select, select with its subtype check"},
         {"if_composites",
          Body("MarkedScheduleReaders ScheduleReaders SelectCopy "
@@ -487,7 +487,7 @@ TEST_F(CSSignalAssignCodeGen, SmallIfStatementsBecomeConditionalInstructions)
         {"pick_real", "Marker SelectMove2 Return End", "RETURN of REAL names"},
         {"pick_vector", "Marker SelectComposite ReleaseComposite ReleaseComposite Return End",
          "RETURN of array names"},
-        {"pick_natural", "Marker SelectMove CheckNatural.L Return End",
+        {"pick_natural", "Marker SelectMove CheckNatural Return End",
          "RETURN into NATURAL keeps its subtype check"},
         {"leave", "Return End", "a procedure's RETURN in both branches, a plain condition"},
     };
