@@ -260,13 +260,16 @@ int CSSymbolArray::Lookup(const CSSymbol *symbol) const
 CSSymbolArray *CSSymbolArray::Dup() const
 {
     auto *copy = new CSSymbolArray(m_deleteFlag);
-    copy->SetSize(GetSize());
-    const bool mapping = CSSymTable::SymbolMapAvailable;
-    for (int i = 0; i < GetSize(); ++i)
-        copy->SetAt(i, mapping ? CSSymTable::SymbolMap(GetAt(i)) : GetAt(i));
-    // Outside a duplication the copy shares the members, so it must not own them too.
-    if (!mapping)
-        copy->m_deleteFlag = 0;
+    if (CSSymTable::SymbolMapAvailable) {
+        copy->SetSize(GetSize());
+        for (int i = 0; i < GetSize(); ++i)
+            copy->SetAt(i, CSSymTable::SymbolMap(GetAt(i)));
+        return copy;
+    }
+    // Outside a duplication the copy shares the members, so it must not own them too. The
+    // look-ups copy the sets of visible homographs this way: the members in one block.
+    copy->Copy(*this);
+    copy->m_deleteFlag = 0;
     return copy;
 }
 
