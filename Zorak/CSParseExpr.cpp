@@ -6,6 +6,7 @@
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
+#include "Common/CSStringHash.h"
 #include "Platform/ClassCast.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
@@ -251,13 +252,33 @@ void IterateNamesRead(CSExpr *expr, CSExprIterHelper &helper)
     CSAttrExpr::SetModeCheckInIter(previousModeCheck);
 }
 
-// The call of the visible functions named by an operator's designator on the operands.
-CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
+// The interned designator of an operator (its text between quotes), made at its first use:
+// every operation of the source looks its operator up by it.
+template <class Op> const char *DesignatorOf(Op op, const char *(*textOf)(Op))
 {
-    const std::string designator = std::string("\"") + text + "\"";
-    CSOverloadedSymbol *candidates = LookupSubprograms(designator.c_str());
+    static const char *designators[CSOpNot + 1] = {};
+    const char *&designator = designators[op];
+    if (!designator)
+        designator = CSStringHash::Get((std::string("\"") + textOf(op) + "\"").c_str());
+    return designator;
+}
+
+const char *DesignatorOf(CSBinaryOp op)
+{
+    return DesignatorOf(op, GetBinaryOpString);
+}
+
+const char *DesignatorOf(CSUnaryOp op)
+{
+    return DesignatorOf(op, GetUnaryOpString);
+}
+
+// The call of the visible functions named by an operator's designator on the operands.
+CSExpr *OperatorCall(const char *designator, CSExpr *left, CSExpr *right)
+{
+    CSOverloadedSymbol *candidates = LookupSubprograms(designator);
     if (!candidates) {
-        ReportAtScanner(MsgUndefinedOperator, designator.c_str());
+        ReportAtScanner(MsgUndefinedOperator, designator);
         delete left;
         delete right;
         return nullptr;
@@ -274,10 +295,9 @@ CSExpr *OperatorCall(const char *text, CSExpr *left, CSExpr *right)
 // Whether a declaration of the operator besides the predefined ones is visible: folding
 // its literal operands would keep the context from choosing that declaration by its result
 // type (LRM 93 7.3.5, 10.5).
-bool DeclaredOperatorVisible(const char *text)
+bool DeclaredOperatorVisible(const char *designator)
 {
-    const std::string designator = std::string("\"") + text + "\"";
-    CSOverloadedSymbol *candidates = LookupSubprograms(designator.c_str());
+    CSOverloadedSymbol *candidates = LookupSubprograms(designator);
     bool declared = false;
     for (int i = 0; candidates && i < candidates->GetSize() && !declared; ++i) {
         const auto *subprogram = dynamic_cast<const CSProcedureName *>(candidates->GetAt(i));
@@ -382,7 +402,7 @@ CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)
     // 1 + 1 folded here would read as 2.
     const bool keepWritten = m_interfaceKind == kFunctionList || m_interfaceKind == kProcedureList;
     if (CSLiteral *folded = keepWritten ? nullptr : FoldBinaryLiterals(left, binary, right)) {
-        if (DeclaredOperatorVisible(GetBinaryOpString(binary))) {
+        if (DeclaredOperatorVisible(DesignatorOf(binary))) {
             delete folded;
         } else {
             delete left;
@@ -390,7 +410,7 @@ CSExpr *CSParseContext::MakeBinaryOperation(CSExpr *left, int op, CSExpr *right)
             return folded;
         }
     }
-    return OperatorCall(GetBinaryOpString(binary), left, right);
+    return OperatorCall(DesignatorOf(binary), left, right);
 }
 
 CSExpr *CSParseContext::MakeUnaryOperation(int op, CSExpr *operand)
@@ -399,7 +419,7 @@ CSExpr *CSParseContext::MakeUnaryOperation(int op, CSExpr *operand)
         return nullptr;
     const auto unary = static_cast<CSUnaryOp>(op);
     CSExpr *folded = FoldUnaryLiteral(unary, operand);
-    if (folded && DeclaredOperatorVisible(GetUnaryOpString(unary))) {
+    if (folded && DeclaredOperatorVisible(DesignatorOf(unary))) {
         if (folded != operand)
             delete folded;
     } else if (folded) {
@@ -407,7 +427,7 @@ CSExpr *CSParseContext::MakeUnaryOperation(int op, CSExpr *operand)
             delete operand;
         return folded;
     }
-    return OperatorCall(GetUnaryOpString(unary), operand, nullptr);
+    return OperatorCall(DesignatorOf(unary), operand, nullptr);
 }
 
 CSExpr *CSParseContext::MakeStringLiteral(char *text, int bitString, const CSType *type)
