@@ -752,12 +752,11 @@ public:
         // A lone candidate is tried in full: its refusal is reported.
         if (count > 1)
             FindDecidingActuals();
-        for (int x = count - 1; x >= 0; --x) {
-            if (!Fits(m_set->GetAt(x), count == 1)) {
-                m_set->RemoveAt(x);
-                continue;
-            }
-            if (CSGlobalOptionDashExplicit)
+        // A candidate's fit does not depend on the others: the hiding among those that fit
+        // comes after, in the same order (each against the ones after it that stayed).
+        m_set->KeepOnly([&](CSSymbol *candidate) { return Fits(candidate, count == 1); });
+        if (CSGlobalOptionDashExplicit) {
+            for (int x = m_set->GetSize() - 1; x >= 0; --x)
                 HideImplicitHomographs(x);
         }
     }
@@ -885,7 +884,7 @@ private:
         };
         if (!AnyCandidate(isBooleanOperator))
             return false;
-        RemoveCandidatesUnless([&](const CSSymbol *candidate) {
+        m_set->KeepOnly([&](const CSSymbol *candidate) {
             return isBooleanOperator(candidate) ||
                    (!IsImplicitFunction(candidate) &&
                     BaseOf(CandidateType(candidate)) != CSSymTable::BooleanType);
@@ -927,14 +926,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    template <class Test> void RemoveCandidatesUnless(Test test)
-    {
-        for (int i = m_set->GetSize() - 1; i >= 0; --i) {
-            if (!test(m_set->GetAt(i)))
-                m_set->RemoveAt(i);
-        }
     }
 
     static constexpr int kDecidingActuals = 2; // the operands of a binary operator

@@ -73,10 +73,15 @@ void CSOverloadedSymbol::Add(CSSymbol *symbol)
 
 void CSOverloadedSymbol::RemoveAt(int i)
 {
-    if (GetAt(i)->IsEnumLiteral()) {
+    NoteRemoved(GetAt(i));
+    m_members->RemoveAt(i);
+}
+
+void CSOverloadedSymbol::NoteRemoved(const CSSymbol *member)
+{
+    if (member->IsEnumLiteral()) {
         m_hasEnum = 0;
     } else if (--m_subprogramCount == 0) {
         ClearSubprogram();
     }
-    m_members->RemoveAt(i);
 }

@@ -21,13 +21,33 @@ public:
     // matching member of the current unit, or a second enumeration literal.
     void Add(CSSymbol *symbol);
     void RemoveAt(int i);
+    // Removes the members that keep refuses, asking from the last member to the first, as
+    // RemoveAt from the end would, in one pass over the set. keep must not read the set.
+    template <class Keep> void KeepOnly(Keep keep);
 
     CSSymbol *GetAt(int i) const { return m_members->GetAt(i); }
     int GetSize() const { return m_members->GetSize(); }
     int HasEnum() const { return m_hasEnum; }
 
 private:
+    // The counts and flags after the removal of member.
+    void NoteRemoved(const CSSymbol *member);
+
     CSSymbolArray *m_members; // delete flag 0: the set does not own its members
     short m_hasEnum = 0;
     short m_subprogramCount = 0;
 };
+
+template <class Keep> void CSOverloadedSymbol::KeepOnly(Keep keep)
+{
+    CSSymbol **members = m_members->GetData();
+    int kept = GetSize(); // the members kept so far lie from here to the end, in their order
+    for (int x = GetSize() - 1; x >= 0; --x) {
+        CSSymbol *member = members[x];
+        if (keep(member))
+            members[--kept] = member;
+        else
+            NoteRemoved(member);
+    }
+    m_members->RemoveAt(0, kept);
+}

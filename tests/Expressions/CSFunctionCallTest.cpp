@@ -233,18 +233,25 @@ TEST_F(Calls, AUserOperatorHidesThePredefinedOneUnlessStrict)
     CSFunctionName *predefined = decl.Operator("\"=\"", std.bit, std.boolean);
     CSFunctionName *user =
         decl.Function("\"=\"", std.boolean, {decl.In("l", std.bit), decl.In("r", std.bit)});
+    // Refused by its operands' type: the hiding takes place among the candidates that fit.
+    CSFunctionName *unfit = decl.Operator("\"=\"", std.integer, std.boolean);
+    const std::vector<std::vector<CSSymbol *>> orders = {
+        {predefined, user},        {user, predefined},        {unfit, predefined, user},
+        {user, unfit, predefined}, {predefined, unfit, user}, {user, predefined, unfit},
+    };
     for (int dashExplicit : {1, 0}) {
         CSGlobalOptionDashExplicit = dashExplicit;
-        // Either order of the set.
-        for (bool userFirst : {false, true}) {
+        for (size_t order = 0; order < orders.size(); ++order) {
             symkit::CapturedReports reports;
             CapturedOutput listing;
-            CSFunctionCall *call = Call(
-                userFirst ? Set({user, predefined}) : Set({predefined, user}),
-                Actuals({Positional(new KitEnum(std.bit0)), Positional(new KitEnum(std.bit1))}));
+            CSOverloadedSymbol *set = Set({orders[order][0]});
+            for (size_t i = 1; i < orders[order].size(); ++i)
+                set->Add(orders[order][i]);
+            CSFunctionCall *call = Call(set, Actuals({Positional(new KitEnum(std.bit0)),
+                                                      Positional(new KitEnum(std.bit1))}));
             call->ResolveType();
             if (dashExplicit) {
-                EXPECT_EQ(call->GetSubprogramName(), user) << userFirst;
+                EXPECT_EQ(call->GetSubprogramName(), user) << order;
                 EXPECT_EQ(Printed(call), "\"=\"(l=>'0', r=>'1')")
                     << "a user operator prints by name";
                 EXPECT_EQ(reports.Text(), "");

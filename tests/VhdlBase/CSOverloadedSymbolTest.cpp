@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "SymbolTestKit.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
@@ -81,6 +83,57 @@ TEST_F(HomographSet, CopiesShareTheMembers)
     EXPECT_EQ(copied->GetAt(1), externalReal.get());
     copied->RemoveAt(0);
     EXPECT_EQ(set.GetSize(), 2);
+}
+
+TEST_F(HomographSet, KeepOnlyAsksFromTheLastMemberAndKeepsTheOrderCountsAndFlags)
+{
+    TestType boolType{"boolean"};
+    TestLiteral red("f", &intType);
+    std::unique_ptr<CSFunctionName> localReal{MakeFunction("f", &realType)};
+    std::unique_ptr<CSFunctionName> localBool{MakeFunction("f", &boolType)};
+    const std::vector<CSSymbol *> members = {&red, local.get(), localReal.get(), localBool.get()};
+    struct Case {
+        std::set<CSSymbol *> kept;
+        bool hasEnum;
+        bool isSubprogram;
+    };
+    const Case cases[] = {
+        {{&red, local.get(), localReal.get(), localBool.get()}, true, true},
+        {{}, false, false},
+        {{&red}, true, false},
+        {{local.get(), localBool.get()}, false, true},
+        {{&red, localReal.get()}, true, true},
+    };
+    for (const Case &c : cases) {
+        CSOverloadedSymbol set(members[0]);
+        for (size_t i = 1; i < members.size(); ++i)
+            set.Add(members[i]);
+        ASSERT_EQ(set.GetSize(), 4);
+        std::vector<CSSymbol *> asked;
+        set.KeepOnly([&](CSSymbol *member) {
+            asked.push_back(member);
+            return c.kept.count(member) != 0;
+        });
+        EXPECT_EQ(asked, std::vector<CSSymbol *>(members.rbegin(), members.rend()));
+        std::vector<CSSymbol *> expected;
+        for (CSSymbol *member : members) {
+            if (c.kept.count(member))
+                expected.push_back(member);
+        }
+        std::vector<CSSymbol *> left;
+        for (int i = 0; i < set.GetSize(); ++i)
+            left.push_back(set.GetAt(i));
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(set.HasEnum() != 0, c.hasEnum);
+        EXPECT_EQ(set.IsSubprogram() != 0, c.isSubprogram);
+        // The counts went down with the removals: the last subprogram removed on its own
+        // clears the subprogram flag.
+        for (int i = set.GetSize() - 1; i >= 0; --i) {
+            if (set.GetAt(i)->IsSubprogram())
+                set.RemoveAt(i);
+        }
+        EXPECT_FALSE(set.IsSubprogram());
+    }
 }
 
 } // namespace
