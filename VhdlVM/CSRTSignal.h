@@ -643,18 +643,6 @@ protected:
     // updates.
     void UnsetPartiallyAccelerated();
 
-    // The only driver ends the first cache line, beside the base's flags and values; what
-    // an update reads besides fills the second; the rest follows.
-    CSRTDriver *m_onlyDriver = nullptr;
-    CSRTSignal *m_mapping;                        // itself, or where it was collapsed
-    CSLWArray<CSRTSignal *, 0> m_effDeps;         // collapsed into this signal
-    CSRTUpdateValueHelper *m_helper = nullptr;    // shared instance, or an owned force wrapper
-    void *m_drivingValue = nullptr;               // a composite itself for composites
-    CSRTSignalTimeFields *m_timeFields;           // shared default until its own
-    CSRTSignalTypeInfo *m_typeInfo;               // interned
-    CSRTSignalComplexFields *m_complex = nullptr; // made on demand
-    CSRTSignalDrvInfo *m_drvInfo = nullptr;       // null for a port of mode IN
-    CSRTSignal *m_upperSignal = nullptr;          // the top of the upper connection
     // Where a new value of this scalar signal goes in its collapsed dependents, read in
     // one sweep instead of from each dependent's object (which a large net holds far
     // apart): made for the current dependents at the first value after every change of
@@ -664,7 +652,20 @@ protected:
         void *lastValue;
         CSRTSignal *withParents; // the dependent when it has parents to mark, else null
     };
-    CSLWArray<DependentValues, 0> m_dependentValues;
+    // The only driver ends the first cache line, beside the base's flags and values; what
+    // an update reads besides (the dependents' places even when there are none) fills the
+    // second, so that a new value touches two lines of the signal; the rest follows.
+    CSRTDriver *m_onlyDriver = nullptr;
+    CSRTSignal *m_mapping;                           // itself, or where it was collapsed
+    CSLWArray<DependentValues, 0> m_dependentValues; // of the collapsed dependents written
+    CSRTUpdateValueHelper *m_helper = nullptr;       // shared instance, or an owned force wrapper
+    void *m_drivingValue = nullptr;                  // a composite itself for composites
+    CSRTSignalTimeFields *m_timeFields;              // shared default until its own
+    CSRTSignalTypeInfo *m_typeInfo;                  // interned
+    CSRTSignalComplexFields *m_complex = nullptr;    // made on demand
+    CSRTSignalDrvInfo *m_drvInfo = nullptr;          // null for a port of mode IN
+    CSRTSignal *m_upperSignal = nullptr;             // the top of the upper connection
+    CSLWArray<CSRTSignal *, 0> m_effDeps;            // collapsed into this signal
     void DependentsChanged()
     {
         m_dependentValues.Free();

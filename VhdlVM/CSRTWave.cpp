@@ -458,11 +458,23 @@ void CSRTWaveList::SettleFresh()
     }
 }
 
+namespace {
+
+// How far ahead of the maturing value MatureFresh fetches drivers and, from those come
+// already, their signals.
+constexpr size_t kFreshDriverAhead = 16;
+constexpr size_t kFreshSignalAhead = 8;
+
+} // namespace
+
 void CSRTWaveList::MatureFresh()
 {
     // Values assigned while these mature (by nothing that runs in an update today) are
-    // newer: they wait in the list for the next round. While one matures, the next one's
-    // signal and the one after's driver are fetched, as in a bucket.
+    // newer: they wait in the list for the next round. The list is an array: while one
+    // value matures, the driver kFreshDriverAhead places on and the signal of the one
+    // kFreshSignalAhead places on are fetched. A large design's drivers and signals have
+    // left the cache since their processes ran: a fetch takes the time of several values,
+    // and the next one's alone would come late.
     m_maturing.swap(m_fresh);
     const size_t end = m_freshEnd;
     m_freshEnd = 0;
@@ -472,10 +484,11 @@ void CSRTWaveList::MatureFresh()
         CSRTDriver4 *driver = drivers[i];
         if (!driver)
             continue;
-        if (i >= 2)
-            __builtin_prefetch(drivers[i - 2]);
-        if (i >= 1 && drivers[i - 1]) {
-            const auto *signal = reinterpret_cast<const char *>(drivers[i - 1]->GetSignal());
+        if (i >= kFreshDriverAhead)
+            __builtin_prefetch(drivers[i - kFreshDriverAhead]);
+        if (i >= kFreshSignalAhead && drivers[i - kFreshSignalAhead]) {
+            const auto *signal =
+                reinterpret_cast<const char *>(drivers[i - kFreshSignalAhead]->GetSignal());
             __builtin_prefetch(signal);
             __builtin_prefetch(signal + 64);
         }
