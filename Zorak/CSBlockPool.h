@@ -61,6 +61,18 @@ public:
         return TakeNew(bytes);
     }
 
+    // A block of at least bytes aligned to alignment, a power of two up to kLargest; null when
+    // the pool does not serve the request. The size is rounded up to the alignment: every
+    // block of a class lies a multiple of the class's size from the start of its piece, which
+    // starts a page, so a class whose size the alignment divides holds only aligned blocks.
+    void *TakeAligned(std::size_t bytes, std::size_t alignment)
+    {
+        if (alignment > kLargest)
+            return nullptr;
+        const std::size_t rounded = (bytes == 0 ? 1 : bytes) + alignment - 1;
+        return Take(rounded - rounded % alignment);
+    }
+
     // Hands back a block of this pool (true) for the next Take of its class; false, and nothing
     // done, for any other pointer (null included).
     bool Give(void *block)

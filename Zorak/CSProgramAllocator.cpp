@@ -25,14 +25,12 @@ CSBlockPool &Pool()
     return TheProgramPool.pool;
 }
 
-// A block from the pool or else from the general allocator; on failure the new-handler is
-// called as long as there is one, as the standard operator new does.
-void *Allocate(std::size_t bytes)
+// The general allocator's block for a request; on failure the new-handler is called as long
+// as there is one, as the standard operator new does.
+template <class Request> void *FromGeneralAllocator(Request request)
 {
-    if (void *block = Pool().Take(bytes))
-        return block;
     for (;;) {
-        if (void *block = std::malloc(bytes == 0 ? 1 : bytes))
+        if (void *block = request())
             return block;
         const std::new_handler handler = std::get_new_handler();
         if (!handler)
@@ -41,13 +39,34 @@ void *Allocate(std::size_t bytes)
     }
 }
 
-void *AllocateOrNull(std::size_t bytes) noexcept
+// The block of an allocation, or null where it throws: the nothrow forms.
+template <class Allocation> void *OrNull(Allocation allocate) noexcept
 {
     try {
-        return Allocate(bytes);
+        return allocate();
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+}
+
+// A block from the pool or else from the general allocator.
+void *Allocate(std::size_t bytes)
+{
+    if (void *block = Pool().Take(bytes))
+        return block;
+    return FromGeneralAllocator([bytes] { return std::malloc(bytes == 0 ? 1 : bytes); });
+}
+
+// An over-aligned block (a signal starts a cache line) from the pool or else from the general
+// allocator, whose aligned blocks cost ~450 instructions each and pad them.
+void *AllocateAligned(std::size_t bytes, std::align_val_t alignment)
+{
+    const auto align = static_cast<std::size_t>(alignment);
+    if (void *block = Pool().TakeAligned(bytes, align))
+        return block;
+    // The size a multiple of the alignment, as aligned_alloc asks.
+    const std::size_t rounded = ((bytes == 0 ? 1 : bytes) + align - 1) / align * align;
+    return FromGeneralAllocator([align, rounded] { return std::aligned_alloc(align, rounded); });
 }
 
 void Release(void *block) noexcept
@@ -68,11 +87,11 @@ void *operator new[](std::size_t bytes)
 }
 void *operator new(std::size_t bytes, const std::nothrow_t &) noexcept
 {
-    return AllocateOrNull(bytes);
+    return OrNull([bytes] { return Allocate(bytes); });
 }
 void *operator new[](std::size_t bytes, const std::nothrow_t &) noexcept
 {
-    return AllocateOrNull(bytes);
+    return OrNull([bytes] { return Allocate(bytes); });
 }
 void operator delete(void *block) noexcept
 {
@@ -95,6 +114,46 @@ void operator delete(void *block, const std::nothrow_t &) noexcept
     Release(block);
 }
 void operator delete[](void *block, const std::nothrow_t &) noexcept
+{
+    Release(block);
+}
+void *operator new(std::size_t bytes, std::align_val_t alignment)
+{
+    return AllocateAligned(bytes, alignment);
+}
+void *operator new[](std::size_t bytes, std::align_val_t alignment)
+{
+    return AllocateAligned(bytes, alignment);
+}
+void *operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t &) noexcept
+{
+    return OrNull([bytes, alignment] { return AllocateAligned(bytes, alignment); });
+}
+void *operator new[](std::size_t bytes, std::align_val_t alignment, const std::nothrow_t &) noexcept
+{
+    return OrNull([bytes, alignment] { return AllocateAligned(bytes, alignment); });
+}
+void operator delete(void *block, std::align_val_t) noexcept
+{
+    Release(block);
+}
+void operator delete[](void *block, std::align_val_t) noexcept
+{
+    Release(block);
+}
+void operator delete(void *block, std::size_t, std::align_val_t) noexcept
+{
+    Release(block);
+}
+void operator delete[](void *block, std::size_t, std::align_val_t) noexcept
+{
+    Release(block);
+}
+void operator delete(void *block, std::align_val_t, const std::nothrow_t &) noexcept
+{
+    Release(block);
+}
+void operator delete[](void *block, std::align_val_t, const std::nothrow_t &) noexcept
 {
     Release(block);
 }

@@ -70,6 +70,47 @@ TEST(BlockPoolTest, BlocksOfEachSizeAreAlignedAndDoNotOverlap)
             ASSERT_EQ(taken[i].block[at], static_cast<unsigned char>(i + 1)) << i << " " << at;
 }
 
+// Over-aligned requests (a signal starts a cache line) share the classes of the plain ones: a
+// block handed back by a plain request serves an aligned one too.
+TEST(BlockPoolTest, AlignedBlocksAreAlignedWhereverTheirClassCarvesOrReusesThem)
+{
+    CSBlockPool pool(64 * kPiece);
+    // Pieces carved by plain requests first, so that aligned blocks follow odd offsets.
+    for (std::size_t bytes : {16, 48, 80, 112, 200})
+        ASSERT_NE(pool.Take(bytes), nullptr);
+    void *const plain64 = pool.Take(50); // the class of 49 to 64 bytes
+    ASSERT_NE(plain64, nullptr);
+    ASSERT_TRUE(pool.Give(plain64));
+    struct Taken {
+        unsigned char *block;
+        std::size_t bytes;
+    };
+    std::vector<Taken> taken;
+    for (std::size_t alignment : {32, 64, 128, 256, 512}) {
+        for (std::size_t bytes : {0, 1, 40, 64, 65, 200, 512}) {
+            if (bytes > alignment * (CSBlockPool::kLargest / alignment))
+                continue;
+            for (int copy = 0; copy < 3; ++copy) {
+                auto *block = static_cast<unsigned char *>(pool.TakeAligned(bytes, alignment));
+                ASSERT_NE(block, nullptr) << bytes << " " << alignment;
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u)
+                    << bytes << " " << alignment;
+                taken.push_back({block, bytes});
+            }
+        }
+    }
+    // 40 bytes at 32 is the first aligned request of the 64-byte class.
+    EXPECT_EQ(taken[6].block, plain64);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        std::memset(taken[i].block, static_cast<int>(i + 1), taken[i].bytes);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        for (std::size_t at = 0; at < taken[i].bytes; ++at)
+            ASSERT_EQ(taken[i].block[at], static_cast<unsigned char>(i + 1)) << i << " " << at;
+    // Past the largest class, or aligned past it: the caller's.
+    EXPECT_EQ(pool.TakeAligned(CSBlockPool::kLargest + 1, 64), nullptr);
+    EXPECT_EQ(pool.TakeAligned(300, 512 * 2), nullptr);
+}
+
 TEST(BlockPoolTest, AHandedBackBlockServesTheNextRequestOfItsClassOnly)
 {
     CSBlockPool pool(64 * kPiece);
