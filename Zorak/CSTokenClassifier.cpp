@@ -172,10 +172,13 @@ private:
     CSToken *m_follower = nullptr; // see FinishWithFollower; in the queue
 };
 
+// Made before main, where a function's own static cost a guard test and a call for every
+// token.
+Classifier theClassifier;
+
 Classifier &TheClassifier()
 {
-    static Classifier classifier;
-    return classifier;
+    return theClassifier;
 }
 
 int Classifier::NextToken(CSParseValue *slot)
