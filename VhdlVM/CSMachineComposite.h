@@ -411,17 +411,35 @@ CS_ELEMENT_ACCESS(Word)
 CS_ELEMENT_ACCESS(Wide)
 #undef CS_ELEMENT_ACCESS
 
+// The 32-bit element at a position of an array that does not hold the class of its words:
+// read the general way into slots of its own, out of line, so that the caller's element
+// stays in a register.
+[[gnu::noinline]] inline int32_t WordElementReadGenerally(const CSRTArray *array, int position)
+{
+    DWORD slots[2];
+    ReadElement(slots, array, position);
+    return CSFrameSlot::GetInt(slots);
+}
+[[gnu::always_inline]] inline int32_t WordElementAt(const CSRTArray *array, int position)
+{
+    if (!HoldsClass<ElementClass::Word>(array)) [[unlikely]]
+        return WordElementReadGenerally(array, position);
+    int32_t word;
+    std::memcpy(&word,
+                static_cast<const unsigned char *>(array->GetElementBlock()) +
+                    sizeof word * position,
+                sizeof word);
+    return word;
+}
+
 // A fused element branch: the 32-bit element of a one-dimensional array at an index compared
-// with the other slot, jumping as the compare-and-branch on a read of it would (two slots of
-// room: an array of another class is read the general way).
+// with the other slot, jumping as the compare-and-branch on a read of it would.
 #define CS_ELEMENT_BRANCH(Name, test)                                                              \
     CS_EXEC_INLINE(Name)                                                                           \
     {                                                                                              \
         CS_OPERANDS;                                                                               \
         const CSRTArray *array = ArrayIn(op.S(0));                                                 \
-        DWORD element[2];                                                                          \
-        ReadElementOf<ElementClass::Word>(element, array, CSRTCheckedPosition(array, op.Int(1)));  \
-        const int32_t a = CSFrameSlot::GetInt(element);                                            \
+        const int32_t a = WordElementAt(array, CSRTCheckedPosition(array, op.Int(1)));             \
         const int32_t b = op.Int(2);                                                               \
         return (test) ? op.Target(3) : ip + kLength;                                               \
     }
