@@ -54,6 +54,14 @@ void CSRTStackItem::operator delete[](void *)
 // ---------------------------------------------------------------------------------------
 // Stacks
 
+CSRTStackItem *CSRTStack::GetBottom() const
+{
+    CSRTStackItem *item = m_top;
+    while (item && item->m_prev)
+        item = item->m_prev;
+    return item;
+}
+
 void CSRTStack::RestoreFrames()
 {
     for (CSRTStackItem *item = m_top; item; item = item->m_prev) {

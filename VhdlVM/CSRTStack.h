@@ -136,7 +136,9 @@ public:
 
     bool IsEmpty() const { return m_top == nullptr; }
     CSRTStackItem *GetTop() const { return m_top; }
-    CSRTStackItem *GetBottom() const { return m_bottom; }
+    // The first item pushed, found from the top: only the check of a WAIT asks, so no call
+    // keeps it up to date.
+    CSRTStackItem *GetBottom() const;
 
     // Forced inline, like the two Pops: every subprogram call pushes and pops one item.
     // block: the caller's frame block when it calls itself (EnterRecursion), else null.
@@ -145,16 +147,12 @@ public:
     {
         m_top = ::new (CSRTStackItemAllocator.Allocate())
             CSRTStackItem(info, nextInstr, frame, lastLine, breakRequest, m_top, block);
-        if (!m_bottom)
-            m_bottom = m_top;
     }
     // Unlinks and frees the top item.
     [[gnu::always_inline]] void Pop()
     {
         CSRTStackItem *item = m_top;
         m_top = item->m_prev;
-        if (!m_top)
-            m_bottom = nullptr;
         CSRTStackItemAllocator.Release(item);
     }
     // Copies the top item's fields out, then pops it.
@@ -199,6 +197,5 @@ public:
     static int GetFreeBlocks();
 
 private:
-    CSRTStackItem *m_top = nullptr;    // the most recent item
-    CSRTStackItem *m_bottom = nullptr; // the first item pushed
+    CSRTStackItem *m_top = nullptr; // the most recent item
 };
