@@ -129,7 +129,8 @@ void CSRTDriveIntegerGeneral(CSRTSignal *signal, int32_t value, CSRTProcessBase 
 // composite driver stands for, reaches the driver at once, inline where the interpreter
 // assigns. Drivers do not read the pending limit: it is cleared first, so that the
 // driver's call ends the assignment.
-inline void CSRTDriveInteger(CSRTSignal *signal, int32_t value, CSRTProcessBase *process)
+[[gnu::always_inline]] inline void CSRTDriveInteger(CSRTSignal *signal, int32_t value,
+                                                   CSRTProcessBase *process)
 {
     CSRTDriver *only = signal->GetOnlyDriver();
     if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) [[likely]] {

@@ -233,7 +233,10 @@ CS_CONTROL(WaitSensStart)
 
 // ---- signal assignments
 
-CS_CONTROL(DriveInt)
+// Forced inline with the only-driver path of CSRTDriveInteger: every assignment of an
+// integer or enumeration signal runs it, which out of the loop made two calls more.
+template <int W, int kLength>
+[[gnu::always_inline]] inline const short *DriveInt(const short *ip, Machine &m)
 {
     CS_MACHINE_OPERANDS;
     CSRTDriveInteger(SignalOf(op, 0), op.Int(1), m.process);

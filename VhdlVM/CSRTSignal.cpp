@@ -343,11 +343,6 @@ void CSRTSignalLW::GetSignalName(CString &out) const
     out += GetSuffix();
 }
 
-int CSRTSignalLW::GetIntValue() const
-{
-    return LoadUnaligned<int32_t>(m_value);
-}
-
 int64_t CSRTSignalLW::GetPhysicalValue() const
 {
     return LoadUnaligned<int64_t>(m_value);

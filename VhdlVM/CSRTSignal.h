@@ -191,7 +191,13 @@ public:
     void *GetCurValuePtr() const { return m_value; }
     void ResetCurValuePtr(void *value) { m_value = value; }
     int GetCharValue() const { return *static_cast<const unsigned char *>(m_value); }
-    int GetIntValue() const;
+    // Inline: a wire copies a value at every run.
+    int GetIntValue() const
+    {
+        int32_t value;
+        std::memcpy(&value, m_value, sizeof value);
+        return value;
+    }
     int64_t GetPhysicalValue() const;
     double GetFloatValue() const;
     // The current value of a composite signal.

@@ -70,10 +70,8 @@ template <class Driver, int N> auto CSRTSimpleWireProcess<Driver, N>::SourceValu
 }
 
 template <class Driver, int N>
-CSRTDriver *CSRTSimpleWireProcess<Driver, N>::FindDriver(bool zeroDelay)
+CSRTDriver *CSRTSimpleWireProcess<Driver, N>::FindDriverFirst(bool zeroDelay)
 {
-    if (m_driver)
-        return m_driver;
     if (zeroDelay) {
         if (CSRTAccelDriverComp *composite = CSRTAccelDriverComp::OfElement(m_target)) {
             m_driverKind = CSWireDrv_AccelComposite;

@@ -70,8 +70,12 @@ protected:
     // The driver, found and cached at the first run. A zero-delay drive of an element of
     // an accelerated composite goes through the root's composite driver; a delayed one
     // through the element's own driver, which keeps the delay. None is the internal error
-    // "Could'nt find driver" at the statement.
-    CSRTDriver *FindDriver(bool zeroDelay);
+    // "Could'nt find driver" at the statement. Inline once found: every run asks.
+    CSRTDriver *FindDriver(bool zeroDelay)
+    {
+        return m_driver ? m_driver : FindDriverFirst(zeroDelay);
+    }
+    CSRTDriver *FindDriverFirst(bool zeroDelay);
     // target <= source for a composite wire, with the delay record given.
     void AssignComposite(const CSDelayInfo &delay);
 

@@ -66,16 +66,18 @@ namespace {
 
 void CSRunProcessCode(const short *code, CSElabInfo *info, CSRTProcessBase *process)
 {
-    info->InstallFrame();
+    // The machine is filled before the frame is installed: nothing of the arguments is
+    // needed across the installation's rare call, so that no register is saved for them.
     csmachine::Machine m;
     m.ip = code;
     m.info = info;
     m.frame = info->GetVarData();
     m.process = process;
-    m.units = CSElabInfoBase::GetAllElabInfos();
     CSCurrentStatement = nullptr;
     CSCurrentElabInfo = info;
     CSCurrentStack = nullptr;
+    info->InstallFrame();
+    m.units = CSElabInfoBase::GetAllElabInfos();
     RunMachine(m);
     ClearCurrent();
 }
