@@ -451,6 +451,7 @@ void CSRTKernel::RunLoop()
             // and steps; coverage counts stand between the marker and the test anyway) and
             // the net is optimised.
             CSRTProcessBase::FindIdleWakes(!GuiInteract && CSGlobalOptionNoWireOpt == 0);
+            CSRTProcessBase::FindRunHints();
             // In a batch run without a list file nothing outside the design reads a
             // signal's value: a collapsed port that no code reads need not take values.
             CSRTSignal::SkipUnreadDependents(CSRTSignal::OnlyDesignReadsValues && !GuiInteract &&
@@ -535,8 +536,9 @@ int CSRTKernel::RunCycle()
 namespace {
 
 // How many processes ahead of the one running the delta loop asks for the next process
-// objects and, nearer, for their code. A large design's processes no longer fit the cache:
-// their loads then overlap instead of each run waiting for its own.
+// objects and, nearer, for their code and the signal of their only driver (the run hint),
+// which the run's assignment reads first. A large design's processes no longer fit the
+// cache: their loads then overlap instead of each run waiting for its own.
 constexpr int kProcessPrefetchDistance = 8;
 constexpr int kCodePrefetchDistance = 4;
 
@@ -563,9 +565,12 @@ void CSRTKernel::RunDeltaCycle()
             __builtin_prefetch(later);
             ahead[i % kProcessPrefetchDistance] = later;
         }
-        if (i + kCodePrefetchDistance < count)
-            __builtin_prefetch(
-                ahead[(i + kCodePrefetchDistance) % kProcessPrefetchDistance]->GetCodeStart());
+        if (i + kCodePrefetchDistance < count) {
+            const CSRTProcessBase *soon =
+                ahead[(i + kCodePrefetchDistance) % kProcessPrefetchDistance];
+            __builtin_prefetch(soon->GetCodeStart());
+            __builtin_prefetch(soon->GetRunHint());
+        }
         process->Run();
         if (clearEach)
             SchProcs.Clear(process->GetId());

@@ -11,12 +11,13 @@
 #include "VhdlVM/CSMachineProcess.h"
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTAccelDriver.h"
+#include "VhdlVM/CSRTDriver.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTSignal.h"
 #include "VhdlVM/CSRTStack.h"
+#include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSStdLogic.h"
 #include "VhdlVM/CSStdLogicCodes.h"
-#include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSTTable.h"
 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTProcessBase, CSObject, NON_SERIAL_SCHEMA, nullptr)
@@ -333,6 +334,35 @@ void CSRTProcessBase::FindIdleWakes(bool enable)
     for (int id = 0; id < CSRTSignalLW::AllSignals.GetSize(); ++id) {
         if (CSRTSignalLW *signal = CSRTSignalLW::AllSignals[id])
             signal->MarkReadersIdleAlike();
+    }
+}
+
+void CSRTProcessBase::FindRunHints()
+{
+    const auto count = static_cast<size_t>(GetNumProcesses());
+    std::vector<const CSRTSignal *> driven(count, nullptr);
+    std::vector<uint8_t> several(count, 0);
+    for (int id = 0; id < CSRTSignal::GetNumSignals(); ++id) {
+        const CSRTSignal *signal = CSRTSignal::GetSignal(id);
+        if (!signal || !signal->IsScalar())
+            continue;
+        for (int i = 0, sources = signal->GetNumSources(); i < sources; ++i) {
+            CSRTSource *source = signal->GetSource(i);
+            if (!source->IsDriver())
+                continue;
+            // -1, a driver of no process, becomes a place past the table.
+            const auto process =
+                static_cast<size_t>(static_cast<CSRTDriver *>(source)->GetProcessId());
+            if (process >= count)
+                continue;
+            several[process] = driven[process] != nullptr;
+            driven[process] = signal;
+        }
+    }
+    for (size_t id = 0; id < count; ++id) {
+        if (CSRTProcessBase *process = AllProcesses[static_cast<int>(id)])
+            process->m_runHint = driven[id] && !several[id] ? static_cast<const void *>(driven[id])
+                                                            : static_cast<const void *>(process);
     }
 }
 

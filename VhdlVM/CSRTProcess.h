@@ -64,6 +64,12 @@ public:
     const short *GetCodeStart() const { return m_pCodeStart; }
     int GetId() const { return static_cast<int>(m_flags & kIdMask); }
     CSLWArray<CSRTSignal *, 0> &GetSensitivityList() { return m_sensitivity; }
+    // Where a run is expected to read first outside the process and its code: the signal
+    // of its only driver once FindRunHints found one, else the process itself. The delta
+    // loop prefetches it with the code; it is never followed.
+    const void *GetRunHint() const { return m_runHint; }
+    // Points every process that has exactly one driver at that driver's signal.
+    static void FindRunHints();
 
     // Makes the process a reader of the signal's mapped signal (once).
     void AddSensitivity(CSRTSignal *signal);
@@ -158,6 +164,7 @@ private:
     CSElabInfo *m_pElabInfo;                  // the instance whose frame the code uses
     CSStatement *m_pStatement;                // the source statement, for messages
     CSLWArray<CSRTSignal *, 0> m_sensitivity; // mapped signals whose events wake it
+    const void *m_runHint = this;             // GetRunHint
 };
 
 // A process with a sensitivity list: runs its code from the start each time.

@@ -383,6 +383,28 @@ TEST_F(CSRTKernelTest, ReadersWithoutIdleWakeAreScheduledOnceUntilAnotherJoins)
     EXPECT_EQ(ids(CSRTKernel::SchPostponedProcs), (std::vector<int>{4}));
 }
 
+// The delta loop prefetches, with a process's code, the signal of its only driver: a process
+// with one driver points at that signal; with two, none, or a second driver on the same
+// signal through a driver of no process, it points at itself.
+TEST_F(CSRTKernelTest, AProcessWithOneDriverHintsItsSignal)
+{
+    std::vector<Process *> processes;
+    for (int i = 0; i < 4; ++i)
+        processes.push_back(new Process("p" + std::to_string(i), [](Process &, int) {}));
+    auto *a = new Signal("a", CSRTData_Int, 0);
+    auto *b = new Signal("b", CSRTData_Int, 0);
+    auto *c = new Signal("c", CSRTData_Byte, 0);
+    a->AddDriver(processes[1]);
+    b->AddDriver(processes[2]);
+    c->AddDriver(processes[2]);
+    c->AddDriver(nullptr);
+    b->AddDriver(processes[3]);
+    CSRTProcessBase::FindRunHints();
+    const std::vector<const void *> expected = {processes[0], a, processes[2], b};
+    for (size_t i = 0; i < processes.size(); ++i)
+        EXPECT_EQ(processes[i]->GetRunHint(), expected[i]) << "p" << i;
+}
+
 // The guard of a block: its value lies in the block's frame; a change of a signal it
 // reads schedules the guard update, which gives the GUARD signal the new value.
 TEST_F(CSRTKernelTest, GuardUpdatesFollowTheGuardExpression)
