@@ -20,6 +20,20 @@ CSArchive* ClassRecordArchive(CArchive& archive)
 
 } // namespace
 
+// Inline in CSObject::Serialize, its only caller: every persistent object of an archive
+// passes here, and nearly every one finds its class known at the first look.
+inline void CSArchive::SerializeClassSchema(const CRuntimeClass* cls)
+{
+    if (m_disableReadSerialize && IsLoading())
+        return;
+    // Most derived first; the walk stops at the first class this archive already knows.
+    for (; cls && !m_classMap.Find(cls); cls = cls->GetBaseClass()) {
+        if (cls->m_wSchema != NON_SERIAL_SCHEMA)
+            SerializeClass(cls);
+        m_classMap.Insert(cls, 1);
+    }
+}
+
 void CSObject::Serialize(CArchive& archive)
 {
     auto* versioned = ClassRecordArchive(archive);
@@ -33,18 +47,6 @@ void CSObject::Serialize(CArchive& archive)
 CSArchive::CSArchive(CFile* file, unsigned int mode, int bufferSize, void* buffer)
     : CArchive(file, mode, bufferSize, buffer)
 {
-}
-
-void CSArchive::SerializeClassSchema(const CRuntimeClass* cls)
-{
-    if (m_disableReadSerialize && IsLoading())
-        return;
-    // Most derived first; the walk stops at the first class this archive already knows.
-    for (; cls && !m_classMap.Find(cls); cls = cls->GetBaseClass()) {
-        if (cls->m_wSchema != NON_SERIAL_SCHEMA)
-            SerializeClass(cls);
-        m_classMap.Insert(cls, 1);
-    }
 }
 
 unsigned int CSArchive::GetArchivedClassSchema(const CRuntimeClass* cls) const

@@ -274,6 +274,16 @@ DWORD CArchive::ReadCount()
     return count;
 }
 
+// Inline in its two callers: half the objects a unit writes are back references.
+inline void CArchive::WriteTag(DWORD index, DWORD bigTagFlag, WORD smallTagFlag)
+{
+    if (index < kBigObjectTag) {
+        *this << static_cast<WORD>(smallTagFlag | index);
+        return;
+    }
+    *this << kBigObjectTag << (bigTagFlag | index);
+}
+
 void CArchive::WriteObject(const CObject* object)
 {
     RequireStoring();
@@ -493,15 +503,6 @@ bool CArchive::LookupSchemaMap(const CRuntimeClass* cls, UINT& schema) const
         return false;
     schema = found->second;
     return true;
-}
-
-void CArchive::WriteTag(DWORD index, DWORD bigTagFlag, WORD smallTagFlag)
-{
-    if (index < kBigObjectTag) {
-        *this << static_cast<WORD>(smallTagFlag | index);
-        return;
-    }
-    *this << kBigObjectTag << (bigTagFlag | index);
 }
 
 DWORD CArchive::NewIndex()
