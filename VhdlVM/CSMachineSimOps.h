@@ -24,10 +24,15 @@ namespace csmachine {
 #define CS_MACHINE_OPERANDS const Operands<W> op{ip, m.frame, m.units}
 // clang-format on
 
-// The scalar signal of a signal operand: in the slot below the value.
-template <int W> CSRTSignal *SignalOf(const Operands<W> &op, int i)
+// The scalar signal of a signal operand: in the slot below the value. The assignments
+// find it inline; the other instructions through SignalOf, as the compiler places it.
+template <int W> [[gnu::always_inline]] inline CSRTSignal *AssignedSignalOf(const Operands<W> &op, int i)
 {
     return CSRTSignalInSlot(op.S(i) - 1);
+}
+template <int W> CSRTSignal *SignalOf(const Operands<W> &op, int i)
+{
+    return AssignedSignalOf(op, i);
 }
 template <int W> CSRTComposite *CompositeOf(const Operands<W> &op, int i)
 {
@@ -239,7 +244,7 @@ template <int W, int kLength>
 [[gnu::always_inline]] inline const short *DriveInt(const short *ip, Machine &m)
 {
     CS_MACHINE_OPERANDS;
-    CSRTDriveInteger(SignalOf(op, 0), op.Int(1), m.process);
+    CSRTDriveInteger(AssignedSignalOf(op, 0), op.Int(1), m.process);
     return ip + kLength;
 }
 CS_CONTROL(DriveIntEnd)
@@ -315,7 +320,7 @@ CS_CONTROL(CondDriveInt)
 {
     CS_MACHINE_OPERANDS;
     if (op.Int(1))
-        CSRTDriveInteger(SignalOf(op, 0), op.Int(2), m.process);
+        CSRTDriveInteger(AssignedSignalOf(op, 0), op.Int(2), m.process);
     return ip + kLength;
 }
 CS_CONTROL(CondDriveReal)
