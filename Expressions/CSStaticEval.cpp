@@ -279,17 +279,24 @@ CSExpr *CSFunctionCall::NegationOf(const CSExpr *operand) const
     return call;
 }
 
+bool PlainIntegerValue(const CSExpr *expr, int &value)
+{
+    BaseRange range;
+    int64_t wide = 0;
+    if (!PlainIntegerValue(expr, wide, range))
+        return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
 bool FoldedDiscretePosition(const CSExpr *expr, int &pos)
 {
     if (!expr)
         return false;
     if (expr->IsLiteral())
         return static_cast<const CSLiteral *>(expr)->GetDiscretePos(pos) != 0;
-    BaseRange range;
-    if (int64_t value = 0; PlainIntegerValue(expr, value, range)) {
-        pos = static_cast<int>(value);
+    if (PlainIntegerValue(expr, pos))
         return true;
-    }
     CSExpr *folded = expr->Dup();
     CSExpr::EVALStatic(folded);
     const bool found = folded && folded->IsLiteral() &&

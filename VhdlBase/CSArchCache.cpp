@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "Common/CSOemConfig.h"
 #include "Common/CSStringHash.h"
 #include "Expressions/CSActualParams.h"
+#include "Expressions/CSDiscretePosition.h"
 #include "Expressions/CSExpr.h"
 #include "Expressions/CSNameExpr.h"
 #include "VhdlBase/CSConfiguration.h"
@@ -325,6 +327,8 @@ public:
             return;
         }
         if (type->IsScalarType()) {
+            if (generic && StoredPlainInteger(entityFormal, value))
+                return;
             value->CodeGen(m_record, &entityFormal->GetEIdRef(), 0);
             if (generic)
                 CheckScalar(entityFormal, value);
@@ -335,6 +339,24 @@ public:
     }
 
 private:
+    // An integer generic whose value is plain integer arithmetic within the generic's subtype
+    // goes into its slot at once: code to store it would be generated and run for it alone,
+    // and its subtype check would pass (each of the torus bench's 768 instances binds one).
+    bool StoredPlainInteger(const CSName *generic, const CSExpr *value)
+    {
+        const CSType *type = generic->GetType();
+        int computed = 0, left = 0, right = 0, direction = 0;
+        if (!type->IsIntegerType() || !type->GetConstRange(left, right, direction, 1) ||
+            !PlainIntegerValue(value, computed) || computed < std::min(left, right) ||
+            computed > std::max(left, right))
+            return false;
+        const int slot = FrameSlotOf(m_record, generic);
+        if (slot < 0)
+            return false;
+        CSFrameSlot::SetInt(m_record->GetFrameData(slot), computed);
+        return true;
+    }
+
     // A generic's value belongs to its subtype (LRM 93 12.2.4); a literal was checked when
     // the analyser typed it.
     void CheckScalar(const CSName *generic, const CSExpr *value)

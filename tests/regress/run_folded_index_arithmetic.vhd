@@ -1,8 +1,9 @@
 -- Actuals of instance ports that name an element of an array signal by integer arithmetic on
 -- a generate parameter, folded at elaboration: mod and rem of negative operands, division
 -- truncating towards zero, abs, negation and identity, products, a constant, an alias of it,
--- and sums near INTEGER'HIGH. Each instance must be connected to the element its index
--- names: the checker computes each index again at run time and compares the element.
+-- and sums near INTEGER'HIGH; and generic values made of the same arithmetic. Each instance
+-- must be connected to the element its index names and get the generic value its actual
+-- computes: the checker computes each again at run time and compares.
 package run_folded_index_types is
   type ints is array (integer range <>) of integer;
 end package run_folded_index_types;
@@ -31,7 +32,7 @@ architecture a of run_folded_index_arithmetic is
   constant shift : integer := 3;
   alias step : integer is shift;
   signal src : ints(-8 to 8) := (others => 0);
-  signal by_mod, by_rem, by_div, by_abs, by_neg, by_mix, by_high : ints(-8 to 8) :=
+  signal by_mod, by_rem, by_div, by_abs, by_neg, by_mix, by_high, by_gen : ints(-8 to 8) :=
     (others => 0);
 begin
   fill : for j in integer range -8 to 8 generate
@@ -58,6 +59,12 @@ begin
       port map (x => src((i + 2147483640) - 2147483640 - 4), y => by_high(i));
   end generate high;
 
+  generics : for i in 0 to 8 generate
+    g : run_folded_index_cell
+      generic map (k => (i - 5) mod 4 * 1000 + abs (i - 4) * 10 - (5 - i) / 2 - shift)
+      port map (x => src(0), y => by_gen(i));
+  end generate generics;
+
   check : process
     procedure expect(name : string; actual : integer; index, k : integer) is
     begin
@@ -74,6 +81,8 @@ begin
       expect("by_abs", by_abs(i), abs (i - 4) - 2, i);
       expect("by_neg", by_neg(-i), -(i - shift) + 1, i);
       expect("by_mix", by_mix(i - shift * 2 + 6), i * 3 - 2 * i - step * 2 + shift, i);
+      expect("by_gen", by_gen(i), 0,
+             (i - 5) mod 4 * 1000 + abs (i - 4) * 10 - (5 - i) / 2 - shift);
     end loop;
     for i in 0 to 7 loop
       expect("by_high", by_high(i), i - 4, i);
