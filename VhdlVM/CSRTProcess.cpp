@@ -31,6 +31,12 @@ CSBitSet CSRTProcessBase::GuardProcesses;
 CSBitSet CSRTProcessBase::DynamicProcesses;
 CSRTDynProcess *CSRTDynProcess::AllDynProcesses = nullptr;
 std::vector<CSRTProcessBase::IdleWake> CSRTProcessBase::IdleWakes;
+std::vector<CSStatement *> CSRTProcessBase::Statements;
+
+// A process's object is one cache line and one with WAIT statements two: the delta loop
+// reads the line of each process it runs.
+static_assert(sizeof(CSRTProcess) == 64 && sizeof(CSRTDynProcess) == 128,
+              "a plain process fills one cache line, one with WAIT statements two");
 CSRTCodeRunner CSRTProcess::CodeRunner = &CSRunCode;
 
 // ---- the blocks processes are placed in
@@ -104,13 +110,14 @@ void CSRTProcessBase::operator delete(void *object, size_t size, std::align_val_
 }
 
 CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, CSStatement *statement)
-    : m_flags(static_cast<uint32_t>(GetNumProcesses())), m_pElabInfo(info), m_pStatement(statement)
+    : m_flags(static_cast<uint32_t>(GetNumProcesses())), m_pElabInfo(info)
 {
     AllProcesses.Add(this);
+    Statements.push_back(statement);
 }
 
 CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, const CSRTProcessBase *copied)
-    : CSRTProcessBase(info, copied->m_pStatement)
+    : CSRTProcessBase(info, copied->GetParseStmt())
 {
     // A postponed process stays one in every instance. LRM 93 9.2
     if (IsPostponedProcess(copied->GetId()))
@@ -189,6 +196,7 @@ void CSRTProcessBase::DeleteAllProcesses()
     for (int id = GetNumProcesses() - 1; id >= 0; --id)
         delete AllProcesses[id];
     AllProcesses.RemoveAll();
+    Statements.clear();
     PostponedProcesses = CSBitSet();
     GuardProcesses = CSBitSet();
     DynamicProcesses = CSBitSet();

@@ -58,7 +58,7 @@ public:
     virtual CSRTProcessBase *DupElab(CSElabInfo *info) = 0;
 
     CSElabInfo *GetElabInfo() const { return m_pElabInfo; }
-    CSStatement *GetParseStmt() const { return m_pStatement; }
+    CSStatement *GetParseStmt() const { return Statements[static_cast<size_t>(GetId())]; }
     // Where its code starts; null without code. Kept in the process object, so that the
     // kernel fetches it ahead of a run without reading another object.
     const short *GetCodeStart() const { return m_pCodeStart; }
@@ -145,6 +145,9 @@ public:
     static std::vector<IdleWake> IdleWakes; // by process id; empty before the first cycle ended
 
     static CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> AllProcesses;
+    // The source statement of every process, by id, for messages: held apart from the
+    // process objects, whose lines the delta loop reads.
+    static std::vector<CSStatement *> Statements;
     static CSBitSet PostponedProcesses;
     static CSBitSet GuardProcesses;
     static CSBitSet DynamicProcesses;
@@ -162,7 +165,6 @@ protected:
 
 private:
     CSElabInfo *m_pElabInfo;                  // the instance whose frame the code uses
-    CSStatement *m_pStatement;                // the source statement, for messages
     CSLWArray<CSRTSignal *, 0> m_sensitivity; // mapped signals whose events wake it
     const void *m_runHint = this;             // GetRunHint
 };
