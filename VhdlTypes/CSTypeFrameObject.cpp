@@ -67,6 +67,19 @@ bool LiteralWords(const CSExpr *value, DWORD *words)
     return true;
 }
 
+// A signal's literal initial value straight into its value slot, which the signal was made on:
+// a load generated into the prolog would be run for it alone (the torus bench: 2,300 such). The
+// constant that load would read is still allocated, so that the record's slots are numbered
+// as the load's code numbers them.
+void StoreLiteralWords(CSElabInfo *info, const CSEId &id, const DWORD *words, int slots)
+{
+    info->GetNextConstId(slots, words);
+    DWORD *slot = CSElabInfoBase::GetData(id);
+    slot[0] = words[0];
+    if (slots == 2)
+        slot[1] = words[1];
+}
+
 // A literal value against the static range of type, reported at the value when outside.
 void CheckLiteralValue(const CSType *type, const CSExpr *value, const DWORD *words,
                        const CSName *object)
@@ -219,7 +232,10 @@ void CSType::CreateScalarObject(CSElabInfo *info, CSName *object) const
         if (!markerPlaced)
             info->AddMarker(object);
         markerPlaced = true;
-        value->CodeGen(info, &object->GetEIdRef(), 0);
+        if (literal && object->IsSignal() && !parameter)
+            StoreLiteralWords(info, id, words, slots);
+        else
+            value->CodeGen(info, &object->GetEIdRef(), 0);
     } else if (fromLeftBound) {
         info->AddCode(new CSCodeUnaryOp(copyOpcode, id, typeId));
         return;
