@@ -273,6 +273,34 @@ protected:
     }
 };
 
+// A slot names its signal by id plus one: 0 is no signal, the last signal's word still
+// finds it, and a word past the last signal (the largest word too) is an internal error.
+TEST_F(CSMachineDesignTest, ASlotWordNamesItsSignalByIdPlusOne)
+{
+    kerneltest::DeclKit kit;
+    const kerneltest::TestType *integer = kit.Integer("integer", INT_MIN, INT_MAX);
+    auto top = vmtest::MakeRecord("top", 4);
+    kerneltest::Design design;
+    auto *first = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 1)), nullptr, kit.Signal("first"),
+                                 integer, nullptr, -1);
+    auto *last = new CSRTSignal(CSRTData_Int, SlotOf(At(*top, 3)), nullptr, kit.Signal("last"),
+                                integer, nullptr, -1);
+    ASSERT_EQ(last->GetId(), CSRTSignal::GetNumSignals() - 1);
+    DWORD slot = 0;
+    EXPECT_EQ(CSRTSignalInSlot(&slot), nullptr);
+    for (CSRTSignal *signal : {first, last}) {
+        CSRTSetSignalInSlot(&slot, signal);
+        EXPECT_EQ(CSRTSignalInSlot(&slot), signal);
+    }
+    for (const DWORD bad : {static_cast<DWORD>(CSRTSignal::GetNumSignals() + 1), ~DWORD{0}}) {
+        SCOPED_TRACE(bad);
+        slot = bad;
+        EXPECT_THROW(CSRTSignalInSlot(&slot), korvantest::ExitCalled);
+        EXPECT_TRUE(rttest::Contains(Output(), "Bad signal in frame slot"));
+        ClearOutput();
+    }
+}
+
 // process counter: a <= a + 1 after 10 ns; wait for 10 ns; (again)
 // process double (a): b <= transport 2 * a after 2 ns;
 // a steps at 10, 20, 30 ns; b follows 2 ns later.
