@@ -152,6 +152,13 @@ void CArchive::EnsureRead(void* buffer, UINT count)
 
 void CArchive::Write(const void* buffer, UINT count)
 {
+    // Names and texts: nearly all fit in the buffer's room and go there at once. Nothing to
+    // write still takes the checks below.
+    if (count > 0 && m_storeEnd - m_bufCur >= static_cast<std::ptrdiff_t>(count)) {
+        std::memcpy(m_bufCur, buffer, count);
+        m_bufCur += count;
+        return;
+    }
     RequireStoring();
     UINT done = 0;
     while (done < count) {

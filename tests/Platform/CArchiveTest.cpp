@@ -619,6 +619,8 @@ TEST(CArchive, ValuesWrittenToALoadingOrDetachedArchiveAreRefusedAndReachNoFile)
         [](CArchive& ar) { ar << DWORD(3); },     [](CArchive& ar) { ar << -3; },
         [](CArchive& ar) { ar << LONGLONG(-4); }, [](CArchive& ar) { ar << ULONGLONG(4); },
         [](CArchive& ar) { ar << 1.5f; },         [](CArchive& ar) { ar << 2.5; },
+        [](CArchive& ar) { ar.Write("ab", 2); },  [](CArchive& ar) { ar.Write("", 0); },
+        [](CArchive& ar) { ar << CString("text"); },
     };
     korvantest::TempDir dir;
     const std::string path = dir.File("data");
