@@ -58,6 +58,10 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     const CString& GetFilePath() const { return m_strFileName; }
 
+protected:
+    // For a file kept elsewhere than on a descriptor: the path its messages name.
+    void SetFilePath(const char* path) { m_strFileName = path; }
+
 private:
     // The descriptor of the open file; throws invalidFile when the file is closed.
     int OpenDescriptor() const;

@@ -18,6 +18,7 @@
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSSymTable.h"
+#include "VhdlBase/CSUnitFileWriter.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 
 IMPLEMENT_SERIAL(CSSourceFile, CSObject, VERSIONABLE_SCHEMA | 2)
@@ -724,42 +725,62 @@ CString CSDesignUnit::GetUnitFileName() const
 }
 
 CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &diskName,
-                                     const CString &fileName, int keepCatalogue)
+                                     const CString &fileName, int keepCatalogue,
+                                     const CString &unitDirectory)
 {
     if (!keepCatalogue)
         m_lTime = SaveTime(this, m_lTime);
     CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
     const bool newlyLoaded = !m_pLibrary->IsLoaded(this);
+    // In a batch the files are made on the writer's thread: the bytes are complete here, the
+    // unit may change once the save returns.
+    const bool background = !keepCatalogue && CSLibrary::WritesInBackground();
+    std::unique_ptr<CSLibCatItem> previous;
+    if (background) {
+        const int position = m_pLibrary->FindCatalogUnit(GetFullName());
+        if (position >= 0)
+            previous = std::make_unique<CSLibCatItem>(*m_pLibrary->GetLibCatalog()[position]);
+    }
     try {
         if (!CSGlobalOptionSilent)
             std::cout << "Writing  " << archivePath << std::endl;
         // Both files are written, complete, before the catalogue names the new time (see
         // CSLibrary::UnitFiles): until then the old unit, or none, is the saved one.
+        CSUnitFileJob job;
+        job.unitDirectory = unitDirectory;
+        m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, job);
         {
-            CFile file;
-            m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, file);
-            CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);
+            CSUnitBytes bytes(job.placedList >= 0 ? job.inPlaceArchive : job.stagedArchive);
             // One buffer for all the saves of a thread: allocating 64 KB for each unit costs
             // more than most units' bytes.
             static thread_local std::unique_ptr<BYTE[]> buffer(new BYTE[kArchiveBufferSize]);
-            CSArchive archive(&file, CArchive::store, kArchiveBufferSize, buffer.get());
+            CSArchive archive(&bytes, CArchive::store, kArchiveBufferSize, buffer.get());
             archive.WriteObject(this);
             archive.Close();
-            file.Close();
+            job.archive = bytes.Take();
             // The symbol -> reference map served this archive only, and a run keeps its
             // units: a later save makes it again.
             delete m_pSymbolToRef;
             m_pSymbolToRef = nullptr;
         }
-        CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
-        m_strPathName = archivePath; // the archive saw its staged name
-        SaveDependencies(m_pLibrary->SavePath(files, "dep"));
-        CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
+        m_strPathName = archivePath; // the archive saw the name of the file it goes to
+        job.dependencies = DependencyList();
+        if (!background) {
+            CSUnitFileWriter::Write(job);
+            m_pLibrary->PlaceStagedSave(files, job.inPlace);
+            if (job.archiveFailed) {
+                m_pLibrary->DropStagedSave(files);
+                return job.failure;
+            }
+        }
         if (!keepCatalogue)
             m_pLibrary->AddUnit(this, diskName, fileName);
+        if (background)
+            m_pLibrary->StartUnitFiles(GetFullName(), files, std::move(job), archivePath,
+                                       previous.release());
     } catch (const CException &e) {
         m_pLibrary->DropStagedSave(files);
-        return e.GetErrorMessage().Left(kMaxSaveReasonLength);
+        return e.GetErrorMessage();
     }
     if (!m_pLibrary->FinishStagedSave(keepCatalogue)) {
         // Not saved: the unit is its owner's again.
@@ -772,19 +793,33 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
     return CString();
 }
 
+void CSDesignUnit::ReportCouldNotSave(const char *location, const CString &reason)
+{
+    MsgCouldNotSave.PrintSource(location,
+                                static_cast<const char *>(reason.Left(kMaxSaveReasonLength)));
+}
+
 int CSDesignUnit::Save(int keepCatalogue)
 {
+    // The files of the saves before are made meanwhile: one that failed is reported before
+    // this unit is written.
+    if (CSLibrary::UnitFilesFailed() && !CSLibrary::AwaitUnitFiles(true))
+        return 0;
     CString diskName = CSLegalizeName(GetPrimaryName());
     CString fileName = GetUnitFileName();
     CString unitDirectory = m_pLibrary->MakePath(diskName);
     if (!CSLibCatItem::IsPlainName(diskName) || !CSLibCatItem::IsPlainName(fileName)) {
-        MsgCouldNotSave.PrintSource(unitDirectory, "Illegal unit file name");
+        ReportCouldNotSave(unitDirectory, "Illegal unit file name");
         return 0;
     }
-    // The units of one primary unit are saved one after the other, into its directory.
+    // The units of one primary unit are saved one after the other, into its directory. In a
+    // batch the writer makes it with the files.
+    CString directoryToMake;
     if (unitDirectory != m_pLibrary->m_lastUnitDirectory) {
-        if (CSMakeDir(unitDirectory, 1) != 0) {
-            MsgCouldNotSave.PrintSource(unitDirectory, "Directory could not be created");
+        if (!keepCatalogue && CSLibrary::WritesInBackground()) {
+            directoryToMake = unitDirectory;
+        } else if (CSMakeDir(unitDirectory, 1) != 0) {
+            ReportCouldNotSave(unitDirectory, "Directory could not be created");
             return 0;
         }
         m_pLibrary->m_lastUnitDirectory = unitDirectory;
@@ -794,15 +829,17 @@ int CSDesignUnit::Save(int keepCatalogue)
     // unless the save waits for its catalogue under it.
     CSLibrary::LockScope lock(m_pLibrary);
     if (!lock.Held()) {
-        MsgCouldNotSave.PrintSource(archivePath, "Unable to create lock file");
+        // The directory is made by the next save that gets to write.
+        m_pLibrary->m_lastUnitDirectory.Empty();
+        ReportCouldNotSave(archivePath, "Unable to create lock file");
         return 0;
     }
-    CString failure = WriteUnderLock(archivePath, diskName, fileName, keepCatalogue);
+    CString failure =
+        WriteUnderLock(archivePath, diskName, fileName, keepCatalogue, directoryToMake);
     if (m_pLibrary->HasStagedSaves() && !keepCatalogue)
         lock.KeepForStagedSaves();
     if (!failure.IsEmpty()) {
-        MsgCouldNotSave.PrintSource(CSPathString(CSGetFullPathName(archivePath, nullptr)),
-                                    static_cast<const char *>(failure));
+        ReportCouldNotSave(CSPathString(CSGetFullPathName(archivePath, nullptr)), failure);
         return 0;
     }
     m_strArchiveFile = archivePath;
@@ -870,7 +907,7 @@ void CSDesignUnit::GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CS
     }
 }
 
-void CSDesignUnit::SaveDependencies(const CString &path)
+std::string CSDesignUnit::DependencyList()
 {
     CStringArray lines;
     CMapPtrToPtr visited;
@@ -888,18 +925,9 @@ void CSDesignUnit::SaveDependencies(const CString &path)
         AddDependencyLine(lines, library ? library : m_pLibrary, "src", unit,
                           SourceNoToSourceFile(source->GetNumber()));
     }
-    // A dependency list that cannot be written is not reported: the unit stays saved.
-    // Written beside the archive, in place or staged, it is installed with it.
-    try {
-        CFile file;
-        CSLibrary::CreateStagedFile(file, path);
-        // The deepest dependencies first, the unit's own lines last; one write for the list,
-        // as the file is not buffered.
-        std::string text;
-        for (int i = lines.GetSize() - 1; i >= 0; --i)
-            text.append(lines[i].str()).append("\n");
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Close();
-    } catch (const CException &) {
-    }
+    // The deepest dependencies first, the unit's own lines last.
+    std::string text;
+    for (int i = lines.GetSize() - 1; i >= 0; --i)
+        text.append(lines[i].str()).append("\n");
+    return text;
 }

@@ -181,8 +181,8 @@ protected:
     void SetSecondarySymbol(CSSymbol *symbol) { m_pSecondarySymbol = symbol; }
     CSSymbol *GetSecondarySymbol() const { return m_pSecondarySymbol; }
 
-    // Writes the dependency list of the unit being saved to path (staged or in place).
-    void SaveDependencies(const CString &path);
+    // The text of the dependency list of the unit being saved.
+    std::string DependencyList();
     void GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines);
 
 private:
@@ -206,9 +206,13 @@ private:
     void ResolveWaitingSymbols();
     // The archive's file name without ".var": "prim", "_body" or "_" + architecture.
     CString GetUnitFileName() const;
-    // Save's part under the library's write lock; the reason of a failure, else "".
+    // Save's part under the library's write lock; the reason of a failure, else "". The
+    // unit directory is made with the files unless it is empty.
     CString WriteUnderLock(const CString &archivePath, const CString &diskName,
-                           const CString &fileName, int keepCatalogue);
+                           const CString &fileName, int keepCatalogue,
+                           const CString &unitDirectory);
+    // CSLIB0009 at location, with the reason (cut to the length the message holds).
+    static void ReportCouldNotSave(const char *location, const CString &reason);
 
     CString m_strArchiveFile;        // the archive last read or saved; location of messages
     CSLibrary *m_pLibrary = nullptr; // not owned

@@ -28,6 +28,7 @@
 #include "VhdlBase/CSExternUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSStdLibs.h"
+#include "VhdlBase/CSUnitFileWriter.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 
 IMPLEMENT_SERIAL(CSLibCatItem, CSObject, VERSIONABLE_SCHEMA | 4)
@@ -648,6 +649,8 @@ CSDesignUnit *CSLibrary::GetCurrentUnit(const char *fullName)
 
 CSDesignUnit *CSLibrary::ReadUnit(int position)
 {
+    // The unit may be one whose files are being made.
+    AwaitUnitFiles(true);
     const CSLibCatItem entry(*m_catalog[position]);
     CString path = MakePath(entry.GetPrimaryDiskName() + "/" + entry.GetActualFileName() + ".var");
     if (!CSGlobalOptionSilent) {
@@ -916,6 +919,7 @@ bool CSLibrary::WriteCatalogue()
 
 void CSLibrary::ForceCatalogExist()
 {
+    AwaitUnitFiles(true);
     if (IsStdLib() || Exists(MakePath(kCatalogFile)))
         return;
     // Another process may be saving the first unit of the library meanwhile: an empty
@@ -936,6 +940,8 @@ int CSLibrary::IsReadonly() const
 
 int CSLibrary::Chmod(int write)
 {
+    // The lock guards the files of the save under way too.
+    AwaitUnitFiles(true);
     if (write && IsReadonly()) {
         MsgReadonlyLock.PrintSource(nullptr, static_cast<const char *>(m_strName));
         return -1;
@@ -1089,8 +1095,8 @@ void CSLibrary::CreateStagedFile(CFile &file, const char *path)
 
 // ---------------------------------------------------------------- staged saves
 
-void CSLibrary::NoteStagedSave(const CString &fullName, UnitFiles &files, bool inPlaceAllowed,
-                               CFile &archive)
+void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files,
+                               bool inPlaceAllowed, CSUnitFileJob &job)
 {
     if (!m_stagingMade) {
         const CString staging = MakePath(kStagingDirectory);
@@ -1098,28 +1104,40 @@ void CSLibrary::NoteStagedSave(const CString &fullName, UnitFiles &files, bool i
             throw CFileException(CFileException::OsErrorToException(errno), errno, staging);
         m_stagingMade = true;
     }
-    // Listed before its file is made, so that a holder that dies leaves it listed. Any
-    // failure to create the file in place (one is there, the unit directory went) leaves
-    // the save to the staged way, which reports what is wrong.
-    const UINT newFile = CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew;
-    files.inPlace = inPlaceAllowed && m_catalog.FindUnit(fullName) < 0 && ListPlacedSave(files) &&
-                    archive.Open(UnitPath(files, "var"), newFile);
+    job.stagedArchive = StagedPath(files, "var");
+    job.stagedDependencies = StagedPath(files, "dep");
+    if (inPlaceAllowed && m_catalog.FindUnit(fullName) < 0 && OpenPlacedList()) {
+        job.placedList = m_placedList;
+        job.placedLine = job.stagedArchive.str().substr(job.stagedArchive.ReverseFind('/') + 1);
+        job.placedLine += '\n';
+        job.inPlaceArchive = UnitPath(files, "var");
+        job.inPlaceDependencies = UnitPath(files, "dep");
+    }
+    // Staged until the job tells where its files went.
     m_staged.push_back({fullName, files});
-    if (!files.inPlace)
-        CreateStagedFile(archive, StagedPath(files, "var"));
+    m_staged.back().files.inPlace = false;
 }
 
-bool CSLibrary::ListPlacedSave(const UnitFiles &files)
+void CSLibrary::PlaceStagedSave(UnitFiles &files, bool inPlace)
+{
+    files.inPlace = inPlace;
+    for (size_t i = m_staged.size(); i-- > 0;) {
+        UnitFiles &staged = m_staged[i].files;
+        if (staged.time == files.time && staged.diskName == files.diskName &&
+            staged.fileName == files.fileName) {
+            staged.inPlace = inPlace;
+            return;
+        }
+    }
+}
+
+bool CSLibrary::OpenPlacedList()
 {
     if (m_placedList < 0) {
         const CString path = MakePath(CString(kStagingDirectory) + "/" + kPlacedList);
         m_placedList = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (m_placedList < 0)
-            return false;
     }
-    const CString staged = StagedPath(files, "var");
-    const std::string line = staged.str().substr(staged.ReverseFind('/') + 1) + "\n";
-    return write(m_placedList, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    return m_placedList >= 0;
 }
 
 void CSLibrary::ClosePlacedList()
@@ -1190,6 +1208,7 @@ bool CSLibrary::FinishStagedSave(bool keepCatalogue)
 
 bool CSLibrary::CommitStagedSaves(bool report)
 {
+    AwaitUnitFiles(report);
     if (m_staged.empty())
         return true;
     if (report ? SaveCatalog() != 0 : WriteCatalogue()) {
@@ -1303,7 +1322,7 @@ void CSLibrary::RemoveFiles(const UnitFiles &files)
 
 int CSLibrary::CommitAllStagedSaves(bool report)
 {
-    int committed = 1;
+    int committed = AwaitUnitFiles(report) ? 1 : 0;
     CSLibraries *all = CSLibraries::AllLibraries;
     for (int i = all ? all->GetSize() - 1 : -1; i >= 0; --i) {
         if (!all->GetAt(i)->CommitStagedSaves(report))
@@ -1328,6 +1347,7 @@ CSLibrary::SaveBatch::~SaveBatch()
         return;
     --g_saveBatches;
     CommitAllStagedSaves(false);
+    EndWriterAfterBatches();
 }
 
 int CSLibrary::SaveBatch::Close()
@@ -1336,11 +1356,120 @@ int CSLibrary::SaveBatch::Close()
         return 1;
     m_open = false;
     --g_saveBatches;
-    return CommitAllStagedSaves(true);
+    const int committed = CommitAllStagedSaves(true);
+    EndWriterAfterBatches();
+    return committed;
+}
+
+// ---------------------------------------------------------------- files made by the writer
+
+struct CSLibrary::SaveUnderWay {
+    // One save whose files are queued: what settles it once they are made.
+    struct Save {
+        CSLibrary *library; // whose save it is
+        CString fullName;
+        UnitFiles files;
+        std::unique_ptr<CSLibCatItem> previous; // the unit's entry before the save; null: none
+        CString archivePath;                    // as the save named it
+        CString unitDirectory;                  // made by the job, when it is to be
+    };
+    std::unique_ptr<CSUnitFileWriter> writer; // made for a batch's first save
+    std::vector<Save> saves;                  // in the order of their jobs
+};
+
+CSLibrary::SaveUnderWay &CSLibrary::UnderWay()
+{
+    // Never destroyed: the process's exit handlers may still await the files.
+    static SaveUnderWay *underWay = new SaveUnderWay;
+    return *underWay;
+}
+
+bool CSLibrary::WritesInBackground()
+{
+    return SaveBatchOpen();
+}
+
+void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files,
+                               CSUnitFileJob &&job, const CString &archivePath,
+                               CSLibCatItem *previous)
+{
+    SaveUnderWay &way = UnderWay();
+    if (!way.writer)
+        way.writer = std::make_unique<CSUnitFileWriter>();
+    way.saves.push_back({this, fullName, files, std::unique_ptr<CSLibCatItem>(previous),
+                         archivePath, job.unitDirectory});
+    way.writer->Queue(std::move(job));
+}
+
+bool CSLibrary::UnitFilesFailed()
+{
+    const SaveUnderWay &way = UnderWay();
+    return way.writer && way.writer->Failed();
+}
+
+bool CSLibrary::AwaitUnitFiles(bool mayEnd)
+{
+    SaveUnderWay &way = UnderWay();
+    if (!way.writer || !way.writer->Busy())
+        return true;
+    // Taken first: settling a save may release the lock, which awaits the files again.
+    const std::vector<CSUnitFileJob> jobs = way.writer->Finish();
+    std::vector<SaveUnderWay::Save> saves = std::move(way.saves);
+    way.saves.clear();
+    size_t failed = 0;
+    while (failed < jobs.size() && !jobs[failed].Failed()) {
+        saves[failed].library->PlaceStagedSave(saves[failed].files, jobs[failed].inPlace);
+        ++failed;
+    }
+    if (failed == jobs.size())
+        return true;
+    // Not saved, nor any save after it (which the failure ends): the catalogue forgets them,
+    // the last first, and their files go, as if the saves had failed before the catalogue
+    // knew them.
+    for (size_t i = jobs.size(); i-- > failed;) {
+        SaveUnderWay::Save &save = saves[i];
+        save.library->m_lastUnitDirectory.Empty();
+        save.library->RestoreCatalogueEntry(save.fullName, save.previous.release());
+        save.library->PlaceStagedSave(save.files, jobs[i].inPlace);
+        save.library->DropStagedSave(save.files);
+    }
+    const CSUnitFileJob &job = jobs[failed];
+    const SaveUnderWay::Save &save = saves[failed];
+    const CSSafeExitFunc exitFunction = CSGetSafeExitFunc();
+    if (!mayEnd)
+        CSSetSafeExitFunc(nullptr);
+    if (job.directoryFailed)
+        CSDesignUnit::ReportCouldNotSave(save.unitDirectory, "Directory could not be created");
+    else
+        CSDesignUnit::ReportCouldNotSave(
+            CSPathString(CSGetFullPathName(save.archivePath, nullptr)), job.failure);
+    CSSetSafeExitFunc(exitFunction);
+    return false;
+}
+
+void CSLibrary::EndWriterAfterBatches()
+{
+    if (!SaveBatchOpen())
+        UnderWay().writer.reset();
+}
+
+void CSLibrary::RestoreCatalogueEntry(const CString &fullName, CSLibCatItem *previous)
+{
+    std::unique_ptr<CSLibCatItem> entry(previous);
+    const int position = m_catalog.FindUnit(fullName);
+    if (position < 0)
+        return;
+    if (!entry) {
+        m_catalog.RemoveItem(position);
+        return;
+    }
+    delete m_catalog[position];
+    m_catalog.SetAt(position, entry.release());
 }
 
 void CSLibrary::Clean()
 {
+    AwaitUnitFiles(true);
     if (IsReadonly() || IsStdLib())
         return;
     LockScope lock(this);
@@ -1365,6 +1494,7 @@ void CSLibrary::Clean()
 
 int CSLibrary::Refresh()
 {
+    AwaitUnitFiles(true);
     if (IsReadonly()) {
         MsgReadonlyRefresh.PrintSource(MakePath(kReadonlyFile),
                                        static_cast<const char *>(m_strName));

@@ -15,6 +15,7 @@
 class CFile;
 class CSDesignUnit;
 class CSDesignUnitArray;
+struct CSUnitFileJob;
 
 // One catalogue entry: a unit stored in the library and where its archive is.
 class CSLibCatItem : public CSObject {
@@ -240,6 +241,11 @@ public:
     // (or the process exits). Until then the write lock stays held, so a save costs the
     // same whatever the size of the library and the units become visible in the order they
     // were saved. Outside a batch every save commits at once.
+    // In a batch, a save also leaves its files to a writer thread: the unit is serialised at
+    // once, and its directory and files are made while the analysis goes on. Whatever comes
+    // next waits for them: the next save, a commit, a read of a unit, a change of the lock.
+    // A save whose files fail is then reported as a failed save reports (CSLIB0009), and
+    // the catalogue takes back its entry: it lists only units whose files are complete.
     class SaveBatch {
     public:
         SaveBatch();
@@ -345,8 +351,12 @@ private:
         CString fullName; // the unit's; its catalogue entry commits the files
         UnitFiles files;
     };
-    void NoteStagedSave(const CString &fullName, UnitFiles &files, bool inPlaceAllowed,
-                        CFile &archive);
+    // Records the save and fills in the files the job makes: the unit's own (in place, when
+    // inPlaceAllowed and the catalogue does not name the unit) or the staged ones.
+    void NoteStagedSave(const CString &fullName, const UnitFiles &files, bool inPlaceAllowed,
+                        CSUnitFileJob &job);
+    // Where the files of a save recorded went, as the job made them.
+    void PlaceStagedSave(UnitFiles &files, bool inPlace);
     bool FinishStagedSave(bool keepCatalogue);
     // A save that failed: its staged (or in-place) files go.
     void DropStagedSave(const UnitFiles &files);
@@ -363,8 +373,8 @@ private:
     // What a holder of the lock that died left in the staging directory, settled.
     void SettleStagingDirectory();
     // The list of the saves written in place, open for appending while they wait: a save is
-    // listed before its files are made. False when it could not be listed.
-    bool ListPlacedSave(const UnitFiles &files);
+    // listed there before its files are made. False when it could not be opened.
+    bool OpenPlacedList();
     void ClosePlacedList();
     // The files of the saves that a holder that died listed and no catalogue entry names
     // (catalogued: the times of the entries by "<disk name>:<file name>"); then the list.
@@ -380,6 +390,27 @@ private:
     static int CommitAllStagedSaves(bool report);
     // At the process's exit: the saves that wait are committed.
     static void CommitAtExit();
+
+    // The files of a batch's save made on the writer's thread. Only the thread that saves
+    // starts, awaits and settles them; the writer touches nothing but the job's own data.
+    struct SaveUnderWay;
+    static SaveUnderWay &UnderWay();
+    static bool WritesInBackground();
+    // Hands a save's files to the writer; previous: the unit's catalogue entry before the
+    // save (null when it had none), restored should the files fail.
+    void StartUnitFiles(const CString &fullName, const UnitFiles &files, CSUnitFileJob &&job,
+                        const CString &archivePath, CSLibCatItem *previous);
+    // Waits for the files under way, if any, and settles their saves; false when some failed:
+    // the first failure has been reported (CSLIB0009), ending the run unless mayEnd is false
+    // (at the exit, or while a batch unwinds: then only reported), and the saves from it on
+    // are undone.
+    static bool AwaitUnitFiles(bool mayEnd);
+    // Whether files under way failed already (then the next save awaits them at once).
+    static bool UnitFilesFailed();
+    // The writer's thread ends with the last batch.
+    static void EndWriterAfterBatches();
+    // The entry of fullName becomes previous again (none when it is null).
+    void RestoreCatalogueEntry(const CString &fullName, CSLibCatItem *previous);
 
     CString m_strName;      // the logical name
     CString m_strDirectory; // cleaned; empty for the built-in std library

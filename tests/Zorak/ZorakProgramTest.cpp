@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -656,6 +657,86 @@ TEST_F(ZorakProgram, ConfigurationsReadBack)
                (configuration->GetBlockConfig() ? " with its top block" : "");
     });
     EXPECT_EQ(configured, "top(rtl) with its top block");
+}
+
+// A package with many constants: an archive of tens of kilobytes.
+std::string BigPackage(const char *name)
+{
+    std::string text = std::string("package ") + name + " is\n";
+    for (int i = 0; i < 600; ++i)
+        text += "    constant k" + std::to_string(i) + " : integer := " + std::to_string(i) + ";\n";
+    return text + "end;\n";
+}
+
+// A save whose files cannot be made ends the run with CSLIB0009 at that unit, as a failed save
+// does, also when its files are made while the next units are analysed (and written: c may be
+// announced): the catalogue lists the units before it and keeps the old version of the unit
+// that failed, the units after it are not saved, and no file of theirs stays behind. The unit's folder taken by a file; its archive beyond the file size limit (the
+// catalogue and the small units are within it), as a new unit and as a new version.
+TEST_F(ZorakProgram, ASaveWhoseFilesFailEndsTheRunAndTheCatalogueListsOnlyWhatIsComplete)
+{
+    const std::string real = fs::canonical(m_dir.Path()).string();
+    // Nine small packages a0 .. a8 before big and c: big is among the saves that wait for
+    // their catalogue, its files made while c is analysed.
+    std::string fillers;
+    std::map<std::string, int> fillersSecond;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "a" + std::to_string(i);
+        fillers += "package " + name + " is\nend;\n";
+        fillersSecond[name] = 2;
+    }
+    std::map<std::string, int> keptBigAndC = fillersSecond;
+    keptBigAndC["big"] = keptBigAndC["c"] = 1;
+    struct Case {
+        const char *what;
+        const char *plantedFile; // a file where the unit's folder goes; null: none
+        bool firstRound;         // round_1.vhd saved before, with a small big
+        bool limited;            // the run under a file size limit
+        std::string message;
+        std::map<std::string, int> rounds; // the catalogue's units read back, by round
+    } cases[] = {
+        {"a file where the folder goes", "work.kvl/big", false, false,
+         "Abort: CSLIB0009: work.kvl/big: Could not save. Reason: Directory could not be created\n",
+         fillersSecond},
+        {"a new unit beyond the size limit", nullptr, false, true,
+         "Abort: CSLIB0009: " + real + "/work.kvl/big/prim.var: Could not save. Reason: ",
+         fillersSecond},
+        {"a new version beyond the size limit", nullptr, true, true,
+         "Abort: CSLIB0009: " + real + "/work.kvl/big/prim.var: Could not save. Reason: ",
+         keptBigAndC},
+    };
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("round_1.vhd"),
+                                      fillers + "package big is\nend;\npackage c is\nend;\n"));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("round_2.vhd"),
+                                      fillers + BigPackage("big") + "package c is\nend;\n"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir.File("work.kvl"));
+        if (c.firstRound) {
+            ASSERT_EQ(Zorak({"-s", "round_1.vhd"}).status, 0);
+        }
+        if (c.plantedFile) {
+            fs::create_directories(m_dir.File("work.kvl"));
+            ASSERT_TRUE(korvantest::WriteFile(m_dir.File(c.plantedFile), "not a folder"));
+        }
+        // The limit in blocks of 512 bytes (dash) or 1024 (bash): 8 or 16 KB either way.
+        const std::string zorak = zorakkit::ZorakProgramPath() + " round_2.vhd";
+        korvantest::StartedProgram program(
+            {"/bin/sh", "-c",
+             c.limited ? "trap '' XFSZ; ulimit -f 16; exec " + zorak : "exec " + zorak},
+            m_dir.Path());
+        const int status = program.Wait(60);
+        const std::string output = program.Output();
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        const korvantest::LibraryState state =
+            korvantest::ReadLibraryState(m_dir.Path(), "work", true);
+        EXPECT_EQ(state.failure, "");
+        EXPECT_TRUE(state.refused.empty());
+        EXPECT_EQ(state.rounds, c.rounds);
+        EXPECT_EQ(korvantest::Leftovers(m_dir.File("work.kvl")),
+                  c.plantedFile ? m_dir.File(c.plantedFile) + "\n" : "");
+    }
 }
 
 // -refresh updates the named library, which must exist.

@@ -1,0 +1,137 @@
+#include "VhdlBase/CSUnitFileWriter.h"
+
+#include <unistd.h>
+#include <utility>
+
+#include "Common/CSPathUtil.h"
+#include "VhdlBase/CSLibrary.h"
+
+void CSUnitBytes::Write(const void *buffer, UINT count)
+{
+    m_bytes.append(static_cast<const char *>(buffer), count);
+}
+
+namespace {
+
+// One write of the whole file: the bytes are complete already.
+void WriteFile(CFile &file, const std::string &bytes)
+{
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+}
+
+bool ListedInPlace(const CSUnitFileJob &job)
+{
+    return job.placedList >= 0 &&
+           write(job.placedList, job.placedLine.data(), job.placedLine.size()) ==
+               static_cast<ssize_t>(job.placedLine.size());
+}
+
+} // namespace
+
+void CSUnitFileWriter::Write(CSUnitFileJob &job)
+{
+    if (!job.unitDirectory.IsEmpty() && CSMakeDir(job.unitDirectory, 1) != 0) {
+        job.directoryFailed = true;
+        return;
+    }
+    try {
+        CFile file;
+        // Listed before its file is made, so that a holder that dies leaves it listed. Any
+        // failure to create the file in place (one is there, the unit directory went) leaves
+        // the save to the staged way, which reports what is wrong.
+        const UINT newFile = CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew;
+        job.inPlace = ListedInPlace(job) && file.Open(job.inPlaceArchive, newFile);
+        if (!job.inPlace)
+            CSLibrary::CreateStagedFile(file, job.stagedArchive);
+        CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);
+        WriteFile(file, job.archive);
+    } catch (const CException &e) {
+        job.archiveFailed = true;
+        job.failure = e.GetErrorMessage();
+        return;
+    }
+    CSLibrary::ReportSaveStep(CSSaveStep::kArchiveStaged);
+    // A dependency list that cannot be written is not reported: the unit stays saved.
+    // Written beside the archive, in place or staged, it is installed with it.
+    try {
+        CFile file;
+        CSLibrary::CreateStagedFile(file,
+                                    job.inPlace ? job.inPlaceDependencies : job.stagedDependencies);
+        WriteFile(file, job.dependencies);
+    } catch (const CException &) {
+    }
+    CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
+}
+
+CSUnitFileWriter::~CSUnitFileWriter()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CSUnitFileWriter::Queue(CSUnitFileJob job)
+{
+    ++m_queued;
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_finished.wait(hold, [this] { return m_waiting.size() < kMaxWaiting; });
+    m_waiting.push_back(std::move(job));
+    const bool group = m_waiting.size() >= kGroup;
+    hold.unlock();
+    if (!m_thread.joinable())
+        m_thread = std::thread(&CSUnitFileWriter::Run, this);
+    else if (group)
+        m_wake.notify_one();
+}
+
+std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_flush = true;
+    m_wake.notify_one();
+    m_finished.wait(hold, [this] { return m_waiting.empty() && !m_writing; });
+    m_flush = false;
+    std::vector<CSUnitFileJob> done = std::move(m_done);
+    m_done.clear();
+    m_queued = 0;
+    m_failed.store(false, std::memory_order_release);
+    return done;
+}
+
+void CSUnitFileWriter::Run()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        m_wake.wait(hold, [this] {
+            return m_stop || m_waiting.size() >= kGroup || (m_flush && !m_waiting.empty());
+        });
+        if (m_waiting.empty())
+            return; // stopped, nothing left
+        std::vector<CSUnitFileJob> jobs = std::move(m_waiting);
+        m_waiting.clear();
+        m_writing = true;
+        const bool failedBefore = m_failed.load(std::memory_order_relaxed);
+        hold.unlock();
+        // Written outside the lock: the caller looks at them once they are in m_done.
+        m_finished.notify_one(); // room in the queue
+        bool failed = failedBefore;
+        for (CSUnitFileJob &job : jobs) {
+            if (failed)
+                continue;
+            Write(job);
+            failed = job.Failed();
+        }
+        hold.lock();
+        for (CSUnitFileJob &job : jobs)
+            m_done.push_back(std::move(job));
+        m_writing = false;
+        if (failed)
+            m_failed.store(true, std::memory_order_release);
+        m_finished.notify_one();
+    }
+}

@@ -1,0 +1,99 @@
+// CSUnitFileWriter: makes the files of one saved unit (its directory, archive and dependency
+// list) from bytes serialised beforehand, on the calling thread or on a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/CFile.h"
+#include "Platform/CString.h"
+
+// The archive of a unit as the save stores it: the bytes kept in memory, so that the files can
+// be made afterwards, elsewhere. Writes are appended; the file reports the path of the file that
+// is meant to hold the bytes (the archive's messages name it).
+class CSUnitBytes : public CFile {
+public:
+    explicit CSUnitBytes(const char *path) { SetFilePath(path); }
+    void Write(const void *buffer, UINT count) override;
+    ULONGLONG GetLength() const override { return m_bytes.size(); }
+    ULONGLONG GetPosition() const override { return m_bytes.size(); }
+    void Flush() override {}
+    void Close() override {}
+    void Abort() override {}
+    std::string Take() { return std::move(m_bytes); }
+
+private:
+    std::string m_bytes;
+};
+
+// One unit's files. What to make comes from the save; the outcome from the writing.
+struct CSUnitFileJob {
+    CString unitDirectory; // made first, with its parents, unless empty
+    // The list of the saves written in place (open for appending), and the line that lists
+    // this save there before its files are made; -1 when the save is staged.
+    int placedList = -1;
+    std::string placedLine;
+    CString inPlaceArchive, inPlaceDependencies; // the unit's own files
+    CString stagedArchive, stagedDependencies;   // the staged files of its new time
+    std::string archive, dependencies;           // the bytes of the two files
+    // Outcome: where the files went, and what failed. A dependency list that cannot be
+    // written is no failure: the unit stays saved.
+    bool inPlace = false;
+    bool directoryFailed = false;
+    bool archiveFailed = false;
+    CString failure; // the message of the archive's failure
+    bool Failed() const { return directoryFailed || archiveFailed; }
+};
+
+// Makes unit files on the calling thread (Write) or on a thread of its own, in the order the
+// jobs come. The thread is woken for a group of jobs, not for each: a wake costs a switch of
+// threads each way, as much as the smaller units' files. After a job that failed, it makes
+// no more files until the caller has taken the outcomes.
+class CSUnitFileWriter {
+public:
+    CSUnitFileWriter() = default;
+    // Makes the files of the jobs queued, then ends the thread.
+    ~CSUnitFileWriter();
+    CSUnitFileWriter(const CSUnitFileWriter &) = delete;
+    CSUnitFileWriter &operator=(const CSUnitFileWriter &) = delete;
+
+    // Makes the job's files: the directory, the listing of a save in place and its archive
+    // file (else the staged one), the archive, then the dependency list.
+    static void Write(CSUnitFileJob &job);
+
+    // Queues the job for the writer's thread, started for the first one. Waits while many
+    // jobs wait already, so that their bytes are not all held at once.
+    void Queue(CSUnitFileJob job);
+    // Whether jobs were queued and their outcomes not yet taken (the caller's view: only the
+    // caller queues jobs and takes outcomes).
+    bool Busy() const { return m_queued > 0; }
+    // Whether a job failed: its outcome is worth taking at once.
+    bool Failed() const { return m_failed.load(std::memory_order_acquire); }
+    // Waits until every job queued is done; their outcomes, in the order they came. A job
+    // after one that failed is not done: it has neither outcome flag set, nor its files.
+    std::vector<CSUnitFileJob> Finish();
+
+private:
+    void Run();
+
+    static constexpr size_t kGroup = 8;     // jobs waiting that wake the thread
+    static constexpr size_t kMaxWaiting = 64; // jobs waiting that make Queue wait
+
+    // m_lock guards m_waiting, m_done, m_writing, m_flush and m_stop; no other lock is taken
+    // while it is held.
+    std::mutex m_lock;
+    std::condition_variable m_wake;     // a group waits, or the caller waits for all, or the end
+    std::condition_variable m_finished; // the thread took or wrote jobs
+    std::vector<CSUnitFileJob> m_waiting; // queued, not yet taken by the thread
+    std::vector<CSUnitFileJob> m_done;    // taken and written, in order
+    bool m_writing = false; // the thread holds jobs it took
+    bool m_flush = false;   // the caller waits for every job
+    bool m_stop = false;
+    std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes
+    size_t m_queued = 0;               // the caller's own: jobs queued, outcomes not taken
+    std::thread m_thread;
+};
