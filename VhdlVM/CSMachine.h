@@ -156,17 +156,17 @@ inline int64_t BigQuotient(int64_t a, int64_t b)
 {
     return b == -1 ? BigNegate(a) : a / b;
 }
-// REM takes the sign of a, MOD the sign of b (LRM 93 7.2.6).
+// REM takes the sign of a, MOD the sign of b (LRM 93 7.2.6). A divisor of -1 leaves no
+// remainder; any other is divided in 32 bits (a 64-bit division takes the processor longer),
+// where INTEGER'LOW rem -1 would trap.
 inline int32_t IntRem(int32_t a, int32_t b)
 {
-    return static_cast<int32_t>(int64_t{a} % b);
+    return b == -1 ? 0 : a % b;
 }
 inline int32_t IntMod(int32_t a, int32_t b)
 {
-    int64_t r = int64_t{a} % b;
-    if (r != 0 && (r < 0) != (b < 0))
-        r += b;
-    return static_cast<int32_t>(r);
+    const int32_t r = IntRem(a, b);
+    return r != 0 && (r < 0) != (b < 0) ? r + b : r;
 }
 // base ** exponent for exponent >= 0 by squaring. The factor is squared only while
 // exponent bits remain, so an overflow of the square is one of the result.
