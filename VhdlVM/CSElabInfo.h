@@ -428,8 +428,9 @@ public:
     // of the caller's (stack area included), and becomes current; the caller's block is
     // returned for the call's return record to keep. Its frame stays out of the saved
     // frames: the return record holds it, so a recursion costs no bookkeeping here. Both
-    // ends of a recursive call are inline: the interpreter runs them at every level.
-    DWORD *EnterRecursion()
+    // ends of a recursive call are inline: the interpreter runs them at every level (forced:
+    // the compiler's own choice for the dispatch loop changes with the size of the loop).
+    [[gnu::always_inline]] DWORD *EnterRecursion()
     {
         const int depth = m_pData->m_nMaxStackDepth;
         const int words = depth + m_pData->m_nUsedSlots;
