@@ -17,6 +17,13 @@ void NegativeExponent(const CSExpr* expr);
 // power reports NegativeExponent and gives 1.
 int CSMathDoPow(const CSExpr* expr, int base, int power);
 
+// a mod b from r = a rem b (b not 0): the remainder takes the sign of a, the modulus that of
+// b (LRM 93 7.2.6). Folding and the simulator both compute it so.
+template <class Int> constexpr Int CSModulusOfRemainder(Int r, Int b)
+{
+    return r != 0 && (r < 0) != (b < 0) ? r + b : r;
+}
+
 // The integer nearest to value, halves rounded away from zero (REAL to INTEGER conversion;
 // LRM 93 7.3.5 leaves the halfway case open). False, with result untouched, when value is
 // not a number or the rounded value lies outside low .. high.

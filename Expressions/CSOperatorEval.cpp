@@ -797,10 +797,10 @@ CSExpr *EvalModRemOp(CSExpr *left, CSExpr *right, int op, const CSType *leftBase
         DivideByZero(call);
         return IntegerResult(call, 0, universal);
     }
-    int64_t remainder = l.discrete % r.discrete;
-    if (op == CSOpMod && remainder != 0 && (remainder < 0) != (r.discrete < 0))
-        remainder += r.discrete;
-    return IntegerResult(call, static_cast<int32_t>(remainder), universal);
+    const int64_t remainder = l.discrete % r.discrete;
+    const int64_t result =
+        op == CSOpMod ? CSModulusOfRemainder(remainder, r.discrete) : remainder;
+    return IntegerResult(call, static_cast<int32_t>(result), universal);
 }
 
 // A negative exponent of an integer is an error (LRM 93 7.2.7): reported, the call stays.

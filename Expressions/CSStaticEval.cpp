@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Common/CSError.h"
+#include "Common/CSNumUtil.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
@@ -115,9 +116,8 @@ bool PlainIntegerCall(const CSFunctionCall *call, int64_t &value, BaseRange &ran
         if (right == 0)
             return false;
         value = op == CSOpDiv ? left / right : left % right;
-        // mod takes the sign of the right operand, rem the sign of the left.
-        if (op == CSOpMod && value != 0 && (value < 0) != (right < 0))
-            value += right;
+        if (op == CSOpMod)
+            value = CSModulusOfRemainder(value, right);
     } else {
         return false;
     }

@@ -165,8 +165,7 @@ inline int32_t IntRem(int32_t a, int32_t b)
 }
 inline int32_t IntMod(int32_t a, int32_t b)
 {
-    const int32_t r = IntRem(a, b);
-    return r != 0 && (r < 0) != (b < 0) ? r + b : r;
+    return CSModulusOfRemainder(IntRem(a, b), b);
 }
 // base ** exponent for exponent >= 0 by squaring. The factor is squared only while
 // exponent bits remain, so an overflow of the square is one of the result.
