@@ -53,11 +53,7 @@ void *CSBlockPool::TakeNew(std::size_t bytes)
     if (!OnOwnerThread())
         return nullptr;
     const unsigned blockClass = ClassOf(bytes);
-    const std::size_t blockBytes = std::size_t{blockClass} * 16;
-    if (static_cast<std::size_t>(m_carveEnd[blockClass] - m_carve[blockClass]) < blockBytes &&
-        !TakePiece(blockClass))
-        return nullptr;
-    void *block = m_carve[blockClass];
-    m_carve[blockClass] += blockBytes;
-    return block;
+    if (void *block = Carve(blockClass))
+        return block;
+    return TakePiece(blockClass) ? Carve(blockClass) : nullptr;
 }

@@ -50,13 +50,9 @@ public:
                 return block;
             }
             // Carved from the class's piece here too: a growing heap (an elaboration) takes
-            // most of its blocks so. Before the range is reserved both ends are null.
-            char *const block = m_carve[blockClass];
-            const std::size_t blockBytes = std::size_t{blockClass} * 16;
-            if (static_cast<std::size_t>(m_carveEnd[blockClass] - block) >= blockBytes) {
-                m_carve[blockClass] = block + blockBytes;
+            // most of its blocks so.
+            if (void *block = Carve(blockClass))
                 return block;
-            }
         }
         return TakeNew(bytes);
     }
@@ -67,10 +63,12 @@ public:
     // starts a page, so a class whose size the alignment divides holds only aligned blocks.
     void *TakeAligned(std::size_t bytes, std::size_t alignment)
     {
-        if (alignment > kLargest)
-            return nullptr;
-        const std::size_t rounded = (bytes == 0 ? 1 : bytes) + alignment - 1;
-        return Take(rounded - rounded % alignment);
+        return alignment > kLargest ? nullptr : Take(AlignedSize(bytes, alignment));
+    }
+    // bytes (0 counts as 1) rounded up to a multiple of alignment, a power of two.
+    static std::size_t AlignedSize(std::size_t bytes, std::size_t alignment)
+    {
+        return ((bytes == 0 ? 1 : bytes) + alignment - 1) & ~(alignment - 1);
     }
 
     // Hands back a block of this pool (true) for the next Take of its class; false, and nothing
@@ -100,6 +98,17 @@ private:
         return bytes == 0 ? 1 : static_cast<unsigned>((bytes + 15) / 16);
     }
     bool OnOwnerThread() const { return m_owner == &CSBlockPoolThreadMark; }
+    // A block carved from the class's current piece; null when the piece has no room for one
+    // (before the range is reserved both ends are null).
+    void *Carve(unsigned blockClass)
+    {
+        char *const block = m_carve[blockClass];
+        const std::size_t blockBytes = std::size_t{blockClass} * 16;
+        if (static_cast<std::size_t>(m_carveEnd[blockClass] - block) < blockBytes)
+            return nullptr;
+        m_carve[blockClass] = block + blockBytes;
+        return block;
+    }
     void *TakeNew(std::size_t bytes); // a block carved from its class's piece; reserves first
     bool Reserve();
     bool TakePiece(unsigned blockClass);

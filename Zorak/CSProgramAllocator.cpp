@@ -65,7 +65,7 @@ void *AllocateAligned(std::size_t bytes, std::align_val_t alignment)
     if (void *block = Pool().TakeAligned(bytes, align))
         return block;
     // The size a multiple of the alignment, as aligned_alloc asks.
-    const std::size_t rounded = ((bytes == 0 ? 1 : bytes) + align - 1) / align * align;
+    const std::size_t rounded = CSBlockPool::AlignedSize(bytes, align);
     return FromGeneralAllocator([align, rounded] { return std::aligned_alloc(align, rounded); });
 }
 
