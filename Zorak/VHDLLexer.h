@@ -61,6 +61,26 @@ private:
 
     void SetValue(char *text) { m_slot->text = text; }
 
+    // Steps over the white space in front of the next token before the automaton runs, each
+    // line feed counted: most tokens follow a blank or a line's indentation, and that run
+    // would be a match of its own. The byte at the scan position is the one the last match
+    // held back for its text's terminator; the run stops at the buffer's end marker (a zero
+    // byte), where the automaton refills the buffer and the white-space rule takes the rest.
+    void SkipWhiteSpace()
+    {
+        char *next = yy_c_buf_p;
+        *next = yy_hold_char;
+        for (;; ++next) {
+            const char c = *next;
+            if (c == '\n')
+                ++yylineno;
+            else if (c != ' ' && c != '\t' && c != '\r' && c != '\f')
+                break;
+        }
+        yy_hold_char = *next;
+        yy_c_buf_p = next;
+    }
+
     const char *m_fileName; // not owned; "<stdin>" when none was given
     std::istream *m_stream; // owned when m_ownsStream
     int m_ownsStream;

@@ -138,6 +138,30 @@ TEST(VHDLLexer, TokensLongerThanTheBufferAreScannedWhole)
     EXPECT_EQ(source.Reports(), "");
 }
 
+// White space before a token is stepped over up to the end of what the scanner has read; a
+// run that goes on past it is taken up after the refill. Runs of every length, at the start of
+// the input and between words, across one or many buffer ends, count each line feed once.
+TEST(VHDLLexer, WhiteSpaceRunsAcrossBufferEndsCountEveryLineFeed)
+{
+    for (const std::size_t length :
+         {1u, 5u, 8191u, 8192u, 8193u, 16383u, 16385u, 65505u, 200003u}) {
+        std::string run;
+        for (std::size_t i = 0; i < length; ++i)
+            run += " \t\r\n\f"[i % 5];
+        const int feeds = static_cast<int>(length + 1) / 5;
+        const std::string second = std::to_string(1 + feeds);
+        const std::string third = std::to_string(2 + feeds);
+        for (const bool leading : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (leading ? " leading" : " between words"));
+            Source source((leading ? "" : "a") + run + "b\n\tc");
+            const std::string first = leading ? "" : "1 IDENTIFIER a\n";
+            EXPECT_EQ(DumpScannerTokens(source), first + second + " IDENTIFIER b\n" + third +
+                                                     " IDENTIFIER c\n" + third + " $end\n");
+            EXPECT_EQ(source.Reports(), "");
+        }
+    }
+}
+
 TEST(VHDLLexer, RawReadsAndPushBacksKeepTheLineCounter)
 {
     Source source("a\nb");
