@@ -72,6 +72,9 @@ constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for th
 // entries: the catalogue is then written a number of times that grows with the logarithm of
 // the units saved, and the entries written in all stay below 5 a unit.
 constexpr size_t kBatchShare = 4;
+// The saves before a commit from which the writer makes the files waiting without waiting
+// for a group of them.
+constexpr size_t kHurryAhead = 2;
 // Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper
 // nesting is a cycle that a damaged library makes, and it would end in a stack overflow.
 constexpr int kMaxReadNesting = 128;
@@ -891,6 +894,7 @@ bool CSLibrary::WriteCatalogue()
     if (IsStdLib())
         return true;
     CString path = MakePath(kCatalogFile);
+    const HeldForWriter replaced(path);
     if (!m_catalog.WriteFile(path))
         return false;
     // Under the lock, no other catalogue is being written: temporary ones are those of
@@ -1198,6 +1202,10 @@ bool CSLibrary::FinishStagedSave(bool keepCatalogue)
     }
     if (SaveBatchOpen() &&
         m_staged.size() * kBatchShare < static_cast<size_t>(m_catalog.GetSize())) {
+        // The commit awaits the files of the saves before it: they are made meanwhile.
+        if ((m_staged.size() + kHurryAhead) * kBatchShare >=
+            static_cast<size_t>(m_catalog.GetSize()))
+            HurryUnitFiles();
         // The exit of a run that a report ends commits what waits, as the end of the batch.
         static const bool registered = std::atexit(CommitAtExit) == 0;
         if (registered)
@@ -1245,8 +1253,11 @@ void CSLibrary::ForgetStagedSaves()
         std::remove(MakePath(CString(kStagingDirectory) + "/" + kPlacedList));
     }
     // Empty now, unless a staged file could not be renamed: it stays for the next holder.
-    if (m_stagingMade)
-        rmdir(MakePath(kStagingDirectory));
+    if (m_stagingMade) {
+        const CString staging = MakePath(kStagingDirectory);
+        const HeldForWriter removed(staging);
+        rmdir(staging);
+    }
     m_stagingMade = false;
     if (m_lockKeptForSaves) {
         m_lockKeptForSaves = false;
@@ -1302,6 +1313,7 @@ void CSLibrary::InstallFiles(const UnitFiles &files)
     for (const UnitFile &file : kFiles) {
         const CString staged = StagedPath(files, file.extension);
         const CString target = UnitPath(files, file.extension);
+        const HeldForWriter replaced(target);
         // The unit directory was made at the save; another process may have cleaned it away.
         bool installed = std::rename(staged, target) == 0;
         if (!installed && errno == ENOENT && Exists(staged) &&
@@ -1389,6 +1401,23 @@ bool CSLibrary::WritesInBackground()
     return SaveBatchOpen();
 }
 
+CSLibrary::HeldForWriter::HeldForWriter(const char *path)
+{
+    // A path, no more: holding it needs no permission to read, and works for directories.
+    if (UnderWay().writer)
+        m_descriptor = open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
+
+CSLibrary::HeldForWriter::~HeldForWriter()
+{
+    if (m_descriptor < 0)
+        return;
+    if (SaveUnderWay &way = UnderWay(); way.writer)
+        way.writer->CloseLater(m_descriptor);
+    else
+        close(m_descriptor);
+}
+
 void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files,
                                CSUnitFileJob &&job, const CString &archivePath,
                                CSLibCatItem *previous)
@@ -1399,6 +1428,12 @@ void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files,
     way.saves.push_back({this, fullName, files, std::unique_ptr<CSLibCatItem>(previous),
                          archivePath, job.unitDirectory});
     way.writer->Queue(std::move(job));
+}
+
+void CSLibrary::HurryUnitFiles()
+{
+    if (SaveUnderWay &way = UnderWay(); way.writer)
+        way.writer->Hurry();
 }
 
 bool CSLibrary::UnitFilesFailed()

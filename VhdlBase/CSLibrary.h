@@ -396,6 +396,19 @@ private:
     struct SaveUnderWay;
     static SaveUnderWay &UnderWay();
     static bool WritesInBackground();
+    // A file held open from before the holder replaces or removes it until the writer's
+    // thread closes it, when a batch's writer runs: the file is freed at that last close (see
+    // CSUnitFileWriter::CloseLater), off the saving thread.
+    class HeldForWriter {
+    public:
+        explicit HeldForWriter(const char *path);
+        ~HeldForWriter();
+        HeldForWriter(const HeldForWriter &) = delete;
+        HeldForWriter &operator=(const HeldForWriter &) = delete;
+
+    private:
+        int m_descriptor = -1;
+    };
     // Hands a save's files to the writer; previous: the unit's catalogue entry before the
     // save (null when it had none), restored should the files fail.
     void StartUnitFiles(const CString &fullName, const UnitFiles &files, CSUnitFileJob &&job,
@@ -405,6 +418,8 @@ private:
     // (at the exit, or while a batch unwinds: then only reported), and the saves from it on
     // are undone.
     static bool AwaitUnitFiles(bool mayEnd);
+    // The files under way are made now, a commit that awaits them being near.
+    static void HurryUnitFiles();
     // Whether files under way failed already (then the next save awaits them at once).
     static bool UnitFilesFailed();
     // The writer's thread ends with the last batch.

@@ -92,46 +92,103 @@ void CSUnitFileWriter::Queue(CSUnitFileJob job)
 std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
 {
     std::unique_lock<std::mutex> hold(m_lock);
-    m_flush = true;
-    m_wake.notify_one();
-    m_finished.wait(hold, [this] { return m_waiting.empty() && !m_writing; });
-    m_flush = false;
+    // The jobs the thread holds are awaited; those still waiting are made here: waking the
+    // thread for them and waiting for its answer costs a switch of threads each way.
+    m_finished.wait(hold, [this] { return !m_writing; });
+    std::vector<CSUnitFileJob> rest = std::move(m_waiting);
+    m_waiting.clear();
+    m_hurry = false;
     std::vector<CSUnitFileJob> done = std::move(m_done);
     m_done.clear();
+    const bool failedBefore = m_failed.load(std::memory_order_relaxed);
+    hold.unlock();
+    WriteInOrder(rest, failedBefore);
+    for (CSUnitFileJob &job : rest)
+        done.push_back(std::move(job));
     m_queued = 0;
     m_failed.store(false, std::memory_order_release);
     return done;
+}
+
+bool CSUnitFileWriter::WriteInOrder(std::vector<CSUnitFileJob> &jobs, bool failedBefore)
+{
+    bool failed = failedBefore;
+    for (CSUnitFileJob &job : jobs) {
+        if (failed)
+            continue;
+        Write(job);
+        failed = job.Failed();
+    }
+    return failed;
+}
+
+void CSUnitFileWriter::Hurry()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_waiting.empty())
+            return;
+        m_hurry = true;
+    }
+    m_wake.notify_one();
+}
+
+void CSUnitFileWriter::CloseLater(int descriptor)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (!m_thread.joinable() || m_stop || m_closing.size() >= kMaxClosing) {
+        hold.unlock();
+        close(descriptor);
+        return;
+    }
+    m_closing.push_back(descriptor);
+    const bool group = m_closing.size() == kCloseGroup;
+    hold.unlock();
+    if (group)
+        m_wake.notify_one();
 }
 
 void CSUnitFileWriter::Run()
 {
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
-        m_wake.wait(hold, [this] {
-            return m_stop || m_waiting.size() >= kGroup || (m_flush && !m_waiting.empty());
-        });
-        if (m_waiting.empty())
-            return; // stopped, nothing left
-        std::vector<CSUnitFileJob> jobs = std::move(m_waiting);
-        m_waiting.clear();
-        m_writing = true;
-        const bool failedBefore = m_failed.load(std::memory_order_relaxed);
+        m_wake.wait(hold,
+                    [this] { return m_stop || JobsDue() || m_closing.size() >= kCloseGroup; });
+        if (!m_waiting.empty() && (m_stop || JobsDue()))
+            WriteWaiting(hold);
+        CloseWhileIdle(hold);
+        if (m_stop && m_waiting.empty() && m_closing.empty())
+            return;
+    }
+}
+
+void CSUnitFileWriter::WriteWaiting(std::unique_lock<std::mutex> &hold)
+{
+    std::vector<CSUnitFileJob> jobs = std::move(m_waiting);
+    m_waiting.clear();
+    m_hurry = false;
+    m_writing = true;
+    const bool failedBefore = m_failed.load(std::memory_order_relaxed);
+    hold.unlock();
+    // Written outside the lock: the caller looks at them once they are in m_done.
+    m_finished.notify_one(); // room in the queue
+    const bool failed = WriteInOrder(jobs, failedBefore);
+    hold.lock();
+    for (CSUnitFileJob &job : jobs)
+        m_done.push_back(std::move(job));
+    m_writing = false;
+    if (failed)
+        m_failed.store(true, std::memory_order_release);
+    m_finished.notify_one();
+}
+
+void CSUnitFileWriter::CloseWhileIdle(std::unique_lock<std::mutex> &hold)
+{
+    while (!m_closing.empty() && !JobsDue()) {
+        const int descriptor = m_closing.back();
+        m_closing.pop_back();
         hold.unlock();
-        // Written outside the lock: the caller looks at them once they are in m_done.
-        m_finished.notify_one(); // room in the queue
-        bool failed = failedBefore;
-        for (CSUnitFileJob &job : jobs) {
-            if (failed)
-                continue;
-            Write(job);
-            failed = job.Failed();
-        }
+        close(descriptor);
         hold.lock();
-        for (CSUnitFileJob &job : jobs)
-            m_done.push_back(std::move(job));
-        m_writing = false;
-        if (failed)
-            m_failed.store(true, std::memory_order_release);
-        m_finished.notify_one();
     }
 }

@@ -52,7 +52,9 @@ struct CSUnitFileJob {
 // Makes unit files on the calling thread (Write) or on a thread of its own, in the order the
 // jobs come. The thread is woken for a group of jobs, not for each: a wake costs a switch of
 // threads each way, as much as the smaller units' files. After a job that failed, it makes
-// no more files until the caller has taken the outcomes.
+// no more files until the caller has taken the outcomes. The thread also closes descriptors
+// of files that the caller replaced or removed: the last close frees the file's blocks, and
+// a file system that discards freed blocks at once makes that close wait for the disk.
 class CSUnitFileWriter {
 public:
     CSUnitFileWriter() = default;
@@ -68,30 +70,56 @@ public:
     // Queues the job for the writer's thread, started for the first one. Waits while many
     // jobs wait already, so that their bytes are not all held at once.
     void Queue(CSUnitFileJob job);
+    // Wakes the thread for the jobs waiting, without waiting for them: the caller will await
+    // them soon, and finds less left to wait for.
+    void Hurry();
+    // Closes descriptor on the thread, between jobs and without delaying them (at once when
+    // there is no thread, or many wait to be closed already).
+    void CloseLater(int descriptor);
     // Whether jobs were queued and their outcomes not yet taken (the caller's view: only the
     // caller queues jobs and takes outcomes).
     bool Busy() const { return m_queued > 0; }
     // Whether a job failed: its outcome is worth taking at once.
     bool Failed() const { return m_failed.load(std::memory_order_acquire); }
-    // Waits until every job queued is done; their outcomes, in the order they came. A job
-    // after one that failed is not done: it has neither outcome flag set, nor its files.
+    // Every job queued done: the thread's jobs in hand awaited, those still waiting made on
+    // the calling thread; their outcomes, in the order they came. A job after one that
+    // failed is not done: it has neither outcome flag set, nor its files.
     std::vector<CSUnitFileJob> Finish();
 
 private:
     void Run();
+    // Whether the jobs waiting are to be made now (the caller holds m_lock).
+    bool JobsDue() const
+    {
+        return m_waiting.size() >= kGroup || (m_hurry && !m_waiting.empty());
+    }
+    // Makes the jobs' files in order, none after one that failed (nor any when failedBefore);
+    // whether one failed.
+    static bool WriteInOrder(std::vector<CSUnitFileJob> &jobs, bool failedBefore);
+    // Takes the jobs waiting and makes their files; takes and gives back the lock held.
+    void WriteWaiting(std::unique_lock<std::mutex> &hold);
 
     static constexpr size_t kGroup = 8;     // jobs waiting that wake the thread
     static constexpr size_t kMaxWaiting = 64; // jobs waiting that make Queue wait
+    static constexpr size_t kCloseGroup = 16;  // descriptors to close that wake the thread
+    // Descriptors to close beyond which the caller closes them itself: the process's
+    // descriptors are not all spent on files held for closing.
+    static constexpr size_t kMaxClosing = 256;
 
-    // m_lock guards m_waiting, m_done, m_writing, m_flush and m_stop; no other lock is taken
-    // while it is held.
+    // Closes the descriptors to close one at a time while no job waits; takes and gives back
+    // the lock held.
+    void CloseWhileIdle(std::unique_lock<std::mutex> &hold);
+
+    // m_lock guards m_waiting, m_closing, m_done, m_writing, m_hurry and m_stop; no other
+    // lock is taken while it is held.
     std::mutex m_lock;
     std::condition_variable m_wake;     // a group waits, or the caller waits for all, or the end
     std::condition_variable m_finished; // the thread took or wrote jobs
     std::vector<CSUnitFileJob> m_waiting; // queued, not yet taken by the thread
     std::vector<CSUnitFileJob> m_done;    // taken and written, in order
+    std::vector<int> m_closing;           // descriptors the thread is to close
     bool m_writing = false; // the thread holds jobs it took
-    bool m_flush = false;   // the caller waits for every job
+    bool m_hurry = false;   // the jobs waiting are to be made without waiting for a group
     bool m_stop = false;
     std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes
     size_t m_queued = 0;               // the caller's own: jobs queued, outcomes not taken

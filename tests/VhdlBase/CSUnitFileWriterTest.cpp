@@ -1,0 +1,139 @@
+// The writer of unit files on its own thread: the order and outcomes of its jobs whether the
+// thread or the caller makes them, a wake for the jobs waiting, and the descriptors it closes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "TestSupport.h"
+#include "VhdlBase/CSUnitFileWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A job that stages an archive and a dependency list named after index in directory.
+CSUnitFileJob StagingJob(const std::string &directory, int index)
+{
+    CSUnitFileJob job;
+    const std::string base = directory + "/u" + std::to_string(index);
+    job.stagedArchive = (base + ".var").c_str();
+    job.stagedDependencies = (base + ".dep").c_str();
+    job.archive = "archive " + std::to_string(index);
+    job.dependencies = "list " + std::to_string(index);
+    return job;
+}
+
+// Whether every write end of the pipe is closed: its read end (not blocking) then reads the
+// end of file; an open one leaves nothing to read yet.
+bool WriteEndsClosed(int readEnd)
+{
+    char byte = 0;
+    return read(readEnd, &byte, 1) == 0;
+}
+
+TEST(CSUnitFileWriter, JobsAreMadeInOrderAndNoneAfterOneThatFailedWhoeverMakesThem)
+{
+    // Fewer jobs than a group are made by Finish on the calling thread; more, by the thread.
+    struct Case {
+        int before; // jobs queued before the failing one
+        int after;  // and after it
+    };
+    for (const Case &c : {Case{0, 0}, Case{1, 2}, Case{3, 0}, Case{9, 1}, Case{20, 20}}) {
+        SCOPED_TRACE("before " + std::to_string(c.before) + ", after " +
+                     std::to_string(c.after));
+        korvantest::TempDir dir;
+        CSUnitFileWriter writer;
+        const int failing = c.before;
+        for (int i = 0; i < c.before + 1 + c.after; ++i) {
+            CSUnitFileJob job = StagingJob(dir.Path(), i);
+            if (i == failing)
+                job.stagedArchive = dir.File("missing/u.var").c_str();
+            writer.Queue(std::move(job));
+        }
+        ASSERT_TRUE(writer.Busy());
+        const std::vector<CSUnitFileJob> outcomes = writer.Finish();
+        EXPECT_FALSE(writer.Busy());
+        EXPECT_FALSE(writer.Failed());
+        ASSERT_EQ(outcomes.size(), static_cast<size_t>(c.before + 1 + c.after));
+        for (int i = 0; i < static_cast<int>(outcomes.size()); ++i) {
+            const CSUnitFileJob &job = outcomes[i];
+            const std::string base = dir.File("u" + std::to_string(i));
+            EXPECT_EQ(job.archive, "archive " + std::to_string(i)) << i;
+            EXPECT_EQ(job.archiveFailed, i == failing) << i;
+            EXPECT_FALSE(job.directoryFailed) << i;
+            EXPECT_EQ(fs::exists(base + ".var"), i < failing) << i;
+            EXPECT_EQ(fs::exists(base + ".dep"), i < failing) << i;
+            if (i < failing)
+                EXPECT_EQ(korvantest::ReadFile(base + ".var"), "archive " + std::to_string(i));
+        }
+        EXPECT_FALSE(outcomes[failing].failure.IsEmpty());
+        // The writer goes on after the failure has been taken.
+        writer.Queue(StagingJob(dir.Path(), 100));
+        const std::vector<CSUnitFileJob> next = writer.Finish();
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_FALSE(next[0].Failed());
+        EXPECT_EQ(korvantest::ReadFile(dir.File("u100.var")), "archive 100");
+    }
+}
+
+TEST(CSUnitFileWriter, HurryMakesTheJobsWaitingWithoutAFullGroupNorAWait)
+{
+    korvantest::TempDir dir;
+    CSUnitFileWriter writer;
+    writer.Hurry(); // nothing waits: nothing to do
+    for (int i = 0; i < 3; ++i)
+        writer.Queue(StagingJob(dir.Path(), i));
+    writer.Hurry();
+    // Made by the thread: the caller has not awaited them. A writer that ignored the call
+    // would leave them until Finish.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(dir.File("u2.dep")) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(fs::exists(dir.File("u0.var")));
+    EXPECT_TRUE(fs::exists(dir.File("u2.dep")));
+    EXPECT_EQ(writer.Finish().size(), 3u);
+}
+
+TEST(CSUnitFileWriter, EveryDescriptorHandedOverIsClosedOnceTheWriterEnds)
+{
+    // Fewer than wake the thread, enough to wake it, more than it holds (the rest closed at
+    // once); with jobs before and between them, and without any job (no thread: at once).
+    struct Case {
+        int descriptors;
+        int jobs;
+    };
+    for (const Case &c : {Case{0, 3}, Case{3, 0}, Case{5, 4}, Case{40, 30}, Case{300, 10}}) {
+        SCOPED_TRACE(std::to_string(c.descriptors) + " descriptors, " + std::to_string(c.jobs) +
+                     " jobs");
+        korvantest::TempDir dir;
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+        {
+            CSUnitFileWriter writer;
+            for (int i = 0; i < c.descriptors || i < c.jobs; ++i) {
+                if (i < c.jobs)
+                    writer.Queue(StagingJob(dir.Path(), i));
+                if (i < c.descriptors)
+                    writer.CloseLater(dup(ends[1]));
+            }
+            if (c.jobs > 0)
+                EXPECT_EQ(writer.Finish().size(), static_cast<size_t>(c.jobs));
+        }
+        close(ends[1]);
+        EXPECT_TRUE(WriteEndsClosed(ends[0]));
+        close(ends[0]);
+        for (int i = 0; i < c.jobs; ++i)
+            EXPECT_EQ(korvantest::ReadFile(dir.File("u" + std::to_string(i) + ".dep")),
+                      "list " + std::to_string(i));
+    }
+}
+
+} // namespace
