@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -716,6 +717,23 @@ CSRTSignal *CSRTSignalElement::DupElab(void *value, int index)
     return copy;
 }
 
+namespace {
+
+// The own places of a signal whose values lie in a dependent's (ShareDependentPlaces).
+struct OwnPlaces {
+    CSRTSignal *signal;
+    void *value;
+    void *lastValue;
+};
+
+std::vector<OwnPlaces> &SharingSignals()
+{
+    static std::vector<OwnPlaces> signals;
+    return signals;
+}
+
+} // namespace
+
 void CSRTSignal::DestroyAllSignals()
 {
     for (int id = AllSignals.GetSize() - 1; id >= 0; --id)
@@ -731,6 +749,7 @@ void CSRTSignal::DestroyAllSignals()
     AllComplexFields.RemoveAll();
     CSRTSignalTypeInfo::RemoveAll();
     SkipUnread = false;
+    SharingSignals().clear();
     // The bindings name the resolution functions and frames of this design.
     CSRTResFunc::DeleteAll();
 }
@@ -880,12 +899,43 @@ template <class T> void CSRTSignal::StoreNewValue(T value, T old)
     StoreUnaligned(m_value, value);
 }
 
+void CSRTSignal::ShareDependentPlaces(bool share)
+{
+    std::vector<OwnPlaces> &sharing = SharingSignals();
+    if (!share) {
+        for (const OwnPlaces &own : sharing) {
+            CSRTSignal *signal = own.signal;
+            CopyScalar(own.value, signal->m_value, signal->GetType());
+            CopyScalar(own.lastValue, signal->m_lastValue, signal->GetType());
+            signal->m_value = own.value;
+            signal->m_lastValue = own.lastValue;
+        }
+        sharing.clear();
+        return;
+    }
+    for (int id = 0; id < GetNumSignals(); ++id) {
+        auto *signal = dynamic_cast<CSRTSignal *>(AllSignals[id]);
+        const CSRTSignal *dependent = signal ? signal->DependentToShare() : nullptr;
+        if (!dependent)
+            continue;
+        // Collapsed signals hold their net's values; a pair that does not is left as it is.
+        const size_t bytes = ScalarBytes(signal->GetType());
+        if (std::memcmp(dependent->m_value, signal->m_value, bytes) != 0 ||
+            std::memcmp(dependent->m_lastValue, signal->m_lastValue, bytes) != 0)
+            continue;
+        sharing.push_back({signal, signal->m_value, signal->m_lastValue});
+        signal->m_value = dependent->m_value;
+        signal->m_lastValue = dependent->m_lastValue;
+    }
+}
+
 void CSRTSignal::CacheDependentValues()
 {
     m_dependentValues.Free();
     SetFlag(CSSig_DependentsCached);
-    auto written = [](const CSRTSignal *dependent) {
-        return !SkipUnread || !dependent->IsValueUnread();
+    // A dependent whose places this signal shares takes its values with the signal's own.
+    auto written = [this](const CSRTSignal *dependent) {
+        return (!SkipUnread || !dependent->IsValueUnread()) && dependent->m_value != m_value;
     };
     int count = 0;
     for (int i = 0; i < m_effDeps.GetSize(); ++i)

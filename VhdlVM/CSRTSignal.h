@@ -637,6 +637,15 @@ protected:
     int IsObserved();
     // Collapses the chain of upper signals that only this signal drives into it.
     void CollapseUpperSignal();
+    // While unread dependents are skipped nothing reads a signal's value but the design's
+    // code, each at its own place: a collapsed net's signal whose declaration no code reads
+    // may keep its current and last values in the places of one dependent that is written,
+    // which then takes them without a copy. ShareDependentPlaces moves the values of every
+    // such signal there (share) or back to its own places, copied (!share).
+    static void ShareDependentPlaces(bool share);
+    // The first dependent whose places this signal may take: a written whole scalar of its
+    // data type; null when code may read the signal's own places or no dependent fits.
+    CSRTSignal *DependentToShare() const;
     static void IdentifyAccelSignalSignals();
     // 1 when the composite signal was given an accelerated driver of *process (found
     // on the way when null).

@@ -170,11 +170,35 @@ int CSRTSignal::IsValueUnread() const
     return !ObservesActivity() && (Decl().GetUsageFlags(declared) & kReadMarks) == 0;
 }
 
+CSRTSignal *CSRTSignal::DependentToShare() const
+{
+    // Whole scalars alike: the places hold the same kind of value, and no composite's
+    // element or conversion stands between.
+    auto plain = [this](const CSRTSignal *signal) {
+        return !signal->HaveParent() && signal->GetType() == GetType() && IsScalar() &&
+               !signal->m_complex && !signal->IsForcedFlag() && signal->m_lastValue;
+    };
+    if (m_mapping != this || m_effDeps.GetSize() == 0 || !plain(this))
+        return nullptr;
+    const CSName *declared = GetParseName();
+    if (!dynamic_cast<const CSSignal *>(declared) ||
+        dynamic_cast<const CSImplicitSignal *>(declared) ||
+        (Decl().GetUsageFlags(declared) & (kReadMarks | CSSignal::CSSigOutParam)) != 0)
+        return nullptr;
+    for (int i = 0; i < m_effDeps.GetSize(); ++i) {
+        CSRTSignal *dependent = m_effDeps[i];
+        if (plain(dependent) && !dependent->IsValueUnread())
+            return dependent;
+    }
+    return nullptr;
+}
+
 void CSRTSignal::SkipUnreadDependents(bool skip)
 {
     if (skip == SkipUnread)
         return;
     SkipUnread = skip;
+    ShareDependentPlaces(skip);
     // The wrappers of probed variables are light-weight signals without dependents.
     for (int id = 0; id < GetNumSignals(); ++id) {
         if (auto *signal = dynamic_cast<CSRTSignal *>(AllSignals[id]))
