@@ -13,9 +13,11 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSNumUtil.h"
+#include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumLiteral.h"
 #include "VhdlTypes/CSEnumType.h"
@@ -98,6 +100,28 @@ int IsUnconstrainedValue(const CSExpr *expr)
         return 0;
     const CSProcedureName *callee = static_cast<const CSFunctionCall *>(expr)->GetSubprogramName();
     return callee && callee->IsImplicit() ? 1 : 0;
+}
+
+// The values of a predefined integer "mod" whose right operand is a positive literal c:
+// 0 to c - 1, whatever the left operand. False for any other expression.
+bool ModulusRange(const CSExpr *expr, Interval<int> &range)
+{
+    if (!expr->IsFunctionCall())
+        return false;
+    const auto *call = static_cast<const CSFunctionCall *>(expr);
+    const CSProcedureName *callee = call->GetSubprogramName();
+    if (!callee || !callee->IsImplicit() || callee->GetOperator() != CSOpMod ||
+        call->GetNumParams() != 2)
+        return false;
+    const CSExpr *left = call->GetParam(0)->GetActual();
+    const CSExpr *right = call->GetParam(1)->GetActual();
+    const CSType *type = left ? left->GetType() : nullptr;
+    int modulus = 0;
+    if (!type || !type->IsIntegerType() || !right || !right->IsIntegerLiteral() ||
+        !static_cast<const CSLiteral *>(right)->GetDiscretePos(modulus) || modulus <= 0)
+        return false;
+    range = ToInterval(0, modulus - 1, 1);
+    return true;
 }
 
 // The value of a real or physical literal; false for a literal of another kind.
@@ -311,6 +335,12 @@ int CSType::NeedSubTypeCheck(const CSExpr *expr) const
     const CSType *source = expr->GetType();
     if (!source || !source->IsScalarType())
         return 0;
+    // A remainder of a positive modulus needs no check where the target holds all of them.
+    Interval<int> remainders;
+    int left, right, direction;
+    if (IsIntegerType() && ModulusRange(expr, remainders) && IsFinalized() &&
+        GetConstRange(left, right, direction, 1))
+        return OutsideRange(remainders, ToInterval(left, right, direction));
     const CSType *base = GetBaseType();
     const int literal = expr->IsLiteral();
     const bool sameOrSubtype = source == this || source->IsSubTypeOf(this);

@@ -597,6 +597,43 @@ TEST_F(Calls, APredefinedOperatorsValueIsRangeCheckedAsItsClass)
     EXPECT_EQ(digit->NeedSubTypeCheck(next), 0);
 }
 
+TEST_F(Calls, APredefinedModByAPositiveLiteralIsCheckedOnlyWhereTheTargetMissesARemainder)
+{
+    // x mod c with c a positive literal lies in 0 to c - 1; any other modulus, REM or a
+    // user's "mod" ranges as before.
+    KitScalarType *count = treekit::MakeIntegerSubtype(&m_region, "count", nullptr, 0, 99, 1);
+    KitScalarType *digit = treekit::MakeIntegerSubtype(&m_region, "digit", count, 0, 9, 1);
+    KitScalarType *low = treekit::MakeIntegerSubtype(&m_region, "low", count, 0, 4, 1);
+    KitScalarType *high = treekit::MakeIntegerSubtype(&m_region, "high", count, 1, 9, 1);
+    CSFunctionName *mod = decl.Operator("\"mod\"", count, count);
+    CSFunctionName *rem = decl.Operator("\"rem\"", count, count);
+    CSFunctionName *user =
+        decl.Function("\"mod\"", count, {decl.In("a", count), decl.In("b", count)});
+    struct Case {
+        const char *what;
+        const CSType *target;
+        CSFunctionName *op;
+        int modulus;
+        int check;
+    } cases[] = {
+        {"mod 10 into 0 to 9", digit, mod, 10, 0},
+        {"mod 5 into 0 to 4", low, mod, 5, 0},
+        {"mod 1 into 0 to 4", low, mod, 1, 0},
+        {"mod 10 into 0 to 4", low, mod, 10, 1},
+        {"mod 5 into 1 to 9", high, mod, 5, 1},
+        {"mod -3 into 0 to 9", digit, mod, -3, 1},
+        {"mod 0 into 0 to 9", digit, mod, 0, 1},
+        {"rem 10 into 0 to 9", digit, rem, 10, 1},
+        {"a user's mod 10 into 0 to 9", digit, user, 10, 1},
+    };
+    for (const Case &c : cases) {
+        CSFunctionCall *call = Call(Set({c.op}), Actuals({Positional(new KitInt(count, 37)),
+                                                         Positional(new KitInt(count, c.modulus))}));
+        call->ResolveType();
+        EXPECT_EQ(c.target->NeedSubTypeCheck(call), c.check) << c.what;
+    }
+}
+
 TEST_F(Calls, ACopyKeepsTheCandidatesOrMapsTheCalleeDuringADuplication)
 {
     CSFunctionName *f1 = decl.Function("f", std.integer, {decl.In("a", std.integer)});
