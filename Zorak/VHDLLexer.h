@@ -2,6 +2,7 @@
 // with the analyser's rule actions, its raw character access and its published position.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <ostream>
 
@@ -14,6 +15,24 @@
 #define yyFlexLexer VhdlLFlexLexer
 #include <FlexLexer.h>
 #endif
+
+// The bytes of the words that the scanner takes without its automaton (VHDLLexer::ScanWord):
+// a letter, then letters, digits and underscores.
+namespace scanwords {
+
+constexpr bool IsLetter(char c)
+{
+    return static_cast<unsigned char>((static_cast<unsigned char>(c) | 0x20) - 'a') < 26;
+}
+
+inline constexpr std::array<bool, 256> kContinues = [] {
+    std::array<bool, 256> continues{};
+    for (int c = 0; c < 256; ++c)
+        continues[c] = IsLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '_';
+    return continues;
+}();
+
+} // namespace scanwords
 
 // One scanner per source file. While it exists it publishes its file name and line counter
 // in CSSymTable::CSLexerFileName and CSSymTable::CSLexerLineNum, so at most one is alive.
@@ -79,6 +98,39 @@ private:
         }
         yy_hold_char = *next;
         yy_c_buf_p = next;
+    }
+
+    // Scans a word (a letter, then letters, digits and underscores) without the automaton and
+    // gives the identifier rule's token, leaving the matched text as the automaton would:
+    // most tokens are words, and the automaton takes a table step and an accepting-state
+    // check for each letter. False when the automaton must take the token: the next byte
+    // starts no word, the word is one letter that opens a bit string (the longer match), or
+    // the word runs up to a zero byte (the buffer's end marker, which the automaton refills).
+    // Called after SkipWhiteSpace, so the byte at the scan position is the real one.
+    bool ScanWord(int &token)
+    {
+        char *start = yy_c_buf_p;
+        if (!scanwords::IsLetter(*start))
+            return false;
+        char *end = start + 1;
+        while (scanwords::kContinues[static_cast<unsigned char>(*end)])
+            ++end;
+        if (*end == '\0')
+            return false;
+        if (end - start == 1 && (*end == '"' || *end == '%') && OpensBitString(*start))
+            return false;
+        yytext = start;
+        yyleng = static_cast<int>(end - start);
+        yy_hold_char = *end;
+        *end = '\0';
+        yy_c_buf_p = end;
+        token = Identifier();
+        return true;
+    }
+    static bool OpensBitString(char c)
+    {
+        const char lower = static_cast<char>(c | 0x20);
+        return lower == 'b' || lower == 'o' || lower == 'x';
     }
 
     const char *m_fileName; // not owned; "<stdin>" when none was given

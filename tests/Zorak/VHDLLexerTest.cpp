@@ -51,6 +51,13 @@ const ScanCase kScanCases[] = {
      ""},
     {"an empty bit string is a name and a string", "x\"\"",
      "1 IDENTIFIER x\n1 STRING_LITERAL\n1 $end\n", ""},
+    {"words next to delimiters, strings and bit strings",
+     "ab\"c\" Bo%1% b%1_0% O\"7\" x%f%.f_1(x2)Q'\"\"",
+     "1 IDENTIFIER ab\n1 STRING_LITERAL c\n1 IDENTIFIER bo\n1 STRING_LITERAL 1\n"
+     "1 BIT_STRING_LITERAL b10\n1 BIT_STRING_LITERAL o7\n1 BIT_STRING_LITERAL xf\n1 '.'\n"
+     "1 IDENTIFIER f_1\n1 '('\n1 IDENTIFIER x2\n1 ')'\n1 IDENTIFIER q\n1 '\\''\n"
+     "1 STRING_LITERAL\n1 $end\n",
+     ""},
     {"a bit string with double underscores, cut at the line end", "X\"1__2\r\n",
      "1 BIT_STRING_LITERAL x12\n2 $end\n",
      "Error: CSVHDL0003: t.vhd: (line 1): Unterminated string. Missing '\"'\n"
@@ -131,10 +138,10 @@ TEST(VHDLLexer, TokenCodesAreTheParserNumbers)
 TEST(VHDLLexer, TokensLongerThanTheBufferAreScannedWhole)
 {
     const std::string body(100 * 1024, 'x');
-    Source source("-- " + body + "\n\"" + body + "\" \\" + body + "\\ end");
+    Source source("-- " + body + "\n\"" + body + "\" \\" + body + "\\ " + body + " end");
     const std::string dump = DumpScannerTokens(source);
-    EXPECT_EQ(dump,
-              "2 STRING_LITERAL " + body + "\n2 IDENTIFIER \\" + body + "\\\n2 END\n2 $end\n");
+    EXPECT_EQ(dump, "2 STRING_LITERAL " + body + "\n2 IDENTIFIER \\" + body + "\\\n2 IDENTIFIER " +
+                        body + "\n2 END\n2 $end\n");
     EXPECT_EQ(source.Reports(), "");
 }
 
