@@ -38,11 +38,15 @@ CSBigArray<unsigned char, unsigned char, 8> CSRTSignal::CharValues;
 CSBigArray<int32_t, int32_t, 8> CSRTSignal::IntValues;
 CSBigArray<int64_t, int64_t, 8> CSRTSignal::PhysicalValues;
 CSBigArray<double, double, 8> CSRTSignal::FloatValues;
-CSBigArray<CSRTSignalTimeFields, const CSRTSignalTimeFields &, 8> CSRTSignal::AllTimeFields;
 CSBigArray<CSRTSignalDrvInfo, const CSRTSignalDrvInfo &, 8> CSRTSignal::AllDrvInfos;
 CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8>
     CSRTSignal::AllComplexFields;
 CSBigArray<CSRTSignalTypeInfo, const CSRTSignalTypeInfo &, 8> CSRTSignalTypeInfo::AllTypeInfos;
+
+// A signal keeps three cache lines with its times inside: an event writes them in the line
+// that its new value has just read.
+static_assert(sizeof(CSRTSignal) == 192 && sizeof(CSRTSignalElement) == 192,
+              "a signal and an element fill three cache lines");
 
 using rtinternal::LoadUnaligned;
 using rtinternal::StoreUnaligned;
@@ -261,12 +265,6 @@ std::unique_ptr<CSOpenHash<CSRTSignalTypeInfo>> &TypeInfoHash()
 }
 
 } // namespace
-
-CSRTSignalTimeFields *CSRTSignalTimeFields::GetDefault()
-{
-    static CSRTSignalTimeFields shared;
-    return &shared;
-}
 
 void CSRTSignalTypeInfo::GetHashValues(unsigned int &start, unsigned int &step) const
 {
@@ -580,7 +578,6 @@ void CSRTSignalLW::ClearAllSigActivity()
 CSRTSignal::CSRTSignal(CSRTDataType type, void *value, CSRTSignal **out, const CSName *declared,
                        const CSType *parseType, CSRTSignal *parent, int index)
     : CSRTSignalLW(type, declared, value, parent), m_mapping(this),
-      m_timeFields(CSRTSignalTimeFields::GetDefault()),
       m_typeInfo(CSRTSignalTypeInfo::GetTypeInfo(parseType, nullptr))
 {
     if (out)
@@ -744,7 +741,6 @@ void CSRTSignal::DestroyAllSignals()
     IntValues.RemoveAll();
     PhysicalValues.RemoveAll();
     FloatValues.RemoveAll();
-    AllTimeFields.RemoveAll();
     AllDrvInfos.RemoveAll();
     AllComplexFields.RemoveAll();
     CSRTSignalTypeInfo::RemoveAll();
@@ -827,22 +823,14 @@ int CSRTSignal::SigCanTriggerProcess() const
     return 0;
 }
 
-void CSRTSignal::MakeTimeFieldsOwner()
-{
-    if (IsTimeFieldsOwner())
-        return;
-    m_timeFields = &AllTimeFields.ElementAt(AllTimeFields.Add(*m_timeFields));
-    SetFlag(CSSig_TimeFieldsOwner);
-}
-
-// The shared default record is never written: only an owner records its times.
+// Only an owner records its times: a mapped signal's are its mapping's.
 void CSRTSignal::SetSigActivity(int64_t now)
 {
     if (m_state & State_Active)
         return;
     MarkState(State_Active);
     if (IsTimeFieldsOwner())
-        m_timeFields->lastActive = now;
+        m_times.lastActive = now;
 }
 
 void CSRTSignal::SetSigEvents(int64_t now)
@@ -852,7 +840,7 @@ void CSRTSignal::SetSigEvents(int64_t now)
     ListActive(this);
     m_state = State_Event;
     if (IsTimeFieldsOwner())
-        m_timeFields->lastActive = m_timeFields->lastEvent = now;
+        m_times.lastActive = m_times.lastEvent = now;
     ScheduleProcesses();
 }
 
@@ -1065,7 +1053,7 @@ void CSRTSignal::DirectUpdate(int value)
     *current = static_cast<unsigned char>(value);
     MarkState(State_Event);
     if (IsTimeFieldsOwner())
-        m_timeFields->lastEvent = NowTime();
+        m_times.lastEvent = NowTime();
     for (int i = 0; i < m_readers.GetSize(); ++i)
         ScheduleReader(m_readers[i]);
 }
@@ -1491,11 +1479,11 @@ void CSRTSignal::Finalize()
 {
     FinalizeMapping();
     if (!IsMapped() && !IsTimeFieldsOwner()) {
-        m_timeFields = NewStoreSlot(AllTimeFields, CSRTSignalTimeFields{});
+        m_times = CSRTSignalTimeFields{};
         SetFlag(CSSig_TimeFieldsOwner);
     } else if (IsMapped() && IsTimeFieldsOwner()) {
         ClearFlag(CSSig_TimeFieldsOwner);
-        m_timeFields = CSRTSignalTimeFields::GetDefault();
+        m_times = CSRTSignalTimeFields{};
     }
     ReportBufferSources();
     if (IsMapped() && IsScalar())

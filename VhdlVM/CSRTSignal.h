@@ -40,9 +40,6 @@ struct CSRTSignalTimeFields {
 
     int64_t lastEvent = kNever;
     int64_t lastActive = kNever;
-
-    // The record that every signal shares until it gets its own.
-    static CSRTSignalTimeFields *GetDefault();
 };
 
 // The source list of a signal: two 32-bit words. With one source (count class 1) the
@@ -340,13 +337,13 @@ public:
     // 'ACTIVE, 'EVENT, 'LAST_EVENT, 'LAST_ACTIVE of a scalar signal.
     int IsSigActive() const { return (m_mapping->m_state & State_Active) != 0; }
     int IsSigEvent() const { return m_mapping->m_state == State_Event; }
-    int64_t GetLastEvent() const { return m_mapping->m_timeFields->lastEvent; }
-    int64_t GetLastActive() const { return m_mapping->m_timeFields->lastActive; }
-    void SetLastEvent(int64_t time) { m_timeFields->lastEvent = time; }
-    void SetLastActive(int64_t time) { m_timeFields->lastActive = time; }
+    int64_t GetLastEvent() const { return m_mapping->m_times.lastEvent; }
+    int64_t GetLastActive() const { return m_mapping->m_times.lastActive; }
+    void SetLastEvent(int64_t time) { m_times.lastEvent = time; }
+    void SetLastActive(int64_t time) { m_times.lastActive = time; }
     void MakeQuiet() { m_state = State_Quiet; }
-    // Gives the signal a time-fields record of its own (copied from the shared one).
-    void MakeTimeFieldsOwner();
+    // The signal records its own times (an unmapped signal, from its finalisation).
+    void MakeTimeFieldsOwner() { SetFlag(CSSig_TimeFieldsOwner); }
 
     // Before a port conversion function writes the current value: the last value
     // becomes the current one.
@@ -564,7 +561,6 @@ public:
     static CSBigArray<int32_t, int32_t, 8> IntValues;
     static CSBigArray<int64_t, int64_t, 8> PhysicalValues;
     static CSBigArray<double, double, 8> FloatValues;
-    static CSBigArray<CSRTSignalTimeFields, const CSRTSignalTimeFields &, 8> AllTimeFields;
     static CSBigArray<CSRTSignalDrvInfo, const CSRTSignalDrvInfo &, 8> AllDrvInfos;
     static CSBigArray<CSRTSignalComplexFields, const CSRTSignalComplexFields &, 8> AllComplexFields;
 
@@ -668,17 +664,18 @@ protected:
         CSRTSignal *withParents; // the dependent when it has parents to mark, else null
     };
     // The only driver ends the first cache line, beside the base's flags and values; what
-    // an update reads besides (the dependents' places even when there are none) fills the
-    // second, so that a new value touches two lines of the signal; the rest follows.
+    // an update reads and writes besides (the dependents' places even when there are none,
+    // the times of its event) fills the second, so that a new value touches two lines of
+    // the signal; the rest follows.
     CSRTDriver *m_onlyDriver = nullptr;
     CSRTSignal *m_mapping;                           // itself, or where it was collapsed
     CSLWArray<DependentValues, 0> m_dependentValues; // of the collapsed dependents written
     CSRTUpdateValueHelper *m_helper = nullptr;       // shared instance, or an owned force wrapper
     void *m_drivingValue = nullptr;                  // a composite itself for composites
-    CSRTSignalTimeFields *m_timeFields;              // shared default until its own
+    CSRTSignalTimeFields m_times;                    // written by the owner only
     CSRTSignalTypeInfo *m_typeInfo;                  // interned
-    CSRTSignalComplexFields *m_complex = nullptr;    // made on demand
     CSRTSignalDrvInfo *m_drvInfo = nullptr;          // null for a port of mode IN
+    CSRTSignalComplexFields *m_complex = nullptr;    // made on demand
     CSRTSignal *m_upperSignal = nullptr;             // the top of the upper connection
     CSLWArray<CSRTSignal *, 0> m_effDeps;            // collapsed into this signal
     void DependentsChanged()
