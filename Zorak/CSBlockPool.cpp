@@ -1,12 +1,33 @@
 // CSBlockPool: the programs' small blocks (see CSBlockPool.h).
 #include "Zorak/CSBlockPool.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <sys/mman.h>
 
 thread_local constinit char CSBlockPoolThreadMark = 0;
 
+namespace {
+
+// The kernel's large page on the processors we run on; large pages start at its multiples.
+constexpr std::uintptr_t kLargePageBytes = std::uintptr_t{2} << 20;
+
+// The first start of a large page at or above at.
+char *LargePageStart(char *at)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    return at + (kLargePageBytes - address % kLargePageBytes) % kLargePageBytes;
+}
+
+} // namespace
+
 CSBlockPool::~CSBlockPool()
 {
+    if (m_committing) {
+        m_commitTarget.store(nullptr, std::memory_order_release);
+        m_commitTarget.notify_one();
+        pthread_join(m_committer, nullptr);
+    }
     if (m_base)
         munmap(m_base, m_reserveBytes);
 }
@@ -30,7 +51,63 @@ bool CSBlockPool::Reserve()
     m_pieces = m_base + (pieceCount + kPieceBytes - 1) / kPieceBytes * kPieceBytes;
     m_top = m_pieces;
     m_owner = &CSBlockPoolThreadMark;
+    if (m_pages == Pages::Large)
+        StartCommitting();
     return true;
+}
+
+void CSBlockPool::StartCommitting()
+{
+    // The served thread touches the first large page at once (the table, the first pieces);
+    // the committing thread starts at the next one. Without the thread the served thread's
+    // touches commit every page, as they would anyway.
+    char *const start = FirstCommittedAhead();
+    if (start >= m_limit)
+        return;
+    m_commitTarget.store(start, std::memory_order_release);
+    m_committing = pthread_create(&m_committer, nullptr, CommitPages, this) == 0;
+}
+
+char *CSBlockPool::FirstCommittedAhead() const
+{
+    return LargePageStart(m_pieces + 1);
+}
+
+void CSBlockPool::CommitAhead()
+{
+    // Up to the end of the large page after the one the pieces reach.
+    char *const next = LargePageStart(m_top);
+    if (next >= m_limit)
+        return;
+    char *const wanted =
+        next + std::min(kLargePageBytes, static_cast<std::uintptr_t>(m_limit - next));
+    // Only this thread sets targets (the destructor's last one aside).
+    if (wanted <= m_commitTarget.load(std::memory_order_relaxed))
+        return;
+    m_commitTarget.store(wanted, std::memory_order_release);
+    m_commitTarget.notify_one();
+}
+
+void *CSBlockPool::CommitPages(void *pool)
+{
+    const CSBlockPool &self = *static_cast<CSBlockPool *>(pool);
+    const std::atomic<char *> &target = self.m_commitTarget;
+    char *committed = self.FirstCommittedAhead();
+    for (;;) {
+        char *const wanted = target.load(std::memory_order_acquire);
+        if (!wanted)
+            return nullptr;
+        if (wanted == committed) {
+            target.wait(committed, std::memory_order_acquire);
+            continue;
+        }
+        // A kernel that cannot commit pages on request refuses: the served thread's touches
+        // commit them.
+        const auto bytes = static_cast<std::size_t>(wanted - committed);
+        if (madvise(committed, bytes, MADV_POPULATE_WRITE) != 0)
+            return nullptr;
+        committed = wanted;
+    }
 }
 
 bool CSBlockPool::TakePiece(unsigned blockClass)
@@ -41,6 +118,8 @@ bool CSBlockPool::TakePiece(unsigned blockClass)
     m_carve[blockClass] = m_top;
     m_carveEnd[blockClass] = m_top + kPieceBytes;
     m_top += kPieceBytes;
+    if (m_committing)
+        CommitAhead();
     return true;
 }
 

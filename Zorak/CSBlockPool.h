@@ -2,7 +2,9 @@
 // reserved range.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <pthread.h>
 
 // One byte for each thread: its address tells the threads apart without a library call.
 extern thread_local constinit char CSBlockPoolThreadMark [[gnu::tls_model("initial-exec")]];
@@ -15,8 +17,11 @@ extern thread_local constinit char CSBlockPoolThreadMark [[gnu::tls_model("initi
 // class; otherwise a class carves its blocks from a piece of kPieceBytes taken in turn from one
 // range of address space, reserved at the first request. The range is marked for the kernel's
 // large pages or against them, as its owner chooses: large pages spare translation misses, but
-// each commits 2 MB at its first touch. Blocks are 16-aligned, as the general allocator's are.
-// Nothing goes back to the system before the pool is destroyed.
+// each commits 2 MB at its first touch, and the kernel clears the 2 MB on the thread that
+// touches it (a few percent of an analysis). So a range of large pages has a thread of its own
+// that commits the large page after the one the pieces have reached, ahead of their first use;
+// the served thread then finds its pages cleared. Blocks are 16-aligned, as the general
+// allocator's are. Nothing goes back to the system before the pool is destroyed.
 //
 // Only the thread that made the first request is served: requests of other threads, larger
 // ones and those past the range get null, and the caller serves them elsewhere. A block of the
@@ -35,7 +40,7 @@ public:
           m_pages(pages)
     {
     }
-    ~CSBlockPool(); // unmaps the range: every block of the pool becomes invalid
+    ~CSBlockPool(); // stops the committing thread, unmaps the range: every block becomes invalid
     CSBlockPool(const CSBlockPool &) = delete;
     CSBlockPool &operator=(const CSBlockPool &) = delete;
 
@@ -112,6 +117,10 @@ private:
     void *TakeNew(std::size_t bytes); // a block carved from its class's piece; reserves first
     bool Reserve();
     bool TakePiece(unsigned blockClass);
+    void StartCommitting();
+    char *FirstCommittedAhead() const; // where the committing thread starts
+    void CommitAhead();
+    static void *CommitPages(void *pool); // the committing thread's loop
 
     std::size_t m_reserveBytes;            // size of the range to reserve
     Pages m_pages;                         // the advice given for the range when reserved
@@ -125,4 +134,8 @@ private:
     FreeBlock *m_free[kClassCount] = {};   // handed-back blocks of each class
     char *m_carve[kClassCount] = {};       // next uncarved byte of each class's current piece
     char *m_carveEnd[kClassCount] = {};    // end of each class's current piece
+    // The committing thread commits the range up to m_commitTarget (null: the thread ends).
+    std::atomic<char *> m_commitTarget{nullptr};
+    bool m_committing = false; // the committing thread runs (joined by the destructor)
+    pthread_t m_committer{};
 };

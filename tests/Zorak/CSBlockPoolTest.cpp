@@ -2,6 +2,7 @@
 // and the requests it leaves to the general allocator.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,49 @@ std::string MappingFlags(const void *address)
             return line.substr(8) + " ";
     }
     return "";
+}
+
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+
+// The start of the first large page above address.
+std::uintptr_t NextLargePage(const void *address)
+{
+    return (reinterpret_cast<std::uintptr_t>(address) / kLargePage + 1) * kLargePage;
+}
+
+// Whether every page of the large page at start is in memory.
+bool Committed(std::uintptr_t start)
+{
+    std::vector<unsigned char> resident(kLargePage / static_cast<std::size_t>(getpagesize()));
+    if (mincore(reinterpret_cast<void *>(start), kLargePage, resident.data()) != 0)
+        return false;
+    for (unsigned char page : resident) {
+        if (!(page & 1))
+            return false;
+    }
+    return true;
+}
+
+// Whether the large page at start comes into memory within a few seconds, untouched here.
+bool CommittedSoon(std::uintptr_t start)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Committed(start)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Whether this kernel commits pages on request.
+bool KernelCommitsOnRequest()
+{
+    void *page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool commits = page != MAP_FAILED && madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
+    if (page != MAP_FAILED)
+        munmap(page, 4096);
+    return commits;
 }
 
 TEST(BlockPoolTest, BlocksOfEachSizeAreAlignedAndDoNotOverlap)
@@ -189,6 +234,43 @@ TEST(BlockPoolTest, TheRangeAsksForThePagesItsOwnerChose)
         ASSERT_FALSE(flags.empty());
         EXPECT_NE(flags.find(c.advised), std::string::npos) << flags;
         EXPECT_EQ(flags.find(c.notAdvised), std::string::npos) << flags;
+    }
+}
+
+TEST(BlockPoolTest, ARangeOfLargePagesHasTheNextLargePageCommittedAheadOfThePieces)
+{
+    // The kernel clears a large page on the thread that touches it first: the pool commits the
+    // large page after the one its pieces reach beforehand, and only that one, so that its peak
+    // memory grows by one large page at most. Small pages are left to their first touch.
+    if (!KernelCommitsOnRequest())
+        GTEST_SKIP() << "the kernel does not commit pages on request";
+    struct Case {
+        CSBlockPool::Pages pages;
+        bool committedAhead;
+    };
+    for (const Case &c :
+         {Case{CSBlockPool::Pages::Large, true}, Case{CSBlockPool::Pages::Small, false}}) {
+        CSBlockPool pool(256 * kPiece, c.pages);
+        void *const first = pool.Take(CSBlockPool::kLargest);
+        ASSERT_NE(first, nullptr);
+        const std::uintptr_t ahead = NextLargePage(first);
+        if (c.committedAhead) {
+            EXPECT_TRUE(CommittedSoon(ahead));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_FALSE(Committed(ahead));
+        }
+        EXPECT_FALSE(Committed(ahead + kLargePage));
+        // Pieces carved into the committed page: the page after it follows.
+        void *block = first;
+        while (reinterpret_cast<std::uintptr_t>(block) < ahead) {
+            block = pool.Take(CSBlockPool::kLargest);
+            ASSERT_NE(block, nullptr);
+        }
+        if (c.committedAhead) {
+            EXPECT_TRUE(CommittedSoon(ahead + kLargePage));
+        }
+        EXPECT_FALSE(Committed(ahead + 2 * kLargePage));
     }
 }
 
