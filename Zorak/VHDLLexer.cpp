@@ -110,8 +110,8 @@ void MendUnterminated(std::string &text)
 
 VHDLLexer::VHDLLexer(const char *fileName, int ownsStream, std::istream *input,
                      std::ostream *output)
-    : VhdlLFlexLexer(input, output), m_fileName(fileName ? fileName : "<stdin>"),
-      m_stream(input), m_ownsStream(ownsStream)
+    : VhdlLFlexLexer(input, output), m_fileName(fileName ? fileName : "<stdin>"), m_stream(input),
+      m_ownsStream(ownsStream)
 {
     CSSymTable::CSLexerFileName = m_fileName;
     CSSymTable::CSLexerLineNum = &yylineno;
@@ -222,12 +222,19 @@ int VHDLLexer::NegativeExponent()
 
 int VHDLLexer::Identifier()
 {
+    return Word(scanwords::ClassesIn(yytext, yyleng));
+}
+
+int VHDLLexer::Word(unsigned classes)
+{
     // The matched text itself becomes the repaired, lower-cased word: the token classifier
     // takes it as the token's text. A well-formed word, the common case, is lower-cased where
-    // it lies.
+    // it lies. Only a word with an underscore can need repairs, only one with a capital letter
+    // lower-casing, and no reserved word has a digit.
     std::size_t length = yyleng;
     const std::string_view matched(yytext, length);
-    if (matched.find("__") != std::string_view::npos || matched.back() == '_') {
+    if ((classes & scanwords::kUnderscore) &&
+        (matched.find("__") != std::string_view::npos || matched.back() == '_')) {
         std::string text(matched);
         if (HasDoubleUnderscore(text)) {
             ReportAtScanner(MsgDoubleUnderscore, text.c_str());
@@ -238,10 +245,13 @@ int VHDLLexer::Identifier()
         length = text.copy(yytext, text.size());
         yytext[length] = '\0';
     }
-    ToLower(yytext, length);
-    const int keyword = IsVhdlKeyWord(yytext, length);
-    if (keyword >= 0)
-        return keyword;
+    if (classes & scanwords::kUpper)
+        ToLower(yytext, length);
+    if (!(classes & scanwords::kDigit)) {
+        const int keyword = IsVhdlKeyWord(yytext, length);
+        if (keyword >= 0)
+            return keyword;
+    }
     SetValue(NewTokenText(yytext, length));
     return IDENTIFIER;
 }

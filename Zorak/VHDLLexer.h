@@ -17,20 +17,42 @@
 #endif
 
 // The bytes of the words that the scanner takes without its automaton (VHDLLexer::ScanWord):
-// a letter, then letters, digits and underscores.
+// a letter, then letters, digits and underscores. Each byte's class is a bit, so that the
+// classes met in a word are known after one pass.
 namespace scanwords {
 
-constexpr bool IsLetter(char c)
+enum ByteClass : unsigned char {
+    kLower = 1,
+    kUpper = 2,
+    kDigit = 4,
+    kUnderscore = 8,
+};
+
+inline constexpr std::array<unsigned char, 256> kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] = kLower;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] = kUpper;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = kDigit;
+    classes['_'] = kUnderscore;
+    return classes;
+}();
+
+inline unsigned ClassOf(char c)
 {
-    return static_cast<unsigned char>((static_cast<unsigned char>(c) | 0x20) - 'a') < 26;
+    return kClasses[static_cast<unsigned char>(c)];
 }
 
-inline constexpr std::array<bool, 256> kContinues = [] {
-    std::array<bool, 256> continues{};
-    for (int c = 0; c < 256; ++c)
-        continues[c] = IsLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '_';
-    return continues;
-}();
+// The classes of the bytes of a text.
+inline unsigned ClassesIn(const char *text, std::size_t length)
+{
+    unsigned seen = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        seen |= ClassOf(text[i]);
+    return seen;
+}
 
 } // namespace scanwords
 
@@ -73,6 +95,8 @@ private:
     int NumericLiteral(int token, bool lowerCase);
     int NegativeExponent();
     int Identifier();
+    // The identifier rule's action for the matched word, given the classes of its bytes.
+    int Word(unsigned classes);
     int ExtendedIdentifier();
     int CharacterLiteral();
     void IllegalCharacter();
@@ -110,11 +134,14 @@ private:
     bool ScanWord(int &token)
     {
         char *start = yy_c_buf_p;
-        if (!scanwords::IsLetter(*start))
+        unsigned seen = scanwords::ClassOf(*start);
+        if (!(seen & (scanwords::kLower | scanwords::kUpper)))
             return false;
         char *end = start + 1;
-        while (scanwords::kContinues[static_cast<unsigned char>(*end)])
+        while (const unsigned byteClass = scanwords::ClassOf(*end)) {
+            seen |= byteClass;
             ++end;
+        }
         if (*end == '\0')
             return false;
         if (end - start == 1 && (*end == '"' || *end == '%') && OpensBitString(*start))
@@ -124,7 +151,7 @@ private:
         yy_hold_char = *end;
         *end = '\0';
         yy_c_buf_p = end;
-        token = Identifier();
+        token = Word(seen);
         return true;
     }
     static bool OpensBitString(char c)

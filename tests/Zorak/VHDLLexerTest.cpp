@@ -2,9 +2,11 @@
 // classifier uses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "TestSupport.h"
+#include "Zorak/CSParserEngine.h"
 #include "Zorak/VhdlGrammar.h"
 #include "ZorakTestKit.h"
 
@@ -131,6 +133,29 @@ TEST(VHDLLexer, TokenCodesAreTheParserNumbers)
         CSParseValue value{};
         source.Lexer().SetValueSlot(&value);
         EXPECT_EQ(source.Lexer().yylex(), code);
+    }
+}
+
+// Every reserved word reaches the parser as its token in either case, and as a name with a
+// digit in it: the scanner asks the reserved words only for words without digits.
+TEST(VHDLLexer, EveryReservedWordGivesItsTokenInEitherCase)
+{
+    for (int code = ABS; code <= XOR; ++code) {
+        std::string lower = GetTokenName(code);
+        std::string upper = lower;
+        for (char &c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        SCOPED_TRACE(lower);
+        Source source(lower + " " + upper + " " + lower + "1 q" + upper);
+        const int expected[] = {code, code, IDENTIFIER, IDENTIFIER, 0};
+        for (int token : expected) {
+            CSParseValue value{};
+            source.Lexer().SetValueSlot(&value);
+            EXPECT_EQ(source.Lexer().yylex(), token);
+            if (token == IDENTIFIER)
+                FreeTokenText(value.text);
+        }
+        EXPECT_EQ(source.Reports(), "");
     }
 }
 
