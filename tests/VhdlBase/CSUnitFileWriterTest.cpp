@@ -70,8 +70,9 @@ TEST(CSUnitFileWriter, JobsAreMadeInOrderAndNoneAfterOneThatFailedWhoeverMakesTh
             EXPECT_FALSE(job.directoryFailed) << i;
             EXPECT_EQ(fs::exists(base + ".var"), i < failing) << i;
             EXPECT_EQ(fs::exists(base + ".dep"), i < failing) << i;
-            if (i < failing)
+            if (i < failing) {
                 EXPECT_EQ(korvantest::ReadFile(base + ".var"), "archive " + std::to_string(i));
+            }
         }
         EXPECT_FALSE(outcomes[failing].failure.IsEmpty());
         // The writer goes on after the failure has been taken.
@@ -124,8 +125,9 @@ TEST(CSUnitFileWriter, EveryDescriptorHandedOverIsClosedOnceTheWriterEnds)
                 if (i < c.descriptors)
                     writer.CloseLater(dup(ends[1]));
             }
-            if (c.jobs > 0)
+            if (c.jobs > 0) {
                 EXPECT_EQ(writer.Finish().size(), static_cast<size_t>(c.jobs));
+            }
         }
         close(ends[1]);
         EXPECT_TRUE(WriteEndsClosed(ends[0]));

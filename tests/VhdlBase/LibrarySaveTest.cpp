@@ -323,10 +323,22 @@ std::string ListedAndKnown(const std::string &prefix, int count)
 // In a batch, each save is known to its process at once; the catalogue that commits the
 // saves waiting is written when they are a quarter of its entries (with them), and when the
 // batch ends.
+// The descriptors the process holds open.
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The batch's commit replaces the catalogue and removes the staging directory; the files it
+// held for the writer to close are closed once the batch ends.
 TEST_F(LibrarySaveTest, BatchedSavesWaitForAQuarterOfTheCatalogueOrForTheBatchsEnd)
 {
     ASSERT_EQ(Run([] { return SaveChain("a", 9); }), "111111111"); // 12 entries
     EXPECT_EQ(Run([] {
+                  const int descriptors = OpenDescriptors();
                   CSLibrary::SaveBatch batch;
                   std::string text;
                   for (int i = 0; i < 5; ++i) {
@@ -336,10 +348,12 @@ TEST_F(LibrarySaveTest, BatchedSavesWaitForAQuarterOfTheCatalogueOrForTheBatchsE
                       text += ListedAndKnown("b", 5) + "\n";
                   }
                   text += std::to_string(batch.Close()) + " ";
-                  return text + ListedAndKnown("b", 5) + "\n";
+                  text += ListedAndKnown("b", 5) + "\n";
+                  return text + "descriptors opened " +
+                         std::to_string(OpenDescriptors() - descriptors) + "\n";
               }),
               "|b0\n|b0 b1\n|b0 b1 b2\nb0 b1 b2 b3|b0 b1 b2 b3\nb0 b1 b2 b3|b0 b1 b2 b3 b4\n"
-              "1 b0 b1 b2 b3 b4|b0 b1 b2 b3 b4\n");
+              "1 b0 b1 b2 b3 b4|b0 b1 b2 b3 b4\ndescriptors opened 0\n");
     EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
     EXPECT_FALSE(fs::exists(Path("work.kvl/catalog.lck")));
     EXPECT_EQ(FilesOf("b4"), (std::set<std::string>{"prim.dep", "prim.var"}));
