@@ -52,6 +52,7 @@ public:
             const unsigned blockClass = ClassOf(bytes);
             if (FreeBlock *block = m_free[blockClass]) {
                 m_free[blockClass] = block->next;
+                __builtin_prefetch(block->next, 1);
                 return block;
             }
             // Carved from the class's piece here too: a growing heap (an elaboration) takes
