@@ -17,6 +17,7 @@
 #include "Expressions/CSAggregateExpr.h"
 #include "Expressions/CSFunctionCall.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSNameExpr.h"
 #include "VhdlBase/CSRwords.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSEnumLiteral.h"
@@ -102,8 +103,30 @@ int IsUnconstrainedValue(const CSExpr *expr)
     return callee && callee->IsImplicit() ? 1 : 0;
 }
 
-// The values of a predefined integer "mod" whose right operand is a positive literal c:
-// 0 to c - 1, whatever the left operand. False for any other expression.
+// The largest divisor that right can be, when it can be no negative value: a positive
+// literal, or an object (no alias) of a subtype whose static range holds no negative value
+// (an object holds values of its subtype only; a zero divisor stops the run). 0 otherwise.
+int LargestDivisor(const CSExpr *right)
+{
+    int value = 0;
+    if (right->IsIntegerLiteral())
+        return static_cast<const CSLiteral *>(right)->GetDiscretePos(value) && value > 0 ? value
+                                                                                       : 0;
+    if (!right->IsNameExpr())
+        return 0;
+    const CSName *object = static_cast<const CSNameExpr *>(right)->GetValue();
+    const CSType *type = right->GetType();
+    int left = 0, last = 0, direction = 0;
+    if (!object || object->IsAlias() || !type || !type->IsIntegerType() ||
+        !type->GetConstRange(left, last, direction, 1) || direction == 0)
+        return 0;
+    const Interval<int> divisors = ToInterval(left, last, direction);
+    return divisors.low >= 0 ? divisors.high : 0;
+}
+
+// The values of a predefined integer "mod" whose right operand is never negative (see
+// LargestDivisor), at most c: 0 to c - 1, whatever the left operand. False for any other
+// expression.
 bool ModulusRange(const CSExpr *expr, Interval<int> &range)
 {
     if (!expr->IsFunctionCall())
@@ -116,9 +139,8 @@ bool ModulusRange(const CSExpr *expr, Interval<int> &range)
     const CSExpr *left = call->GetParam(0)->GetActual();
     const CSExpr *right = call->GetParam(1)->GetActual();
     const CSType *type = left ? left->GetType() : nullptr;
-    int modulus = 0;
-    if (!type || !type->IsIntegerType() || !right || !right->IsIntegerLiteral() ||
-        !static_cast<const CSLiteral *>(right)->GetDiscretePos(modulus) || modulus <= 0)
+    const int modulus = type && type->IsIntegerType() && right ? LargestDivisor(right) : 0;
+    if (modulus <= 0)
         return false;
     range = ToInterval(0, modulus - 1, 1);
     return true;

@@ -12,6 +12,7 @@
 #include "CallKit.h"
 #include "Common/CSGlobals.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSNameExpr.h"
 #include "SymbolTestKit.h"
 #include "TestSupport.h"
 #include "TreeKit.h"
@@ -597,38 +598,49 @@ TEST_F(Calls, APredefinedOperatorsValueIsRangeCheckedAsItsClass)
     EXPECT_EQ(digit->NeedSubTypeCheck(next), 0);
 }
 
-TEST_F(Calls, APredefinedModByAPositiveLiteralIsCheckedOnlyWhereTheTargetMissesARemainder)
+TEST_F(Calls, APredefinedModByANonNegativeDivisorIsCheckedOnlyWhereTheTargetMissesARemainder)
 {
-    // x mod c with c a positive literal lies in 0 to c - 1; any other modulus, REM or a
-    // user's "mod" ranges as before.
-    KitScalarType *count = treekit::MakeIntegerSubtype(&m_region, "count", nullptr, 0, 99, 1);
+    // x mod c lies in 0 to c - 1 when c is a positive literal or an object of a subtype of no
+    // negative value up to c; any other divisor, REM or a user's "mod" ranges as before.
+    KitScalarType *count = treekit::MakeIntegerSubtype(&m_region, "count", nullptr, -99, 99, 1);
     KitScalarType *digit = treekit::MakeIntegerSubtype(&m_region, "digit", count, 0, 9, 1);
     KitScalarType *low = treekit::MakeIntegerSubtype(&m_region, "low", count, 0, 4, 1);
     KitScalarType *high = treekit::MakeIntegerSubtype(&m_region, "high", count, 1, 9, 1);
+    KitScalarType *upTo10 = treekit::MakeIntegerSubtype(&m_region, "up_to_10", count, 0, 10, 1);
+    KitScalarType *from10 = treekit::MakeIntegerSubtype(&m_region, "from_10", count, 10, 0, -1);
+    KitScalarType *signedTen = treekit::MakeIntegerSubtype(&m_region, "signed", count, -1, 9, 1);
     CSFunctionName *mod = decl.Operator("\"mod\"", count, count);
     CSFunctionName *rem = decl.Operator("\"rem\"", count, count);
     CSFunctionName *user =
         decl.Function("\"mod\"", count, {decl.In("a", count), decl.In("b", count)});
+    auto literal = [&](int value) { return new KitInt(count, value); };
+    auto object = [&](CSType *type) { return new CSNameExpr(decl.In("d", type)); };
     struct Case {
         const char *what;
         const CSType *target;
         CSFunctionName *op;
-        int modulus;
+        CSExpr *divisor;
         int check;
     } cases[] = {
-        {"mod 10 into 0 to 9", digit, mod, 10, 0},
-        {"mod 5 into 0 to 4", low, mod, 5, 0},
-        {"mod 1 into 0 to 4", low, mod, 1, 0},
-        {"mod 10 into 0 to 4", low, mod, 10, 1},
-        {"mod 5 into 1 to 9", high, mod, 5, 1},
-        {"mod -3 into 0 to 9", digit, mod, -3, 1},
-        {"mod 0 into 0 to 9", digit, mod, 0, 1},
-        {"rem 10 into 0 to 9", digit, rem, 10, 1},
-        {"a user's mod 10 into 0 to 9", digit, user, 10, 1},
+        {"mod 10 into 0 to 9", digit, mod, literal(10), 0},
+        {"mod 5 into 0 to 4", low, mod, literal(5), 0},
+        {"mod 1 into 0 to 4", low, mod, literal(1), 0},
+        {"mod 10 into 0 to 4", low, mod, literal(10), 1},
+        {"mod 5 into 1 to 9", high, mod, literal(5), 1},
+        {"mod -3 into 0 to 9", digit, mod, literal(-3), 1},
+        {"mod 0 into 0 to 9", digit, mod, literal(0), 1},
+        {"mod an object of 1 to 9 into 0 to 9", digit, mod, object(high), 0},
+        {"mod an object of 0 to 10 into 0 to 9", digit, mod, object(upTo10), 0},
+        {"mod an object of 10 downto 0 into 0 to 9", digit, mod, object(from10), 0},
+        {"mod an object of 0 to 10 into 0 to 4", low, mod, object(upTo10), 1},
+        {"mod an object of -1 to 9 into 0 to 9", digit, mod, object(signedTen), 1},
+        {"mod an object of all of its type", digit, mod, object(count), 1},
+        {"rem 10 into 0 to 9", digit, rem, literal(10), 1},
+        {"a user's mod 10 into 0 to 9", digit, user, literal(10), 1},
     };
     for (const Case &c : cases) {
-        CSFunctionCall *call = Call(Set({c.op}), Actuals({Positional(new KitInt(count, 37)),
-                                                         Positional(new KitInt(count, c.modulus))}));
+        CSFunctionCall *call = Call(
+            Set({c.op}), Actuals({Positional(literal(37)), Positional(c.divisor)}));
         call->ResolveType();
         EXPECT_EQ(c.target->NeedSubTypeCheck(call), c.check) << c.what;
     }
