@@ -58,7 +58,7 @@ inline unsigned ClassesIn(const char *text, std::size_t length)
 
 // One scanner per source file. While it exists it publishes its file name and line counter
 // in CSSymTable::CSLexerFileName and CSSymTable::CSLexerLineNum, so at most one is alive.
-class VHDLLexer : public VhdlLFlexLexer {
+class VHDLLexer final : public VhdlLFlexLexer {
 public:
     // The input stream is deleted with the scanner when ownsStream is set.
     VHDLLexer(const char *fileName, int ownsStream, std::istream *input, std::ostream *output);
@@ -72,8 +72,18 @@ public:
     static VHDLLexer *Open(const char *fileName);
 
     // The next token code (0 at the end of input); a token that carries text stores a new
-    // text through the value slot, others leave the slot alone. Generated from the rules.
-    int yylex() override;
+    // text through the value slot, others leave the slot alone. White space, words and the
+    // one-byte delimiters are taken here; the rest goes to the automaton generated from the
+    // rules, which also sets up the buffer at the first call.
+    int yylex() override
+    {
+        if (m_ended || !yy_init)
+            return Automaton();
+        SkipWhiteSpace();
+        if (int token; ScanWord(token) || ScanDelimiter(token))
+            return token;
+        return Automaton();
+    }
     // The next raw character, 0 when the input is exhausted (as for a NUL byte); a line feed
     // is counted.
     int ReadRaw();
@@ -89,6 +99,9 @@ public:
     static constexpr int kInputBufferSize = 65504;
 
 private:
+    // The automaton generated from the rules (VhdlScanner.l).
+    int Automaton();
+
     // Rule actions; each returns the token code.
     int BitStringLiteral();
     int StringLiteral();
@@ -146,13 +159,45 @@ private:
             return false;
         if (end - start == 1 && (*end == '"' || *end == '%') && OpensBitString(*start))
             return false;
+        TakeMatch(start, end);
+        token = Word(seen);
+        return true;
+    }
+    // Gives a delimiter that starts no longer token ( ( ) ; , . & + [ ] | and ! for | ) as the
+    // automaton would, without it. False for any other byte.
+    bool ScanDelimiter(int &token)
+    {
+        char *const start = yy_c_buf_p;
+        switch (*start) {
+        case '(':
+        case ')':
+        case ';':
+        case ',':
+        case '.':
+        case '&':
+        case '+':
+        case '[':
+        case ']':
+        case '|':
+            token = static_cast<unsigned char>(*start);
+            break;
+        case '!':
+            token = '|';
+            break;
+        default:
+            return false;
+        }
+        TakeMatch(start, start + 1);
+        return true;
+    }
+    // Makes the bytes from start to end the matched text, as the automaton leaves a match.
+    void TakeMatch(char *start, char *end)
+    {
         yytext = start;
         yyleng = static_cast<int>(end - start);
         yy_hold_char = *end;
         *end = '\0';
         yy_c_buf_p = end;
-        token = Word(seen);
-        return true;
     }
     static bool OpensBitString(char c)
     {
