@@ -33,7 +33,7 @@
 #include "VhdlVM/VhdlVMInternal.h"
 
 CSBigArray<CSRTSignalLW *, CSRTSignalLW *, 14> CSRTSignalLW::AllSignals;
-CSLWArray<CSRTSignalLW *, 1> CSRTSignalLW::CurrentlyActive;
+uint32_t CSRTSignalLW::ActivityStamp = 1u << 2;
 CSBigArray<unsigned char, unsigned char, 8> CSRTSignal::CharValues;
 CSBigArray<int32_t, int32_t, 8> CSRTSignal::IntValues;
 CSBigArray<int64_t, int64_t, 8> CSRTSignal::PhysicalValues;
@@ -537,40 +537,16 @@ void CSRTSignalLW::ScheduleProcesses() const
     next.SetSize(size);
 }
 
-namespace {
-
-// The list's growth, out of line: the common append then needs no saved registers in
-// its callers, SetSigEvents among them, which every event runs.
-[[gnu::noinline]] void ListActiveGrowing(CSRTSignalLW *signal)
-{
-    CSRTSignalLW::CurrentlyActive.Add(signal);
-}
-
-[[gnu::always_inline]] inline void ListActive(CSRTSignalLW *signal)
-{
-    CSLWArray<CSRTSignalLW *, 1> &list = CSRTSignalLW::CurrentlyActive;
-    const int count = list.GetSize();
-    if (count < list.GetCapacity()) [[likely]] {
-        list.GetData()[count] = signal;
-        list.SetSize(count + 1);
-    } else {
-        ListActiveGrowing(signal);
-    }
-}
-
-} // namespace
-
-void CSRTSignalLW::MarkState(uint8_t state)
-{
-    ListActive(this);
-    m_state = state;
-}
-
 void CSRTSignalLW::ClearAllSigActivity()
 {
-    for (int i = CurrentlyActive.GetSize() - 1; i >= 0; --i)
-        CurrentlyActive[i]->m_state = State_Quiet;
-    CurrentlyActive.SetSize(0);
+    ActivityStamp += kStateBits + 1;
+    if (ActivityStamp != 0) [[likely]]
+        return;
+    for (int id = AllSignals.GetSize() - 1; id >= 0; --id) {
+        if (CSRTSignalLW *signal = AllSignals[id])
+            signal->m_stateWord = 0;
+    }
+    ActivityStamp = kStateBits + 1;
 }
 
 // ---- construction and destruction
@@ -736,7 +712,6 @@ void CSRTSignal::DestroyAllSignals()
     for (int id = AllSignals.GetSize() - 1; id >= 0; --id)
         delete AllSignals[id];
     AllSignals.RemoveAll();
-    CurrentlyActive.Free();
     CharValues.RemoveAll();
     IntValues.RemoveAll();
     PhysicalValues.RemoveAll();
@@ -826,7 +801,7 @@ int CSRTSignal::SigCanTriggerProcess() const
 // Only an owner records its times: a mapped signal's are its mapping's.
 void CSRTSignal::SetSigActivity(int64_t now)
 {
-    if (m_state & State_Active)
+    if (GetState() & State_Active)
         return;
     MarkState(State_Active);
     if (IsTimeFieldsOwner())
@@ -835,10 +810,10 @@ void CSRTSignal::SetSigActivity(int64_t now)
 
 void CSRTSignal::SetSigEvents(int64_t now)
 {
-    if (m_state == State_Event)
+    const uint32_t event = ActivityStamp | State_Event;
+    if (m_stateWord == event)
         return;
-    ListActive(this);
-    m_state = State_Event;
+    m_stateWord = event;
     if (IsTimeFieldsOwner())
         m_times.lastActive = m_times.lastEvent = now;
     ScheduleProcesses();
@@ -846,15 +821,23 @@ void CSRTSignal::SetSigEvents(int64_t now)
 
 void CSRTSignal::SetSigActivityParents(int64_t now, bool self)
 {
-    for (CSRTSignal *up = self ? this : GetParent(); up && !(up->m_state & State_Active);
+    for (CSRTSignal *up = self ? this : GetParent(); up && !(up->GetState() & State_Active);
          up = up->GetParent())
         up->m_mapping->SetSigActivity(now);
 }
 
+// The common call finds the parent marked already (by another element's event of the
+// cycle): the marking is out of line, so that the test needs no saved registers.
 void CSRTSignal::SetSigEventParents(int64_t now, bool self)
 {
-    for (CSRTSignal *up = self ? this : GetParent(); up && up->m_state != State_Event;
-         up = up->GetParent())
+    CSRTSignal *up = self ? this : GetParent();
+    if (up && up->GetState() != State_Event)
+        MarkEventsUpFrom(up, now);
+}
+
+[[gnu::noinline]] void CSRTSignal::MarkEventsUpFrom(CSRTSignal *up, int64_t now)
+{
+    for (; up && up->GetState() != State_Event; up = up->GetParent())
         up->m_mapping->SetSigEvents(now);
 }
 

@@ -221,23 +221,28 @@ public:
     // marks off.
     void MarkReadersIdleAlike();
 
-    int GetState() const { return m_state; }
-    // Every signal listed in CurrentlyActive becomes quiet; the list is emptied.
+    int GetState() const
+    {
+        return (m_stateWord & ~kStateBits) == ActivityStamp ? m_stateWord & kStateBits
+                                                            : State_Quiet;
+    }
+    // Every signal becomes quiet: the stamp moves on, no signal is written (but every one
+    // when the stamp wraps round, so that no old word matches it again).
     static void ClearAllSigActivity();
 
     // Every signal, by id; ids are dense and follow creation.
     static CSBigArray<CSRTSignalLW *, CSRTSignalLW *, 14> AllSignals;
-    // The signals whose per-cycle state was set in this cycle (a signal may be listed
-    // twice: once active, once eventful).
-    static CSLWArray<CSRTSignalLW *, 1> CurrentlyActive;
+    // The stamp of the current cycle's states: a multiple of four, never zero; a state
+    // word holds the state in its low bits.
+    static uint32_t ActivityStamp;
+    static constexpr uint32_t kStateBits = 3;
 
 protected:
     static constexpr uint32_t kFlagMask = 0xFFFFFF;
 
     void SetFlag(uint32_t flag) { m_flags |= flag; }
     void ClearFlag(uint32_t flag) { m_flags &= ~flag; }
-    // Appends the signal to CurrentlyActive with the state given.
-    void MarkState(uint8_t state);
+    void MarkState(uint8_t state) { m_stateWord = ActivityStamp | state; }
     static void ScheduleReader(int processId);
 
     // What an assignment, an update and a collapsed dependent's update read lead the
@@ -253,7 +258,7 @@ protected:
     CSLWArray<int, 0> m_readers; // ids of the processes an event wakes
     uint32_t m_flags = 0;        // 24 flag bits; the top byte is not a flag
     int32_t m_id;
-    uint8_t m_state = State_Quiet;
+    uint32_t m_stateWord = 0; // the state in the low bits of the stamp of its cycle
     uint8_t m_dataType;
     uint8_t m_driverType = Drv_Normal;
     uint8_t m_upperType = 0;             // how a new value reaches the upper signal
@@ -335,13 +340,13 @@ public:
     void SetSigActivityNonInline();
     void SetSigEventsNonInline();
     // 'ACTIVE, 'EVENT, 'LAST_EVENT, 'LAST_ACTIVE of a scalar signal.
-    int IsSigActive() const { return (m_mapping->m_state & State_Active) != 0; }
-    int IsSigEvent() const { return m_mapping->m_state == State_Event; }
+    int IsSigActive() const { return (m_mapping->GetState() & State_Active) != 0; }
+    int IsSigEvent() const { return m_mapping->GetState() == State_Event; }
     int64_t GetLastEvent() const { return m_mapping->m_times.lastEvent; }
     int64_t GetLastActive() const { return m_mapping->m_times.lastActive; }
     void SetLastEvent(int64_t time) { m_times.lastEvent = time; }
     void SetLastActive(int64_t time) { m_times.lastActive = time; }
-    void MakeQuiet() { m_state = State_Quiet; }
+    void MakeQuiet() { m_stateWord = 0; }
     // The signal records its own times (an unmapped signal, from its finalisation).
     void MakeTimeFieldsOwner() { SetFlag(CSSig_TimeFieldsOwner); }
 
@@ -573,6 +578,8 @@ protected:
     // marked on its mapped signal until one shows the mark already.
     void SetSigActivityParents(int64_t now, bool self);
     void SetSigEventParents(int64_t now, bool self);
+    // SetSigEventParents's marking from up, which shows no event yet.
+    static void MarkEventsUpFrom(CSRTSignal *up, int64_t now);
     // The same for the parent chains of the effective dependents that have parents.
     void SetDependentsActivityParents(int64_t now);
     void SetDependentsEventParents(int64_t now);

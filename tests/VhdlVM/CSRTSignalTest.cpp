@@ -65,7 +65,6 @@ TEST_F(CSRTSignalTest, UnchangedValueRecordsActivityOnlyWhenObserved)
 
     quiet->SetCharValue(1);
     EXPECT_EQ(quiet->GetState(), CSRTSignal::State_Quiet);
-    EXPECT_EQ(CSRTSignal::CurrentlyActive.GetSize(), 0);
 
     observed->SetCharValue(0x101); // the low 8 bits are the value
     EXPECT_TRUE(observed->IsSigActive());
@@ -74,20 +73,62 @@ TEST_F(CSRTSignalTest, UnchangedValueRecordsActivityOnlyWhenObserved)
     EXPECT_EQ(observed->GetLastEvent(), CSRTSignalTimeFields::kNever);
     EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 0) << "activity wakes nobody";
 
-    // An event on a signal already active lists it a second time.
+    // An event on a signal already active makes it eventful.
     observed->SetCharValue(0);
     EXPECT_TRUE(observed->IsSigEvent());
     EXPECT_EQ(observed->GetLastEvent(), ns(7));
     EXPECT_EQ(*static_cast<unsigned char *>(observed->GetLastValueRef()), 1);
-    EXPECT_EQ(CSRTSignal::CurrentlyActive.GetSize(), 2);
     EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 1);
     observed->SetCharValue(1); // a second event in the cycle schedules nothing more
-    EXPECT_EQ(CSRTSignal::CurrentlyActive.GetSize(), 2);
+    EXPECT_TRUE(observed->IsSigEvent());
     EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 1);
 
     CSRTSignal::ClearAllSigActivity();
     EXPECT_EQ(observed->GetState(), CSRTSignal::State_Quiet);
-    EXPECT_EQ(CSRTSignal::CurrentlyActive.GetSize(), 0);
+    EXPECT_FALSE(observed->IsSigActive());
+    EXPECT_EQ(quiet->GetState(), CSRTSignal::State_Quiet);
+}
+
+// Clearing moves the cycle's stamp on without writing the signals; when the stamp wraps
+// round every signal is made quiet, so that a word of the stamp's earlier round does not
+// read as active again.
+TEST_F(CSRTSignalTest, ClearingQuietsEverySignalAcrossTheStampsWrap)
+{
+    auto *active = new Signal("active", CSRTData_Byte, 1);
+    auto *eventful = new Signal("eventful", CSRTData_Byte, 1);
+    active->ObserveActivity();
+    PreparedReader({active, eventful});
+    const uint32_t first = CSRTSignal::ActivityStamp;
+    const uint32_t kLast = ~CSRTSignal::kStateBits;
+    struct Case {
+        const char *what;
+        uint32_t stampBefore; // the stamp of the cycle that marks the signals
+    } cases[] = {{"an ordinary clear", first}, {"the clear that wraps the stamp", kLast}};
+    for (const Case &c : cases) {
+        CSRTSignal::ActivityStamp = c.stampBefore;
+        active->SetCharValue(1);    // the same value: active
+        eventful->SetCharValue(2);  // a new value: an event
+        EXPECT_EQ(active->GetState(), CSRTSignal::State_Active) << c.what;
+        EXPECT_EQ(eventful->GetState(), CSRTSignal::State_Event) << c.what;
+        CSRTSignal::ClearAllSigActivity();
+        EXPECT_NE(CSRTSignal::ActivityStamp, 0u) << c.what;
+        EXPECT_EQ(CSRTSignal::ActivityStamp % 4, 0u) << c.what;
+        EXPECT_EQ(active->GetState(), CSRTSignal::State_Quiet) << c.what;
+        EXPECT_EQ(eventful->GetState(), CSRTSignal::State_Quiet) << c.what;
+        eventful->SetCharValue(1);
+        CSRTSignal::ClearAllSigActivity();
+    }
+    // After the wrap the stamp starts again at its first value: without the sweep the
+    // words marked in a cycle of that stamp would read as active and eventful now.
+    constexpr uint32_t kFirst = CSRTSignal::kStateBits + 1;
+    CSRTSignal::ActivityStamp = kFirst;
+    active->SetCharValue(1);
+    eventful->SetCharValue(2);
+    CSRTSignal::ActivityStamp = kLast;
+    CSRTSignal::ClearAllSigActivity();
+    EXPECT_EQ(CSRTSignal::ActivityStamp, kFirst);
+    EXPECT_EQ(active->GetState(), CSRTSignal::State_Quiet);
+    EXPECT_FALSE(eventful->IsSigEvent());
 }
 
 TEST_F(CSRTSignalTest, RealsChangeAsNumbers)
@@ -130,7 +171,8 @@ TEST_F(CSRTSignalTest, ElementEventsMarkTheParentOncePerCycle)
     EXPECT_EQ(elementValues[0], 5);
     EXPECT_TRUE(parent->IsSigEvent());
     EXPECT_EQ(CSRTKernel::SchNormalProcs.GetSize(), 1);
-    EXPECT_EQ(CSRTSignal::CurrentlyActive.GetSize(), 3);
+    for (const CSRTSignal *element : elements)
+        EXPECT_EQ(element->GetState(), CSRTSignal::State_Event);
 }
 
 TEST_F(CSRTSignalTest, DirectUpdateIsAnEventEvenWithTheSameValue)
