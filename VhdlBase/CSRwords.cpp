@@ -89,9 +89,17 @@ private:
         const auto last = static_cast<unsigned char>(word[length - 1]);
         return (static_cast<unsigned>(length) * 48u + first * 13u + last) % kSlots;
     }
+    // Byte by byte: a reserved word is a few bytes long, and a library call would make the
+    // search save and restore registers for every word the scanner asks about.
     static bool Holds(const Slot &slot, const char *word, std::size_t length)
     {
-        return slot.length == length && std::memcmp(slot.text, word, length) == 0;
+        if (slot.length != length)
+            return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (slot.text[i] != word[i])
+                return false;
+        }
+        return true;
     }
 
     Slot m_slots[kSlots];
