@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -197,6 +198,15 @@ int VHDLLexer::CharacterLiteral()
 
 int VHDLLexer::NumericLiteral(int token, bool lowerCase)
 {
+    m_afterNumber = 1;
+    // Most literals have no underscore: nothing to report or remove, the text is taken as it
+    // lies.
+    if (!std::memchr(yytext, '_', yyleng)) {
+        if (lowerCase)
+            ToLower(yytext, yyleng);
+        SetValue(NewTokenText(yytext, yyleng));
+        return token;
+    }
     std::string value(yytext, yyleng);
     if (HasDoubleUnderscore(value))
         ReportAtScanner(MsgDoubleUnderscore, value.c_str());
@@ -206,7 +216,6 @@ int VHDLLexer::NumericLiteral(int token, bool lowerCase)
     if (lowerCase)
         ToLower(value);
     SetValue(NewTokenText(value.c_str(), value.size()));
-    m_afterNumber = 1;
     return token;
 }
 
