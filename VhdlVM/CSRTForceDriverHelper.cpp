@@ -130,8 +130,7 @@ void CSRTSignal::UnSetForceHelper(int keepValue)
     ResetHelperFunc();
     if (keepValue)
         return;
-    // Entered in the list of this cycle's active signals, so that the next cycle finds
-    // the signal quiet again.
+    // Active in this cycle: the next cycle finds the signal quiet again.
     MarkState(State_Active);
 
     if (GetNumSources() != 0) {

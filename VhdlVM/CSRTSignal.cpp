@@ -831,13 +831,13 @@ void CSRTSignal::SetSigActivityParents(int64_t now, bool self)
 void CSRTSignal::SetSigEventParents(int64_t now, bool self)
 {
     CSRTSignal *up = self ? this : GetParent();
-    if (up && up->GetState() != State_Event)
+    if (up && !up->IsEventNow())
         MarkEventsUpFrom(up, now);
 }
 
 [[gnu::noinline]] void CSRTSignal::MarkEventsUpFrom(CSRTSignal *up, int64_t now)
 {
-    for (; up && up->GetState() != State_Event; up = up->GetParent())
+    for (; up && !up->IsEventNow(); up = up->GetParent())
         up->m_mapping->SetSigEvents(now);
 }
 

@@ -226,6 +226,8 @@ public:
         return (m_stateWord & ~kStateBits) == ActivityStamp ? m_stateWord & kStateBits
                                                             : State_Quiet;
     }
+    // GetState() == State_Event in one comparison.
+    bool IsEventNow() const { return m_stateWord == (ActivityStamp | State_Event); }
     // Every signal becomes quiet: the stamp moves on, no signal is written (but every one
     // when the stamp wraps round, so that no old word matches it again).
     static void ClearAllSigActivity();
@@ -341,7 +343,7 @@ public:
     void SetSigEventsNonInline();
     // 'ACTIVE, 'EVENT, 'LAST_EVENT, 'LAST_ACTIVE of a scalar signal.
     int IsSigActive() const { return (m_mapping->GetState() & State_Active) != 0; }
-    int IsSigEvent() const { return m_mapping->GetState() == State_Event; }
+    int IsSigEvent() const { return m_mapping->IsEventNow(); }
     int64_t GetLastEvent() const { return m_mapping->m_times.lastEvent; }
     int64_t GetLastActive() const { return m_mapping->m_times.lastActive; }
     void SetLastEvent(int64_t time) { m_times.lastEvent = time; }
