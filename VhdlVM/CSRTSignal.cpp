@@ -495,7 +495,9 @@ void CSRTSignalLW::ScheduleProcesses() const
     const int count = m_readers.GetSize();
     if (count == 0)
         return;
-    if (CSRTProcessBase::IdleWakes.empty()) {
+    // A reader mark is set only once the table is made (MarkReadersIdleAlike).
+    const uint32_t marks = m_flags & CSSig_ReaderMarks;
+    if (marks == 0 && CSRTProcessBase::IdleWakes.empty()) {
         ScheduleThroughKernel(readers, count);
         return;
     }
@@ -508,7 +510,6 @@ void CSRTSignalLW::ScheduleProcesses() const
     }
     // A process that would only test this signal and end stays asleep (IsIdleFor): the wakes
     // are read unless no reader has one.
-    const uint32_t marks = m_flags & CSSig_ReaderMarks;
     if (marks != CSSig_ReadersPlain) {
         int32_t value = 0;
         if (m_dataType == CSRTData_Byte)
