@@ -909,6 +909,9 @@ void CSRTSignal::CacheDependentValues()
     auto written = [this](const CSRTSignal *dependent) {
         return (!SkipUnread || !dependent->IsValueUnread()) && dependent->m_value != m_value;
     };
+    auto marksParents = [](const CSRTSignal *dependent) {
+        return dependent->HaveParent() && (!SkipUnread || dependent->ParentsObserved());
+    };
     int count = 0;
     for (int i = 0; i < m_effDeps.GetSize(); ++i)
         count += written(m_effDeps[i]) ? 1 : 0;
@@ -920,7 +923,7 @@ void CSRTSignal::CacheDependentValues()
     for (bool withParents : {false, true}) {
         for (int i = 0; i < m_effDeps.GetSize(); ++i) {
             CSRTSignal *dependent = m_effDeps[i];
-            if (written(dependent) && (dependent->HaveParent() != 0) == withParents)
+            if (written(dependent) && marksParents(dependent) == withParents)
                 m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
                                        withParents ? dependent : nullptr});
         }

@@ -651,6 +651,11 @@ protected:
     // The first dependent whose places this signal may take: a written whole scalar of its
     // data type; null when code may read the signal's own places or no dependent fits.
     CSRTSignal *DependentToShare() const;
+    // Whether anything could see the event or activity of this signal's parents: a reader, a
+    // conversion, implicit signal, resolution, force or activity record, a collapse, or a
+    // declaration marked for the attributes, sensitivity or a signal parameter. While unread
+    // dependents are skipped, a dependent's new value leaves unobserved parents unmarked.
+    int ParentsObserved() const;
     static void IdentifyAccelSignalSignals();
     // 1 when the composite signal was given an accelerated driver of *process (found
     // on the way when null).

@@ -193,6 +193,24 @@ CSRTSignal *CSRTSignal::DependentToShare() const
     return nullptr;
 }
 
+int CSRTSignal::ParentsObserved() const
+{
+    constexpr unsigned kStateMarks = CSSignal::CSSigSensitive | CSSignal::CSSigActiveAttr |
+                                     CSSignal::CSSigSimAttr | CSSignal::CSSigInParam |
+                                     CSSignal::CSSigActivityMask;
+    for (const CSRTSignal *up = GetParent(); up; up = up->GetParent()) {
+        if (up->IsMapped() || up->m_effDeps.GetSize() != 0 || up->GetNumFanout() != 0 ||
+            up->m_complex || up->IsUserResolved() || up->IsForcedFlag() ||
+            up->DoesSigNeedActivityInfo())
+            return 1;
+        const CSName *declared = up->GetParseName();
+        if (!dynamic_cast<const CSSignal *>(declared) ||
+            (Decl().GetUsageFlags(declared) & kStateMarks) != 0)
+            return 1;
+    }
+    return 0;
+}
+
 void CSRTSignal::SkipUnreadDependents(bool skip)
 {
     if (skip == SkipUnread)
