@@ -424,30 +424,46 @@ public:
     // frame must be the current frame ("corrupted stack"); a saved frame that is not
     // there is the internal error "Could not find frame ptr".
     void _DeleteFrame(DWORD *frame, DWORD *savedFrame);
-    // A subprogram calling itself: the callee's activation gets a block of its own, a copy
-    // of the caller's (stack area included), and becomes current; the caller's block is
-    // returned for the call's return record to keep. Its frame stays out of the saved
-    // frames: the return record holds it, so a recursion costs no bookkeeping here. Both
-    // ends of a recursive call are inline: the interpreter runs them at every level (forced:
-    // the compiler's own choice for the dispatch loop changes with the size of the loop).
+    // A subprogram calling itself: the callee's activation gets a block of its own and
+    // becomes current; the caller's block is returned for the call's return record to keep.
+    // Its frame stays out of the saved frames: the return record holds it, so a recursion
+    // costs no bookkeeping here. The variable slots are the caller's (the record's constants
+    // among them); the stack area holds only temporaries, which the code writes before it
+    // reads them, and the arguments, which the call copies from the caller's frame: a block
+    // from the list keeps its stack area as the last activation left it, a new one gets the
+    // caller's. Both ends of a recursive call are inline: the interpreter runs them at every
+    // level (forced: the compiler's own choice for the dispatch loop changes with the size of
+    // the loop).
     [[gnu::always_inline]] DWORD *EnterRecursion()
     {
         const int depth = m_pData->m_nMaxStackDepth;
-        const int words = depth + m_pData->m_nUsedSlots;
+        const int used = m_pData->m_nUsedSlots;
+        const int words = depth + used;
         DWORD *block = m_pRecursionBlocks;
         if (block && words == m_nRecursionWords) {
             m_pRecursionBlocks = NextRecursionBlock(block, words);
             --m_nRecursionBlocks;
+            CopyFrameWords(block + depth, m_pVarData, used);
         } else {
             block = NewRecursionBlock(words);
+            std::memcpy(block, m_pVarData - depth, sizeof(DWORD) * static_cast<size_t>(words));
         }
-        std::memcpy(block, m_pVarData - depth, sizeof(DWORD) * static_cast<size_t>(words));
         DWORD *caller = m_pFrameBlock;
         m_pFrameBlock = block;
         m_pVarData = block + depth;
         if (m_bMultiUnit)
             ResetFramePointers();
         return caller;
+    }
+    // The caller's frame may have been written a word at a time just before the call: a copy
+    // in wider loads that spans such pending stores cannot take their values from them and
+    // waits until they are written. Word by word every load is forwarded; the volatile read
+    // keeps the compiler from making the loop a call of memcpy or widening it.
+    [[gnu::always_inline]] static void CopyFrameWords(DWORD *to, const DWORD *from, int words)
+    {
+        const volatile DWORD *source = from;
+        for (int i = 0; i < words; ++i)
+            to[i] = source[i];
     }
     // That call returns: the caller's block and frame are current again. The block of the
     // activation that returned (returnedFrame, which must be current: else the internal

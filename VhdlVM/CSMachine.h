@@ -648,24 +648,29 @@ template <int W, int kLength>
     return callee->GetCombinedCode();
 }
 
-// A subprogram calling itself: a frame of its own (a copy of the caller's, stack area
-// included, so that the arguments computed there are in it too), then the arguments
-// copied into the parameter slots. The caller's block goes into the return record. The
-// code generator emits this form only for a call of the subprogram it generates; a callee
-// record other than the running one still gets its frame pushed the common way. Forced
-// inline into the dispatch loop: every level of a recursion runs it.
+// A subprogram calling itself: a frame of its own (EnterRecursion), then the arguments
+// copied from the caller's frame into the parameter slots. The caller's block goes into the
+// return record. The code generator emits this form only for a call of the subprogram it
+// generates; a callee record other than the running one still gets its frame pushed the
+// common way (a copy of its installed frame, stack area included, so that the arguments
+// computed there are in it too). Forced inline into the dispatch loop: every level of a
+// recursion runs it.
 template <int W, int kLength>
 [[gnu::always_inline]] inline const short *CallRecursive(const short *ip, Machine &m)
 {
     CSElabInfo *callee = Callee(m, ip[1]);
     const int pairs = ip[2];
     const short *copies = ip + 3;
-    DWORD *callerBlock = nullptr;
-    if (callee == m.info)
-        callerBlock = callee->EnterRecursion();
-    else
-        callee->PushNewFrame(1);
-    EnterCallee(m, callee, copies + 2 * pairs, callerBlock);
+    if (callee == m.info) {
+        const DWORD *caller = m.frame;
+        DWORD *callerBlock = callee->EnterRecursion();
+        EnterCallee(m, callee, copies + 2 * pairs, callerBlock);
+        for (int i = 0; i < pairs; ++i)
+            m.frame[copies[2 * i]] = caller[copies[2 * i + 1]];
+        return callee->GetCombinedCode();
+    }
+    callee->PushNewFrame(1);
+    EnterCallee(m, callee, copies + 2 * pairs);
     for (int i = 0; i < pairs; ++i)
         m.frame[copies[2 * i]] = m.frame[copies[2 * i + 1]];
     return callee->GetCombinedCode();
