@@ -48,8 +48,20 @@ public:
     // does not serve the request.
     void *Take(std::size_t bytes)
     {
-        if (bytes <= kLargest && OnOwnerThread()) [[likely]] {
-            const unsigned blockClass = ClassOf(bytes);
+        if (void *block = TakeAtHand(bytes))
+            return block;
+        return TakeNew(bytes);
+    }
+
+    // Take's common case alone, with no call: a block of 1 to kLargest bytes for the served
+    // thread, handed back before or carved from its class's piece; null otherwise (Take serves
+    // the rest), so that a caller keeps its own fallback out of line and the common case saves
+    // no registers for it.
+    void *TakeAtHand(std::size_t bytes)
+    {
+        // A request of 0 bytes wraps round here and goes the slow way.
+        if (bytes - 1 < kLargest && OnOwnerThread()) [[likely]] {
+            const auto blockClass = static_cast<unsigned>((bytes + 15) / 16);
             if (FreeBlock *block = m_free[blockClass]) {
                 m_free[blockClass] = block->next;
                 __builtin_prefetch(block->next, 1);
@@ -57,10 +69,9 @@ public:
             }
             // Carved from the class's piece here too: a growing heap (an elaboration) takes
             // most of its blocks so.
-            if (void *block = Carve(blockClass))
-                return block;
+            return Carve(blockClass);
         }
-        return TakeNew(bytes);
+        return nullptr;
     }
 
     // A block of at least bytes aligned to alignment, a power of two up to kLargest; null when

@@ -49,12 +49,21 @@ template <class Allocation> void *OrNull(Allocation allocate) noexcept
     }
 }
 
-// A block from the pool or else from the general allocator.
-void *Allocate(std::size_t bytes)
+// A block for a request the pool's common case does not serve: from the pool's slow way or
+// else from the general allocator.
+[[gnu::noinline]] void *AllocateElsewhere(std::size_t bytes)
 {
     if (void *block = Pool().Take(bytes))
         return block;
     return FromGeneralAllocator([bytes] { return std::malloc(bytes == 0 ? 1 : bytes); });
+}
+
+// A block from the pool or else from the general allocator.
+void *Allocate(std::size_t bytes)
+{
+    if (void *block = Pool().TakeAtHand(bytes))
+        return block;
+    return AllocateElsewhere(bytes);
 }
 
 // An over-aligned block (a signal starts a cache line) from the pool or else from the general
@@ -69,9 +78,10 @@ void *AllocateAligned(std::size_t bytes, std::align_val_t alignment)
     return FromGeneralAllocator([align, rounded] { return std::aligned_alloc(align, rounded); });
 }
 
+// Null is not the pool's: free takes it as it takes any other block.
 void Release(void *block) noexcept
 {
-    if (block && !Pool().Give(block))
+    if (!Pool().Give(block))
         std::free(block);
 }
 

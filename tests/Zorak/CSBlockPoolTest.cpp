@@ -214,6 +214,38 @@ TEST(BlockPoolTest, TheRangeUsedUpServesOnlyTheClassesThatHavePieces)
     EXPECT_EQ(pool.Take(16), small);
 }
 
+TEST(BlockPoolTest, TheCommonCaseServesOnlyWhatTakeWouldAndLeavesTheRestToIt)
+{
+    // The program's operator new asks TakeAtHand first and Take only when it gives null.
+    CSBlockPool pool(4 * kPiece);            // the table's piece and three for blocks
+    EXPECT_EQ(pool.TakeAtHand(16), nullptr); // nothing reserved yet
+    void *const first = pool.Take(16);
+    ASSERT_NE(first, nullptr);
+    std::set<void *> blocks{first};
+    // The class's piece serves until it is used up, then Take takes the next piece.
+    while (void *block = pool.TakeAtHand(16)) {
+        EXPECT_TRUE(Aligned16(block));
+        EXPECT_TRUE(blocks.insert(block).second);
+    }
+    EXPECT_EQ(blocks.size(), kPiece / 16);
+    void *const fromNextPiece = pool.Take(16);
+    ASSERT_NE(fromNextPiece, nullptr);
+    EXPECT_TRUE(blocks.insert(fromNextPiece).second);
+    // A handed-back block is served at hand, first.
+    EXPECT_TRUE(pool.Give(first));
+    EXPECT_EQ(pool.TakeAtHand(9), first);
+    // 0 bytes and too many are Take's; so are other threads' requests.
+    EXPECT_EQ(pool.TakeAtHand(0), nullptr);
+    EXPECT_NE(pool.Take(0), nullptr);
+    EXPECT_EQ(pool.TakeAtHand(CSBlockPool::kLargest + 1), nullptr);
+    EXPECT_EQ(pool.TakeAtHand(CSBlockPool::kLargest), nullptr); // its class has no piece yet
+    ASSERT_NE(pool.Take(CSBlockPool::kLargest), nullptr);
+    EXPECT_NE(pool.TakeAtHand(CSBlockPool::kLargest), nullptr);
+    void *theirs = &theirs;
+    std::thread([&] { theirs = pool.TakeAtHand(16); }).join();
+    EXPECT_EQ(theirs, nullptr);
+}
+
 TEST(BlockPoolTest, TheRangeAsksForThePagesItsOwnerChose)
 {
     // The large pages of the analyser, the small ones of the simulator, whose peak memory a
