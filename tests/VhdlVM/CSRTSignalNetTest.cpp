@@ -407,3 +407,71 @@ TEST_F(CSRTUnreadDependentTest, APortNothingReadsTakesNoValuesInABatchRunOnly)
         }
     }
 }
+
+// The same chain with bottom carrying the case's marks: whether bottom keeps its values in
+// the places of top (read by code), which then takes no copy, and gives them back, holding
+// the current and last values, when the skip of unread dependents ends.
+struct SharedPlacesCase {
+    const char *what;
+    bool batch; // OnlyDesignReadsValues
+    int noWireOpt;
+    bool listed; // a list file watches top
+    unsigned bottomMarks;
+    bool shared;
+};
+
+TEST_F(CSRTUnreadDependentTest, ACollapsedNetsSignalNoCodeReadsKeepsItsValuesInAReadDependent)
+{
+    const SharedPlacesCase cases[] = {
+        {"batch", true, 0, false, 0, true},
+        {"front end", false, 0, false, 0, false},
+        {"-nocycleopt", true, 1, false, 0, false},
+        {"list file", true, 0, true, 0, false},
+        {"bottom read by code", true, 0, false, CSSignal::CSSigReadByCode, false},
+        {"bottom's 'LAST_VALUE", true, 0, false, CSSignal::CSSigLastValueAttr, false},
+        {"bottom a signal parameter", true, 0, false, CSSignal::CSSigOutParam, false},
+    };
+    DeclKit kit;
+    for (const SharedPlacesCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSRTSignal::OnlyDesignReadsValues = c.batch;
+        CSGlobalOptionNoWireOpt = c.noWireOpt;
+        {
+            Design design;
+            auto make = [&kit](const char *name, int mode, unsigned marks) {
+                return new VhdlSignal(kit.Signal(name, mode, CSGuard_None, marks), nullptr,
+                                      CSRTData_Int, 0);
+            };
+            VhdlSignal *top = make("top", CSMode_None, CSSignal::CSSigReadByCode);
+            VhdlSignal *port = make("port", CSMode_Out, 0);
+            VhdlSignal *bottom = make("bottom", CSMode_Out, c.bottomMarks);
+            void *ownValue = bottom->GetCurValuePtr();
+            void *ownLast = bottom->GetLastValueRef();
+            for (auto [lower, upper] : {std::pair{bottom, port}, std::pair{port, top}})
+                upper->AddSource(lower, new CSRTCompConn(lower, upper, 0));
+            auto *counter = new Process("counter", [bottom](Process &p, int step) {
+                p.AssignZero(bottom, step + 1);
+                if (step < 2)
+                    p.WaitFor(ns(10), step + 1);
+                else
+                    p.WaitForever();
+            });
+            bottom->NewDriver(counter);
+            if (c.listed)
+                design.GetMonitor()->Add(new CSRTMonitorItem(top));
+            design.Start(ns(50));
+
+            ASSERT_EQ(top->GetMapping(), bottom);
+            EXPECT_EQ(bottom->GetCurValuePtr() == top->GetCurValuePtr(), c.shared);
+            EXPECT_EQ(bottom->Value(), 3);
+            EXPECT_EQ(top->Value(), 3);
+            EXPECT_EQ(*static_cast<const int32_t *>(top->GetLastValueRef()), 2);
+
+            CSRTSignal::SkipUnreadDependents(false);
+            EXPECT_EQ(bottom->GetCurValuePtr(), ownValue);
+            EXPECT_EQ(bottom->GetLastValueRef(), ownLast);
+            EXPECT_EQ(bottom->Value(), 3);
+            EXPECT_EQ(*static_cast<const int32_t *>(ownLast), 2);
+        }
+    }
+}
