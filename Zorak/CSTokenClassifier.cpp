@@ -117,7 +117,9 @@ public:
 
 private:
     int Classify(CSParseValue *slot);
-    int ReadToken(CSParseValue *slot);
+    // Inline everywhere: it runs for every token, and as a call of its own it saved and
+    // restored registers around the scanner's inline paths each time.
+    [[gnu::always_inline]] inline int ReadToken(CSParseValue *slot);
     bool IsStrictName(int code, CSParseValue value) const;
     CSLookupResult LookupName(const char *name) const;
     int Handed(int code)
