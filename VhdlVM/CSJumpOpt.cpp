@@ -183,6 +183,8 @@ private:
         }
         if (IsConditionalJump(opcode))
             FuseComparison(node);
+        else if (opcode == CSOp_IndexWordWrite1)
+            FuseElementMove(node);
         else if (opcode == CSOp_Marker)
             DropRepeatedMarker(node);
         else if (opcode == CSOp_Nop)
@@ -425,6 +427,37 @@ private:
         Replace(branchNode,
                 new CSCodeElementBranch(fused, read->GetOperand(1), read->GetOperand(2),
                                         branch->GetOperand(first ? 1 : 0), branch->GetTarget()));
+        Remove(readNode);
+    }
+
+    // v(i + 1) := v(i) as the code generator writes it: a read of a 32-bit element into a
+    // temporary, the increment of its index into another, and the write of the first to the
+    // element of the same array at the second, with nothing between them (no label: no jump
+    // lands inside), becomes one element move. The element's temporary was read only by the
+    // write, so it is not written; the incremented index is.
+    void FuseElementMove(POSITION writeNode)
+    {
+        const POSITION incNode = Preceding(writeNode);
+        const POSITION readNode = incNode ? Preceding(incNode) : nullptr;
+        if (!readNode || BaseOpcode(At(incNode)) != CSOp_Inc ||
+            BaseOpcode(At(readNode)) != CSOp_IndexWord1)
+            return;
+        auto *write = dynamic_cast<CSTripleCode *>(At(writeNode));
+        auto *inc = dynamic_cast<CSCodeUnaryOp *>(At(incNode));
+        auto *read = dynamic_cast<CSTripleCode *>(At(readNode));
+        if (!write || !inc || !read)
+            return;
+        const CSEId &element = read->GetOperand(0);
+        const CSEId &array = read->GetOperand(1);
+        const CSEId &index = read->GetOperand(2);
+        const CSEId &next = inc->GetDst();
+        if (!IsTemporary(element) || !IsTemporary(next) || !(write->GetOperand(0) == element) ||
+            !(write->GetOperand(1) == array) || !(write->GetOperand(2) == next) ||
+            !(inc->GetA() == index) || element == array || element == index || next == array ||
+            next == index || element == next)
+            return;
+        Replace(writeNode, new CSTripleCode(CSOp_IndexWordMoveUp1, array, index, next));
+        Remove(incNode);
         Remove(readNode);
     }
 

@@ -450,6 +450,22 @@ CS_ELEMENT_BRANCH(JumpElementLe, a <= b)
 CS_ELEMENT_BRANCH(JumpElementGt, a > b)
 CS_ELEMENT_BRANCH(JumpElementGe, a >= b)
 #undef CS_ELEMENT_BRANCH
+
+// A fused element move v(i + 1) := v(i) (the next slot receives i + 1): the read's index check,
+// the increment's overflow test, then the write's index check, as the three instructions it
+// replaces ran them.
+CS_EXEC_INLINE(IndexWordMoveUp1)
+{
+    CS_OPERANDS;
+    CSRTArray *array = ArrayIn(op.S(0));
+    const int32_t index = op.Int(1);
+    DWORD element[2];
+    ReadElementOf<ElementClass::Word>(element, array, CSRTCheckedPosition(array, index));
+    int32_t next;
+    op.SetInt(2, CheckedInt(__builtin_add_overflow(index, 1, &next), next));
+    WriteElementOf<ElementClass::Word>(element, array, CSRTCheckedPosition(array, next));
+    return ip + kLength;
+}
 #undef CS_EXEC_INLINE
 
 // ---- checked elements of composites: the kind of the element is the array's

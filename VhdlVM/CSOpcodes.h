@@ -42,12 +42,12 @@ constexpr int kCSFirstMarkedOpcode = CSOp_Sentinel + 1;
 constexpr int kCSMarkedOpcodeEnd = kCSFirstMarkedOpcode + static_cast<int>(kCSMarkedForms.size());
 static_assert(CSOp_JumpElementEq == kCSMarkedOpcodeEnd, "element branches follow the markers");
 
-// Opcodes run from 0 to the long form of the last fused element branch; every other word is
-// illegal.
-constexpr int kCSOpcodeCount = CSOp_JumpElementGe + 2;
+// Opcodes run from 0 to the long form of the fused element move after the element branches;
+// every other word is illegal.
+constexpr int kCSOpcodeCount = CSOp_IndexWordMoveUp1 + 2;
 // Below this, opcodes come in pairs: the even short form and the odd long form. Above
-// it only 970 and 971 and the fused element branches are pairs (CSIsLongForm tells every
-// pair).
+// it only 970 and 971, the fused element branches and the element move are pairs
+// (CSIsLongForm tells every pair).
 constexpr int kCSFirstSingleOpcode = 948;
 
 struct CSOpcodeInfo {

@@ -3,6 +3,8 @@
 // re-ranged views, and objects made from their types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,13 @@ namespace {
 
 using namespace vmtest;
 
-class CSArrayElementTest : public CompositeVMTest {};
+class CSArrayElementTest : public CompositeVMTest {
+protected:
+    static int32_t WordAt(const CSEId &id, int position)
+    {
+        return *static_cast<int32_t *>(ArrayAt(id)->GetElementAt(position));
+    }
+};
 
 TEST_F(CSArrayElementTest, ElementsAreReadAndWrittenByTheirKind)
 {
@@ -172,6 +180,94 @@ TEST_F(CSArrayElementTest, AFusedElementBranchChecksItsIndexAndFusesOnlyATempora
         EXPECT_EQ(Int(H(21)), named ? 5 : 0);
     }
     Release({H(1)});
+}
+
+TEST_F(CSArrayElementTest, AnElementMovedToTheNextIndexFusesAndFailsWhereTheThreeDid)
+{
+    // v(i + 1) := v(i) as read, increment and write: one fused move, in the short form and the
+    // long one (the array in another unit), for integer elements and for words moved the
+    // general way; the read's index check, the increment's overflow and the write's index
+    // check come in that order.
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t left, index;
+        int error; // -1: runs
+        std::vector<int32_t> after;
+    };
+    const Case cases[] = {
+        {1, 1, -1, {5, 5, 7}},                       // the first index
+        {1, 2, -1, {5, 6, 6}},                       // the last but one
+        {1, 3, CSSimException::IndexOrDirection, {}}, // the write's index is outside
+        {1, 0, CSSimException::IndexOrDirection, {}}, // the read's index is outside
+        {kMax - 2, kMax, CSSimException::RangeCheck, {}}, // i + 1 overflows after the read
+        {1, kMax, CSSimException::IndexOrDirection, {}},  // the read fails before the overflow
+    };
+    for (CSRTDataType kind : {CSRTData_Int, CSRTData_File})
+        for (bool longForm : {false, true})
+            for (const Case &c : cases) {
+                if (kind != CSRTData_Int && c.error >= 0)
+                    continue; // errors for one kind: the error limit (ten) ends a test run
+                SCOPED_TRACE(::testing::Message() << "kind " << kind
+                                                  << (longForm ? " long" : " short") << ", left "
+                                                  << c.left << ", index " << c.index);
+                Put(In(longForm, 1), rttest::Filled<CSRTIntArray>({{c.left, 1, c.left + 2}},
+                                                                  std::vector<int32_t>{5, 6, 7},
+                                                                  kind));
+                SetInt(H(10), c.index);
+                Program p(*home);
+                p.Add<CSTripleCode>(CSOp_IndexWord1, H(-1), In(longForm, 1), H(10));
+                p.Add<CSCodeUnaryOp>(CSOp_Inc, H(-2), H(10));
+                p.Add<CSTripleCode>(CSOp_IndexWordWrite1, H(-1), In(longForm, 1), H(-2));
+                p.Add<CSMiscCode>(CSOp_End);
+                EXPECT_EQ(KindOfRun(p), c.error) << Output();
+                ClearOutput();
+                if (c.error < 0) {
+                    for (int i = 0; i < 3; ++i)
+                        EXPECT_EQ(WordAt(In(longForm, 1), i), c.after[i]) << "position " << i;
+                    EXPECT_EQ(Int(H(-2)), c.index + 1);
+                }
+                EXPECT_EQ(Opcodes(p).front(), CSOp_IndexWordMoveUp1 + longForm)
+                    << p.Disassembly();
+                Release({In(longForm, 1)});
+            }
+}
+
+TEST_F(CSArrayElementTest, AnElementMoveFusesOnlyTemporariesOfOneArrayWithNothingBetween)
+{
+    // Into a named slot the element is kept; written to another array, or with a label
+    // between the read and the increment (a jump may land there), the three stay.
+    Put(H(1), rttest::Ints({{1, 1, 3}}, {5, 6, 7}));
+    Put(H(2), rttest::Ints({{1, 1, 3}}, {0, 0, 0}));
+    const struct {
+        const char *what;
+        CSEId element;
+        int target;
+        bool label;
+        int32_t second, kept; // the second element of the written array, H(21) afterwards
+    } cases[] = {
+        {"named", H(21), 1, false, 5, 5},
+        {"another array", H(-1), 2, false, 5, 0},
+        {"label between", H(-1), 1, true, 5, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetInt(H(10), 1);
+        SetInt(H(21), 0);
+        Program p(*home);
+        p.Add<CSTripleCode>(CSOp_IndexWord1, c.element, H(1), H(10));
+        if (c.label)
+            p.PlaceNew();
+        p.Add<CSCodeUnaryOp>(CSOp_Inc, H(-2), H(10));
+        p.Add<CSTripleCode>(CSOp_IndexWordWrite1, c.element, H(c.target), H(-2));
+        p.Add<CSMiscCode>(CSOp_End);
+        p.Run();
+        const std::vector<int> opcodes = Opcodes(p);
+        EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), CSOp_IndexWordMoveUp1), 0)
+            << p.Disassembly();
+        EXPECT_EQ(WordAt(H(c.target), 1), c.second);
+        EXPECT_EQ(Int(H(21)), c.kept);
+    }
+    Release({H(1), H(2)});
 }
 
 TEST_F(CSArrayElementTest, ElementsOfThreeDimensions)

@@ -117,7 +117,7 @@ TEST(CSOpcodes, PairsSingleOpcodesAndUnassignedWords)
         {478, true, false, true},    {481, true, true, true},   {729, true, true, true},
         {965, true, false, true},    {937, true, true, true},   {943, true, true, true},
         {1004, true, false, true},   {1005, true, true, true},  {1015, true, true, true},
-        {1016, false, false, false},
+        {1016, true, false, true},   {1017, true, true, true},  {1018, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opcode);
