@@ -1,4 +1,5 @@
-// CSBitSet and CSFBitSet, and the byte-array operations that every bit set shares.
+// CSBitSet, CSFBitSet and CSFByteSet, and the byte-array operations that every bit set
+// shares.
 #include "Common/CSBitSet.h"
 
 #include <algorithm>
@@ -461,4 +462,40 @@ void CSFBitSet::Copy(const CSFBitSet& other)
         m_size = other.m_size;
     }
     std::copy_n(other.m_bytes.get(), m_size, m_bytes.get());
+}
+
+// ---- CSFByteSet
+
+void CSFByteSet::Clear()
+{
+    std::fill(m_bytes.begin(), m_bytes.end(), 0);
+}
+
+void CSFByteSet::SetSize(int last)
+{
+    m_bytes.resize(static_cast<size_t>(std::max(last + 1, 0)), 0);
+}
+
+void CSFByteSet::SetTo(int n)
+{
+    if (n < 0)
+        return;
+    if (static_cast<size_t>(n) >= m_bytes.size())
+        SetSize(n);
+    std::fill_n(m_bytes.begin(), n + 1, 1);
+}
+
+int CSFByteSet::Count() const
+{
+    return static_cast<int>(std::count(m_bytes.begin(), m_bytes.end(), 1));
+}
+
+int CSFByteSet::Next(int n) const
+{
+    const auto from = static_cast<size_t>(std::max(n + 1, 0));
+    if (from >= m_bytes.size())
+        return -1;
+    const auto found = std::find(m_bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                 m_bytes.end(), 1);
+    return found == m_bytes.end() ? -1 : static_cast<int>(found - m_bytes.begin());
 }

@@ -1,9 +1,11 @@
-// CSBitSet, a persistent bit set that grows on demand and checks every access, and
-// CSFBitSet, a fixed-size one whose single-bit operations do no checks.
+// CSBitSet, a persistent bit set that grows on demand and checks every access,
+// CSFBitSet, a fixed-size one whose single-bit operations do no checks, and CSFByteSet, a
+// fixed-size set of one byte a member for the kernel's scheduling loops.
 #pragma once
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "Common/CSObject.h"
 #include "Common/CommonInternal.h"
@@ -137,4 +139,31 @@ private:
 
     std::unique_ptr<BYTE[]> m_bytes; // size bytes, then the stop byte; null for size 0
     int m_size = 0;                  // bytes, without the stop byte
+};
+
+// The fixed-size set of small numbers that the kernel tests and marks for every process it
+// schedules: one byte a member, so that a test is one load and a mark one store, where a
+// bit takes its byte's address, a shift and a mask besides. Single-member operations take
+// only members inside the size and do no checks.
+class CSFByteSet {
+public:
+    int Get(int n) const { return m_bytes[static_cast<size_t>(n)]; }
+    void Set(int n) { m_bytes[static_cast<size_t>(n)] = 1; }
+    void Clear(int n) { m_bytes[static_cast<size_t>(n)] = 0; }
+    // The bytes (1: a member), for a loop that tests and marks many: valid until the set
+    // is resized.
+    BYTE* GetBytes() { return m_bytes.data(); }
+
+    void Clear();
+    // Room for members 0 to last; members kept stay, new places are clear.
+    void SetSize(int last);
+    // Grows to hold n, then makes 0 to n members.
+    void SetTo(int n);
+    int Count() const;
+    // The first member above n, or -1.
+    int Next(int n) const;
+    int First() const { return Next(-1); }
+
+private:
+    std::vector<BYTE> m_bytes;
 };

@@ -56,7 +56,7 @@ CSLWArray<int, 1> CSRTKernel::SchNormalProcs;
 CSLWArray<int, 1> CSRTKernel::SchPostponedProcs;
 CSLWArray<int, 1> CSRTKernel::SchMonitorProcs;
 CSLWArray<int, 1> CSRTKernel::SchGuards;
-CSFBitSet CSRTKernel::SchProcs;
+CSFByteSet CSRTKernel::SchProcs;
 CSBitSet CSRTKernel::SchMonProcs;
 int CSRTKernel::HaveMonProcs = 0;
 CSFBitSet CSRTKernel::SchGuardSet;
@@ -777,7 +777,7 @@ int CSRTKernel::EventQueueEmpty()
 
 // ---- reports
 
-void CSRTKernel::ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDeltas)
+void CSRTKernel::ReportRunError(CSFByteSet &scheduled, int deltaLimit, int maxDeltas)
 {
     if (deltaLimit)
         MsgDeltaLimit.PrintSource(nullptr, maxDeltas);
@@ -903,7 +903,7 @@ void CSRTKernel::Cleanup()
     for (CSLWArray<int, 1> *list :
          {&SchNormalProcs, &SchPostponedProcs, &SchMonitorProcs, &SchGuards})
         list->Free();
-    SchProcs = CSFBitSet();
+    SchProcs = CSFByteSet();
     SchGuardSet = CSFBitSet();
     SchMonProcs = CSBitSet();
     HaveMonProcs = 0;

@@ -145,7 +145,7 @@ public:
     static int UpdateTime();
     static void RunMonitoredProcesses();
     static void InitSchMonitorProcs();
-    static void ReportRunError(CSFBitSet &scheduled, int deltaLimit, int maxDeltas);
+    static void ReportRunError(CSFByteSet &scheduled, int deltaLimit, int maxDeltas);
     // A postponed cycle that left a transaction due now (CSSIM0050), with the postponed
     // processes that ran in it.
     static void ReportPostponedTransaction();
@@ -211,7 +211,7 @@ public:
     static CSLWArray<int, 1> SchPostponedProcs; // run once the time step settles
     static CSLWArray<int, 1> SchMonitorProcs;   // probes, run after the signal update
     static CSLWArray<int, 1> SchGuards;         // guard processes to evaluate
-    static CSFBitSet SchProcs;   // ids below FirstMonProcess in the two process lists
+    static CSFByteSet SchProcs;  // ids below FirstMonProcess in the two process lists
     static CSBitSet SchMonProcs; // by id - FirstMonProcess
     static int HaveMonProcs;
     static CSFBitSet SchGuardSet; // guards in SchGuards

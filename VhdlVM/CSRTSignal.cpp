@@ -474,9 +474,9 @@ namespace {
             ScheduleReadersFrom(readers, i, wakes, value);
             return;
         }
-        if (!bitbytes::GetBit(scheduled, id) && !CSRTProcessBase::IsIdleFor(wake, value)) {
+        if (!scheduled[id] && !CSRTProcessBase::IsIdleFor(wake, value)) {
             list[size++] = id;
-            scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
+            scheduled[id] = 1;
         }
     }
     next.SetSize(size);
@@ -530,9 +530,9 @@ void CSRTSignalLW::ScheduleProcesses() const
     BYTE *scheduled = CSRTKernel::SchProcs.GetBytes();
     for (int i = count - 1; i >= 0; --i) {
         const int id = readers[i];
-        if (!bitbytes::GetBit(scheduled, id)) {
+        if (!scheduled[id]) {
             list[size++] = id;
-            scheduled[bitbytes::MakeIndex(id)] |= bitbytes::BitMask(id);
+            scheduled[id] = 1;
         }
     }
     next.SetSize(size);

@@ -1,5 +1,5 @@
-// CSBitSet and CSFBitSet: sizes, single bits, searches, the AND/OR/XOR size rules,
-// printing and storage.
+// CSBitSet, CSFBitSet and CSFByteSet: sizes, single members, searches, the AND/OR/XOR
+// size rules, printing and storage.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -214,6 +214,52 @@ TEST(CSFBitSet, NextFindsEveryBitOfEverySmallSize)
             EXPECT_EQ(set.Next(bit), -1) << "size " << size << " bit " << bit;
         }
     }
+}
+
+// The kernel's set of scheduled processes: members by byte, kept across a growth, searched
+// from any place (the report of pending processes lists them).
+TEST(CSFByteSet, MembersSizesAndSearches)
+{
+    CSFByteSet set;
+    EXPECT_EQ(set.First(), -1) << "empty";
+    EXPECT_EQ(set.Count(), 0);
+    set.SetSize(9); // members 0 to 9
+    EXPECT_EQ(set.First(), -1) << "new places are clear";
+    struct Step {
+        int member;
+        bool set;
+        int count, first, nextAfter3;
+    } steps[] = {
+        {9, true, 1, 9, 9},  {0, true, 2, 0, 9},  {4, true, 3, 0, 4},
+        {4, false, 2, 0, 9}, {9, false, 1, 0, -1}, {0, false, 0, -1, -1},
+    };
+    for (const Step& step : steps) {
+        if (step.set)
+            set.Set(step.member);
+        else
+            set.Clear(step.member);
+        EXPECT_EQ(set.Get(step.member), step.set ? 1 : 0) << step.member;
+        EXPECT_EQ(set.GetBytes()[step.member], step.set ? 1 : 0) << step.member;
+        EXPECT_EQ(set.Count(), step.count) << step.member;
+        EXPECT_EQ(set.First(), step.first) << step.member;
+        EXPECT_EQ(set.Next(3), step.nextAfter3) << step.member;
+    }
+    set.Set(2);
+    set.SetSize(20);
+    EXPECT_EQ(set.Get(2), 1) << "kept across a growth";
+    EXPECT_EQ(set.Get(20), 0);
+    EXPECT_EQ(set.Next(2), -1) << "nothing after the last member";
+    EXPECT_EQ(set.Next(20), -1) << "a search from the last place";
+    EXPECT_EQ(set.Next(-5), 2);
+    set.SetTo(24); // grows, then 0 to 24
+    EXPECT_EQ(set.Count(), 25);
+    EXPECT_EQ(set.Next(23), 24);
+    set.Clear();
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_EQ(set.Next(-1), -1);
+    set.SetTo(3); // within the size: the rest stays clear
+    EXPECT_EQ(set.Count(), 4);
+    EXPECT_EQ(set.Next(3), -1);
 }
 
 TEST(CSFBitSet, AndOrXorSizeRules)
