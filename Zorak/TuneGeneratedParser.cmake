@@ -7,6 +7,8 @@
 #   (factor: primary, term: factor, ...), and the generic path would look up the rule's
 #   length, copy the value, dispatch on the action switch and pop and push the value
 #   unchanged.
+# - The test for a full stack at each push compares with a kept limit instead of working it
+#   out from the stack's base and size.
 # - The driver reads the tables it consults together side by side (a state's default-action
 #   index with its default reduction, an entry's check with its action, a rule's left-hand
 #   side with its length): one cache line where it touched two.
@@ -172,6 +174,14 @@ foreach(name IN ITEMS yypact yydefact yypgoto yydefgoto yytable yycheck yyr1 yyr
                  "\nstatic constexpr ${CMAKE_MATCH_1} ${name}[] =\n")
 endforeach()
 insert_once("\n/*----------.\n| yyparse.  |\n" "${tables}" TRUE)
+
+# The stack's limit, kept with the stack: set with it and again where it grows.
+replace_once("    yy_state_t *yyssp = yyss;\n"
+             "    yy_state_t *yyssp = yyss;\n    yy_state_t *yysslimit = yyss + yystacksize - 1;\n")
+replace_once("  if (yyss + yystacksize - 1 <= yyssp)\n#if"
+             "  if (yysslimit <= yyssp)\n#if")
+replace_once("      yyssp = yyss + yysize - 1;\n      yyvsp = yyvs + yysize - 1;\n"
+             "      yyssp = yyss + yysize - 1;\n      yyvsp = yyvs + yysize - 1;\n      yysslimit = yyss + yystacksize - 1;\n")
 
 # The driver's reads, in the order it makes them.
 replace_once("  yyn = yypact[yystate];\n  if (yypact_value_is_default (yyn))\n    goto yydefault;"
