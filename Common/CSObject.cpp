@@ -20,18 +20,20 @@ CSArchive* ClassRecordArchive(CArchive& archive)
 
 } // namespace
 
-// Inline in CSObject::Serialize, its only caller: every persistent object of an archive
-// passes here, and nearly every one finds its class known at the first look.
-inline void CSArchive::SerializeClassSchema(const CRuntimeClass* cls)
+// For the classes that m_knownClasses does not answer: the first object of each class, and
+// classes that share a slot of the cache.
+void CSArchive::SerializeClassSchema(const CRuntimeClass* cls)
 {
     if (m_disableReadSerialize && IsLoading())
         return;
     // Most derived first; the walk stops at the first class this archive already knows.
-    for (; cls && !m_classMap.Find(cls); cls = cls->GetBaseClass()) {
-        if (cls->m_wSchema != NON_SERIAL_SCHEMA)
-            SerializeClass(cls);
-        m_classMap.Insert(cls, 1);
+    for (const CRuntimeClass* walked = cls; walked && !m_classMap.Find(walked);
+         walked = walked->GetBaseClass()) {
+        if (walked->m_wSchema != NON_SERIAL_SCHEMA)
+            SerializeClass(walked);
+        m_classMap.Insert(walked, 1);
     }
+    m_knownClasses.Store(cls, 1);
 }
 
 void CSObject::Serialize(CArchive& archive)
@@ -41,7 +43,11 @@ void CSObject::Serialize(CArchive& archive)
         CSINTERR("a persistent object was serialised through an archive without class records");
         return;
     }
-    versioned->SerializeClassSchema(GetRuntimeClass());
+    // Every persistent object of an archive passes here, and nearly every one finds its
+    // class known at the first look.
+    const CRuntimeClass* cls = GetRuntimeClass();
+    if (!versioned->m_knownClasses.Find(cls))
+        versioned->SerializeClassSchema(cls);
 }
 
 CSArchive::CSArchive(CFile* file, unsigned int mode, int bufferSize, void* buffer)

@@ -45,5 +45,6 @@ private:
     void SerializeClassSchema(const CRuntimeClass* cls);
 
     PointerIndexMap m_classMap;     // classes whose records this archive wrote or read -> 1
+    ClassIndexCache m_knownClasses; // before m_classMap
     int m_disableReadSerialize = 0; // nonzero: loading reads no class records
 };

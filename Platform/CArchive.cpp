@@ -291,6 +291,35 @@ inline void CArchive::WriteTag(DWORD index, DWORD bigTagFlag, WORD smallTagFlag)
     *this << kBigObjectTag << (bigTagFlag | index);
 }
 
+inline void CArchive::WriteClassRecord(const CRuntimeClass* cls)
+{
+    // A cached class passed the checks of WriteUncachedClass already.
+    if (const DWORD written = m_classCache.Find(cls)) {
+        WriteTag(written, kBigClassTag, kClassTag);
+        return;
+    }
+    WriteUncachedClass(cls);
+}
+
+// Out of line, so that the class cache's hits in WriteObject need few registers.
+[[gnu::noinline]] void CArchive::WriteUncachedClass(const CRuntimeClass* cls)
+{
+    if (cls->m_wSchema == NON_SERIAL_SCHEMA)
+        throw CNotSupportedException();
+    if (const DWORD written = m_storeMap.Find(cls)) {
+        m_classCache.Store(cls, written);
+        WriteTag(written, kBigClassTag, kClassTag);
+        return;
+    }
+    auto nameLength = static_cast<WORD>(std::strlen(cls->m_lpszClassName));
+    *this << kNewClassTag << static_cast<WORD>(cls->m_wSchema & ~VERSIONABLE_SCHEMA)
+          << nameLength;
+    Write(cls->m_lpszClassName, nameLength);
+    const DWORD index = NewIndex();
+    m_storeMap.Insert(cls, index);
+    m_classCache.Store(cls, index);
+}
+
 void CArchive::WriteObject(const CObject* object)
 {
     RequireStoring();
@@ -302,7 +331,7 @@ void CArchive::WriteObject(const CObject* object)
         WriteTag(written, 0, 0);
         return;
     }
-    WriteClass(object->GetRuntimeClass());
+    WriteClassRecord(object->GetRuntimeClass());
     m_storeMap.Insert(object, NewIndex());
     const_cast<CObject*>(object)->Serialize(*this);
 }
@@ -420,17 +449,7 @@ void CArchive::ClaimAt(DWORD index)
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
     RequireStoring();
-    if (cls->m_wSchema == NON_SERIAL_SCHEMA)
-        throw CNotSupportedException();
-    if (const DWORD written = m_storeMap.Find(cls)) {
-        WriteTag(written, kBigClassTag, kClassTag);
-        return;
-    }
-    auto nameLength = static_cast<WORD>(std::strlen(cls->m_lpszClassName));
-    *this << kNewClassTag << static_cast<WORD>(cls->m_wSchema & ~VERSIONABLE_SCHEMA)
-          << nameLength;
-    Write(cls->m_lpszClassName, nameLength);
-    m_storeMap.Insert(cls, NewIndex());
+    WriteClassRecord(cls);
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schema,

@@ -15,6 +15,7 @@
 #include "Platform/CFile.h"
 #include "Platform/CObject.h"
 #include "Platform/CString.h"
+#include "Platform/ClassIndexCache.h"
 #include "Platform/PointerIndexMap.h"
 
 // Stored layout of object and class references. Indices count from 1 in the order in
@@ -181,6 +182,10 @@ private:
     void WriteLittleEndian(ULONGLONG value, int bytes);
     ULONGLONG ReadLittleEndian(int bytes);
     void WriteTag(DWORD index, DWORD bigTagFlag, WORD smallTagFlag);
+    // WriteClass without the check of the archive's state (its callers made it).
+    void WriteClassRecord(const CRuntimeClass* cls);
+    // WriteClassRecord for a class that m_classCache does not hold.
+    void WriteUncachedClass(const CRuntimeClass* cls);
     DWORD NewIndex();
     CRuntimeClass* ReadNewClass(UINT& schema);
     CObject* LookUpObject(DWORD index, const CRuntimeClass* requested) const;
@@ -210,6 +215,7 @@ private:
     UINT m_nObjectsBeingRead = 0;    // loading: objects whose data is being read, nested
     DWORD m_nMapCount = 1;           // storing: the next index to hand out
     PointerIndexMap m_storeMap;                                    // objects and classes
+    ClassIndexCache m_classCache;                                  // storing: before m_storeMap
     std::vector<LoadedItem> m_loadArray;                           // loading: by index; 0: null
     std::unordered_map<const CObject*, DWORD> m_loadIndex;         // loading: live object -> index
     std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;    // stored versions
