@@ -305,7 +305,9 @@ int CSAggregateExpr::CodeGenArray1Dim(CSElabInfo *info, const CSEId *result)
         right = lastChoice;
         direction = right < left ? -1 : 1;
     } else if (count > 0) {
-        right = direction >= 0 ? left + count - 1 : left - count + 1;
+        // count - 1 first: an aggregate that ends at INTEGER'HIGH (or starts at INTEGER'LOW
+        // going down) has a right bound, but left + count has none.
+        right = direction >= 0 ? left + (count - 1) : left - (count - 1);
         direction = right < left ? -1 : 1;
     } else {
         right = left - 1;
@@ -337,7 +339,8 @@ int CSAggregateExpr::CodeGenArray1Dim(CSElabInfo *info, const CSEId *result)
             for (int offset = 0; offset < length; ++offset)
                 StoreLiteral(array, offset, GetExprAt(GetSize() - 1), kind);
         }
-        int running = left;
+        // 64 bits: past the last element of an aggregate that ends at INTEGER'HIGH it steps on.
+        int64_t running = left;
         for (int i = 0; i < GetSize(); ++i, running += direction) {
             const CSAggElement *element = GetAt(i);
             if (element->IsOthers()) {
