@@ -1,4 +1,4 @@
-// Timing specifications of SDF cells: construction through the file's tables, equality
+// Timing entries of SDF cells: construction through the file's tables, equality
 // and hashing for interning.
 #include "Sdf/CSSdfTimingSpec.h"
 
@@ -173,6 +173,6 @@ void CSSdfTimingSpecs::GetHashValues(unsigned int &start, unsigned int &step) co
     start = 0;
     step = 1;
     SdfHashFold(start, step, static_cast<uint32_t>(GetSize()));
-    for (const CSSdfTimingSpec *spec : *this)
-        SdfHashFoldPointer(start, step, spec);
+    for (const CSSdfTimingSpec *entry : *this)
+        SdfHashFoldPointer(start, step, entry);
 }

@@ -11,9 +11,8 @@ class CSSdfData;
 class CSSdfExpr;
 class CSSdfPortPath;
 
-// Every port path and condition a timing specification names is interned by its
-// constructor in the tables of the file passed; value lists arrive interned. A
-// specification owns none of them.
+// Every port path and condition a timing entry names is interned by its constructor in the
+// tables of the file passed; value lists arrive interned. An entry owns none of them.
 class CSSdfTimingSpec : public CSSdfHashedObject {
 public:
     ~CSSdfTimingSpec() override = default;
@@ -173,7 +172,7 @@ private:
     CSSdfValue m_value2;
 };
 
-// The interned timing specifications of one CELL in file order. Equal lists hold the same
+// The interned timing entries of one CELL in file order. Equal lists hold the same
 // pointers in the same order.
 class CSSdfTimingSpecs : public CSHashedArray<const CSSdfTimingSpec *, const CSSdfTimingSpec *> {
 public:
