@@ -777,7 +777,7 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
             m_pLibrary->AddUnit(this, diskName, fileName);
         if (background)
             m_pLibrary->StartUnitFiles(GetFullName(), files, std::move(job), archivePath,
-                                       previous.release());
+                                       std::move(previous));
     } catch (const CException &e) {
         m_pLibrary->DropStagedSave(files);
         return e.GetErrorMessage();

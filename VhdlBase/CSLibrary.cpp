@@ -1418,15 +1418,14 @@ CSLibrary::HeldForWriter::~HeldForWriter()
         close(m_descriptor);
 }
 
-void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files,
-                               CSUnitFileJob &&job, const CString &archivePath,
-                               CSLibCatItem *previous)
+void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files, CSUnitFileJob &&job,
+                               const CString &archivePath, std::unique_ptr<CSLibCatItem> previous)
 {
     SaveUnderWay &way = UnderWay();
     if (!way.writer)
         way.writer = std::make_unique<CSUnitFileWriter>();
-    way.saves.push_back({this, fullName, files, std::unique_ptr<CSLibCatItem>(previous),
-                         archivePath, job.unitDirectory});
+    way.saves.push_back(
+        {this, fullName, files, std::move(previous), archivePath, job.unitDirectory});
     way.writer->Queue(std::move(job));
 }
 
@@ -1464,7 +1463,7 @@ bool CSLibrary::AwaitUnitFiles(bool mayEnd)
     for (size_t i = jobs.size(); i-- > failed;) {
         SaveUnderWay::Save &save = saves[i];
         save.library->m_lastUnitDirectory.Empty();
-        save.library->RestoreCatalogueEntry(save.fullName, save.previous.release());
+        save.library->RestoreCatalogueEntry(save.fullName, std::move(save.previous));
         save.library->PlaceStagedSave(save.files, jobs[i].inPlace);
         save.library->DropStagedSave(save.files);
     }
@@ -1488,18 +1487,18 @@ void CSLibrary::EndWriterAfterBatches()
         UnderWay().writer.reset();
 }
 
-void CSLibrary::RestoreCatalogueEntry(const CString &fullName, CSLibCatItem *previous)
+void CSLibrary::RestoreCatalogueEntry(const CString &fullName,
+                                      std::unique_ptr<CSLibCatItem> previous)
 {
-    std::unique_ptr<CSLibCatItem> entry(previous);
     const int position = m_catalog.FindUnit(fullName);
     if (position < 0)
         return;
-    if (!entry) {
+    if (!previous) {
         m_catalog.RemoveItem(position);
         return;
     }
     delete m_catalog[position];
-    m_catalog.SetAt(position, entry.release());
+    m_catalog.SetAt(position, previous.release());
 }
 
 void CSLibrary::Clean()

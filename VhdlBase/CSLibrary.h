@@ -2,6 +2,7 @@
 // catalogue file, the units read from it, and its write lock.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -412,7 +413,7 @@ private:
     // Hands a save's files to the writer; previous: the unit's catalogue entry before the
     // save (null when it had none), restored should the files fail.
     void StartUnitFiles(const CString &fullName, const UnitFiles &files, CSUnitFileJob &&job,
-                        const CString &archivePath, CSLibCatItem *previous);
+                        const CString &archivePath, std::unique_ptr<CSLibCatItem> previous);
     // Waits for the files under way, if any, and settles their saves; false when some failed:
     // the first failure has been reported (CSLIB0009), ending the run unless mayEnd is false
     // (at the exit, or while a batch unwinds: then only reported), and the saves from it on
@@ -425,7 +426,7 @@ private:
     // The writer's thread ends with the last batch.
     static void EndWriterAfterBatches();
     // The entry of fullName becomes previous again (none when it is null).
-    void RestoreCatalogueEntry(const CString &fullName, CSLibCatItem *previous);
+    void RestoreCatalogueEntry(const CString &fullName, std::unique_ptr<CSLibCatItem> previous);
 
     CString m_strName;      // the logical name
     CString m_strDirectory; // cleaned; empty for the built-in std library

@@ -351,8 +351,7 @@ void CSRTProcessBase::FindRunHints()
     std::vector<const CSRTSignal *> driven(count, nullptr);
     std::vector<uint8_t> several(count, 0);
     for (int id = 0; id < CSRTSignal::GetNumSignals(); ++id) {
-        // The wrappers of probed variables are light-weight signals, without sources.
-        const auto *signal = dynamic_cast<const CSRTSignal *>(CSRTSignalLW::AllSignals[id]);
+        const CSRTSignal *signal = CSRTSignal::FullSignal(id);
         if (!signal || !signal->IsScalar())
             continue;
         for (int i = 0, sources = signal->GetNumSources(); i < sources; ++i) {

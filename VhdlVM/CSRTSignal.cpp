@@ -886,7 +886,7 @@ void CSRTSignal::ShareDependentPlaces(bool share)
         return;
     }
     for (int id = 0; id < GetNumSignals(); ++id) {
-        auto *signal = dynamic_cast<CSRTSignal *>(AllSignals[id]);
+        CSRTSignal *signal = FullSignal(id);
         const CSRTSignal *dependent = signal ? signal->DependentToShare() : nullptr;
         if (!dependent)
             continue;

@@ -282,6 +282,9 @@ public:
     virtual CSRTSignal *DupElab(void *value, int index);
 
     static CSRTSignal *GetSignal(int id) { return static_cast<CSRTSignal *>(AllSignals[id]); }
+    // The signal of id when it is a full one; null for the light-weight wrapper of a probed
+    // variable, which the table holds too (without sources, dependents or times).
+    static CSRTSignal *FullSignal(int id) { return dynamic_cast<CSRTSignal *>(AllSignals[id]); }
     static int GetNumSignals() { return AllSignals.GetSize(); }
     // Deletes every signal, highest id first, and empties the stores.
     static void DestroyAllSignals();

@@ -175,7 +175,7 @@ CSRTSignal *CSRTSignal::DependentToShare() const
     // Whole scalars alike: the places hold the same kind of value, and no composite's
     // element or conversion stands between.
     auto plain = [this](const CSRTSignal *signal) {
-        return !signal->HaveParent() && signal->GetType() == GetType() && IsScalar() &&
+        return !signal->HaveParent() && signal->GetType() == GetType() && signal->IsScalar() &&
                !signal->m_complex && !signal->IsForcedFlag() && signal->m_lastValue;
     };
     if (m_mapping != this || m_effDeps.GetSize() == 0 || !plain(this))
@@ -217,9 +217,8 @@ void CSRTSignal::SkipUnreadDependents(bool skip)
         return;
     SkipUnread = skip;
     ShareDependentPlaces(skip);
-    // The wrappers of probed variables are light-weight signals without dependents.
     for (int id = 0; id < GetNumSignals(); ++id) {
-        if (auto *signal = dynamic_cast<CSRTSignal *>(AllSignals[id]))
+        if (CSRTSignal *signal = FullSignal(id))
             signal->DependentsChanged();
     }
 }

@@ -337,9 +337,7 @@ TEST_F(CSRTSignalNetTest, AbsorbedWireTargetTakesItsUpperSignalAlong)
 } // namespace
 
 // An OUT chain bottom -> port -> top collapsed into bottom, whose process gives it 1, 2 and
-// 3 at 0, 10 and 20 ns; top is read by code, the port carries the case's usage marks.
-// Whether the port takes the values after the initialisation cycle: not in a batch run
-// where nothing reads it, else always.
+// 3 at 0, 10 and 20 ns; top is read by code, the port and bottom carry the case's usage marks.
 class CSRTUnreadDependentTest : public KernelTest {
 protected:
     void TearDown() override
@@ -348,8 +346,41 @@ protected:
         CSGlobalOptionNoWireOpt = 0;
         KernelTest::TearDown();
     }
+
+    struct Chain {
+        VhdlSignal *top, *port, *bottom;
+    };
+    // The chain, made in the design being built, with a list file watching top when listed.
+    static Chain MakeChain(DeclKit &kit, Design &design, unsigned portMarks, unsigned bottomMarks,
+                           bool listed)
+    {
+        auto make = [&kit](const char *name, int mode, unsigned marks) {
+            return new VhdlSignal(kit.Signal(name, mode, CSGuard_None, marks), nullptr,
+                                  CSRTData_Int, 0);
+        };
+        const Chain chain{make("top", CSMode_None, CSSignal::CSSigReadByCode),
+                          make("port", CSMode_Out, portMarks),
+                          make("bottom", CSMode_Out, bottomMarks)};
+        for (auto [lower, upper] :
+             {std::pair{chain.bottom, chain.port}, std::pair{chain.port, chain.top}})
+            upper->AddSource(lower, new CSRTCompConn(lower, upper, 0));
+        VhdlSignal *bottom = chain.bottom;
+        auto *counter = new Process("counter", [bottom](Process &p, int step) {
+            p.AssignZero(bottom, step + 1);
+            if (step < 2)
+                p.WaitFor(ns(10), step + 1);
+            else
+                p.WaitForever();
+        });
+        bottom->NewDriver(counter);
+        if (listed)
+            design.GetMonitor()->Add(new CSRTMonitorItem(chain.top));
+        return chain;
+    }
 };
 
+// Whether the port takes the values after the initialisation cycle: not in a batch run where
+// nothing reads it, else always.
 struct UnreadCase {
     const char *what;
     bool batch; // OnlyDesignReadsValues
@@ -380,25 +411,7 @@ TEST_F(CSRTUnreadDependentTest, APortNothingReadsTakesNoValuesInABatchRunOnly)
         CSGlobalOptionNoWireOpt = c.noWireOpt;
         {
             Design design;
-            auto make = [&kit](const char *name, int mode, unsigned marks) {
-                return new VhdlSignal(kit.Signal(name, mode, CSGuard_None, marks), nullptr,
-                                      CSRTData_Int, 0);
-            };
-            VhdlSignal *top = make("top", CSMode_None, CSSignal::CSSigReadByCode);
-            VhdlSignal *port = make("port", CSMode_Out, c.portMarks);
-            VhdlSignal *bottom = make("bottom", CSMode_Out, 0);
-            for (auto [lower, upper] : {std::pair{bottom, port}, std::pair{port, top}})
-                upper->AddSource(lower, new CSRTCompConn(lower, upper, 0));
-            auto *counter = new Process("counter", [bottom](Process &p, int step) {
-                p.AssignZero(bottom, step + 1);
-                if (step < 2)
-                    p.WaitFor(ns(10), step + 1);
-                else
-                    p.WaitForever();
-            });
-            bottom->NewDriver(counter);
-            if (c.listed)
-                design.GetMonitor()->Add(new CSRTMonitorItem(top));
+            const auto [top, port, bottom] = MakeChain(kit, design, c.portMarks, 0, c.listed);
             design.Start(ns(50));
 
             ASSERT_EQ(port->GetMapping(), bottom);
@@ -438,27 +451,9 @@ TEST_F(CSRTUnreadDependentTest, ACollapsedNetsSignalNoCodeReadsKeepsItsValuesInA
         CSGlobalOptionNoWireOpt = c.noWireOpt;
         {
             Design design;
-            auto make = [&kit](const char *name, int mode, unsigned marks) {
-                return new VhdlSignal(kit.Signal(name, mode, CSGuard_None, marks), nullptr,
-                                      CSRTData_Int, 0);
-            };
-            VhdlSignal *top = make("top", CSMode_None, CSSignal::CSSigReadByCode);
-            VhdlSignal *port = make("port", CSMode_Out, 0);
-            VhdlSignal *bottom = make("bottom", CSMode_Out, c.bottomMarks);
+            const auto [top, port, bottom] = MakeChain(kit, design, 0, c.bottomMarks, c.listed);
             void *ownValue = bottom->GetCurValuePtr();
             void *ownLast = bottom->GetLastValueRef();
-            for (auto [lower, upper] : {std::pair{bottom, port}, std::pair{port, top}})
-                upper->AddSource(lower, new CSRTCompConn(lower, upper, 0));
-            auto *counter = new Process("counter", [bottom](Process &p, int step) {
-                p.AssignZero(bottom, step + 1);
-                if (step < 2)
-                    p.WaitFor(ns(10), step + 1);
-                else
-                    p.WaitForever();
-            });
-            bottom->NewDriver(counter);
-            if (c.listed)
-                design.GetMonitor()->Add(new CSRTMonitorItem(top));
             design.Start(ns(50));
 
             ASSERT_EQ(top->GetMapping(), bottom);
