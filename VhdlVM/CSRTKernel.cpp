@@ -549,35 +549,34 @@ void CSRTKernel::RunDeltaCycle()
     const int count = SchNormalProcs.GetSize();
     // Few processes clear their bits one by one; many clear the whole set after.
     const bool clearEach = SchPostponedProcs.GetSize() != 0 || count < DeltaClearThreshold;
-    // The processes from the running one to the farthest asked for, by position modulo
-    // the distance: each is looked up once. The prefetches stay in the loop's body: a
-    // function holding only them would be taken for one without effect and dropped.
-    CSRTProcessBase *ahead[kProcessPrefetchDistance];
-    for (int i = 0; i < kProcessPrefetchDistance && i < count; ++i) {
-        ahead[i] = CSRTProcessBase::GetProcess(SchNormalProcs[i]);
-        __builtin_prefetch(ahead[i]);
-    }
+    if (count != 0)
+        PadScheduledList();
     for (int i = 0; i < count; ++i) {
-        CSRTProcessBase *process = ahead[i % kProcessPrefetchDistance];
-        if (i + kProcessPrefetchDistance < count) {
-            CSRTProcessBase *later =
-                CSRTProcessBase::GetProcess(SchNormalProcs[i + kProcessPrefetchDistance]);
-            __builtin_prefetch(later);
-            ahead[i % kProcessPrefetchDistance] = later;
-        }
-        if (i + kCodePrefetchDistance < count) {
-            const CSRTProcessBase *soon =
-                ahead[(i + kCodePrefetchDistance) % kProcessPrefetchDistance];
-            __builtin_prefetch(soon->GetCodeStart());
-            __builtin_prefetch(soon->GetRunHint());
-        }
-        process->Run();
+        // Read again after each run: the list is not assumed to stay in place. The
+        // prefetches stay in the loop's body: a function holding only them would be taken
+        // for one without effect and dropped.
+        const int *ids = SchNormalProcs.GetData();
+        __builtin_prefetch(CSRTProcessBase::GetProcess(ids[i + kProcessPrefetchDistance]));
+        const CSRTProcessBase *soon = CSRTProcessBase::GetProcess(ids[i + kCodePrefetchDistance]);
+        __builtin_prefetch(soon->GetCodeStart());
+        __builtin_prefetch(soon->GetRunHint());
+        const int id = ids[i];
+        CSRTProcessBase::GetProcess(id)->Run();
         if (clearEach)
-            SchProcs.Clear(process->GetId());
+            SchProcs.Clear(id);
     }
     if (!clearEach)
         SchProcs.Clear();
     SchNormalProcs.SetSize(0);
+}
+
+void CSRTKernel::PadScheduledList()
+{
+    const int count = SchNormalProcs.GetSize();
+    if (SchNormalProcs.GetCapacity() - count < kProcessPrefetchDistance)
+        SchNormalProcs.SetCapacity(count + kProcessPrefetchDistance);
+    int *padding = SchNormalProcs.GetData() + count;
+    std::fill(padding, padding + kProcessPrefetchDistance, padding[-1]);
 }
 
 // ---- scheduling

@@ -248,6 +248,9 @@ protected:
     // left a transaction due now.
     static int RunCycle();
     static void RunDeltaCycle();
+    // The delta loop looks processes ahead of the one it runs: past a non-empty list's end
+    // stand copies of its last id, so that the look-aheads need no bound test.
+    static void PadScheduledList();
 
 private:
     static int HaveProcsScheduled();

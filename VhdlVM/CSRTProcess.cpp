@@ -25,7 +25,7 @@ KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTProcess, CSRTProcessBase, NON_SERIAL_SCHEMA, 
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTDynProcess, CSRTProcess, NON_SERIAL_SCHEMA, nullptr)
 KORVAN_IMPLEMENT_RUNTIME_CLASS(CSRTGuardProcess, CSRTProcess, NON_SERIAL_SCHEMA, nullptr)
 
-CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> CSRTProcessBase::AllProcesses;
+std::vector<CSRTProcessBase *> CSRTProcessBase::AllProcesses;
 CSBitSet CSRTProcessBase::PostponedProcesses;
 CSBitSet CSRTProcessBase::GuardProcesses;
 CSBitSet CSRTProcessBase::DynamicProcesses;
@@ -112,7 +112,7 @@ void CSRTProcessBase::operator delete(void *object, size_t size, std::align_val_
 CSRTProcessBase::CSRTProcessBase(CSElabInfo *info, CSStatement *statement)
     : m_flags(static_cast<uint32_t>(GetNumProcesses())), m_pElabInfo(info)
 {
-    AllProcesses.Add(this);
+    AllProcesses.push_back(this);
     Statements.push_back(statement);
 }
 
@@ -194,8 +194,8 @@ int CSRTProcessBase::CollapseWires()
 void CSRTProcessBase::DeleteAllProcesses()
 {
     for (int id = GetNumProcesses() - 1; id >= 0; --id)
-        delete AllProcesses[id];
-    AllProcesses.RemoveAll();
+        delete GetProcess(id);
+    AllProcesses.clear();
     Statements.clear();
     PostponedProcesses = CSBitSet();
     GuardProcesses = CSBitSet();
@@ -368,7 +368,7 @@ void CSRTProcessBase::FindRunHints()
         }
     }
     for (size_t id = 0; id < count; ++id) {
-        if (CSRTProcessBase *process = AllProcesses[static_cast<int>(id)])
+        if (CSRTProcessBase *process = AllProcesses[id])
             process->m_runHint = driven[id] && !several[id] ? static_cast<const void *>(driven[id])
                                                             : static_cast<const void *>(process);
     }

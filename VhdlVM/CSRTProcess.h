@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "Common/CSBigArray.h"
 #include "Common/CSBitSet.h"
 #include "Common/CSLWArray.h"
 #include "Common/CSObject.h"
@@ -80,8 +79,8 @@ public:
     void InstallProcessFrame();
     void SetPostponed() { PostponedProcesses.Set(GetId()); }
 
-    static int GetNumProcesses() { return AllProcesses.GetSize(); }
-    static CSRTProcessBase *GetProcess(int id) { return AllProcesses[id]; }
+    static int GetNumProcesses() { return static_cast<int>(AllProcesses.size()); }
+    static CSRTProcessBase *GetProcess(int id) { return AllProcesses[static_cast<size_t>(id)]; }
     static int IsPostponedProcess(int id) { return PostponedProcesses.Get(id); }
     static int IsGuardedProcess(int id) { return GuardProcesses.Get(id); }
     static int IsDynamicProcess(int id) { return DynamicProcesses.Get(id); }
@@ -144,7 +143,8 @@ public:
     }
     static std::vector<IdleWake> IdleWakes; // by process id; empty before the first cycle ended
 
-    static CSBigArray<CSRTProcessBase *, CSRTProcessBase *, 14> AllProcesses;
+    // One flat table: the delta loop finds each process it runs with one load.
+    static std::vector<CSRTProcessBase *> AllProcesses;
     // The source statement of every process, by id, for messages: held apart from the
     // process objects, whose lines the delta loop reads.
     static std::vector<CSStatement *> Statements;
