@@ -39,8 +39,8 @@ CSRTSignalLW *CSRTSignalLWInSlotRare(const DWORD *slot);
 inline CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot)
 {
     const DWORD index = *slot - 1; // no signal (0) becomes the largest word
-    if (index < static_cast<DWORD>(CSRTSignalLW::AllSignals.GetSize())) [[likely]]
-        return CSRTSignalLW::AllSignals[static_cast<int>(index)];
+    if (index < CSRTSignalLW::AllSignals.size()) [[likely]]
+        return CSRTSignalLW::AllSignals[index];
     return CSRTSignalLWInSlotRare(slot);
 }
 inline CSRTSignal *CSRTSignalInSlot(const DWORD *slot)

@@ -339,8 +339,8 @@ void CSRTProcessBase::FindIdleWakes(bool enable)
     }
     if (!enable)
         return;
-    for (int id = 0; id < CSRTSignalLW::AllSignals.GetSize(); ++id) {
-        if (CSRTSignalLW *signal = CSRTSignalLW::AllSignals[id])
+    for (CSRTSignalLW *signal : CSRTSignalLW::AllSignals) {
+        if (signal)
             signal->MarkReadersIdleAlike();
     }
 }

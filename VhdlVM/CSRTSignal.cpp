@@ -32,7 +32,7 @@
 #include "VhdlVM/CSSimException.h"
 #include "VhdlVM/VhdlVMInternal.h"
 
-CSBigArray<CSRTSignalLW *, CSRTSignalLW *, 14> CSRTSignalLW::AllSignals;
+std::vector<CSRTSignalLW *> CSRTSignalLW::AllSignals;
 uint32_t CSRTSignalLW::ActivityStamp = 1u << 2;
 CSBigArray<unsigned char, unsigned char, 8> CSRTSignal::CharValues;
 CSBigArray<int32_t, int32_t, 8> CSRTSignal::IntValues;
@@ -296,9 +296,9 @@ void CSRTSignalTypeInfo::RemoveAll()
 // ---- CSRTSignalLW
 
 CSRTSignalLW::CSRTSignalLW(CSRTDataType type, const CSName *name, void *value, CSRTSignal *parent)
-    : m_name(name), m_value(value), m_id(AllSignals.GetSize()), m_dataType(static_cast<uint8_t>(type))
+    : m_name(name), m_value(value), m_id(static_cast<int>(AllSignals.size())), m_dataType(static_cast<uint8_t>(type))
 {
-    AllSignals.Add(this);
+    AllSignals.push_back(this);
     if (parent) {
         m_parent = parent;
         SetFlag(CSSig_HasParent);
@@ -543,8 +543,8 @@ void CSRTSignalLW::ClearAllSigActivity()
     ActivityStamp += kStateBits + 1;
     if (ActivityStamp != 0) [[likely]]
         return;
-    for (int id = AllSignals.GetSize() - 1; id >= 0; --id) {
-        if (CSRTSignalLW *signal = AllSignals[id])
+    for (CSRTSignalLW *signal : AllSignals) {
+        if (signal)
             signal->m_stateWord = 0;
     }
     ActivityStamp = kStateBits + 1;
@@ -710,9 +710,9 @@ std::vector<OwnPlaces> &SharingSignals()
 
 void CSRTSignal::DestroyAllSignals()
 {
-    for (int id = AllSignals.GetSize() - 1; id >= 0; --id)
-        delete AllSignals[id];
-    AllSignals.RemoveAll();
+    for (auto signal = AllSignals.rbegin(); signal != AllSignals.rend(); ++signal)
+        delete *signal;
+    AllSignals.clear();
     CharValues.RemoveAll();
     IntValues.RemoveAll();
     PhysicalValues.RemoveAll();

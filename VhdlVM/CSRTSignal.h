@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "Common/CSBigArray.h"
 #include "Common/CSLWArray.h"
@@ -232,8 +233,9 @@ public:
     // when the stamp wraps round, so that no old word matches it again).
     static void ClearAllSigActivity();
 
-    // Every signal, by id; ids are dense and follow creation.
-    static CSBigArray<CSRTSignalLW *, CSRTSignalLW *, 14> AllSignals;
+    // Every signal, by id; ids are dense and follow creation. One flat table: an
+    // assignment finds its signal with one load.
+    static std::vector<CSRTSignalLW *> AllSignals;
     // The stamp of the current cycle's states: a multiple of four, never zero; a state
     // word holds the state in its low bits.
     static uint32_t ActivityStamp;
@@ -281,11 +283,17 @@ public:
     // the parent's duplicate.
     virtual CSRTSignal *DupElab(void *value, int index);
 
-    static CSRTSignal *GetSignal(int id) { return static_cast<CSRTSignal *>(AllSignals[id]); }
+    static CSRTSignal *GetSignal(int id)
+    {
+        return static_cast<CSRTSignal *>(AllSignals[static_cast<size_t>(id)]);
+    }
     // The signal of id when it is a full one; null for the light-weight wrapper of a probed
     // variable, which the table holds too (without sources, dependents or times).
-    static CSRTSignal *FullSignal(int id) { return dynamic_cast<CSRTSignal *>(AllSignals[id]); }
-    static int GetNumSignals() { return AllSignals.GetSize(); }
+    static CSRTSignal *FullSignal(int id)
+    {
+        return dynamic_cast<CSRTSignal *>(AllSignals[static_cast<size_t>(id)]);
+    }
+    static int GetNumSignals() { return static_cast<int>(AllSignals.size()); }
     // Deletes every signal, highest id first, and empties the stores.
     static void DestroyAllSignals();
 
