@@ -899,14 +899,13 @@ void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
     }
 }
 
-// The library and design-unit names of the use and library clauses of this region.
-CSSymbol *CSSymTable::_LookupLibraryNames(const char *name)
+template <class Take> CSUseItem *CSSymTable::ClauseNaming(const char *name, Take take)
 {
     if (!m_context)
         return nullptr;
     for (int i = m_context->GetUpperBound(); i >= 0; --i) {
         CSUseItem *item = m_context->GetAt(i);
-        if (!item->IsLibrary() && item->GetUnitServices())
+        if (!take(item))
             continue;
         CSObject *object = nullptr;
         int isSymbol = 0;
@@ -914,6 +913,13 @@ CSSymbol *CSSymTable::_LookupLibraryNames(const char *name)
             return item;
     }
     return nullptr;
+}
+
+// The library and design-unit names of the use and library clauses of this region.
+CSSymbol *CSSymTable::_LookupLibraryNames(const char *name)
+{
+    return ClauseNaming(
+        name, [](const CSUseItem *item) { return item->IsLibrary() || !item->GetUnitServices(); });
 }
 
 CSSymbol *CSSymTable::LookupUse(const char *name)
@@ -949,6 +955,18 @@ template <class Visit> void CSSymTable::ForEachUseRegion(Visit visit)
 void CSSymTable::GatherUseCandidates(const char *name, int hash, UseCandidates &found)
 {
     ForEachUseRegion([&](CSSymTable *region) { region->_LookupUse(name, hash, found); });
+}
+
+bool CSSymTable::ClausesNameLibraryOrUnit(const char *name)
+{
+    // The library items, and the USE items but those that name one declaration (they never
+    // name a unit, and matching them gathers the declaration's homographs).
+    bool named = false;
+    ForEachUseRegion([&](CSSymTable *region) {
+        named = named || region->ClauseNaming(
+                             name, [](const CSUseItem *item) { return !item->GetSymbol(); });
+    });
+    return named;
 }
 
 CSSymbol *CSSymTable::_Lookup(const char *name, int hash, int full)

@@ -217,6 +217,9 @@ public:
     // two of them go back.
     bool FindUseClauseConflict(const char *name, const CSUseItem *&first,
                                const CSUseItem *&second);
+    // Whether a library or use clause in scope lets name denote a library or a design unit
+    // (what Lookup finds when no declaration of that name is visible).
+    bool ClausesNameLibraryOrUnit(const char *name);
     CSSymbol *IsSymbolDefined(const char *name, int hash, int followExtended) const;
     int IterateLookup(CSSymIterLookup *visitor);
     int Iterate(CSSymIterLookup *visitor, int recurse);
@@ -319,6 +322,9 @@ private:
     // potentially visible, the newest clause first.
     void _LookupUse(const char *name, int hash, UseCandidates &found);
     CSSymbol *_LookupLibraryNames(const char *name);
+    // The newest item of this region's clauses that names a library or a design unit called
+    // name, among the items for which take holds; null when none.
+    template <class Take> CSUseItem *ClauseNaming(const char *name, Take take);
     // The regions whose use clauses apply here, the outermost first.
     template <class Visit> void ForEachUseRegion(Visit visit);
     void GatherUseCandidates(const char *name, int hash, UseCandidates &found);

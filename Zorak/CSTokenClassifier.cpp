@@ -24,6 +24,7 @@
 #include "Zorak/CSParserEngine.h"
 #include "Zorak/VHDLLexer.h"
 #include "Zorak/VhdlGrammar.h"
+#include "Zorak/ZorakInternal.h"
 
 CSToken::CSToken(int code, int line, CSParseValue value)
     : m_codeAndLine((static_cast<uint32_t>(code) << kCodeShift) |
@@ -106,7 +107,7 @@ public:
     // leaves tokens queued; they are freed with the classifier at exit.
     ~Classifier() { ClearQueue(); }
 
-    int NextToken(CSParseValue *slot);
+    int NextToken(CSParseValue *slot, int parserState);
 
     void SetScanner(VHDLLexer *scanner) { m_scanner = scanner; }
     void ReleaseFile();
@@ -116,7 +117,16 @@ public:
     void ForceLastTokenUse() { m_last = USE; }
 
 private:
-    int Classify(CSParseValue *slot);
+    int Classify(CSParseValue *slot, int parserState);
+    // Whether an identifier read in that parser state can pass without a look-up.
+    bool PassesAsBareName(int parserState, const char *text) const;
+    // An identifier or character literal that denotes nothing.
+    int Unclassified(int code)
+    {
+        if (m_last != '.')
+            m_last = code;
+        return code;
+    }
     // Inline everywhere: it runs for every token, and as a call of its own it saved and
     // restored registers around the scanner's inline paths each time.
     [[gnu::always_inline]] inline int ReadToken(CSParseValue *slot);
@@ -183,7 +193,7 @@ Classifier &TheClassifier()
     return theClassifier;
 }
 
-int Classifier::NextToken(CSParseValue *slot)
+int Classifier::NextToken(CSParseValue *slot, int parserState)
 {
     if (m_pushedBack) {
         m_last = m_pushedBack;
@@ -195,7 +205,7 @@ int Classifier::NextToken(CSParseValue *slot)
     int code;
     do {
         m_scanner->ClearAfterNumber();
-        code = Classify(slot);
+        code = Classify(slot, parserState);
     } while (code == kDropped);
     if (code == TYPE_NAME && m_queue.IsEmpty())
         return AfterTypeMark();
@@ -204,7 +214,7 @@ int Classifier::NextToken(CSParseValue *slot)
     return code;
 }
 
-int Classifier::Classify(CSParseValue *slot)
+int Classifier::Classify(CSParseValue *slot, int parserState)
 {
     if (!m_queue.IsEmpty())
         return TakeQueued(slot, false);
@@ -216,13 +226,12 @@ int Classifier::Classify(CSParseValue *slot)
     // The name of a package or package body being declared is never looked up.
     if (code == IDENTIFIER && (m_last == BODY || m_last == PACKAGE))
         return Handed(IDENTIFIER);
+    if (code == IDENTIFIER && PassesAsBareName(parserState, slot->text))
+        return Unclassified(code);
 
     CSLookupResult found = LookupName(slot->text);
-    if (!found) {
-        if (m_last != '.')
-            m_last = code;
-        return code;
-    }
+    if (!found)
+        return Unclassified(code);
     if (found->IsUseItem() && m_last != '.') {
         m_finishSlot = slot;
         char *name = slot->text;
@@ -275,6 +284,16 @@ bool Classifier::IsStrictName(int code, CSParseValue value) const
 {
     return m_strictName && (code == IDENTIFIER || code == CHARACTER_LITERAL) &&
            *m_strictName == value.text;
+}
+
+// A name being declared, or repeated at an end, goes to the parser as a bare name whatever it
+// denotes, unless it is a library or design-unit name: those are read ahead (a prefix of an
+// expanded name) and become the library's or the unit's own name. The search of every region
+// and used package for a name that is mostly found nowhere is saved.
+bool Classifier::PassesAsBareName(int parserState, const char *text) const
+{
+    return parserState >= 0 && !CSConfigurationScope && GrammarTakesNameAlone(parserState) &&
+           (!CSCurrentScope || !CSCurrentScope->ClausesNameLibraryOrUnit(text));
 }
 
 CSLookupResult Classifier::LookupName(const char *name) const
@@ -546,9 +565,9 @@ int Classifier::AfterNumber(int code)
 
 } // namespace
 
-int yylex(CSParseValue *slot)
+int yylex(CSParseValue *slot, int parserState)
 {
-    return TheClassifier().NextToken(slot);
+    return TheClassifier().NextToken(slot, parserState);
 }
 
 void SetTokenSource(VHDLLexer *scanner)

@@ -28,8 +28,9 @@ private:
 };
 
 // The parser's token function: the next token code (0 at the end of input), its value
-// stored in the slot.
-int yylex(CSParseValue *slot);
+// stored in the slot. parserState is the state the parser reads the token in (-1: not known);
+// an identifier that state takes as a bare name is not looked up.
+int yylex(CSParseValue *slot, int parserState = -1);
 
 // The scanner yylex reads from (null: none; yylex then gives the end of input).
 void SetTokenSource(VHDLLexer *scanner);

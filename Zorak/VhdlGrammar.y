@@ -16,6 +16,8 @@
 }
 
 %code {
+#include <array>
+
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSAggElement.h"
 #include "Expressions/CSLiteral.h"
@@ -56,6 +58,8 @@ static int LastEntityClass = 0;
 
 %define api.value.type {CSParseValue}
 %define api.pure full
+/* The classifier is told the state the look-ahead is read in (GrammarTakesNameAlone). */
+%lex-param {int yystate}
 %define parse.error custom
 %expect 14
 %start start
@@ -2312,4 +2316,54 @@ const char *GrammarSymbolName(int symbol)
 int GrammarSymbolOfToken(int code)
 {
     return code <= 0 ? YYSYMBOL_YYEOF : YYTRANSLATE(code);
+}
+
+// The state the generator's driver goes to after reducing by a rule for lhs, state being on top.
+static int yygotostate(int state, int lhs)
+{
+    const int symbol = lhs - YYNTOKENS;
+    const int index = yypgoto[symbol] + state;
+    return 0 <= index && index <= YYLAST && yycheck[index] == state ? yytable[index]
+                                                                    : yydefgoto[symbol];
+}
+
+// Whether token, read in state, is shifted and then, without a look-ahead, reduced by rules of
+// one symbol until it is an any_name.
+static bool yybecomesanyname(int state, yysymbol_kind_t token)
+{
+    const int index = yypact[state] + token;
+    if (index < 0 || YYLAST < index || yycheck[index] != token || yytable[index] <= 0)
+        return false;
+    int reached = yytable[index];
+    // any_name: IDENTIFIER, or any_symbol: KNOWN_IDENTIFIER and any_name: any_symbol, ...
+    for (int steps = 0; steps < 3; ++steps) {
+        const int rule = yydefact[reached];
+        if (!yypact_value_is_default(yypact[reached]) || rule == 0 || yyr2[rule] != 1)
+            return false;
+        if (yyr1[rule] == YYSYMBOL_any_name)
+            return true;
+        reached = yygotostate(state, yyr1[rule]);
+    }
+    return false;
+}
+
+int GrammarStateCount()
+{
+    return YYNSTATES;
+}
+
+bool GrammarTakesNameAlone(int state)
+{
+    static const auto alone = [] {
+        std::array<bool, YYNSTATES> states{};
+        for (int state = 0; state < YYNSTATES; ++state) {
+            states[state] = !yypact_value_is_default(yypact[state]);
+            for (yysymbol_kind_t token : {YYSYMBOL_IDENTIFIER, YYSYMBOL_KNOWN_IDENTIFIER,
+                                          YYSYMBOL_TYPE_NAME, YYSYMBOL_SUBPROGRAM_NAME,
+                                          YYSYMBOL_UNIT_NAME})
+                states[state] = states[state] && yybecomesanyname(state, token);
+        }
+        return states;
+    }();
+    return 0 <= state && state < YYNSTATES && alone[state];
 }

@@ -15,6 +15,11 @@ const char *GrammarSymbolName(int symbol);
 // The internal number of a token code as yylex returns it; 0 (the end) for codes of 0 or
 // less, the undefined token for unknown codes.
 int GrammarSymbolOfToken(int code);
+// Whether, in that parser state, an identifier read as the look-ahead becomes a bare name
+// (any_name) whatever declared object, type, subprogram or unit name the classifier makes of
+// it: a name being declared, or repeated at an end. Libraries and units are not among them.
+bool GrammarTakesNameAlone(int state);
+int GrammarStateCount();
 
 // The text of a syntax error met with the look-ahead symbol unexpected, where the state
 // accepts the count symbols of expected (count 0: none, or more than kMaxExpectedTokens),

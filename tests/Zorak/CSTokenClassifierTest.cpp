@@ -15,6 +15,7 @@
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VhdlGrammar.h"
+#include "Zorak/ZorakInternal.h"
 #include "ZorakTestKit.h"
 
 using zorakkit::DumpTokens;
@@ -204,6 +205,46 @@ TEST(TokenClassifier, SelectedNamesOfLibrariesAndUnits)
               "3 IDENTIFIER x\n3 ')'\n"
               "4 LIBRARY\n4 IDENTIFIER ieee\n4 ';'\n"
               "5 IDENTIFIER r\n5 '.'\n5 IDENTIFIER ieee\n6 $end\n");
+}
+
+// In a parser state that takes an identifier as a bare name (one being declared or repeated at
+// an end) whatever it denotes, names pass unclassified; a name a library or unit clause may
+// mean is still read ahead as one, and another state classifies as ever.
+TEST(TokenClassifier, NamesTheParserTakesBareAreNotLookedUp)
+{
+    int bare = -1;
+    int classifying = -1;
+    for (int state = 0; state < GrammarStateCount(); ++state)
+        (GrammarTakesNameAlone(state) ? bare : classifying) = state;
+    ASSERT_GE(bare, 0) << "no parser state takes a bare name";
+    ASSERT_GE(classifying, 0);
+    EXPECT_FALSE(GrammarTakesNameAlone(-1));
+    EXPECT_FALSE(GrammarTakesNameAlone(GrammarStateCount()));
+    EXPECT_EQ(InLibraryChild([bare, classifying](TestScope &scope) {
+                  CSType *bit = scope.AddType("bit");
+                  scope.AddObject("sig");
+                  scope.AddFunction("now", bit);
+                  CSLibrary *ieee = CSLibraries::FindLibrary("ieee");
+                  scope.Region()->AddUseClause(
+                      new CSUseLibUnit(ieee, ieee->GetUnit("std_logic_1164")));
+                  const std::string names =
+                      "bit sig now nothing ieee.std_logic_1164; work.pkg; std_logic_1164;";
+                  Source declared(names);
+                  std::string dump = DumpTokens(declared, bare);
+                  Source used(names);
+                  return dump + DumpTokens(used, classifying);
+              }),
+              "1 IDENTIFIER bit\n1 IDENTIFIER sig\n1 IDENTIFIER now\n1 IDENTIFIER nothing\n"
+              "1 LIBRARY_NAME ieee\n1 '.'\n1 PACKAGE_NAME std_logic_1164\n1 ';'\n"
+              "1 LIBRARY_NAME work\n1 '.'\n1 PACKAGE_NAME pkg\n1 ';'\n"
+              "1 PACKAGE_NAME std_logic_1164\n1 ';'\n"
+              "1 $end\n"
+              "1 TYPE_NAME bit\n1 KNOWN_IDENTIFIER sig\n1 SUBPROGRAM_NAME now\n"
+              "1 IDENTIFIER nothing\n"
+              "1 LIBRARY_NAME ieee\n1 '.'\n1 PACKAGE_NAME std_logic_1164\n1 ';'\n"
+              "1 LIBRARY_NAME work\n1 '.'\n1 PACKAGE_NAME pkg\n1 ';'\n"
+              "1 PACKAGE_NAME std_logic_1164\n1 ';'\n"
+              "1 $end\n");
 }
 
 TEST(TokenClassifier, BadUnitsAndSuffixesAreDroppedWithAMessage)

@@ -88,9 +88,9 @@ template <class Next> std::string Dump(Next next)
 
 } // namespace
 
-std::string DumpTokens(Source &source)
+std::string DumpTokens(Source &source, int parserState)
 {
-    return Dump([](CSParseValue *value) { return yylex(value); });
+    return Dump([parserState](CSParseValue *value) { return yylex(value, parserState); });
 }
 
 std::string DumpScannerTokens(Source &source)

@@ -39,8 +39,9 @@ private:
 
 // The tokens the classifier hands out up to the end of input, one line each:
 // "<line> <token> <value>": the grammar's name of the token, and the text, or the name of the
-// symbol, library or design unit.
-std::string DumpTokens(Source &source);
+// symbol, library or design unit. parserState is the parser state they are read in (-1: not
+// known).
+std::string DumpTokens(Source &source, int parserState = -1);
 // The same for the bare scanner, without classification.
 std::string DumpScannerTokens(Source &source);
 
