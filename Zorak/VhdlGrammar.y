@@ -2319,7 +2319,7 @@ int GrammarSymbolOfToken(int code)
 }
 
 // The state the generator's driver goes to after reducing by a rule for lhs, state being on top.
-static int yygotostate(int state, int lhs)
+static constexpr int yygotostate(int state, int lhs)
 {
     const int symbol = lhs - YYNTOKENS;
     const int index = yypgoto[symbol] + state;
@@ -2327,25 +2327,73 @@ static int yygotostate(int state, int lhs)
                                                                     : yydefgoto[symbol];
 }
 
-// Whether token, read in state, is shifted and then, without a look-ahead, reduced by rules of
-// one symbol until it is an any_name.
-static bool yybecomesanyname(int state, yysymbol_kind_t token)
+// What the driver does with token in state: a positive value shifts to that state, a negative
+// one reduces by that rule, 0 is an error.
+static constexpr int yyactionon(int state, int token)
 {
-    const int index = yypact[state] + token;
-    if (index < 0 || YYLAST < index || yycheck[index] != token || yytable[index] <= 0)
-        return false;
-    int reached = yytable[index];
-    // any_name: IDENTIFIER, or any_symbol: KNOWN_IDENTIFIER and any_name: any_symbol, ...
-    for (int steps = 0; steps < 3; ++steps) {
-        const int rule = yydefact[reached];
-        if (!yypact_value_is_default(yypact[reached]) || rule == 0 || yyr2[rule] != 1)
-            return false;
-        if (yyr1[rule] == YYSYMBOL_any_name)
-            return true;
-        reached = yygotostate(state, yyr1[rule]);
+    const int pact = yypact[state];
+    const int index = pact + token;
+    if (!yypact_value_is_default(pact) && 0 <= index && index <= YYLAST &&
+        yycheck[index] == token) {
+        const int action = yytable[index];
+        return yytable_value_is_error(action) ? 0 : action;
     }
-    return false;
+    return -yydefact[state];
 }
+
+// The steps token takes, read in state, until it is an any_name: reductions by empty rules
+// (mid-rule actions, empty options), its shift, and reductions without a look-ahead by rules of
+// one symbol (any_name: IDENTIFIER, or any_symbol: KNOWN_IDENTIFIER then any_name: any_symbol);
+// reached is -1 when the token takes another way.
+struct yynamesteps {
+    int emptyRules[4] = {};
+    int emptyCount = 0;
+    int reached = -1; // the state after any_name
+    constexpr bool operator==(const yynamesteps &) const = default;
+};
+
+static constexpr yynamesteps yystepstoanyname(int state, yysymbol_kind_t token)
+{
+    yynamesteps steps;
+    int stack[8] = {state};
+    int top = 0;
+    int action = yyactionon(state, token);
+    for (; action < 0; action = yyactionon(stack[top], token)) {
+        const int rule = -action;
+        if (yyr2[rule] != 0 || steps.emptyCount == 4)
+            return {};
+        steps.emptyRules[steps.emptyCount++] = rule;
+        stack[top + 1] = yygotostate(stack[top], yyr1[rule]);
+        ++top;
+    }
+    if (action == 0)
+        return {};
+    stack[++top] = action;
+    for (int length = 0; length < 3; ++length) {
+        const int rule = yydefact[stack[top]];
+        if (!yypact_value_is_default(yypact[stack[top]]) || rule == 0 || yyr2[rule] != 1)
+            return {};
+        stack[top] = yygotostate(stack[top - 1], yyr1[rule]);
+        if (yyr1[rule] == YYSYMBOL_any_name) {
+            steps.reached = stack[top];
+            return steps;
+        }
+    }
+    return {};
+}
+
+// Worked out by the compiler: the build makes the generator's tables constant expressions.
+static constexpr std::array<bool, YYNSTATES> yynamealone = [] {
+    std::array<bool, YYNSTATES> states{};
+    for (int state = 0; state < YYNSTATES; ++state) {
+        const yynamesteps identifier = yystepstoanyname(state, YYSYMBOL_IDENTIFIER);
+        states[state] = identifier.reached >= 0;
+        for (yysymbol_kind_t token : {YYSYMBOL_KNOWN_IDENTIFIER, YYSYMBOL_TYPE_NAME,
+                                      YYSYMBOL_SUBPROGRAM_NAME, YYSYMBOL_UNIT_NAME})
+            states[state] = states[state] && yystepstoanyname(state, token) == identifier;
+    }
+    return states;
+}();
 
 int GrammarStateCount()
 {
@@ -2354,16 +2402,5 @@ int GrammarStateCount()
 
 bool GrammarTakesNameAlone(int state)
 {
-    static const auto alone = [] {
-        std::array<bool, YYNSTATES> states{};
-        for (int state = 0; state < YYNSTATES; ++state) {
-            states[state] = !yypact_value_is_default(yypact[state]);
-            for (yysymbol_kind_t token : {YYSYMBOL_IDENTIFIER, YYSYMBOL_KNOWN_IDENTIFIER,
-                                          YYSYMBOL_TYPE_NAME, YYSYMBOL_SUBPROGRAM_NAME,
-                                          YYSYMBOL_UNIT_NAME})
-                states[state] = states[state] && yybecomesanyname(state, token);
-        }
-        return states;
-    }();
-    return 0 <= state && state < YYNSTATES && alone[state];
+    return 0 <= state && state < YYNSTATES && yynamealone[state];
 }

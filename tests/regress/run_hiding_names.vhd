@@ -44,7 +44,7 @@ begin
     variable ieee : integer := 6;
     variable run_hiding_names_pkg : integer := 7;
     variable r : rec := (width => 8, std_logic => true);
-    function to_x01 (x, std_ulogic : integer) return integer is
+    function to_x01 (std_ulogic, x : integer) return integer is
     begin
       return x * std_ulogic;
     end function to_x01;
