@@ -35,13 +35,18 @@ extern CSDelayInfo CSPendingDelay;
 // error. Inline: every signal assignment asks.
 CSRTSignalLW *CSRTSignalLWInSlotRare(const DWORD *slot);
 // The same for a slot that may hold a light-weight signal: the monitor slot in front of a
-// variable, which holds the wrapper signal of a probed variable.
-inline CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot)
+// variable, which holds the wrapper signal of a probed variable. Forced inline where the
+// interpreter's scalar assignments ask (every one does); elsewhere the compiler decides.
+[[gnu::always_inline]] inline CSRTSignalLW *CSRTSignalLWInSlotInline(const DWORD *slot)
 {
     const DWORD index = *slot - 1; // no signal (0) becomes the largest word
     if (index < CSRTSignalLW::AllSignals.size()) [[likely]]
         return CSRTSignalLW::AllSignals[index];
     return CSRTSignalLWInSlotRare(slot);
+}
+inline CSRTSignalLW *CSRTSignalLWInSlot(const DWORD *slot)
+{
+    return CSRTSignalLWInSlotInline(slot);
 }
 inline CSRTSignal *CSRTSignalInSlot(const DWORD *slot)
 {
@@ -130,12 +135,16 @@ void CSRTDriveIntegerGeneral(CSRTSignal *signal, int32_t value, CSRTProcessBase 
 // assigns. Drivers do not read the pending limit: it is cleared first, so that the
 // driver's call ends the assignment.
 [[gnu::always_inline]] inline void CSRTDriveInteger(CSRTSignal *signal, int32_t value,
-                                                   CSRTProcessBase *process)
+                                                    CSRTProcessBase *process)
 {
     CSRTDriver *only = signal->GetOnlyDriver();
     if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) [[likely]] {
         CSPendingDelay.rejectLimit = 0;
-        only->AddWaveZeroDelay(value);
+        // The plain 32-bit driver's common case without the virtual call.
+        if (only->TakesFreshValue())
+            static_cast<CSRTDriver4 *>(only)->AddFreshZeroDelay(value);
+        else
+            only->AddWaveZeroDelay(value);
         return;
     }
     CSRTDriveIntegerGeneral(signal, value, process);

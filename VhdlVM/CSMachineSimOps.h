@@ -26,9 +26,10 @@ namespace csmachine {
 
 // The scalar signal of a signal operand: in the slot below the value. The assignments
 // find it inline; the other instructions through SignalOf, as the compiler places it.
-template <int W> [[gnu::always_inline]] inline CSRTSignal *AssignedSignalOf(const Operands<W> &op, int i)
+template <int W>
+[[gnu::always_inline]] inline CSRTSignal *AssignedSignalOf(const Operands<W> &op, int i)
 {
-    return CSRTSignalInSlot(op.S(i) - 1);
+    return static_cast<CSRTSignal *>(CSRTSignalLWInSlotInline(op.S(i) - 1));
 }
 template <int W> CSRTSignal *SignalOf(const Operands<W> &op, int i)
 {
@@ -316,7 +317,9 @@ CS_EXEC(CondCopy)
         ExistingComposite(op, 0)->CopyValues(ExistingComposite(op, 2));
     return ip + kLength;
 }
-CS_CONTROL(CondDriveInt)
+// Forced inline as DriveInt is.
+template <int W, int kLength>
+[[gnu::always_inline]] inline const short *CondDriveInt(const short *ip, Machine &m)
 {
     CS_MACHINE_OPERANDS;
     if (op.Int(1))

@@ -155,12 +155,6 @@ template <class V> void CSRTDriver::AddZeroDelay(V value, bool ignored)
     Append(MakeWave(this, value, CSRTKernel::CurrentTime));
 }
 
-bool CSRTDriver::RepeatsValue(bool sameValue) const
-{
-    // A disconnected driver that is given its old value again connects again.
-    return sameValue && IsIgnoreSameValue() && !IsNull();
-}
-
 void CSRTDriver::AddWaveZeroDelay(int value)
 {
     AddZeroDelay(value, RepeatsValue(value == GetIntValue()));
@@ -266,15 +260,11 @@ CSRTUpdateValueHelper *const QuickIntHelper =
 
 void CSRTDriver4::AddWaveZeroDelay(int value)
 {
-    if (!IsKnownPlainForm() || GetWaveformAsIs().GetSize() != 0 || HasFreshValue()) {
+    if (!TakesFreshValue()) {
         AddWaveZeroDelayGeneral(value);
         return;
     }
-    if (RepeatsValue(value == m_value))
-        return;
-    m_freshValue = value;
-    SetFreshValueBit();
-    WaveList.AddFresh(this);
+    AddFreshZeroDelay(value);
 }
 
 void CSRTDriver4::AddWaveZeroDelayGeneral(int value)

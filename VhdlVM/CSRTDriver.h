@@ -57,6 +57,12 @@ public:
     void ClearScheduled() { m_state &= ~kScheduledBit; }
     // A 32-bit driver holds a fresh zero-delay value in place of a transaction.
     int HasFreshValue() const { return (m_state & kFreshBit) != 0; }
+    // A 32-bit driver of no derived form (learnt) without a fresh value: a zero-delay value
+    // may become its fresh value.
+    int TakesFreshValue() const
+    {
+        return (m_state & (kPlainFormBits | kFreshBit)) == kPlainFormBits;
+    }
     void SetFreshValueBit() { m_state |= kFreshBit; }
     void ClearFreshValueBit() { m_state &= ~kFreshBit; }
     CSForceType GetForceType() const { return static_cast<CSForceType>((m_state >> 2) & 0x3F); }
@@ -180,7 +186,11 @@ protected:
     void UpdateSignal(void *value);
     // A zero-delay assignment schedules nothing: the ignore-same-value flag is set, the
     // value is the current one and the driver is connected.
-    bool RepeatsValue(bool sameValue) const;
+    bool RepeatsValue(bool sameValue) const
+    {
+        // A disconnected driver that is given its old value again connects again.
+        return sameValue && IsIgnoreSameValue() && !IsNull();
+    }
     // Appends wave, which is newer than everything pending, to the pending array and the
     // queue.
     void Append(CSRTWaveBase *wave)
@@ -220,6 +230,19 @@ public:
     // With nothing else pending, the plain driver (no derived form) keeps the value as
     // its fresh value, listed in the queue, instead of making a transaction.
     void AddWaveZeroDelay(int value) override;
+    // The same for a driver that TakesFreshValue, inline where the interpreter assigns.
+    [[gnu::always_inline]] void AddFreshZeroDelay(int value)
+    {
+        if (GetWaveformAsIs().GetSize() != 0) [[unlikely]] {
+            AddWaveZeroDelayGeneral(value);
+            return;
+        }
+        if (RepeatsValue(value == m_value))
+            return;
+        m_freshValue = value;
+        SetFreshValueBit();
+        WaveList.AddFresh(this);
+    }
     // The fresh value matures as its transaction would; nothing when none is held (it
     // was preempted).
     void MatureFresh()
@@ -244,10 +267,7 @@ private:
     // A matured value (not a null transaction).
     void Take(int value);
     // Whether the driver is of no derived form, learnt once.
-    bool IsPlainForm()
-    {
-        return IsKnownPlainForm() || (!IsFormKnown() && LearnForm());
-    }
+    bool IsPlainForm() { return IsKnownPlainForm() || (!IsFormKnown() && LearnForm()); }
     bool LearnForm();
     // AddWaveZeroDelay of a driver whose form is not known yet or is derived, with a
     // transaction pending, or holding a fresh value already: out of line, so that the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KernelTestKit.h"
+#include "VhdlVM/CSMachineProcess.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ TEST_F(CSRTWaveTest, TransactionsOfOneTimeMatureLastAddedFirst)
 // A zero-delay value of a plain 32-bit driver with nothing else pending waits in the
 // driver (a fresh value) instead of making a transaction: each case assigns at 0 ns and
 // checks the order of the updates, and where the pending array is read, what it holds.
+// The integer assignments are made through the driver's own call, then as the
+// interpreter makes them (its inline path for a signal's only plain driver).
 TEST_F(CSRTWaveTest, FreshValuesMatureAndPreemptAsTransactionsWould)
 {
     auto *t = new Signal("t", CSRTData_Int, 0);
@@ -221,6 +224,13 @@ TEST_F(CSRTWaveTest, FreshValuesMatureAndPreemptAsTransactionsWould)
     CSRTDriver *dw = w->AddDriver(nullptr);
     CSRTDriver *di = ignoring->AddDriver(nullptr);
     di->IgnoreSameValue();
+    bool interpreted = false;
+    auto zeroDelay = [&interpreted](CSRTDriver *to, int value) {
+        if (interpreted)
+            CSRTDriveInteger(to->GetSignal(), value, nullptr);
+        else
+            to->AddWaveZeroDelay(value);
+    };
     struct Case {
         const char *what;
         std::function<void()> assign;
@@ -230,9 +240,9 @@ TEST_F(CSRTWaveTest, FreshValuesMatureAndPreemptAsTransactionsWould)
     const Case cases[] = {
         {"newest first",
          [&] {
-             dt->AddWaveZeroDelay(1);
-             du->AddWaveZeroDelay(2);
-             driver->AddWaveZeroDelay(3);
+             zeroDelay(dt, 1);
+             zeroDelay(du, 2);
+             zeroDelay(driver, 3);
          },
          std::nullopt,
          "0 ps+0 s: driving 3\n"
@@ -240,18 +250,18 @@ TEST_F(CSRTWaveTest, FreshValuesMatureAndPreemptAsTransactionsWould)
          "0 ps+0 t: driving 1\n"},
         {"a driver assigned again takes the newest place",
          [&] {
-             driver->AddWaveZeroDelay(4);
-             dt->AddWaveZeroDelay(5);
-             driver->AddWaveZeroDelay(6);
+             zeroDelay(driver, 4);
+             zeroDelay(dt, 5);
+             zeroDelay(driver, 6);
          },
          std::nullopt,
          "0 ps+0 s: driving 6\n"
          "0 ps+0 t: driving 5\n"},
         {"a transaction entering the queue keeps its place among them",
          [&] {
-             dt->AddWaveZeroDelay(7);
+             zeroDelay(dt, 7);
              dw->AddWaveZeroDelay(int64_t{8});
-             du->AddWaveZeroDelay(9);
+             zeroDelay(du, 9);
          },
          std::nullopt,
          "0 ps+0 u: driving 9\n"
@@ -259,36 +269,42 @@ TEST_F(CSRTWaveTest, FreshValuesMatureAndPreemptAsTransactionsWould)
          "0 ps+0 t: driving 7\n"},
         {"transport after it keeps it",
          [&] {
-             driver->AddWaveZeroDelay(10);
+             zeroDelay(driver, 10);
              driver->AddWaveT(11, ns(5));
          },
-         Pending{{0, 10}, {5, 11}},
-         "0 ps+0 s: driving 10\n"},
+         Pending{{0, 10}, {5, 11}}, "0 ps+0 s: driving 10\n"},
         {"inertial rejects a differing one in its window",
          [&] {
-             dt->AddWaveZeroDelay(12);
-             driver->AddWaveZeroDelay(13);
+             zeroDelay(dt, 12);
+             zeroDelay(driver, 13);
              driver->AddWaveI(14, ns(5));
          },
-         Pending{{5, 14}},
-         "0 ps+0 t: driving 12\n"},
+         Pending{{5, 14}}, "0 ps+0 t: driving 12\n"},
+        {"a pending transaction is preempted",
+         [&] {
+             driver->AddWaveT(17, ns(5));
+             zeroDelay(driver, 18);
+         },
+         Pending{{0, 18}}, "0 ps+0 s: driving 18\n"},
         {"the current value again with the ignore flag drops it",
          [&] {
-             di->AddWaveZeroDelay(15);
-             di->AddWaveZeroDelay(0);
+             zeroDelay(di, 15);
+             zeroDelay(di, 0);
          },
-         Pending{},
-         ""},
+         Pending{}, ""},
     };
-    for (const Case &c : cases) {
-        c.assign();
-        if (c.pendingOfS)
-            EXPECT_EQ(PendingOf(driver), *c.pendingOfS) << c.what;
-        kerneltest::Trace().str("");
-        CSRTWaveBase::Update();
-        EXPECT_EQ(kerneltest::Trace().str(), c.updates) << c.what;
-        CSRTWaveBase::DeleteWaves(driver->GetWaveform());
-        EXPECT_TRUE(WaveList.IsEmpty()) << c.what;
+    for (bool route : {false, true}) {
+        interpreted = route;
+        for (const Case &c : cases) {
+            c.assign();
+            if (c.pendingOfS)
+                EXPECT_EQ(PendingOf(driver), *c.pendingOfS) << c.what << ", " << route;
+            kerneltest::Trace().str("");
+            CSRTWaveBase::Update();
+            EXPECT_EQ(kerneltest::Trace().str(), c.updates) << c.what << ", " << route;
+            CSRTWaveBase::DeleteWaves(driver->GetWaveform());
+            EXPECT_TRUE(WaveList.IsEmpty()) << c.what << ", " << route;
+        }
     }
     // While one waits the kernel sees a transaction of the current time.
     dt->AddWaveZeroDelay(16);
