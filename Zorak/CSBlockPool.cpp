@@ -51,24 +51,32 @@ bool CSBlockPool::Reserve()
     m_pieces = m_base + (pieceCount + kPieceBytes - 1) / kPieceBytes * kPieceBytes;
     m_top = m_pieces;
     m_owner = &CSBlockPoolThreadMark;
-    if (m_pages == Pages::Large)
+    // The served thread carves its first pieces at once, before any thread could commit them:
+    // up to the first large page they have small pages, which its touches commit one at a
+    // time, never 2 MB at once. The kernel takes a large page from its largest free blocks,
+    // which a virtual machine's host may have taken back; then that first touch waits for the
+    // host, milliseconds where a small page's costs a microsecond.
+    if (m_pages == Pages::Large) {
+        madvise(m_base, static_cast<std::size_t>(std::min(FirstLargePage(), m_limit) - m_base),
+                MADV_NOHUGEPAGE);
         StartCommitting();
+    }
     return true;
 }
 
 void CSBlockPool::StartCommitting()
 {
-    // The served thread touches the first large page at once (the table, the first pieces);
-    // the committing thread starts at the next one. Without the thread the served thread's
-    // touches commit every page, as they would anyway.
-    char *const start = FirstCommittedAhead();
+    // The committing thread starts with the small pages of the first pieces, beside the
+    // served thread's first touches, then commits large pages ahead of the pieces. Without
+    // the thread the served thread's touches commit every page, as they would anyway.
+    char *const start = FirstLargePage();
     if (start >= m_limit)
         return;
     m_commitTarget.store(start, std::memory_order_release);
     m_committing = pthread_create(&m_committer, nullptr, CommitPages, this) == 0;
 }
 
-char *CSBlockPool::FirstCommittedAhead() const
+char *CSBlockPool::FirstLargePage() const
 {
     return LargePageStart(m_pieces + 1);
 }
@@ -92,7 +100,7 @@ void *CSBlockPool::CommitPages(void *pool)
 {
     const CSBlockPool &self = *static_cast<CSBlockPool *>(pool);
     const std::atomic<char *> &target = self.m_commitTarget;
-    char *committed = self.FirstCommittedAhead();
+    char *committed = self.m_pieces;
     for (;;) {
         char *const wanted = target.load(std::memory_order_acquire);
         if (!wanted)
@@ -102,7 +110,7 @@ void *CSBlockPool::CommitPages(void *pool)
             continue;
         }
         // A kernel that cannot commit pages on request refuses: the served thread's touches
-        // commit them.
+        // commit them. Pages it touched first are left as they are.
         const auto bytes = static_cast<std::size_t>(wanted - committed);
         if (madvise(committed, bytes, MADV_POPULATE_WRITE) != 0)
             return nullptr;

@@ -20,8 +20,10 @@ extern thread_local constinit char CSBlockPoolThreadMark [[gnu::tls_model("initi
 // each commits 2 MB at its first touch, and the kernel clears the 2 MB on the thread that
 // touches it (a few percent of an analysis). So a range of large pages has a thread of its own
 // that commits the large page after the one the pieces have reached, ahead of their first use;
-// the served thread then finds its pages cleared. Blocks are 16-aligned, as the general
-// allocator's are. Nothing goes back to the system before the pool is destroyed.
+// the served thread then finds its pages cleared. Its first pieces, carved before that thread
+// could commit them, have small pages, which that thread commits beside the served thread's
+// first touches. Blocks are 16-aligned, as the general allocator's are. Nothing goes back to
+// the system before the pool is destroyed.
 //
 // Only the thread that made the first request is served: requests of other threads, larger
 // ones and those past the range get null, and the caller serves them elsewhere. A block of the
@@ -130,7 +132,7 @@ private:
     bool Reserve();
     bool TakePiece(unsigned blockClass);
     void StartCommitting();
-    char *FirstCommittedAhead() const; // where the committing thread starts
+    char *FirstLargePage() const; // below it the pieces have small pages (large pages asked)
     void CommitAhead();
     static void *CommitPages(void *pool); // the committing thread's loop
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Zorak/CSBlockPool.h"
@@ -56,11 +57,11 @@ std::uintptr_t NextLargePage(const void *address)
     return (reinterpret_cast<std::uintptr_t>(address) / kLargePage + 1) * kLargePage;
 }
 
-// Whether every page of the large page at start is in memory.
-bool Committed(std::uintptr_t start)
+// Whether every page of the bytes at start (a large page unless told) is in memory.
+bool Committed(std::uintptr_t start, std::size_t bytes = kLargePage)
 {
-    std::vector<unsigned char> resident(kLargePage / static_cast<std::size_t>(getpagesize()));
-    if (mincore(reinterpret_cast<void *>(start), kLargePage, resident.data()) != 0)
+    std::vector<unsigned char> resident(bytes / static_cast<std::size_t>(getpagesize()));
+    if (mincore(reinterpret_cast<void *>(start), bytes, resident.data()) != 0)
         return false;
     for (unsigned char page : resident) {
         if (!(page & 1))
@@ -69,11 +70,12 @@ bool Committed(std::uintptr_t start)
     return true;
 }
 
-// Whether the large page at start comes into memory within a few seconds, untouched here.
-bool CommittedSoon(std::uintptr_t start)
+// Whether the bytes at start (a large page unless told) come into memory within a few seconds,
+// untouched here.
+bool CommittedSoon(std::uintptr_t start, std::size_t bytes = kLargePage)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Committed(start)) {
+    while (!Committed(start, bytes)) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -252,20 +254,30 @@ TEST(BlockPoolTest, TheRangeAsksForThePagesItsOwnerChose)
     // large page's 2 MB committed at its first touch would swell.
     if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
         GTEST_SKIP() << "the kernel has no large pages to advise on";
+    // The first pieces of a range of large pages, up to its first large page, have small
+    // pages: they are touched before anything could commit them.
     struct Case {
         CSBlockPool::Pages pages;
-        const char *advised;
-        const char *notAdvised;
+        const char *first;  // the advice over the first pieces
+        const char *beyond; // and over those from the first large page on
     };
-    for (const Case &c : {Case{CSBlockPool::Pages::Large, " hg ", " nh "},
-                          Case{CSBlockPool::Pages::Small, " nh ", " hg "}}) {
+    for (const Case &c : {Case{CSBlockPool::Pages::Large, " nh ", " hg "},
+                          Case{CSBlockPool::Pages::Small, " nh ", " nh "}}) {
         CSBlockPool pool(64 * kPiece, c.pages);
-        void *const block = pool.Take(16);
-        ASSERT_NE(block, nullptr);
-        const std::string flags = MappingFlags(block);
-        ASSERT_FALSE(flags.empty());
-        EXPECT_NE(flags.find(c.advised), std::string::npos) << flags;
-        EXPECT_EQ(flags.find(c.notAdvised), std::string::npos) << flags;
+        void *const first = pool.Take(CSBlockPool::kLargest);
+        ASSERT_NE(first, nullptr);
+        void *beyond = first;
+        while (reinterpret_cast<std::uintptr_t>(beyond) < NextLargePage(first)) {
+            beyond = pool.Take(CSBlockPool::kLargest);
+            ASSERT_NE(beyond, nullptr);
+        }
+        for (const auto &[block, advised] : {std::pair{first, c.first}, {beyond, c.beyond}}) {
+            const std::string flags = MappingFlags(block);
+            ASSERT_FALSE(flags.empty());
+            EXPECT_NE(flags.find(advised), std::string::npos) << flags;
+            const char *const other = std::string(advised) == " hg " ? " nh " : " hg ";
+            EXPECT_EQ(flags.find(other), std::string::npos) << flags;
+        }
     }
 }
 
@@ -273,7 +285,8 @@ TEST(BlockPoolTest, ARangeOfLargePagesHasTheNextLargePageCommittedAheadOfThePiec
 {
     // The kernel clears a large page on the thread that touches it first: the pool commits the
     // large page after the one its pieces reach beforehand, and only that one, so that its peak
-    // memory grows by one large page at most. Small pages are left to their first touch.
+    // memory grows by one large page at most; the small pages of its first pieces too, beside
+    // their first touches. A range of small pages is left to its first touches.
     if (!KernelCommitsOnRequest())
         GTEST_SKIP() << "the kernel does not commit pages on request";
     struct Case {
@@ -285,11 +298,14 @@ TEST(BlockPoolTest, ARangeOfLargePagesHasTheNextLargePageCommittedAheadOfThePiec
         CSBlockPool pool(256 * kPiece, c.pages);
         void *const first = pool.Take(CSBlockPool::kLargest);
         ASSERT_NE(first, nullptr);
+        const auto firstPiece = reinterpret_cast<std::uintptr_t>(first);
         const std::uintptr_t ahead = NextLargePage(first);
         if (c.committedAhead) {
+            EXPECT_TRUE(CommittedSoon(firstPiece, ahead - firstPiece));
             EXPECT_TRUE(CommittedSoon(ahead));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_FALSE(Committed(firstPiece, kPiece));
             EXPECT_FALSE(Committed(ahead));
         }
         EXPECT_FALSE(Committed(ahead + kLargePage));
