@@ -7,25 +7,11 @@
 
 thread_local constinit char CSBlockPoolThreadMark = 0;
 
-namespace {
-
-// The kernel's large page on the processors we run on; large pages start at its multiples.
-constexpr std::uintptr_t kLargePageBytes = std::uintptr_t{2} << 20;
-
-// The first start of a large page at or above at.
-char *LargePageStart(char *at)
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(at);
-    return at + (kLargePageBytes - address % kLargePageBytes) % kLargePageBytes;
-}
-
-} // namespace
-
 CSBlockPool::~CSBlockPool()
 {
     if (m_committing) {
         m_commitTarget.store(nullptr, std::memory_order_release);
-        m_commitTarget.notify_one();
+        WakeCommitter();
         pthread_join(m_committer, nullptr);
     }
     if (m_base)
@@ -76,6 +62,12 @@ void CSBlockPool::StartCommitting()
     m_committing = pthread_create(&m_committer, nullptr, CommitPages, this) == 0;
 }
 
+char *CSBlockPool::LargePageStart(char *at)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    return at + (kLargePageBytes - address % kLargePageBytes) % kLargePageBytes;
+}
+
 char *CSBlockPool::FirstLargePage() const
 {
     return LargePageStart(m_pieces + 1);
@@ -87,34 +79,75 @@ void CSBlockPool::CommitAhead()
     char *const next = LargePageStart(m_top);
     if (next >= m_limit)
         return;
-    char *const wanted =
-        next + std::min(kLargePageBytes, static_cast<std::uintptr_t>(m_limit - next));
+    char *const wanted = next + std::min(kLargePageBytes, static_cast<std::size_t>(m_limit - next));
     // Only this thread sets targets (the destructor's last one aside).
     if (wanted <= m_commitTarget.load(std::memory_order_relaxed))
         return;
     m_commitTarget.store(wanted, std::memory_order_release);
-    m_commitTarget.notify_one();
+    WakeCommitter();
 }
+
+void CSBlockPool::CommitBeside(char *from, char *to)
+{
+    if (!m_committing)
+        return;
+    // The start first: the thread that sees the end sees this start or a later one.
+    m_besideFrom.store(from, std::memory_order_relaxed);
+    m_besideTo.store(to, std::memory_order_release);
+    WakeCommitter();
+}
+
+void CSBlockPool::WakeCommitter()
+{
+    m_requests.fetch_add(1, std::memory_order_release);
+    m_requests.notify_one();
+}
+
+namespace {
+
+// Commits the pages of [from, to) as a write would, without writing; pages already in memory
+// are left as they are. False where the kernel refuses.
+bool Commit(char *from, char *to)
+{
+    return madvise(from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) == 0;
+}
+
+} // namespace
 
 void *CSBlockPool::CommitPages(void *pool)
 {
     const CSBlockPool &self = *static_cast<CSBlockPool *>(pool);
-    const std::atomic<char *> &target = self.m_commitTarget;
     char *committed = self.m_pieces;
+    char *committedBeside = nullptr;
     for (;;) {
-        char *const wanted = target.load(std::memory_order_acquire);
+        // Read before the targets: a request made after this read wakes the wait below.
+        const unsigned requests = self.m_requests.load(std::memory_order_acquire);
+        char *const wanted = self.m_commitTarget.load(std::memory_order_acquire);
         if (!wanted)
             return nullptr;
-        if (wanted == committed) {
-            target.wait(committed, std::memory_order_acquire);
-            continue;
+        bool idle = true;
+        if (wanted != committed) {
+            // A kernel that cannot commit pages on request refuses: the served thread's
+            // touches commit them.
+            if (!Commit(committed, wanted))
+                return nullptr;
+            committed = wanted;
+            idle = false;
         }
-        // A kernel that cannot commit pages on request refuses: the served thread's touches
-        // commit them. Pages it touched first are left as they are.
-        const auto bytes = static_cast<std::size_t>(wanted - committed);
-        if (madvise(committed, bytes, MADV_POPULATE_WRITE) != 0)
-            return nullptr;
-        committed = wanted;
+        char *const besideTo = self.m_besideTo.load(std::memory_order_acquire);
+        if (besideTo != committedBeside) {
+            // A start read after its end belongs to the same request or a later one (then
+            // past this end: the next turn commits it). Pages beside the range may have been
+            // given back to the system since they were asked for: the kernel refuses them.
+            char *const from =
+                std::max(self.m_besideFrom.load(std::memory_order_relaxed), committedBeside);
+            if (from < besideTo)
+                Commit(from, besideTo);
+            committedBeside = besideTo;
+            idle = false;
+        }
+        if (idle)
+            self.m_requests.wait(requests, std::memory_order_acquire);
     }
 }
 

@@ -32,6 +32,10 @@ class CSBlockPool {
 public:
     static constexpr std::size_t kLargest = 512;
     static constexpr std::size_t kPieceBytes = 64 * 1024;
+    // The kernel's large page on the processors we run on; large pages start at its multiples.
+    static constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
+    // The first start of a large page at or above at.
+    static char *LargePageStart(char *at);
 
     // The pages the range asks the kernel for.
     enum class Pages { Small, Large };
@@ -90,6 +94,15 @@ public:
         return ((bytes == 0 ? 1 : bytes) + alignment - 1) & ~(alignment - 1);
     }
 
+    // Whether the calling thread is the one served (none before the first request).
+    bool ServesThisThread() const { return OnOwnerThread(); }
+
+    // Has the committing thread of a range of large pages commit [from, to) too: pages outside
+    // the range that the served thread is about to touch (the general allocator's heap). For
+    // the served thread only; each request lies above the one before. Nothing is done without
+    // the thread.
+    void CommitBeside(char *from, char *to);
+
     // Hands back a block of this pool (true) for the next Take of its class; false, and nothing
     // done, for any other pointer (null included).
     bool Give(void *block)
@@ -134,6 +147,7 @@ private:
     void StartCommitting();
     char *FirstLargePage() const; // below it the pieces have small pages (large pages asked)
     void CommitAhead();
+    void WakeCommitter();                 // after a new request
     static void *CommitPages(void *pool); // the committing thread's loop
 
     std::size_t m_reserveBytes;            // size of the range to reserve
@@ -148,8 +162,13 @@ private:
     FreeBlock *m_free[kClassCount] = {};   // handed-back blocks of each class
     char *m_carve[kClassCount] = {};       // next uncarved byte of each class's current piece
     char *m_carveEnd[kClassCount] = {};    // end of each class's current piece
-    // The committing thread commits the range up to m_commitTarget (null: the thread ends).
+    // The committing thread commits the range up to m_commitTarget (null: the thread ends),
+    // and the pages outside it from m_besideFrom to m_besideTo; it sleeps until
+    // m_requests, counting the requests, changes.
     std::atomic<char *> m_commitTarget{nullptr};
+    std::atomic<char *> m_besideFrom{nullptr};
+    std::atomic<char *> m_besideTo{nullptr};
+    std::atomic<unsigned> m_requests{0};
     bool m_committing = false; // the committing thread runs (joined by the destructor)
     pthread_t m_committer{};
 };

@@ -1,10 +1,11 @@
 // The analyser's heap on large pages (see CSHeapPages.h).
 #include "Zorak/CSHeapPages.h"
 
-#include <cstdint>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "Zorak/CSBlockPool.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void GrowInLargeSteps()
 {
     mallopt(M_TOP_PAD, static_cast<int>(kGrowthStep));
     AdvisedEnd = ProgramBreak();
+    // The heap below is not marked: no page of it is committed ahead.
+    FurthestWatched = AdvisedEnd;
 }
 
 void AdviseGrownHeap()
@@ -38,6 +41,18 @@ void AdviseGrownHeap()
     // A kernel without large pages refuses the advice; the heap then stays as it was.
     madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
     AdvisedEnd = end;
+}
+
+void AskPageAfter(std::uintptr_t end, CSBlockPool &committer)
+{
+    // A block beyond the marked heap (one mapped on its own lies above the break) asks for
+    // nothing; the next block past the mark asks again.
+    char *const next = CSBlockPool::LargePageStart(reinterpret_cast<char *>(end));
+    char *const after = next + CSBlockPool::kLargePageBytes;
+    if (reinterpret_cast<std::uintptr_t>(after) > AdvisedEnd)
+        return;
+    committer.CommitBeside(next, after);
+    FurthestWatched = reinterpret_cast<std::uintptr_t>(next);
 }
 
 } // namespace CSHeapPages

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "Zorak/CSHeapPages.h"
+
 // Under the address sanitizer its own allocator serves every request, so that it sees each
 // block's life (and its leak check, which does not read the pool's range, finds every pointer).
 // GCC tells of the sanitizer by a macro, clang by a feature test.
@@ -50,12 +52,17 @@ template <class Allocation> void *OrNull(Allocation allocate) noexcept
 }
 
 // A block for a request the pool's common case does not serve: from the pool's slow way or
-// else from the general allocator.
+// else from the general allocator, whose heap has its next large page committed ahead of the
+// served thread's blocks where the program marks it for large pages.
 [[gnu::noinline]] void *AllocateElsewhere(std::size_t bytes)
 {
     if (void *block = Pool().Take(bytes))
         return block;
-    return FromGeneralAllocator([bytes] { return std::malloc(bytes == 0 ? 1 : bytes); });
+    void *const block =
+        FromGeneralAllocator([bytes] { return std::malloc(bytes == 0 ? 1 : bytes); });
+    if (Pool().ServesThisThread())
+        CSHeapPages::NoteBlock(block, bytes, Pool());
+    return block;
 }
 
 // A block from the pool or else from the general allocator.

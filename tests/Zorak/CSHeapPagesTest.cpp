@@ -1,5 +1,6 @@
 // The analyser's heap on large pages: what the heap grows by after the run's start is marked
-// for transparent large pages.
+// for transparent large pages, and the large page after the one its furthest block reaches is
+// committed ahead.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PageResidency.h"
+#include "Zorak/CSBlockPool.h"
 #include "Zorak/CSHeapPages.h"
 
 namespace {
@@ -70,6 +73,39 @@ TEST(HeapPagesTest, WhatTheHeapGrowsByIsMarkedForLargePages)
         EXPECT_TRUE(mapping.largePages) << std::hex << mapping.start << "-" << mapping.end;
     }
     EXPECT_GT(covering, 0);
+}
+
+TEST(HeapPagesTest, TheLargePageAfterTheOneTheFurthestBlockReachesIsCommittedAhead)
+{
+    // Only the next large page: the peak memory grows by one at most.
+    if (!KernelCommitsOnRequest() || !std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "the kernel does not commit large pages on request";
+    CSBlockPool committer(64 * CSBlockPool::kPieceBytes, CSBlockPool::Pages::Large);
+    ASSERT_NE(committer.Take(16), nullptr);
+    const std::uintptr_t start = ProgramBreak();
+    CSHeapPages::GrowInLargeSteps();
+    // Blocks up to the break the test started at: above it the heap's pages are untouched.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    do {
+        blocks.emplace_back(new char[4000]);
+    } while (reinterpret_cast<std::uintptr_t>(blocks.back().get()) < start);
+    CSHeapPages::AdviseGrownHeap();
+    // Blocks handed out, as the program's allocator notes them; the one at hand.
+    const auto take = [&] {
+        blocks.emplace_back(new char[4000]);
+        CSHeapPages::NoteBlock(blocks.back().get(), 4000, committer);
+        return blocks.back().get();
+    };
+    const std::uintptr_t ahead = NextLargePage(take() + 4000);
+    if (ahead + 2 * kLargePage > ProgramBreak())
+        GTEST_SKIP() << "the allocator does not take its memory from the program break";
+    EXPECT_TRUE(CommittedSoon(ahead));
+    EXPECT_FALSE(Committed(ahead + kLargePage));
+    // Blocks into the page committed: the page after it follows.
+    while (reinterpret_cast<std::uintptr_t>(take()) < ahead) {
+    }
+    EXPECT_TRUE(CommittedSoon(ahead + kLargePage));
+    EXPECT_FALSE(Committed(ahead + 2 * kLargePage));
 }
 
 } // namespace
