@@ -551,6 +551,11 @@ void CSRTKernel::RunDeltaCycle()
     const bool clearEach = SchPostponedProcs.GetSize() != 0 || count < DeltaClearThreshold;
     if (count != 0)
         PadScheduledList();
+    // Each process is looked up one run ahead: where the virtual call's target was
+    // mispredicted, the right one follows from a process already at hand, not from a chain
+    // of loads through the list and the table.
+    int id = count != 0 ? SchNormalProcs[0] : 0;
+    CSRTProcessBase *process = count != 0 ? CSRTProcessBase::GetProcess(id) : nullptr;
     for (int i = 0; i < count; ++i) {
         // Read again after each run: the list is not assumed to stay in place. The
         // prefetches stay in the loop's body: a function holding only them would be taken
@@ -560,10 +565,13 @@ void CSRTKernel::RunDeltaCycle()
         const CSRTProcessBase *soon = CSRTProcessBase::GetProcess(ids[i + kCodePrefetchDistance]);
         __builtin_prefetch(soon->GetCodeStart());
         __builtin_prefetch(soon->GetRunHint());
-        const int id = ids[i];
-        CSRTProcessBase::GetProcess(id)->Run();
+        const int nextId = ids[i + 1];
+        CSRTProcessBase *next = CSRTProcessBase::GetProcess(nextId);
+        process->Run();
         if (clearEach)
             SchProcs.Clear(id);
+        id = nextId;
+        process = next;
     }
     if (!clearEach)
         SchProcs.Clear();
