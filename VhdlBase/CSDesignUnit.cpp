@@ -750,7 +750,7 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
         job.unitDirectory = unitDirectory;
         m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, job);
         {
-            CSUnitBytes bytes(job.placedList >= 0 ? job.inPlaceArchive : job.stagedArchive);
+            CSUnitBytes bytes(job.placedList ? job.inPlaceArchive : job.stagedArchive);
             // One buffer for all the saves of a thread: allocating 64 KB for each unit costs
             // more than most units' bytes.
             static thread_local std::unique_ptr<BYTE[]> buffer(new BYTE[kArchiveBufferSize]);

@@ -961,7 +961,7 @@ int CSLibrary::Chmod(int write)
         // Saves staged and not committed stay for the next holder, which removes them.
         owner->m_staged.clear();
         owner->m_stagingMade = false;
-        owner->ClosePlacedList();
+        owner->m_placedList.reset();
         owner->m_lockKeptForSaves = false;
         ProcessLock().Unlock();
         owner->m_nFlags &= ~kLockFlag;
@@ -1102,16 +1102,18 @@ void CSLibrary::CreateStagedFile(CFile &file, const char *path)
 void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files,
                                bool inPlaceAllowed, CSUnitFileJob &job)
 {
+    // The job makes the directory (and opens the list in it): in a batch, the creation of
+    // a directory and a file is off the saving thread too.
     if (!m_stagingMade) {
-        const CString staging = MakePath(kStagingDirectory);
-        if (mkdir(staging, 0777) != 0 && errno != EEXIST)
-            throw CFileException(CFileException::OsErrorToException(errno), errno, staging);
+        job.stagingDirectory = MakePath(kStagingDirectory);
+        m_placedList = std::make_unique<CSPlacedList>(
+            MakePath(CString(kStagingDirectory) + "/" + kPlacedList));
         m_stagingMade = true;
     }
     job.stagedArchive = StagedPath(files, "var");
     job.stagedDependencies = StagedPath(files, "dep");
-    if (inPlaceAllowed && m_catalog.FindUnit(fullName) < 0 && OpenPlacedList()) {
-        job.placedList = m_placedList;
+    if (inPlaceAllowed && m_catalog.FindUnit(fullName) < 0) {
+        job.placedList = m_placedList.get();
         job.placedLine = job.stagedArchive.str().substr(job.stagedArchive.ReverseFind('/') + 1);
         job.placedLine += '\n';
         job.inPlaceArchive = UnitPath(files, "var");
@@ -1133,22 +1135,6 @@ void CSLibrary::PlaceStagedSave(UnitFiles &files, bool inPlace)
             return;
         }
     }
-}
-
-bool CSLibrary::OpenPlacedList()
-{
-    if (m_placedList < 0) {
-        const CString path = MakePath(CString(kStagingDirectory) + "/" + kPlacedList);
-        m_placedList = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    }
-    return m_placedList >= 0;
-}
-
-void CSLibrary::ClosePlacedList()
-{
-    if (m_placedList >= 0)
-        close(m_placedList);
-    m_placedList = -1;
 }
 
 void CSLibrary::RemoveUncommittedPlacedSaves(
@@ -1248,9 +1234,9 @@ void CSLibrary::SettleStagedSaves()
 void CSLibrary::ForgetStagedSaves()
 {
     m_staged.clear();
-    if (m_placedList >= 0) {
-        ClosePlacedList();
-        std::remove(MakePath(CString(kStagingDirectory) + "/" + kPlacedList));
+    if (m_placedList && m_placedList->IsOpen()) {
+        m_placedList->Close();
+        std::remove(m_placedList->GetPath());
     }
     // Empty now, unless a staged file could not be renamed: it stays for the next holder.
     if (m_stagingMade) {

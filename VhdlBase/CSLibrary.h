@@ -16,6 +16,7 @@
 class CFile;
 class CSDesignUnit;
 class CSDesignUnitArray;
+class CSPlacedList;
 struct CSUnitFileJob;
 
 // One catalogue entry: a unit stored in the library and where its archive is.
@@ -373,10 +374,6 @@ private:
     void ForgetStagedSaves();
     // What a holder of the lock that died left in the staging directory, settled.
     void SettleStagingDirectory();
-    // The list of the saves written in place, open for appending while they wait: a save is
-    // listed there before its files are made. False when it could not be opened.
-    bool OpenPlacedList();
-    void ClosePlacedList();
     // The files of the saves that a holder that died listed and no catalogue entry names
     // (catalogued: the times of the entries by "<disk name>:<file name>"); then the list.
     void RemoveUncommittedPlacedSaves(const CString &staging,
@@ -443,7 +440,10 @@ private:
     bool m_pendingCataloguesSwept = false; // SaveCatalog removed killed writers' catalogues
     std::vector<StagedSave> m_staged; // under the lock, not yet committed
     bool m_stagingMade = false;       // the staging directory is there for m_staged
-    int m_placedList = -1;            // the open list of the saves in place (kPlacedList)
-    bool m_lockKeptForSaves = false;  // a save's lock scope left the lock to the commit
-    CString m_lastUnitDirectory;      // the unit directory that the last save made or found
+    // The list of the saves written in place, open for appending while they wait: a save is
+    // listed there before its files are made (by the job that makes them). Made with the
+    // staging directory's first save; null before.
+    std::unique_ptr<CSPlacedList> m_placedList;
+    bool m_lockKeptForSaves = false; // a save's lock scope left the lock to the commit
+    CString m_lastUnitDirectory;     // the unit directory that the last save made or found
 };

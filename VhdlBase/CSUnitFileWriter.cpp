@@ -1,5 +1,8 @@
 #include "VhdlBase/CSUnitFileWriter.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -20,17 +23,33 @@ void WriteFile(CFile &file, const std::string &bytes)
     file.Close();
 }
 
-bool ListedInPlace(const CSUnitFileJob &job)
+} // namespace
+
+bool CSPlacedList::Append(const std::string &line)
 {
-    return job.placedList >= 0 &&
-           write(job.placedList, job.placedLine.data(), job.placedLine.size()) ==
-               static_cast<ssize_t>(job.placedLine.size());
+    if (m_descriptor < 0)
+        m_descriptor = open(m_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return m_descriptor >= 0 &&
+           write(m_descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }
 
-} // namespace
+void CSPlacedList::Close()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+    m_descriptor = -1;
+}
 
 void CSUnitFileWriter::Write(CSUnitFileJob &job)
 {
+    if (!job.stagingDirectory.IsEmpty() && mkdir(job.stagingDirectory, 0777) != 0 &&
+        errno != EEXIST) {
+        job.archiveFailed = true;
+        job.failure =
+            CFileException(CFileException::OsErrorToException(errno), errno, job.stagingDirectory)
+                .GetErrorMessage();
+        return;
+    }
     if (!job.unitDirectory.IsEmpty() && CSMakeDir(job.unitDirectory, 1) != 0) {
         job.directoryFailed = true;
         return;
@@ -41,7 +60,8 @@ void CSUnitFileWriter::Write(CSUnitFileJob &job)
         // failure to create the file in place (one is there, the unit directory went) leaves
         // the save to the staged way, which reports what is wrong.
         const UINT newFile = CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew;
-        job.inPlace = ListedInPlace(job) && file.Open(job.inPlaceArchive, newFile);
+        job.inPlace = job.placedList && job.placedList->Append(job.placedLine) &&
+                      file.Open(job.inPlaceArchive, newFile);
         if (!job.inPlace)
             CSLibrary::CreateStagedFile(file, job.stagedArchive);
         CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);

@@ -30,12 +30,36 @@ private:
     std::string m_bytes;
 };
 
+// The list of the saves written in place (see CSLibrary::UnitFiles), opened for appending by
+// the first save listed there: on the thread that makes that save's files, as the staging
+// directory that holds it is made there.
+class CSPlacedList {
+public:
+    explicit CSPlacedList(CString path) : m_path(std::move(path)) {}
+    ~CSPlacedList() { Close(); }
+    CSPlacedList(const CSPlacedList &) = delete;
+    CSPlacedList &operator=(const CSPlacedList &) = delete;
+    // Opens the list unless it is open; then appends line with one write. False when either
+    // failed.
+    bool Append(const std::string &line);
+    bool IsOpen() const { return m_descriptor >= 0; }
+    void Close();
+    const CString &GetPath() const { return m_path; }
+
+private:
+    CString m_path;
+    int m_descriptor = -1;
+};
+
 // One unit's files. What to make comes from the save; the outcome from the writing.
 struct CSUnitFileJob {
-    CString unitDirectory; // made first, with its parents, unless empty
-    // The list of the saves written in place (open for appending), and the line that lists
-    // this save there before its files are made; -1 when the save is staged.
-    int placedList = -1;
+    // Made first unless empty: the staging directory, by the first save after the lock was
+    // taken; then the unit directory, with its parents.
+    CString stagingDirectory;
+    CString unitDirectory;
+    // The list of the saves written in place, and the line that lists this save there before
+    // its files are made; null when the save is staged.
+    CSPlacedList *placedList = nullptr;
     std::string placedLine;
     CString inPlaceArchive, inPlaceDependencies; // the unit's own files
     CString stagedArchive, stagedDependencies;   // the staged files of its new time
@@ -63,8 +87,9 @@ public:
     CSUnitFileWriter(const CSUnitFileWriter &) = delete;
     CSUnitFileWriter &operator=(const CSUnitFileWriter &) = delete;
 
-    // Makes the job's files: the directory, the listing of a save in place and its archive
-    // file (else the staged one), the archive, then the dependency list.
+    // Makes the job's files: the directories, the listing of a save in place and its archive
+    // file (else the staged one), the archive, then the dependency list. A staging directory
+    // that cannot be made fails the archive.
     static void Write(CSUnitFileJob &job);
 
     // Queues the job for the writer's thread, started for the first one. Waits while many

@@ -138,4 +138,50 @@ TEST(CSUnitFileWriter, EveryDescriptorHandedOverIsClosedOnceTheWriterEnds)
     }
 }
 
+// The staging directory and the list of saves in place are made by the job (on whichever
+// thread makes it): a save listed goes in place; a directory that cannot be made fails the
+// archive, naming the directory, before any file is made; a list that cannot be written
+// leaves the save to the staged way.
+TEST(CSUnitFileWriter, TheJobMakesTheStagingDirectoryAndListsItsSaveInPlace)
+{
+    struct Case {
+        const char *what;
+        const char *staging;    // the directory the job makes ("" none), under the folder
+        const char *listFolder; // where the list goes, under the folder
+        bool failed, inPlace;
+    } cases[] = {
+        {"made", "s", "s", false, true},
+        {"there already", "", "", false, true},
+        {"cannot be made", "missing/s", "missing/s", true, false},
+        {"list cannot be written", "s", "missing", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        korvantest::TempDir dir;
+        CSUnitFileJob job = StagingJob(dir.Path(), 1);
+        if (*c.staging)
+            job.stagingDirectory = dir.File(c.staging).c_str();
+        CSPlacedList list(dir.File(std::string(c.listFolder) + "/placed").c_str());
+        job.placedList = &list;
+        job.placedLine = "u:prim.var.1\n";
+        job.inPlaceArchive = dir.File("p.var").c_str();
+        job.inPlaceDependencies = dir.File("p.dep").c_str();
+        CSUnitFileWriter::Write(job);
+        EXPECT_EQ(job.archiveFailed, c.failed);
+        EXPECT_EQ(job.inPlace, c.inPlace);
+        EXPECT_EQ(fs::exists(dir.File("p.var")), c.inPlace);
+        EXPECT_EQ(fs::exists(dir.File("p.dep")), c.inPlace);
+        EXPECT_EQ(fs::exists(dir.File("u1.var")), !c.failed && !c.inPlace);
+        EXPECT_EQ(list.IsOpen(), c.inPlace);
+        list.Close();
+        if (c.inPlace) {
+            EXPECT_EQ(korvantest::ReadFile(dir.File(std::string(c.listFolder) + "/placed")),
+                      "u:prim.var.1\n");
+        }
+        if (c.failed) {
+            EXPECT_NE(job.failure.str().find(c.staging), std::string::npos) << job.failure.str();
+        }
+    }
+}
+
 } // namespace

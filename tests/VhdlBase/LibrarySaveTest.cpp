@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -398,14 +399,22 @@ TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
     ASSERT_EQ(Run([] { return SaveChain("a", 9); }), "111111111");
     const std::string catalogue = ReadFile(Path("work.kvl/catalog.vlb"));
     EXPECT_EQ(Run([] {
+                  // Killed once both saves' files are complete, by the thread that makes
+                  // them (hurried: the commit is two saves away).
+                  CSLibrary::SetSaveStepHook([](CSSaveStep step) {
+                      static int listsStaged = 0;
+                      if (step == CSSaveStep::kDependenciesStaged && ++listsStaged == 2)
+                          raise(SIGKILL);
+                  });
                   CSLibrary::SaveBatch batch;
                   SaveChain("b", 2);
-                  raise(SIGKILL);
+                  sleep(10); // ended by the kill
                   return "";
               }),
               "child failed: status -9");
     EXPECT_EQ(ReadFile(Path("work.kvl/catalog.vlb")), catalogue);
     EXPECT_TRUE(fs::exists(Path("work.kvl/$staged")));
+    EXPECT_TRUE(fs::exists(Path("work.kvl/b1/prim.dep")));
     EXPECT_EQ(Run([] { return SaveChain("c", 1) + " " + ListedAndKnown("b", 2); }), "1 |");
     EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
     EXPECT_FALSE(fs::exists(Path("work.kvl/b0/prim.var")));
