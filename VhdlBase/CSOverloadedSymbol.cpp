@@ -1,7 +1,10 @@
 // Homograph sets: adding with the hiding of external subprograms, removing, copying.
 #include "VhdlBase/CSOverloadedSymbol.h"
 
+#include <algorithm>
+
 #include "Platform/ClassCast.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
@@ -23,22 +26,23 @@ int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b)
     return sa == sb || (sa && sa->Match(sb)) ? 1 : 0;
 }
 
-CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol *first)
-    : CSSymbol(first->GetNameStr()), m_members(new CSSymbolArray)
+CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol *first) : CSSymbol(first->GetNameStr())
 {
     Add(first);
 }
 
 CSOverloadedSymbol::CSOverloadedSymbol(const CSOverloadedSymbol &other)
-    : CSSymbol(other), m_members(other.m_members->Dup()), m_hasEnum(other.m_hasEnum),
+    : CSSymbol(other), m_members(other.m_members), m_hasEnum(other.m_hasEnum),
       m_subprogramCount(other.m_subprogramCount)
 {
+    // Within a duplication the copy holds the copies of the members.
+    if (CSSymTable::SymbolMapAvailable) {
+        for (CSSymbol *&member : m_members)
+            member = CSSymTable::SymbolMap(member);
+    }
 }
 
-CSOverloadedSymbol::~CSOverloadedSymbol()
-{
-    delete m_members;
-}
+CSOverloadedSymbol::~CSOverloadedSymbol() = default;
 
 CSSymbol *CSOverloadedSymbol::Dup() const
 {
@@ -47,7 +51,7 @@ CSSymbol *CSOverloadedSymbol::Dup() const
 
 void CSOverloadedSymbol::Add(CSSymbol *symbol)
 {
-    if (m_members->Lookup(symbol) >= 0)
+    if (std::find(m_members.begin(), m_members.end(), symbol) != m_members.end())
         return;
     if (symbol->IsSubprogram() && symbol->IsExternal()) {
         // LRM 93 10.3: a declaration of the current unit hides a homograph of another unit;
@@ -61,11 +65,11 @@ void CSOverloadedSymbol::Add(CSSymbol *symbol)
         }
     }
     if (symbol->IsSubprogram()) {
-        m_members->Add(symbol);
+        m_members.push_back(symbol);
         ++m_subprogramCount;
         MakeSubprogram();
     } else if (symbol->IsEnumLiteral() && !m_hasEnum) {
-        m_members->Add(symbol);
+        m_members.push_back(symbol);
         m_hasEnum = 1;
         MakeEnum();
     }
@@ -74,7 +78,7 @@ void CSOverloadedSymbol::Add(CSSymbol *symbol)
 void CSOverloadedSymbol::RemoveAt(int i)
 {
     NoteRemoved(GetAt(i));
-    m_members->RemoveAt(i);
+    m_members.erase(m_members.begin() + i);
 }
 
 void CSOverloadedSymbol::NoteRemoved(const CSSymbol *member)

@@ -2,6 +2,8 @@
 // overloadable name returns.
 #pragma once
 
+#include <vector>
+
 #include "VhdlBase/CSSymbol.h"
 
 // Holds (does not own) subprograms and at most one enumeration literal, inner ones first.
@@ -25,22 +27,24 @@ public:
     // RemoveAt from the end would, in one pass over the set. keep must not read the set.
     template <class Keep> void KeepOnly(Keep keep);
 
-    CSSymbol *GetAt(int i) const { return m_members->GetAt(i); }
-    int GetSize() const { return m_members->GetSize(); }
+    CSSymbol *GetAt(int i) const { return m_members.at(static_cast<std::size_t>(i)); }
+    int GetSize() const { return static_cast<int>(m_members.size()); }
     int HasEnum() const { return m_hasEnum; }
 
 private:
     // The counts and flags after the removal of member.
     void NoteRemoved(const CSSymbol *member);
 
-    CSSymbolArray *m_members; // delete flag 0: the set does not own its members
+    // Not owned. In the set itself, not in an array object of its own: a look-up copies the
+    // set it returns, and the copy takes one block less (and one pointer less to follow).
+    std::vector<CSSymbol *> m_members;
     short m_hasEnum = 0;
     short m_subprogramCount = 0;
 };
 
 template <class Keep> void CSOverloadedSymbol::KeepOnly(Keep keep)
 {
-    CSSymbol **members = m_members->GetData();
+    CSSymbol **members = m_members.data();
     int kept = GetSize(); // the members kept so far lie from here to the end, in their order
     for (int x = GetSize() - 1; x >= 0; --x) {
         CSSymbol *member = members[x];
@@ -49,5 +53,5 @@ template <class Keep> void CSOverloadedSymbol::KeepOnly(Keep keep)
         else
             NoteRemoved(member);
     }
-    m_members->RemoveAt(0, kept);
+    m_members.erase(m_members.begin(), m_members.begin() + kept);
 }

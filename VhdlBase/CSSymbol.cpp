@@ -266,8 +266,7 @@ CSSymbolArray *CSSymbolArray::Dup() const
             copy->SetAt(i, CSSymTable::SymbolMap(GetAt(i)));
         return copy;
     }
-    // Outside a duplication the copy shares the members, so it must not own them too. The
-    // look-ups copy the sets of visible homographs this way: the members in one block.
+    // Outside a duplication the copy shares the members, so it must not own them too.
     copy->Copy(*this);
     copy->m_deleteFlag = 0;
     return copy;

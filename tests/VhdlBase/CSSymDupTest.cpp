@@ -8,9 +8,11 @@
 #include "Common/CSError.h"
 #include "SymbolTestKit.h"
 #include "VhdlBase/CSAttrStore.h"
+#include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlStmt/CSStatement.h"
 
 using symkit::TestIntExpr;
+using symkit::TestLiteral;
 using symkit::TestObject;
 using symkit::TestType;
 using symkit::TestUnit;
@@ -191,6 +193,27 @@ TEST_F(Duplication, OutsideADuplicationMapsCopyAfresh)
     CSSymTable outside(nullptr, nullptr);
     EXPECT_EQ(CSSymTable::SymbolTableMap(&outside), &outside);
     EXPECT_EQ(CSSymTable::SymbolMap(nullptr), nullptr);
+}
+
+TEST_F(Duplication, AHomographSetCopiedWithinADuplicationHoldsTheCopiesOfItsMembers)
+{
+    // An unresolved call's candidates are copied with the call: inside a duplication they are
+    // the copied region's own, outside it the same declarations.
+    auto *literal = static_cast<TestLiteral *>(root->Add(new TestLiteral("idle", word)));
+    CSOverloadedSymbol set(literal);
+    std::unique_ptr<CSSymTable> copy(root->Dup(nullptr, nullptr));
+    for (const bool within : {true, false}) {
+        if (!within)
+            CSSymTable::DupDone();
+        std::unique_ptr<CSSymbol> copied(set.Dup());
+        const auto &copiedSet = static_cast<const CSOverloadedSymbol &>(*copied);
+        ASSERT_EQ(copiedSet.GetSize(), 1);
+        const CSSymbol *member = copiedSet.GetAt(0);
+        EXPECT_EQ(member != literal, within);
+        EXPECT_EQ(member->GetSymOwner(), within ? copy.get() : root) << within;
+        EXPECT_STREQ(member->GetNameStr(), "idle");
+        EXPECT_EQ(copiedSet.HasEnum(), 1);
+    }
 }
 
 TEST_F(Duplication, StatementsAreCopiedOncePerDuplication)
