@@ -140,11 +140,7 @@ void CSRTDriveIntegerGeneral(CSRTSignal *signal, int32_t value, CSRTProcessBase 
     CSRTDriver *only = signal->GetOnlyDriver();
     if (only && CSPendingDelay.delay == 0 && !signal->IsAnAccelSignalWithParent()) [[likely]] {
         CSPendingDelay.rejectLimit = 0;
-        // The plain 32-bit driver's common case without the virtual call.
-        if (only->TakesFreshValue())
-            static_cast<CSRTDriver4 *>(only)->AddFreshZeroDelay(value);
-        else
-            only->AddWaveZeroDelay(value);
+        CSRTAddZeroDelay(only, value);
         return;
     }
     CSRTDriveIntegerGeneral(signal, value, process);

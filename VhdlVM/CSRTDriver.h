@@ -278,6 +278,16 @@ private:
     int32_t m_freshValue = 0; // with the fresh value's bit: the value waiting in the queue
 };
 
+// A zero-delay 32-bit value: the plain driver's common case (TakesFreshValue) inline,
+// without the virtual call; any other driver through AddWaveZeroDelay.
+[[gnu::always_inline]] inline void CSRTAddZeroDelay(CSRTDriver *driver, int32_t value)
+{
+    if (driver->TakesFreshValue())
+        static_cast<CSRTDriver4 *>(driver)->AddFreshZeroDelay(value);
+    else
+        driver->AddWaveZeroDelay(value);
+}
+
 static_assert(sizeof(CSRTDriver4) <= 64, "a 32-bit driver with its fresh value fills one line");
 
 // A driver of a 64-bit value: a real or a physical count.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <type_traits>
 
 #include "Common/CSError.h"
 #include "VhdlStmt/CSStatement.h"
@@ -103,6 +104,8 @@ template <class Driver, int N> void CSRTSimpleWireProcess<Driver, N>::Run()
         auto value = SourceValue();
         if (m_driverKind == CSWireDrv_AccelComposite)
             static_cast<CSRTAccelDriverComp *>(driver)->DriveElement(m_target, &value);
+        else if constexpr (std::is_same_v<Driver, CSRTDriver4>)
+            CSRTAddZeroDelay(driver, value);
         else
             driver->AddWaveZeroDelay(value);
     }
