@@ -269,7 +269,8 @@ void CSRTSignal::CopyBasicInternalValues(const CSRTSignal *model)
     // The marks of elaboration; what the net optimisation and the run set comes later.
     constexpr uint32_t kRunMarks = CSSig_TimeFieldsOwner | CSSig_Forced | CSSig_Finalized |
                                    CSSig_Accel | CSSig_HasAccelDriver | CSSig_AccelScheduled |
-                                   CSSig_ReaderMarks | CSSig_DependentsCached;
+                                   CSSig_ReaderMarks | CSSig_DependentsCached |
+                                   CSSig_DependentsMarkParents;
     m_flags |= model->m_flags & kFlagMask & ~kRunMarks;
     m_driverType = model->m_driverType;
     CSRTSignal *target = model->m_mapping;

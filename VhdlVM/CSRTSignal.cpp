@@ -34,6 +34,7 @@
 
 std::vector<CSRTSignalLW *> CSRTSignalLW::AllSignals;
 uint32_t CSRTSignalLW::ActivityStamp = 1u << 2;
+int64_t CSRTSignal::UnkeptLastValue = 0;
 CSBigArray<unsigned char, unsigned char, 8> CSRTSignal::CharValues;
 CSBigArray<int32_t, int32_t, 8> CSRTSignal::IntValues;
 CSBigArray<int64_t, int64_t, 8> CSRTSignal::PhysicalValues;
@@ -923,9 +924,13 @@ void CSRTSignal::CacheDependentValues()
     for (bool withParents : {false, true}) {
         for (int i = 0; i < m_effDeps.GetSize(); ++i) {
             CSRTSignal *dependent = m_effDeps[i];
-            if (written(dependent) && marksParents(dependent) == withParents)
-                m_dependentValues.Add({dependent->m_value, dependent->m_lastValue,
-                                       withParents ? dependent : nullptr});
+            if (!written(dependent) || marksParents(dependent) != withParents)
+                continue;
+            void *lastValue = dependent->m_lastValue ? dependent->m_lastValue : &UnkeptLastValue;
+            m_dependentValues.Add(
+                {dependent->m_value, lastValue, withParents ? dependent : nullptr});
+            if (withParents)
+                SetFlag(CSSig_DependentsMarkParents);
         }
     }
 }
@@ -952,14 +957,12 @@ template <class T> [[gnu::always_inline]] inline void CSRTSignal::SetValue(T val
     const int count = m_dependentValues.GetSize();
     for (int i = 0; i < count; ++i) {
         const DependentValues &dependent = dependents[i];
-        if (dependent.lastValue)
-            StoreUnaligned(dependent.lastValue, old);
+        StoreUnaligned(dependent.lastValue, old);
         StoreUnaligned(dependent.value, value);
     }
     const int64_t now = NowTime();
-    // Only the elements of composite signals have parents to mark: the test is inline, and
-    // the dependents with parents come last.
-    if (!HaveParent() && (count == 0 || !dependents[count - 1].withParents))
+    // Only the elements of composite signals have parents to mark: one test of the flags.
+    if (!(m_flags & (CSSig_HasParent | CSSig_DependentsMarkParents)))
         m_mapping->SetSigEvents(now);
     else
         MarkEventWithParents(now);

@@ -111,6 +111,7 @@ enum CSRTSignalFlags : uint32_t {
     CSSig_ReadersIdleAlike = 0x40000, // every reader has one idle wake (MarkReadersIdleAlike)
     CSSig_DependentsCached = 0x80000, // the dependents' value places follow m_effDeps
     CSSig_ReadersPlain = 0x100000,    // every reader is common, without idle wake (the same)
+    CSSig_DependentsMarkParents = 0x200000, // a cached dependent has parents to mark
     CSSig_ReaderMarks = CSSig_ReadersIdleAlike | CSSig_ReadersPlain,
 };
 
@@ -688,6 +689,9 @@ protected:
         void *lastValue;
         CSRTSignal *withParents; // the dependent when it has parents to mark, else null
     };
+    // The last-value place of a dependent that keeps no last value: each new value is stored
+    // there unread, so that the copy to every dependent stores both values without a test.
+    static int64_t UnkeptLastValue;
     // The only driver ends the first cache line, beside the base's flags and values; what
     // an update reads and writes besides (the dependents' places even when there are none,
     // the times of its event) fills the second, so that a new value touches two lines of
@@ -706,7 +710,7 @@ protected:
     void DependentsChanged()
     {
         m_dependentValues.Free();
-        ClearFlag(CSSig_DependentsCached);
+        ClearFlag(CSSig_DependentsCached | CSSig_DependentsMarkParents);
     }
     void CacheDependentValues();
 
