@@ -9,6 +9,14 @@
 IMPLEMENT_SERIAL(CSStatement, CSExpr, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CSStatementArray, CObArray, 1)
 
+thread_local int CSStatement::s_dropping = 0;
+
+CSStatement::~CSStatement()
+{
+    if (s_dropping && m_label && m_label->GetStatement() == this)
+        m_label->SetStatement(nullptr);
+}
+
 CSStatement::CSStatement(CSSymTable *scope, CSLabelName *label)
     : CSExpr(static_cast<const CSType *>(nullptr)), m_scope(scope)
 {

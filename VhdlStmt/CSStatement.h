@@ -21,7 +21,17 @@ public:
         CSStmtImplicitProcess = 2,
     };
 
-    ~CSStatement() override = default;
+    // While a dropping guard lives, a deleted statement leaves its label labelling nothing.
+    ~CSStatement() override;
+
+    // Deletes statements the parser drops (a statement or a list, with everything inside
+    // it). Their labels stay declared in regions that live on, where a copy of the region
+    // would otherwise follow them to freed memory.
+    template <class Dropped> static void DeleteDropped(Dropped *dropped)
+    {
+        DroppingGuard guard;
+        delete dropped;
+    }
 
     // The expression part without type, the label as a reference, the scope as an
     // object, the flags in a byte.
@@ -70,6 +80,16 @@ protected:
     CSStatement(const CSStatement &other);
 
 private:
+    // Counts the drops in progress on this thread: labels of other units, which a
+    // statement read from a library may name, are never touched outside one.
+    struct DroppingGuard {
+        DroppingGuard() { ++s_dropping; }
+        ~DroppingGuard() { --s_dropping; }
+        DroppingGuard(const DroppingGuard &) = delete;
+        DroppingGuard &operator=(const DroppingGuard &) = delete;
+    };
+    static thread_local int s_dropping;
+
     // Only the concrete statements copy.
     CSExpr *Dup() const override { return nullptr; }
 

@@ -236,7 +236,7 @@ CSProcess *CSParseContext::MakeConcurrentAssignmentProcess(CSExpr *target, CSSta
     // Nothing is made: the statement goes, and so do the signals it read.
     auto giveUp = [&]() -> CSProcess * {
         delete checked;
-        delete statement;
+        CSStatement::DeleteDropped(statement);
         ClearPendingSensitivity();
         return nullptr;
     };

@@ -436,14 +436,14 @@ void CSParseContext::CloseStatement(const CSStatement *statement)
         m_statementStack.RemoveAt(i);
         if (open == statement)
             return;
-        delete open;
+        CSStatement::DeleteDropped(open);
     }
 }
 
 void CSParseContext::ReleaseOpenStatements()
 {
     for (int i = m_statementStack.GetUpperBound(); i >= 0; --i)
-        delete m_statementStack.GetAt(i);
+        CSStatement::DeleteDropped(m_statementStack.GetAt(i));
     m_statementStack.RemoveAll();
     ClearPendingSensitivity();
     m_process = nullptr;

@@ -167,7 +167,7 @@ void CSParseContext::EndSubprogramBody(CSProcedureName *subprogram, CSStatementA
         subprogram->AddStatements(statements ? statements : new CSStatementArray);
         CheckEndLabel("Subprogram", subprogram->GetNameStr(), designator);
     } else {
-        delete statements;
+        CSStatement::DeleteDropped(statements);
     }
     CheckRegionEnd();
     CSCurrentScope->SetParent(outer, 0);

@@ -450,5 +450,5 @@ void SetUnitStatements(CSStatementArray *statements)
     if (auto *unit = dynamic_cast<CSEntity *>(CSCurrentUnit))
         unit->SetStatements(statements);
     else
-        delete statements;
+        CSStatement::DeleteDropped(statements);
 }

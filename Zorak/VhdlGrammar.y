@@ -132,26 +132,26 @@ static int LastEntityClass = 0;
 %destructor { FreeDelay($$); } delay_mechanism delay_mechanism_opt options
 %destructor { delete $$.exprs; } waveform waveform_element_list sensitivity_list
 %destructor { delete $$.exprs; } sensitivity_clause sensitivity_clause_opt sensitivity_list_parens_opt
-%destructor { delete $$.stmt; } sequential_statement wait_statement assertion_statement
-%destructor { delete $$.stmt; } report_statement signal_assignment_statement if_statement
-%destructor { delete $$.stmt; } variable_assignment_statement bad_assignment_statement
-%destructor { delete $$.stmt; } procedure_call_statement case_statement loop_statement
-%destructor { delete $$.stmt; } next_statement exit_statement return_statement null_statement
-%destructor { delete $$.stmt; } case_statement_alternative iteration_scheme iteration_scheme_opt
-%destructor { delete $$.stmt; } concurrent_statement concurrent_statement_tmp concurrent_statement1
-%destructor { delete $$.stmt; } concurrent_statement2 process_statement block_statement
-%destructor { delete $$.stmt; } generate_statement generate_if generate_for entity_statement
-%destructor { delete $$.stmt; } entity_statement_tmp entity_statement_rest assertion
-%destructor { delete $$.stmt; } concurrent_assertion_statement concurrent_signal_assignment_statement
-%destructor { delete $$.stmt; } conditional_signal_assignment selected_signal_assignment
-%destructor { delete $$.stmt; } conditional_waveforms selected_waveforms_choice
-%destructor { delete $$.stmt; } concurrent_procedure_call_statement component_instantiation_statement
-%destructor { delete $$.stmts; } sequence_of_statements if_then_part if_elsif_part if_else_part
-%destructor { delete $$.stmts; } case_statement_alternative_list process_statement_part
-%destructor { delete $$.stmts; } subprogram_statement_part architecture_statement_part
-%destructor { delete $$.stmts; } block_statement_part concurrent_statement_list
-%destructor { delete $$.stmts; } entity_statement_part entity_stmts_opt conditional_waves_opt
-%destructor { delete $$.stmts; } selected_waveforms
+%destructor { CSStatement::DeleteDropped($$.stmt); } sequential_statement wait_statement assertion_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } report_statement signal_assignment_statement if_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } variable_assignment_statement bad_assignment_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } procedure_call_statement case_statement loop_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } next_statement exit_statement return_statement null_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } case_statement_alternative iteration_scheme iteration_scheme_opt
+%destructor { CSStatement::DeleteDropped($$.stmt); } concurrent_statement concurrent_statement_tmp concurrent_statement1
+%destructor { CSStatement::DeleteDropped($$.stmt); } concurrent_statement2 process_statement block_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } generate_statement generate_if generate_for entity_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } entity_statement_tmp entity_statement_rest assertion
+%destructor { CSStatement::DeleteDropped($$.stmt); } concurrent_assertion_statement concurrent_signal_assignment_statement
+%destructor { CSStatement::DeleteDropped($$.stmt); } conditional_signal_assignment selected_signal_assignment
+%destructor { CSStatement::DeleteDropped($$.stmt); } conditional_waveforms selected_waveforms_choice
+%destructor { CSStatement::DeleteDropped($$.stmt); } concurrent_procedure_call_statement component_instantiation_statement
+%destructor { CSStatement::DeleteDropped($$.stmts); } sequence_of_statements if_then_part if_elsif_part if_else_part
+%destructor { CSStatement::DeleteDropped($$.stmts); } case_statement_alternative_list process_statement_part
+%destructor { CSStatement::DeleteDropped($$.stmts); } subprogram_statement_part architecture_statement_part
+%destructor { CSStatement::DeleteDropped($$.stmts); } block_statement_part concurrent_statement_list
+%destructor { CSStatement::DeleteDropped($$.stmts); } entity_statement_part entity_stmts_opt conditional_waves_opt
+%destructor { CSStatement::DeleteDropped($$.stmts); } selected_waveforms
 /* The targets of an attribute specification; the placeholders among them are the list's. */
 %destructor { ReleaseAttrTarget($$.symbol); } entity_tag entity_designator
 %destructor { ReleaseAttrTargets($$.symbols); } entity_name_list entity_designator_list
@@ -170,7 +170,7 @@ static int LastEntityClass = 0;
 %destructor { delete $$.binding; } binding_indication2 binding_indication_semi_opt
 %destructor { delete $$.binding; } entity_aspect entity_aspect2
 %destructor { delete $$.compConf; } component_specification
-%destructor { delete $$.stmt; } instantiated_unit
+%destructor { CSStatement::DeleteDropped($$.stmt); } instantiated_unit
 
 %%
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -319,6 +319,14 @@ const DesignFile kDesignFiles[] = {
      "Expecting (a).\n" +
          kSkipped + "Errors: 2, Warnings: 0\n",
      "e "},
+    {"a stray END PROCESS drops an entity's statements; the next architecture copies their labels",
+     "entity e is\nbegin\n  p : process\n  begin\n    if true then\n      l : loop\n"
+     "        wait;\n      end loop;\n    end if;\n  end process;\n  end process;\nend e;\n"
+     "architecture a of e is\nbegin\nend a;\n",
+     1,
+     "Error: CSVHDL0002: t.vhd: (line 11): syntax error, unexpected PROCESS, expecting ';'\n" +
+         kSkipped + "Errors: 2, Warnings: 0\n",
+     ""},
     {"an architecture of a package ends the run",
      "package p is end;\narchitecture a of p is begin end;\n", 1,
      "Abort: CSVHDL0153: t.vhd: (line 2): 'p' is not an ENTITY. can't continue\n", "p "},
@@ -671,8 +679,9 @@ std::string BigPackage(const char *name)
 // A save whose files cannot be made ends the run with CSLIB0009 at that unit, as a failed save
 // does, also when its files are made while the next units are analysed (and written: c may be
 // announced): the catalogue lists the units before it and keeps the old version of the unit
-// that failed, the units after it are not saved, and no file of theirs stays behind. The unit's folder taken by a file; its archive beyond the file size limit (the
-// catalogue and the small units are within it), as a new unit and as a new version.
+// that failed, the units after it are not saved, and no file of theirs stays behind. The unit's
+// folder taken by a file; its archive beyond the file size limit (the catalogue and the small units
+// are within it), as a new unit and as a new version.
 TEST_F(ZorakProgram, ASaveWhoseFilesFailEndsTheRunAndTheCatalogueListsOnlyWhatIsComplete)
 {
     const std::string real = fs::canonical(m_dir.Path()).string();
