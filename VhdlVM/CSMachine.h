@@ -165,6 +165,11 @@ inline int32_t IntRem(int32_t a, int32_t b)
 }
 inline int32_t IntMod(int32_t a, int32_t b)
 {
+    // The common positive divisor without branches: a negative remainder moves up by b.
+    if (b > 0) [[likely]] {
+        const int32_t r = a % b;
+        return r + ((r >> 31) & b);
+    }
     return CSModulusOfRemainder(IntRem(a, b), b);
 }
 // base ** exponent for exponent >= 0 by squaring. The factor is squared only while

@@ -160,6 +160,13 @@ TEST_F(CSArithmeticTest, IntegerDivisionRemaindersAndPowers)
         {CSOp_Mod, I(-7), I(-3), I(-1)},
         {CSOp_Mod, I(6), I(-3), I(0)},
         {CSOp_Mod, I(kMin), I(-1), I(0)},
+        // Positive divisors: a negative remainder moves up by the divisor, none else does.
+        {CSOp_Mod, I(7), I(3), I(1)},
+        {CSOp_Mod, I(-6), I(3), I(0)},
+        {CSOp_Mod, I(kMin), I(3), I(1)},
+        {CSOp_Mod, I(kMin), I(kMax), I(kMax - 1)},
+        {CSOp_Mod, I(-1), I(kMax), I(kMax - 1)},
+        {CSOp_Mod, I(kMax), I(1), I(0)},
         {CSOp_Rem, I(-7), I(3), I(-1)},
         {CSOp_Rem, I(7), I(-3), I(1)},
         {CSOp_Rem, I(kMin), I(-1), I(0)},
