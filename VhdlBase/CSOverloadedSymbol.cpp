@@ -28,6 +28,9 @@ int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b)
 
 CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol *first) : CSSymbol(first->GetNameStr())
 {
+    // A look-up gathers a set one homograph at a time: room for the common sizes at once
+    // instead of a block for each doubling.
+    m_members.reserve(kMembersAtFirst);
     Add(first);
 }
 

@@ -32,6 +32,8 @@ public:
     int HasEnum() const { return m_hasEnum; }
 
 private:
+    static constexpr std::size_t kMembersAtFirst = 8;
+
     // The counts and flags after the removal of member.
     void NoteRemoved(const CSSymbol *member);
 
