@@ -904,7 +904,7 @@ void CSRTSignal::ShareDependentPlaces(bool share)
 
 void CSRTSignal::CacheDependentValues()
 {
-    m_dependentValues.Free();
+    DependentsChanged(); // the marks of an earlier cache go with it
     SetFlag(CSSig_DependentsCached);
     // A dependent whose places this signal shares takes its values with the signal's own.
     auto written = [this](const CSRTSignal *dependent) {
