@@ -51,7 +51,10 @@ void AskPageAfter(std::uintptr_t end, CSBlockPool &committer)
     char *const after = next + CSBlockPool::kLargePageBytes;
     if (reinterpret_cast<std::uintptr_t>(after) > AdvisedEnd)
         return;
-    committer.CommitBeside(next, after);
+    // From the block's end on: a large page is committed whole at its first touch, but the
+    // heap's first one, partly below the mark, has small pages, which are committed ahead too.
+    static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    committer.CommitBeside(reinterpret_cast<char *>(end & ~(pageSize - 1)), after);
     FurthestWatched = reinterpret_cast<std::uintptr_t>(next);
 }
 

@@ -14,7 +14,8 @@ class CSBlockPool;
 // it does not, nothing changes. The kernel clears a large page on the thread that touches it
 // first, and waits for a virtual machine's host when the host took its memory back
 // (milliseconds): so the large page after the one the heap's furthest block reaches is
-// committed ahead by the committing thread of the program's pool, as the pool's own are.
+// committed ahead by the committing thread of the program's pool, as the pool's own are, and
+// the small pages of the heap's first large page, which lies partly below the marked heap.
 namespace CSHeapPages {
 
 // Once, at the run's start: the heap grows in steps of `kGrowthStep` bytes from now on.
@@ -33,8 +34,8 @@ inline std::uintptr_t FurthestWatched = ~std::uintptr_t{0};
 void AskPageAfter(std::uintptr_t end, CSBlockPool &committer);
 
 // The general allocator handed the analysing thread a block: when it reaches a large page of
-// the heap after the last one, the committer is asked for the page after it (once the heap's
-// advice covers that page).
+// the heap after the last one, the committer is asked for the rest of that page and the page
+// after it (once the heap's advice covers that page).
 inline void NoteBlock(const void *block, std::size_t bytes, CSBlockPool &committer)
 {
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(block) + bytes;

@@ -77,7 +77,8 @@ TEST(HeapPagesTest, WhatTheHeapGrowsByIsMarkedForLargePages)
 
 TEST(HeapPagesTest, TheLargePageAfterTheOneTheFurthestBlockReachesIsCommittedAhead)
 {
-    // Only the next large page: the peak memory grows by one at most.
+    // Only the next large page (and the rest of the block's): the peak memory grows by one at
+    // most.
     if (!KernelCommitsOnRequest() || !std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
         GTEST_SKIP() << "the kernel does not commit large pages on request";
     CSBlockPool committer(64 * CSBlockPool::kPieceBytes, CSBlockPool::Pages::Large);
@@ -96,9 +97,13 @@ TEST(HeapPagesTest, TheLargePageAfterTheOneTheFurthestBlockReachesIsCommittedAhe
         CSHeapPages::NoteBlock(blocks.back().get(), 4000, committer);
         return blocks.back().get();
     };
-    const std::uintptr_t ahead = NextLargePage(take() + 4000);
+    const auto end = reinterpret_cast<std::uintptr_t>(take() + 4000);
+    const std::uintptr_t ahead = NextLargePage(reinterpret_cast<void *>(end));
     if (ahead + 2 * kLargePage > ProgramBreak())
         GTEST_SKIP() << "the allocator does not take its memory from the program break";
+    // The rest of the block's large page too: the heap's first one has small pages.
+    const std::uintptr_t rest = end / getpagesize() * getpagesize();
+    EXPECT_TRUE(CommittedSoon(rest, ahead - rest));
     EXPECT_TRUE(CommittedSoon(ahead));
     EXPECT_FALSE(Committed(ahead + kLargePage));
     // Blocks into the page committed: the page after it follows.
