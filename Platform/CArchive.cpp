@@ -327,12 +327,15 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNullTag;
         return;
     }
-    if (const DWORD written = m_storeMap.Find(object)) {
-        WriteTag(written, 0, 0);
+    // One search of the map serves both the back reference and, for a new object, its entry
+    // (a second search only when writing its class entered a new class record meanwhile).
+    const PointerIndexMap::Probe probe = m_storeMap.Look(object);
+    if (probe.index) {
+        WriteTag(probe.index, 0, 0);
         return;
     }
     WriteClassRecord(object->GetRuntimeClass());
-    m_storeMap.Insert(object, NewIndex());
+    m_storeMap.InsertAt(probe, object, NewIndex());
     const_cast<CObject*>(object)->Serialize(*this);
 }
 

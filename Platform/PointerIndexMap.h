@@ -21,18 +21,7 @@ public:
     PointerIndexMap& operator=(const PointerIndexMap&) = delete;
 
     // The index stored for key; 0 when there is none.
-    DWORD Find(const void* key) const
-    {
-        if (!m_table.slots)
-            return 0;
-        for (size_t at = SlotOf(m_table, key);; at = (at + 1) & m_table.mask) {
-            const Slot& slot = m_table.slots[at];
-            if (slot.generation != m_table.generation)
-                return 0;
-            if (slot.key == key)
-                return slot.index;
-        }
-    }
+    DWORD Find(const void* key) const { return Look(key).index; }
     // Stores key with index; key is not in the map yet.
     void Insert(const void* key, DWORD index)
     {
@@ -41,6 +30,39 @@ public:
         if (2 * (m_count + 1) > m_table.mask + 1)
             Grow();
         Place(m_table, key, index);
+        ++m_count;
+    }
+
+    // Find that also keeps where the search ended: for a key that is absent, the free slot
+    // Insert would fill, so that storing it after the look-up costs no second search.
+    struct Probe {
+        DWORD index;  // the key's index; 0 when absent
+        size_t at;    // absent: the free slot the search ended on
+        size_t count; // the map's entries at the look-up
+    };
+    Probe Look(const void* key) const
+    {
+        if (!m_table.slots)
+            return {0, 0, m_count};
+        for (size_t at = SlotOf(m_table, key);; at = (at + 1) & m_table.mask) {
+            const Slot& slot = m_table.slots[at];
+            if (slot.generation != m_table.generation)
+                return {0, at, m_count};
+            if (slot.key == key)
+                return {slot.index, at, m_count};
+        }
+    }
+    // Insert for a key that probe found absent. Its slot is still free and still the one a
+    // search for key would end on when nothing was inserted since (only Insert and InsertAt
+    // change the table, and both count); otherwise, or when the table must grow first, this
+    // is Insert.
+    void InsertAt(const Probe& probe, const void* key, DWORD index)
+    {
+        if (probe.count != m_count || !m_table.slots || 2 * (m_count + 1) > m_table.mask + 1) {
+            Insert(key, index);
+            return;
+        }
+        m_table.slots[probe.at] = {key, index, m_table.generation};
         ++m_count;
     }
     size_t GetCount() const { return m_count; }

@@ -400,8 +400,7 @@ void CSDesignUnit::ClearCache()
 {
     delete m_pRefToSymbol;
     m_pRefToSymbol = nullptr;
-    delete m_pSymbolToRef;
-    m_pSymbolToRef = nullptr;
+    m_pSymbolToUnit.reset();
 }
 
 // ---------------------------------------------------------------- dependencies
@@ -440,9 +439,13 @@ CSDesignUnit *CSDesignUnit::GetExternUnit(int index) const
 
 WORD CSDesignUnit::GetExternUnit(const CSSymbol *symbol)
 {
-    _CSExternRef ref;
-    if (m_pSymbolToRef && m_pSymbolToRef->Lookup(symbol, ref))
-        return ref.index;
+    // Every reference to another unit's symbol that an archive writes asks: an open-addressed
+    // map answers with one multiplication and, mostly, one probe.
+    if (!m_pSymbolToUnit)
+        m_pSymbolToUnit = std::make_unique<PointerIndexMap>();
+    const PointerIndexMap::Probe probe = m_pSymbolToUnit->Look(symbol);
+    if (probe.index)
+        return static_cast<WORD>(probe.index - 1);
     CSSymTable *root = symbol->GetSymOwner();
     while (root && root->GetParent())
         root = root->GetParent();
@@ -450,11 +453,7 @@ WORD CSDesignUnit::GetExternUnit(const CSSymbol *symbol)
         CSDesignUnit *unit = m_pExternUnits->GetAt(i)->GetDesignUnit();
         if (!unit || unit->GetSymbolTable() != root)
             continue;
-        if (!m_pSymbolToRef) {
-            m_pSymbolToRef = new CSMapSymbolToCSRef;
-            m_pSymbolToRef->InitHashTable(kCacheBuckets);
-        }
-        m_pSymbolToRef->SetAt(symbol, _CSExternRef{static_cast<WORD>(i), symbol->GetId()});
+        m_pSymbolToUnit->InsertAt(probe, symbol, static_cast<DWORD>(i) + 1);
         return static_cast<WORD>(i);
     }
     CSINTERR("Bad external symbol reference. Can't locate design unit");
@@ -758,10 +757,9 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
             archive.WriteObject(this);
             archive.Close();
             job.archive = bytes.Take();
-            // The symbol -> reference map served this archive only, and a run keeps its
-            // units: a later save makes it again.
-            delete m_pSymbolToRef;
-            m_pSymbolToRef = nullptr;
+            // The symbol -> unit map served this archive only, and a run keeps its units: a
+            // later save makes it again.
+            m_pSymbolToUnit.reset();
         }
         m_strPathName = archivePath; // the archive saw the name of the file it goes to
         job.dependencies = DependencyList();

@@ -3,12 +3,14 @@
 // dependency list.
 #pragma once
 
+#include <memory>
 #include <ostream>
 
 #include "Common/CSObject.h"
 #include "Platform/CArray.h"
 #include "Platform/CMap.h"
 #include "Platform/CString.h"
+#include "Platform/PointerIndexMap.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlBase/CSUnitServices.h"
 
@@ -45,8 +47,6 @@ template <> inline UINT HashKey<const _CSExternRef &>(const _CSExternRef &key)
 }
 
 using CSMapCSRefToSymbol = CMap<_CSExternRef, const _CSExternRef &, CSSymbol *, CSSymbol *>;
-// Keyed by the symbol's address.
-using CSMapSymbolToCSRef = CMap<const void *, const void *, _CSExternRef, const _CSExternRef &>;
 
 // One source file that went into a unit; its number is its position in the
 // process-wide source-file table.
@@ -217,7 +217,9 @@ private:
     CString m_strArchiveFile;        // the archive last read or saved; location of messages
     CSLibrary *m_pLibrary = nullptr; // not owned
     CSMapCSRefToSymbol *m_pRefToSymbol = nullptr; // owned, made on first use
-    CSMapSymbolToCSRef *m_pSymbolToRef = nullptr; // owned, made on first use
+    // While the unit's archive is written: symbol of another unit -> 1 + that unit's index in
+    // the extern-unit list. Made on first use.
+    std::unique_ptr<PointerIndexMap> m_pSymbolToUnit;
     CSExternUnitArray *m_pExternUnits = nullptr;  // owned; null until the first dependency
     CString m_strName;                            // the primary unit's simple name
     CSSymbol *m_pSymbol = nullptr;                // the unit's name symbol; owned

@@ -1,5 +1,5 @@
-// PointerIndexMap: indices of many keys through the table's growth, and tables that a map
-// takes over from an earlier one holding none of its keys.
+// PointerIndexMap: indices of many keys through the table's growth, tables that a map takes
+// over from an earlier one holding none of its keys, and entries stored at a look-up's slot.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -56,6 +56,40 @@ TEST(PointerIndexMap, ATableTakenOverHoldsNoneOfTheEarlierMapsKeys)
         Fill(later, keys, 2000, 10);
         EXPECT_EQ(Found(later, keys, 2000, 10), 10u);
         EXPECT_EQ(Found(later, keys, 1000, 1000), 0u);
+    }
+}
+
+TEST(PointerIndexMap, AnEntryStoredWhereItsLookUpEndedIsFoundBesideEveryOther)
+{
+    // before: entries before the look-up (at 128 and 4096 the next entry grows a table of
+    // 256 or 8192 slots); rival: an entry that takes the looked-up key's slot between the
+    // look-up and the store.
+    struct Case {
+        size_t before;
+        bool rival;
+    };
+    const Case cases[] = {{0, false},   {10, false},   {10, true},  {127, true},
+                          {128, false}, {4096, false}, {4096, true}};
+    std::vector<int> keys(10000);
+    const size_t key = 9000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "before " << c.before << ", rival " << c.rival);
+        PointerIndexMap map;
+        Fill(map, keys, 0, c.before);
+        const PointerIndexMap::Probe probe = map.Look(&keys[key]);
+        EXPECT_EQ(probe.index, 0u);
+        size_t rival = 0;
+        if (c.rival) {
+            for (rival = c.before; map.Look(&keys[rival]).at != probe.at; ++rival)
+                ASSERT_LT(rival, key) << "no key shares the slot";
+            Fill(map, keys, rival, 1);
+        }
+        map.InsertAt(probe, &keys[key], key + 1);
+        EXPECT_EQ(map.Find(&keys[key]), key + 1);
+        EXPECT_EQ(Found(map, keys, 0, c.before), c.before);
+        if (c.rival)
+            EXPECT_EQ(Found(map, keys, rival, 1), 1u);
+        EXPECT_EQ(map.GetCount(), c.before + (c.rival ? 2 : 1));
     }
 }
 
