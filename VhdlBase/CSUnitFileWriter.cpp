@@ -101,11 +101,11 @@ void CSUnitFileWriter::Queue(CSUnitFileJob job)
     std::unique_lock<std::mutex> hold(m_lock);
     m_finished.wait(hold, [this] { return m_waiting.size() < kMaxWaiting; });
     m_waiting.push_back(std::move(job));
-    const bool group = m_waiting.size() >= kGroup;
+    const bool due = JobsDue();
     hold.unlock();
     if (!m_thread.joinable())
         m_thread = std::thread(&CSUnitFileWriter::Run, this);
-    else if (group)
+    else if (due)
         m_wake.notify_one();
 }
 
@@ -146,9 +146,9 @@ void CSUnitFileWriter::Hurry()
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        m_hurry = true;
         if (m_waiting.empty())
             return;
-        m_hurry = true;
     }
     m_wake.notify_one();
 }
@@ -186,7 +186,6 @@ void CSUnitFileWriter::WriteWaiting(std::unique_lock<std::mutex> &hold)
 {
     std::vector<CSUnitFileJob> jobs = std::move(m_waiting);
     m_waiting.clear();
-    m_hurry = false;
     m_writing = true;
     const bool failedBefore = m_failed.load(std::memory_order_relaxed);
     hold.unlock();

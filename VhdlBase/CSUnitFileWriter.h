@@ -95,8 +95,9 @@ public:
     // Queues the job for the writer's thread, started for the first one. Waits while many
     // jobs wait already, so that their bytes are not all held at once.
     void Queue(CSUnitFileJob job);
-    // Wakes the thread for the jobs waiting, without waiting for them: the caller will await
-    // them soon, and finds less left to wait for.
+    // Wakes the thread for the jobs waiting, and for each job queued from now on until
+    // Finish, without waiting for them: the caller will await them soon, and finds less left
+    // to wait for.
     void Hurry();
     // Closes descriptor on the thread, between jobs and without delaying them (at once when
     // there is no thread, or many wait to be closed already).
@@ -144,7 +145,7 @@ private:
     std::vector<CSUnitFileJob> m_done;    // taken and written, in order
     std::vector<int> m_closing;           // descriptors the thread is to close
     bool m_writing = false; // the thread holds jobs it took
-    bool m_hurry = false;   // the jobs waiting are to be made without waiting for a group
+    bool m_hurry = false;   // jobs are to be made as they come, until Finish
     bool m_stop = false;
     std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes
     size_t m_queued = 0;               // the caller's own: jobs queued, outcomes not taken

@@ -84,22 +84,34 @@ TEST(CSUnitFileWriter, JobsAreMadeInOrderAndNoneAfterOneThatFailedWhoeverMakesTh
     }
 }
 
+// Whether the file appears within 30 s.
+bool Appears(const std::string &path)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return fs::exists(path);
+}
+
 TEST(CSUnitFileWriter, HurryMakesTheJobsWaitingWithoutAFullGroupNorAWait)
 {
     korvantest::TempDir dir;
     CSUnitFileWriter writer;
-    writer.Hurry(); // nothing waits: nothing to do
     for (int i = 0; i < 3; ++i)
         writer.Queue(StagingJob(dir.Path(), i));
     writer.Hurry();
     // Made by the thread: the caller has not awaited them. A writer that ignored the call
     // would leave them until Finish.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(dir.File("u2.dep")) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Appears(dir.File("u2.dep")));
     EXPECT_TRUE(fs::exists(dir.File("u0.var")));
-    EXPECT_TRUE(fs::exists(dir.File("u2.dep")));
-    EXPECT_EQ(writer.Finish().size(), 3u);
+    // Until Finish, a job queued is made as it comes, without a group: a writer hurried only
+    // for the jobs waiting at the call would leave these two until Finish.
+    for (int i = 3; i < 5; ++i)
+        writer.Queue(StagingJob(dir.Path(), i));
+    EXPECT_TRUE(Appears(dir.File("u4.dep")));
+    EXPECT_EQ(writer.Finish().size(), 5u);
+    writer.Hurry(); // nothing waits: nothing to do
+    EXPECT_TRUE(writer.Finish().empty());
 }
 
 TEST(CSUnitFileWriter, EveryDescriptorHandedOverIsClosedOnceTheWriterEnds)
