@@ -321,7 +321,7 @@ template <class Stop> const CSType *CSType::WalkParents(Stop &&stop, bool &cycli
     return nullptr;
 }
 
-CSType *CSType::GetBaseType() const
+CSType *CSType::BaseTypeAfterWalk() const
 {
     bool cyclic;
     return const_cast<CSType *>(

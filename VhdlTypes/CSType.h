@@ -80,8 +80,14 @@ public:
     CSType *GetImmediateBaseType() const { return m_parent; }
     void SetResolutionFunc(CSSymbol *resolution) { m_resolution = resolution; }
     CSSymbol *GetResolutionFunc() const { return m_resolution; }
-    // The type at the top of the parent chain.
-    CSType *GetBaseType() const;
+    // The type at the top of the parent chain. A base type and a subtype of one, the types
+    // overload resolution compares for every operand and formal, are answered in line.
+    CSType *GetBaseType() const
+    {
+        if (!m_parent)
+            return const_cast<CSType *>(this);
+        return m_parent->m_parent ? BaseTypeAfterWalk() : m_parent;
+    }
     // 1 when the parent chain from this type meets type (a type is its own subtype).
     int IsSubTypeOf(const CSType *type) const;
 
@@ -182,6 +188,8 @@ private:
     // its types are read (the last of them refuses it): then the walk ends where it comes
     // round, with cyclic set.
     template <class Stop> const CSType *WalkParents(Stop &&stop, bool &cyclic) const;
+    // GetBaseType over a chain longer than one link.
+    CSType *BaseTypeAfterWalk() const;
 
     static constexpr WORD kKindMask = 0x00FF;
     static constexpr WORD kAllKinds = kKindMask | CSTypeIncomplete;
