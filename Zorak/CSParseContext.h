@@ -752,7 +752,8 @@ private:
     bool IsOwnUnit(const CSDesignUnit *unit) const;
     // Deletes the queued placeholders, newest first.
     void ReleasePlaceholders();
-    // Deletes the statements left open and the pending sensitivity list.
+    // Deletes the statements left open and the pending sensitivity list. Called after the
+    // unit's regions are freed: the labels they declared are not touched.
     void ReleaseOpenStatements();
     // Assignment parts: the elements of an aggregate target; the variable assignment to one;
     // the signal assignment's aggregate target with its waveform (0: the check ended); the

@@ -443,7 +443,7 @@ void CSParseContext::CloseStatement(const CSStatement *statement)
 void CSParseContext::ReleaseOpenStatements()
 {
     for (int i = m_statementStack.GetUpperBound(); i >= 0; --i)
-        CSStatement::DeleteDropped(m_statementStack.GetAt(i));
+        delete m_statementStack.GetAt(i);
     m_statementStack.RemoveAll();
     ClearPendingSensitivity();
     m_process = nullptr;

@@ -327,6 +327,13 @@ const DesignFile kDesignFiles[] = {
      "Error: CSVHDL0002: t.vhd: (line 11): syntax error, unexpected PROCESS, expecting ';'\n" +
          kSkipped + "Errors: 2, Warnings: 0\n",
      ""},
+    {"a file ending inside a labelled loop: its open statements go after the unit's regions",
+     "entity e is\nend;\narchitecture a of e is\nbegin\n  p : process\n  begin\n"
+     "    l : for i in 1 to 4 loop\n      wait;\n",
+     1,
+     "Error: CSVHDL0002: t.vhd: (line 9): syntax error, unexpected $end\n" + kSkipped +
+         "Errors: 2, Warnings: 0\n",
+     "e "},
     {"an architecture of a package ends the run",
      "package p is end;\narchitecture a of p is begin end;\n", 1,
      "Abort: CSVHDL0153: t.vhd: (line 2): 'p' is not an ENTITY. can't continue\n", "p "},
