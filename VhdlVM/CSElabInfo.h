@@ -776,9 +776,11 @@ private:
     std::vector<CSElabInfoBase *> OwnersOfUnits() const;
     void ReinstallOwners(const std::vector<CSElabInfoBase *> &owners) const;
 
-    CSElabInfoData *m_pData;                    // shared with duplicates
-    std::vector<CSElabInfoBase *> m_aAllEInfos; // [0] this, [i] the entry of unit index i
+    CSElabInfoData *m_pData; // shared with duplicates
+    // In the record's first cache line with the base's fields: every process run reads it
+    // (InstallFrame) beside the frame pointer and the unit mark.
     int m_nFirstUnit = -1;
+    std::vector<CSElabInfoBase *> m_aAllEInfos; // [0] this, [i] the entry of unit index i
     CSElabInfo *m_pHierParent = nullptr;
     CString m_pLabel;
     CSArchElabData m_ArchData;
