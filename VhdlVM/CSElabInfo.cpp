@@ -830,11 +830,15 @@ void CSElabInfo::ReloadScalarSignals(DWORD *frame)
 
 void CSElabInfo::FreeCompositesNow()
 {
-    if (IsSubprogram())
-        return;
+    if (!IsSubprogram())
+        ReleaseFrameComposites(m_pVarData);
+}
+
+void CSElabInfo::ReleaseFrameComposites(DWORD *frame)
+{
     const CSBitSet &composites = m_pData->m_CompositeSlots;
     for (int a = composites.First(); a >= 0; a = composites.Next(a)) {
-        DWORD *slot = m_pVarData + a;
+        DWORD *slot = frame + a;
         auto *value = CSFrameSlot::GetObject<CSRTComposite>(slot);
         *slot = 0; // released once, whoever deletes the record afterwards
         if (value)

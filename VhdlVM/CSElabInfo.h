@@ -496,6 +496,10 @@ public:
     void FreeComposites();
     // Releases the composites of the frame now (not for a subprogram's record).
     void FreeCompositesNow();
+    // Releases the composites that the composite slots of frame, an activation's frame of
+    // this record, hold, clearing each slot: for a procedure's activation that will never
+    // return (its process is deleted while it waits), as its return would have.
+    void ReleaseFrameComposites(DWORD *frame);
     // The record elaborated for the table or an enclosing one; null when none.
     static CSElabInfo *FindElabInfo(const CSSymTable *table);
     static CSElabInfo *FindElabInfo(const CSSymbol *symbol);

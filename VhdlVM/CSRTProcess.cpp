@@ -455,7 +455,7 @@ CSRTDynProcess::~CSRTDynProcess()
 {
     // A process deleted while it waits inside a procedure never resumes its stack.
     if (m_pSavedStack)
-        m_pSavedStack->DeleteAll();
+        m_pSavedStack->DeleteSuspended();
 }
 
 void CSRTDynProcess::Run()

@@ -86,6 +86,15 @@ void CSRTStack::DeleteAll()
     QuickDelete();
 }
 
+void CSRTStack::DeleteSuspended()
+{
+    for (CSRTStackItem *item = m_top; item; item = item->m_prev) {
+        if (item->m_info->IsSubprogram())
+            item->m_info->ReleaseFrameComposites(item->m_frame);
+    }
+    DeleteAll();
+}
+
 void *CSRTStack::operator new(size_t)
 {
     return CSRTStackAllocator.Allocate();

@@ -184,9 +184,13 @@ public:
     // Back to the free list.
     void QuickDelete();
     // Frees every item with the recursion block it holds, then the stack: for a stack that
-    // will never run again (an exception left it, or its process is deleted while it waits
-    // in a subprogram).
+    // will never run again (an exception left it; DeleteSuspended below).
     void DeleteAll();
+    // Frees a stack that waits, its process deleted while it waits inside a procedure:
+    // every activation on it is at a statement of its body (the process's at a call, each
+    // procedure's at a call or the WAIT), so each procedure's frame holds the composites
+    // of its slots, which it releases as its return would have; then DeleteAll.
+    void DeleteSuspended();
 
     static void *operator new(size_t size);
     static void operator delete(void *stack);

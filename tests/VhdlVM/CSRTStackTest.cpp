@@ -1,9 +1,10 @@
 // The call stack and subprogram calls: function results and the reused frame block,
 // recursion (factorial of 10) with its own frame per activation, a recursion waiting at
 // every level, a wait inside a procedure that resumes in a second run (also while another
-// process waits in the same procedure), the returns that end a run or find the stack
-// broken, a missing RETURN, an exception inside a call, the dynamic process's resumption,
-// and the free lists.
+// process waits in the same procedure), processes deleted while they wait inside
+// procedures holding composites, the returns that end a run or find the stack broken, a
+// missing RETURN, an exception inside a call, the dynamic process's resumption, and the free
+// lists.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -332,6 +333,62 @@ TEST_F(CSRTStackTest, TheDynamicProcessResumesThroughItsStack)
     EXPECT_NE(deleted->GetResumePoint(), nullptr);
     CSRTProcessBase::DeleteAllProcesses();
     CSRTProcess::CodeRunner = previous;
+}
+
+// proc inner(a : composite): wait (never resumed here); proc outer(a): inner(a). A process
+// body: call the procedure with the array of slot 0 shared into its slot 0, then wait.
+void CallSharing(Program &p, CSElabInfo &callee, const CSEId &array)
+{
+    p.Add<CSCodeNewProc>(callee.GetCurrentUnit());
+    p.Add<CSCodeUnaryOp>(CSOp_ShareComposite, At(callee, 0), array);
+    p.Add<CSCodeCallProc>(callee.GetCurrentUnit());
+    p.Add<CSCodeDoneProc>();
+}
+
+// Processes deleted while they wait inside procedures whose composite slots hold an array:
+// one through outer into inner, one in inner directly (a second activation of inner, the
+// first one's frame saved). Every activation releases its reference once, as its return
+// would have; the array is left to its own holder.
+TEST_F(CSRTStackTest, AProcessDeletedWhileItWaitsReleasesTheCompositesOfItsActivations)
+{
+    CSProcedureName innerSymbol("inner", nullptr, 0);
+    auto inner = Subprogram(&innerSymbol, [](Program &body) {
+        body.Add<CSMiscCode>(CSOp_Wait);
+        body.Add<CSCodeProcReturn>();
+    });
+    CSProcedureName outerSymbol("outer", nullptr, 0);
+    auto outer = Subprogram(&outerSymbol, [&inner](Program &body) {
+        CallSharing(body, *inner, At(body.Home(), 0));
+        body.Add<CSCodeProcReturn>();
+    });
+    inner->MarkComposite(At(*inner, 0));
+    outer->MarkComposite(At(*outer, 0));
+    CSRTArray *array = rttest::Ints({{0, 1, 2}}, {4, 5, 6});
+    CSFrameSlot::SetObject(SlotOf(P(0)), array);
+    auto second = MakeRecord("second", 16);
+    CSFrameSlot::SetObject(SlotOf(At(*second, 0)), array);
+    array->Ref();
+
+    const std::pair<CSElabInfo *, CSElabInfo *> callers[] = {{process.get(), outer.get()},
+                                                             {second.get(), inner.get()}};
+    for (auto [record, callee] : callers) {
+        Program body(*record, true);
+        CallSharing(body, *callee, At(*record, 0));
+        body.Add<CSMiscCode>(CSOp_Wait);
+        body.Add<CSMiscCode>(CSOp_EndProcess);
+        auto *waiting = new CSRTDynProcess(record, static_cast<CSStatement *>(nullptr));
+        waiting->Run();
+        ASSERT_NE(waiting->GetResumePoint(), nullptr);
+    }
+    EXPECT_TRUE(inner->HasSavedFrames());
+    EXPECT_EQ(array->GetRefCnt(), 5) << "two holders, three activations";
+
+    CSRTProcessBase::DeleteAllProcesses();
+    EXPECT_EQ(array->GetRefCnt(), 2);
+    EXPECT_EQ(CSFrameSlot::GetObject<CSRTArray>(SlotOf(At(*inner, 0))), nullptr)
+        << "the current activation's slot is cleared";
+    array->Deref();
+    array->Deref(); // the fixture's heap balance sees it freed
 }
 
 TEST_F(CSRTStackTest, AStackOfOneWaitIsReleasedAtTheResumption)

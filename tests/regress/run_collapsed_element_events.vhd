@@ -37,13 +37,10 @@ architecture a of run_collapsed_element_events is
     signal watched_events, passed_events, stable_events : integer := 0;
     constant cycles : integer := 5;
 
-    -- Returns after the last cycle's event, so that the run ends with the calling process
-    -- outside the call: a process left waiting inside a call when the design is freed does
-    -- not yet release its composite signal parameters.
     procedure count_events(signal s : in ints; signal total : out integer) is
         variable n : integer := 0;
     begin
-        for k in 1 to cycles loop
+        loop
             wait on s;
             assert s'event report "parameter without event" severity failure;
             n := n + 1;
