@@ -961,24 +961,12 @@ bool CSSymTable::ClausesNameLibraryOrUnit(const char *name)
 {
     // The library items, and the USE items but those that name one declaration (they never
     // name a unit, and matching them gathers the declaration's homographs).
-    const auto names = [name](CSSymTable *region) {
-        return region->m_context &&
-               region->ClauseNaming(name, [](const CSUseItem *item) { return !item->GetSymbol(); });
-    };
-    // The regions ForEachUseRegion visits, in any order: up to the first extended one, then
-    // that one and those it extends.
-    CSSymTable *region = this;
-    for (; region->m_parent && !region->IsExtended(); region = region->m_parent) {
-        if (names(region))
-            return true;
-    }
-    for (; region; region = region->m_parent) {
-        if (names(region))
-            return true;
-        if (!region->IsExtended())
-            break;
-    }
-    return false;
+    const auto namesLibraryOrUnit = [](const CSUseItem *item) { return !item->GetSymbol(); };
+    bool named = false;
+    ForEachUseRegion([&](CSSymTable *region) {
+        named = named || region->ClauseNaming(name, namesLibraryOrUnit);
+    });
+    return named;
 }
 
 CSSymbol *CSSymTable::_Lookup(const char *name, int hash, int full)
