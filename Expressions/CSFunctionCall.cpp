@@ -829,14 +829,32 @@ private:
     }
 
     // The base type of a positional actual that fits a formal exactly when the formal's
-    // base type is the same: a typed expression without rules of its own in MatchType.
-    // Null for any other association.
+    // base type is the same: a typed expression without rules of its own in MatchType, or
+    // one whose rules come to that once it is typed (FitsByBaseOnceTyped). Null for any
+    // other association.
     static const CSType *DecidingBase(const CSActualParamBase *assoc)
     {
         const CSExpr *actual = assoc->GetActual();
         if (assoc->GetName() || assoc->GetFormal() || !actual || !actual->GetType())
             return nullptr;
-        return HasOwnMatchRules(actual) ? nullptr : actual->GetBaseType();
+        return HasOwnMatchRules(actual) && !FitsByBaseOnceTyped(actual) ? nullptr
+                                                                        : actual->GetBaseType();
+    }
+
+    // A typed operand of the operator being resolved that was itself a call or a prefixed
+    // name (f(x) = y, a(i) + 1): the finishing pass resolves the leaves first, and their
+    // Match then compares base types alone, without side effects. A universal call converts
+    // to its class instead, an erroneous one fits nothing.
+    static bool FitsByBaseOnceTyped(const CSExpr *actual)
+    {
+        if (actual->IsBad())
+            return false;
+        if (actual->IsFunctionCall())
+            return !actual->IsUniversal();
+        if (!actual->IsPrefixedExpr())
+            return false;
+        const CSExpr *prefix = static_cast<const CSPrefixedExpr *>(actual)->GetPrefix();
+        return prefix && !prefix->IsBad();
     }
 
     // Whether a formal in the place of a deciding actual is of another base type. Formals

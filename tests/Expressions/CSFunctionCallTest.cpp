@@ -227,6 +227,68 @@ TEST_F(Calls, TypedNameOperandsFitByBaseTypeAndOtherOperandsStillDecide)
                               "its parameter profile\n");
 }
 
+// Operands that are calls resolved before the operator (leaves first) settle candidates by
+// their base types as names do, unless the call is universal: that one converts to any
+// type of its class, and a call of a subtype's function fits its base type's operator.
+TEST_F(Calls, ResolvedCallOperandsFitByBaseTypeUnlessUniversal)
+{
+    KitScalarType *small = treekit::MakeIntegerSubtype(&m_region, "small", std.integer, 0, 9, 1);
+    KitScalarType *count = treekit::MakeIntegerSubtype(&m_region, "count", nullptr, 0, 99, 1);
+    CSFunctionName *plusInteger = decl.Operator("\"+\"", std.integer, std.integer);
+    CSFunctionName *plusCount = decl.Operator("\"+\"", count, count);
+    CSFunctionName *plusBit = decl.Operator("\"+\"", std.bit, std.bit);
+    CSFunctionName *plusSmall = decl.Operator("\"+\"", small, small);
+    CSFunctionName *smallOf = decl.Function("f", small, {decl.In("a", std.bit)});
+    CSName *tally = decl.Variable("tally", count, CSModeIn);
+    CSName *flag = decl.Variable("flag", std.bit, CSModeIn);
+    auto universal = [&](int value) {
+        KitInt *literal = Int(value);
+        literal->SetUniversal(1);
+        return literal;
+    };
+    // An operand call, resolved as the finishing pass does before the operator; the
+    // operator's call owns it.
+    auto resolved = [](CSOverloadedSymbol *set, CSActualParams *actuals) {
+        auto *call = new CSFunctionCall(set, actuals);
+        call->ResolveType();
+        return call;
+    };
+    symkit::CapturedReports reports;
+
+    struct Case {
+        const char *what;
+        CSExpr *left;
+        CSExpr *right;
+        CSFunctionName *bound; // null: no candidate fits
+    };
+    const Case cases[] = {
+        {"a universal sum converts to count",
+         resolved(Set({plusSmall, plusInteger}),
+                  Actuals({Positional(universal(1)), Positional(universal(2))})),
+         new KitRef(tally), plusCount},
+        {"a call of a subtype fits its base type's operator",
+         resolved(Set({smallOf}), Actuals({Positional(new KitRef(flag))})), Int(3), plusInteger},
+        {"a typed sum of count fits only count's operator",
+         resolved(Set({plusCount, plusInteger}),
+                  Actuals({Positional(new KitRef(tally)), Positional(new KitRef(tally))})),
+         new KitRef(tally), plusCount},
+        {"a call of bit fits no integer operator",
+         resolved(Set({plusBit}),
+                  Actuals({Positional(new KitRef(flag)), Positional(new KitRef(flag))})),
+         Int(3), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CSFunctionCall *sum = Call(Set({plusBit, plusCount, plusInteger}),
+                                   Actuals({Positional(c.left), Positional(c.right)}));
+        sum->ResolveType();
+        EXPECT_EQ(sum->GetSubprogramName(), c.bound);
+        EXPECT_EQ(sum->IsBad(), c.bound ? 0 : 1);
+    }
+    EXPECT_EQ(reports.Text(), "Error: CSVHEX0004: Overloaded Operator '\"+\"' does not match "
+                              "its parameter profile\n");
+}
+
 // LRM 93 10.3: a user "=" of a type hides the predefined one of the same profile, unless
 // strict rules are asked for.
 TEST_F(Calls, AUserOperatorHidesThePredefinedOneUnlessStrict)
