@@ -1,5 +1,6 @@
 #include "VhdlBase/CSUnitFileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,21 +162,21 @@ void CSUnitFileWriter::CloseLater(int descriptor)
         close(descriptor);
         return;
     }
-    m_closing.push_back(descriptor);
-    const bool group = m_closing.size() == kCloseGroup;
-    hold.unlock();
-    if (group)
-        m_wake.notify_one();
+    m_closing.push_back(descriptor); // closed at the thread's next look
 }
 
 void CSUnitFileWriter::Run()
 {
     std::unique_lock<std::mutex> hold(m_lock);
+    std::chrono::microseconds sleep = kFirstLook;
     for (;;) {
-        m_wake.wait(hold,
-                    [this] { return m_stop || JobsDue() || m_closing.size() >= kCloseGroup; });
-        if (!m_waiting.empty() && (m_stop || JobsDue()))
+        m_wake.wait_for(hold, sleep, [this] { return m_stop || JobsDue(); });
+        if (m_waiting.empty()) {
+            sleep = std::min(sleep * 2, kLastLook);
+        } else {
             WriteWaiting(hold);
+            sleep = kFirstLook;
+        }
         CloseWhileIdle(hold);
         if (m_stop && m_waiting.empty() && m_closing.empty())
             return;
@@ -184,13 +185,15 @@ void CSUnitFileWriter::Run()
 
 void CSUnitFileWriter::WriteWaiting(std::unique_lock<std::mutex> &hold)
 {
+    const bool full = m_waiting.size() >= kMaxWaiting; // the caller may wait for room
     std::vector<CSUnitFileJob> jobs = std::move(m_waiting);
     m_waiting.clear();
     m_writing = true;
     const bool failedBefore = m_failed.load(std::memory_order_relaxed);
     hold.unlock();
     // Written outside the lock: the caller looks at them once they are in m_done.
-    m_finished.notify_one(); // room in the queue
+    if (full)
+        m_finished.notify_one();
     const bool failed = WriteInOrder(jobs, failedBefore);
     hold.lock();
     for (CSUnitFileJob &job : jobs)

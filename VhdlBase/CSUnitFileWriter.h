@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -74,11 +75,14 @@ struct CSUnitFileJob {
 };
 
 // Makes unit files on the calling thread (Write) or on a thread of its own, in the order the
-// jobs come. The thread is woken for a group of jobs, not for each: a wake costs a switch of
-// threads each way, as much as the smaller units' files. After a job that failed, it makes
-// no more files until the caller has taken the outcomes. The thread also closes descriptors
-// of files that the caller replaced or removed: the last close frees the file's blocks, and
-// a file system that discards freed blocks at once makes that close wait for the disk.
+// jobs come. The thread looks for jobs by itself, every millisecond or so while they come
+// (less often while none come): a wake by the caller costs the caller a switch into the
+// kernel and, where the thread's processor idles, an interrupt sent to it, as much as a
+// small unit's files. The caller wakes it only when it is about to wait for it (a hurry, a
+// queue that fills, the end). After a job that failed, it makes no more files until the
+// caller has taken the outcomes. The thread also closes descriptors of files that the caller
+// replaced or removed: the last close frees the file's blocks, and a file system that
+// discards freed blocks at once makes that close wait for the disk.
 class CSUnitFileWriter {
 public:
     CSUnitFileWriter() = default;
@@ -114,10 +118,11 @@ public:
 
 private:
     void Run();
-    // Whether the jobs waiting are to be made now (the caller holds m_lock).
+    // Whether the jobs waiting are to be made at once, without waiting for the next look
+    // (the caller holds m_lock).
     bool JobsDue() const
     {
-        return m_waiting.size() >= kGroup || (m_hurry && !m_waiting.empty());
+        return m_waiting.size() >= kWakeWaiting || (m_hurry && !m_waiting.empty());
     }
     // Makes the jobs' files in order, none after one that failed (nor any when failedBefore);
     // whether one failed.
@@ -125,9 +130,12 @@ private:
     // Takes the jobs waiting and makes their files; takes and gives back the lock held.
     void WriteWaiting(std::unique_lock<std::mutex> &hold);
 
-    static constexpr size_t kGroup = 8;     // jobs waiting that wake the thread
     static constexpr size_t kMaxWaiting = 64; // jobs waiting that make Queue wait
-    static constexpr size_t kCloseGroup = 16;  // descriptors to close that wake the thread
+    static constexpr size_t kWakeWaiting = kMaxWaiting / 2; // jobs waiting that wake the thread
+    // How long the thread sleeps before it looks for jobs: the first period after jobs were
+    // found, doubled after each look that finds none, up to the last.
+    static constexpr std::chrono::microseconds kFirstLook{1000};
+    static constexpr std::chrono::microseconds kLastLook{64000};
     // Descriptors to close beyond which the caller closes them itself: the process's
     // descriptors are not all spent on files held for closing.
     static constexpr size_t kMaxClosing = 256;
@@ -139,7 +147,7 @@ private:
     // m_lock guards m_waiting, m_closing, m_done, m_writing, m_hurry and m_stop; no other
     // lock is taken while it is held.
     std::mutex m_lock;
-    std::condition_variable m_wake;     // a group waits, or the caller waits for all, or the end
+    std::condition_variable m_wake;     // jobs are due, or the end
     std::condition_variable m_finished; // the thread took or wrote jobs
     std::vector<CSUnitFileJob> m_waiting; // queued, not yet taken by the thread
     std::vector<CSUnitFileJob> m_done;    // taken and written, in order

@@ -40,7 +40,7 @@ bool WriteEndsClosed(int readEnd)
 
 TEST(CSUnitFileWriter, JobsAreMadeInOrderAndNoneAfterOneThatFailedWhoeverMakesThem)
 {
-    // Fewer jobs than a group are made by Finish on the calling thread; more, by the thread.
+    // Made by the thread at its looks or by Finish on the calling thread, as the timing goes.
     struct Case {
         int before; // jobs queued before the failing one
         int after;  // and after it
@@ -114,10 +114,87 @@ TEST(CSUnitFileWriter, HurryMakesTheJobsWaitingWithoutAFullGroupNorAWait)
     EXPECT_TRUE(writer.Finish().empty());
 }
 
+// Whether every write end of the pipe is closed within 30 s.
+bool WriteEndsCloseSoon(int readEnd)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!WriteEndsClosed(readEnd) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return WriteEndsClosed(readEnd);
+}
+
+TEST(CSUnitFileWriter, TheThreadMakesJobsAndClosesDescriptorsWithoutBeingWoken)
+{
+    // Fewer jobs than wake the thread, queued while it sleeps its shortest or, after a long
+    // idle time, its longest: neither a hurry nor Finish comes, and it finds them all the same.
+    struct Case {
+        int jobs;
+        int idleMilliseconds;
+    };
+    for (const Case &c : {Case{1, 0}, Case{5, 0}, Case{20, 0}, Case{1, 300}, Case{20, 300}}) {
+        SCOPED_TRACE(std::to_string(c.jobs) + " jobs after " +
+                     std::to_string(c.idleMilliseconds) + " ms");
+        korvantest::TempDir dir;
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+        CSUnitFileWriter writer;
+        writer.Queue(StagingJob(dir.Path(), 0)); // starts the thread
+        ASSERT_TRUE(Appears(dir.File("u0.dep")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.idleMilliseconds));
+        for (int i = 1; i <= c.jobs; ++i)
+            writer.Queue(StagingJob(dir.Path(), i));
+        writer.CloseLater(ends[1]);
+        EXPECT_TRUE(Appears(dir.File("u" + std::to_string(c.jobs) + ".dep")));
+        EXPECT_TRUE(WriteEndsCloseSoon(ends[0]));
+        close(ends[0]);
+        EXPECT_EQ(writer.Finish().size(), static_cast<size_t>(c.jobs + 1));
+    }
+}
+
+TEST(CSUnitFileWriter, ManyTinyJobsWithHurriesAndFinishesBetweenAreEachMadeOnceInOrder)
+{
+    // Commits of every size, hurried or not, a few saves before them or at once, while the
+    // thread looks for jobs by itself: none lost, none made twice, outcomes in order.
+    struct Case {
+        int jobs;
+        int finishEvery; // jobs between two Finish calls
+        int hurryAt;     // the job of each round after which Hurry comes; -1: none
+    };
+    for (const Case &c : {Case{600, 1, -1}, Case{600, 1, 0}, Case{700, 7, 4}, Case{700, 100, 97},
+                          Case{700, 150, -1}, Case{700, 150, 0}}) {
+        SCOPED_TRACE(std::to_string(c.jobs) + " jobs, finished every " +
+                     std::to_string(c.finishEvery) + ", hurried at " + std::to_string(c.hurryAt));
+        korvantest::TempDir dir;
+        CSUnitFileWriter writer;
+        int next = 0; // the job whose outcome comes next
+        for (int i = 0; i < c.jobs; ++i) {
+            writer.Queue(StagingJob(dir.Path(), i));
+            const int round = i % c.finishEvery;
+            if (round == c.hurryAt)
+                writer.Hurry();
+            if (round + 1 < c.finishEvery && i + 1 < c.jobs)
+                continue;
+            const std::vector<CSUnitFileJob> outcomes = writer.Finish();
+            ASSERT_EQ(static_cast<int>(outcomes.size()), i + 1 - next);
+            for (const CSUnitFileJob &job : outcomes) {
+                ASSERT_EQ(job.archive, "archive " + std::to_string(next));
+                ASSERT_FALSE(job.Failed()) << next;
+                ASSERT_EQ(korvantest::ReadFile(dir.File("u" + std::to_string(next) + ".var")),
+                          job.archive);
+                ASSERT_EQ(korvantest::ReadFile(dir.File("u" + std::to_string(next) + ".dep")),
+                          "list " + std::to_string(next));
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, c.jobs);
+    }
+}
+
 TEST(CSUnitFileWriter, EveryDescriptorHandedOverIsClosedOnceTheWriterEnds)
 {
-    // Fewer than wake the thread, enough to wake it, more than it holds (the rest closed at
-    // once); with jobs before and between them, and without any job (no thread: at once).
+    // A few, many, more than the thread holds (the rest closed at once); with jobs before and
+    // between them, and without any job (no thread: at once).
     struct Case {
         int descriptors;
         int jobs;
