@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -872,60 +873,135 @@ const CString &DependencyPath(const char *path, const CString &libraryDirectory)
     return known.emplace(key, relative).first->second;
 }
 
-void AddDependencyLine(CStringArray &lines, const CSLibrary *library, const char *kind,
-                       const char *unit, const char *path)
+// What the lines of a library's units begin with ("." for the work library, else the name
+// in lower case) and the directory their paths are relative to. A library renamed or moved,
+// or one that becomes or stops being the work library, gets a new stamp: the lines its units
+// made before are made again.
+struct LibraryLineStart {
+    CString name;
+    CString directory;
+    bool work = false;
+    std::string prefix;
+    unsigned stamp = 0;
+};
+
+const LibraryLineStart &LineStartOf(const CSLibrary *library)
 {
-    const CString &relative = DependencyPath(path, library->GetDirectory());
-    std::string line = library->IsWorkLib() ? std::string(".") : library->GetName().str();
-    for (char &ch : line)
+    static std::unordered_map<const CSLibrary *, LibraryLineStart> known;
+    static unsigned lastStamp = 0;
+    LibraryLineStart &start = known[library];
+    if (start.stamp != 0 && start.work == library->IsWorkLib() &&
+        start.name == library->GetName() && start.directory == library->GetDirectory())
+        return start;
+    start.name = library->GetName();
+    start.directory = library->GetDirectory();
+    start.work = library->IsWorkLib();
+    start.prefix = start.work ? std::string(".") : start.name.str();
+    for (char &ch : start.prefix)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    line.append(1, '\x01').append(kind).append(1, '\x01').append(unit).append(1, '\x01');
+    start.stamp = ++lastStamp;
+    return start;
+}
+
+std::string MakeDependencyLine(const CSLibrary *library, const char *kind, const char *unit,
+                               const char *path)
+{
+    const LibraryLineStart &start = LineStartOf(library);
+    const CString &relative = DependencyPath(path, start.directory);
+    std::string line;
+    line.reserve(start.prefix.size() + std::strlen(kind) + std::strlen(unit) +
+                 relative.str().size() + 3);
+    line.append(start.prefix)
+        .append(1, '\x01')
+        .append(kind)
+        .append(1, '\x01')
+        .append(unit)
+        .append(1, '\x01');
     line.append(relative.str());
-    for (int i = 0; i < lines.GetSize(); ++i) {
-        if (lines[i].str() == line)
+    return line;
+}
+
+void AddDependencyLine(std::vector<std::string_view> &lines, std::string_view line)
+{
+    for (std::string_view listed : lines) {
+        if (listed == line)
             return;
     }
-    lines.Add(CString(std::move(line)));
+    lines.push_back(line);
 }
 
 } // namespace
 
-void CSDesignUnit::GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines)
+// The unit's full name, also in the lines, is set when the unit is made or read and stays.
+struct CSDesignUnit::OwnDependencyLines {
+    CString source;   // the source path the lines were made for
+    CString pathName; // the archive path they were made for
+    unsigned libraryStamp = 0;
+    std::string sourceLine;
+    std::string archiveLine;
+};
+
+const CSDesignUnit::OwnDependencyLines &CSDesignUnit::GetOwnDependencyLines()
 {
-    visited.SetAt(this, this);
+    if (!m_pOwnDependencyLines)
+        m_pOwnDependencyLines = std::make_unique<OwnDependencyLines>();
+    OwnDependencyLines &own = *m_pOwnDependencyLines;
+    const unsigned stamp = LineStartOf(m_pLibrary).stamp;
+    if (own.libraryStamp == stamp && own.source == m_strSource && own.pathName == m_strPathName)
+        return own;
+    own.sourceLine = MakeDependencyLine(m_pLibrary, "src", GetFullName(), m_strSource);
+    own.archiveLine = MakeDependencyLine(m_pLibrary, "var", GetFullName(), m_strPathName);
+    own.source = m_strSource;
+    own.pathName = m_strPathName;
+    own.libraryStamp = stamp;
+    return own;
+}
+
+void CSDesignUnit::GetDependencies(unsigned walk, DependencyLines &lines)
+{
+    m_nDependencyWalk = walk;
     if (m_pLibrary->IsStdLib())
         return;
-    AddDependencyLine(lines, m_pLibrary, "src", GetFullName(), m_strSource);
-    AddDependencyLine(lines, m_pLibrary, "var", GetFullName(), m_strPathName);
+    const OwnDependencyLines &own = GetOwnDependencyLines();
+    AddDependencyLine(lines, own.sourceLine);
+    AddDependencyLine(lines, own.archiveLine);
     for (int i = 0; i < GetNumExternUnits(); ++i) {
         CSDesignUnit *unit = GetExtUnit(i)->GetDesignUnit();
-        void *seen = nullptr;
-        if (unit && !visited.Lookup(unit, seen))
-            unit->GetDependencies(library, visited, lines);
+        if (unit && unit->m_nDependencyWalk != walk)
+            unit->GetDependencies(walk, lines);
     }
 }
 
 std::string CSDesignUnit::DependencyList()
 {
-    CStringArray lines;
-    CMapPtrToPtr visited;
-    visited.InitHashTable(GetNumExternUnits() + kCacheBuckets);
+    DependencyLines lines;
+    // The lines of this list alone; reserved whole, so that the views of lines stay valid.
+    std::vector<std::string> made;
+    made.reserve(static_cast<size_t>(m_pExternSources->GetSize()) + 1);
     if (m_nType == CSUnitPackageBody || m_nType == CSUnitArchitecture) {
         CString primary = WithSlashes(m_strPathName);
         primary = primary.Left(primary.ReverseFind('/') + 1) + "prim.var";
-        AddDependencyLine(lines, m_pLibrary, "var", GetPrimaryName(), primary);
+        made.push_back(MakeDependencyLine(m_pLibrary, "var", GetPrimaryName(), primary));
+        AddDependencyLine(lines, made.back());
     }
-    GetDependencies(m_pLibrary, visited, lines);
+    // Each list marks the units it has visited with a number of its own.
+    static unsigned lastWalk = 0;
+    GetDependencies(++lastWalk, lines);
     for (int i = 0; i < m_pExternSources->GetSize(); ++i) {
         const CSSourceFile *source = m_pExternSources->GetAt(i);
         CSLibrary *library = CSLibraries::FindLibrary(source->GetLibName());
         CString unit = source->GetUnit() ? source->GetUnit()->GetPrimaryName() : CString("<comp>");
-        AddDependencyLine(lines, library ? library : m_pLibrary, "src", unit,
-                          SourceNoToSourceFile(source->GetNumber()));
+        made.push_back(MakeDependencyLine(library ? library : m_pLibrary, "src", unit,
+                                          SourceNoToSourceFile(source->GetNumber())));
+        AddDependencyLine(lines, made.back());
     }
     // The deepest dependencies first, the unit's own lines last.
+    size_t length = 0;
+    for (std::string_view line : lines)
+        length += line.size() + 1;
     std::string text;
-    for (int i = lines.GetSize() - 1; i >= 0; --i)
-        text.append(lines[i].str()).append("\n");
+    text.reserve(length);
+    for (size_t i = lines.size(); i-- > 0;)
+        text.append(lines[i]).append("\n");
     return text;
 }

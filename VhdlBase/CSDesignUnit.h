@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Common/CSObject.h"
 #include "Platform/CArray.h"
@@ -183,7 +186,11 @@ protected:
 
     // The text of the dependency list of the unit being saved.
     std::string DependencyList();
-    void GetDependencies(CSLibrary *library, CMapPtrToPtr &visited, CStringArray &lines);
+    // The lines of a dependency list in the order they are found, each once.
+    using DependencyLines = std::vector<std::string_view>;
+    // Adds this unit's own lines, then those of the units it depends on that the walk has not
+    // visited yet.
+    void GetDependencies(unsigned walk, DependencyLines &lines);
 
 private:
     friend class CSLibrary;
@@ -213,6 +220,11 @@ private:
                            const CString &unitDirectory);
     // CSLIB0009 at location, with the reason (cut to the length the message holds).
     static void ReportCouldNotSave(const char *location, const CString &reason);
+    // The unit's own two lines of dependency lists: its source and its archive. Every unit
+    // saved after it that depends on it lists them, so they are made once for the paths and
+    // the library they name.
+    struct OwnDependencyLines;
+    const OwnDependencyLines &GetOwnDependencyLines();
 
     CString m_strArchiveFile;        // the archive last read or saved; location of messages
     CSLibrary *m_pLibrary = nullptr; // not owned
@@ -232,6 +244,8 @@ private:
     CSSourceFiles *m_pSources = nullptr;       // owned
     CSSourceFiles *m_pExternSources = nullptr; // owned; never stored
     CString m_strPathName;                     // the archive's path as its file reports it
+    std::unique_ptr<OwnDependencyLines> m_pOwnDependencyLines; // made on first use
+    unsigned m_nDependencyWalk = 0; // the last dependency list's walk that visited the unit
 };
 
 // Owns its units.

@@ -389,14 +389,21 @@ TEST_F(CSDesignUnitTest, DependencyListsNameSourcesOfComponentsButNoStdUnits)
                                                      ".\x01src\x01p\x01p.vhd\n");
 }
 
+// A library OtherLib in other.kvl, beside the work library.
+CSLibrary *AddOtherLibrary()
+{
+    auto *other = new CSLibrary("OtherLib", "other.kvl");
+    CSLibraries::GetAllLibraries()->Add(other);
+    return other;
+}
+
 // u uses s and t, which both use r of library OtherLib: r's lines come once, under the
 // lower-cased name of its library; the deepest dependencies come first.
 TEST_F(CSDesignUnitTest, AUnitReachedTwiceIsListedOnceUnderItsLibrarysName)
 {
     EXPECT_EQ(Run([] {
                   CSCompiling = 1;
-                  auto *other = new CSLibrary("OtherLib", "other.kvl");
-                  CSLibraries::GetAllLibraries()->Add(other);
+                  CSLibrary *other = AddOtherLibrary();
                   CSLibrary *work = CSLibraries::FindLibrary("work");
                   CSPackage *r = MakePackage("r", other, {}, 1, "r.vhd");
                   CSPackage *s = MakePackage("s", work, {}, 2, "s.vhd");
@@ -421,6 +428,51 @@ TEST_F(CSDesignUnitTest, AUnitReachedTwiceIsListedOnceUnderItsLibrarysName)
               ".\x01src\x01s\x01s.vhd\n"
               ".\x01var\x01u\x01work.kvl/u/prim.var\n"
               ".\x01src\x01u\x01u.vhd\n");
+}
+
+// A unit's lines are made when a list first names it and reused by later lists: a list made
+// after the unit's source, its library's name or the work library changed names them as
+// they are then. r is listed by s's list, then changed; u's list names it again.
+TEST_F(CSDesignUnitTest, DependencyListsNameAUnitAsItIsWhenTheyAreMade)
+{
+    struct Case {
+        const char *change;
+        void (*apply)(CSPackage *r, CSLibrary *other);
+        const char *lines; // r's two lines in u's list
+    };
+    const Case cases[] = {
+        {"none", [](CSPackage *, CSLibrary *) {},
+         "otherlib\x01var\x01r\x01other.kvl/r/prim.var\n"
+         "otherlib\x01src\x01r\x01r.vhd\n"},
+        {"source", [](CSPackage *r, CSLibrary *) { r->SetSource("r2.vhd"); },
+         "otherlib\x01var\x01r\x01other.kvl/r/prim.var\n"
+         "otherlib\x01src\x01r\x01r2.vhd\n"},
+        {"library name",
+         [](CSPackage *, CSLibrary *other) { other->Rename("Renamed", "other.kvl"); },
+         "renamed\x01var\x01r\x01other.kvl/r/prim.var\n"
+         "renamed\x01src\x01r\x01r.vhd\n"},
+        {"work library", [](CSPackage *, CSLibrary *other) { other->SetWorkLib(1); },
+         ".\x01var\x01r\x01other.kvl/r/prim.var\n"
+         ".\x01src\x01r\x01r.vhd\n"},
+    };
+    for (const Case &c : cases) {
+        korvantest::TempDir dir;
+        const std::string list = libkit::InChild(dir.Path(), [&c] {
+            CSCompiling = 1;
+            CSLibrary *other = AddOtherLibrary();
+            CSLibrary *work = CSLibraries::FindLibrary("work");
+            CSPackage *r = MakePackage("r", other, {}, 1, "r.vhd");
+            CSPackage *s = MakePackage("s", work, {}, 2, "s.vhd");
+            CSPackage *u = MakePackage("u", work, {}, 3, "u.vhd");
+            s->AddExternUnit(r);
+            u->AddExternUnit(r);
+            if (!r->Save(0) || !s->Save(0))
+                return std::string("not saved");
+            c.apply(r, other);
+            return u->Save(0) ? ReadFile("work.kvl/u/prim.dep") : std::string("not saved");
+        });
+        EXPECT_NE(list.find(c.lines), std::string::npos) << c.change << ":\n" << list;
+    }
 }
 
 // Unit names are written as the analyser made them: an extended identifier keeps its case
