@@ -860,11 +860,11 @@ CSExpr *CSParseContext::IndexedByContext(CSExpr *expr, const CSType *context)
     return IndexCallResult(static_cast<CSFunctionName *>(CalledFunction(call)), actuals, call);
 }
 
-void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
+bool CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
                                             bool procedureCall)
 {
     if (!HoldsIndexableOperand(expr))
-        return;
+        return false;
     auto *call = static_cast<CSFunctionCall *>(expr);
     const std::vector<const CSProcedureName *> fitting =
         FittingSubprograms(call, context, procedureCall);
@@ -882,7 +882,7 @@ void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
             ReportAmbiguousReadings(call, fitting);
             for (int k = 0; k < call->GetNumParams(); ++k)
                 MarkWaitingCallsBad(call->GetParam(k)->GetActual());
-            return;
+            return true;
         }
         // The index when only the element fits the formals that take the other operands;
         // read as the call, its own actuals may still wait for it.
@@ -898,6 +898,7 @@ void CSParseContext::IndexOperandsByContext(CSExpr *expr, const CSType *context,
         assoc->ReplaceActual(
             IndexCallResult(static_cast<CSFunctionName *>(CalledFunction(inner)), actuals, inner));
     }
+    return true;
 }
 
 CSSymbol *CSParseContext::LookupOperator(const char *text)

@@ -242,8 +242,9 @@ public:
     // statement's call (procedureCall): an operand becomes the index when the candidates
     // that take the other operands and fit the context (null: any) all take its element
     // type. Where the context is known and some of them take the element and others the
-    // whole result, the call is reported as ambiguous (LRM 93 10.5).
-    void IndexOperandsByContext(CSExpr *expr, const CSType *context, bool procedureCall = false);
+    // whole result, the call is reported as ambiguous (LRM 93 10.5). Answers whether the
+    // expression held such an operand: only then may parts have been replaced or marked.
+    bool IndexOperandsByContext(CSExpr *expr, const CSType *context, bool procedureCall = false);
     // In a process (or as a concurrent call) of an entity's statement part, the call of a
     // procedure that assigns a signal is reported.
     void CheckPassiveCall(CSStatement *statement, int concurrent);

@@ -1,5 +1,6 @@
 // Expressions of the parse context: the finishing pass of every expression, operator
 // applications, string and bit-string literals, choice lists and sensitivity marks.
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -94,11 +95,18 @@ bool HasBadPart(CSExpr *expr)
 }
 
 // The undeclared names of an expression, reported and marked erroneous; whether there was one.
+// The walk also notes the parts that were erroneous before it: the finishing pass needs to
+// know of any reported part, and a second walk would only ask again.
 class UndeclaredNames : public CSExprIterHelper {
 public:
     void ActOn(CSExpr *expr) override
     {
-        if (!expr->IsNameExpr() || expr->IsBad())
+        m_aggregate = m_aggregate || expr->IsAggregate();
+        if (expr->IsBad()) {
+            m_bad = true;
+            return;
+        }
+        if (!expr->IsNameExpr())
             return;
         CSName *name = static_cast<CSNameExpr *>(expr)->GetValue();
         if (name->IsVhdlObject() || name->IsRecordField())
@@ -108,9 +116,17 @@ public:
         m_found = true;
     }
     bool Found() const { return m_found; }
+    // Whether the walk saw an erroneous part. It passed over the undeclared name choices of
+    // aggregates, which HasBadPart visits: with an aggregate the walk cannot say.
+    std::optional<bool> BadPartSeen() const
+    {
+        return m_aggregate ? std::nullopt : std::optional<bool>(m_found || m_bad);
+    }
 
 private:
     bool m_found = false;
+    bool m_bad = false;
+    bool m_aggregate = false;
 };
 
 // Narrows the types of every sub-expression that is not erroneous, leaves first. With
@@ -334,9 +350,11 @@ void CSParseContext::FinalizeExpression(CSExpr *&slot, const CSType *type, int f
             return;
         }
     }
-    if (!undeclared.Found())
-        IndexOperandsByContext(expr, type);
-    FinalExprResolve resolve(undeclared.Found() || HasBadPart(expr));
+    // Reading operands as indices may replace or mark parts: the walk's answer is then old.
+    const bool reindexed = !undeclared.Found() && IndexOperandsByContext(expr, type);
+    const std::optional<bool> badPartSeen = undeclared.BadPartSeen();
+    FinalExprResolve resolve(undeclared.Found() ||
+                             (badPartSeen && !reindexed ? *badPartSeen : HasBadPart(expr)));
     expr->Iterate(&resolve);
     if (type && !expr->IsBad() && expr->GetType() != type)
         expr->FinalizeType(type);
