@@ -36,6 +36,7 @@ struct DuplicationState {
     std::vector<SymbolMapEntry> symbols; // index: id minus firstId
     DWORD firstId = kUnitSymbolIds;
     CSSymbol *unitSymbols[kUnitSymbolIds] = {};
+    const CSSymTable *root = nullptr; // the copied tree's root, which owns the unit's names
     // Regions and statements of the copied tree to their copies. Sized by what one copy
     // holds and emptied after it: an instance of a small architecture among thousands pays
     // for its own few statements, not for a table sized for the largest.
@@ -81,6 +82,7 @@ CSSymTable *CSSymTable::Dup(CSSymbol *unitSymbol, CSSymbol *secondarySymbol) con
     state.symbols.assign(lowest <= highest ? highest - lowest + 1 : 0, SymbolMapEntry());
     state.unitSymbols[0] = unitSymbol;
     state.unitSymbols[1] = secondarySymbol;
+    state.root = this;
 
     CSSymTable *copy = CreateSkeleton(m_parent);
     SymbolMapAvailable = 1;
@@ -107,6 +109,7 @@ void CSSymTable::DupDone()
     state.symbols.clear();
     state.symbols.shrink_to_fit();
     state.unitSymbols[0] = state.unitSymbols[1] = nullptr;
+    state.root = nullptr;
     std::unordered_map<const void *, void *>().swap(state.tables);
     std::unordered_map<const void *, void *>().swap(state.statements);
     SymbolMapAvailable = 0;
@@ -201,8 +204,10 @@ CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
         // copy of a unit kept after its error shares it.
         if (symbol->IsName() && static_cast<CSName *>(symbol)->IsUnknown())
             return symbol;
+        // The copied unit's names are owned by the copied root, another unit's by that unit's
+        // root, whatever their external marks say.
         CSSymbol *copy = state.unitSymbols[id];
-        return copy && !symbol->IsExternal() ? copy : symbol;
+        return copy && symbol->GetSymOwner() == state.root ? copy : symbol;
     }
     // A symbol of the copied tree is copied whatever its external mark says: sharing it
     // would give it two owning regions, and references written from the copy would name

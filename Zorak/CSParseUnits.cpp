@@ -120,14 +120,14 @@ void CSParseContext::BeginPackage(const char *name)
 void CSParseContext::BeginSecondaryUnit(CSDesignUnit *primary,
                                         const std::function<CSDesignUnit *()> &make)
 {
-    // The secondary unit's copy of the primary unit's region takes its symbols as its own.
-    primary->MakeInternal();
+    // The secondary unit's copy of the primary unit's region takes its symbols as its own
+    // (the copy marks them internal); the primary unit, saved, is left as it is, also while
+    // its archive or a unit that refers to it is still being written.
     m_primaryUnit = primary;
     CSDesignUnit *unit = make();
     CSCurrentUnit = unit;
     RegisterUnitName(unit->GetFullName());
     AdoptSecondaryUnit(unit, primary);
-    primary->MakeExternal();
 }
 
 void CSParseContext::BeginPackageBody(const char *name)

@@ -100,9 +100,25 @@ TEST_F(Duplication, ARootCopyKeepsIdsAndMapsEverythingInside)
     ASSERT_NE(copy->GetContext(), nullptr);
     EXPECT_NE(copy->GetContext()->GetAt(0), root->GetContext()->GetAt(0));
     EXPECT_EQ(copy->GetContext()->GetAt(0)->GetSymOwner(), copy.get());
-    // Ids 0 and 1 stand for the unit's name symbols.
-    std::unique_ptr<CSSymbol> named(CSSymbol::MakeSpecialSymbol("top"));
-    EXPECT_EQ(CSSymTable::SymbolMap(named.get()), unitSymbol.get());
+    // Ids 0 and 1 stand for the unit's name symbols: those of the copied root map to the
+    // copy's whatever their marks (a saved unit is copied as it is), another unit's stay
+    // shared whatever theirs.
+    struct NameCase {
+        CSSymTable *owner;
+        bool external;
+        bool mapped;
+    };
+    for (const NameCase &c :
+         {NameCase{root, false, true}, NameCase{root, true, true},
+          NameCase{library.m_region, false, false}, NameCase{library.m_region, true, false}}) {
+        std::unique_ptr<CSSymbol> named(CSSymbol::MakeSpecialSymbol("top"));
+        named->SetSymOwner(c.owner);
+        if (c.external)
+            named->MakeExternal();
+        EXPECT_EQ(CSSymTable::SymbolMap(named.get()), c.mapped ? unitSymbol.get() : named.get())
+            << (c.owner == root ? "the copied unit's" : "another unit's")
+            << (c.external ? ", external" : ", internal");
+    }
 
     // A region outside the copied tree maps to itself.
     EXPECT_EQ(CSSymTable::SymbolTableMap(library.m_region), library.m_region);

@@ -41,8 +41,8 @@ void AddOwnRegion(CSDesignUnit *unit, std::initializer_list<const char *> symbol
 CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time,
                         bool copiedAlone)
 {
-    // The analyser marks the package internal around the copy; the copy alone must give
-    // the body copies of the package's declarations all the same.
+    // Elaboration marks a unit internal around its copy; the analyser copies the package as
+    // it is saved, which must give the body copies of its declarations all the same.
     if (!copiedAlone)
         package->MakeInternal();
     auto *body = new CSPackageBody(package);

@@ -94,7 +94,8 @@ CSPackage *MakePackage(const char *name, CSLibrary *library,
                        std::initializer_list<const char *> symbols, LONG time,
                        const char *source = "p.vhd");
 // The body of a package with its own region holding type declarations of these names.
-// Unless copiedAlone, the package is marked internal around the copy, as the analyser does.
+// Unless copiedAlone, the package is marked internal around the copy, as elaboration does
+// with the units it copies; the analyser copies it alone.
 CSPackageBody *MakeBody(CSPackage *package, std::initializer_list<const char *> symbols, LONG time,
                         bool copiedAlone = false);
 // The symbol of that name in the unit's root region.
