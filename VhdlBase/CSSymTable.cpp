@@ -419,6 +419,7 @@ CSSymTable::~CSSymTable()
     delete m_compConfs;
     delete m_attrs;
     delete m_signature;
+    DropExportedSets();
     // Cached meanings may be symbols of this region.
     TheNameCache().Clear();
 }
@@ -585,6 +586,8 @@ const char *CSSymTable::GetInstName(CString &path) const
 
 void CSSymTable::SetExternalFlags(bool external)
 {
+    // The kept sets were gathered under the marks that change here.
+    DropExportedSets();
     auto mark = [external](CSSymbol *symbol) {
         if (external)
             symbol->MakeExternal();
@@ -751,6 +754,7 @@ CSSymbol *CSSymTable::Add(CSSymbol *symbol)
         m_symbols = new CSSymHash;
         m_symbols->SetDeleteFlag(1);
     }
+    DropExportedSets();
     m_symbols->Add(symbol);
     symbol->SetId(GetRoot()->m_nextId++);
     symbol->SetSymOwner(this);
@@ -803,19 +807,20 @@ public:
     UseCandidates &operator=(const UseCandidates &) = delete;
     ~UseCandidates() { DeleteIfSet(m_overloadable); }
 
-    // Takes a declaration, or the members of a set made for this lookup (deleting it), that
-    // the clause item makes potentially visible.
-    void Take(CSSymbol *symbol, const CSUseItem *item)
+    // Takes a declaration, or the members of a set, that the clause item makes potentially
+    // visible; an owned set (made for this lookup) is deleted or kept, another is copied.
+    void Take(CSSymbol *symbol, const CSUseItem *item, bool owned)
     {
         if (!m_overloadable && symbol->NeedsOverloadedSymbol())
             m_overloadableFrom = item;
         if (IsSet(symbol) && !m_overloadable) {
-            m_overloadable = symbol;
+            m_overloadable = owned ? symbol : symbol->Dup();
         } else if (IsSet(symbol)) {
             const auto *set = static_cast<CSOverloadedSymbol *>(symbol);
             for (int i = 0; i < set->GetSize(); ++i)
                 m_overloadable = AddHomograph(m_overloadable, set->GetAt(i));
-            delete symbol;
+            if (owned)
+                delete symbol;
         } else if (symbol->NeedsOverloadedSymbol()) {
             m_overloadable = AddHomograph(m_overloadable, symbol);
         } else if (!m_single) {
@@ -882,6 +887,7 @@ void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
         if (match == 0)
             continue;
         CSSymbol *symbol;
+        bool owned = true;
         if (match == 1) {
             if (!isSymbol) {
                 found.TakeUnitName(item); // the name denotes the design unit
@@ -892,11 +898,64 @@ void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
             // A clause naming all of a unit: the search goes on in the unit's root region.
             CSUnitServices *unit = item->GetUnitServices();
             CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
-            symbol = region ? region->_LookupHere(name, hash, nullptr) : nullptr;
+            symbol = region ? region->_LookupExported(name, hash, owned) : nullptr;
         }
         if (symbol)
-            found.Take(symbol, item);
+            found.Take(symbol, item, owned);
     }
+}
+
+// The sets of homographs that the use clauses naming a unit gather from its root region,
+// kept by the region: every unit of a file that uses the same packages (the predefined
+// operators, the literals of std_ulogic) finds them gathered already.
+class CSSymTable::ExportedSets {
+public:
+    ExportedSets() = default;
+    ExportedSets(const ExportedSets &) = delete;
+    ExportedSets &operator=(const ExportedSets &) = delete;
+    ~ExportedSets()
+    {
+        for (const auto &[name, set] : m_sets)
+            delete set;
+    }
+
+    CSSymbol *Find(const char *name) const
+    {
+        auto found = m_sets.find(name);
+        return found == m_sets.end() ? nullptr : found->second;
+    }
+    void Keep(const char *name, CSSymbol *set) { m_sets.emplace(name, set); }
+
+private:
+    std::unordered_map<const char *, CSSymbol *> m_sets; // interned name -> set, owned
+};
+
+void CSSymTable::DropExportedSets()
+{
+    delete m_exported;
+    m_exported = nullptr;
+}
+
+CSSymbol *CSSymTable::_LookupExported(const char *name, int hash, bool &owned)
+{
+    owned = true;
+    if (m_exported) {
+        if (CSSymbol *kept = m_exported->Find(name)) {
+            owned = false;
+            return kept;
+        }
+    }
+    CSSymbol *found = _LookupHere(name, hash, nullptr);
+    // A set is kept only for a region of its own (not extending another) of a unit analysed
+    // or read before, whose declarations are marked external: a region being analysed still
+    // changes (an explicit operator hides the predefined one).
+    if (!IsSet(found) || IsExtended() || !m_symbols->GetAt(GetLocalSymbolCount() - 1)->IsExternal())
+        return found;
+    if (!m_exported)
+        m_exported = new ExportedSets;
+    m_exported->Keep(name, found);
+    owned = false;
+    return found;
 }
 
 template <class Take> CSUseItem *CSSymTable::ClauseNaming(const char *name, Take take)

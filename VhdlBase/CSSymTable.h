@@ -215,8 +215,7 @@ public:
     // two declarations of it potentially visible that hide each other (not each a subprogram
     // or an enumeration literal), so that neither is directly visible; the clause items of
     // two of them go back.
-    bool FindUseClauseConflict(const char *name, const CSUseItem *&first,
-                               const CSUseItem *&second);
+    bool FindUseClauseConflict(const char *name, const CSUseItem *&first, const CSUseItem *&second);
     // Whether a library or use clause in scope lets name denote a library or a design unit
     // (what Lookup finds when no declaration of that name is visible).
     bool ClausesNameLibraryOrUnit(const char *name);
@@ -313,8 +312,15 @@ private:
     int CoversUseClause(const CSUseItem *item) const;
 
     class UseCandidates;
+    class ExportedSets;
 
     CSSymbol *_LookupHere(const char *name, int hash, CSSymbol *set);
+    // What this region declares under name for a use clause that names its unit: a
+    // declaration, or a set of homographs that the region keeps while its declarations and
+    // their external marks stay as they are (owned false), or a set made for this lookup
+    // (owned true).
+    CSSymbol *_LookupExported(const char *name, int hash, bool &owned);
+    void DropExportedSets();
     // The declarations of this region and the enclosing ones, inner first, up to the first
     // one that cannot be overloaded; set gathers the homographs.
     CSSymbol *_LookupDeclared(const char *name, int hash, CSSymbol *set);
@@ -348,6 +354,7 @@ private:
     CSCompConfArray *m_compConfs = nullptr; // component configurations, owned
     CSSymTable *m_parent = nullptr;         // not owned; null for a root
     CSBitSet *m_signature = nullptr;        // bit h: a symbol whose name hashes to h is here
+    ExportedSets *m_exported = nullptr;     // _LookupExported's sets, owned; null when none
     DWORD m_nextId = 2;                     // only the root's counter is used
     LONG m_startLine = 0;
     LONG m_lineSpan = 0;                         // last line minus start line

@@ -313,6 +313,33 @@ TEST_F(LookupScenario, ClosingARegionDropsTheCachedMeaningsOfItsNames)
     }
 }
 
+TEST_F(LookupScenario, AUsedPackagesHomographsAreGatheredAfreshOnceThePackageChanges)
+{
+    // The name cache is not read: every look-up gathers through the use clauses, which may
+    // serve a used package's homographs as gathered by an earlier look-up.
+    CSSymTable::DisableCache();
+    const auto lookG = [this] {
+        CSLookupResult result = top->Lookup("g", 1);
+        EXPECT_TRUE(result.IsOwned()); // a set of the caller's, never the package's own
+        return Members(result.Get());
+    };
+    EXPECT_EQ(lookG(), (std::vector<CSSymbol *>{pG, qG}));
+    EXPECT_EQ(lookG(), (std::vector<CSSymbol *>{pG, qG}));
+
+    // A declaration added to the package, marked as the others are.
+    CSSymbol *pG2 = p.m_region->Add(MakeFunction("g", realType));
+    p.m_region->MakeExternal();
+    EXPECT_EQ(lookG(), (std::vector<CSSymbol *>{pG2, pG, qG}));
+
+    // A package whose declarations are the current unit's (whose g now hides Q's g of the
+    // same profile) may still change without a new declaration (an explicit operator hides
+    // the predefined one).
+    p.m_region->MakeInternal();
+    EXPECT_EQ(lookG(), (std::vector<CSSymbol *>{pG2, pG}));
+    pG2->MakeInvisible();
+    EXPECT_EQ(lookG(), (std::vector<CSSymbol *>{pG}));
+}
+
 TEST_F(LookupScenario, UseClausesAlreadyCoveredAreDropped)
 {
     const std::vector<CSSymbol *> cachedK = {pK};
