@@ -482,7 +482,8 @@ void CSFunctionCall::RemoveFunctionNames(CSFunctionName *keep)
 // ---------------------------------------------------------------------------------------
 // Profile fit and binding
 
-int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int final)
+int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int final,
+                                int knownFits)
 {
     const char *name = NameOf(subprogram);
     CSFormalParams *formals = subprogram->GetFormals();
@@ -506,7 +507,8 @@ int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int fin
     int positional = 0;
     for (; positional < n && !m_actuals->GetAt(positional)->GetName(); ++positional) {
         CSActualParamBase *assoc = m_actuals->GetAt(positional);
-        if (!FinalTypesMatch(assoc, formals->GetAt(positional), final, subprogram)) {
+        if (positional >= knownFits &&
+            !FinalTypesMatch(assoc, formals->GetAt(positional), final, subprogram)) {
             if (report)
                 MsgArgType.PrintExpr(this, name, positional + 1,
                                      formals->GetAt(positional)->GetTypeName());
@@ -736,7 +738,7 @@ public:
         if (CSProcedureName *subprogram = AsSubprogram(candidate)) {
             if (FormalsRefuseDecidingActuals(subprogram))
                 return false;
-            return m_call->FitsProfile(subprogram, report, 0) != 0;
+            return m_call->FitsProfile(subprogram, report, 0, m_decidingCount) != 0;
         }
         const int n = m_call->GetNumParams();
         if (n > 0 && report)

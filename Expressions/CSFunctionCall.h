@@ -158,8 +158,9 @@ private:
 
     // Whether the associations fit the profile of subprogram; report gives the reason of
     // a misfit, final records the formals, fills defaults and puts the list in formal
-    // order.
-    int FitsProfile(CSProcedureName *subprogram, int report, int final);
+    // order. The first knownFits positional actuals are known to fit their formals (overload
+    // resolution compared their base types) and are not matched again; only without final.
+    int FitsProfile(CSProcedureName *subprogram, int report, int final, int knownFits = 0);
     // Binds the call to a subprogram.
     void SetProcedureName(CSProcedureName *subprogram);
     // Binds the call to a candidate: a subprogram, or an enumeration literal.
