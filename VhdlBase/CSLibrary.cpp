@@ -1124,17 +1124,18 @@ void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files,
     m_staged.back().files.inPlace = false;
 }
 
-void CSLibrary::PlaceStagedSave(UnitFiles &files, bool inPlace)
+size_t CSLibrary::PlaceStagedSave(UnitFiles &files, bool inPlace, size_t below)
 {
     files.inPlace = inPlace;
-    for (size_t i = m_staged.size(); i-- > 0;) {
+    for (size_t i = std::min(below, m_staged.size()); i-- > 0;) {
         UnitFiles &staged = m_staged[i].files;
         if (staged.time == files.time && staged.diskName == files.diskName &&
             staged.fileName == files.fileName) {
             staged.inPlace = inPlace;
-            return;
+            return i;
         }
     }
+    return below;
 }
 
 void CSLibrary::RemoveUncommittedPlacedSaves(
@@ -1437,9 +1438,18 @@ bool CSLibrary::AwaitUnitFiles(bool mayEnd)
     std::vector<SaveUnderWay::Save> saves = std::move(way.saves);
     way.saves.clear();
     size_t failed = 0;
-    while (failed < jobs.size() && !jobs[failed].Failed()) {
-        saves[failed].library->PlaceStagedSave(saves[failed].files, jobs[failed].inPlace);
+    while (failed < jobs.size() && !jobs[failed].Failed())
         ++failed;
+    // A library records its saves in the order of their jobs: placed from the last, each
+    // search starts below the record that the later job found, one pass for them all.
+    std::vector<std::pair<CSLibrary *, size_t>> below; // by library, the last record found
+    for (size_t i = failed; i-- > 0;) {
+        CSLibrary *library = saves[i].library;
+        auto cursor = std::find_if(below.begin(), below.end(),
+                                   [library](const auto &found) { return found.first == library; });
+        if (cursor == below.end())
+            cursor = below.insert(below.end(), {library, SIZE_MAX});
+        cursor->second = library->PlaceStagedSave(saves[i].files, jobs[i].inPlace, cursor->second);
     }
     if (failed == jobs.size())
         return true;

@@ -2,6 +2,7 @@
 // catalogue file, the units read from it, and its write lock.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -357,8 +358,9 @@ private:
     // inPlaceAllowed and the catalogue does not name the unit) or the staged ones.
     void NoteStagedSave(const CString &fullName, const UnitFiles &files, bool inPlaceAllowed,
                         CSUnitFileJob &job);
-    // Where the files of a save recorded went, as the job made them.
-    void PlaceStagedSave(UnitFiles &files, bool inPlace);
+    // Where the files of a save recorded went, as the job made them: the latest record of
+    // the save below position below. Returns the record's position (below when none).
+    size_t PlaceStagedSave(UnitFiles &files, bool inPlace, size_t below = SIZE_MAX);
     bool FinishStagedSave(bool keepCatalogue);
     // A save that failed: its staged (or in-place) files go.
     void DropStagedSave(const UnitFiles &files);
