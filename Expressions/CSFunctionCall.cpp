@@ -93,12 +93,12 @@ const char *NameOf(const CSSymbol *symbol)
 // the subprogram it names (LRM 93 4.3.3.2). Null for sets and literals.
 CSProcedureName *AsSubprogram(CSSymbol *symbol)
 {
-    if (!symbol || !symbol->IsSubprogram() || symbol->IsOverloadedSymbol())
+    if (!symbol || !symbol->IsSubprogram())
         return nullptr;
     // Overload resolution asks this of every candidate: the class chains decide, which are
     // walked faster than the C++ casts compare type names. A subprogram is asked first: its
     // chain reaches the subprogram class within a step or two, where the alias test would
-    // walk every candidate's chain to its root.
+    // walk every candidate's chain to its root. A set of homographs is of neither class.
     if (auto *subprogram = CLASS_CAST(CSProcedureName, symbol))
         return subprogram;
     auto *alias = CLASS_CAST(CSAliasedName, symbol);

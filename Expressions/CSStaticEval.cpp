@@ -195,8 +195,9 @@ int CSExpr::EVALStatic(CSExprArray *list)
 
 CSExpr *CSFunctionCall::EvalStatic()
 {
-    auto *callee = dynamic_cast<CSProcedureName *>(GetSubprogramName());
-    if (IsBad() || !IsFinalized() || !callee)
+    // A call is finalized when it is bound to a subprogram, its callee.
+    CSProcedureName *callee = GetSubprogramName();
+    if (IsBad() || !callee)
         return this;
     int allStatic = 1;
     for (int i = GetNumParams() - 1; i >= 0; --i) {

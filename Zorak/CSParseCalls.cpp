@@ -186,8 +186,8 @@ bool OnlyIndicesFit(const CSProcedureName *subprogram, const CSUCArrayType *arra
 // The one function a call names: the one it is bound to, or the only candidate of its set.
 CSProcedureName *CalledFunction(const CSFunctionCall *call)
 {
-    if (call->IsFinalized())
-        return call->GetSubprogramName();
+    if (CSProcedureName *bound = call->GetSubprogramName())
+        return bound;
     return call->GetSize() == 1 ? AsDeclaredSubprogram(call->GetOverloadedSymbol(0)) : nullptr;
 }
 
@@ -242,7 +242,8 @@ CSFunctionCall *UnresolvedCall(CSExpr *expr)
     if (!expr || !expr->IsFunctionCall() || expr->IsBad())
         return nullptr;
     auto *call = static_cast<CSFunctionCall *>(expr);
-    if (call->IsFinalized() || call->GetSize() == 0 || call->GetNumParams() == 0)
+    // A bound call holds no candidates.
+    if (call->GetSize() == 0 || call->GetNumParams() == 0)
         return nullptr;
     for (int i = 0; i < call->GetNumParams(); ++i) {
         if (!IsPlainPositional(call->GetParam(i)) && !IsPlainNamed(call->GetParam(i)))
