@@ -175,5 +175,24 @@ void *CSBlockPool::TakeNew(std::size_t bytes)
     const unsigned blockClass = ClassOf(bytes);
     if (void *block = Carve(blockClass))
         return block;
+    // Before a new piece, the blocks handed back: those of this thread (a request of 0 bytes
+    // comes here without looking at them), else those handed back elsewhere, taken whole.
+    if (!m_free[blockClass])
+        m_free[blockClass] =
+            m_freedElsewhere[blockClass].exchange(nullptr, std::memory_order_acquire);
+    if (FreeBlock *block = m_free[blockClass]) {
+        m_free[blockClass] = block->next;
+        return block;
+    }
     return TakePiece(blockClass) ? Carve(blockClass) : nullptr;
+}
+
+void CSBlockPool::GiveFromElsewhere(FreeBlock *block, unsigned blockClass)
+{
+    // Released: the served thread that takes the list reads each link written here.
+    std::atomic<FreeBlock *> &list = m_freedElsewhere[blockClass];
+    block->next = list.load(std::memory_order_relaxed);
+    while (!list.compare_exchange_weak(block->next, block, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+    }
 }

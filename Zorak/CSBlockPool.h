@@ -26,8 +26,10 @@ extern thread_local constinit char CSBlockPoolThreadMark [[gnu::tls_model("initi
 // the system before the pool is destroyed.
 //
 // Only the thread that made the first request is served: requests of other threads, larger
-// ones and those past the range get null, and the caller serves them elsewhere. A block of the
-// pool handed back by another thread is not used again.
+// ones and those past the range get null, and the caller serves them elsewhere. Any thread may
+// hand a block back: one handed back by another thread goes on its class's shared list, which
+// the served thread takes whole when the class's piece is used up, before it takes a new piece
+// (so that objects freed elsewhere, a saved unit's tree, are used again).
 class CSBlockPool {
 public:
     static constexpr std::size_t kLargest = 512;
@@ -103,18 +105,22 @@ public:
     // the thread.
     void CommitBeside(char *from, char *to);
 
-    // Hands back a block of this pool (true) for the next Take of its class; false, and nothing
-    // done, for any other pointer (null included).
+    // Hands back a block of this pool (true) for a later Take of its class; false, and nothing
+    // done, for any other pointer (null included). The range's end, not the pieces' top, bounds
+    // the test: it never changes once reserved, so other threads read it safely (no block lies
+    // between the two).
     bool Give(void *block)
     {
         char *const at = static_cast<char *>(block);
-        if (at < m_pieces || at >= m_top)
+        if (at < m_pieces || at >= m_limit)
             return false;
+        FreeBlock *const freed = static_cast<FreeBlock *>(block);
+        const unsigned blockClass = m_pieceClass[(at - m_pieces) / kPieceBytes];
         if (OnOwnerThread()) [[likely]] {
-            FreeBlock *const freed = static_cast<FreeBlock *>(block);
-            const unsigned blockClass = m_pieceClass[(at - m_pieces) / kPieceBytes];
             freed->next = m_free[blockClass];
             m_free[blockClass] = freed;
+        } else {
+            GiveFromElsewhere(freed, blockClass);
         }
         return true;
     }
@@ -141,7 +147,10 @@ private:
         m_carve[blockClass] = block + blockBytes;
         return block;
     }
-    void *TakeNew(std::size_t bytes); // a block carved from its class's piece; reserves first
+    // A block carved from its class's piece, else one handed back by other threads, else one
+    // from a new piece; reserves first.
+    void *TakeNew(std::size_t bytes);
+    void GiveFromElsewhere(FreeBlock *block, unsigned blockClass);
     bool Reserve();
     bool TakePiece(unsigned blockClass);
     void StartCommitting();
@@ -162,6 +171,9 @@ private:
     FreeBlock *m_free[kClassCount] = {};   // handed-back blocks of each class
     char *m_carve[kClassCount] = {};       // next uncarved byte of each class's current piece
     char *m_carveEnd[kClassCount] = {};    // end of each class's current piece
+    // Blocks of each class handed back by other threads: they push, the served thread takes the
+    // whole list at once (so a block is never taken while another thread reads its link).
+    std::atomic<FreeBlock *> m_freedElsewhere[kClassCount] = {};
     // The committing thread commits the range up to m_commitTarget (null: the thread ends),
     // and the pages outside it from m_besideFrom to m_besideTo; it sleeps until
     // m_requests, counting the requests, changes.

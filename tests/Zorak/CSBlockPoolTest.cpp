@@ -2,12 +2,15 @@
 // and the requests it leaves to the general allocator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -292,9 +295,108 @@ TEST(BlockPoolTest, OnlyTheFirstRequestsThreadIsServed)
     });
     other.join();
     EXPECT_EQ(theirs, nullptr);
-    // The block is the pool's, but one handed back by another thread is not used again.
     EXPECT_TRUE(handedBack);
-    EXPECT_NE(pool.Take(64), mine);
+}
+
+// Blocks handed back by another thread (a saved unit freed there) serve the served thread
+// again: once its class's piece is used up, before a new piece, and each block once.
+TEST(BlockPoolTest, BlocksHandedBackElsewhereServeTheirClassOnceItsPieceIsUsedUp)
+{
+    CSBlockPool pool(64 * kPiece);
+    constexpr std::size_t kBytes = 64;
+    std::vector<void *> piece; // the class's whole first piece
+    for (std::size_t i = 0; i < kPiece / kBytes; ++i) {
+        piece.push_back(pool.Take(kBytes));
+        ASSERT_NE(piece.back(), nullptr);
+    }
+    void *const other = pool.Take(48); // another class, with room left in its piece
+    ASSERT_NE(other, nullptr);
+    std::set<void *> elsewhere(piece.begin(), piece.begin() + 100);
+    std::thread([&] {
+        for (void *block : elsewhere)
+            EXPECT_TRUE(pool.Give(block));
+    }).join();
+    // Another class does not take them; this thread's own block comes first.
+    EXPECT_FALSE(elsewhere.count(pool.Take(48)));
+    ASSERT_TRUE(pool.Give(piece.back()));
+    EXPECT_EQ(pool.Take(kBytes), piece.back());
+    std::set<void *> served;
+    for (std::size_t i = 0; i < elsewhere.size(); ++i) {
+        void *const block = pool.Take(kBytes);
+        EXPECT_TRUE(elsewhere.count(block)) << i;
+        EXPECT_TRUE(served.insert(block).second) << i;
+    }
+    // All served: the next comes from a new piece.
+    void *const fresh = pool.Take(kBytes);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(std::count(piece.begin(), piece.end(), fresh));
+}
+
+// The served thread takes and hands back blocks of every class while another thread hands
+// back those it is given: no block is served twice while in use, and the blocks handed back
+// elsewhere are used again (the range holds a few times fewer blocks than are taken).
+TEST(BlockPoolTest, BlocksHandedBackWhileTheServedThreadTakesAreNeitherLostNorServedTwice)
+{
+    // Room for a few pieces of each class: the blocks in use and those on their way back.
+    constexpr std::size_t kPieces = 4 * (CSBlockPool::kLargest / 16 + 1) + 8;
+    CSBlockPool pool(kPieces * kPiece);
+    std::mutex lock;
+    std::condition_variable ready;   // blocks to hand back, or the end
+    std::condition_variable drained; // the other thread took its blocks
+    std::vector<unsigned char *> handed;
+    bool done = false;
+    std::thread other([&] {
+        for (;;) {
+            std::vector<unsigned char *> batch;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                ready.wait(hold, [&] { return done || !handed.empty(); });
+                if (handed.empty())
+                    return;
+                batch.swap(handed);
+            }
+            drained.notify_one();
+            for (unsigned char *block : batch) {
+                // The mark written by the served thread is intact: no other block overlapped.
+                EXPECT_EQ(block[0],
+                          static_cast<unsigned char>(reinterpret_cast<std::uintptr_t>(block) >> 4));
+                EXPECT_TRUE(pool.Give(block));
+            }
+        }
+    });
+    std::set<unsigned char *> inUse;
+    std::vector<unsigned char *> kept;
+    std::size_t takenBytes = 0;
+    for (unsigned round = 0; takenBytes < 8 * kPieces * kPiece; ++round) {
+        const std::size_t bytes = 1 + (round * 37) % CSBlockPool::kLargest;
+        auto *block = static_cast<unsigned char *>(pool.Take(bytes));
+        ASSERT_NE(block, nullptr) << "range used up after " << takenBytes << " bytes";
+        ASSERT_TRUE(inUse.insert(block).second) << "served twice";
+        block[0] = static_cast<unsigned char>(reinterpret_cast<std::uintptr_t>(block) >> 4);
+        takenBytes += bytes;
+        kept.push_back(block);
+        if (kept.size() < 64)
+            continue;
+        // Half go back here, half elsewhere; the other thread never lags far behind, however
+        // the machine's load delays it.
+        std::unique_lock<std::mutex> hold(lock);
+        drained.wait(hold, [&] { return handed.size() < 256; });
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            inUse.erase(kept[i]);
+            if (i % 2)
+                handed.push_back(kept[i]);
+            else
+                ASSERT_TRUE(pool.Give(kept[i]));
+        }
+        kept.clear();
+        ready.notify_one();
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    ready.notify_one();
+    other.join();
 }
 
 } // namespace
