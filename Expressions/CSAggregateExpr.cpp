@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "Common/CSError.h"
@@ -79,11 +80,18 @@ struct SharedTables {
     SharedLiterals<double, CSRealLit> reals;
 };
 
+// Guards the tables and their life: the analyser frees a saved unit's types on its writer's
+// thread while it reads literals here.
+std::mutex g_tablesLock;
 bool g_tablesAlive = false;
 
 struct SharedTablesHolder {
     SharedTablesHolder() { g_tablesAlive = true; }
-    ~SharedTablesHolder() { g_tablesAlive = false; }
+    ~SharedTablesHolder()
+    {
+        const std::lock_guard<std::mutex> hold(g_tablesLock);
+        g_tablesAlive = false;
+    }
     SharedTables tables;
 };
 
@@ -183,6 +191,7 @@ void CSAggString<Value, Literal>::AppendValues(const CSAggStringBase &other)
 template <class Value, class Literal>
 CSExpr *CSAggString<Value, Literal>::SharedLiteral(const CSType *elementType, int i) const
 {
+    const std::lock_guard<std::mutex> hold(g_tablesLock);
     return KindOf<Value, Literal>::Shared(elementType, this->GetAt(i));
 }
 
@@ -334,6 +343,7 @@ CSAggregateExpr::~CSAggregateExpr()
 
 void CSAggregateExpr::ForgetSharedLiterals(const CSType *elementType)
 {
+    const std::lock_guard<std::mutex> hold(g_tablesLock);
     if (!g_tablesAlive)
         return;
     SharedTables &tables = Tables();

@@ -280,13 +280,7 @@ CSDesignUnit::CSDesignUnit(const CSDesignUnit &other)
 
 CSDesignUnit::~CSDesignUnit()
 {
-    if (m_pLibrary)
-        m_pLibrary->DetachUnit(this);
-    CSLibraries::RemoveUnitInProgress(this);
-    CSLibraries::ForgetUnitRead(this);
-    // Units still being read must not fill slots in this unit's objects any more.
-    for (int i = CSLibraries::GetUnitsInProgressCount() - 1; i >= 0; --i)
-        CSLibraries::GetUnitInProgress(i)->DropWaitingSymbolsOf(this);
+    Detach();
     delete m_pSymbol;
     ClearCache();
     delete m_pSymTable;
@@ -294,6 +288,28 @@ CSDesignUnit::~CSDesignUnit()
     delete m_pSources;
     delete m_pExternSources;
     delete m_pWaiting;
+}
+
+void CSDesignUnit::Detach()
+{
+    if (m_detached)
+        return;
+    m_detached = true;
+    if (m_pLibrary)
+        m_pLibrary->DetachUnit(this);
+    CSLibraries::RemoveUnitInProgress(this);
+    CSLibraries::ForgetUnitRead(this);
+    // Units still being read must not fill slots in this unit's objects any more.
+    for (int i = CSLibraries::GetUnitsInProgressCount() - 1; i >= 0; --i)
+        CSLibraries::GetUnitInProgress(i)->DropWaitingSymbolsOf(this);
+    // What deleting its regions would do, once, here.
+    CSSymTable::ClearNameCache();
+}
+
+void CSDesignUnit::DeleteDetached(CSDesignUnit *unit)
+{
+    const CSSymTable::NameCacheLeftAlone leftAlone;
+    delete unit;
 }
 
 void CSDesignUnit::SetFullName(const char *) {}

@@ -99,6 +99,13 @@ class CSDesignUnit : public CSObject, public CSUnitServices {
 
 public:
     ~CSDesignUnit() override;
+    // Cuts the unit from what the run shares: its library's lists, the units being read, the
+    // name cache (which may hold its symbols). The destructor does it first; a unit detached
+    // beforehand, which nothing else refers to, may then be deleted on another thread
+    // (DeleteDetached).
+    void Detach();
+    // Deletes a detached unit on any thread: its regions leave the name cache alone.
+    static void DeleteDetached(CSDesignUnit *unit);
 
     void Serialize(CArchive &archive) override;
 
@@ -238,6 +245,7 @@ private:
     CSSymbol *m_pSecondarySymbol = nullptr;       // an architecture's own name; not owned here
     CArray<WaitingSymbol> *m_pWaiting = nullptr;  // references into this unit awaiting its table
     CSDesignUnitType m_nType = CSUnitNone;
+    bool m_detached = false;                   // Detach done
     LONG m_lTime = 0;                          // compile time, seconds since 1970
     CString m_strSource;                       // the VHDL file as the analyser named it
     CSSymTable *m_pSymTable = nullptr;         // owned

@@ -1416,6 +1416,17 @@ void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files, 
     way.writer->Queue(std::move(job));
 }
 
+void CSLibrary::DeleteSavedUnit(CSDesignUnit *unit)
+{
+    SaveUnderWay &way = UnderWay();
+    if (!way.writer) {
+        delete unit;
+        return;
+    }
+    unit->Detach();
+    way.writer->DeleteLater(unit);
+}
+
 void CSLibrary::HurryUnitFiles()
 {
     if (SaveUnderWay &way = UnderWay(); way.writer)

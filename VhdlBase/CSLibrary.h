@@ -195,6 +195,9 @@ public:
     // out before the catalogue's unit of that name, so that later units of the run are
     // analysed against it as if it had been saved. The library owns it.
     void KeepUnsavedUnit(CSDesignUnit *unit);
+    // Deletes a saved unit that the run is done with: detached here, freed on the writer's
+    // thread when a batch's writer runs, else here.
+    static void DeleteSavedUnit(CSDesignUnit *unit);
     // Forgets a unit without deleting it; the unit's destructor calls it.
     void DetachUnit(CSDesignUnit *unit);
     void RemoveUnit(const char *fullName);

@@ -31,6 +31,7 @@ IMPLEMENT_SERIAL(CSSymTable, CSObject, VERSIONABLE_SCHEMA | 2)
 int *CSSymTable::CSLexerLineNum = nullptr;
 const char *CSSymTable::CSLexerFileName = nullptr;
 CSSymTable *CSSymTable::m_pTemporaryOverride = nullptr;
+thread_local bool CSSymTable::s_leaveNameCache = false;
 CSType *CSSymTable::IntegerType = nullptr;
 CSType *CSSymTable::NaturalType = nullptr;
 CSType *CSSymTable::PositiveType = nullptr;
@@ -421,7 +422,8 @@ CSSymTable::~CSSymTable()
     delete m_signature;
     DropExportedSets();
     // Cached meanings may be symbols of this region.
-    TheNameCache().Clear();
+    if (!s_leaveNameCache)
+        TheNameCache().Clear();
 }
 
 void CSSymTable::SetSource()
@@ -1141,6 +1143,11 @@ void CSSymTable::DisableCache()
 void CSSymTable::EnableCache()
 {
     TheNameCache().m_disabled = false;
+}
+
+void CSSymTable::ClearNameCache()
+{
+    TheNameCache().Clear();
 }
 
 void CSReleaseNameCacheOwner()

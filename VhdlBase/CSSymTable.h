@@ -241,6 +241,18 @@ public:
     static CSSymTable *GetFakeScope() { return m_pTemporaryOverride; }
     static void DisableCache();
     static void EnableCache();
+    // Empties the name cache, as deleting any region does.
+    static void ClearNameCache();
+    // While one lives, regions deleted on its thread do not clear the name cache: they are a
+    // detached unit's, which no look-up reaches and which cleared the cache when detached; the
+    // cache is the analysing thread's, and they are freed on another.
+    class NameCacheLeftAlone {
+    public:
+        NameCacheLeftAlone() { s_leaveNameCache = true; }
+        ~NameCacheLeftAlone() { s_leaveNameCache = false; }
+        NameCacheLeftAlone(const NameCacheLeftAlone &) = delete;
+        NameCacheLeftAlone &operator=(const NameCacheLeftAlone &) = delete;
+    };
     // Keeps the name cache true when the region closes.
     void ClearCacheForChild() const;
 
@@ -261,6 +273,8 @@ public:
     static const char *CSLexerFileName;      // the file being analysed
     static CSSymTable *m_pTemporaryOverride; // the override region, or null
     static int SymbolMapAvailable;           // 1 while a duplication is open
+    // A NameCacheLeftAlone lives on this thread.
+    static thread_local bool s_leaveNameCache;
 
     // The predefined types and symbols of package STANDARD, set while CSInitializeStdLibs
     // builds it and cleared when the std library goes.

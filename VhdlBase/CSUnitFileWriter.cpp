@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Common/CSPathUtil.h"
+#include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSLibrary.h"
 
 void CSUnitBytes::Write(const void *buffer, UINT count)
@@ -154,15 +155,26 @@ void CSUnitFileWriter::Hurry()
     m_wake.notify_one();
 }
 
+template <class Item>
+bool CSUnitFileWriter::HandOver(std::vector<Item> &list, Item item, size_t most)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_thread.joinable() || m_stop || list.size() >= most)
+        return false;
+    list.push_back(item);
+    return true;
+}
+
 void CSUnitFileWriter::CloseLater(int descriptor)
 {
-    std::unique_lock<std::mutex> hold(m_lock);
-    if (!m_thread.joinable() || m_stop || m_closing.size() >= kMaxClosing) {
-        hold.unlock();
+    if (!HandOver(m_closing, descriptor, kMaxClosing))
         close(descriptor);
-        return;
-    }
-    m_closing.push_back(descriptor); // closed at the thread's next look
+}
+
+void CSUnitFileWriter::DeleteLater(CSDesignUnit *unit)
+{
+    if (!HandOver(m_deleting, unit, kMaxDeleting))
+        CSDesignUnit::DeleteDetached(unit);
 }
 
 void CSUnitFileWriter::Run()
@@ -177,8 +189,9 @@ void CSUnitFileWriter::Run()
             WriteWaiting(hold);
             sleep = kFirstLook;
         }
+        DeleteWhileIdle(hold);
         CloseWhileIdle(hold);
-        if (m_stop && m_waiting.empty() && m_closing.empty())
+        if (m_stop && m_waiting.empty() && m_closing.empty() && m_deleting.empty())
             return;
     }
 }
@@ -213,4 +226,16 @@ void CSUnitFileWriter::CloseWhileIdle(std::unique_lock<std::mutex> &hold)
         close(descriptor);
         hold.lock();
     }
+}
+
+void CSUnitFileWriter::DeleteWhileIdle(std::unique_lock<std::mutex> &hold)
+{
+    if (m_deleting.empty() || JobsDue())
+        return;
+    std::vector<CSDesignUnit *> units = std::move(m_deleting);
+    m_deleting.clear();
+    hold.unlock();
+    for (CSDesignUnit *unit : units)
+        CSDesignUnit::DeleteDetached(unit);
+    hold.lock();
 }

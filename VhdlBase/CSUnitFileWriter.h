@@ -13,6 +13,8 @@
 #include "Platform/CFile.h"
 #include "Platform/CString.h"
 
+class CSDesignUnit;
+
 // The archive of a unit as the save stores it: the bytes kept in memory, so that the files can
 // be made afterwards, elsewhere. Writes are appended; the file reports the path of the file that
 // is meant to hold the bytes (the archive's messages name it).
@@ -82,7 +84,9 @@ struct CSUnitFileJob {
 // queue that fills, the end). After a job that failed, it makes no more files until the
 // caller has taken the outcomes. The thread also closes descriptors of files that the caller
 // replaced or removed: the last close frees the file's blocks, and a file system that
-// discards freed blocks at once makes that close wait for the disk.
+// discards freed blocks at once makes that close wait for the disk. And it deletes saved units
+// that the caller has done with: freeing a unit's objects costs the caller as much as a small
+// unit's analysis.
 class CSUnitFileWriter {
 public:
     CSUnitFileWriter() = default;
@@ -106,6 +110,10 @@ public:
     // Closes descriptor on the thread, between jobs and without delaying them (at once when
     // there is no thread, or many wait to be closed already).
     void CloseLater(int descriptor);
+    // Deletes a detached unit (CSDesignUnit::Detach) on the thread, between jobs (at once when
+    // there is no thread, or many wait to be deleted already). The jobs hold the bytes of
+    // their units' files, not the units.
+    void DeleteLater(CSDesignUnit *unit);
     // Whether jobs were queued and their outcomes not yet taken (the caller's view: only the
     // caller queues jobs and takes outcomes).
     bool Busy() const { return m_queued > 0; }
@@ -139,19 +147,29 @@ private:
     // Descriptors to close beyond which the caller closes them itself: the process's
     // descriptors are not all spent on files held for closing.
     static constexpr size_t kMaxClosing = 256;
+    // Units to delete beyond which the caller deletes them itself: their memory is not all
+    // held while the thread is late.
+    static constexpr size_t kMaxDeleting = 64;
+    // Puts item on the thread's list for its next look; false, and nothing done, when there
+    // is no thread, it is ending, or the list holds most: the caller then does the work.
+    template <class Item> bool HandOver(std::vector<Item> &list, Item item, size_t most);
 
     // Closes the descriptors to close one at a time while no job waits; takes and gives back
     // the lock held.
     void CloseWhileIdle(std::unique_lock<std::mutex> &hold);
+    // Deletes the units to delete, unless jobs are due; takes and gives back the lock held.
+    void DeleteWhileIdle(std::unique_lock<std::mutex> &hold);
 
-    // m_lock guards m_waiting, m_closing, m_done, m_writing, m_hurry and m_stop; no other
-    // lock is taken while it is held.
+    // m_lock guards m_waiting, m_closing, m_deleting, m_done, m_writing, m_hurry and m_stop;
+    // no other lock is taken while it is held.
     std::mutex m_lock;
     std::condition_variable m_wake;     // jobs are due, or the end
     std::condition_variable m_finished; // the thread took or wrote jobs
     std::vector<CSUnitFileJob> m_waiting; // queued, not yet taken by the thread
     std::vector<CSUnitFileJob> m_done;    // taken and written, in order
     std::vector<int> m_closing;           // descriptors the thread is to close
+    // Detached units the thread is to delete.
+    std::vector<CSDesignUnit *> m_deleting;
     bool m_writing = false; // the thread holds jobs it took
     bool m_hurry = false;   // jobs are to be made as they come, until Finish
     bool m_stop = false;

@@ -182,14 +182,15 @@ void CSParseContext::SaveCurrentUnit()
     // architecture) goes at once: no later unit of the run refers to it while it is
     // analysed, as it does to the primary units' declarations, and one asked for by name
     // (a configuration naming an architecture) is read again from the library; so a long
-    // run does not hold every unit it analysed. A unit that is not saved (an error was
+    // run does not hold every unit it analysed. It is cut from the run here and freed on the
+    // library's writer thread, beside the analysis. A unit that is not saved (an error was
     // counted, or the save failed) stays with its library: the later units of the run are
     // analysed against it, so that an error in one unit does not refuse the units that name
     // it. Its expressions may name placeholders, which then stay as long as it does.
     if (saved) {
         const CSDesignUnitType kind = unit->GetType();
         if (kind == CSUnitPackageBody || kind == CSUnitArchitecture)
-            delete unit; // detaches it from its library
+            CSLibrary::DeleteSavedUnit(unit);
         return;
     }
     if (CSLibrary *library = unit->GetLibrary()) {

@@ -1,5 +1,6 @@
 // The writer of unit files on its own thread: the order and outcomes of its jobs whether the
-// thread or the caller makes them, a wake for the jobs waiting, and the descriptors it closes.
+// thread or the caller makes them, a wake for the jobs waiting, and the descriptors it closes
+// and the units it deletes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSUnitFileWriter.h"
 
 namespace {
@@ -224,6 +226,50 @@ TEST(CSUnitFileWriter, EveryDescriptorHandedOverIsClosedOnceTheWriterEnds)
         for (int i = 0; i < c.jobs; ++i)
             EXPECT_EQ(korvantest::ReadFile(dir.File("u" + std::to_string(i) + ".dep")),
                       "list " + std::to_string(i));
+    }
+}
+
+// A unit that tells the thread that deleted it.
+class DeletionProbe : public CSDesignUnit {
+public:
+    explicit DeletionProbe(std::vector<std::thread::id> &deleters) : m_deleters(deleters) {}
+    ~DeletionProbe() override { m_deleters.push_back(std::this_thread::get_id()); }
+
+private:
+    std::vector<std::thread::id> &m_deleters;
+};
+
+TEST(CSUnitFileWriter, EveryUnitHandedOverIsDeletedOnceOnTheThreadWhenItRuns)
+{
+    // Fewer than wake the thread, enough to wake it, with jobs before and between them; and
+    // without any job (no thread: at once, on the caller's thread).
+    struct Case {
+        int units;
+        int jobs;
+        bool onTheThread;
+    };
+    for (const Case &c : {Case{3, 0, false}, Case{5, 4, true}, Case{40, 30, true}}) {
+        SCOPED_TRACE(std::to_string(c.units) + " units, " + std::to_string(c.jobs) + " jobs");
+        korvantest::TempDir dir;
+        std::vector<std::thread::id> deleters;
+        {
+            CSUnitFileWriter writer;
+            for (int i = 0; i < c.units || i < c.jobs; ++i) {
+                if (i < c.jobs)
+                    writer.Queue(StagingJob(dir.Path(), i));
+                if (i < c.units) {
+                    auto *unit = new DeletionProbe(deleters);
+                    unit->Detach();
+                    writer.DeleteLater(unit);
+                }
+            }
+            if (c.jobs > 0) {
+                EXPECT_EQ(writer.Finish().size(), static_cast<size_t>(c.jobs));
+            }
+        }
+        ASSERT_EQ(deleters.size(), static_cast<size_t>(c.units));
+        for (const std::thread::id &deleter : deleters)
+            EXPECT_EQ(deleter != std::this_thread::get_id(), c.onTheThread);
     }
 }
 
