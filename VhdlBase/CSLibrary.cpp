@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -577,6 +578,7 @@ void CSLibrary::Rename(const char *name, const char *directory)
 {
     m_strName = name;
     m_strDirectory = directory;
+    m_stagingPath.Empty();
 }
 
 void CSLibrary::PrintMapping(std::ostream &out, const char *directoryText) const
@@ -1033,25 +1035,47 @@ void CSLibrary::ReportSaveStep(CSSaveStep step)
         g_saveStepHook(step);
 }
 
+const CString &CSLibrary::StagingPath() const
+{
+    if (m_stagingPath.IsEmpty())
+        m_stagingPath = MakePath(kStagingDirectory);
+    return m_stagingPath;
+}
+
 CString CSLibrary::StagedPath(const UnitFiles &files, const char *extension) const
 {
-    // The time as the catalogue stores it, an unsigned 32-bit number: a name of digits only.
-    // Appended to one string: each save asks for a few of these names.
-    CString path = MakePath(kStagingDirectory);
+    // A save names four paths: each is made in one buffer, below the staging directory's
+    // path made once.
+    const CString &staging = StagingPath();
+    char time[16];
+    const char *timeEnd =
+        std::to_chars(time, time + sizeof time, static_cast<uint32_t>(files.time)).ptr;
+    std::string path;
+    path.reserve(staging.str().size() + files.diskName.str().size() + files.fileName.str().size() +
+                 std::strlen(extension) + static_cast<size_t>(timeEnd - time) + 4);
+    path += staging.str();
     path += '/';
-    path += files.diskName;
+    path += files.diskName.str();
     path += ':';
-    path += files.fileName;
+    path += files.fileName.str();
     path += '.';
     path += extension;
     path += '.';
-    path += std::to_string(static_cast<uint32_t>(files.time)).c_str();
-    return path;
+    path.append(time, static_cast<size_t>(timeEnd - time));
+    return CString(std::move(path));
 }
 
 CString CSLibrary::UnitPath(const UnitFiles &files, const char *extension) const
 {
-    return MakePath(files.diskName + "/" + files.fileName + "." + extension);
+    std::string name;
+    name.reserve(files.diskName.str().size() + files.fileName.str().size() +
+                 std::strlen(extension) + 2);
+    name += files.diskName.str();
+    name += '/';
+    name += files.fileName.str();
+    name += '.';
+    name += extension;
+    return MakePath(name.c_str());
 }
 
 CString CSLibrary::SavePath(const UnitFiles &files, const char *extension) const
@@ -1105,7 +1129,7 @@ void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files,
     // The job makes the directory (and opens the list in it): in a batch, the creation of
     // a directory and a file is off the saving thread too.
     if (!m_stagingMade) {
-        job.stagingDirectory = MakePath(kStagingDirectory);
+        job.stagingDirectory = StagingPath();
         m_placedList = std::make_unique<CSPlacedList>(
             MakePath(CString(kStagingDirectory) + "/" + kPlacedList));
         m_stagingMade = true;
@@ -1241,7 +1265,7 @@ void CSLibrary::ForgetStagedSaves()
     }
     // Empty now, unless a staged file could not be renamed: it stays for the next holder.
     if (m_stagingMade) {
-        const CString staging = MakePath(kStagingDirectory);
+        const CString staging = StagingPath();
         const HeldForWriter removed(staging);
         rmdir(staging);
     }
@@ -1255,7 +1279,7 @@ void CSLibrary::ForgetStagedSaves()
 void CSLibrary::SettleStagingDirectory()
 {
     // One call tells whether a holder that died left anything: no directory, or an empty one.
-    const CString staging = MakePath(kStagingDirectory);
+    const CString staging = StagingPath();
     if (rmdir(staging) == 0 || errno == ENOENT)
         return;
     // The times the catalogue commits, by unit file: one pass whatever is staged.

@@ -292,6 +292,8 @@ public:
         LONG time = 0;        // the compile time of the version staged
         bool inPlace = false; // written straight to the unit's own files
     };
+    // The directory that holds staged files.
+    const CString &StagingPath() const;
     // The staged file of one of the unit files: extension "var" or "dep".
     CString StagedPath(const UnitFiles &files, const char *extension) const;
     // One of the unit's own files, where readers look for it.
@@ -432,6 +434,7 @@ private:
 
     CString m_strName;      // the logical name
     CString m_strDirectory; // cleaned; empty for the built-in std library
+    mutable CString m_stagingPath; // of m_strDirectory's staging directory; made on first use
     CSLibCatalog m_catalog;
     DWORD m_nFlags = 0;
     CSDesignUnitArray *m_pUnits = nullptr; // loaded units, in the order they came; owned

@@ -605,6 +605,42 @@ TEST(CSLibraryStagedNames, OnlyWellFormedNamesAreStagedFiles)
     }
 }
 
+// A staged file is named below the staging directory of the library's directory as it is
+// then (a renamed library's new one), and its name parses back to the unit files and time it
+// was made for; a unit's own file is named below the unit's directory.
+TEST_F(CSLibraryTest, StagedAndUnitFilesAreNamedBelowTheLibrarysDirectory)
+{
+    EXPECT_EQ(Run([] {
+                  CSLibrary library("lib", "lib.kvl");
+                  std::string text;
+                  for (LONG time : {LONG{0}, LONG{7}, LONG{1000000000}, LONG{-1}}) {
+                      const CSLibrary::UnitFiles files{"p", "_rtl", time};
+                      const CString staged = library.StagedPath(files, "var");
+                      CSLibrary::UnitFiles parsed;
+                      std::string extension;
+                      const bool back = CSLibrary::ParseStagedName(
+                                            staged.str().substr(staged.ReverseFind('/') + 1),
+                                            parsed, extension) &&
+                                        parsed.diskName == files.diskName &&
+                                        parsed.fileName == files.fileName && parsed.time == time &&
+                                        extension == "var";
+                      text += staged.str() + (back ? "\n" : " (not parsed back)\n");
+                  }
+                  const CSLibrary::UnitFiles files{"p", "prim", 7};
+                  text += library.UnitPath(files, "var").str() + "\n";
+                  library.Rename("lib", "moved.kvl");
+                  return text + library.StagedPath(files, "dep").str() + "\n" +
+                         library.UnitPath(files, "dep").str();
+              }),
+              "lib.kvl/$staged/p:_rtl.var.0\n"
+              "lib.kvl/$staged/p:_rtl.var.7\n"
+              "lib.kvl/$staged/p:_rtl.var.1000000000\n"
+              "lib.kvl/$staged/p:_rtl.var.4294967295\n"
+              "lib.kvl/p/prim.var\n"
+              "moved.kvl/$staged/p:prim.dep.7\n"
+              "moved.kvl/p/prim.dep");
+}
+
 // The library finds its loaded units by full name: the newest of a name, and the older one
 // again once the newest goes; a secondary unit that goes (its full name is its class's, not
 // the base's) is read again, never handed out freed.
