@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <strings.h>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -142,9 +143,11 @@ CSLibrary *CSLibraries::FindLibrary(const char *name)
 {
     if (!name)
         return nullptr;
-    if (CString(name).CompareNoCase("work") == 0)
+    // Asked for every reference an archive writes into another unit: the name is compared
+    // where it is, not copied first.
+    if (strcasecmp(name, "work") == 0)
         return GetWorkLibrary(0);
-    if (CString(name).CompareNoCase("std") == 0)
+    if (strcasecmp(name, "std") == 0)
         return GetStdLibrary();
     CSLibraries *all = GetAllLibraries();
     if (CSLibrary *known = all->Lookup(name))
