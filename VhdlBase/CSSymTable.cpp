@@ -962,7 +962,7 @@ CSSymbol *CSSymTable::_LookupExported(const char *name, int hash, bool &owned)
 
 template <class Take> CSUseItem *CSSymTable::ClauseNaming(const char *name, Take take)
 {
-    if (!m_context)
+    if (!m_context || !m_context->MayNameLibraryOrUnit(name))
         return nullptr;
     for (int i = m_context->GetUpperBound(); i >= 0; --i) {
         CSUseItem *item = m_context->GetAt(i);

@@ -2,6 +2,7 @@
 // archiving, and CSUseContext, the items of one region.
 #include "VhdlBase/CSUseItem.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/CSError.h"
@@ -93,6 +94,14 @@ int CSUseItem::MatchName(const char *name, CSObject *&object, int &isSymbol, CSS
     return 0;
 }
 
+bool CSUseItem::ListLibraryOrUnitNames(std::vector<const CString *> &names) const
+{
+    static const CString work("work");
+    names.push_back(&m_pLibrary->GetName());
+    names.push_back(&work);
+    return true;
+}
+
 // ---------------------------------------------------------------- USE lib.unit and lib.ALL
 
 CSUseLibUnit::CSUseLibUnit(CSLibrary *library, CSDesignUnit *unit)
@@ -165,6 +174,14 @@ int CSUseLibUnit::MatchName(const char *name, CSObject *&object, int &isSymbol, 
         return 0;
     object = m_pUnit;
     return 1;
+}
+
+bool CSUseLibUnit::ListLibraryOrUnitNames(std::vector<const CString *> &names) const
+{
+    if (!m_pUnit)
+        return false;
+    names.push_back(&m_pUnit->GetFullName());
+    return true;
 }
 
 CSUnitServices *CSUseLibUnit::GetUnitServices() const
@@ -244,8 +261,10 @@ CSUseContext::~CSUseContext()
 void CSUseContext::Serialize(CArchive &archive)
 {
     // The destructor deletes the items; a delete flag as well would delete them twice.
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         SetDeleteFlag(0);
+        m_namesListed = false;
+    }
     SerializeSymbols(archive, Elements::owned);
 }
 
@@ -257,6 +276,33 @@ CSUseItem *CSUseContext::Lookup(const CSUseItem *item) const
             return existing;
     }
     return nullptr;
+}
+
+bool CSUseContext::MayNameLibraryOrUnit(const char *name) const
+{
+    if (!m_namesListed) {
+        m_libraryOrUnitNames.clear();
+        m_anyName = false;
+        for (int i = 0; i < GetSize(); ++i) {
+            if (!GetAt(i)->ListLibraryOrUnitNames(m_libraryOrUnitNames))
+                m_anyName = true;
+        }
+        std::sort(m_libraryOrUnitNames.begin(), m_libraryOrUnitNames.end());
+        m_libraryOrUnitNames.erase(
+            std::unique(m_libraryOrUnitNames.begin(), m_libraryOrUnitNames.end()),
+            m_libraryOrUnitNames.end());
+        m_namesListed = true;
+    }
+    if (m_anyName)
+        return true;
+    // The name may not be interned yet (a token's text): compared by text, the first
+    // character first.
+    for (const CString *listed : m_libraryOrUnitNames) {
+        const char *text = *listed;
+        if (text[0] == name[0] && std::strcmp(text, name) == 0)
+            return true;
+    }
+    return false;
 }
 
 void CSUseContext::PrintVhdl(std::ostream &out, int indent) const

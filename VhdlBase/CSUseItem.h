@@ -3,7 +3,9 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
+#include "Platform/CString.h"
 #include "VhdlBase/CSSymbol.h"
 
 class CSDesignUnit;
@@ -34,6 +36,11 @@ public:
     // region holds the declarations (USE lib.unit.ALL). set holds the homographs found so
     // far: a CSOverloadedSymbol, a single overloadable symbol, or null.
     virtual int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set);
+    // Adds the names that MatchName takes for this item's library or design unit (a LIBRARY
+    // clause lists "work" as well, whichever library is the work library): the library's or
+    // unit's own name objects, which live as long as the item may; false when the item
+    // answers to names it cannot list (USE lib.ALL: every unit of the library).
+    virtual bool ListLibraryOrUnitNames(std::vector<const CString *> &names) const;
 
     // The design unit a USE clause names; null for LIBRARY clauses and USE lib.ALL.
     virtual CSUnitServices *GetUnitServices() const { return nullptr; }
@@ -63,6 +70,7 @@ public:
     int IsCoverred(const CSUseItem *other) const override;
     int IsLibrary() const override { return 0; }
     int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    bool ListLibraryOrUnitNames(std::vector<const CString *> &names) const override;
     CSUnitServices *GetUnitServices() const override;
 
     CSDesignUnit *GetUnit() const { return m_pUnit; }
@@ -89,6 +97,8 @@ public:
     void PrintVhdl(std::ostream &out, int indent) const override;
     int IsCoverred(const CSUseItem *other) const override;
     int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    // None: the item names a declaration, or the declarations of its unit.
+    bool ListLibraryOrUnitNames(std::vector<const CString *> &names) const override { return true; }
     CSSymbol *GetSymbol() const override { return m_pSymbol; }
 
 protected:
@@ -112,9 +122,23 @@ public:
     const CRuntimeClass *GetMemberClass() const override { return RUNTIME_CLASS(CSUseItem); }
 
     CSUseItem *GetAt(int i) const { return static_cast<CSUseItem *>(CSSymbolArray::GetAt(i)); }
-    int Add(CSUseItem *item) { return CSSymbolArray::Add(item); }
+    int Add(CSUseItem *item)
+    {
+        m_namesListed = false;
+        return CSSymbolArray::Add(item);
+    }
 
     // The newest item of exactly the class of item that covers it; null when none.
     CSUseItem *Lookup(const CSUseItem *item) const;
+    // False when no item can take name for a library or a design unit (MatchName 1 without
+    // a symbol), which a look-up of a name declared in the unit mostly finds: the items'
+    // names are listed once instead of each item matched for each name.
+    bool MayNameLibraryOrUnit(const char *name) const;
     void PrintVhdl(std::ostream &out, int indent) const override;
+
+private:
+    // Listed on the first question after an item came.
+    mutable std::vector<const CString *> m_libraryOrUnitNames; // each once
+    mutable bool m_anyName = false; // an item answers to names it cannot list
+    mutable bool m_namesListed = false;
 };

@@ -41,14 +41,27 @@ std::string Match(CSUseItem &item, const char *name)
     return std::to_string(result) + " " + what + (isSymbol == 1 ? " (symbol)" : "");
 }
 
+struct TwoLibrariesAndPackage {
+    CSLibrary *work;
+    CSLibrary *other;
+    CSPackage *p;
+};
+
+// The work library renamed mylib, a library other, and a package p of mylib declaring c (not
+// yet in the catalogue); in the scratch process.
+TwoLibrariesAndPackage MakeTwoLibrariesAndPackage()
+{
+    CSLibrary *work = CSLibraries::FindLibrary("work");
+    work->Rename("mylib", "work.kvl");
+    auto *other = new CSLibrary("other", "other.kvl");
+    CSLibraries::GetAllLibraries()->Add(other);
+    return {work, other, libkit::MakePackage("p", work, {"c"}, 1)};
+}
+
 TEST_F(CSUseItemTest, ItemsMatchTheNamesTheirClausesMakeVisible)
 {
     EXPECT_EQ(Run([] {
-                  CSLibrary *work = CSLibraries::FindLibrary("work");
-                  work->Rename("mylib", "work.kvl");
-                  auto *other = new CSLibrary("other", "other.kvl");
-                  CSLibraries::GetAllLibraries()->Add(other);
-                  CSPackage *p = libkit::MakePackage("p", work, {"c"}, 1);
+                  auto [work, other, p] = MakeTwoLibrariesAndPackage();
                   symkit::TestType integer("integer");
                   symkit::TestType real("real");
                   p->GetSymbolTable()->Add(symkit::MakeFunction("f", &integer));
@@ -87,6 +100,52 @@ TEST_F(CSUseItemTest, ItemsMatchTheNamesTheirClausesMakeVisible)
               "c: 1 symbol c (symbol)\n"
               "k: 0 null\n"
               "f: 1 set of 2 (symbol)\n");
+}
+
+TEST_F(CSUseItemTest, AContextRulesOutTheNamesNoItemTakesForALibraryOrUnit)
+{
+    // For each name: whether the context may take it for a library or unit, and whether an
+    // item does (MatchName 1 without a symbol); the first must hold wherever the second does.
+    EXPECT_EQ(Run([] {
+                  auto [work, other, p] = MakeTwoLibrariesAndPackage();
+                  work->AddUnit(p, "p", "prim");
+                  CSUseContext context;
+                  context.Add(new CSUseItem(work));
+                  context.Add(new CSUseItem(other));
+                  context.Add(new CSUseLibUnit(work, p));
+                  context.Add(new CSUseLibUnitItem(p, nullptr));
+                  context.Add(new CSUseLibUnitItem(p, libkit::SymbolOf(p, "c")));
+                  const auto answers = [&context](const char *name) {
+                      bool taken = false;
+                      for (int i = 0; i < context.GetSize(); ++i) {
+                          CSObject *object = nullptr;
+                          int isSymbol = 0;
+                          taken = taken || (context.GetAt(i)->MatchName(name, object, isSymbol,
+                                                                        nullptr) == 1 &&
+                                            !isSymbol);
+                      }
+                      return std::string(name) +
+                             (context.MayNameLibraryOrUnit(name) ? " may" : " no") +
+                             (taken ? " taken\n" : "\n");
+                  };
+                  std::string text;
+                  for (const char *name : {"mylib", "other", "work", "p", "q", "c", "zz"})
+                      text += answers(name);
+                  // USE mylib.ALL: every unit of the library, listed or not.
+                  context.Add(new CSUseLibUnit(work, nullptr));
+                  for (const char *name : {"q", "zz"})
+                      text += answers(name);
+                  return text;
+              }),
+              "mylib may taken\n"
+              "other may taken\n"
+              "work may taken\n"
+              "p may taken\n"
+              "q no\n"
+              "c no\n"
+              "zz no\n"
+              "q may\n"
+              "zz may\n");
 }
 
 TEST_F(CSUseItemTest, AnItemCoversTheClausesItMakesRedundant)

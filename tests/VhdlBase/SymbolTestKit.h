@@ -126,6 +126,8 @@ public:
     int IsCoverred(const CSUseItem *other) const override;
     int IsLibrary() const override { return 0; }
     int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    // It names a declaration, never a library or a unit.
+    bool ListLibraryOrUnitNames(std::vector<const CString *> &) const override { return true; }
     CSSymbol *GetSymbol() const override { return m_symbol; }
     CSUnitServices *GetUnitServices() const override { return m_unit; }
 
@@ -147,6 +149,8 @@ public:
     int IsCoverred(const CSUseItem *other) const override;
     int IsLibrary() const override { return 0; }
     int MatchName(const char *name, CSObject *&object, int &isSymbol, CSSymbol *set) override;
+    // It names the unit's declarations, never a library or a unit.
+    bool ListLibraryOrUnitNames(std::vector<const CString *> &) const override { return true; }
     CSUnitServices *GetUnitServices() const override { return m_unit; }
 
     TestUnit *m_unit = nullptr;
