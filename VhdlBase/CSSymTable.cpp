@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "Common/CSBitSet.h"
@@ -107,16 +106,18 @@ public:
     {
         CheckThread();
         auto found = m_map.find(name);
-        return found == m_map.end() ? nullptr : found->second;
+        return found == m_map.end() ? nullptr : found->second.meaning;
     }
     // Records the meaning of a name; a set becomes the cache's.
     void Store(const char *name, CSSymbol *value)
     {
         Initialise();
-        Remove(name);
-        m_map[name] = value;
-        if (IsSet(value))
-            m_ownedSets.insert(value);
+        const Entry entry{value, IsSet(value)};
+        auto [slot, inserted] = m_map.try_emplace(name, entry);
+        if (!inserted) {
+            DeleteIfSet(slot->second);
+            slot->second = entry;
+        }
     }
     void Remove(const char *name)
     {
@@ -124,7 +125,7 @@ public:
         auto found = m_map.find(name);
         if (found == m_map.end())
             return;
-        CSSymbol *old = found->second;
+        const Entry old = found->second;
         m_map.erase(found);
         DeleteIfSet(old);
     }
@@ -134,8 +135,8 @@ public:
         // Every region that goes clears the cache: mostly it is empty then.
         if (m_map.empty())
             return;
-        for (const auto &[name, value] : m_map)
-            DeleteIfSet(value);
+        for (const auto &[name, entry] : m_map)
+            DeleteIfSet(entry);
         // Entry by entry: clear() would also wipe all the reserved buckets, a thousand for
         // the usual dozen entries, each time a region closes.
         for (auto entry = m_map.begin(); entry != m_map.end();)
@@ -148,12 +149,18 @@ public:
     void ReleaseOwner() { m_owner = std::thread::id(); }
 
 private:
-    // Known by the cache's own list, not by asking the value: a declared symbol in the
-    // cache may be gone already when a region deleted after its parent's symbols clears it.
-    void DeleteIfSet(CSSymbol *value)
+    struct Entry {
+        CSSymbol *meaning;
+        // The meaning is a set the cache made: known when stored, not by asking the value
+        // later, as a declared symbol in the cache may be gone already when a region deleted
+        // after its parent's symbols clears it.
+        bool ownedSet;
+    };
+
+    static void DeleteIfSet(const Entry &entry)
     {
-        if (m_ownedSets.erase(value))
-            delete value;
+        if (entry.ownedSet)
+            delete entry.meaning;
     }
     // The cache is unlocked: one thread of analysis or elaboration uses it.
     void CheckThread() const
@@ -166,9 +173,8 @@ private:
     }
 
     // Names are interned: keyed by address.
-    std::unordered_map<const char *, CSSymbol *> m_map;
-    std::unordered_set<const CSSymbol *> m_ownedSets; // the values that are the cache's sets
-    bool m_initialised = false;                       // once set, stays set
+    std::unordered_map<const char *, Entry> m_map;
+    bool m_initialised = false; // once set, stays set
     mutable std::thread::id m_owner;
 };
 
