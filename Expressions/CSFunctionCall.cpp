@@ -482,8 +482,7 @@ void CSFunctionCall::RemoveFunctionNames(CSFunctionName *keep)
 // ---------------------------------------------------------------------------------------
 // Profile fit and binding
 
-int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int final,
-                                int knownFits)
+int CSFunctionCall::FitsProfile(CSProcedureName *subprogram, int report, int final, int knownFits)
 {
     const char *name = NameOf(subprogram);
     CSFormalParams *formals = subprogram->GetFormals();
@@ -863,10 +862,9 @@ private:
     // fewer than the actuals are left to FitsProfile, which refuses them by their count.
     bool FormalsRefuseDecidingActuals(const CSProcedureName *subprogram) const
     {
-        const CSFormalParams *formals = subprogram->GetFormals();
-        const int checked = std::min(m_decidingCount, formals ? formals->GetSize() : 0);
+        const int checked = std::min(m_decidingCount, subprogram->GetLeadingFormalCount());
         for (int i = 0; i < checked; ++i) {
-            if (BaseOf(formals->GetAt(i)->GetName()->GetType()) != m_decidingBases[i])
+            if (subprogram->GetLeadingFormalBase(i) != m_decidingBases[i])
                 return true;
         }
         return false;
@@ -948,7 +946,8 @@ private:
         return false;
     }
 
-    static constexpr int kDecidingActuals = 2; // the operands of a binary operator
+    // The operands of a binary operator; the subprograms know as many leading formals.
+    static constexpr int kDecidingActuals = CSProcedureName::kLeadingFormals;
 
     CSFunctionCall *m_call;
     CSOverloadedSymbol *m_set;

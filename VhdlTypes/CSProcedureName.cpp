@@ -2,6 +2,7 @@
 // and the archive record.
 #include "VhdlTypes/CSProcedureName.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,7 @@ void CSProcedureName::RebuildSignature()
 void CSProcedureName::SetFormals(CSFormalParams *formals)
 {
     m_formals = formals;
+    m_leadingCount = -1;
     for (int i = 0; formals && i < formals->GetSize(); ++i)
         formals->GetName(i)->MakeSubprogParam();
     RebuildSignature();
@@ -120,6 +122,16 @@ void CSProcedureName::AddFile(CSFileName *file)
 CSName *CSProcedureName::GetFormal(int i) const
 {
     return m_formals ? m_formals->GetName(i) : nullptr;
+}
+
+void CSProcedureName::KnowLeadingFormals() const
+{
+    const int count = m_formals ? std::min(m_formals->GetSize(), kLeadingFormals) : 0;
+    for (int i = 0; i < count; ++i) {
+        const CSType *type = m_formals->GetType(i);
+        m_leadingBases[i] = type ? type->GetBaseType() : nullptr;
+    }
+    m_leadingCount = static_cast<signed char>(count);
 }
 
 void CSProcedureName::HasWait(unsigned wait)
@@ -206,6 +218,7 @@ void CSProcedureName::Serialize(CArchive &archive)
         return;
     }
     archive >> m_formals;
+    m_leadingCount = -1;
     // The scope belongs to the region tree, which takes it when it reads its children.
     m_scope = static_cast<CSSymTable *>(archive.ReadObject(RUNTIME_CLASS(CSSymTable)));
     BYTE stored;

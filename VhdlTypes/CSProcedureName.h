@@ -46,6 +46,23 @@ public:
     CSFormalParams *GetFormals() const { return m_formals; }
     // Element i of the interface list; null without list.
     CSName *GetFormal(int i) const;
+    // How many formals lead the list, up to kLeadingFormals, and the base type of leading
+    // formal i (null for a formal without type). Overload resolution asks them of every
+    // candidate: kept in the subprogram, they are read without going through the list, its
+    // elements and their names. Worked out at the first question after the list was set.
+    static constexpr int kLeadingFormals = 2;
+    int GetLeadingFormalCount() const
+    {
+        if (m_leadingCount < 0)
+            KnowLeadingFormals();
+        return m_leadingCount;
+    }
+    const CSType *GetLeadingFormalBase(int i) const
+    {
+        if (m_leadingCount < 0)
+            KnowLeadingFormals();
+        return m_leadingBases[i];
+    }
     const CSSignature *GetSignature() const { return m_signature; }
     CSSymTable *GetSymTable() const { return m_scope; }
     CSSymbolArray *GetFiles() const { return m_files; }
@@ -100,6 +117,8 @@ private:
 
     // The signature of the formals and the return type; none when there are neither.
     void RebuildSignature();
+    // Fills the leading formals' count and base types from the list.
+    void KnowLeadingFormals() const;
     // The subprogram's own record under the declaring record: result item and parameters.
     void CreateRecord(CSElabInfo *declaring);
     // The declarations and statements of the body into the record, then its combined code.
@@ -111,6 +130,10 @@ private:
     CSStatementArray *m_body = nullptr;  // owned; null without body
     CSSymbolArray *m_files = nullptr;    // the list is owned, the files are not; not stored
     short m_elabUnit = -1;               // set by elaboration
+    // The leading formals' base types (KnowLeadingFormals); not stored, not copied: a copy's
+    // formals are other objects. A count of -1: not worked out since the list was set.
+    mutable const CSType *m_leadingBases[kLeadingFormals] = {};
+    mutable signed char m_leadingCount = -1;
     DWORD m_flags = kOperatorMask << kOperatorShift; // impure, implicit, wait, counter, operator,
                                                      // outer reference
 };

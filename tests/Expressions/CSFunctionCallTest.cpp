@@ -289,6 +289,43 @@ TEST_F(Calls, ResolvedCallOperandsFitByBaseTypeUnlessUniversal)
                               "its parameter profile\n");
 }
 
+// A subprogram keeps its leading formals' base types for resolution: they follow a list set
+// anew, and a copy made while its region is duplicated has formals of the copied types.
+TEST_F(Calls, TheLeadingFormalBasesKeptForResolutionFollowTheList)
+{
+    CSFunctionName *onInteger = decl.Function("f", std.integer, {decl.In("a", std.integer)});
+    CSFunctionName *onBoolean = decl.Function("f", std.integer, {decl.In("a", std.boolean)});
+    CSName *count = decl.Variable("count", std.integer, CSModeIn);
+    CSName *flag = decl.Variable("flag", std.boolean, CSModeIn);
+    symkit::CapturedReports reports;
+    auto bound = [&](CSFunctionName *first, CSFunctionName *second, CSName *operand) {
+        CSFunctionCall *call =
+            Call(Set({first, second}), Actuals({Positional(new KitRef(operand))}));
+        call->ResolveType();
+        return call->GetSubprogramName();
+    };
+    EXPECT_EQ(bound(onInteger, onBoolean, count), onInteger);
+    EXPECT_EQ(bound(onInteger, onBoolean, flag), onBoolean);
+
+    std::unique_ptr<CSSymTable> table(m_region.Dup(nullptr, nullptr));
+    auto *integerCopy = CSMapWhileDuplicating(onInteger);
+    auto *booleanCopy = CSMapWhileDuplicating(onBoolean);
+    auto *countCopy = CSMapWhileDuplicating(count);
+    CSSymTable::DupDone();
+    ASSERT_NE(integerCopy, onInteger);
+    EXPECT_EQ(bound(integerCopy, booleanCopy, countCopy), integerCopy);
+
+    EXPECT_EQ(reports.Text(), "");
+
+    // The integer function now takes a BOOLEAN: a count fits neither, a flag both.
+    std::unique_ptr<CSFormalParams> integerFormals(onInteger->GetFormals());
+    onInteger->SetFormals(onBoolean->GetFormals()->Dup());
+    EXPECT_EQ(bound(onBoolean, onInteger, count), nullptr);
+    EXPECT_EQ(reports.Text(), "Error: CSVHEX0004: Overloaded Subprogram 'f' does not match its "
+                              "parameter profile\n");
+    EXPECT_EQ(bound(onInteger, onBoolean, flag), nullptr) << "ambiguous without context";
+}
+
 // LRM 93 10.3: a user "=" of a type hides the predefined one of the same profile, unless
 // strict rules are asked for.
 TEST_F(Calls, AUserOperatorHidesThePredefinedOneUnlessStrict)
