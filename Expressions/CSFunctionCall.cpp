@@ -1072,7 +1072,8 @@ int CSFunctionCall::MatchType(const CSType *type, CSExpr *expr, int final)
         return 1;
     const CSType *base = BaseOf(type);
     const CSType *exprBase = expr->GetBaseType();
-    if (!final && exprBase == base)
+    // A name has no rules of its own: its base type decides, final or not.
+    if (exprBase == base && (!final || expr->IsNameExpr()))
         return 1;
     // The kinds of HasOwnMatchRules.
     if (expr->IsStringLiteral())
