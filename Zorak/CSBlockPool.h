@@ -172,8 +172,10 @@ private:
     char *m_carve[kClassCount] = {};       // next uncarved byte of each class's current piece
     char *m_carveEnd[kClassCount] = {};    // end of each class's current piece
     // Blocks of each class handed back by other threads: they push, the served thread takes the
-    // whole list at once (so a block is never taken while another thread reads its link).
-    std::atomic<FreeBlock *> m_freedElsewhere[kClassCount] = {};
+    // whole list at once (so a block is never taken while another thread reads its link). On
+    // cache lines of their own: a push does not take from the served thread the lines of the
+    // lists and pieces it uses at every request.
+    alignas(64) std::atomic<FreeBlock *> m_freedElsewhere[kClassCount] = {};
     // The committing thread commits the range up to m_commitTarget (null: the thread ends),
     // and the pages outside it from m_besideFrom to m_besideTo; it sleeps until
     // m_requests, counting the requests, changes.
