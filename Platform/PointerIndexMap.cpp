@@ -1,6 +1,8 @@
 // PointerIndexMap: the tables of the object archive's map, and their reuse within a thread.
 #include "Platform/PointerIndexMap.h"
 
+#include "Platform/ThreadOwned.h"
+
 PointerIndexMap::Table PointerIndexMap::NewTable(size_t size)
 {
     Table table;
@@ -14,18 +16,8 @@ PointerIndexMap::Table PointerIndexMap::NewTable(size_t size)
 std::vector<PointerIndexMap::Table>* PointerIndexMap::Spares()
 {
     // A thread's exit destroys its spares before its last archives are done: a process's
-    // exit handlers may still write one. The state outlives them (trivially destroyed).
-    enum State { kUnmade, kLive, kDestroyed };
-    static thread_local State state = kUnmade;
-    struct Owner {
-        std::vector<Table> tables;
-        Owner() { state = kLive; }
-        ~Owner() { state = kDestroyed; }
-    };
-    if (state == kDestroyed)
-        return nullptr;
-    static thread_local Owner owner;
-    return &owner.tables;
+    // exit handlers may still write one.
+    return ThreadOwned<std::vector<Table>>();
 }
 
 void PointerIndexMap::Acquire()

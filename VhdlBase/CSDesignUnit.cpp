@@ -15,6 +15,7 @@
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
 #include "Common/CSPathUtil.h"
+#include "Platform/ThreadOwned.h"
 #include "VhdlBase/CSExternUnit.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
@@ -629,6 +630,7 @@ void CSDesignUnit::Serialize(CArchive &archive)
         delete m_pWaiting;
         m_pWaiting = new CArray<WaitingSymbol>;
         m_strArchiveFile = archive.GetFile()->GetFilePath();
+        m_strPathName = m_strArchiveFile;
         // The unit's own version, just read with its class, is put back for the reads
         // below; archives of version 1 carry no class records at all.
         UINT version = archive.GetObjectSchema();
@@ -637,7 +639,6 @@ void CSDesignUnit::Serialize(CArchive &archive)
         if (version == 1 && versioned)
             versioned->DisableReadSerialize();
     }
-    m_strPathName = archive.GetFile()->GetFilePath();
     archive.m_pDocument = static_cast<CObject *>(this);
     CSObject::Serialize(archive);
     if (archive.IsStoring()) {
@@ -740,16 +741,37 @@ CString CSDesignUnit::GetUnitFileName() const
     return "prim";
 }
 
+std::string CSDesignUnit::SerializeArchive(const CString &path)
+{
+    CSUnitBytes bytes(path);
+    // One buffer for all the saves of a thread: allocating 64 KB for each unit costs more
+    // than most units' bytes. The exit's commit may make archives after the thread's buffer
+    // is gone: the archive then has one of its own.
+    struct ArchiveBuffer {
+        std::unique_ptr<BYTE[]> bytes{new BYTE[kArchiveBufferSize]};
+    };
+    ArchiveBuffer *buffer = ThreadOwned<ArchiveBuffer>();
+    CSArchive archive(&bytes, CArchive::store, kArchiveBufferSize,
+                      buffer ? buffer->bytes.get() : nullptr);
+    archive.WriteObject(this);
+    archive.Close();
+    // The symbol -> unit map served this archive only, and a run keeps its units: a later
+    // save makes it again.
+    m_pSymbolToUnit.reset();
+    return bytes.Take();
+}
+
 CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &diskName,
                                      const CString &fileName, int keepCatalogue,
-                                     const CString &unitDirectory)
+                                     const CString &unitDirectory, bool release)
 {
     if (!keepCatalogue)
         m_lTime = SaveTime(this, m_lTime);
     CSLibrary::UnitFiles files{diskName, fileName, m_lTime};
     const bool newlyLoaded = !m_pLibrary->IsLoaded(this);
     // In a batch the files are made on the writer's thread: the bytes are complete here, the
-    // unit may change once the save returns.
+    // unit may change once the save returns. A unit given up once saved changes no more: its
+    // bytes are made there too.
     const bool background = !keepCatalogue && CSLibrary::WritesInBackground();
     std::unique_ptr<CSLibCatItem> previous;
     if (background) {
@@ -765,20 +787,14 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
         CSUnitFileJob job;
         job.unitDirectory = unitDirectory;
         m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, job);
-        {
-            CSUnitBytes bytes(job.placedList ? job.inPlaceArchive : job.stagedArchive);
-            // One buffer for all the saves of a thread: allocating 64 KB for each unit costs
-            // more than most units' bytes.
-            static thread_local std::unique_ptr<BYTE[]> buffer(new BYTE[kArchiveBufferSize]);
-            CSArchive archive(&bytes, CArchive::store, kArchiveBufferSize, buffer.get());
-            archive.WriteObject(this);
-            archive.Close();
-            job.archive = bytes.Take();
-            // The symbol -> unit map served this archive only, and a run keeps its units: a
-            // later save makes it again.
-            m_pSymbolToUnit.reset();
-        }
-        m_strPathName = archivePath; // the archive saw the name of the file it goes to
+        const CString bytesPath = job.placedList ? job.inPlaceArchive : job.stagedArchive;
+        // The unit's archive is the file its bytes go to until the save has succeeded.
+        m_strPathName = bytesPath;
+        if (background && release)
+            job.deferred = std::make_shared<CSDeferredArchive>(this, bytesPath);
+        else
+            job.archive = SerializeArchive(bytesPath);
+        m_strPathName = archivePath;
         job.dependencies = DependencyList();
         if (!background) {
             CSUnitFileWriter::Write(job);
@@ -803,7 +819,8 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
             m_pLibrary->DetachUnit(this);
         return "The catalogue could not be written";
     }
-    if (!keepCatalogue)
+    // A unit given up is deleted without being marked.
+    if (!keepCatalogue && !release)
         MakeExternal();
     return CString();
 }
@@ -815,6 +832,19 @@ void CSDesignUnit::ReportCouldNotSave(const char *location, const CString &reaso
 }
 
 int CSDesignUnit::Save(int keepCatalogue)
+{
+    return SaveUnit(keepCatalogue, false);
+}
+
+int CSDesignUnit::SaveAndRelease()
+{
+    if (!SaveUnit(0, true))
+        return 0;
+    CSLibrary::DeleteWhenArchived(this);
+    return 1;
+}
+
+int CSDesignUnit::SaveUnit(int keepCatalogue, bool release)
 {
     // The files of the saves before are made meanwhile: one that failed is reported before
     // this unit is written.
@@ -850,7 +880,7 @@ int CSDesignUnit::Save(int keepCatalogue)
         return 0;
     }
     CString failure =
-        WriteUnderLock(archivePath, diskName, fileName, keepCatalogue, directoryToMake);
+        WriteUnderLock(archivePath, diskName, fileName, keepCatalogue, directoryToMake, release);
     if (m_pLibrary->HasStagedSaves() && !keepCatalogue)
         lock.KeepForStagedSaves();
     if (!failure.IsEmpty()) {

@@ -177,6 +177,13 @@ public:
     // when the catalogue names another time of the unit, the files stay staged until the
     // caller saves a catalogue that names the unit's time (CSLibrary::StagedPath).
     int Save(int keepCatalogue);
+    // Save with keepCatalogue 0, by a caller that gives the unit up once it is saved (a
+    // secondary unit, which no later unit refers to): then the unit is deleted, in a batch
+    // once its archive is made, on the writer's thread (CSLibrary::DeleteWhenArchived). 1 on
+    // success; with 0 the unit stays the caller's.
+    int SaveAndRelease();
+    // The unit's archive, as the file at path is to hold it; throws a CException.
+    std::string SerializeArchive(const CString &path);
 
     static int m_nCurrentSource; // the source-file number of the file being analysed
 
@@ -223,8 +230,10 @@ private:
     // Save's part under the library's write lock; the reason of a failure, else "". The
     // unit directory is made with the files unless it is empty.
     CString WriteUnderLock(const CString &archivePath, const CString &diskName,
-                           const CString &fileName, int keepCatalogue,
-                           const CString &unitDirectory);
+                           const CString &fileName, int keepCatalogue, const CString &unitDirectory,
+                           bool release);
+    // Save's work; release as SaveAndRelease says.
+    int SaveUnit(int keepCatalogue, bool release);
     // CSLIB0009 at location, with the reason (cut to the length the message holds).
     static void ReportCouldNotSave(const char *location, const CString &reason);
     // The unit's own two lines of dependency lists: its source and its archive. Every unit

@@ -1398,6 +1398,13 @@ struct CSLibrary::SaveUnderWay {
     };
     std::unique_ptr<CSUnitFileWriter> writer; // made for a batch's first save
     std::vector<Save> saves;                  // in the order of their jobs
+    // The archives handed to the writer's thread unmade, and whether their units are to be
+    // deleted once they are made (given up by the analysis after the save succeeded).
+    struct Handed {
+        std::shared_ptr<CSDeferredArchive> archive;
+        bool deleteUnit = false;
+    };
+    std::vector<Handed> handed;
 };
 
 CSLibrary::SaveUnderWay &CSLibrary::UnderWay()
@@ -1437,6 +1444,8 @@ void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files, 
         way.writer = std::make_unique<CSUnitFileWriter>();
     way.saves.push_back(
         {this, fullName, files, std::move(previous), archivePath, job.unitDirectory});
+    if (job.deferred)
+        way.handed.push_back({job.deferred});
     way.writer->Queue(std::move(job));
 }
 
@@ -1463,6 +1472,34 @@ bool CSLibrary::UnitFilesFailed()
     return way.writer && way.writer->Failed();
 }
 
+void CSLibrary::DeleteWhenArchived(CSDesignUnit *unit)
+{
+    SaveUnderWay &way = UnderWay();
+    for (SaveUnderWay::Handed &handed : way.handed) {
+        if (handed.archive->GetUnit() == unit && !handed.archive->IsMade()) {
+            unit->Detach();
+            handed.deleteUnit = true;
+            DeleteArchivedUnits(false);
+            return;
+        }
+    }
+    DeleteSavedUnit(unit);
+    DeleteArchivedUnits(false);
+}
+
+void CSLibrary::DeleteArchivedUnits(bool all)
+{
+    std::erase_if(UnderWay().handed, [all](const SaveUnderWay::Handed &entry) {
+        if (all)
+            entry.archive->Make();
+        if (!entry.archive->IsMade())
+            return false;
+        if (entry.deleteUnit)
+            DeleteSavedUnit(entry.archive->GetUnit());
+        return true;
+    });
+}
+
 bool CSLibrary::AwaitUnitFiles(bool mayEnd)
 {
     SaveUnderWay &way = UnderWay();
@@ -1470,6 +1507,8 @@ bool CSLibrary::AwaitUnitFiles(bool mayEnd)
         return true;
     // Taken first: settling a save may release the lock, which awaits the files again.
     const std::vector<CSUnitFileJob> jobs = way.writer->Finish();
+    // Jobs after one that failed were not made: their archives are, for their units' sake.
+    DeleteArchivedUnits(true);
     std::vector<SaveUnderWay::Save> saves = std::move(way.saves);
     way.saves.clear();
     size_t failed = 0;

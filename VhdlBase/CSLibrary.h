@@ -195,9 +195,6 @@ public:
     // out before the catalogue's unit of that name, so that later units of the run are
     // analysed against it as if it had been saved. The library owns it.
     void KeepUnsavedUnit(CSDesignUnit *unit);
-    // Deletes a saved unit that the run is done with: detached here, freed on the writer's
-    // thread when a batch's writer runs, else here.
-    static void DeleteSavedUnit(CSDesignUnit *unit);
     // Forgets a unit without deleting it; the unit's destructor calls it.
     void DetachUnit(CSDesignUnit *unit);
     void RemoveUnit(const char *fullName);
@@ -248,7 +245,8 @@ public:
     // same whatever the size of the library and the units become visible in the order they
     // were saved. Outside a batch every save commits at once.
     // In a batch, a save also leaves its files to a writer thread: the unit is serialised at
-    // once, and its directory and files are made while the analysis goes on. Whatever comes
+    // once (a unit given up once saved on that thread, see SaveAndRelease), and its directory
+    // and files are made while the analysis goes on. Whatever comes
     // next waits for them: the next save, a commit, a read of a unit, a change of the lock.
     // A save whose files fail is then reported as a failed save reports (CSLIB0009), and
     // the catalogue takes back its entry: it lists only units whose files are complete.
@@ -266,6 +264,10 @@ public:
     private:
         bool m_open = true;
     };
+
+    // A saved unit given up by the analysis (CSDesignUnit::SaveAndRelease): it leaves the run
+    // now and is deleted (DeleteSavedUnit) once its archive is made, at once when it is.
+    static void DeleteWhenArchived(CSDesignUnit *unit);
 
     // Deletes every unit file and empties the catalogue (never for read-only libraries).
     void Clean();
@@ -427,6 +429,11 @@ private:
     static void HurryUnitFiles();
     // Whether files under way failed already (then the next save awaits them at once).
     static bool UnitFilesFailed();
+    // Deletes a saved unit that the run is done with: detached here, freed on the writer's
+    // thread when a batch's writer runs, else here.
+    static void DeleteSavedUnit(CSDesignUnit *unit);
+    // Deletes the units given up whose archives are made; with all, makes the rest first.
+    static void DeleteArchivedUnits(bool all);
     // The writer's thread ends with the last batch.
     static void EndWriterAfterBatches();
     // The entry of fullName becomes previous again (none when it is null).

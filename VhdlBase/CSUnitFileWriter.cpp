@@ -42,8 +42,30 @@ void CSPlacedList::Close()
     m_descriptor = -1;
 }
 
+void CSDeferredArchive::Make()
+{
+    if (IsMade())
+        return;
+    try {
+        bytes = m_unit->SerializeArchive(m_path);
+    } catch (const CException &e) {
+        failed = true;
+        failure = e.GetErrorMessage();
+    }
+    m_made.store(true, std::memory_order_release);
+}
+
 void CSUnitFileWriter::Write(CSUnitFileJob &job)
 {
+    if (job.deferred) {
+        job.deferred->Make();
+        if (job.deferred->failed) {
+            job.archiveFailed = true;
+            job.failure = job.deferred->failure;
+            return;
+        }
+        job.archive = std::move(job.deferred->bytes);
+    }
     if (!job.stagingDirectory.IsEmpty() && mkdir(job.stagingDirectory, 0777) != 0 &&
         errno != EEXIST) {
         job.archiveFailed = true;

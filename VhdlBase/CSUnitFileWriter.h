@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,6 +55,28 @@ private:
     int m_descriptor = -1;
 };
 
+// The archive of a unit that its save handed over unserialised: made once, by the writer's
+// thread before it makes the job's files, or by the thread that finishes the writer's jobs
+// (CSUnitFileWriter::Finish), never by both at once. Until it is made the unit is read by that
+// thread alone, and nobody writes into what the archive reads.
+class CSDeferredArchive {
+public:
+    CSDeferredArchive(CSDesignUnit *unit, CString path) : m_unit(unit), m_path(std::move(path)) {}
+    // Makes the archive unless it is made.
+    void Make();
+    bool IsMade() const { return m_made.load(std::memory_order_acquire); }
+    CSDesignUnit *GetUnit() const { return m_unit; }
+    // Once made: the bytes, or the reason they could not be made.
+    std::string bytes;
+    CString failure;
+    bool failed = false;
+
+private:
+    CSDesignUnit *m_unit; // not owned
+    CString m_path;       // of the file the bytes go to: the archive names it
+    std::atomic<bool> m_made{false};
+};
+
 // One unit's files. What to make comes from the save; the outcome from the writing.
 struct CSUnitFileJob {
     // Made first unless empty: the staging directory, by the first save after the lock was
@@ -67,6 +90,8 @@ struct CSUnitFileJob {
     CString inPlaceArchive, inPlaceDependencies; // the unit's own files
     CString stagedArchive, stagedDependencies;   // the staged files of its new time
     std::string archive, dependencies;           // the bytes of the two files
+    // When set, the archive's bytes are made from it first.
+    std::shared_ptr<CSDeferredArchive> deferred;
     // Outcome: where the files went, and what failed. A dependency list that cannot be
     // written is no failure: the unit stays saved.
     bool inPlace = false;

@@ -169,30 +169,31 @@ void CSParseContext::CloseUnitScopes()
 void CSParseContext::SaveCurrentUnit()
 {
     CSDesignUnit *unit = CSCurrentUnit;
+    // A saved unit belongs to its library. A saved secondary unit (package body,
+    // architecture) goes: no later unit of the run refers to it while it is analysed, as it
+    // does to the primary units' declarations, and one asked for by name (a configuration
+    // naming an architecture) is read again from the library; so a long run does not hold
+    // every unit it analysed. It is cut from the run at its save, and freed on the library's
+    // writer thread once its archive is made there (SaveAndRelease). A unit that is not saved
+    // (an error was counted, or the save failed) stays with its library: the later units of
+    // the run are analysed against it, so that an error in one unit does not refuse the units
+    // that name it. Its expressions may name placeholders, which then stay as long as it
+    // does.
+    const CSDesignUnitType kind = unit->GetType();
+    const bool release = kind == CSUnitPackageBody || kind == CSUnitArchitecture;
     bool saved = false;
     if (CSError::ErrorCount == 0) {
         unit->SetSource(CSSymTable::CSLexerFileName);
+        // A unit released goes with its save.
+        const CString name = CSGlobalDebugLevel > 0 ? unit->GetFullName() : CString();
         if (CSGlobalDebugLevel > 0)
-            PrintTimeMs(unit->GetFullName() + ": Parse Time:", TakeUnitTime());
-        saved = unit->Save(0) != 0;
+            PrintTimeMs(name + ": Parse Time:", TakeUnitTime());
+        saved = (release ? unit->SaveAndRelease() : unit->Save(0)) != 0;
         if (CSGlobalDebugLevel > 0)
-            PrintTimeMs(unit->GetFullName() + ": Disk IO Time:", TakeUnitTime());
+            PrintTimeMs(name + ": Disk IO Time:", TakeUnitTime());
     }
-    // A saved unit belongs to its library. A saved secondary unit (package body,
-    // architecture) goes at once: no later unit of the run refers to it while it is
-    // analysed, as it does to the primary units' declarations, and one asked for by name
-    // (a configuration naming an architecture) is read again from the library; so a long
-    // run does not hold every unit it analysed. It is cut from the run here and freed on the
-    // library's writer thread, beside the analysis. A unit that is not saved (an error was
-    // counted, or the save failed) stays with its library: the later units of the run are
-    // analysed against it, so that an error in one unit does not refuse the units that name
-    // it. Its expressions may name placeholders, which then stay as long as it does.
-    if (saved) {
-        const CSDesignUnitType kind = unit->GetType();
-        if (kind == CSUnitPackageBody || kind == CSUnitArchitecture)
-            CSLibrary::DeleteSavedUnit(unit);
+    if (saved)
         return;
-    }
     if (CSLibrary *library = unit->GetLibrary()) {
         library->KeepUnsavedUnit(unit);
         m_keepPlaceholders = true;

@@ -392,6 +392,53 @@ TEST_F(LibrarySaveTest, ARunThatEndsInABatchCommitsTheUnitsItSaved)
     }
 }
 
+// In a batch, a unit that its saver gives up (SaveAndRelease) leaves its library at once and
+// has its archive made later, on the writer's thread: the archive must be the bytes that a
+// save made at once writes, whether the commit waits for the batch's end (a large catalogue)
+// or comes with the save (a small one). The unit's deletion once its archive is made is
+// checked by the leak check of the sanitizer build.
+TEST_F(LibrarySaveTest, AReleasedUnitIsArchivedAsASaveMadeAtOnceAndLeavesItsLibrary)
+{
+    // The body's archive, then whether the library still holds the body after the save.
+    const auto bodyArchive = [](bool release, int packagesBefore) {
+        korvantest::TempDir dir;
+        return libkit::InChild(dir.Path(), [release, packagesBefore] {
+            CSCompiling = 1;
+            CSLibrary *work = CSLibraries::FindLibrary("work");
+            libkit::SavePackagesPQ(work);
+            SaveChain("a", packagesBefore);
+            auto *p = static_cast<CSPackage *>(CSLibraries::FindUnit("work", "p"));
+            auto *q = static_cast<CSPackage *>(CSLibraries::FindUnit("work", "q"));
+            CSLibrary::SaveBatch batch;
+            CSPackageBody *body = libkit::MakeBody(p, {"d2"}, libkit::kTimeBody + 1);
+            body->AddExternUnit(q);
+            body->GetSymbolTable()->AddUseClause(new CSUseLibUnitItem(q, libkit::SymbolOf(q, "e")));
+            std::string held;
+            if (release) {
+                // Only the pointer's value is compared: the unit may be gone.
+                const CSDesignUnit *released = body;
+                const int saved = body->SaveAndRelease();
+                bool listed = false;
+                for (int i = 0; i < work->GetDesignUnits()->GetSize(); ++i)
+                    listed = listed || work->GetDesignUnits()->GetAt(i) == released;
+                held = std::to_string(saved) + (listed ? " held" : " gone");
+            } else {
+                held = std::to_string(body->Save(0)) + " kept";
+            }
+            batch.Close();
+            return ReadFile("work.kvl/p/_body.var") + "\n" + held;
+        });
+    };
+    for (int packagesBefore : {0, 20}) {
+        SCOPED_TRACE(packagesBefore);
+        const std::string atOnce = bodyArchive(false, packagesBefore);
+        ASSERT_GT(atOnce.size(), 100u);
+        ASSERT_EQ(atOnce.substr(atOnce.size() - 7), "\n1 kept");
+        EXPECT_EQ(bodyArchive(true, packagesBefore),
+                  atOnce.substr(0, atOnce.size() - 7) + "\n1 gone");
+    }
+}
+
 // A writer killed with saves waiting leaves the catalogue as it was; the next holder of the
 // lock removes the staged files, and the units read as absent.
 TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
