@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Common/CSError.h"
@@ -895,29 +896,12 @@ int CSDesignUnit::SaveUnit(int keepCatalogue, bool release)
 
 namespace {
 
-// One line of a dependency list: library ("." for the work library), kind ("src" or
-// "var"), unit and path, separated by the byte 0x01. Library names are lower-cased (logical
-// names are basic identifiers); a unit name is written as the analyser made it, already
-// canonical (LRM 93 13.3: a basic identifier in lower case, an extended one with its case
-// and backslashes), so that it compares byte for byte with the catalogue's and the IDE
-// scanner's; the path keeps its case (file names are compared with case).
-// A path made relative to the directory above a library's, as dependency lists hold it. The
-// same units' files are named by the lists of every unit that depends on them: the answers
-// are kept for the run (the analyser's current directory does not change during it).
-const CString &DependencyPath(const char *path, const CString &libraryDirectory)
-{
-    static std::unordered_map<std::string, CString> known;
-    // The key's buffer is kept too: a look-up of a path met before allocates nothing.
-    static std::string key;
-    key.assign(libraryDirectory.str()).push_back('\0');
-    key.append(path ? path : "");
-    auto found = known.find(key);
-    if (found != known.end())
-        return found->second;
-    CString relative =
-        WithSlashes(CSPathString(CSGetRelativePathName(path, libraryDirectory + "/..")));
-    return known.emplace(key, relative).first->second;
-}
+// Hashes a path asked for as it is: the map of relative paths is searched without copying it
+// into a key.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
 
 // What the lines of a library's units begin with ("." for the work library, else the name
 // in lower case) and the directory their paths are relative to. A library renamed or moved,
@@ -929,9 +913,13 @@ struct LibraryLineStart {
     bool work = false;
     std::string prefix;
     unsigned stamp = 0;
+    // The paths that the lines name, made relative to the directory above the library's, by
+    // the path asked: the same units' files are named by the lists of every unit that depends
+    // on them (the analyser's current directory does not change during a run).
+    std::unordered_map<std::string, CString, PathHash, std::equal_to<>> relativePaths;
 };
 
-const LibraryLineStart &LineStartOf(const CSLibrary *library)
+LibraryLineStart &LineStartOf(const CSLibrary *library)
 {
     static std::unordered_map<const CSLibrary *, LibraryLineStart> known;
     static unsigned lastStamp = 0;
@@ -939,6 +927,8 @@ const LibraryLineStart &LineStartOf(const CSLibrary *library)
     if (start.stamp != 0 && start.work == library->IsWorkLib() &&
         start.name == library->GetName() && start.directory == library->GetDirectory())
         return start;
+    if (start.directory != library->GetDirectory())
+        start.relativePaths.clear();
     start.name = library->GetName();
     start.directory = library->GetDirectory();
     start.work = library->IsWorkLib();
@@ -949,11 +939,31 @@ const LibraryLineStart &LineStartOf(const CSLibrary *library)
     return start;
 }
 
+// A path as the lines of the library's units name it: relative to the directory above the
+// library's.
+const CString &DependencyPath(const char *path, LibraryLineStart &start)
+{
+    auto &known = start.relativePaths;
+    const std::string_view asked = path ? path : "";
+    auto found = known.find(asked);
+    if (found != known.end())
+        return found->second;
+    CString relative =
+        WithSlashes(CSPathString(CSGetRelativePathName(path, start.directory + "/..")));
+    return known.emplace(asked, relative).first->second;
+}
+
+// One line of a dependency list: library ("." for the work library), kind ("src" or
+// "var"), unit and path, separated by the byte 0x01. Library names are lower-cased (logical
+// names are basic identifiers); a unit name is written as the analyser made it, already
+// canonical (LRM 93 13.3: a basic identifier in lower case, an extended one with its case
+// and backslashes), so that it compares byte for byte with the catalogue's and the IDE
+// scanner's; the path keeps its case (file names are compared with case).
 std::string MakeDependencyLine(const CSLibrary *library, const char *kind, const char *unit,
                                const char *path)
 {
-    const LibraryLineStart &start = LineStartOf(library);
-    const CString &relative = DependencyPath(path, start.directory);
+    LibraryLineStart &start = LineStartOf(library);
+    const CString &relative = DependencyPath(path, start);
     std::string line;
     line.reserve(start.prefix.size() + std::strlen(kind) + std::strlen(unit) +
                  relative.str().size() + 3);

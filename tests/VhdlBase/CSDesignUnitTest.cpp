@@ -431,8 +431,10 @@ TEST_F(CSDesignUnitTest, AUnitReachedTwiceIsListedOnceUnderItsLibrarysName)
 }
 
 // A unit's lines are made when a list first names it and reused by later lists: a list made
-// after the unit's source, its library's name or the work library changed names them as
-// they are then. r is listed by s's list, then changed; u's list names it again.
+// after the unit's source, its library's name or directory, or the work library changed names
+// them as they are then. r is listed by s's list, then changed; u's list names it again. r's
+// source is named by its full path, which a list makes relative to the directory above r's
+// library's.
 TEST_F(CSDesignUnitTest, DependencyListsNameAUnitAsItIsWhenTheyAreMade)
 {
     struct Case {
@@ -454,6 +456,10 @@ TEST_F(CSDesignUnitTest, DependencyListsNameAUnitAsItIsWhenTheyAreMade)
         {"work library", [](CSPackage *, CSLibrary *other) { other->SetWorkLib(1); },
          ".\x01var\x01r\x01other.kvl/r/prim.var\n"
          ".\x01src\x01r\x01r.vhd\n"},
+        {"library directory",
+         [](CSPackage *, CSLibrary *other) { other->Rename("OtherLib", "sub/other.kvl"); },
+         "otherlib\x01var\x01r\x01other.kvl/r/prim.var\n"
+         "otherlib\x01src\x01r\x01../r.vhd\n"},
     };
     for (const Case &c : cases) {
         korvantest::TempDir dir;
@@ -461,7 +467,8 @@ TEST_F(CSDesignUnitTest, DependencyListsNameAUnitAsItIsWhenTheyAreMade)
             CSCompiling = 1;
             CSLibrary *other = AddOtherLibrary();
             CSLibrary *work = CSLibraries::FindLibrary("work");
-            CSPackage *r = MakePackage("r", other, {}, 1, "r.vhd");
+            const std::string source = fs::current_path().string() + "/r.vhd";
+            CSPackage *r = MakePackage("r", other, {}, 1, source.c_str());
             CSPackage *s = MakePackage("s", work, {}, 2, "s.vhd");
             CSPackage *u = MakePackage("u", work, {}, 3, "u.vhd");
             s->AddExternUnit(r);
