@@ -887,7 +887,8 @@ void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
         return;
     for (int i = m_context->GetUpperBound(); i >= 0; --i) {
         CSUseItem *item = m_context->GetAt(i);
-        if (item->IsLibrary() || !item->GetUnitServices())
+        CSUnitServices *unit = item->IsLibrary() ? nullptr : item->GetUnitServices();
+        if (!unit)
             continue;
         CSObject *object = nullptr;
         int isSymbol = 0;
@@ -904,8 +905,7 @@ void CSSymTable::_LookupUse(const char *name, int hash, UseCandidates &found)
             symbol = static_cast<CSSymbol *>(object);
         } else {
             // A clause naming all of a unit: the search goes on in the unit's root region.
-            CSUnitServices *unit = item->GetUnitServices();
-            CSSymTable *region = unit ? unit->GetSymbolTable() : nullptr;
+            CSSymTable *region = unit->GetSymbolTable();
             symbol = region ? region->_LookupExported(name, hash, owned) : nullptr;
         }
         if (symbol)

@@ -72,15 +72,16 @@ void VhdlTypesImplicitOps::AddParam(CSName *name)
 
 const CSFormalParams *VhdlTypesImplicitOps::FormalsOf(std::initializer_list<CSType *> types)
 {
-    const std::vector<CSType *> key(types);
+    // Compared in place: a key vector made for each operator took a heap block for a list
+    // that is mostly made already.
     for (const auto &[listTypes, list] : m_lists) {
-        if (listTypes == key)
+        if (std::equal(listTypes.begin(), listTypes.end(), types.begin(), types.end()))
             return list;
     }
     auto *list = new CSFormalParams;
-    for (CSType *type : key)
+    for (CSType *type : types)
         list->Add(new CSFormalParam(Param(new CSConstantParam("", type))));
-    m_lists.emplace_back(key, list);
+    m_lists.emplace_back(std::vector<CSType *>(types), list);
     return list;
 }
 

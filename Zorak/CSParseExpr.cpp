@@ -299,10 +299,12 @@ CSExpr *OperatorCall(const char *designator, CSExpr *left, CSExpr *right)
         delete right;
         return nullptr;
     }
+    // Sized for its operands at once: added one by one, the second took a new block.
     auto *actuals = new CSActualParams(nullptr);
-    actuals->Add(new CSActualParamBase(nullptr, left));
+    actuals->SetSize(right ? 2 : 1);
+    actuals->SetAt(0, new CSActualParamBase(nullptr, left));
     if (right)
-        actuals->Add(new CSActualParamBase(nullptr, right));
+        actuals->SetAt(1, new CSActualParamBase(nullptr, right));
     auto *call = new CSFunctionCall(candidates, actuals);
     call->MarkOperatorForm();
     return call;
