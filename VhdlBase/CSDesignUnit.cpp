@@ -787,7 +787,7 @@ CString CSDesignUnit::WriteUnderLock(const CString &archivePath, const CString &
         // CSLibrary::UnitFiles): until then the old unit, or none, is the saved one.
         CSUnitFileJob job;
         job.unitDirectory = unitDirectory;
-        m_pLibrary->NoteStagedSave(GetFullName(), files, !keepCatalogue, job);
+        m_pLibrary->NoteStagedSave(GetFullName(), files, archivePath, !keepCatalogue, job);
         const CString bytesPath = job.placedList ? job.inPlaceArchive : job.stagedArchive;
         // The unit's archive is the file its bytes go to until the save has succeeded.
         m_strPathName = bytesPath;

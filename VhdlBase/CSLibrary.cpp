@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -214,12 +215,13 @@ void CSLibCatItem::SetSource(CSDesignUnit *unit)
 
 bool CSLibCatItem::IsPlainName(const char *name)
 {
-    CString text = name ? name : "";
-    const std::string &bytes = text.str();
-    const bool control = std::any_of(bytes.begin(), bytes.end(), [](char ch) {
-        return static_cast<unsigned char>(ch) < 32 || ch == 127;
+    // Read where it is, in one pass: every save checks its two names.
+    const std::string_view text = name ? name : "";
+    const bool plain = std::none_of(text.begin(), text.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 32 || ch == 127 || ch == '/' || ch == '\\';
     });
-    return !text.IsEmpty() && text != "." && text != ".." && text.FindOneOf("/\\") < 0 && !control;
+    return plain && !text.empty() && text != std::string_view(".") &&
+           text != std::string_view("..");
 }
 
 void CSLibCatItem::Serialize(CArchive &archive)
@@ -1124,7 +1126,7 @@ void CSLibrary::CreateStagedFile(CFile &file, const char *path)
 // ---------------------------------------------------------------- staged saves
 
 void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files,
-                               bool inPlaceAllowed, CSUnitFileJob &job)
+                               const CString &archivePath, bool inPlaceAllowed, CSUnitFileJob &job)
 {
     // The job makes the directory (and opens the list in it): in a batch, the creation of
     // a directory and a file is off the saving thread too.
@@ -1140,8 +1142,11 @@ void CSLibrary::NoteStagedSave(const CString &fullName, const UnitFiles &files,
         job.placedList = m_placedList.get();
         job.placedLine = job.stagedArchive.str().substr(job.stagedArchive.ReverseFind('/') + 1);
         job.placedLine += '\n';
-        job.inPlaceArchive = UnitPath(files, "var");
-        job.inPlaceDependencies = UnitPath(files, "dep");
+        // The list beside the archive: the archive's path with the list's extension.
+        job.inPlaceArchive = archivePath;
+        job.inPlaceDependencies =
+            archivePath.Left(archivePath.GetLength() - static_cast<int>(std::strlen("var"))) +
+            "dep";
     }
     // Staged until the job tells where its files went.
     m_staged.push_back({fullName, files});

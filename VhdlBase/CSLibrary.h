@@ -362,9 +362,10 @@ private:
         UnitFiles files;
     };
     // Records the save and fills in the files the job makes: the unit's own (in place, when
-    // inPlaceAllowed and the catalogue does not name the unit) or the staged ones.
-    void NoteStagedSave(const CString &fullName, const UnitFiles &files, bool inPlaceAllowed,
-                        CSUnitFileJob &job);
+    // inPlaceAllowed and the catalogue does not name the unit) or the staged ones. archivePath
+    // is the unit's own archive, as the save names it (UnitPath(files, "var")).
+    void NoteStagedSave(const CString &fullName, const UnitFiles &files,
+                        const CString &archivePath, bool inPlaceAllowed, CSUnitFileJob &job);
     // Where the files of a save recorded went, as the job made them: the latest record of
     // the save below position below. Returns the record's position (below when none).
     size_t PlaceStagedSave(UnitFiles &files, bool inPlace, size_t below = SIZE_MAX);
