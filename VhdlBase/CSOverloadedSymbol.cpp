@@ -17,13 +17,16 @@ const CSSignature *SignatureOf(const CSSymbol *subprogram)
     return declared ? declared->GetSignature() : nullptr;
 }
 
+bool SameSignature(const CSSignature *a, const CSSignature *b)
+{
+    return a == b || (a && a->Match(b));
+}
+
 } // namespace
 
 int VhdlBaseSameProfile(const CSSymbol *a, const CSSymbol *b)
 {
-    const CSSignature *sa = SignatureOf(a);
-    const CSSignature *sb = SignatureOf(b);
-    return sa == sb || (sa && sa->Match(sb)) ? 1 : 0;
+    return SameSignature(SignatureOf(a), SignatureOf(b)) ? 1 : 0;
 }
 
 CSOverloadedSymbol::CSOverloadedSymbol(CSSymbol *first) : CSSymbol(first->GetNameStr())
@@ -56,17 +59,8 @@ void CSOverloadedSymbol::Add(CSSymbol *symbol)
 {
     if (std::find(m_members.begin(), m_members.end(), symbol) != m_members.end())
         return;
-    if (symbol->IsSubprogram() && symbol->IsExternal()) {
-        // LRM 93 10.3: a declaration of the current unit hides a homograph of another unit;
-        // the members before the first external one are the current unit's.
-        for (int i = 0; i < GetSize(); ++i) {
-            const CSSymbol *member = GetAt(i);
-            if (member->IsExternal())
-                break;
-            if (member->IsSubprogram() && VhdlBaseSameProfile(member, symbol))
-                return;
-        }
-    }
+    if (symbol->IsSubprogram() && symbol->IsExternal() && HiddenByCurrentUnit(symbol))
+        return;
     if (symbol->IsSubprogram()) {
         m_members.push_back(symbol);
         ++m_subprogramCount;
@@ -76,6 +70,25 @@ void CSOverloadedSymbol::Add(CSSymbol *symbol)
         m_hasEnum = 1;
         MakeEnum();
     }
+}
+
+bool CSOverloadedSymbol::HiddenByCurrentUnit(const CSSymbol *external) const
+{
+    // LRM 93 10.3: a declaration of the current unit hides a homograph of another unit;
+    // the members before the first external one are the current unit's. The external
+    // subprogram's profile is read once, when the set starts with such members: a merge of a
+    // used package's set into the unit's own operators compares each member it adds with
+    // each of them.
+    if (m_members.empty() || m_members.front()->IsExternal())
+        return false;
+    const CSSignature *profile = SignatureOf(external);
+    for (const CSSymbol *member : m_members) {
+        if (member->IsExternal())
+            break;
+        if (member->IsSubprogram() && SameSignature(SignatureOf(member), profile))
+            return true;
+    }
+    return false;
 }
 
 void CSOverloadedSymbol::RemoveAt(int i)

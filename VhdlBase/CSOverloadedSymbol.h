@@ -34,6 +34,9 @@ public:
 private:
     static constexpr std::size_t kMembersAtFirst = 8;
 
+    // Whether a leading member of the current unit has the profile of the external
+    // subprogram, which it then hides.
+    bool HiddenByCurrentUnit(const CSSymbol *external) const;
     // The counts and flags after the removal of member.
     void NoteRemoved(const CSSymbol *member);
 

@@ -3,6 +3,7 @@
 #include "VhdlBase/CSSymTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -67,7 +68,6 @@ const CSError MsgAttrBeforeDeclaration(
 constexpr unsigned kSignatureValues = 251;
 constexpr int kHashThreshold = 32;   // lists of fewer symbols are not hashed
 constexpr int kSymbolsPerBucket = 8; // rehash beyond this average
-constexpr unsigned kCacheBuckets = 1009;
 constexpr int kCacheClearLimit = 20; // a closed region with more symbols clears it all
 
 // Archive version 1 packing of the source position.
@@ -87,7 +87,9 @@ bool IsSet(const CSSymbol *symbol)
 }
 
 // The process-wide name cache: name text to a declared symbol or to a set of homographs
-// that the cache owns.
+// that the cache owns. An open-addressed table keyed by the interned name's address: a map
+// with a node for each entry took a block for every store, thirty thousand a 50k-line file,
+// and divided for every search.
 class NameCache {
 public:
     ~NameCache() { Clear(); }
@@ -97,7 +99,7 @@ public:
         CheckThread();
         if (m_initialised)
             return;
-        m_map.reserve(kCacheBuckets);
+        m_slots.assign(kCacheFirstSlots, Slot{});
         m_initialised = true;
     }
     bool IsInitialised() const { return m_initialised; }
@@ -105,42 +107,48 @@ public:
     CSSymbol *Find(const char *name) const
     {
         CheckThread();
-        auto found = m_map.find(name);
-        return found == m_map.end() ? nullptr : found->second.meaning;
+        const std::size_t at = IndexOf(name);
+        return at == kAbsent ? nullptr : m_slots[at].entry.meaning;
     }
     // Records the meaning of a name; a set becomes the cache's.
     void Store(const char *name, CSSymbol *value)
     {
         Initialise();
         const Entry entry{value, IsSet(value)};
-        auto [slot, inserted] = m_map.try_emplace(name, entry);
-        if (!inserted) {
-            DeleteIfSet(slot->second);
-            slot->second = entry;
+        if (const std::size_t at = IndexOf(name); at != kAbsent) {
+            DeleteIfSet(m_slots[at].entry);
+            m_slots[at].entry = entry;
+            return;
         }
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        Place(Slot{name, entry});
+        ++m_count;
+        m_stored.push_back(name);
     }
     void Remove(const char *name)
     {
         CheckThread();
-        auto found = m_map.find(name);
-        if (found == m_map.end())
+        const std::size_t at = IndexOf(name);
+        if (at == kAbsent)
             return;
-        const Entry old = found->second;
-        m_map.erase(found);
+        const Entry old = m_slots[at].entry;
+        Erase(at);
         DeleteIfSet(old);
     }
     void Clear()
     {
         CheckThread();
-        // Every region that goes clears the cache: mostly it is empty then.
-        if (m_map.empty())
+        // Every region that goes clears the cache: mostly it is empty then. The names stored
+        // since the last clear are removed one by one (a name stored again after a removal is
+        // listed twice and found gone the second time), not the whole table swept.
+        if (m_count == 0) {
+            m_stored.clear();
             return;
-        for (const auto &[name, entry] : m_map)
-            DeleteIfSet(entry);
-        // Entry by entry: clear() would also wipe all the reserved buckets, a thousand for
-        // the usual dozen entries, each time a region closes.
-        for (auto entry = m_map.begin(); entry != m_map.end();)
-            entry = m_map.erase(entry);
+        }
+        for (const char *name : m_stored)
+            Remove(name);
+        m_stored.clear();
     }
 
     bool m_disabled = false; // DisableCache: lookups do not read it (they still fill it)
@@ -155,6 +163,10 @@ private:
         // later, as a declared symbol in the cache may be gone already when a region deleted
         // after its parent's symbols clears it.
         bool ownedSet;
+    };
+    struct Slot {
+        const char *name = nullptr; // null: free
+        Entry entry{};
     };
 
     static void DeleteIfSet(const Entry &entry)
@@ -172,13 +184,72 @@ private:
 #endif
     }
 
-    // Names are interned: keyed by address.
-    std::unordered_map<const char *, Entry> m_map;
-    bool m_initialised = false; // once set, stays set
+    std::size_t Mask() const { return m_slots.size() - 1; }
+    // Fibonacci hashing of the address: interned copies are aligned, the low bits say little.
+    std::size_t HomeOf(const char *name) const
+    {
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name));
+        return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 32) & Mask();
+    }
+    // The slot that holds name, or kAbsent.
+    std::size_t IndexOf(const char *name) const
+    {
+        if (m_slots.empty())
+            return kAbsent;
+        for (std::size_t at = HomeOf(name);; at = (at + 1) & Mask()) {
+            if (m_slots[at].name == name)
+                return at;
+            if (!m_slots[at].name)
+                return kAbsent;
+        }
+    }
+    // Puts a name that is not in the table at the first free slot of its probe path.
+    void Place(const Slot &placed)
+    {
+        std::size_t at = HomeOf(placed.name);
+        while (m_slots[at].name)
+            at = (at + 1) & Mask();
+        m_slots[at] = placed;
+    }
+    // Frees a slot and moves back the entries after it whose probe path passes over it, so
+    // that every search still ends at the first free slot of its path.
+    void Erase(std::size_t freed)
+    {
+        --m_count;
+        for (std::size_t at = (freed + 1) & Mask(); m_slots[at].name; at = (at + 1) & Mask()) {
+            const std::size_t home = HomeOf(m_slots[at].name);
+            // An entry whose home lies within (freed, at] stays: its search never passes freed.
+            const bool staysPut = ((home - freed - 1) & Mask()) < ((at - freed) & Mask());
+            if (staysPut)
+                continue;
+            m_slots[freed] = m_slots[at];
+            freed = at;
+        }
+        m_slots[freed] = Slot{};
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.name)
+                Place(slot);
+        }
+    }
+
+    static constexpr std::size_t kCacheFirstSlots = 1024; // a power of two
+    static constexpr std::size_t kAbsent = ~std::size_t{0};
+
+    std::vector<Slot> m_slots;         // empty until initialised
+    std::size_t m_count = 0;           // names stored
+    std::vector<const char *> m_stored; // the names stored since the last clear
+    bool m_initialised = false;        // once set, stays set
     mutable std::thread::id m_owner;
 };
 
-NameCache &TheNameCache()
+// Inline everywhere: every look-up and declaration asks for it, and as a call of its own it
+// cost a call and a guard test each time.
+[[gnu::always_inline]] inline NameCache &TheNameCache()
 {
     static NameCache cache;
     return cache;
@@ -1078,13 +1149,15 @@ bool CSSymTable::FindUseClauseConflict(const char *rawName, const CSUseItem *&fi
 CSLookupResult CSSymTable::Lookup(const char *rawName, int full)
 {
     const char *name = CSStringHash::Get(rawName);
-    const int hash = SignatureHash(name);
     NameCache &cache = TheNameCache();
 
+    // The signature hash is worked out where a region is searched: a name the cache answers
+    // needs none.
     CSSymbol *result = nullptr;
     const bool fromOverride =
         m_pTemporaryOverride &&
-        (result = m_pTemporaryOverride->_LookupHere(name, hash, nullptr)) != nullptr;
+        (result = m_pTemporaryOverride->_LookupHere(name, SignatureHash(name), nullptr)) !=
+            nullptr;
 
     if (!fromOverride) {
         if (!cache.m_disabled) {
@@ -1101,7 +1174,7 @@ CSLookupResult CSSymTable::Lookup(const char *rawName, int full)
                 }
             }
         }
-        result = _Lookup(name, hash, full);
+        result = _Lookup(name, SignatureHash(name), full);
         if (!result)
             return CSLookupResult();
     }

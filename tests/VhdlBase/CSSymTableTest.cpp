@@ -210,6 +210,43 @@ TEST_F(LookupScenario, TheCacheServesNamesOfOtherUnitsUntilADeclarationOfThatNam
     EXPECT_EQ(elsewhere.Lookup("k", 1).Get(), nullptr);
 }
 
+TEST_F(LookupScenario, TheCacheKeepsEveryStoredNameThroughGrowthRemovalsAndClears)
+{
+    // Enough names to grow the cache's table several times; a region without declarations
+    // or use clauses sees only what the cache answers.
+    constexpr int kNames = 3000;
+    TestUnit many;
+    std::vector<CSSymbol *> declared;
+    for (int i = 0; i < kNames; ++i) {
+        declared.push_back(
+            many.m_region->Add(new TestObject(Name(i).c_str(), intType, CSTagConstant)));
+    }
+    many.m_region->MakeExternal();
+    u1->AddUseClause(new TestUseAll(&many));
+    CSSymTable elsewhere(nullptr, nullptr);
+    for (int i = 0; i < kNames; ++i)
+        ASSERT_EQ(u1->Lookup(Name(i).c_str(), 1).Get(), declared[i]) << i;
+    for (int i = 0; i < kNames; ++i)
+        ASSERT_EQ(elsewhere.Lookup(Name(i).c_str(), 1).Get(), declared[i]) << i;
+
+    // A declaration drops its name alone: the names stored beside it stay found.
+    for (int i = 0; i < kNames; i += 3)
+        u1->Add(new TestObject(Name(i).c_str(), intType, CSTagVariable));
+    for (int i = 0; i < kNames; ++i) {
+        CSSymbol *expected = i % 3 == 0 ? nullptr : declared[i];
+        ASSERT_EQ(elsewhere.Lookup(Name(i).c_str(), 1).Get(), expected) << i;
+    }
+
+    // Stored again after the removals, then all cleared by a new use clause.
+    for (int i = 1; i < kNames; i += 3)
+        ASSERT_EQ(u1->Lookup(Name(i).c_str(), 1).Get(), declared[i]) << i;
+    u1->AddUseClause(new TestUseAll(&types));
+    for (int i = 0; i < kNames; ++i)
+        ASSERT_EQ(elsewhere.Lookup(Name(i).c_str(), 1).Get(), nullptr) << i;
+    delete top; // before the package its use clause names
+    top = nullptr;
+}
+
 TEST_F(LookupScenario, TheOverrideRegionComesFirstAndIsNeverCached)
 {
     TestUnit configurationPart;
