@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
@@ -1033,8 +1034,12 @@ void CSLibrary::SetSaveStepHook(void (*hook)(CSSaveStep step))
 
 void CSLibrary::ReportSaveStep(CSSaveStep step)
 {
-    if (g_saveStepHook)
-        g_saveStepHook(step);
+    if (!g_saveStepHook)
+        return;
+    // The unit-file writer's lanes report steps side by side: the hook sees one at a time.
+    static std::mutex reporting;
+    const std::lock_guard<std::mutex> hold(reporting);
+    g_saveStepHook(step);
 }
 
 const CString &CSLibrary::StagingPath() const

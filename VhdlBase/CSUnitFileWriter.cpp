@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -57,23 +59,38 @@ void CSDeferredArchive::Make()
 
 void CSUnitFileWriter::Write(CSUnitFileJob &job)
 {
-    if (job.deferred) {
-        job.deferred->Make();
-        if (job.deferred->failed) {
-            job.archiveFailed = true;
-            job.failure = job.deferred->failure;
-            return;
-        }
-        job.archive = std::move(job.deferred->bytes);
-    }
-    if (!job.stagingDirectory.IsEmpty() && mkdir(job.stagingDirectory, 0777) != 0 &&
-        errno != EEXIST) {
+    if (MakeArchiveBytes(job) && MakeStagingDirectory(job))
+        MakeFiles(job, job.placedList && job.placedList->Append(job.placedLine));
+}
+
+bool CSUnitFileWriter::MakeArchiveBytes(CSUnitFileJob &job)
+{
+    if (!job.deferred)
+        return true;
+    job.deferred->Make();
+    if (job.deferred->failed) {
         job.archiveFailed = true;
-        job.failure =
-            CFileException(CFileException::OsErrorToException(errno), errno, job.stagingDirectory)
-                .GetErrorMessage();
-        return;
+        job.failure = job.deferred->failure;
+        return false;
     }
+    job.archive = std::move(job.deferred->bytes);
+    return true;
+}
+
+bool CSUnitFileWriter::MakeStagingDirectory(CSUnitFileJob &job)
+{
+    if (job.stagingDirectory.IsEmpty() || mkdir(job.stagingDirectory, 0777) == 0 ||
+        errno == EEXIST)
+        return true;
+    job.archiveFailed = true;
+    job.failure =
+        CFileException(CFileException::OsErrorToException(errno), errno, job.stagingDirectory)
+            .GetErrorMessage();
+    return false;
+}
+
+void CSUnitFileWriter::MakeFiles(CSUnitFileJob &job, bool listed)
+{
     if (!job.unitDirectory.IsEmpty() && CSMakeDir(job.unitDirectory, 1) != 0) {
         job.directoryFailed = true;
         return;
@@ -84,8 +101,7 @@ void CSUnitFileWriter::Write(CSUnitFileJob &job)
         // failure to create the file in place (one is there, the unit directory went) leaves
         // the save to the staged way, which reports what is wrong.
         const UINT newFile = CFile::modeWrite | CFile::modeCreate | CFile::modeCreateNew;
-        job.inPlace = job.placedList && job.placedList->Append(job.placedLine) &&
-                      file.Open(job.inPlaceArchive, newFile);
+        job.inPlace = listed && file.Open(job.inPlaceArchive, newFile);
         if (!job.inPlace)
             CSLibrary::CreateStagedFile(file, job.stagedArchive);
         CSLibrary::ReportSaveStep(CSSaveStep::kArchiveCreated);
@@ -108,6 +124,21 @@ void CSUnitFileWriter::Write(CSUnitFileJob &job)
     CSLibrary::ReportSaveStep(CSSaveStep::kDependenciesStaged);
 }
 
+void CSUnitFileWriter::Unmake(CSUnitFileJob &job)
+{
+    // Files that were not made are not there to remove; a file in place that was there
+    // before sent the job to the staged way, and stays.
+    std::remove(job.inPlace ? job.inPlaceArchive : job.stagedArchive);
+    std::remove(job.inPlace ? job.inPlaceDependencies : job.stagedDependencies);
+    // Removed only when empty: one that holds other units' files was there before.
+    if (!job.unitDirectory.IsEmpty())
+        rmdir(job.unitDirectory);
+    job.inPlace = false;
+    job.directoryFailed = false;
+    job.archiveFailed = false;
+    job.failure.Empty();
+}
+
 CSUnitFileWriter::~CSUnitFileWriter()
 {
     {
@@ -117,6 +148,15 @@ CSUnitFileWriter::~CSUnitFileWriter()
     m_wake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
+    for (Lane &lane : m_lanes) {
+        {
+            std::lock_guard<std::mutex> hold(lane.lock);
+            lane.stop = true;
+        }
+        lane.wake.notify_one();
+        if (lane.thread.joinable())
+            lane.thread.join();
+    }
 }
 
 void CSUnitFileWriter::Queue(CSUnitFileJob job)
@@ -229,7 +269,7 @@ void CSUnitFileWriter::WriteWaiting(std::unique_lock<std::mutex> &hold)
     // Written outside the lock: the caller looks at them once they are in m_done.
     if (full)
         m_finished.notify_one();
-    const bool failed = WriteInOrder(jobs, failedBefore);
+    const bool failed = WriteOnLanes(jobs, failedBefore);
     hold.lock();
     for (CSUnitFileJob &job : jobs)
         m_done.push_back(std::move(job));
@@ -260,4 +300,131 @@ void CSUnitFileWriter::DeleteWhileIdle(std::unique_lock<std::mutex> &hold)
     for (CSDesignUnit *unit : units)
         CSDesignUnit::DeleteDetached(unit);
     hold.lock();
+}
+
+bool CSUnitFileWriter::WriteOnLanes(std::vector<CSUnitFileJob> &jobs, bool failedBefore)
+{
+    if (failedBefore)
+        return true;
+    m_firstFailed.store(SIZE_MAX, std::memory_order_relaxed);
+    std::vector<char> listed(jobs.size(), 0);
+    const size_t unstaged = ListInPlace(jobs, listed);
+    size_t given = 0;
+    for (; given < jobs.size(); ++given) {
+        CSUnitFileJob &job = jobs[given];
+        // A lane's failure ends the jobs as a failure here does: none after it is made.
+        if (m_firstFailed.load(std::memory_order_acquire) < given)
+            break;
+        if (given == unstaged || !MakeArchiveBytes(job)) {
+            NoteFailure(given);
+            break;
+        }
+        if (!job.unitDirectory.IsEmpty())
+            m_lastLane = LeastBusyLane();
+        GiveLane(m_lastLane, {&job, given, listed[given] != 0});
+    }
+    AwaitLanes();
+    const size_t firstFailed = m_firstFailed.load(std::memory_order_acquire);
+    if (firstFailed == SIZE_MAX)
+        return false;
+    // Made by another lane after the failure, or skipped: either way not done. The last
+    // first, so that a unit directory is empty of its later jobs' files when its job goes.
+    for (size_t i = given; i-- > firstFailed + 1;)
+        Unmake(jobs[i]);
+    return true;
+}
+
+size_t CSUnitFileWriter::ListInPlace(std::vector<CSUnitFileJob> &jobs, std::vector<char> &listed)
+{
+    // The lines of a run of jobs of one list, and where the run starts.
+    CSPlacedList *list = nullptr;
+    std::string lines;
+    size_t runStart = 0;
+    const auto appendRun = [&](size_t runEnd) {
+        const bool appended = list && list->Append(lines);
+        for (size_t i = runStart; i < runEnd; ++i)
+            listed[i] = appended && jobs[i].placedList;
+        lines.clear();
+    };
+    size_t i = 0;
+    for (; i < jobs.size() && MakeStagingDirectory(jobs[i]); ++i) {
+        if (!jobs[i].placedList)
+            continue;
+        if (jobs[i].placedList != list) {
+            appendRun(i);
+            list = jobs[i].placedList;
+            runStart = i;
+        }
+        lines += jobs[i].placedLine;
+    }
+    appendRun(i);
+    return i < jobs.size() ? i : SIZE_MAX;
+}
+
+void CSUnitFileWriter::GiveLane(size_t index, LaneTask task)
+{
+    Lane &lane = m_lanes[index];
+    m_tasksOut.fetch_add(1, std::memory_order_relaxed);
+    lane.pending.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> hold(lane.lock);
+        lane.tasks.push_back(task);
+    }
+    // No system call when the lane is awake: nobody waits on its variable.
+    lane.wake.notify_one();
+    if (!lane.thread.joinable())
+        lane.thread = std::thread(&CSUnitFileWriter::RunLane, this, std::ref(lane));
+}
+
+size_t CSUnitFileWriter::LeastBusyLane() const
+{
+    // From the lane after the last one: equal lanes take new directories by turns.
+    size_t chosen = (m_lastLane + 1) % kLanes;
+    for (size_t i = 0; i < kLanes; ++i) {
+        if (m_lanes[i].pending.load(std::memory_order_relaxed) <
+            m_lanes[chosen].pending.load(std::memory_order_relaxed))
+            chosen = i;
+    }
+    return chosen;
+}
+
+void CSUnitFileWriter::RunLane(Lane &lane)
+{
+    std::unique_lock<std::mutex> hold(lane.lock);
+    for (;;) {
+        lane.wake.wait(hold, [&lane] { return lane.stop || !lane.tasks.empty(); });
+        if (lane.tasks.empty())
+            return;
+        std::vector<LaneTask> tasks = std::move(lane.tasks);
+        lane.tasks.clear();
+        hold.unlock();
+        for (const LaneTask &task : tasks) {
+            // Not made after a job that failed: the thread would only remove its files.
+            if (m_firstFailed.load(std::memory_order_acquire) > task.index) {
+                MakeFiles(*task.job, task.listed);
+                if (task.job->Failed())
+                    NoteFailure(task.index);
+            }
+            lane.pending.fetch_sub(1, std::memory_order_relaxed);
+            if (m_tasksOut.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::lock_guard<std::mutex> done(m_tasksLock);
+                m_tasksMade.notify_one();
+            }
+        }
+        hold.lock();
+    }
+}
+
+void CSUnitFileWriter::NoteFailure(size_t index)
+{
+    size_t first = m_firstFailed.load(std::memory_order_relaxed);
+    while (index < first &&
+           !m_firstFailed.compare_exchange_weak(first, index, std::memory_order_acq_rel))
+        ;
+}
+
+void CSUnitFileWriter::AwaitLanes()
+{
+    std::unique_lock<std::mutex> hold(m_tasksLock);
+    m_tasksMade.wait(hold, [this] { return m_tasksOut.load(std::memory_order_acquire) == 0; });
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -107,11 +108,16 @@ struct CSUnitFileJob {
 // kernel and, where the thread's processor idles, an interrupt sent to it, as much as a
 // small unit's files. The caller wakes it only when it is about to wait for it (a hurry, a
 // queue that fills, the end). After a job that failed, it makes no more files until the
-// caller has taken the outcomes. The thread also closes descriptors of files that the caller
-// replaced or removed: the last close frees the file's blocks, and a file system that
-// discards freed blocks at once makes that close wait for the disk. And it deletes saved units
-// that the caller has done with: freeing a unit's objects costs the caller as much as a small
-// unit's analysis.
+// caller has taken the outcomes. The thread makes the jobs' archives and lists their saves in
+// place, in order, and hands the files to threads of their own (lanes): making files is
+// mostly the file system's inode and directory work, which runs side by side for different
+// directories. A job that makes a unit directory goes to the lane with the fewest tasks, the
+// jobs after it in that directory to the same lane, so that none finds its directory missing.
+// The files that a lane made for a job after one that failed on another lane are removed
+// again. The thread also closes descriptors of files that the caller replaced or removed: the
+// last close frees the file's blocks, and a file system that discards freed blocks at once
+// makes that close wait for the disk. And it deletes saved units that the caller has done
+// with: freeing a unit's objects costs the caller as much as a small unit's analysis.
 class CSUnitFileWriter {
 public:
     CSUnitFileWriter() = default;
@@ -150,7 +156,45 @@ public:
     std::vector<CSUnitFileJob> Finish();
 
 private:
+    // A job handed to a lane, and whether its save is listed in place.
+    struct LaneTask {
+        CSUnitFileJob *job;
+        size_t index; // in the jobs the thread took
+        bool listed;
+    };
+    // A thread that makes the files of the tasks given it, in the order they come.
+    struct Lane {
+        std::mutex lock; // guards tasks and stop
+        std::condition_variable wake;
+        std::vector<LaneTask> tasks;
+        bool stop = false;
+        std::thread thread;
+        std::atomic<size_t> pending{0}; // tasks given, not yet made
+    };
+
     void Run();
+    // The steps of Write: the archive's bytes when deferred, then the staging directory;
+    // whether the job may go on (else it failed).
+    static bool MakeArchiveBytes(CSUnitFileJob &job);
+    static bool MakeStagingDirectory(CSUnitFileJob &job);
+    // The unit directory, the archive (in place when listed there) and the dependency list.
+    static void MakeFiles(CSUnitFileJob &job, bool listed);
+    // Removes what the job made and clears its outcome, as if it had not been made.
+    static void Unmake(CSUnitFileJob &job);
+    // The thread's way of WriteInOrder: the files made on the lanes.
+    bool WriteOnLanes(std::vector<CSUnitFileJob> &jobs, bool failedBefore);
+    // Makes the jobs' staging directories and lists their saves in place, one write for the
+    // jobs of a list: the lanes make the files after. The first job whose staging directory
+    // failed (SIZE_MAX: none); the jobs after it are not listed.
+    static size_t ListInPlace(std::vector<CSUnitFileJob> &jobs, std::vector<char> &listed);
+    void GiveLane(size_t lane, LaneTask task);
+    // The lane with the fewest tasks waiting: a new unit directory goes there.
+    size_t LeastBusyLane() const;
+    void RunLane(Lane &lane);
+    // Notes that the job at index failed, unless one before it did.
+    void NoteFailure(size_t index);
+    // Waits until the lanes have made every task given them.
+    void AwaitLanes();
     // Whether the jobs waiting are to be made at once, without waiting for the next look
     // (the caller holds m_lock).
     bool JobsDue() const
@@ -163,6 +207,9 @@ private:
     // Takes the jobs waiting and makes their files; takes and gives back the lock held.
     void WriteWaiting(std::unique_lock<std::mutex> &hold);
 
+    // Threads that make files: two keep a directory's inode work and another's side by side;
+    // more add little, as the analysing thread and this one share the processors.
+    static constexpr size_t kLanes = 2;
     static constexpr size_t kMaxWaiting = 64; // jobs waiting that make Queue wait
     static constexpr size_t kWakeWaiting = kMaxWaiting / 2; // jobs waiting that wake the thread
     // How long the thread sleeps before it looks for jobs: the first period after jobs were
@@ -201,4 +248,12 @@ private:
     std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes
     size_t m_queued = 0;               // the caller's own: jobs queued, outcomes not taken
     std::thread m_thread;
+    // The lanes (their threads started with the first task) and, while the thread's jobs are
+    // on them, the tasks not yet made and the first job that failed (SIZE_MAX: none).
+    Lane m_lanes[kLanes];
+    size_t m_lastLane = 0; // the lane of the last task given
+    std::atomic<size_t> m_tasksOut{0};
+    std::atomic<size_t> m_firstFailed{SIZE_MAX};
+    std::mutex m_tasksLock; // with m_tasksMade: the last task made
+    std::condition_variable m_tasksMade;
 };

@@ -86,6 +86,72 @@ TEST(CSUnitFileWriter, JobsAreMadeInOrderAndNoneAfterOneThatFailedWhoeverMakesTh
     }
 }
 
+// A job that makes unit directory d<index> and its files in place, listed in list.
+CSUnitFileJob InPlaceJob(const korvantest::TempDir &dir, CSPlacedList &list, int index)
+{
+    CSUnitFileJob job = StagingJob(dir.Path(), index);
+    const std::string unitDirectory = dir.File("d" + std::to_string(index));
+    job.unitDirectory = unitDirectory.c_str();
+    job.placedList = &list;
+    job.placedLine = "d" + std::to_string(index) + ":prim.var.1\n";
+    job.inPlaceArchive = (unitDirectory + "/prim.var").c_str();
+    job.inPlaceDependencies = (unitDirectory + "/prim.dep").c_str();
+    return job;
+}
+
+TEST(CSUnitFileWriter, JobsSpreadOverLanesLeaveNothingMadeAfterOneThatFailed)
+{
+    // Each job makes a directory of its own, so the jobs go to the lanes by turns. The job
+    // two before the failing one, on the failing one's lane, writes a large archive: the
+    // other lane makes the jobs after the failing one meanwhile, before the failure is known.
+    // Their files and directories go again, and their outcomes are those of jobs not made.
+    struct Case {
+        int jobs;
+        int failing;         // -1: none
+        bool directoryFails; // else the archive does
+    };
+    for (const Case &c : {Case{12, -1, false}, Case{12, 0, true}, Case{12, 5, true},
+                          Case{40, 17, false}, Case{40, 38, true}}) {
+        SCOPED_TRACE(std::to_string(c.jobs) + " jobs, failing " + std::to_string(c.failing));
+        korvantest::TempDir dir;
+        korvantest::WriteFile(dir.File("file"), "");
+        CSPlacedList list(dir.File("placed").c_str());
+        CSUnitFileWriter writer;
+        for (int i = 0; i < c.jobs; ++i) {
+            CSUnitFileJob job = InPlaceJob(dir, list, i);
+            if (i + 2 == c.failing)
+                job.archive.assign(size_t{4} << 20, 'a');
+            if (i == c.failing && c.directoryFails)
+                job.unitDirectory = dir.File("file/d").c_str();
+            if (i == c.failing && !c.directoryFails) {
+                job.placedList = nullptr; // staged, into a directory that is missing
+                job.stagedArchive = dir.File("missing/u.var").c_str();
+            }
+            writer.Queue(std::move(job));
+        }
+        writer.Hurry(); // made on the thread, as they come
+        const std::vector<CSUnitFileJob> outcomes = writer.Finish();
+        ASSERT_EQ(static_cast<int>(outcomes.size()), c.jobs);
+        const int done = c.failing < 0 ? c.jobs : c.failing;
+        for (int i = 0; i < c.jobs; ++i) {
+            const CSUnitFileJob &job = outcomes[i];
+            const std::string unitDirectory = dir.File("d" + std::to_string(i));
+            EXPECT_EQ(job.inPlace, i < done) << i;
+            EXPECT_EQ(job.directoryFailed, i == c.failing && c.directoryFails) << i;
+            EXPECT_EQ(job.archiveFailed, i == c.failing && !c.directoryFails) << i;
+            // A failing archive's job made its directory, as it would alone.
+            const bool directoryMade = i < done || (i == c.failing && !c.directoryFails);
+            EXPECT_EQ(fs::exists(unitDirectory), directoryMade) << i;
+            EXPECT_FALSE(fs::exists(dir.File("u" + std::to_string(i) + ".var"))) << i;
+            if (i < done) {
+                EXPECT_EQ(korvantest::ReadFile(unitDirectory + "/prim.var"), job.archive) << i;
+                EXPECT_EQ(korvantest::ReadFile(unitDirectory + "/prim.dep"),
+                          "list " + std::to_string(i));
+            }
+        }
+    }
+}
+
 // Whether the file appears within 30 s.
 bool Appears(const std::string &path)
 {
