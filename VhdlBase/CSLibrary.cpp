@@ -72,11 +72,15 @@ constexpr int kCatalogIndexBuckets = 997;
 constexpr int kMinLastCompiledBuckets = 256;
 constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for the lock
 // In a batch, the staged saves are committed once they are this share of the catalogue's
-// entries: the catalogue is then written a number of times that grows with the logarithm of
-// the units saved, and the entries written in all stay below 5 a unit.
-constexpr size_t kBatchShare = 4;
-// The saves before a commit from which the writer makes the files waiting without waiting
-// for a group of them.
+// entries (half: as many as the entries before them): the catalogue is then written a number
+// of times that grows with the logarithm of the units saved, and the entries written in all
+// stay below 3 a unit. Each commit waits for the writer's files, so the analysing thread
+// waits that number of times.
+constexpr size_t kBatchShare = 2;
+// The writer makes each save's files as it comes (without waiting for a group of them) for
+// the last saves before a commit: this share of the saves waiting, and at least kHurryAhead.
+// The commit then waits for little more than the last save's files.
+constexpr size_t kHurryShare = 4;
 constexpr size_t kHurryAhead = 2;
 // Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper
 // nesting is a cycle that a damaged library makes, and it would end in a stack overflow.
@@ -1224,8 +1228,8 @@ bool CSLibrary::FinishStagedSave(bool keepCatalogue)
     if (SaveBatchOpen() &&
         m_staged.size() * kBatchShare < static_cast<size_t>(m_catalog.GetSize())) {
         // The commit awaits the files of the saves before it: they are made meanwhile.
-        if ((m_staged.size() + kHurryAhead) * kBatchShare >=
-            static_cast<size_t>(m_catalog.GetSize()))
+        const size_t ahead = std::max(kHurryAhead, m_staged.size() / kHurryShare);
+        if ((m_staged.size() + ahead) * kBatchShare >= static_cast<size_t>(m_catalog.GetSize()))
             HurryUnitFiles();
         // The exit of a run that a report ends commits what waits, as the end of the batch.
         static const bool registered = std::atexit(CommitAtExit) == 0;

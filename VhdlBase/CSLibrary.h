@@ -240,7 +240,7 @@ public:
     // Saves that wait for their catalogue. While a batch is open (the analyser opens one
     // around each design file), a unit saved is staged and known to this process at once,
     // but the catalogue that commits it is written for several units together: when the
-    // units waiting are a quarter of the catalogue's entries, and when the batch closes
+    // units waiting are half the catalogue's entries, and when the batch closes
     // (or the process exits). Until then the write lock stays held, so a save costs the
     // same whatever the size of the library and the units become visible in the order they
     // were saved. Outside a batch every save commits at once.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <immintrin.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -25,6 +26,26 @@ void WriteFile(CFile &file, const std::string &bytes)
 {
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.Close();
+}
+
+// Pauses the analysing thread tries the lock for before it sleeps on it: the thread holds it
+// for a few moves of a list, and a thread put to sleep on a lock wakes only after the holder's
+// system call and a switch of threads, which a virtual machine may stretch to a millisecond.
+// About a tenth of a millisecond.
+constexpr int kLockTries = 2048;
+// Pauses the analysing thread watches the thread's jobs under way for before it sleeps until
+// they are made: about a millisecond, a few archives' making.
+constexpr int kWritingTries = 16384;
+
+// The caller's side of the lock: tried first, then slept on.
+std::unique_lock<std::mutex> LockSoon(std::mutex &lock)
+{
+    for (int i = 0; i < kLockTries; ++i) {
+        if (lock.try_lock())
+            return std::unique_lock<std::mutex>(lock, std::adopt_lock);
+        _mm_pause();
+    }
+    return std::unique_lock<std::mutex>(lock);
 }
 
 } // namespace
@@ -90,6 +111,15 @@ bool CSUnitFileWriter::MakeStagingDirectory(CSUnitFileJob &job)
 }
 
 void CSUnitFileWriter::MakeFiles(CSUnitFileJob &job, bool listed)
+{
+    MakeUnitFiles(job, listed);
+    // The outcome tells what was made, without the bytes: the jobs of a design file wait
+    // for its next commit, and would hold their archives until then.
+    std::string().swap(job.archive);
+    std::string().swap(job.dependencies);
+}
+
+void CSUnitFileWriter::MakeUnitFiles(CSUnitFileJob &job, bool listed)
 {
     if (!job.unitDirectory.IsEmpty() && CSMakeDir(job.unitDirectory, 1) != 0) {
         job.directoryFailed = true;
@@ -162,7 +192,7 @@ CSUnitFileWriter::~CSUnitFileWriter()
 void CSUnitFileWriter::Queue(CSUnitFileJob job)
 {
     ++m_queued;
-    std::unique_lock<std::mutex> hold(m_lock);
+    std::unique_lock<std::mutex> hold = LockSoon(m_lock);
     m_finished.wait(hold, [this] { return m_waiting.size() < kMaxWaiting; });
     m_waiting.push_back(std::move(job));
     const bool due = JobsDue();
@@ -175,7 +205,11 @@ void CSUnitFileWriter::Queue(CSUnitFileJob job)
 
 std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
 {
-    std::unique_lock<std::mutex> hold(m_lock);
+    // The thread is mostly making its last jobs' files when the caller comes: watched rather
+    // than slept on, which would add a wake of the caller to the wait.
+    for (int i = 0; i < kWritingTries && m_writing.load(std::memory_order_acquire); ++i)
+        _mm_pause();
+    std::unique_lock<std::mutex> hold = LockSoon(m_lock);
     // The jobs the thread holds are awaited; those still waiting are made here: waking the
     // thread for them and waiting for its answer costs a switch of threads each way.
     m_finished.wait(hold, [this] { return !m_writing; });
@@ -220,7 +254,7 @@ void CSUnitFileWriter::Hurry()
 template <class Item>
 bool CSUnitFileWriter::HandOver(std::vector<Item> &list, Item item, size_t most)
 {
-    const std::lock_guard<std::mutex> hold(m_lock);
+    const std::unique_lock<std::mutex> hold = LockSoon(m_lock);
     if (!m_thread.joinable() || m_stop || list.size() >= most)
         return false;
     list.push_back(item);
@@ -263,7 +297,7 @@ void CSUnitFileWriter::WriteWaiting(std::unique_lock<std::mutex> &hold)
     const bool full = m_waiting.size() >= kMaxWaiting; // the caller may wait for room
     std::vector<CSUnitFileJob> jobs = std::move(m_waiting);
     m_waiting.clear();
-    m_writing = true;
+    m_writing.store(true, std::memory_order_relaxed);
     const bool failedBefore = m_failed.load(std::memory_order_relaxed);
     hold.unlock();
     // Written outside the lock: the caller looks at them once they are in m_done.
@@ -273,7 +307,7 @@ void CSUnitFileWriter::WriteWaiting(std::unique_lock<std::mutex> &hold)
     hold.lock();
     for (CSUnitFileJob &job : jobs)
         m_done.push_back(std::move(job));
-    m_writing = false;
+    m_writing.store(false, std::memory_order_release);
     if (failed)
         m_failed.store(true, std::memory_order_release);
     m_finished.notify_one();

@@ -177,8 +177,10 @@ private:
     // whether the job may go on (else it failed).
     static bool MakeArchiveBytes(CSUnitFileJob &job);
     static bool MakeStagingDirectory(CSUnitFileJob &job);
-    // The unit directory, the archive (in place when listed there) and the dependency list.
+    // The unit directory, the archive (in place when listed there) and the dependency list;
+    // then the job lets its bytes go.
     static void MakeFiles(CSUnitFileJob &job, bool listed);
+    static void MakeUnitFiles(CSUnitFileJob &job, bool listed);
     // Removes what the job made and clears its outcome, as if it had not been made.
     static void Unmake(CSUnitFileJob &job);
     // The thread's way of WriteInOrder: the files made on the lanes.
@@ -242,7 +244,8 @@ private:
     std::vector<int> m_closing;           // descriptors the thread is to close
     // Detached units the thread is to delete.
     std::vector<CSDesignUnit *> m_deleting;
-    bool m_writing = false; // the thread holds jobs it took
+    // The thread holds jobs it took; read without the lock by a caller that awaits them.
+    std::atomic<bool> m_writing{false};
     bool m_hurry = false;   // jobs are to be made as they come, until Finish
     bool m_stop = false;
     std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes

@@ -67,7 +67,8 @@ TEST(CSUnitFileWriter, JobsAreMadeInOrderAndNoneAfterOneThatFailedWhoeverMakesTh
         for (int i = 0; i < static_cast<int>(outcomes.size()); ++i) {
             const CSUnitFileJob &job = outcomes[i];
             const std::string base = dir.File("u" + std::to_string(i));
-            EXPECT_EQ(job.archive, "archive " + std::to_string(i)) << i;
+            // A job whose files were tried lets its bytes go; one not tried keeps them.
+            EXPECT_EQ(job.archive, i <= failing ? "" : "archive " + std::to_string(i)) << i;
             EXPECT_EQ(job.archiveFailed, i == failing) << i;
             EXPECT_FALSE(job.directoryFailed) << i;
             EXPECT_EQ(fs::exists(base + ".var"), i < failing) << i;
@@ -144,7 +145,9 @@ TEST(CSUnitFileWriter, JobsSpreadOverLanesLeaveNothingMadeAfterOneThatFailed)
             EXPECT_EQ(fs::exists(unitDirectory), directoryMade) << i;
             EXPECT_FALSE(fs::exists(dir.File("u" + std::to_string(i) + ".var"))) << i;
             if (i < done) {
-                EXPECT_EQ(korvantest::ReadFile(unitDirectory + "/prim.var"), job.archive) << i;
+                const std::string archive = i + 2 == c.failing ? std::string(size_t{4} << 20, 'a')
+                                                               : "archive " + std::to_string(i);
+                EXPECT_EQ(korvantest::ReadFile(unitDirectory + "/prim.var"), archive) << i;
                 EXPECT_EQ(korvantest::ReadFile(unitDirectory + "/prim.dep"),
                           "list " + std::to_string(i));
             }
@@ -246,12 +249,12 @@ TEST(CSUnitFileWriter, ManyTinyJobsWithHurriesAndFinishesBetweenAreEachMadeOnceI
             const std::vector<CSUnitFileJob> outcomes = writer.Finish();
             ASSERT_EQ(static_cast<int>(outcomes.size()), i + 1 - next);
             for (const CSUnitFileJob &job : outcomes) {
-                ASSERT_EQ(job.archive, "archive " + std::to_string(next));
+                const std::string base = dir.File("u" + std::to_string(next));
+                ASSERT_EQ(std::string(job.stagedArchive), base + ".var");
+                ASSERT_TRUE(job.archive.empty()) << next; // let go once made
                 ASSERT_FALSE(job.Failed()) << next;
-                ASSERT_EQ(korvantest::ReadFile(dir.File("u" + std::to_string(next) + ".var")),
-                          job.archive);
-                ASSERT_EQ(korvantest::ReadFile(dir.File("u" + std::to_string(next) + ".dep")),
-                          "list " + std::to_string(next));
+                ASSERT_EQ(korvantest::ReadFile(base + ".var"), "archive " + std::to_string(next));
+                ASSERT_EQ(korvantest::ReadFile(base + ".dep"), "list " + std::to_string(next));
                 ++next;
             }
         }

@@ -322,8 +322,8 @@ std::string ListedAndKnown(const std::string &prefix, int count)
 }
 
 // In a batch, each save is known to its process at once; the catalogue that commits the
-// saves waiting is written when they are a quarter of its entries (with them), and when the
-// batch ends.
+// saves waiting is written when they are half its entries (with them), and when the batch
+// ends.
 // The descriptors the process holds open.
 int OpenDescriptors()
 {
@@ -335,9 +335,9 @@ int OpenDescriptors()
 
 // The batch's commit replaces the catalogue and removes the staging directory; the files it
 // held for the writer to close are closed once the batch ends.
-TEST_F(LibrarySaveTest, BatchedSavesWaitForAQuarterOfTheCatalogueOrForTheBatchsEnd)
+TEST_F(LibrarySaveTest, BatchedSavesWaitForHalfTheCatalogueOrForTheBatchsEnd)
 {
-    ASSERT_EQ(Run([] { return SaveChain("a", 9); }), "111111111"); // 12 entries
+    ASSERT_EQ(Run([] { return SaveChain("a", 1); }), "1"); // 4 entries
     EXPECT_EQ(Run([] {
                   const int descriptors = OpenDescriptors();
                   CSLibrary::SaveBatch batch;
@@ -394,8 +394,7 @@ TEST_F(LibrarySaveTest, ARunThatEndsInABatchCommitsTheUnitsItSaved)
 
 // In a batch, a unit that its saver gives up (SaveAndRelease) leaves its library at once and
 // has its archive made later, on the writer's thread: the archive must be the bytes that a
-// save made at once writes, whether the commit waits for the batch's end (a large catalogue)
-// or comes with the save (a small one). The unit's deletion once its archive is made is
+// save made at once writes, whatever the size of the catalogue. The unit's deletion once its archive is made is
 // checked by the leak check of the sanitizer build.
 TEST_F(LibrarySaveTest, AReleasedUnitIsArchivedAsASaveMadeAtOnceAndLeavesItsLibrary)
 {
@@ -447,7 +446,7 @@ TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
     const std::string catalogue = ReadFile(Path("work.kvl/catalog.vlb"));
     EXPECT_EQ(Run([] {
                   // Killed once both saves' files are complete, by the thread that makes
-                  // them (hurried: the commit is two saves away).
+                  // them at its next look (the commit is far).
                   CSLibrary::SetSaveStepHook([](CSSaveStep step) {
                       static int listsStaged = 0;
                       if (step == CSSaveStep::kDependenciesStaged && ++listsStaged == 2)
