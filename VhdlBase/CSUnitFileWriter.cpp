@@ -285,7 +285,7 @@ void CSUnitFileWriter::Run()
             WriteWaiting(hold);
             sleep = kFirstLook;
         }
-        DeleteWhileIdle(hold);
+        DeleteOnLane(hold);
         CloseWhileIdle(hold);
         if (m_stop && m_waiting.empty() && m_closing.empty() && m_deleting.empty())
             return;
@@ -324,15 +324,19 @@ void CSUnitFileWriter::CloseWhileIdle(std::unique_lock<std::mutex> &hold)
     }
 }
 
-void CSUnitFileWriter::DeleteWhileIdle(std::unique_lock<std::mutex> &hold)
+void CSUnitFileWriter::DeleteOnLane(std::unique_lock<std::mutex> &hold)
 {
-    if (m_deleting.empty() || JobsDue())
+    if (m_deleting.empty())
         return;
     std::vector<CSDesignUnit *> units = std::move(m_deleting);
     m_deleting.clear();
     hold.unlock();
-    for (CSDesignUnit *unit : units)
-        CSDesignUnit::DeleteDetached(unit);
+    Lane &lane = m_lanes[LeastBusyLane()];
+    {
+        std::lock_guard<std::mutex> handed(lane.lock);
+        lane.deleting.insert(lane.deleting.end(), units.begin(), units.end());
+    }
+    WakeLane(lane);
     hold.lock();
 }
 
@@ -404,6 +408,11 @@ void CSUnitFileWriter::GiveLane(size_t index, LaneTask task)
         std::lock_guard<std::mutex> hold(lane.lock);
         lane.tasks.push_back(task);
     }
+    WakeLane(lane);
+}
+
+void CSUnitFileWriter::WakeLane(Lane &lane)
+{
     // No system call when the lane is awake: nobody waits on its variable.
     lane.wake.notify_one();
     if (!lane.thread.joinable())
@@ -426,26 +435,41 @@ void CSUnitFileWriter::RunLane(Lane &lane)
 {
     std::unique_lock<std::mutex> hold(lane.lock);
     for (;;) {
-        lane.wake.wait(hold, [&lane] { return lane.stop || !lane.tasks.empty(); });
-        if (lane.tasks.empty())
-            return;
-        std::vector<LaneTask> tasks = std::move(lane.tasks);
-        lane.tasks.clear();
-        hold.unlock();
-        for (const LaneTask &task : tasks) {
-            // Not made after a job that failed: the thread would only remove its files.
-            if (m_firstFailed.load(std::memory_order_acquire) > task.index) {
-                MakeFiles(*task.job, task.listed);
-                if (task.job->Failed())
-                    NoteFailure(task.index);
-            }
-            lane.pending.fetch_sub(1, std::memory_order_relaxed);
-            if (m_tasksOut.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                std::lock_guard<std::mutex> done(m_tasksLock);
-                m_tasksMade.notify_one();
-            }
+        lane.wake.wait(hold, [&lane] {
+            return lane.stop || !lane.tasks.empty() || !lane.deleting.empty();
+        });
+        if (!lane.tasks.empty()) {
+            std::vector<LaneTask> tasks = std::move(lane.tasks);
+            lane.tasks.clear();
+            hold.unlock();
+            MakeTasks(lane, tasks);
+        } else if (!lane.deleting.empty()) {
+            // One unit at a time: a task that comes meanwhile waits for one deletion at most.
+            CSDesignUnit *unit = lane.deleting.back();
+            lane.deleting.pop_back();
+            hold.unlock();
+            CSDesignUnit::DeleteDetached(unit);
+        } else {
+            return; // stopped, with nothing left
         }
         hold.lock();
+    }
+}
+
+void CSUnitFileWriter::MakeTasks(Lane &lane, const std::vector<LaneTask> &tasks)
+{
+    for (const LaneTask &task : tasks) {
+        // Not made after a job that failed: the thread would only remove its files.
+        if (m_firstFailed.load(std::memory_order_acquire) > task.index) {
+            MakeFiles(*task.job, task.listed);
+            if (task.job->Failed())
+                NoteFailure(task.index);
+        }
+        lane.pending.fetch_sub(1, std::memory_order_relaxed);
+        if (m_tasksOut.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> done(m_tasksLock);
+            m_tasksMade.notify_one();
+        }
     }
 }
 

@@ -141,8 +141,8 @@ public:
     // Closes descriptor on the thread, between jobs and without delaying them (at once when
     // there is no thread, or many wait to be closed already).
     void CloseLater(int descriptor);
-    // Deletes a detached unit (CSDesignUnit::Detach) on the thread, between jobs (at once when
-    // there is no thread, or many wait to be deleted already). The jobs hold the bytes of
+    // Deletes a detached unit (CSDesignUnit::Detach) on a lane, between the files it makes (at
+    // once when there is no thread, or many wait to be handed to a lane already). The jobs hold the bytes of
     // their units' files, not the units.
     void DeleteLater(CSDesignUnit *unit);
     // Whether jobs were queued and their outcomes not yet taken (the caller's view: only the
@@ -162,11 +162,13 @@ private:
         size_t index; // in the jobs the thread took
         bool listed;
     };
-    // A thread that makes the files of the tasks given it, in the order they come.
+    // A thread that makes the files of the tasks given it, in the order they come, and
+    // deletes the units given it while it has no task.
     struct Lane {
-        std::mutex lock; // guards tasks and stop
+        std::mutex lock; // guards tasks, deleting and stop
         std::condition_variable wake;
         std::vector<LaneTask> tasks;
+        std::vector<CSDesignUnit *> deleting;
         bool stop = false;
         std::thread thread;
         std::atomic<size_t> pending{0}; // tasks given, not yet made
@@ -190,9 +192,12 @@ private:
     // failed (SIZE_MAX: none); the jobs after it are not listed.
     static size_t ListInPlace(std::vector<CSUnitFileJob> &jobs, std::vector<char> &listed);
     void GiveLane(size_t lane, LaneTask task);
+    // Wakes the lane for what it was given, starting its thread the first time.
+    void WakeLane(Lane &lane);
     // The lane with the fewest tasks waiting: a new unit directory goes there.
     size_t LeastBusyLane() const;
     void RunLane(Lane &lane);
+    void MakeTasks(Lane &lane, const std::vector<LaneTask> &tasks);
     // Notes that the job at index failed, unless one before it did.
     void NoteFailure(size_t index);
     // Waits until the lanes have made every task given them.
@@ -222,7 +227,7 @@ private:
     // descriptors are not all spent on files held for closing.
     static constexpr size_t kMaxClosing = 256;
     // Units to delete beyond which the caller deletes them itself: their memory is not all
-    // held while the thread is late.
+    // held while the thread is late to hand them to a lane.
     static constexpr size_t kMaxDeleting = 64;
     // Puts item on the thread's list for its next look; false, and nothing done, when there
     // is no thread, it is ending, or the list holds most: the caller then does the work.
@@ -231,8 +236,10 @@ private:
     // Closes the descriptors to close one at a time while no job waits; takes and gives back
     // the lock held.
     void CloseWhileIdle(std::unique_lock<std::mutex> &hold);
-    // Deletes the units to delete, unless jobs are due; takes and gives back the lock held.
-    void DeleteWhileIdle(std::unique_lock<std::mutex> &hold);
+    // Hands the units to delete to the least busy lane: deleting a unit takes about as long
+    // as making a small unit's files, which the thread would otherwise put off, and then the
+    // caller, once many wait, would delete them itself. Takes and gives back the lock held.
+    void DeleteOnLane(std::unique_lock<std::mutex> &hold);
 
     // m_lock guards m_waiting, m_closing, m_deleting, m_done, m_writing, m_hurry and m_stop;
     // no other lock is taken while it is held.
