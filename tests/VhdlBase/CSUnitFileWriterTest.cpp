@@ -3,6 +3,7 @@
 // and the units it deletes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -151,6 +152,67 @@ TEST(CSUnitFileWriter, JobsSpreadOverLanesLeaveNothingMadeAfterOneThatFailed)
                 EXPECT_EQ(korvantest::ReadFile(unitDirectory + "/prim.dep"),
                           "list " + std::to_string(i));
             }
+        }
+    }
+}
+
+// A unit whose archive is made as any unit's, or cannot be made: its serialisation then
+// fails as a full disk would.
+class ArchiveProbe : public CSDesignUnit {
+public:
+    explicit ArchiveProbe(bool fails) : m_fails(fails) {}
+    void Serialize(CArchive &archive) override
+    {
+        if (m_fails)
+            throw CFileException(CFileException::OsErrorToException(ENOSPC), ENOSPC, "unit.var");
+        CSDesignUnit::Serialize(archive);
+    }
+
+private:
+    bool m_fails;
+};
+
+TEST(CSUnitFileWriter, ArchivesMadeOnTheThreadAreTheUnitsBytesAndNoneAfterOneThatFailed)
+{
+    // The jobs hand over their units unserialised; the thread makes the archives. The job at
+    // failing cannot have its archive: it fails with the reason, and no job after it is made,
+    // whichever lane it would have gone to.
+    for (int failing : {-1, 0, 7}) {
+        SCOPED_TRACE("failing " + std::to_string(failing));
+        korvantest::TempDir dir;
+        CSPlacedList list(dir.File("placed").c_str());
+        std::vector<std::unique_ptr<CSDesignUnit>> units;
+        std::vector<std::string> expected; // the bytes that a save made at once writes
+        CSUnitFileWriter writer;
+        constexpr int kJobs = 12;
+        for (int i = 0; i < kJobs; ++i) {
+            CSUnitFileJob job = InPlaceJob(dir, list, i);
+            units.push_back(std::make_unique<ArchiveProbe>(i == failing));
+            expected.push_back(i == failing ? ""
+                                            : units.back()->SerializeArchive(job.inPlaceArchive));
+            ASSERT_EQ(expected.back().empty(), i == failing) << i;
+            job.archive.clear();
+            job.deferred = std::make_shared<CSDeferredArchive>(units.back().get(), job.inPlaceArchive);
+            writer.Queue(std::move(job));
+        }
+        // Taken by the thread at its next look: Finish would make the jobs still waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::vector<CSUnitFileJob> outcomes = writer.Finish();
+        ASSERT_EQ(static_cast<int>(outcomes.size()), kJobs);
+        const int done = failing < 0 ? kJobs : failing;
+        for (int i = 0; i < kJobs; ++i) {
+            const CSUnitFileJob &job = outcomes[i];
+            const std::string archive = dir.File("d" + std::to_string(i) + "/prim.var");
+            EXPECT_EQ(job.archiveFailed, i == failing) << i;
+            EXPECT_EQ(job.inPlace, i < done) << i;
+            EXPECT_EQ(fs::exists(archive), i < done) << i;
+            if (i < done) {
+                EXPECT_EQ(korvantest::ReadFile(archive), expected[i]) << i;
+            }
+        }
+        if (failing >= 0) {
+            EXPECT_NE(std::string(outcomes[failing].failure).find("unit.var"), std::string::npos)
+                << outcomes[failing].failure;
         }
     }
 }
