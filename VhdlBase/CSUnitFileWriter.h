@@ -116,8 +116,8 @@ struct CSUnitFileJob {
 // The files that a lane made for a job after one that failed on another lane are removed
 // again. The thread also closes descriptors of files that the caller replaced or removed: the
 // last close frees the file's blocks, and a file system that discards freed blocks at once
-// makes that close wait for the disk. And it deletes saved units that the caller has done
-// with: freeing a unit's objects costs the caller as much as a small unit's analysis.
+// makes that close wait for the disk. And its lanes delete saved units that the caller has
+// done with: freeing a unit's objects costs the caller as much as a small unit's analysis.
 class CSUnitFileWriter {
 public:
     CSUnitFileWriter() = default;
@@ -142,8 +142,8 @@ public:
     // there is no thread, or many wait to be closed already).
     void CloseLater(int descriptor);
     // Deletes a detached unit (CSDesignUnit::Detach) on a lane, between the files it makes (at
-    // once when there is no thread, or many wait to be handed to a lane already). The jobs hold the bytes of
-    // their units' files, not the units.
+    // once when there is no thread, or many wait to be handed to a lane already). The jobs
+    // hold the bytes of their units' files, not the units.
     void DeleteLater(CSDesignUnit *unit);
     // Whether jobs were queued and their outcomes not yet taken (the caller's view: only the
     // caller queues jobs and takes outcomes).
@@ -197,6 +197,7 @@ private:
     // The lane with the fewest tasks waiting: a new unit directory goes there.
     size_t LeastBusyLane() const;
     void RunLane(Lane &lane);
+    // Makes the files of the tasks a lane took, and tells the thread once the last is made.
     void MakeTasks(Lane &lane, const std::vector<LaneTask> &tasks);
     // Notes that the job at index failed, unless one before it did.
     void NoteFailure(size_t index);
@@ -249,7 +250,7 @@ private:
     std::vector<CSUnitFileJob> m_waiting; // queued, not yet taken by the thread
     std::vector<CSUnitFileJob> m_done;    // taken and written, in order
     std::vector<int> m_closing;           // descriptors the thread is to close
-    // Detached units the thread is to delete.
+    // Detached units the thread is to hand to a lane for deletion.
     std::vector<CSDesignUnit *> m_deleting;
     // The thread holds jobs it took; read without the lock by a caller that awaits them.
     std::atomic<bool> m_writing{false};

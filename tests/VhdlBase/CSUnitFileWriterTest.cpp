@@ -192,7 +192,8 @@ TEST(CSUnitFileWriter, ArchivesMadeOnTheThreadAreTheUnitsBytesAndNoneAfterOneTha
                                             : units.back()->SerializeArchive(job.inPlaceArchive));
             ASSERT_EQ(expected.back().empty(), i == failing) << i;
             job.archive.clear();
-            job.deferred = std::make_shared<CSDeferredArchive>(units.back().get(), job.inPlaceArchive);
+            job.deferred =
+                std::make_shared<CSDeferredArchive>(units.back().get(), job.inPlaceArchive);
             writer.Queue(std::move(job));
         }
         // Taken by the thread at its next look: Finish would make the jobs still waiting.
