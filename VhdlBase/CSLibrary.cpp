@@ -78,8 +78,8 @@ constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for th
 // waits that number of times.
 constexpr size_t kBatchShare = 2;
 // The writer makes each save's files as it comes (without waiting for a group of them) for
-// the last saves before a commit: this share of the saves waiting, and at least kHurryAhead.
-// The commit then waits for little more than the last save's files.
+// the last saves before a commit: as many as a kHurryShare-th of the saves waiting, and at
+// least kHurryAhead. The commit then waits for little more than the last save's files.
 constexpr size_t kHurryShare = 4;
 constexpr size_t kHurryAhead = 2;
 // Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper

@@ -37,14 +37,22 @@ constexpr int kLockTries = 2048;
 // they are made: about a millisecond, a few archives' making.
 constexpr int kWritingTries = 16384;
 
+// Asks done up to tries times, pausing between: whether it said yes.
+template <class Done> bool PauseUntil(int tries, Done done)
+{
+    for (int i = 0; i < tries; ++i) {
+        if (done())
+            return true;
+        _mm_pause();
+    }
+    return false;
+}
+
 // The caller's side of the lock: tried first, then slept on.
 std::unique_lock<std::mutex> LockSoon(std::mutex &lock)
 {
-    for (int i = 0; i < kLockTries; ++i) {
-        if (lock.try_lock())
-            return std::unique_lock<std::mutex>(lock, std::adopt_lock);
-        _mm_pause();
-    }
+    if (PauseUntil(kLockTries, [&lock] { return lock.try_lock(); }))
+        return std::unique_lock<std::mutex>(lock, std::adopt_lock);
     return std::unique_lock<std::mutex>(lock);
 }
 
@@ -207,8 +215,7 @@ std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
 {
     // The thread is mostly making its last jobs' files when the caller comes: watched rather
     // than slept on, which would add a wake of the caller to the wait.
-    for (int i = 0; i < kWritingTries && m_writing.load(std::memory_order_acquire); ++i)
-        _mm_pause();
+    PauseUntil(kWritingTries, [this] { return !m_writing.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> hold = LockSoon(m_lock);
     // The jobs the thread holds are awaited; those still waiting are made here: waking the
     // thread for them and waiting for its answer costs a switch of threads each way.
@@ -243,7 +250,7 @@ bool CSUnitFileWriter::WriteInOrder(std::vector<CSUnitFileJob> &jobs, bool faile
 void CSUnitFileWriter::Hurry()
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        const std::unique_lock<std::mutex> hold = LockSoon(m_lock);
         m_hurry = true;
         if (m_waiting.empty())
             return;

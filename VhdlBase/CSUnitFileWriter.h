@@ -259,8 +259,9 @@ private:
     std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes
     size_t m_queued = 0;               // the caller's own: jobs queued, outcomes not taken
     std::thread m_thread;
-    // The lanes (their threads started with the first task) and, while the thread's jobs are
-    // on them, the tasks not yet made and the first job that failed (SIZE_MAX: none).
+    // The lanes (their threads started with the first task or unit given) and, while the
+    // thread's jobs are on them, the tasks not yet made and the first job that failed
+    // (SIZE_MAX: none).
     Lane m_lanes[kLanes];
     size_t m_lastLane = 0; // the lane of the last task given
     std::atomic<size_t> m_tasksOut{0};
