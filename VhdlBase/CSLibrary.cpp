@@ -82,6 +82,12 @@ constexpr size_t kBatchShare = 2;
 // least kHurryAhead. The commit then waits for little more than the last save's files.
 constexpr size_t kHurryShare = 4;
 constexpr size_t kHurryAhead = 2;
+// A commit due is made without waiting for the files under way when at least a
+// kMadeShare-th of the saves staged have their files made: the saves after them wait for the
+// next commit. Else it waits for the files when fewer than kMinDeferredCommit saves are
+// staged, and comes at a later save when more are.
+constexpr size_t kMadeShare = 2;
+constexpr size_t kMinDeferredCommit = 32;
 // Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper
 // nesting is a cycle that a damaged library makes, and it would end in a stack overflow.
 constexpr int kMaxReadNesting = 128;
@@ -378,10 +384,31 @@ void CSLibCatalog::Refresh()
 
 bool CSLibCatalog::WriteFile(const char *path)
 {
+    return WriteFile(path, Entries());
+}
+
+std::vector<const CSLibCatItem *> CSLibCatalog::Entries() const
+{
+    std::vector<const CSLibCatItem *> entries(static_cast<size_t>(GetSize()));
+    for (int i = 0; i < GetSize(); ++i)
+        entries[static_cast<size_t>(i)] = GetAt(i);
+    return entries;
+}
+
+bool CSLibCatalog::WriteFile(const char *path, const std::vector<const CSLibCatItem *> &entries)
+{
     try {
         CSAtomicFile file(path);
         CSArchive archive(&file.GetFile(), CArchive::store, kCatalogBufferSize);
-        Serialize(archive);
+        // The layout of Serialize's.
+        archive << static_cast<int>(
+            std::count_if(entries.begin(), entries.end(), [](const CSLibCatItem *entry) {
+                return entry != nullptr;
+            }));
+        for (const CSLibCatItem *entry : entries) {
+            if (entry)
+                archive.WriteObject(entry);
+        }
         archive.Close();
         file.Close();
         CSLibrary::ReportSaveStep(CSSaveStep::kCatalogueWritten);
@@ -892,7 +919,12 @@ CSDesignUnit *CSLibrary::GetLastCompiledArch(const char *entityName)
 
 int CSLibrary::SaveCatalog()
 {
-    if (WriteCatalogue())
+    return SaveCatalog(m_catalog.Entries());
+}
+
+int CSLibrary::SaveCatalog(const std::vector<const CSLibCatItem *> &entries)
+{
+    if (WriteCatalogue(entries))
         return 1;
     MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(MakePath(kCatalogFile)));
     return 0;
@@ -900,11 +932,16 @@ int CSLibrary::SaveCatalog()
 
 bool CSLibrary::WriteCatalogue()
 {
+    return WriteCatalogue(m_catalog.Entries());
+}
+
+bool CSLibrary::WriteCatalogue(const std::vector<const CSLibCatItem *> &entries)
+{
     if (IsStdLib())
         return true;
     CString path = MakePath(kCatalogFile);
     const HeldForWriter replaced(path);
-    if (!m_catalog.WriteFile(path))
+    if (!m_catalog.WriteFile(path, entries))
         return false;
     // Under the lock, no other catalogue is being written: temporary ones are those of
     // writers killed before their rename. They are litter, never read, so one sweep per
@@ -915,7 +952,7 @@ bool CSLibrary::WriteCatalogue()
         m_pendingCataloguesSwept = true;
     }
     // Other library objects of the same directory, whatever their logical names, see the
-    // new catalogue at once.
+    // new catalogue at once: read again, as it may lack entries of this one's.
     CSLibraries *all = CSLibraries::AllLibraries;
     if (!all || all->GetSize() == 0 || (all->GetSize() == 1 && all->GetAt(0) == this))
         return true;
@@ -925,7 +962,7 @@ bool CSLibrary::WriteCatalogue()
         const CString &otherFile = other->m_catalog.GetFileName();
         if (other != this && !otherFile.IsEmpty() &&
             CSPathString(CSGetFullPathName(otherFile, nullptr)) == fullPath)
-            other->m_catalog.CopyFrom(m_catalog);
+            other->m_catalog.Refresh();
     }
     return true;
 }
@@ -1170,6 +1207,7 @@ size_t CSLibrary::PlaceStagedSave(UnitFiles &files, bool inPlace, size_t below)
         if (staged.time == files.time && staged.diskName == files.diskName &&
             staged.fileName == files.fileName) {
             staged.inPlace = inPlace;
+            m_staged[i].made = true;
             return i;
         }
     }
@@ -1225,18 +1263,36 @@ bool CSLibrary::FinishStagedSave(bool keepCatalogue)
         }
         return true;
     }
-    if (SaveBatchOpen() &&
-        m_staged.size() * kBatchShare < static_cast<size_t>(m_catalog.GetSize())) {
-        // The commit awaits the files of the saves before it: they are made meanwhile.
-        const size_t ahead = std::max(kHurryAhead, m_staged.size() / kHurryShare);
-        if ((m_staged.size() + ahead) * kBatchShare >= static_cast<size_t>(m_catalog.GetSize()))
-            HurryUnitFiles();
+    if (SaveBatchOpen()) {
         // The exit of a run that a report ends commits what waits, as the end of the batch.
         static const bool registered = std::atexit(CommitAtExit) == 0;
         if (registered)
-            return true;
+            return CommitInBatch();
     }
     return CommitStagedSaves(true);
+}
+
+bool CSLibrary::CommitInBatch()
+{
+    const size_t entries = static_cast<size_t>(m_catalog.GetSize());
+    if (m_staged.size() * kBatchShare < entries) {
+        // The commit comes with the files of the saves before it: they are made meanwhile.
+        const size_t ahead = std::max(kHurryAhead, m_staged.size() / kHurryShare);
+        if ((m_staged.size() + ahead) * kBatchShare >= entries)
+            HurryUnitFiles();
+        return true;
+    }
+    const size_t made = TakeMadeSaves();
+    if (made == m_staged.size())
+        return CommitStagedSaves(true);
+    if (made * kMadeShare >= m_staged.size())
+        return CommitMadeSaves(made);
+    // Most files still to make: a commit of few saves (the first ones of a batch) waits for
+    // them, a larger one comes at a later save, once most are made.
+    if (m_staged.size() < kMinDeferredCommit)
+        return CommitStagedSaves(true);
+    HurryUnitFiles();
+    return true;
 }
 
 bool CSLibrary::CommitStagedSaves(bool report)
@@ -1244,22 +1300,42 @@ bool CSLibrary::CommitStagedSaves(bool report)
     AwaitUnitFiles(report);
     if (m_staged.empty())
         return true;
-    if (report ? SaveCatalog() != 0 : WriteCatalogue()) {
-        SettleStagedSaves();
+    const std::vector<const CSLibCatItem *> entries = m_catalog.Entries();
+    if (report ? SaveCatalog(entries) != 0 : WriteCatalogue(entries)) {
+        SettleStagedSaves(entries, m_staged.size());
         return true;
     }
+    UndoStagedSaves();
+    return false;
+}
+
+bool CSLibrary::CommitMadeSaves(size_t made)
+{
+    const std::vector<const CSLibCatItem *> entries = EntriesBeforeSavesUnderWay();
+    if (SaveCatalog(entries) != 0) {
+        SettleStagedSaves(entries, made);
+        return true;
+    }
+    AwaitUnitFiles(true);
+    UndoStagedSaves();
+    return false;
+}
+
+void CSLibrary::UndoStagedSaves()
+{
     for (const StagedSave &save : m_staged)
         RemoveFiles(save.files);
     InitializeCatalog();
     ForgetStagedSaves();
-    return false;
 }
 
-void CSLibrary::SettleStagedSaves()
+void CSLibrary::SettleStagedSaves(const std::vector<const CSLibCatItem *> &committed, size_t count)
 {
-    for (const StagedSave &save : m_staged) {
+    for (size_t i = 0; i < count; ++i) {
+        const StagedSave &save = m_staged[i];
         const int position = m_catalog.FindUnit(save.fullName);
-        const CSLibCatItem *entry = position >= 0 ? m_catalog[position] : nullptr;
+        const CSLibCatItem *entry =
+            position >= 0 ? committed[static_cast<size_t>(position)] : nullptr;
         if (entry && entry->GetTime() == save.files.time &&
             entry->GetPrimaryDiskName() == save.files.diskName &&
             entry->GetActualFileName() == save.files.fileName)
@@ -1267,7 +1343,9 @@ void CSLibrary::SettleStagedSaves()
         else // a unit saved again since, or a refresh's unit of another time
             RemoveFiles(save.files);
     }
-    ForgetStagedSaves();
+    m_staged.erase(m_staged.begin(), m_staged.begin() + static_cast<std::ptrdiff_t>(count));
+    if (m_staged.empty())
+        ForgetStagedSaves();
 }
 
 void CSLibrary::ForgetStagedSaves()
@@ -1523,22 +1601,12 @@ bool CSLibrary::AwaitUnitFiles(bool mayEnd)
     const std::vector<CSUnitFileJob> jobs = way.writer->Finish();
     // Jobs after one that failed were not made: their archives are, for their units' sake.
     DeleteArchivedUnits(true);
-    std::vector<SaveUnderWay::Save> saves = std::move(way.saves);
-    way.saves.clear();
     size_t failed = 0;
     while (failed < jobs.size() && !jobs[failed].Failed())
         ++failed;
-    // A library records its saves in the order of their jobs: placed from the last, each
-    // search starts below the record that the later job found, one pass for them all.
-    std::vector<std::pair<CSLibrary *, size_t>> below; // by library, the last record found
-    for (size_t i = failed; i-- > 0;) {
-        CSLibrary *library = saves[i].library;
-        auto cursor = std::find_if(below.begin(), below.end(),
-                                   [library](const auto &found) { return found.first == library; });
-        if (cursor == below.end())
-            cursor = below.insert(below.end(), {library, SIZE_MAX});
-        cursor->second = library->PlaceStagedSave(saves[i].files, jobs[i].inPlace, cursor->second);
-    }
+    PlaceSaves(jobs, failed);
+    std::vector<SaveUnderWay::Save> saves = std::move(way.saves);
+    way.saves.clear();
     if (failed == jobs.size())
         return true;
     // Not saved, nor any save after it (which the failure ends): the catalogue forgets them,
@@ -1563,6 +1631,55 @@ bool CSLibrary::AwaitUnitFiles(bool mayEnd)
             CSPathString(CSGetFullPathName(save.archivePath, nullptr)), job.failure);
     CSSetSafeExitFunc(exitFunction);
     return false;
+}
+
+void CSLibrary::PlaceSaves(const std::vector<CSUnitFileJob> &jobs, size_t count)
+{
+    std::vector<SaveUnderWay::Save> &saves = UnderWay().saves;
+    // A library records its saves in the order of their jobs: placed from the last, each
+    // search starts below the record that the later job found, one pass for them all.
+    std::vector<std::pair<CSLibrary *, size_t>> below; // by library, the last record found
+    for (size_t i = count; i-- > 0;) {
+        CSLibrary *library = saves[i].library;
+        auto cursor = std::find_if(below.begin(), below.end(),
+                                   [library](const auto &found) { return found.first == library; });
+        if (cursor == below.end())
+            cursor = below.insert(below.end(), {library, SIZE_MAX});
+        cursor->second = library->PlaceStagedSave(saves[i].files, jobs[i].inPlace, cursor->second);
+    }
+}
+
+std::vector<const CSLibCatItem *> CSLibrary::EntriesBeforeSavesUnderWay() const
+{
+    std::vector<const CSLibCatItem *> entries = m_catalog.Entries();
+    const std::vector<SaveUnderWay::Save> &saves = UnderWay().saves;
+    // The last first: a unit saved twice meanwhile gets its entry from before the first.
+    for (size_t i = saves.size(); i-- > 0;) {
+        if (saves[i].library != this)
+            continue;
+        const int position = m_catalog.FindUnit(saves[i].fullName);
+        if (position >= 0)
+            entries[static_cast<size_t>(position)] = saves[i].previous.get();
+    }
+    return entries;
+}
+
+size_t CSLibrary::TakeMadeSaves()
+{
+    SaveUnderWay &way = UnderWay();
+    if (way.writer) {
+        const std::vector<CSUnitFileJob> jobs = way.writer->TakeDone();
+        if (!jobs.empty()) {
+            DeleteArchivedUnits(false);
+            PlaceSaves(jobs, jobs.size());
+            way.saves.erase(way.saves.begin(),
+                            way.saves.begin() + static_cast<std::ptrdiff_t>(jobs.size()));
+        }
+    }
+    size_t made = 0;
+    while (made < m_staged.size() && m_staged[made].made)
+        ++made;
+    return made;
 }
 
 void CSLibrary::EndWriterAfterBatches()

@@ -118,6 +118,11 @@ public:
     void Refresh();
     // Writes the catalogue to path through a temporary file; false on failure.
     bool WriteFile(const char *path);
+    // The same with entries for the file's (the catalogue's own, null ones left out), which
+    // this catalogue remembers as its file's version all the same.
+    bool WriteFile(const char *path, const std::vector<const CSLibCatItem *> &entries);
+    // The entries by position.
+    std::vector<const CSLibCatItem *> Entries() const;
 
     int FindUnit(const char *fullName) const;
     void AddItem(CSLibCatItem *entry);
@@ -346,6 +351,9 @@ private:
     bool UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName);
     // SaveCatalog without its report; false when the file could not be written.
     bool WriteCatalogue();
+    // Both with the entries for the file (see CSLibCatalog::WriteFile).
+    int SaveCatalog(const std::vector<const CSLibCatItem *> &entries);
+    bool WriteCatalogue(const std::vector<const CSLibCatItem *> &entries);
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.
     void RewriteUnit(int position, LONG time);
 
@@ -360,6 +368,7 @@ private:
     struct StagedSave {
         CString fullName; // the unit's; its catalogue entry commits the files
         UnitFiles files;
+        bool made = false; // its files are made
     };
     // Records the save and fills in the files the job makes: the unit's own (in place, when
     // inPlaceAllowed and the catalogue does not name the unit) or the staged ones. archivePath
@@ -376,9 +385,25 @@ private:
     // Writes the catalogue and installs the staged saves it commits; false, with the
     // catalogue read again and the staged files removed, when it could not be written.
     bool CommitStagedSaves(bool report);
-    // Installs the staged saves whose time the catalogue names, removes the others, then
-    // forgets them.
-    void SettleStagedSaves();
+    // A batch's save: committed when the staged saves are a share of the catalogue's entries
+    // (kBatchShare), without waiting for the files under way when most are made
+    // (CommitMadeSaves).
+    bool CommitInBatch();
+    // Commits the first made staged saves, those whose files are made, the saves after them
+    // staged still; false as CommitStagedSaves, all the staged saves undone.
+    bool CommitMadeSaves(size_t made);
+    // The outcomes of the files made so far taken from the writer, without waiting: how
+    // many of this library's first staged saves are made.
+    size_t TakeMadeSaves();
+    // The catalogue's entries by position, those of units whose saves are under way as they
+    // were before the first of them (null: none), as their files may not be there yet.
+    std::vector<const CSLibCatItem *> EntriesBeforeSavesUnderWay() const;
+    // The staged saves removed, with their files, and the catalogue read again.
+    void UndoStagedSaves();
+    // Installs the first count staged saves whose time the committed entries (by position in
+    // the catalogue) name, removes the others, then forgets them; the staging goes with the
+    // last.
+    void SettleStagedSaves(const std::vector<const CSLibCatItem *> &committed, size_t count);
     // The staged saves are settled: the staging directory goes (when empty), and the lock
     // when the saves kept it.
     void ForgetStagedSaves();
@@ -421,6 +446,9 @@ private:
     // save (null when it had none), restored should the files fail.
     void StartUnitFiles(const CString &fullName, const UnitFiles &files, CSUnitFileJob &&job,
                         const CString &archivePath, std::unique_ptr<CSLibCatItem> previous);
+    // Records where the files of the first count saves under way went, as their jobs (the
+    // first count of jobs) made them.
+    static void PlaceSaves(const std::vector<CSUnitFileJob> &jobs, size_t count);
     // Waits for the files under way, if any, and settles their saves; false when some failed:
     // the first failure has been reported (CSLIB0009), ending the run unless mayEnd is false
     // (at the exit, or while a batch unwinds: then only reported), and the saves from it on

@@ -186,14 +186,21 @@ CSUnitFileWriter::~CSUnitFileWriter()
     m_wake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
+    StopLanes();
+    for (Lane &lane : m_lanes) {
+        if (lane.thread.joinable())
+            lane.thread.join();
+    }
+}
+
+void CSUnitFileWriter::StopLanes()
+{
     for (Lane &lane : m_lanes) {
         {
             std::lock_guard<std::mutex> hold(lane.lock);
             lane.stop = true;
         }
         lane.wake.notify_one();
-        if (lane.thread.joinable())
-            lane.thread.join();
     }
 }
 
@@ -222,7 +229,7 @@ std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
     m_finished.wait(hold, [this] { return !m_writing; });
     std::vector<CSUnitFileJob> rest = std::move(m_waiting);
     m_waiting.clear();
-    m_hurry = false;
+    m_hurry.store(false, std::memory_order_relaxed);
     std::vector<CSUnitFileJob> done = std::move(m_done);
     m_done.clear();
     const bool failedBefore = m_failed.load(std::memory_order_relaxed);
@@ -232,6 +239,17 @@ std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
         done.push_back(std::move(job));
     m_queued = 0;
     m_failed.store(false, std::memory_order_release);
+    return done;
+}
+
+std::vector<CSUnitFileJob> CSUnitFileWriter::TakeDone()
+{
+    std::vector<CSUnitFileJob> done;
+    const std::unique_lock<std::mutex> hold(m_lock, std::try_to_lock);
+    if (!hold.owns_lock() || m_failed.load(std::memory_order_relaxed))
+        return done;
+    done.swap(m_done);
+    m_queued -= done.size();
     return done;
 }
 
@@ -249,13 +267,16 @@ bool CSUnitFileWriter::WriteInOrder(std::vector<CSUnitFileJob> &jobs, bool faile
 
 void CSUnitFileWriter::Hurry()
 {
-    {
-        const std::unique_lock<std::mutex> hold = LockSoon(m_lock);
-        m_hurry = true;
-        if (m_waiting.empty())
-            return;
-    }
-    m_wake.notify_one();
+    m_hurry.store(true, std::memory_order_relaxed);
+    // A thread that holds its lock is awake, and sees the hurry before it sleeps again: the
+    // caller does not wait for the lock.
+    std::unique_lock<std::mutex> hold(m_lock, std::try_to_lock);
+    if (!hold.owns_lock())
+        return;
+    const bool waiting = !m_waiting.empty();
+    hold.unlock();
+    if (waiting)
+        m_wake.notify_one();
 }
 
 template <class Item>
@@ -294,8 +315,13 @@ void CSUnitFileWriter::Run()
         }
         DeleteOnLane(hold);
         CloseWhileIdle(hold);
-        if (m_stop && m_waiting.empty() && m_closing.empty() && m_deleting.empty())
+        if (m_stop && m_waiting.empty() && m_closing.empty() && m_deleting.empty()) {
+            // The lanes end while the caller awaits this thread's end: each wake of a thread
+            // that sleeps takes a while.
+            hold.unlock();
+            StopLanes();
             return;
+        }
     }
 }
 

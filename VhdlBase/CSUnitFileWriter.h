@@ -154,6 +154,9 @@ public:
     // the calling thread; their outcomes, in the order they came. A job after one that
     // failed is not done: it has neither outcome flag set, nor its files.
     std::vector<CSUnitFileJob> Finish();
+    // The outcomes of the jobs made so far, in the order they came, without waiting: none
+    // while the thread holds its lock, or once a job failed (Finish takes the outcomes then).
+    std::vector<CSUnitFileJob> TakeDone();
 
 private:
     // A job handed to a lane, and whether its save is listed in place.
@@ -197,6 +200,8 @@ private:
     // The lane with the fewest tasks waiting: a new unit directory goes there.
     size_t LeastBusyLane() const;
     void RunLane(Lane &lane);
+    // Tells the lanes to end once they have nothing left.
+    void StopLanes();
     // Makes the files of the tasks a lane took, and tells the thread once the last is made.
     void MakeTasks(Lane &lane, const std::vector<LaneTask> &tasks);
     // Notes that the job at index failed, unless one before it did.
@@ -207,7 +212,8 @@ private:
     // (the caller holds m_lock).
     bool JobsDue() const
     {
-        return m_waiting.size() >= kWakeWaiting || (m_hurry && !m_waiting.empty());
+        return m_waiting.size() >= kWakeWaiting ||
+               (m_hurry.load(std::memory_order_relaxed) && !m_waiting.empty());
     }
     // Makes the jobs' files in order, none after one that failed (nor any when failedBefore);
     // whether one failed.
@@ -242,7 +248,7 @@ private:
     // caller, once many wait, would delete them itself. Takes and gives back the lock held.
     void DeleteOnLane(std::unique_lock<std::mutex> &hold);
 
-    // m_lock guards m_waiting, m_closing, m_deleting, m_done, m_writing, m_hurry and m_stop;
+    // m_lock guards m_waiting, m_closing, m_deleting, m_done, m_writing and m_stop;
     // no other lock is taken while it is held.
     std::mutex m_lock;
     std::condition_variable m_wake;     // jobs are due, or the end
@@ -254,7 +260,7 @@ private:
     std::vector<CSDesignUnit *> m_deleting;
     // The thread holds jobs it took; read without the lock by a caller that awaits them.
     std::atomic<bool> m_writing{false};
-    bool m_hurry = false;   // jobs are to be made as they come, until Finish
+    std::atomic<bool> m_hurry{false}; // jobs are to be made as they come, until Finish
     bool m_stop = false;
     std::atomic<bool> m_failed{false}; // a job failed since the caller last took the outcomes
     size_t m_queued = 0;               // the caller's own: jobs queued, outcomes not taken

@@ -3,6 +3,7 @@
 // lock around cleaning, refreshing and the first catalogue.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -289,13 +290,14 @@ TEST_F(LibrarySaveTest, ARefreshKilledLeavesEveryUnitOldOrEveryUnitNew)
     }
 }
 
-// Packages <prefix>0 .. <prefix><count-1> saved one after the other (each with a type c).
-std::string SaveChain(const std::string &prefix, int count)
+// Packages <prefix><first> .. <prefix><count-1> saved one after the other (each with a type
+// c).
+std::string SaveChain(const std::string &prefix, int count, int first = 0)
 {
     CSCompiling = 1;
     CSLibrary *work = CSLibraries::FindLibrary("work");
     std::string saved;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         const std::string name = prefix + std::to_string(i);
         saved += std::to_string(
             libkit::MakePackage(name.c_str(), work, {"c"}, libkit::kTimeQ + i)->Save(0));
@@ -464,6 +466,53 @@ TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
     EXPECT_EQ(Run([] { return SaveChain("c", 1) + " " + ListedAndKnown("b", 2); }), "1 |");
     EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
     EXPECT_FALSE(fs::exists(Path("work.kvl/b0/prim.var")));
+}
+
+// Which of <prefix>0 .. <prefix><count-1> are named: "<prefix>0 .. <prefix><count-1>".
+std::string Names(const std::string &prefix, int count)
+{
+    std::string names;
+    for (int i = 0; i < count; ++i)
+        names += (i ? " " : "") + prefix + std::to_string(i);
+    return names;
+}
+
+// A commit due while most of the saves waiting have their files made commits those without
+// waiting for the rest: the catalogue lists them, and names the units of the later saves as
+// before those (not at all, for new units). A holder killed then leaves the units listed
+// whole, and the next holder removes the files of the others.
+TEST_F(LibrarySaveTest, ACommitDueWithMostFilesMadeCommitsThoseWithoutWaitingForTheRest)
+{
+    ASSERT_EQ(Run([] { return SaveChain("a", 40); }), std::string(40, '1')); // 43 entries
+    EXPECT_EQ(Run([] {
+                  // The files of the batch's 30th save are made a second late: after the
+                  // commit due at its 43rd has taken the outcomes of the files made (the
+                  // steps are reported one at a time, and that commit's wait for the hook).
+                  static std::atomic<int> archives{0}, lists{0};
+                  CSLibrary::SetSaveStepHook([](CSSaveStep step) {
+                      if (step == CSSaveStep::kDependenciesStaged)
+                          ++lists;
+                      if (step == CSSaveStep::kArchiveCreated && ++archives == 30)
+                          usleep(1000000);
+                  });
+                  CSLibrary::SaveBatch batch;
+                  SaveChain("b", 29);
+                  // Made, and taken from the lanes by the writer's thread at its next look.
+                  for (int i = 0; i < 5000 && lists < 29; ++i)
+                      usleep(1000);
+                  usleep(100000);
+                  SaveChain("b", 43, 29);
+                  korvantest::WriteFile("listed", ListedAndKnown("b", 43));
+                  raise(SIGKILL);
+                  return "";
+              }),
+              "child failed: status -9");
+    EXPECT_EQ(ReadFile(Path("listed")), Names("b", 29) + "|" + Names("b", 43));
+    EXPECT_EQ(Run([] { return SaveChain("c", 1) + " " + ListedAndKnown("b", 43); }),
+              "1 " + Names("b", 29) + "|" + Names("b", 29));
+    EXPECT_EQ(FilesOf("b28").size(), 2u);
+    EXPECT_FALSE(fs::exists(Path("work.kvl/b29")) && !FilesOf("b29").empty());
+    EXPECT_FALSE(fs::exists(Path("work.kvl/b42")) && !FilesOf("b42").empty());
 }
 
 // The list of saves written in place that a holder that died left: the next holder removes
