@@ -74,18 +74,19 @@ constexpr int kLockRetryRounds = 100; // of 1 ms: how long a writer waits for th
 // In a batch, the staged saves are committed once they are this share of the catalogue's
 // entries (half: as many as the entries before them): the catalogue is then written a number
 // of times that grows with the logarithm of the units saved, and the entries written in all
-// stay below 3 a unit. Each commit waits for the writer's files, so the analysing thread
-// waits that number of times.
+// stay about 3 a unit.
 constexpr size_t kBatchShare = 2;
 // The writer makes each save's files as it comes (without waiting for a group of them) for
 // the last saves before a commit: as many as a kHurryShare-th of the saves waiting, and at
-// least kHurryAhead. The commit then waits for little more than the last save's files.
+// least kHurryAhead. The commit then finds the files of most of them made.
 constexpr size_t kHurryShare = 4;
 constexpr size_t kHurryAhead = 2;
 // A commit due is made without waiting for the files under way when at least a
 // kMadeShare-th of the saves staged have their files made: the saves after them wait for the
 // next commit. Else it waits for the files when fewer than kMinDeferredCommit saves are
-// staged, and comes at a later save when more are.
+// staged (the first commits of a batch, which come after each of its first units), and comes
+// at a later save when more are: a wait of the analysing thread for the writer costs it a
+// wake or more.
 constexpr size_t kMadeShare = 2;
 constexpr size_t kMinDeferredCommit = 32;
 // Unit reads inside unit reads: a chain of dependencies read for the first time. Deeper
@@ -1276,7 +1277,8 @@ bool CSLibrary::CommitInBatch()
 {
     const size_t entries = static_cast<size_t>(m_catalog.GetSize());
     if (m_staged.size() * kBatchShare < entries) {
-        // The commit comes with the files of the saves before it: they are made meanwhile.
+        // The commit comes once the files of most saves before it are made: they are made
+        // meanwhile.
         const size_t ahead = std::max(kHurryAhead, m_staged.size() / kHurryShare);
         if ((m_staged.size() + ahead) * kBatchShare >= entries)
             HurryUnitFiles();

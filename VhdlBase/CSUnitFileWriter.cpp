@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <immintrin.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -181,6 +182,7 @@ CSUnitFileWriter::~CSUnitFileWriter()
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        TakeInbox();
         m_stop = true;
     }
     m_wake.notify_one();
@@ -207,9 +209,20 @@ void CSUnitFileWriter::StopLanes()
 void CSUnitFileWriter::Queue(CSUnitFileJob job)
 {
     ++m_queued;
-    std::unique_lock<std::mutex> hold = LockSoon(m_lock);
+    size_t inbox = 0;
+    {
+        const std::lock_guard<std::mutex> held(m_inboxLock);
+        m_inbox.push_back(std::move(job));
+        inbox = m_inbox.size();
+    }
+    // A thread that holds its lock is awake, and takes the job before it sleeps again.
+    std::unique_lock<std::mutex> hold(m_lock, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        if (m_thread.joinable() && inbox < kMaxWaiting)
+            return;
+        hold = LockSoon(m_lock);
+    }
     m_finished.wait(hold, [this] { return m_waiting.size() < kMaxWaiting; });
-    m_waiting.push_back(std::move(job));
     const bool due = JobsDue();
     hold.unlock();
     if (!m_thread.joinable())
@@ -227,6 +240,7 @@ std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
     // The jobs the thread holds are awaited; those still waiting are made here: waking the
     // thread for them and waiting for its answer costs a switch of threads each way.
     m_finished.wait(hold, [this] { return !m_writing; });
+    TakeInbox();
     std::vector<CSUnitFileJob> rest = std::move(m_waiting);
     m_waiting.clear();
     m_hurry.store(false, std::memory_order_relaxed);
@@ -240,6 +254,13 @@ std::vector<CSUnitFileJob> CSUnitFileWriter::Finish()
     m_queued = 0;
     m_failed.store(false, std::memory_order_release);
     return done;
+}
+
+void CSUnitFileWriter::TakeInbox()
+{
+    const std::lock_guard<std::mutex> held(m_inboxLock);
+    std::move(m_inbox.begin(), m_inbox.end(), std::back_inserter(m_waiting));
+    m_inbox.clear();
 }
 
 std::vector<CSUnitFileJob> CSUnitFileWriter::TakeDone()
@@ -273,6 +294,7 @@ void CSUnitFileWriter::Hurry()
     std::unique_lock<std::mutex> hold(m_lock, std::try_to_lock);
     if (!hold.owns_lock())
         return;
+    TakeInbox();
     const bool waiting = !m_waiting.empty();
     hold.unlock();
     if (waiting)

@@ -208,10 +208,13 @@ private:
     void NoteFailure(size_t index);
     // Waits until the lanes have made every task given them.
     void AwaitLanes();
-    // Whether the jobs waiting are to be made at once, without waiting for the next look
-    // (the caller holds m_lock).
-    bool JobsDue() const
+    // Moves the jobs of the inbox behind those waiting (the caller holds m_lock).
+    void TakeInbox();
+    // Takes the inbox, then tells whether the jobs waiting are to be made at once, without
+    // waiting for the next look (the caller holds m_lock).
+    bool JobsDue()
     {
+        TakeInbox();
         return m_waiting.size() >= kWakeWaiting ||
                (m_hurry.load(std::memory_order_relaxed) && !m_waiting.empty());
     }
@@ -248,9 +251,15 @@ private:
     // caller, once many wait, would delete them itself. Takes and gives back the lock held.
     void DeleteOnLane(std::unique_lock<std::mutex> &hold);
 
-    // m_lock guards m_waiting, m_closing, m_deleting, m_done, m_writing and m_stop;
-    // no other lock is taken while it is held.
+    // m_lock guards m_waiting, m_closing, m_deleting, m_done, m_writing and m_stop; no
+    // other lock but m_inboxLock is taken while it is held.
     std::mutex m_lock;
+    // Guards m_inbox, the jobs queued and not yet moved behind those waiting: each side
+    // holds it for a move of a list at most, so that the caller queues a job without waiting
+    // for m_lock, which the thread holds while it looks for work, and over a preemption of
+    // its processor.
+    std::mutex m_inboxLock;
+    std::vector<CSUnitFileJob> m_inbox;
     std::condition_variable m_wake;     // jobs are due, or the end
     std::condition_variable m_finished; // the thread took or wrote jobs
     std::vector<CSUnitFileJob> m_waiting; // queued, not yet taken by the thread
