@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "Common/CSError.h"
@@ -477,6 +479,32 @@ std::string Names(const std::string &prefix, int count)
     return names;
 }
 
+// In a batch over a library of 43 entries, b0 .. b42 saved with the files of b29 made a
+// second late: after the commit due at b42 has taken the outcomes of the files made (the
+// steps are reported one at a time, and that commit's wait for the hook). beforeCommit runs
+// before b42's save, afterCommit after it.
+void SaveBatchWithLateFiles(const std::function<void()> &beforeCommit,
+                            const std::function<void()> &afterCommit)
+{
+    static std::atomic<int> archives{0}, lists{0};
+    CSLibrary::SetSaveStepHook([](CSSaveStep step) {
+        if (step == CSSaveStep::kDependenciesStaged)
+            ++lists;
+        if (step == CSSaveStep::kArchiveCreated && ++archives == 30)
+            usleep(1000000);
+    });
+    CSLibrary::SaveBatch batch;
+    SaveChain("b", 29);
+    // Made, and taken from the lanes by the writer's thread at its next look.
+    for (int i = 0; i < 5000 && lists < 29; ++i)
+        usleep(1000);
+    usleep(100000);
+    SaveChain("b", 42, 29);
+    beforeCommit();
+    SaveChain("b", 43, 42);
+    afterCommit();
+}
+
 // A commit due while most of the saves waiting have their files made commits those without
 // waiting for the rest: the catalogue lists them, and names the units of the later saves as
 // before those (not at all, for new units). A holder killed then leaves the units listed
@@ -485,25 +513,12 @@ TEST_F(LibrarySaveTest, ACommitDueWithMostFilesMadeCommitsThoseWithoutWaitingFor
 {
     ASSERT_EQ(Run([] { return SaveChain("a", 40); }), std::string(40, '1')); // 43 entries
     EXPECT_EQ(Run([] {
-                  // The files of the batch's 30th save are made a second late: after the
-                  // commit due at its 43rd has taken the outcomes of the files made (the
-                  // steps are reported one at a time, and that commit's wait for the hook).
-                  static std::atomic<int> archives{0}, lists{0};
-                  CSLibrary::SetSaveStepHook([](CSSaveStep step) {
-                      if (step == CSSaveStep::kDependenciesStaged)
-                          ++lists;
-                      if (step == CSSaveStep::kArchiveCreated && ++archives == 30)
-                          usleep(1000000);
-                  });
-                  CSLibrary::SaveBatch batch;
-                  SaveChain("b", 29);
-                  // Made, and taken from the lanes by the writer's thread at its next look.
-                  for (int i = 0; i < 5000 && lists < 29; ++i)
-                      usleep(1000);
-                  usleep(100000);
-                  SaveChain("b", 43, 29);
-                  korvantest::WriteFile("listed", ListedAndKnown("b", 43));
-                  raise(SIGKILL);
+                  SaveBatchWithLateFiles([] {},
+                                         [] {
+                                             korvantest::WriteFile("listed",
+                                                                   ListedAndKnown("b", 43));
+                                             raise(SIGKILL);
+                                         });
                   return "";
               }),
               "child failed: status -9");
@@ -513,6 +528,36 @@ TEST_F(LibrarySaveTest, ACommitDueWithMostFilesMadeCommitsThoseWithoutWaitingFor
     EXPECT_EQ(FilesOf("b28").size(), 2u);
     EXPECT_FALSE(fs::exists(Path("work.kvl/b29")) && !FilesOf("b29").empty());
     EXPECT_FALSE(fs::exists(Path("work.kvl/b42")) && !FilesOf("b42").empty());
+}
+
+// Such a commit that cannot write the catalogue fails as a commit of all the saves does: the
+// run ends with the save's report, once the files under way are made, and every save staged
+// is undone, made or not.
+TEST_F(LibrarySaveTest, ACommitOfTheMadeSavesThatCannotWriteTheCatalogueUndoesEverySave)
+{
+    ASSERT_EQ(Run([] { return SaveChain("a", 40); }), std::string(40, '1'));
+    const std::string text = Run([] {
+        SaveBatchWithLateFiles(
+            [] {
+                // Room for the unit files (some hundred bytes), none for the catalogue (some
+                // thousand).
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit size{1800, 1800};
+                setrlimit(RLIMIT_FSIZE, &size);
+            },
+            [] {});
+        return std::string("went on");
+    });
+    EXPECT_EQ(text.rfind("exit 1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Abort: CSLIB0009: "), std::string::npos) << text;
+    EXPECT_NE(text.find("The catalogue could not be written"), std::string::npos) << text;
+    EXPECT_EQ(Run([] { return ListedAndKnown("b", 43) + " " + ListedAndKnown("a", 40); }),
+              "| " + Names("a", 40) + "|" + Names("a", 40));
+    for (const char *unit : {"b0", "b28", "b29", "b42"}) {
+        SCOPED_TRACE(unit);
+        EXPECT_TRUE(!fs::exists(Path(std::string("work.kvl/") + unit)) || FilesOf(unit).empty());
+    }
+    EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
 }
 
 // The list of saves written in place that a holder that died left: the next holder removes
