@@ -353,9 +353,7 @@ void CSLibCatalog::LoadCatalog(CSLibCatalog &catalog, const char *path)
 void CSLibCatalog::Serialize(CArchive &archive)
 {
     if (archive.IsStoring()) {
-        archive << GetSize();
-        for (int i = 0; i < GetSize(); ++i)
-            archive.WriteObject(GetAt(i));
+        StoreEntries(archive, Entries());
         return;
     }
     int count = 0;
@@ -396,20 +394,23 @@ std::vector<const CSLibCatItem *> CSLibCatalog::Entries() const
     return entries;
 }
 
+void CSLibCatalog::StoreEntries(CArchive &archive,
+                                const std::vector<const CSLibCatItem *> &entries)
+{
+    archive << static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                              [](const CSLibCatItem *entry) { return entry; }));
+    for (const CSLibCatItem *entry : entries) {
+        if (entry)
+            archive.WriteObject(entry);
+    }
+}
+
 bool CSLibCatalog::WriteFile(const char *path, const std::vector<const CSLibCatItem *> &entries)
 {
     try {
         CSAtomicFile file(path);
         CSArchive archive(&file.GetFile(), CArchive::store, kCatalogBufferSize);
-        // The layout of Serialize's.
-        archive << static_cast<int>(
-            std::count_if(entries.begin(), entries.end(), [](const CSLibCatItem *entry) {
-                return entry != nullptr;
-            }));
-        for (const CSLibCatItem *entry : entries) {
-            if (entry)
-                archive.WriteObject(entry);
-        }
+        StoreEntries(archive, entries);
         archive.Close();
         file.Close();
         CSLibrary::ReportSaveStep(CSSaveStep::kCatalogueWritten);
@@ -929,11 +930,6 @@ int CSLibrary::SaveCatalog(const std::vector<const CSLibCatItem *> &entries)
         return 1;
     MsgCannotWriteCatalog.PrintSource(nullptr, static_cast<const char *>(MakePath(kCatalogFile)));
     return 0;
-}
-
-bool CSLibrary::WriteCatalogue()
-{
-    return WriteCatalogue(m_catalog.Entries());
 }
 
 bool CSLibrary::WriteCatalogue(const std::vector<const CSLibCatItem *> &entries)

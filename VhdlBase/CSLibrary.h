@@ -149,6 +149,9 @@ private:
     };
     static FileStamp StampOf(const char *path);
     void Remember(const char *path, const FileStamp &stamp);
+    // The file's layout, as Serialize stores it: the count of the entries given (null ones
+    // left out), then each.
+    static void StoreEntries(CArchive &archive, const std::vector<const CSLibCatItem *> &entries);
 
     CString m_strFileName; // the catalogue file last read or written
     long m_lFileTime = -1; // its modification time then; -1 before the first read
@@ -245,10 +248,11 @@ public:
     // Saves that wait for their catalogue. While a batch is open (the analyser opens one
     // around each design file), a unit saved is staged and known to this process at once,
     // but the catalogue that commits it is written for several units together: when the
-    // units waiting are half the catalogue's entries, and when the batch closes
-    // (or the process exits). Until then the write lock stays held, so a save costs the
-    // same whatever the size of the library and the units become visible in the order they
-    // were saved. Outside a batch every save commits at once.
+    // units waiting are half the catalogue's entries (then for those of them whose files
+    // are made, when they are most), and when the batch closes (or the process exits).
+    // Until then the write lock stays held, so a save costs the same whatever the size of
+    // the library and the units become visible in the order they were saved. Outside a
+    // batch every save commits at once.
     // In a batch, a save also leaves its files to a writer thread: the unit is serialised at
     // once (a unit given up once saved on that thread, see SaveAndRelease), and its directory
     // and files are made while the analysis goes on. Whatever comes
@@ -349,9 +353,8 @@ private:
                               bool &outOfDate);
     // AddUnit's catalogue part: whether the entry changed.
     bool UpdateCatalogue(CSDesignUnit *unit, const char *diskName, const char *fileName);
-    // SaveCatalog without its report; false when the file could not be written.
-    bool WriteCatalogue();
-    // Both with the entries for the file (see CSLibCatalog::WriteFile).
+    // SaveCatalog with the entries for the file (see CSLibCatalog::WriteFile); then the same
+    // without its report, false when the file could not be written.
     int SaveCatalog(const std::vector<const CSLibCatItem *> &entries);
     bool WriteCatalogue(const std::vector<const CSLibCatItem *> &entries);
     // Refresh of one entry: read, restamp, save, then drop unless it is a package.

@@ -48,6 +48,11 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
+    // Whether the library holds no file of the unit directory (nor the directory).
+    bool HasNoFilesOf(const std::string &unitDirectory) const
+    {
+        return !fs::exists(Path("work.kvl/" + unitDirectory)) || FilesOf(unitDirectory).empty();
+    }
 };
 
 // The step at which the hook kills the process.
@@ -398,8 +403,8 @@ TEST_F(LibrarySaveTest, ARunThatEndsInABatchCommitsTheUnitsItSaved)
 
 // In a batch, a unit that its saver gives up (SaveAndRelease) leaves its library at once and
 // has its archive made later, on the writer's thread: the archive must be the bytes that a
-// save made at once writes, whatever the size of the catalogue. The unit's deletion once its archive is made is
-// checked by the leak check of the sanitizer build.
+// save made at once writes, whatever the size of the catalogue. The unit's deletion once its
+// archive is made is checked by the leak check of the sanitizer build.
 TEST_F(LibrarySaveTest, AReleasedUnitIsArchivedAsASaveMadeAtOnceAndLeavesItsLibrary)
 {
     // The body's archive, then whether the library still holds the body after the save.
@@ -470,7 +475,7 @@ TEST_F(LibrarySaveTest, AWriterKilledInABatchLeavesTheCatalogueAsItWas)
     EXPECT_FALSE(fs::exists(Path("work.kvl/b0/prim.var")));
 }
 
-// Which of <prefix>0 .. <prefix><count-1> are named: "<prefix>0 .. <prefix><count-1>".
+// The names <prefix>0 .. <prefix><count-1>, a space between two.
 std::string Names(const std::string &prefix, int count)
 {
     std::string names;
@@ -526,8 +531,8 @@ TEST_F(LibrarySaveTest, ACommitDueWithMostFilesMadeCommitsThoseWithoutWaitingFor
     EXPECT_EQ(Run([] { return SaveChain("c", 1) + " " + ListedAndKnown("b", 43); }),
               "1 " + Names("b", 29) + "|" + Names("b", 29));
     EXPECT_EQ(FilesOf("b28").size(), 2u);
-    EXPECT_FALSE(fs::exists(Path("work.kvl/b29")) && !FilesOf("b29").empty());
-    EXPECT_FALSE(fs::exists(Path("work.kvl/b42")) && !FilesOf("b42").empty());
+    EXPECT_TRUE(HasNoFilesOf("b29"));
+    EXPECT_TRUE(HasNoFilesOf("b42"));
 }
 
 // Such a commit that cannot write the catalogue fails as a commit of all the saves does: the
@@ -555,7 +560,7 @@ TEST_F(LibrarySaveTest, ACommitOfTheMadeSavesThatCannotWriteTheCatalogueUndoesEv
               "| " + Names("a", 40) + "|" + Names("a", 40));
     for (const char *unit : {"b0", "b28", "b29", "b42"}) {
         SCOPED_TRACE(unit);
-        EXPECT_TRUE(!fs::exists(Path(std::string("work.kvl/") + unit)) || FilesOf(unit).empty());
+        EXPECT_TRUE(HasNoFilesOf(unit));
     }
     EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
 }
