@@ -1488,13 +1488,9 @@ struct CSLibrary::SaveUnderWay {
     };
     std::unique_ptr<CSUnitFileWriter> writer; // made for a batch's first save
     std::vector<Save> saves;                  // in the order of their jobs
-    // The archives handed to the writer's thread unmade, and whether their units are to be
-    // deleted once they are made (given up by the analysis after the save succeeded).
-    struct Handed {
-        std::shared_ptr<CSDeferredArchive> archive;
-        bool deleteUnit = false;
-    };
-    std::vector<Handed> handed;
+    // The archives handed to the writer's thread unmade; the analysis gives up the unit of
+    // one after its save succeeded.
+    std::vector<std::shared_ptr<CSDeferredArchive>> handed;
 };
 
 CSLibrary::SaveUnderWay &CSLibrary::UnderWay()
@@ -1535,7 +1531,7 @@ void CSLibrary::StartUnitFiles(const CString &fullName, const UnitFiles &files, 
     way.saves.push_back(
         {this, fullName, files, std::move(previous), archivePath, job.unitDirectory});
     if (job.deferred)
-        way.handed.push_back({job.deferred});
+        way.handed.push_back(job.deferred);
     way.writer->Queue(std::move(job));
 }
 
@@ -1565,10 +1561,13 @@ bool CSLibrary::UnitFilesFailed()
 void CSLibrary::DeleteWhenArchived(CSDesignUnit *unit)
 {
     SaveUnderWay &way = UnderWay();
-    for (SaveUnderWay::Handed &handed : way.handed) {
-        if (handed.archive->GetUnit() == unit && !handed.archive->IsMade()) {
+    // A unit's archive that is not made has not let the unit go yet: no other unit has its
+    // address.
+    for (const std::shared_ptr<CSDeferredArchive> &archive : way.handed) {
+        if (archive->GetUnit() == unit && !archive->IsMade()) {
             unit->Detach();
-            handed.deleteUnit = true;
+            if (!archive->GiveUpUnit())
+                DeleteSavedUnit(unit); // made meanwhile
             DeleteArchivedUnits(false);
             return;
         }
@@ -1579,14 +1578,12 @@ void CSLibrary::DeleteWhenArchived(CSDesignUnit *unit)
 
 void CSLibrary::DeleteArchivedUnits(bool all)
 {
-    std::erase_if(UnderWay().handed, [all](const SaveUnderWay::Handed &entry) {
-        if (all)
-            entry.archive->Make();
-        if (!entry.archive->IsMade())
-            return false;
-        if (entry.deleteUnit)
-            DeleteSavedUnit(entry.archive->GetUnit());
-        return true;
+    std::erase_if(UnderWay().handed, [all](const std::shared_ptr<CSDeferredArchive> &archive) {
+        if (all) {
+            archive->Make();
+            archive->DeleteUnitIfGivenUp();
+        }
+        return archive->IsMade();
     });
 }
 

@@ -275,7 +275,8 @@ public:
     };
 
     // A saved unit given up by the analysis (CSDesignUnit::SaveAndRelease): it leaves the run
-    // now and is deleted (DeleteSavedUnit) once its archive is made, at once when it is.
+    // now and is deleted once its archive is made, by the thread that makes it, or at once
+    // (DeleteSavedUnit) when it is made already.
     static void DeleteWhenArchived(CSDesignUnit *unit);
 
     // Deletes every unit file and empties the catalogue (never for read-only libraries).
@@ -464,7 +465,8 @@ private:
     // Deletes a saved unit that the run is done with: detached here, freed on the writer's
     // thread when a batch's writer runs, else here.
     static void DeleteSavedUnit(CSDesignUnit *unit);
-    // Deletes the units given up whose archives are made; with all, makes the rest first.
+    // Forgets the archives handed over that are made; with all, makes the rest first and
+    // deletes the units given up before.
     static void DeleteArchivedUnits(bool all);
     // The writer's thread ends with the last batch.
     static void EndWriterAfterBatches();

@@ -59,23 +59,35 @@ private:
 // The archive of a unit that its save handed over unserialised: made once, by the writer's
 // thread before it makes the job's files, or by the thread that finishes the writer's jobs
 // (CSUnitFileWriter::Finish), never by both at once. Until it is made the unit is read by that
-// thread alone, and nobody writes into what the archive reads.
+// thread alone, and nobody writes into what the archive reads. A unit given up before its
+// archive is made is deleted by the thread that made it, right after: the archive has just
+// read the unit's objects, and freeing them there costs a third of what it costs elsewhere.
 class CSDeferredArchive {
 public:
     CSDeferredArchive(CSDesignUnit *unit, CString path) : m_unit(unit), m_path(std::move(path)) {}
     // Makes the archive unless it is made.
     void Make();
-    bool IsMade() const { return m_made.load(std::memory_order_acquire); }
+    bool IsMade() const { return m_state.load(std::memory_order_acquire) & kMade; }
     CSDesignUnit *GetUnit() const { return m_unit; }
+    // Gives up the unit, detached by the caller: true when the thread that makes the archive
+    // deletes it (DeleteUnitIfGivenUp); false when the archive is made already, and the unit
+    // is still the caller's to delete.
+    bool GiveUpUnit();
+    // Once made: deletes the unit if it was given up before, unless that is done already.
+    void DeleteUnitIfGivenUp();
     // Once made: the bytes, or the reason they could not be made.
     std::string bytes;
     CString failure;
     bool failed = false;
 
 private:
-    CSDesignUnit *m_unit; // not owned
+    static constexpr unsigned kMade = 1;    // the archive is made
+    static constexpr unsigned kGivenUp = 2; // the unit was given up before that
+    static constexpr unsigned kDeleted = 4; // and is deleted
+
+    CSDesignUnit *m_unit; // owned once given up
     CString m_path;       // of the file the bytes go to: the archive names it
-    std::atomic<bool> m_made{false};
+    std::atomic<unsigned> m_state{0};
 };
 
 // One unit's files. What to make comes from the save; the outcome from the writing.

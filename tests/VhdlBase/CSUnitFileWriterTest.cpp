@@ -405,6 +405,60 @@ TEST(CSUnitFileWriter, EveryUnitHandedOverIsDeletedOnceOnTheThreadWhenItRuns)
     }
 }
 
+// A unit given up before its archive is made is deleted once, by whoever makes the archive
+// and then asks; one given up after stays the caller's.
+TEST(CSUnitFileWriter, AUnitGivenUpBeforeItsArchiveIsMadeIsDeletedOnceByItsMaker)
+{
+    korvantest::TempDir dir;
+    std::vector<std::thread::id> deleters;
+    {
+        auto *unit = new DeletionProbe(deleters);
+        unit->Detach();
+        CSDeferredArchive archive(unit, dir.File("u.var").c_str());
+        EXPECT_TRUE(archive.GiveUpUnit());
+        archive.DeleteUnitIfGivenUp(); // not made yet: kept
+        EXPECT_TRUE(deleters.empty());
+        archive.Make();
+        archive.DeleteUnitIfGivenUp();
+        archive.DeleteUnitIfGivenUp();
+        EXPECT_EQ(deleters.size(), 1u);
+    }
+    {
+        DeletionProbe unit(deleters);
+        unit.Detach();
+        CSDeferredArchive archive(&unit, dir.File("v.var").c_str());
+        archive.Make();
+        EXPECT_FALSE(archive.GiveUpUnit());
+        archive.DeleteUnitIfGivenUp();
+        EXPECT_EQ(deleters.size(), 1u);
+    }
+    ASSERT_EQ(deleters.size(), 2u); // the second unit as the caller's own
+
+    // On the writer's thread the unit goes as its archive is made; the jobs Finish makes
+    // leave theirs to the caller's ask.
+    deleters.clear();
+    constexpr int kJobs = 40;
+    std::vector<std::shared_ptr<CSDeferredArchive>> archives;
+    CSUnitFileWriter writer;
+    for (int i = 0; i < kJobs; ++i) {
+        CSUnitFileJob job = StagingJob(dir.Path(), i);
+        auto *unit = new DeletionProbe(deleters);
+        unit->Detach();
+        job.deferred = std::make_shared<CSDeferredArchive>(unit, job.stagedArchive);
+        EXPECT_TRUE(job.deferred->GiveUpUnit());
+        archives.push_back(job.deferred);
+        writer.Queue(std::move(job));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<CSUnitFileJob> outcomes = writer.Finish();
+    ASSERT_EQ(outcomes.size(), static_cast<size_t>(kJobs));
+    for (const std::shared_ptr<CSDeferredArchive> &archive : archives) {
+        EXPECT_TRUE(archive->IsMade());
+        archive->DeleteUnitIfGivenUp();
+    }
+    EXPECT_EQ(deleters.size(), static_cast<size_t>(kJobs));
+}
+
 // The staging directory and the list of saves in place are made by the job (on whichever
 // thread makes it): a save listed goes in place; a directory that cannot be made fails the
 // archive, naming the directory, before any file is made; a list that cannot be written
