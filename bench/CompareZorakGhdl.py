@@ -4,11 +4,12 @@ GenerateVhdlFile.py: for each size, runs alternate between the two tools (zorak,
 ghdl, ...) into fresh libraries, and the median of the runs gives each tool's wall and CPU
 time, lines a second and peak memory, with the spread of the runs and the machine's load.
 Ends with how zorak's time grows with the file (its time per line at the largest size over
-that at the smallest). With --callgrind, also counts zorak's instructions at one size.
+that at the smallest). With --callgrind, also counts zorak's instructions at one size. With --cpus, both tools run
+pinned to those processors (taskset), as on a machine that has only them.
 
   CompareZorakGhdl.py [--zorak build/root/bin/linux64/zorak] [--ghdl ghdl]
                       [--sizes 10000,50000,200000] [--runs 3] [--workdir DIR]
-                      [--callgrind SIZE] [--unit-percent PERCENT]"""
+                      [--callgrind SIZE] [--unit-percent PERCENT] [--cpus 0,1]"""
 import argparse
 import os
 import re
@@ -51,8 +52,11 @@ def ghdl_command(args, source):
 
 def one_run(args, make_command, source):
     library = tempfile.mkdtemp(prefix="analyse-", dir=args.workdir)
+    command = make_command(args, source)
+    if args.cpus:
+        command = ["taskset", "-c", args.cpus] + command
     try:
-        status, output, wall, cpu, memory = run_measured(make_command(args, source), library)
+        status, output, wall, cpu, memory = run_measured(command, library)
         if status != 0:
             sys.stdout.write(output.decode(errors="replace")[-3000:])
             sys.exit(f"{make_command(args, source)[0]} refused {source} (status {status})")
@@ -113,12 +117,14 @@ def main():
     parser.add_argument("--callgrind", type=int, default=0, help="a size to count at")
     parser.add_argument("--unit-percent", type=float, default=None,
                         help="the generator's share of lines that start a unit")
+    parser.add_argument("--cpus", default=None, help="the processors to pin both tools to")
     args = parser.parse_args()
     args.zorak = os.path.abspath(args.zorak)
     args.workdir = os.path.abspath(args.workdir or tempfile.mkdtemp(prefix="compare-"))
     os.makedirs(args.workdir, exist_ok=True)
 
-    print(f"zorak {args.zorak}; {load()}; {os.cpu_count()} processors")
+    processors = f"pinned to processors {args.cpus}" if args.cpus else f"{os.cpu_count()} processors"
+    print(f"zorak {args.zorak}; {load()}; {processors}")
     growth = []
     for size in [int(s) for s in args.sizes.split(",")]:
         density = f"_{args.unit_percent:g}pc" if args.unit_percent else ""
