@@ -1579,10 +1579,8 @@ void CSLibrary::DeleteWhenArchived(CSDesignUnit *unit)
 void CSLibrary::DeleteArchivedUnits(bool all)
 {
     std::erase_if(UnderWay().handed, [all](const std::shared_ptr<CSDeferredArchive> &archive) {
-        if (all) {
+        if (all)
             archive->Make();
-            archive->DeleteUnitIfGivenUp();
-        }
         return archive->IsMade();
     });
 }

@@ -84,7 +84,9 @@ void CSDeferredArchive::Make()
         failed = true;
         failure = e.GetErrorMessage();
     }
-    m_state.fetch_or(kMade, std::memory_order_acq_rel);
+    // Given up before: the unit is deleted here, as nobody else will.
+    if (m_state.fetch_or(kMade, std::memory_order_acq_rel) & kGivenUp)
+        CSDesignUnit::DeleteDetached(m_unit);
 }
 
 bool CSDeferredArchive::GiveUpUnit()
@@ -96,18 +98,6 @@ bool CSDeferredArchive::GiveUpUnit()
             return true;
     }
     return false;
-}
-
-void CSDeferredArchive::DeleteUnitIfGivenUp()
-{
-    // Given up before it was made: the unit is deleted here, once.
-    unsigned state = m_state.load(std::memory_order_acquire);
-    while ((state & (kMade | kGivenUp | kDeleted)) == (kMade | kGivenUp)) {
-        if (m_state.compare_exchange_weak(state, state | kDeleted, std::memory_order_acq_rel)) {
-            CSDesignUnit::DeleteDetached(m_unit);
-            return;
-        }
-    }
 }
 
 void CSUnitFileWriter::Write(CSUnitFileJob &job)
@@ -438,8 +428,6 @@ bool CSUnitFileWriter::WriteOnLanes(std::vector<CSUnitFileJob> &jobs, bool faile
         if (!job.unitDirectory.IsEmpty())
             m_lastLane = LeastBusyLane();
         GiveLane(m_lastLane, {&job, given, listed[given] != 0});
-        if (job.deferred)
-            job.deferred->DeleteUnitIfGivenUp();
     }
     AwaitLanes();
     const size_t firstFailed = m_firstFailed.load(std::memory_order_acquire);

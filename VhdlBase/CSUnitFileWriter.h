@@ -65,16 +65,14 @@ private:
 class CSDeferredArchive {
 public:
     CSDeferredArchive(CSDesignUnit *unit, CString path) : m_unit(unit), m_path(std::move(path)) {}
-    // Makes the archive unless it is made.
+    // Makes the archive unless it is made, then deletes the unit if it was given up.
     void Make();
     bool IsMade() const { return m_state.load(std::memory_order_acquire) & kMade; }
     CSDesignUnit *GetUnit() const { return m_unit; }
     // Gives up the unit, detached by the caller: true when the thread that makes the archive
-    // deletes it (DeleteUnitIfGivenUp); false when the archive is made already, and the unit
-    // is still the caller's to delete.
+    // deletes it; false when the archive is made already, and the unit is still the caller's
+    // to delete.
     bool GiveUpUnit();
-    // Once made: deletes the unit if it was given up before, unless that is done already.
-    void DeleteUnitIfGivenUp();
     // Once made: the bytes, or the reason they could not be made.
     std::string bytes;
     CString failure;
@@ -83,7 +81,6 @@ public:
 private:
     static constexpr unsigned kMade = 1;    // the archive is made
     static constexpr unsigned kGivenUp = 2; // the unit was given up before that
-    static constexpr unsigned kDeleted = 4; // and is deleted
 
     CSDesignUnit *m_unit; // owned once given up
     CString m_path;       // of the file the bytes go to: the archive names it

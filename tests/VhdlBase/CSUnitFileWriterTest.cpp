@@ -405,8 +405,8 @@ TEST(CSUnitFileWriter, EveryUnitHandedOverIsDeletedOnceOnTheThreadWhenItRuns)
     }
 }
 
-// A unit given up before its archive is made is deleted once, by whoever makes the archive
-// and then asks; one given up after stays the caller's.
+// A unit given up before its archive is made is deleted once, by whoever makes the archive;
+// one given up after stays the caller's.
 TEST(CSUnitFileWriter, AUnitGivenUpBeforeItsArchiveIsMadeIsDeletedOnceByItsMaker)
 {
     korvantest::TempDir dir;
@@ -416,11 +416,9 @@ TEST(CSUnitFileWriter, AUnitGivenUpBeforeItsArchiveIsMadeIsDeletedOnceByItsMaker
         unit->Detach();
         CSDeferredArchive archive(unit, dir.File("u.var").c_str());
         EXPECT_TRUE(archive.GiveUpUnit());
-        archive.DeleteUnitIfGivenUp(); // not made yet: kept
-        EXPECT_TRUE(deleters.empty());
+        EXPECT_TRUE(deleters.empty()); // not made yet: kept
         archive.Make();
-        archive.DeleteUnitIfGivenUp();
-        archive.DeleteUnitIfGivenUp();
+        archive.Make();
         EXPECT_EQ(deleters.size(), 1u);
     }
     {
@@ -429,13 +427,13 @@ TEST(CSUnitFileWriter, AUnitGivenUpBeforeItsArchiveIsMadeIsDeletedOnceByItsMaker
         CSDeferredArchive archive(&unit, dir.File("v.var").c_str());
         archive.Make();
         EXPECT_FALSE(archive.GiveUpUnit());
-        archive.DeleteUnitIfGivenUp();
+        archive.Make();
         EXPECT_EQ(deleters.size(), 1u);
     }
     ASSERT_EQ(deleters.size(), 2u); // the second unit as the caller's own
 
-    // On the writer's thread the unit goes as its archive is made; the jobs Finish makes
-    // leave theirs to the caller's ask.
+    // On the writer's thread the unit goes as its archive is made; in the jobs that Finish
+    // makes, on the caller's thread.
     deleters.clear();
     constexpr int kJobs = 40;
     std::vector<std::shared_ptr<CSDeferredArchive>> archives;
@@ -452,10 +450,8 @@ TEST(CSUnitFileWriter, AUnitGivenUpBeforeItsArchiveIsMadeIsDeletedOnceByItsMaker
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::vector<CSUnitFileJob> outcomes = writer.Finish();
     ASSERT_EQ(outcomes.size(), static_cast<size_t>(kJobs));
-    for (const std::shared_ptr<CSDeferredArchive> &archive : archives) {
+    for (const std::shared_ptr<CSDeferredArchive> &archive : archives)
         EXPECT_TRUE(archive->IsMade());
-        archive->DeleteUnitIfGivenUp();
-    }
     EXPECT_EQ(deleters.size(), static_cast<size_t>(kJobs));
 }
 
