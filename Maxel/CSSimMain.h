@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Platform/CString.h"
-#include "Sdf/CSSdfSpec.h"
+#include "Sdf/CSSdfRequests.h"
 #include "VhdlBase/CSEntity.h"
 
 // ---- program-wide settings, filled by the options and read by the rest of the front end

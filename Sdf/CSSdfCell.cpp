@@ -5,7 +5,7 @@
 
 #include "Sdf/CSSdfData.h"
 #include "Sdf/CSSdfInstPath.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 #include "VhdlVM/CSElabInfo.h"
 
 CSSdfCell::~CSSdfCell()

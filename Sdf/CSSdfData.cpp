@@ -12,7 +12,7 @@
 #include "Sdf/CSSdfLexer.h"
 #include "Sdf/CSSdfPortPath.h"
 #include "Sdf/CSSdfReader.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 
 namespace {
 

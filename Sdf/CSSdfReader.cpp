@@ -13,7 +13,7 @@
 #include "Sdf/CSSdfInstPath.h"
 #include "Sdf/CSSdfLexer.h"
 #include "Sdf/CSSdfPortPath.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 #include "VhdlVM/CSTTable.h"
 
 namespace {

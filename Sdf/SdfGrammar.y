@@ -36,7 +36,7 @@ struct SdfRetainValues {
 #include "Sdf/CSSdfInstPath.h"
 #include "Sdf/CSSdfLexer.h"
 #include "Sdf/CSSdfPortPath.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 #include "Sdf/CSSdfTokens.h"
 
 /* The stack holds 200 entries and never grows: a deeper nesting ends the parse with

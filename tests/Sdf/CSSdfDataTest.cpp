@@ -10,8 +10,8 @@
 #include "Common/CSError.h"
 #include "Sdf/CSSdfCell.h"
 #include "Sdf/CSSdfData.h"
-#include "Sdf/CSSdfSpec.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfRequests.h"
+#include "Sdf/CSSdfTimingEntries.h"
 #include "TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "AnalysedElabKit.h"
 #include "SdfTestKit.h"
 #include "Sdf/CSSdfGenericSlot.h"
-#include "Sdf/CSSdfSpec.h"
+#include "Sdf/CSSdfRequests.h"
 #include "TestSupport.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlTypes/CSFormalParams.h"

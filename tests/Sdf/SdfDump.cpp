@@ -10,7 +10,7 @@
 #include "Sdf/CSSdfExpr.h"
 #include "Sdf/CSSdfInstPath.h"
 #include "Sdf/CSSdfPortPath.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Timing entries of SDF cells: construction through the file's tables, equality
 // and hashing for interning.
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 
 #include <typeinfo>
 

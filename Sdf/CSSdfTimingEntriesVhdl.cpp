@@ -11,7 +11,7 @@
 #include "Sdf/CSSdfExpr.h"
 #include "Sdf/CSSdfGenericSlot.h"
 #include "Sdf/CSSdfPortPath.h"
-#include "Sdf/CSSdfTimingSpec.h"
+#include "Sdf/CSSdfTimingEntries.h"
 #include "Sdf/SdfInternal.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlTypes/CSConstant.h"

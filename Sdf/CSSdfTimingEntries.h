@@ -19,7 +19,7 @@ public:
 
     void GetHashValues(unsigned int &start, unsigned int &step) const override;
     // Writes the entry's values into the VITAL generics of the instance (an elaborated
-    // architecture) for the value set (Sdf/CSSdfTimingSpecVhdl.cpp); 1 on success, 0
+    // architecture) for the value set (Sdf/CSSdfTimingEntriesVhdl.cpp); 1 on success, 0
     // after a message.
     virtual int AnnotateVhdl(CSElabInfo *instance, CSArchitecture *arch, CSSdfEType type) const = 0;
     // The same class and equal fields (interned parts by pointer).

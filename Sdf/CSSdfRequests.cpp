@@ -1,5 +1,5 @@
 // The SDF requests of the simulator's command line.
-#include "Sdf/CSSdfSpec.h"
+#include "Sdf/CSSdfRequests.h"
 
 #include "Common/CSPathUtil.h"
 #include "Sdf/CSSdfData.h"
