@@ -330,9 +330,6 @@ std::string ListedAndKnown(const std::string &prefix, int count)
     return listed + "|" + known;
 }
 
-// In a batch, each save is known to its process at once; the catalogue that commits the
-// saves waiting is written when they are half its entries (with them), and when the batch
-// ends.
 // The descriptors the process holds open.
 int OpenDescriptors()
 {
@@ -342,28 +339,39 @@ int OpenDescriptors()
     return count;
 }
 
-// The batch's commit replaces the catalogue and removes the staging directory; the files it
-// held for the writer to close are closed once the batch ends.
+// In a batch, each save is known to its process at once; the catalogue that commits the
+// saves waiting is written when they are half its entries, and when the batch ends. The
+// batch's commit replaces the catalogue and removes the staging directory; the files it held
+// for the writer to close are closed once the batch ends.
 TEST_F(LibrarySaveTest, BatchedSavesWaitForHalfTheCatalogueOrForTheBatchsEnd)
 {
     ASSERT_EQ(Run([] { return SaveChain("a", 1); }), "1"); // 4 entries
-    EXPECT_EQ(Run([] {
-                  const int descriptors = OpenDescriptors();
-                  CSLibrary::SaveBatch batch;
-                  std::string text;
-                  for (int i = 0; i < 5; ++i) {
-                      CSLibrary *work = CSLibraries::FindLibrary("work");
-                      const std::string name = "b" + std::to_string(i);
-                      libkit::MakePackage(name.c_str(), work, {"c"}, libkit::kTimeQ)->Save(0);
-                      text += ListedAndKnown("b", 5) + "\n";
-                  }
-                  text += std::to_string(batch.Close()) + " ";
-                  text += ListedAndKnown("b", 5) + "\n";
-                  return text + "descriptors opened " +
-                         std::to_string(OpenDescriptors() - descriptors) + "\n";
-              }),
-              "|b0\n|b0 b1\n|b0 b1 b2\nb0 b1 b2 b3|b0 b1 b2 b3\nb0 b1 b2 b3|b0 b1 b2 b3 b4\n"
-              "1 b0 b1 b2 b3 b4|b0 b1 b2 b3 b4\ndescriptors opened 0\n");
+    const std::string outcome = Run([] {
+        const int descriptors = OpenDescriptors();
+        CSLibrary::SaveBatch batch;
+        std::string text;
+        for (int i = 0; i < 5; ++i) {
+            CSLibrary *work = CSLibraries::FindLibrary("work");
+            const std::string name = "b" + std::to_string(i);
+            libkit::MakePackage(name.c_str(), work, {"c"}, libkit::kTimeQ)->Save(0);
+            text += ListedAndKnown("b", 5) + "\n";
+        }
+        text += std::to_string(batch.Close()) + " ";
+        text += ListedAndKnown("b", 5) + "\n";
+        return text + "descriptors opened " + std::to_string(OpenDescriptors() - descriptors) +
+               "\n";
+    });
+    // The commit due at b3 covers the saves whose files the writer's thread has made when at
+    // least half of them are (b0 b1, b0 b1 b2), else it waits for all four; the saves it
+    // leaves out wait for the batch's end.
+    bool committedAtB3 = false;
+    for (const char *atB3 : {"b0 b1", "b0 b1 b2", "b0 b1 b2 b3"}) {
+        const std::string listed = atB3;
+        committedAtB3 |= outcome == "|b0\n|b0 b1\n|b0 b1 b2\n" + listed + "|b0 b1 b2 b3\n" +
+                                        listed + "|b0 b1 b2 b3 b4\n"
+                                        "1 b0 b1 b2 b3 b4|b0 b1 b2 b3 b4\ndescriptors opened 0\n";
+    }
+    EXPECT_TRUE(committedAtB3) << outcome;
     EXPECT_FALSE(fs::exists(Path("work.kvl/$staged")));
     EXPECT_FALSE(fs::exists(Path("work.kvl/catalog.lck")));
     EXPECT_EQ(FilesOf("b4"), (std::set<std::string>{"prim.dep", "prim.var"}));
