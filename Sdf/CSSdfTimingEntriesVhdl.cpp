@@ -134,6 +134,11 @@ private:
     // The element at position u of the generic's array, or the bad-index message.
     int ElementAt(CSRTArray *array, int vhdlIndex, int &position);
     int AssignElement(CSRTArray *array, int position);
+    // AssignElement at the element of VHDL index index: 0 when the array has no such element
+    // (no message for an index beyond any array's) or the values are refused.
+    int AssignIndexed(CSRTArray *array, int64_t index);
+    // The message that the generic's type does not take the entry's values; 0.
+    int UnexpectedType() const;
     // The values mapped onto count times (IEEE 1076.4 for 1, 2, 3, 6 and 12 values).
     int MapValues(int64_t *const *times, int count);
 
@@ -241,10 +246,8 @@ int GenericAnnotation::WholeGeneric()
         return 1;
     }
     const CSRTArray *array = type->IsArrayType() ? slot.GetArray() : nullptr;
-    if (!array || array->GetElementType() != CSRTData_Physical) {
-        MsgUnexpectedType.PrintSymbol(m_generic, DeclaredTypeName(type), m_name.c_str(), m_entity);
-        return 0;
-    }
+    if (!array || array->GetElementType() != CSRTData_Physical)
+        return UnexpectedType();
     if (count > array->GetSize()) {
         MsgTooManyValues.PrintSymbol(m_generic, count, m_name.c_str(), m_entity,
                                      array->GetSize());
@@ -341,11 +344,8 @@ int GenericAnnotation::Indexed(const CSSdfPortPath *path, const CSName *port)
     CSRTRange portRange;
     const CSSdfGenericSlot slot(m_instance, m_generic);
     CSRTArray *array = slot.GetPrivateArray();
-    if (!array || !PortRange(port, portRange)) {
-        MsgUnexpectedType.PrintSymbol(m_generic, DeclaredTypeName(m_generic->GetType()),
-                                      m_name.c_str(), m_entity);
-        return 0;
-    }
+    if (!array || !PortRange(port, portRange))
+        return UnexpectedType();
     const auto *bit = static_cast<const CSSdfPortPathBit *>(path);
     const int low = std::min(bit->GetLeft(), bit->GetRight());
     const int high = std::max(bit->GetLeft(), bit->GetRight());
@@ -353,10 +353,7 @@ int GenericAnnotation::Indexed(const CSSdfPortPath *path, const CSName *port)
     for (int k = low; k <= high; ++k) {
         const int64_t d = std::abs(static_cast<int64_t>(k) - portRange.GetRight());
         const int64_t index = range.GetRight() - range.GetDir() * d;
-        int position = 0;
-        if (index < INT32_MIN || index > INT32_MAX ||
-            !ElementAt(array, static_cast<int>(index), position) ||
-            !AssignElement(array, position))
+        if (!AssignIndexed(array, index))
             return 0;
     }
     return 1;
@@ -369,11 +366,8 @@ int GenericAnnotation::TwoIndexed(const CSSdfPortPath *path1, const CSName *port
     CSRTRange range2;
     const CSSdfGenericSlot slot(m_instance, m_generic);
     CSRTArray *array = slot.GetPrivateArray();
-    if (!array || !PortRange(port1, range1) || !PortRange(port2, range2)) {
-        MsgUnexpectedType.PrintSymbol(m_generic, DeclaredTypeName(m_generic->GetType()),
-                                      m_name.c_str(), m_entity);
-        return 0;
-    }
+    if (!array || !PortRange(port1, range1) || !PortRange(port2, range2))
+        return UnexpectedType();
     const auto *bit1 = static_cast<const CSSdfPortPathBit *>(path1);
     const auto *bit2 = static_cast<const CSSdfPortPathBit *>(path2);
     const int64_t width2 = std::abs(static_cast<int64_t>(range2.GetLeft()) - range2.GetRight()) + 1;
@@ -385,14 +379,25 @@ int GenericAnnotation::TwoIndexed(const CSSdfPortPath *path1, const CSName *port
             const int64_t d1 = std::abs(static_cast<int64_t>(i) - range1.GetRight());
             const int64_t d2 = std::abs(static_cast<int64_t>(j) - range2.GetRight());
             const int64_t index = range.GetRight() - range.GetDir() * (width2 * d1 + d2);
-            int position = 0;
-            if (index < INT32_MIN || index > INT32_MAX ||
-                !ElementAt(array, static_cast<int>(index), position) ||
-                !AssignElement(array, position))
+            if (!AssignIndexed(array, index))
                 return 0;
         }
     }
     return 1;
+}
+
+int GenericAnnotation::UnexpectedType() const
+{
+    MsgUnexpectedType.PrintSymbol(m_generic, DeclaredTypeName(m_generic->GetType()),
+                                  m_name.c_str(), m_entity);
+    return 0;
+}
+
+int GenericAnnotation::AssignIndexed(CSRTArray *array, int64_t index)
+{
+    int position = 0;
+    return index >= INT32_MIN && index <= INT32_MAX &&
+           ElementAt(array, static_cast<int>(index), position) && AssignElement(array, position);
 }
 
 int GenericAnnotation::AssignElement(CSRTArray *array, int position)
@@ -416,18 +421,12 @@ int GenericAnnotation::AssignElement(CSRTArray *array, int position)
             MsgTooManyValues.PrintSymbol(m_generic, n, m_name.c_str(), m_entity, 1);
         return 1;
     }
-    if (array->GetElementType() != CSRTData_Array) {
-        MsgUnexpectedType.PrintSymbol(m_generic, DeclaredTypeName(m_generic->GetType()),
-                                      m_name.c_str(), m_entity);
-        return 0;
-    }
+    if (array->GetElementType() != CSRTData_Array)
+        return UnexpectedType();
     auto *word = static_cast<DWORD *>(array->GetElementAt(position));
     const CSRTArray *element = CSFrameSlot::GetObject<CSRTArray>(word);
-    if (!element || element->GetElementType() != CSRTData_Physical) {
-        MsgUnexpectedType.PrintSymbol(m_generic, DeclaredTypeName(m_generic->GetType()),
-                                      m_name.c_str(), m_entity);
-        return 0;
-    }
+    if (!element || element->GetElementType() != CSRTData_Physical)
+        return UnexpectedType();
     if (n > element->GetSize()) {
         MsgTooManyValues.PrintSymbol(m_generic, n, m_name.c_str(), m_entity, element->GetSize());
         return 0;

@@ -4,8 +4,9 @@ GenerateVhdlFile.py: for each size, runs alternate between the two tools (zorak,
 ghdl, ...) into fresh libraries, and the median of the runs gives each tool's wall and CPU
 time, lines a second and peak memory, with the spread of the runs and the machine's load.
 Ends with how zorak's time grows with the file (its time per line at the largest size over
-that at the smallest). With --callgrind, also counts zorak's instructions at one size. With --cpus, both tools run
-pinned to those processors (taskset), as on a machine that has only them.
+that at the smallest). With --callgrind, also counts zorak's instructions at one size. With
+--cpus, both tools run pinned to those processors (taskset), as on a machine that has only
+them.
 
   CompareZorakGhdl.py [--zorak build/root/bin/linux64/zorak] [--ghdl ghdl]
                       [--sizes 10000,50000,200000] [--runs 3] [--workdir DIR]
