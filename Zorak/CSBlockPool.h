@@ -159,15 +159,20 @@ private:
     void WakeCommitter();                 // after a new request
     static void *CommitPages(void *pool); // the committing thread's loop
 
+    // Set when the range is reserved and only read after: every thread's Give reads them, so
+    // they fill a cache line that no request writes (a line shared with the lists the served
+    // thread pops and pushes at every request would travel between the processors at each Give
+    // from another thread, a freed unit's tree at a time).
     std::size_t m_reserveBytes;            // size of the range to reserve
     Pages m_pages;                         // the advice given for the range when reserved
     char *m_base = nullptr;                // start of the range; null before the first Take
     char *m_pieces = nullptr;              // the first piece, after the table of piece classes
-    char *m_top = nullptr;                 // below it every piece has been handed to a class
     char *m_limit = nullptr;               // end of the range
     unsigned char *m_pieceClass = nullptr; // class of each piece from m_pieces on, at m_base
     bool m_refused = false;                // the system refused the range: serve nothing
     const char *m_owner = nullptr;         // the served thread's CSBlockPoolThreadMark
+    // The served thread's own state.
+    alignas(64) char *m_top = nullptr;     // below it every piece has been handed to a class
     FreeBlock *m_free[kClassCount] = {};   // handed-back blocks of each class
     char *m_carve[kClassCount] = {};       // next uncarved byte of each class's current piece
     char *m_carveEnd[kClassCount] = {};    // end of each class's current piece
