@@ -430,6 +430,40 @@ TEST_F(ZorakProgram, UnitNamesAndUseClausesAcrossFiles)
               std::string::npos);
 }
 
+// Units with the same use clauses find what the clauses make visible as each would alone,
+// though look-ups keep what they found in other units: an architecture's own homograph still
+// hides the package's, and a package analysed again in the run is what the later units see,
+// not its previous version.
+TEST_F(ZorakProgram, UnitsWithTheSameUseClausesSeeTheCurrentPackage)
+{
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("first.vhd"),
+                                      "package p is\n"
+                                      "  function f (x : integer) return integer;\n"
+                                      "  constant k : integer := 1;\n"
+                                      "end;\n"
+                                      "use work.p.all;\n"
+                                      "entity a is generic (g : integer := f(k)); end;\n"
+                                      "use work.p.all;\n"
+                                      "entity a2 is generic (g : integer := f(k) + f(2)); end;\n"
+                                      "architecture own of a2 is\n"
+                                      "  function f (x : integer) return integer is\n"
+                                      "  begin return x; end;\n"
+                                      "  constant c : integer := f(k);\n"
+                                      "begin end;\n"));
+    ASSERT_TRUE(korvantest::WriteFile(m_dir.File("second.vhd"),
+                                      "package p is\n"
+                                      "  function f (x : bit) return bit;\n"
+                                      "  constant k : bit := '1';\n"
+                                      "end;\n"
+                                      "use work.p.all;\n"
+                                      "entity b is generic (g : bit := f(k)); end;\n"));
+    const ZorakRun run = Zorak({"-s", "first.vhd", "second.vhd"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(Exists("work.kvl/b/prim.var"));
+    EXPECT_TRUE(Exists("work.kvl/a2/_own.var"));
+}
+
 // A file that ends inside a configuration specification leaves no freed component region
 // for the next file's lookups to search (the sanitizer build saw them read freed memory).
 TEST_F(ZorakProgram, AFileEndingInAConfigurationSpecificationLeavesNothingBehind)
