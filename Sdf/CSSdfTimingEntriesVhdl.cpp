@@ -131,7 +131,8 @@ private:
     int Indexed(const CSSdfPortPath *path, const CSName *port);
     int TwoIndexed(const CSSdfPortPath *path1, const CSName *port1, const CSSdfPortPath *path2,
                    const CSName *port2);
-    // The element at position u of the generic's array, or the bad-index message.
+    // The position in the generic's array of the element of VHDL index vhdlIndex: 1, else 0
+    // after the bad-index message.
     int ElementAt(CSRTArray *array, int vhdlIndex, int &position);
     int AssignElement(CSRTArray *array, int position);
     // AssignElement at the element of VHDL index index: 0 when the array has no such element
@@ -170,7 +171,9 @@ int GenericAnnotation::Annotate(const CSSdfPortPath *port1, const CSSdfPortPath 
         MsgNotVitalGeneric.PrintSymbol(generic, m_name.c_str(), m_entity);
         return 0;
     }
-    const bool indexed = (port1 && !port1->IsSimpleName()) || (port2 && !port2->IsSimpleName());
+    const bool indexed1 = port1 && !port1->IsSimpleName();
+    const bool indexed2 = port2 && !port2->IsSimpleName();
+    const bool indexed = indexed1 || indexed2;
     const CSType *type = m_generic->GetType();
     if (!indexed && !IsDelayTypeName(DeclaredTypeName(type), "vitaldelaytype")) {
         MsgNotScalarType.PrintSymbol(m_generic, m_name.c_str(), m_entity);
@@ -186,8 +189,6 @@ int GenericAnnotation::Annotate(const CSSdfPortPath *port1, const CSSdfPortPath 
     const CSName *vhdlPort2 = port2 ? CheckedPort(port2) : nullptr;
     if (port2 && !vhdlPort2)
         return 0;
-    const bool indexed1 = port1 && !port1->IsSimpleName();
-    const bool indexed2 = port2 && !port2->IsSimpleName();
     if (indexed1 && indexed2)
         return TwoIndexed(port1, vhdlPort1, port2, vhdlPort2);
     if (indexed1)
