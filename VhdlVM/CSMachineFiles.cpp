@@ -156,15 +156,16 @@ std::string CSRTRealText(double value, int digits)
 
 std::string CSRTTimeText(int64_t value, int64_t unit)
 {
-    const int64_t femtoseconds = unit * CSResolutionFull;
+    // Both count resolution units; a unit finer than the resolution counts none.
     int unitIx = -1;
     for (int i = 0; i < CSTTableSize; ++i) {
-        if (CSTTable[i].count == femtoseconds)
+        if (CSTTableResolved[i].count != 0 && CSTTableResolved[i].count == unit)
             unitIx = i;
     }
     if (unitIx < 0) {
         unitIx = CSResolutionUnitIx;
-        CSRTRunTimeWarning(MsgUnknownTimeUnit, static_cast<double>(femtoseconds),
+        CSRTRunTimeWarning(MsgUnknownTimeUnit,
+                           static_cast<double>(unit) * static_cast<double>(CSResolutionUnit),
                            CSTTable[unitIx].name);
     }
     return CSRTKernel::FormatTime(value, unitIx).c_str();

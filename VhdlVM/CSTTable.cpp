@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 #include "Common/CSError.h"
 #include "VhdlVM/CSRTKernel.h"
@@ -44,6 +43,29 @@ int64_t WithSignOf(int64_t reference, uint64_t magnitude)
     if (reference < 0)
         return magnitude > limit ? INT64_MIN : -static_cast<int64_t>(magnitude);
     return static_cast<int64_t>(std::min(magnitude, limit));
+}
+
+// The fraction rest / unitCount (0 < rest < unitCount) in as many decimal digits as tell
+// every count of resolution units apart, rounded at the last digit, without trailing zeros.
+// A power of ten (ns at 1 ps) is written exactly; min and hr, which are not, have no end.
+// As 10^digits >= unitCount, no fraction rounds to 0 or up to 1.
+char *WriteFraction(char *at, uint64_t rest, uint64_t unitCount)
+{
+    int digits = 0;
+    uint64_t scale = 1;
+    while (scale < unitCount) { // at most 10^19 (hr at 1 fs): still 64 bits
+        scale *= 10;
+        ++digits;
+    }
+    // Up to 3.6e18 * 1e19: 128 bits.
+    const auto scaled = (static_cast<unsigned __int128>(rest) * scale + unitCount / 2) / unitCount;
+    char fraction[24];
+    char *end =
+        std::to_chars(fraction, fraction + sizeof fraction, static_cast<uint64_t>(scaled)).ptr;
+    at = std::fill_n(at, digits - (end - fraction), '0');
+    while (end[-1] == '0')
+        --end;
+    return std::copy(fraction, end, at);
 }
 
 } // namespace
@@ -140,7 +162,7 @@ CString CSRTKernel::FormatTime(int64_t time, int unitIx)
     // through here. At most a sign, 20 digits, a point, 20 fraction digits, a blank and a
     // unit name of three letters.
     const uint64_t magnitude = Magnitude(time);
-    uint64_t rest = magnitude % unitCount;
+    const uint64_t rest = magnitude % unitCount;
     char text[64];
     char *at = text;
     if (time < 0)
@@ -148,24 +170,7 @@ CString CSRTKernel::FormatTime(int64_t time, int unitIx)
     at = std::to_chars(at, text + sizeof text, magnitude / unitCount).ptr;
     if (rest != 0) {
         *at++ = '.';
-        uint64_t weight = unitCount / 10;
-        while (rest > 0 && weight > 0) {
-            if (rest < weight) {
-                *at++ = '0';
-            } else {
-                const uint64_t digit = std::min<uint64_t>(rest / weight, 9);
-                *at++ = static_cast<char>('0' + digit);
-                rest -= digit * weight;
-                if (weight >= 2 && weight <= 9) {
-                    // min and hr are not powers of ten: the remainder below the last step
-                    // is rescaled to one more decimal digit.
-                    rest = static_cast<uint64_t>(std::llround(static_cast<double>(rest) * 10.0 /
-                                                              static_cast<double>(weight)));
-                    weight = 10;
-                }
-            }
-            weight /= 10;
-        }
+        at = WriteFraction(at, rest, unitCount);
     }
     *at++ = ' ';
     for (const char *name = unitName; *name && at < text + sizeof text - 1; ++name)

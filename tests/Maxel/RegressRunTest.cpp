@@ -112,10 +112,18 @@ TEST_P(RegressRun, EndsWithItsOwnPassReportOnly)
     EXPECT_EQ(run.status, 0) << run.output;
     std::istringstream lines(run.output);
     std::vector<std::string> reports;
-    // A report's first line; the lines of its place are indented.
+    // A report's first line; the lines of its place are indented. The simulator's own
+    // lines (its stop time, and its resolution when -r sets one) are no reports.
+    const auto ownLine = [](const std::string &line) {
+        for (const char *start :
+             {"Maximum Simulation Time:", "Simulation stopped at:", "Simulation Resolution:"}) {
+            if (line.rfind(start, 0) == 0)
+                return true;
+        }
+        return false;
+    };
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line[0] != ' ' && line.rfind("Maximum Simulation Time:", 0) != 0 &&
-            line.rfind("Simulation stopped at:", 0) != 0)
+        if (!line.empty() && line[0] != ' ' && !ownLine(line))
             reports.push_back(line);
     }
     ASSERT_EQ(reports.size(), 1u) << run.output;

@@ -58,7 +58,7 @@ protected:
     }
     static int64_t TimeOf(int64_t count, int unitIx)
     {
-        return count * CSTTable[unitIx].count / CSResolutionFull;
+        return count * CSTTable[unitIx].count / CSResolutionUnit;
     }
     // A file of the bytes in the folder, opened into slot 0 in the mode (its name in slot
     // 1, the mode in slot 2), and closed again when close is set.
@@ -96,7 +96,7 @@ protected:
 };
 
 constexpr int kRight = 0, kLeft = 1;
-constexpr int kNs = 2, kPs = 1;
+constexpr int kPs = 1, kNs = 2, kUs = 3, kMin = 6, kHr = 7;
 
 // Slots: 0 L, 2-3 value, 4 justified, 5 field, 6-7 digits or unit.
 TEST_F(CSMachineFilesTest, WriteTextsWithJustificationAndField)
@@ -163,6 +163,40 @@ TEST_F(CSMachineFilesTest, UnknownTimeUnitWarnsAndWritesTheResolutionUnit)
     EXPECT_TRUE(rttest::Contains(Output(), "CSSIM0031"));
     EXPECT_TRUE(rttest::Contains(Output(), "Defaulting to 'ns'"));
     DeallocateLine(0);
+}
+
+// At a resolution of several units (10 ps, 100 ns) TIME values and the UNIT operand still
+// count the resolution's unit: every unit from it up is known and writes its multiples.
+TEST_F(CSMachineFilesTest, WriteTimeKnowsEveryUnitAtAResolutionOfSeveralUnits)
+{
+    struct Case {
+        int resolution, multiplier;
+        int64_t count;
+        int countUnit, unit;
+        const char *text;
+    } cases[] = {
+        {kPs, 10, 1500, kPs, kNs, "1.5 ns"},
+        {kPs, 10, 90, kNs, kUs, "0.09 us"},
+        {kPs, 10, 90 * 60, kNs, kMin, "0.00000009 min"},
+        {kPs, 100, 1, kHr, kHr, "1 hr"},
+        {kNs, 100, 1800, kNs, kUs, "1.8 us"},
+        {kNs, 100, 1, kHr, kMin, "60 min"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        CSSetResolution(c.resolution, c.multiplier);
+        vmtest::SetBigInt(S(2), TimeOf(c.count, c.countUnit));
+        vmtest::SetInt(S(4), kRight);
+        vmtest::SetInt(S(5), 0);
+        vmtest::SetBigInt(S(6), TimeOf(1, c.unit));
+        vmtest::Program program(*home);
+        program.Add<CSQuintCode>(CSOp_WriteTime, S(0), S(2), S(4), S(5), S(6));
+        program.Add<CSMiscCode>(CSOp_End);
+        program.Run();
+        EXPECT_EQ(LineText(0), c.text);
+        DeallocateLine(0);
+    }
+    EXPECT_EQ(Output(), "");
 }
 
 // A LINE whose string another LINE shares is copied before it grows.

@@ -158,6 +158,38 @@ TEST_F(CSTTableTest, FormatTimeKeepsEverySignificantDigit)
     EXPECT_STREQ(CSRTKernel::FormatTime(42).c_str(), "42 ps");
 }
 
+// min and hr are no powers of ten: their fraction has no end. It takes as many digits as
+// tell every count of resolution units apart, rounded at the last one: never 0 for a
+// time that is not, never 1 for one below a whole unit.
+TEST_F(CSTTableTest, FormatTimeRoundsMinutesAndHoursAtTheResolutionsDigit)
+{
+    struct Case {
+        Unit resolution;
+        int64_t time;
+        Unit unit;
+        const char *text;
+    } cases[] = {
+        {ps, 1000, hr, "0.0000000000002778 hr"},
+        {ps, 1, min, "0.00000000000002 min"},
+        {ps, 2, min, "0.00000000000003 min"},
+        {ps, 1000000000000, hr, "0.0002777777777778 hr"},
+        {ps, -5000, hr, "-0.0000000000013889 hr"},
+        {ps, 3600000000000000 - 1, hr, "0.9999999999999997 hr"},
+        {ps, 5400000000000000, hr, "1.5 hr"},
+        {fs, 1000000, hr, "0.0000000000002777778 hr"},
+        {fs, 1, min, "0.00000000000000002 min"},
+        {fs, 1000, min, "0.00000000000001667 min"},
+        {fs, 3600000000000000000 - 1, hr, "0.9999999999999999997 hr"},
+        {fs, INT64_MAX, hr, "2.5620477880152155019 hr"},
+        {fs, INT64_MIN, min, "-153.72286728091293013 min"},
+        {ns, 1, hr, "0.0000000000003 hr"},
+    };
+    for (const Case &c : cases) {
+        CSSetResolution(c.resolution, 1);
+        EXPECT_STREQ(CSRTKernel::FormatTime(c.time, c.unit).c_str(), c.text) << c.time;
+    }
+}
+
 TEST_F(CSTTableTest, TimeAdditionSaturates)
 {
     EXPECT_EQ(CSAddTime(5, 7), 12);
