@@ -3,6 +3,7 @@
 // is: a name its object, a literal or static range a pooled constant, anything else a
 // stack item that the caller releases. Each generator releases its operands' temporaries
 // once the instruction that consumes them is added.
+#include <algorithm>
 #include <cstring>
 
 #include "Common/CSError.h"
@@ -281,6 +282,44 @@ CSEId CSNameExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
 // ---------------------------------------------------------------------------------------
 // Qualified expressions, conversions and allocators
 
+namespace {
+
+// The value of operand as a view with the bounds of the constrained array subtype, into
+// target or a new stack item; a run-time error when a dimension's length differs.
+CSEId ArrayWithBoundsOf(const CSType *subtype, CSExpr *operand, CSElabInfo *info,
+                        const CSEId *target)
+{
+    if (subtype->GetEId().IsNull()) {
+        CSError::InternalError(operand, __FILE__, __LINE__, "Unelaborated array subtype");
+        return CSEId();
+    }
+    const CSEId value = operand->CodeGen(info, nullptr, CSModeValue);
+    const CSEId result = ExpressionsResultOf(info, target, 1);
+    info->AddCode(new CSTripleCode(CSOp_MakeAlias, result, value, subtype->GetEId()));
+    value.Done(info, 1, 0);
+    return result;
+}
+
+// Whether every bound that a value of array type from can have at dimension d (from 1)
+// belongs to the index subtype: from's own index subtype is it or one of its subtypes, or
+// the range known for the dimension lies within the index subtype's.
+bool BoundsBelongTo(const CSType *index, const CSUCArrayType *from, int d)
+{
+    const CSType *own = from->GetRangeType(d - 1);
+    if (own && own->IsSubTypeOf(index))
+        return true;
+    int left, right, direction, indexLeft, indexRight, indexDirection;
+    if (!from->GetConstRange(left, right, direction, d) ||
+        !index->GetConstRange(indexLeft, indexRight, indexDirection, 1) || indexDirection == 0)
+        return false;
+    if (direction == 0)
+        return true; // a null range needs no bounds of the index subtype (LRM 93 3.1)
+    return std::min(left, right) >= std::min(indexLeft, indexRight) &&
+           std::max(left, right) <= std::max(indexLeft, indexRight);
+}
+
+} // namespace
+
 CSEId CSQualifiedExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
 {
     return m_operand->CodeGen(info, target, flags);
@@ -329,10 +368,11 @@ CSEId CSTypeConversion::CodeGen(CSElabInfo *info, const CSEId *target, int flags
     const CSType *from = m_operand->GetType();
     if (to->IsScalarType() && from && from->IsSubTypeOf(to))
         return m_operand->CodeGen(info, target, flags);
+    if (to->IsArrayType())
+        return ArrayCodeGen(info, target, flags);
     const bool numeric = to->IsIntegerType() || to->IsRealType() || to->IsPhysicalType();
     if (!numeric) {
-        // LRM 93 7.3.5: closely related arrays share their values; an enumeration value
-        // converts to itself, checked against the target subtype.
+        // An enumeration value converts to itself, checked against the target subtype.
         const CSEId result = m_operand->CodeGen(info, target, flags);
         if (to->IsEnumType() && to->NeedSubTypeCheck(m_operand))
             info->AddCode(new CSCodeUnaryOp(CSOp_CheckValue2, result, to->GetEId()));
@@ -366,6 +406,43 @@ CSEId CSTypeConversion::CodeGen(CSElabInfo *info, const CSEId *target, int flags
     if (conversion != 0 || to != unchecked)
         info->AddCode(new CSDoubleCode(check, result, to->GetEId()));
     return result;
+}
+
+// Closely related arrays share their elements; only the bounds are the conversion's.
+CSEId CSTypeConversion::ArrayCodeGen(CSElabInfo *info, const CSEId *target, int flags)
+{
+    const CSType *to = GetType();
+    if (to->IsUnConstrained()) {
+        const CSEId result = m_operand->CodeGen(info, target, flags);
+        CheckIndexBounds(info, result);
+        return result;
+    }
+    if (ExpressionsSameStaticBounds(to, m_operand->GetType()))
+        return m_operand->CodeGen(info, target, flags);
+    return ArrayWithBoundsOf(to, m_operand, info, target);
+}
+
+void CSTypeConversion::CheckIndexBounds(CSElabInfo *info, const CSEId &value) const
+{
+    const auto *to = static_cast<const CSUCArrayType *>(GetType());
+    const CSUCArrayType *from = dynamic_cast<const CSUCArrayType *>(m_operand->GetType());
+    if (!from)
+        return;
+    for (int d = 1; d <= to->GetNumDimensions(); ++d) {
+        CSType *index = to->GetRangeType(d - 1);
+        if (!index || BoundsBelongTo(index, from, d))
+            continue;
+        if (!index->IsElaborated())
+            index->ElaborateSafe(info);
+        const DWORD dimension = static_cast<DWORD>(d);
+        const CSEId range = info->GetNextStackId(3);
+        info->AddCode(
+            new CSCodeBinaryOp(CSOp_ArrayRange, range, value, info->GetNextConstId(1, &dimension)));
+        // The report names the index subtype.
+        const int check = index->IsEnumType() ? CSOp_CheckRangeItem : CSOp_CheckRangeItem2;
+        info->AddCode(new CSTripleCode(check, range, index->GetEId(), index->GetEId()));
+        range.Done(info, 0, 0);
+    }
 }
 
 CSEId CSAllocator::CodeGen(CSElabInfo *info, const CSEId *target, int flags)

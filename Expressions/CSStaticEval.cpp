@@ -1,6 +1,6 @@
 // Static evaluation: folding expressions in place, the folding of calls of the predefined
-// operators, whole or with one known operand of a logical operator, and the position of a
-// discrete value folded from a copy.
+// operators, whole or with one known operand of a logical operator, the position of a
+// discrete value folded from a copy, and the comparison of array types' static bounds.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,7 @@
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "VhdlVM/CSAccelIds.h"
 
 namespace {
@@ -159,6 +160,26 @@ bool ExpressionsIsTimeWhileCompiling(const CSType *type)
 {
     return CSCompiling && type && CSSymTable::TimeType &&
            type->GetBaseType() == CSSymTable::TimeType->GetBaseType();
+}
+
+bool ExpressionsSameStaticBounds(const CSType *to, const CSType *from)
+{
+    if (to == from)
+        return true;
+    if (!to || !from || !to->IsArrayType() || !from->IsArrayType() || to->IsUnConstrained() ||
+        from->IsUnConstrained())
+        return false;
+    const int dimensions = static_cast<const CSUCArrayType *>(to)->GetNumDimensions();
+    if (static_cast<const CSUCArrayType *>(from)->GetNumDimensions() != dimensions)
+        return false;
+    for (int d = 1; d <= dimensions; ++d) {
+        int toLeft, toRight, toDirection, fromLeft, fromRight, fromDirection;
+        if (!to->GetConstRange(toLeft, toRight, toDirection, d) ||
+            !from->GetConstRange(fromLeft, fromRight, fromDirection, d) || toLeft != fromLeft ||
+            toRight != fromRight || toDirection != fromDirection)
+            return false;
+    }
+    return true;
 }
 
 int CSExpr::EVALStatic(CSExpr *&expr)

@@ -49,6 +49,44 @@ const CSUCArrayType *ArrayOf(const CSType *type)
     return dynamic_cast<const CSUCArrayType *>(type);
 }
 
+// Whether an operand of an unconstrained array type, a literal or aggregate, has the bounds
+// that its type gives (LRM 93 7.3.2.2): no element of it, nor of its subaggregates of the
+// later dimensions, is named, which would bound it by its choices.
+bool BoundedByType(const CSExpr *operand, int dimensions)
+{
+    if (!operand || !operand->IsAggregate())
+        return true;
+    const auto *aggregate = static_cast<const CSAggregateExpr *>(operand);
+    for (int i = 0; i < aggregate->GetSize(); ++i) {
+        if (aggregate->GetChoiceAt(i) ||
+            (dimensions > 1 && !BoundedByType(aggregate->GetExprAt(i), dimensions - 1)))
+            return false;
+    }
+    return true;
+}
+
+// Whether a static operand, a literal or aggregate, keeps its bounds when it is typed anew
+// with the unconstrained array type to, as folding does: the bounds come from its type,
+// and each dimension of its type starts where to's index subtype starts, in the same
+// direction (a literal or aggregate of an unconstrained type starts at its index
+// subtype's left bound).
+bool FoldKeepsBounds(const CSType *to, const CSExpr *operand)
+{
+    const CSUCArrayType *target = ArrayOf(to);
+    const CSType *from = operand->GetType();
+    if (!target || !from ||
+        (from->IsUnConstrained() && !BoundedByType(operand, target->GetNumDimensions())))
+        return false;
+    for (int d = 1; d <= target->GetNumDimensions(); ++d) {
+        int toLeft, toRight, toDirection, fromLeft, fromRight, fromDirection;
+        if (!to->GetConstRange(toLeft, toRight, toDirection, d) ||
+            !from->GetConstRange(fromLeft, fromRight, fromDirection, d) || toLeft != fromLeft ||
+            toDirection != fromDirection)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CSTypeConversion::CSTypeConversion(const CSType *type, CSExpr *operand)
@@ -172,14 +210,14 @@ CSExpr *CSTypeConversion::EvalStatic()
     const CSType *target = GetType();
     if (IsBad() || !m_operand || !target)
         return this;
-    if (!EVALStatic(m_operand)) {
-        // A conversion of an array to its own unconstrained base type changes nothing.
-        const CSType *base = target->GetBaseType();
-        if (base && base->IsArrayType() && base->IsUnConstrained() &&
-            m_operand->GetBaseType() == base)
-            return m_operand->Dup();
-        return this;
-    }
+    const bool operandStatic = EVALStatic(m_operand) != 0;
+    // LRM 93 7.3.5: converted to an unconstrained subtype of its own base type, an array
+    // is its operand, with its bounds (one converted to a constrained subtype takes the
+    // subtype's bounds).
+    const bool isOperand = target->IsArrayType() && target->IsUnConstrained() &&
+                           m_operand->GetBaseType() == target->GetBaseType();
+    if (!operandStatic)
+        return isOperand ? m_operand->Dup() : this;
     if (m_operand->IsIntegerLiteral() && target->IsRealType()) {
         auto *literal = new CSRealLit(
             target, static_cast<double>(static_cast<CSIntegerLit *>(m_operand)->GetValue()));
@@ -190,6 +228,10 @@ CSExpr *CSTypeConversion::EvalStatic()
         CSExpr *rounded = RoundedInteger(static_cast<CSRealLit *>(m_operand)->GetValue());
         return rounded ? rounded : this;
     }
+    // Converted to an unconstrained type, the value keeps the operand's bounds, which the
+    // operand typed anew may not have.
+    if (target->IsArrayType() && target->IsUnConstrained() && !FoldKeepsBounds(target, m_operand))
+        return isOperand ? m_operand->Dup() : this;
     if (!m_operand->IsLiteral() && target->IsArrayType())
         return ConvertedAggregate(target);
     CSExpr *copy = m_operand->Dup();

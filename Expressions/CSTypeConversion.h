@@ -51,6 +51,13 @@ private:
     CSExpr *RoundedInteger(double value);
     // The folded conversion of a static aggregate operand to an array type.
     CSExpr *ConvertedAggregate(const CSType *target);
+    // LRM 93 7.3.5: the value of an array conversion, with the bounds of a constrained
+    // target subtype (the lengths checked to match), else with the operand's bounds, checked
+    // to belong to the target's index subtypes.
+    CSEId ArrayCodeGen(CSElabInfo *info, const CSEId *target, int flags);
+    // The checks that the bounds of the converted value at value belong to the index
+    // subtypes of the unconstrained target, where the operand's type does not promise it.
+    void CheckIndexBounds(CSElabInfo *info, const CSEId &value) const;
 
     CSExpr *m_operand = nullptr; // owned
 };

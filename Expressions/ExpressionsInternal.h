@@ -29,6 +29,10 @@ inline bool ExpressionsIsTimeWhileCompiling(const CSExpr *expr)
     return ExpressionsIsTimeWhileCompiling(expr->GetBaseType());
 }
 
+// Whether a value of array type from has the bounds of array type to: the same type, or two
+// constrained types whose every dimension has the same range known to the analyser.
+bool ExpressionsSameStaticBounds(const CSType *to, const CSType *from);
+
 // The actual of association i of a call; null for OPEN or past the last association.
 CSExpr *ExpressionsActualOf(const CSFunctionCall *call, int i);
 

@@ -7,6 +7,7 @@
 #include "Common/CSGlobals.h"
 #include "Common/CSStringHash.h"
 #include "Expressions/CSLiteral.h"
+#include "Expressions/CSQualifiedExpr.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSEntity.h"
 #include "VhdlBase/CSSymTable.h"
@@ -96,6 +97,14 @@ bool TakeInitialValue(CSExpr *&value, const CSType *subtype, bool keepWritten = 
     delete value;
     value = nullptr;
     return false;
+}
+
+// A type conversion or a qualified expression: its type mark gives its value's subtype,
+// with the bounds and checks that come with it (LRM 93 7.3.4, 7.3.5), which the subtype
+// of the object that it initializes must not replace.
+bool HasOwnTypeMark(const CSExpr *value)
+{
+    return value->IsTypeConversion() || dynamic_cast<const CSQualifiedExpr *>(value);
 }
 
 // The first object takes the value itself, every later one a copy.
@@ -241,7 +250,7 @@ void CSParseContext::DeclareConstants(CStringArray *identifiers, CSType *subtype
         delete identifiers;
         return;
     }
-    if (value)
+    if (value && !HasOwnTypeMark(value))
         value->SetType(subtype);
     const bool completing = kind == kConstantObject && CompletesDeferredConstants();
     int used = 0;

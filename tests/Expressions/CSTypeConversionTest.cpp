@@ -67,6 +67,11 @@ protected:
         literal->FinalizeType(type);
         return literal;
     }
+    // type'(text), a qualified string literal.
+    static CSExpr *Qualified(const CSType *type, const char *text)
+    {
+        return new CSQualifiedExpr(type, Bits(text, type));
+    }
     // Resolves and folds the node as the analyser does; the outcome and the reports.
     static std::string ResolveAndFold(CSExpr *node, std::string &reports)
     {
@@ -94,6 +99,9 @@ TEST_F(Wrappers, ConversionsFoldOrReportWhyTheTypesAreNotCloselyRelated)
     CSType *distance = Type("distance");
     auto *byColor = Declare(new CSUCArrayType("by_color", nullptr, nullptr, CSSymTable::BitType,
                                               treekit::IndexTypes({color})));
+    CSType *nibble = Type("nibble"); // word(3 DOWNTO 0)
+    auto *byInteger = Declare(new CSUCArrayType("by_integer", nullptr, nullptr, CSSymTable::BitType,
+                                                treekit::IndexTypes({integer})));
     auto *matrixValue = Declare(new CSConstant("m", matrix));
     auto *byColorValue = Declare(new CSConstant("c", byColor));
     CSSymbol *red = static_cast<CSEnumType *>(color)->GetEnumLiteral(0);
@@ -123,6 +131,17 @@ TEST_F(Wrappers, ConversionsFoldOrReportWhyTheTypesAreNotCloselyRelated)
          "\"0101\" : bit_vector", ""},
         {"an array to its own type", [&] { return new CSTypeConversion(word, Bits("01", word)); },
          "\"01\" : word", ""},
+        // LRM 93 7.3.5: the bounds of a constrained target subtype, else the operand's
+        // (a literal as an operand is qualified).
+        {"a literal to a constrained subtype",
+         [&] { return new CSTypeConversion(nibble, Qualified(bitVector, "0101")); },
+         "\"0101\" : nibble", ""},
+        {"a literal of a subtype to its unconstrained base type",
+         [&] { return new CSTypeConversion(word, Qualified(nibble, "0101")); }, "\"0101\" : nibble",
+         ""},
+        {"a literal to a type whose index subtype starts elsewhere",
+         [&] { return new CSTypeConversion(byInteger, Qualified(bitVector, "01")); },
+         "by_integer(\"01\") : by_integer", ""},
         {"dimensions differ",
          [&] { return new CSTypeConversion(bitVector, new treekit::KitRef(matrixValue)); }, "bad",
          "Error: CSVHEX0058: Cannot convert from type 'matrix' of 2 dimension(s) to type "

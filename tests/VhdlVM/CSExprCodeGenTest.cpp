@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "VhdlVM/CSRTAccess.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSSimException.h"
 
 namespace {
 
@@ -162,6 +164,101 @@ TEST_F(CSExprCodeGenTest, ConversionsConvertAndCheckWhereTheValueMayLeaveItsType
         for (std::string line; std::getline(lines, line);)
             opcodes += (opcodes.empty() ? "" : " ") + line.substr(0, line.find_first_of(" ."));
         EXPECT_EQ(opcodes, c.opcodes);
+    }
+}
+
+// Array conversions, each the value of a constant x: a constrained target subtype gives the
+// value its bounds once the lengths match; a conversion to an unconstrained type keeps the
+// operand's bounds, checked at run time against the target's index subtype only where the
+// operand's subtype does not keep them within it.
+TEST_F(CSExprCodeGenTest, ArrayConversionsTakeAConstrainedTargetsBoundsAndKeepTheirOwnOtherwise)
+{
+    CSType *natural = CSSymTable::NaturalType;
+    CSType *integer = CSSymTable::IntegerType;
+    struct Region {
+        CSUCArrayType *word, *byInt; // natural, integer RANGE <>
+        CSCArrayType *nibble;        // word(3 DOWNTO 0)
+        CSVariable *up, *below;      // by_int(5 TO 8), by_int(-3 TO 0)
+        CSVariable *pair;            // word(0 TO 1)
+        CSVariable *moved;           // by_int(first TO 8), first a variable of value 5
+    };
+    const auto declare = [&] {
+        const auto array = [&](const char *name, CSUCArrayType *parent, CSType *index, int left,
+                               int right, CSRangeDir direction) {
+            return new CSCArrayType(name, m_region, parent, CSSymTable::BitType,
+                                    treekit::IndexTypes({index}),
+                                    treekit::Ranges({IntRange(index, left, right, direction)}));
+        };
+        const auto bits = [](const CSType *type, const char *text) {
+            return new CSStringLit(type, text, static_cast<int>(std::strlen(text)));
+        };
+        Region r;
+        r.word = new CSUCArrayType("word", m_region, nullptr, CSSymTable::BitType,
+                                   treekit::IndexTypes({natural}));
+        r.byInt = new CSUCArrayType("by_int", m_region, nullptr, CSSymTable::BitType,
+                                    treekit::IndexTypes({integer}));
+        r.nibble = array("nibble", r.word, natural, 3, 0, CSRangeDownTo);
+        CSCArrayType *upward = array("upward", r.byInt, integer, 5, 8, CSRangeTo);
+        CSCArrayType *negative = array("negative", r.byInt, integer, -3, 0, CSRangeTo);
+        CSCArrayType *two = array("two", r.word, natural, 0, 1, CSRangeTo);
+        r.up = Variable("up", upward, bits(upward, "1100"));
+        r.below = Variable("below", negative, bits(negative, "0111"));
+        r.pair = Variable("pair", two, bits(two, "10"));
+        CSVariable *first = Variable("first", integer, Int(integer, 5));
+        auto *shifted = new CSCArrayType(
+            "shifted", m_region, r.byInt, CSSymTable::BitType, treekit::IndexTypes({integer}),
+            treekit::Ranges({Range(integer, Ref(first), Int(integer, 8))}));
+        r.moved = Variable("moved", shifted);
+        return r;
+    };
+    const struct Case {
+        const char *what;
+        std::function<CSExpr *(const Region &)> value;
+        const char *outcome; // "left direction right elements", or the run-time error
+        bool indexChecked;
+    } cases[] = {
+        {"to a constrained subtype",
+         [](const Region &r) { return new CSTypeConversion(r.nibble, Ref(r.up)); }, "3 -1 0 1100",
+         false},
+        {"a nested conversion",
+         [](const Region &r) {
+             return new CSTypeConversion(r.byInt, new CSTypeConversion(r.nibble, Ref(r.below)));
+         },
+         "3 -1 0 0111", false},
+        {"bounds that the operand's subtype keeps in natural",
+         [](const Region &r) { return new CSTypeConversion(r.word, Ref(r.up)); }, "5 1 8 1100",
+         false},
+        {"bounds of a subtype known at run time",
+         [](const Region &r) { return new CSTypeConversion(r.word, Ref(r.moved)); }, "5 1 8 0000",
+         true},
+        {"bounds outside natural",
+         [](const Region &r) { return new CSTypeConversion(r.word, Ref(r.below)); }, "CSSIM0000",
+         true},
+        {"a conversion of another length",
+         [](const Region &r) { return new CSTypeConversion(r.nibble, Ref(r.pair)); }, "CSSIM0005",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        CSExpr *value = c.value(declare());
+        CSConstant *x = Constant("x", value->GetType()->GetBaseType(), value);
+        Elaborate();
+        if (std::strncmp(c.outcome, "CSSIM", 5) == 0) {
+            EXPECT_THROW(RunProlog(), CSSimException);
+            EXPECT_TRUE(rttest::Contains(Output(), c.outcome)) << Output();
+            continue;
+        }
+        const std::string prolog = RunPrologShowing();
+        EXPECT_EQ(prolog.find("ArrayRange") != std::string::npos, c.indexChecked) << prolog;
+        const auto *array = CSFrameSlot::GetObject<CSRTArray>(vmtest::SlotOf(x->GetEId()));
+        ASSERT_NE(array, nullptr);
+        const CSRTRange &range = array->GetRange()[0];
+        const std::string objects = Objects();
+        const std::string elements = objects.substr(objects.rfind("x = ") + 4);
+        EXPECT_EQ(std::to_string(range.GetLeft()) + " " + std::to_string(range.GetDir()) + " " +
+                      std::to_string(range.GetRight()) + " " + elements,
+                  std::string(c.outcome) + "\n");
     }
 }
 
