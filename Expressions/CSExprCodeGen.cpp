@@ -322,7 +322,14 @@ bool BoundsBelongTo(const CSType *index, const CSUCArrayType *from, int d)
 
 CSEId CSQualifiedExpr::CodeGen(CSElabInfo *info, const CSEId *target, int flags)
 {
-    return m_operand->CodeGen(info, target, flags);
+    const CSType *mark = GetType();
+    if (flags != CSModeValue || !mark->IsArrayType() || mark->IsUnConstrained() ||
+        ExpressionsSameStaticBounds(mark, m_operand->GetType()))
+        return m_operand->CodeGen(info, target, flags);
+    // LRM 93 7.3.4: the operand's value must belong to the mark's subtype; like the
+    // implicit subtype conversion of an assignment, a value of the mark's length takes
+    // the mark's bounds.
+    return ArrayWithBoundsOf(mark, m_operand, info, target);
 }
 
 namespace {

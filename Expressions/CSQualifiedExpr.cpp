@@ -2,6 +2,7 @@
 #include "Expressions/CSQualifiedExpr.h"
 
 #include "Common/CSError.h"
+#include "Expressions/ExpressionsInternal.h"
 #include "VhdlBase/CSSymbol.h"
 #include "VhdlTypes/CSType.h"
 
@@ -54,13 +55,11 @@ CSExpr *CSQualifiedExpr::EvalStatic()
     if (!m_operand)
         return this;
     EVALStatic(m_operand);
-    // A constrained array mark checks the operand's length, which only a static operand
-    // subtype shows here.
-    if (!IsBad() && mark && mark->IsArrayType() && mark->IsConstrained()) {
-        const CSType *operandType = m_operand->GetType();
-        if (!operandType || operandType->IsUnConstrained() || !operandType->IsLocallyStatic())
-            return this;
-    }
+    // A constrained array mark gives the value its bounds after checking the operand's
+    // length (see CodeGen): only an operand known to have those bounds already folds.
+    if (!IsBad() && mark && mark->IsArrayType() && mark->IsConstrained() &&
+        !ExpressionsSameStaticBounds(mark, m_operand->GetType()))
+        return this;
     return m_operand->Dup();
 }
 

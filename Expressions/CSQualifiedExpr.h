@@ -16,7 +16,7 @@ public:
     // The expression part, then the operand as an object.
     void Serialize(CArchive &archive) override;
     // The folded operand; the qualified expression itself where the mark constrains an
-    // array whose value is not known to fit.
+    // array whose value is not known to have the mark's bounds.
     CSExpr *EvalStatic() override;
     void ResolveType() override { FinalizeType(GetType()); }
     // Types the operand with the qualifying type; the context plays no part.
@@ -28,7 +28,8 @@ public:
     // Post-order: the operand, then the qualified expression.
     void Iterate(CSExprIterHelper *helper) override;
     CSExpr *Dup() const override { return new CSQualifiedExpr(*this); }
-    // Elaboration supplies the body.
+    // Elaboration supplies the body: the operand's value, which a constrained array mark
+    // gives its bounds once the lengths are checked to match (LRM 93 7.3.4).
     CSEId CodeGen(CSElabInfo *info, const CSEId *target, int flags) override;
     // "T'(operand)"
     void PrintVhdl(std::ostream &out, int indent) const override;

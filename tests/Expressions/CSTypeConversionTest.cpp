@@ -199,6 +199,39 @@ TEST_F(Wrappers, QualifiedExpressionsTypeTheirOperand)
     EXPECT_EQ(Printed(&qualified), "small'(5)");
 }
 
+// LRM 93 7.3.4: the operand of a constrained array mark must have the mark's elements; it
+// folds away only where its subtype has the mark's bounds already, else code checks it.
+TEST_F(Wrappers, AConstrainedArrayMarkFoldsOnlyOverAnOperandWithItsBounds)
+{
+    CSType *small = Type("small");
+    CSType *nibble = Type("nibble"); // word(3 DOWNTO 0)
+    // A constant (without value) of a subtype of word with bounds left DOWNTO right.
+    const auto constant = [&](const char *name, const char *type, int left, int right) {
+        auto *subtype = Declare(new CSCArrayType(
+            type, nullptr, Type("word"), CSSymTable::BitType, treekit::IndexTypes({small}),
+            treekit::Ranges({treekit::IntegerRange(small, left, right, CSRangeDownTo)})));
+        return Declare(new CSConstant(name, subtype));
+    };
+    const struct Case {
+        const char *what;
+        CSSymbol *operand;
+        const char *outcome;
+    } cases[] = {
+        {"the same bounds", constant("low", "low_bits", 3, 0), "low : low_bits"},
+        {"other bounds of the same length", constant("high", "high_bits", 7, 4),
+         "nibble'(high) : nibble"},
+        {"another length", constant("pair", "pair_bits", 1, 0), "nibble'(pair) : nibble"},
+    };
+    for (const Case &c : cases) {
+        std::string reports;
+        EXPECT_EQ(
+            ResolveAndFold(new CSQualifiedExpr(nibble, new treekit::KitRef(c.operand)), reports),
+            c.outcome)
+            << c.what;
+        EXPECT_EQ(reports, "") << c.what;
+    }
+}
+
 TEST_F(Wrappers, AllocatorsTakeTheAccessTypeOfTheirContext)
 {
     CSType *small = Type("small");

@@ -167,11 +167,11 @@ TEST_F(CSExprCodeGenTest, ConversionsConvertAndCheckWhereTheValueMayLeaveItsType
     }
 }
 
-// Array conversions, each the value of a constant x: a constrained target subtype gives the
-// value its bounds once the lengths match; a conversion to an unconstrained type keeps the
-// operand's bounds, checked at run time against the target's index subtype only where the
-// operand's subtype does not keep them within it.
-TEST_F(CSExprCodeGenTest, ArrayConversionsTakeAConstrainedTargetsBoundsAndKeepTheirOwnOtherwise)
+// Array conversions and qualified expressions, each the value of a constant x: a
+// constrained mark gives the value its bounds once the lengths match; a conversion to an
+// unconstrained type keeps the operand's bounds, checked at run time against the target's
+// index subtype only where the operand's subtype does not keep them within it.
+TEST_F(CSExprCodeGenTest, ArrayValuesTakeTheBoundsOfAConstrainedMarkAndKeepTheirOwnOtherwise)
 {
     CSType *natural = CSSymTable::NaturalType;
     CSType *integer = CSSymTable::IntegerType;
@@ -179,7 +179,7 @@ TEST_F(CSExprCodeGenTest, ArrayConversionsTakeAConstrainedTargetsBoundsAndKeepTh
         CSUCArrayType *word, *byInt; // natural, integer RANGE <>
         CSCArrayType *nibble;        // word(3 DOWNTO 0)
         CSVariable *up, *below;      // by_int(5 TO 8), by_int(-3 TO 0)
-        CSVariable *pair;            // word(0 TO 1)
+        CSVariable *pair, *low;      // word(0 TO 1), word(0 TO 3)
         CSVariable *moved;           // by_int(first TO 8), first a variable of value 5
     };
     const auto declare = [&] {
@@ -201,9 +201,11 @@ TEST_F(CSExprCodeGenTest, ArrayConversionsTakeAConstrainedTargetsBoundsAndKeepTh
         CSCArrayType *upward = array("upward", r.byInt, integer, 5, 8, CSRangeTo);
         CSCArrayType *negative = array("negative", r.byInt, integer, -3, 0, CSRangeTo);
         CSCArrayType *two = array("two", r.word, natural, 0, 1, CSRangeTo);
+        CSCArrayType *four = array("four", r.word, natural, 0, 3, CSRangeTo);
         r.up = Variable("up", upward, bits(upward, "1100"));
         r.below = Variable("below", negative, bits(negative, "0111"));
         r.pair = Variable("pair", two, bits(two, "10"));
+        r.low = Variable("low", four, bits(four, "0110"));
         CSVariable *first = Variable("first", integer, Int(integer, 5));
         auto *shifted = new CSCArrayType(
             "shifted", m_region, r.byInt, CSSymTable::BitType, treekit::IndexTypes({integer}),
@@ -225,6 +227,9 @@ TEST_F(CSExprCodeGenTest, ArrayConversionsTakeAConstrainedTargetsBoundsAndKeepTh
              return new CSTypeConversion(r.byInt, new CSTypeConversion(r.nibble, Ref(r.below)));
          },
          "3 -1 0 0111", false},
+        {"a qualified expression",
+         [](const Region &r) { return new CSQualifiedExpr(r.nibble, Ref(r.low)); }, "3 -1 0 0110",
+         false},
         {"bounds that the operand's subtype keeps in natural",
          [](const Region &r) { return new CSTypeConversion(r.word, Ref(r.up)); }, "5 1 8 1100",
          false},
@@ -236,6 +241,9 @@ TEST_F(CSExprCodeGenTest, ArrayConversionsTakeAConstrainedTargetsBoundsAndKeepTh
          true},
         {"a conversion of another length",
          [](const Region &r) { return new CSTypeConversion(r.nibble, Ref(r.pair)); }, "CSSIM0005",
+         false},
+        {"a qualified expression of another length",
+         [](const Region &r) { return new CSQualifiedExpr(r.nibble, Ref(r.pair)); }, "CSSIM0005",
          false},
     };
     for (const Case &c : cases) {
