@@ -237,6 +237,12 @@ CSExpr *CSTypeConversion::EvalStatic()
     CSExpr *copy = m_operand->Dup();
     if (copy->IsStringLiteral() && target->IsArrayType())
         copy->SetType(target);
+    // A number converted within its class keeps its value and takes the target type: a
+    // folded attribute of another integer or floating type (myint'high) is of that type.
+    if (IsNumeric(target) && (copy->IsIntegerLiteral() || copy->IsRealLiteral())) {
+        copy->SetType(target);
+        copy->SetUniversal(0);
+    }
     return copy;
 }
 

@@ -97,6 +97,8 @@ TEST_F(Wrappers, ConversionsFoldOrReportWhyTheTypesAreNotCloselyRelated)
     CSType *matrix = Type("matrix"); // ARRAY (small, color) OF integer
     CSType *color = Type("color");
     CSType *distance = Type("distance");
+    CSType *small = Type("small"); // 0 TO 15
+    CSType *ratio = Type("ratio"); // 0.0 TO 1.0
     auto *byColor = Declare(new CSUCArrayType("by_color", nullptr, nullptr, CSSymTable::BitType,
                                               treekit::IndexTypes({color})));
     CSType *nibble = Type("nibble"); // word(3 DOWNTO 0)
@@ -121,6 +123,20 @@ TEST_F(Wrappers, ConversionsFoldOrReportWhyTheTypesAreNotCloselyRelated)
         {"a half rounds away from zero", [&] { return new CSTypeConversion(integer, Real(0.5)); },
          "1 : integer", ""},
         {"an integer to real", [&] { return new CSTypeConversion(real, Int(3)); }, "3.0 : real",
+         ""},
+        {"an attribute of another integer type",
+         [&] {
+             return new CSTypeConversion(integer,
+                                         new CSAttrExpr(small, small, CSAttrHigh, nullptr));
+         },
+         "15 : integer", ""},
+        {"an attribute of another floating type",
+         [&] {
+             return new CSTypeConversion(real, new CSAttrExpr(ratio, ratio, CSAttrHigh, nullptr));
+         },
+         "1.0 : real", ""},
+        {"a typed integer to another integer type",
+         [&] { return new CSTypeConversion(small, new CSIntegerLit(integer, 7)); }, "7 : small",
          ""},
         {"a real beyond integer", [&] { return new CSTypeConversion(integer, Real(3.0e10)); },
          "bad",
