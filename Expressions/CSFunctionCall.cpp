@@ -794,22 +794,27 @@ public:
         return 0;
     }
 
-    // LRM 93 7.5: universal_integer * universal_real and its mirror, declared by STANDARD
-    // but visible to no lookup.
-    CSFunctionName *FindUniversalMultiplication() const
+    // LRM 93 7.5: universal_integer * universal_real, its mirror and universal_real /
+    // universal_integer, declared by STANDARD but visible to no lookup ("**" and "/=" are
+    // none of them).
+    CSFunctionName *FindUniversalMixedOperator() const
     {
-        if (OperatorFirstChar(m_call->GetName()) != '*' || m_call->GetNumParams() != 2 ||
+        const char *name = m_call->GetName();
+        const bool times = IsDesignator(name, "\"*\"");
+        if ((!times && !IsDesignator(name, "\"/\"")) || m_call->GetNumParams() != 2 ||
             !PositionalActual(0) || !PositionalActual(1))
             return nullptr;
         const CSExpr *left = m_actuals->GetAt(0)->GetActual();
         const CSExpr *right = m_actuals->GetAt(1)->GetActual();
         if (!left->IsUniversal() || !right->IsUniversal() || !left->GetType() || !right->GetType())
             return nullptr;
+        const bool realByInteger =
+            left->GetType()->IsRealType() && right->GetType()->IsIntegerType();
+        if (!times)
+            return realByInteger ? CSSymTable::UDivRealInt : nullptr;
         if (left->GetType()->IsIntegerType() && right->GetType()->IsRealType())
             return CSSymTable::UMultIntReal;
-        if (left->GetType()->IsRealType() && right->GetType()->IsIntegerType())
-            return CSSymTable::UMultRealInt;
-        return nullptr;
+        return realByInteger ? CSSymTable::UMultRealInt : nullptr;
     }
 
 private:
@@ -976,9 +981,9 @@ void CSFunctionCall::ResolveType()
     if (set->GetSize() > 1 && IsOperatorDesignator(GetName()))
         SetUniversal(resolver.ApplyUniversalRules());
     if (set->GetSize() == 0) {
-        if (CSFunctionName *multiplication = resolver.FindUniversalMultiplication()) {
+        if (CSFunctionName *mixed = resolver.FindUniversalMixedOperator()) {
             SetUniversal(1);
-            SetProcedureName(multiplication);
+            SetProcedureName(mixed);
             return;
         }
         if (count > 1)

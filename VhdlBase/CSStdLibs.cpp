@@ -119,20 +119,23 @@ void DeclareTime(CSSymTable *region)
     now->SetReturnType(CSSymTable::DelayLengthType);
 }
 
-// LRM 93 7.5: universal_integer * universal_real and the reverse, which no name reaches.
-void DeclareUniversalMultiplication(CSSymTable *region)
+// LRM 93 7.5: universal_integer * universal_real, the reverse and universal_real /
+// universal_integer, which no name reaches. The division comes last: it keeps the ids of
+// the declarations before it.
+void DeclareUniversalMixedOperators(CSSymTable *region)
 {
     CSSymTable *hidden = ChildRegion(region);
     auto *integer = Declare(hidden, new CSConstantParam("", CSSymTable::IntegerType));
     auto *real = Declare(hidden, new CSConstantParam("", CSSymTable::RealType));
-    auto makeTimes = [&](CSName *left, CSName *right) {
-        auto *times = Declare(hidden, new CSFunctionName("\"*\"", nullptr, 1, 1));
-        times->SetReturnType(CSSymTable::RealType);
-        times->SetFormals(Formals({left, right}));
-        return times;
+    auto makeOperator = [&](const char *designator, CSName *left, CSName *right) {
+        auto *function = Declare(hidden, new CSFunctionName(designator, nullptr, 1, 1));
+        function->SetReturnType(CSSymTable::RealType);
+        function->SetFormals(Formals({left, right}));
+        return function;
     };
-    CSSymTable::UMultIntReal = makeTimes(integer, real);
-    CSSymTable::UMultRealInt = makeTimes(real, integer);
+    CSSymTable::UMultIntReal = makeOperator("\"*\"", integer, real);
+    CSSymTable::UMultRealInt = makeOperator("\"*\"", real, integer);
+    CSSymTable::UDivRealInt = makeOperator("\"/\"", real, integer);
 }
 
 void BuildStandard(CSLibrary *std)
@@ -184,7 +187,7 @@ void BuildStandard(CSLibrary *std)
     CSSymTable::Open = Declare(region, CSSymbol::MakeSpecialSymbol("open"));
     CSSymTable::All = Declare(region, CSSymbol::MakeSpecialSymbol("all"));
     CSSymTable::Null = Declare(region, CSSymbol::MakeSpecialSymbol("null"));
-    DeclareUniversalMultiplication(region);
+    DeclareUniversalMixedOperators(region);
     region->MakeExternal();
 }
 
@@ -309,7 +312,7 @@ void CSForgetStdLibs()
         *symbol = nullptr;
     CSSymTable::True = CSSymTable::False = nullptr;
     CSSymTable::BitNot = CSSymTable::BoolNot = nullptr;
-    CSSymTable::UMultRealInt = CSSymTable::UMultIntReal = nullptr;
+    CSSymTable::UMultRealInt = CSSymTable::UMultIntReal = CSSymTable::UDivRealInt = nullptr;
     CSSymTable::Builtin = nullptr;
 }
 

@@ -57,6 +57,7 @@ CSFunctionName *CSSymTable::BoolNot = nullptr;
 CSAttrName *CSSymTable::Builtin = nullptr;
 CSFunctionName *CSSymTable::UMultRealInt = nullptr;
 CSFunctionName *CSSymTable::UMultIntReal = nullptr;
+CSFunctionName *CSSymTable::UDivRealInt = nullptr;
 
 namespace {
 

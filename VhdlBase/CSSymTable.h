@@ -301,9 +301,11 @@ public:
     static CSFunctionName *BitNot;  // the implicit "not" of BIT
     static CSFunctionName *BoolNot; // the implicit "not" of BOOLEAN
     static CSAttrName *Builtin;     // the attribute that marks built-in subprograms
-    // The universal "*" (LRM 93 7.5): reached only through these, never by a lookup.
+    // The universal "*" and "/" of mixed operands (LRM 93 7.5): reached only through
+    // these, never by a lookup.
     static CSFunctionName *UMultRealInt;
     static CSFunctionName *UMultIntReal;
+    static CSFunctionName *UDivRealInt;
 
 protected:
     CSSymTable(); // dynamic creation

@@ -40,7 +40,8 @@ class Calls : public treekit::RegionTest {
 protected:
     Calls()
         : m_savedBoolean(CSSymTable::BooleanType), m_savedIntReal(CSSymTable::UMultIntReal),
-          m_savedRealInt(CSSymTable::UMultRealInt), m_savedExplicit(CSGlobalOptionDashExplicit)
+          m_savedRealInt(CSSymTable::UMultRealInt), m_savedDivide(CSSymTable::UDivRealInt),
+          m_savedExplicit(CSGlobalOptionDashExplicit)
     {
         CSSymTable::BooleanType = std.boolean;
     }
@@ -49,6 +50,7 @@ protected:
         CSSymTable::BooleanType = m_savedBoolean;
         CSSymTable::UMultIntReal = m_savedIntReal;
         CSSymTable::UMultRealInt = m_savedRealInt;
+        CSSymTable::UDivRealInt = m_savedDivide;
         CSGlobalOptionDashExplicit = m_savedExplicit;
     }
 
@@ -71,6 +73,7 @@ private:
     CSType *m_savedBoolean;
     CSFunctionName *m_savedIntReal;
     CSFunctionName *m_savedRealInt;
+    CSFunctionName *m_savedDivide;
     int m_savedExplicit;
 };
 
@@ -604,31 +607,47 @@ TEST_F(Calls, PredefinedOperatorsOfUniversalOperandsAreChosen)
     EXPECT_EQ(typed->IsUniversal(), 0);
 }
 
-TEST_F(Calls, UniversalIntegerTimesUniversalRealUsesStandardsHiddenOperators)
+TEST_F(Calls, UniversalIntegersAndRealsMixThroughStandardsHiddenOperators)
 {
     CSFunctionName *intReal =
         decl.Function("\"*\"", std.real, {decl.In("", std.integer), decl.In("", std.real)}, true);
     CSFunctionName *realInt =
         decl.Function("\"*\"", std.real, {decl.In("", std.real), decl.In("", std.integer)}, true);
+    CSFunctionName *realByInt =
+        decl.Function("\"/\"", std.real, {decl.In("", std.real), decl.In("", std.integer)}, true);
     CSSymTable::UMultIntReal = intReal;
     CSSymTable::UMultRealInt = realInt;
+    CSSymTable::UDivRealInt = realByInt;
     CSFunctionName *timesInteger = decl.Operator("\"*\"", std.integer, std.integer);
     CSFunctionName *timesReal = decl.Operator("\"*\"", std.real, std.real);
+    CSFunctionName *divideInteger = decl.Operator("\"/\"", std.integer, std.integer);
+    CSFunctionName *divideReal = decl.Operator("\"/\"", std.real, std.real);
     auto universal = [](CSExpr *literal) {
         literal->SetUniversal(1);
         return literal;
     };
-    CSFunctionCall *product = Call(Set({timesInteger, timesReal}),
-                                   Actuals({Positional(universal(Int(2))),
-                                            Positional(universal(new KitText(std.real, "2.5")))}));
-    product->ResolveType();
-    EXPECT_EQ(product->GetSubprogramName(), intReal);
-    EXPECT_EQ(product->IsUniversal(), 1);
-    CSFunctionCall *mirrored = Call(Set({timesInteger, timesReal}),
-                                    Actuals({Positional(universal(new KitText(std.real, "2.5"))),
-                                             Positional(universal(Int(2)))}));
-    mirrored->ResolveType();
-    EXPECT_EQ(mirrored->GetSubprogramName(), realInt);
+    auto integer = [&] { return universal(Int(2)); };
+    auto real = [&] { return universal(new KitText(std.real, "2.5")); };
+    const struct Case {
+        const char *what;
+        CSFunctionName *ofInteger, *ofReal;
+        std::function<CSExpr *()> left, right;
+        CSFunctionName *bound;
+    } cases[] = {
+        {"integer * real", timesInteger, timesReal, integer, real, intReal},
+        {"real * integer", timesInteger, timesReal, real, integer, realInt},
+        {"real / integer", divideInteger, divideReal, real, integer, realByInt},
+        {"integer / real", divideInteger, divideReal, integer, real, nullptr},
+    };
+    for (const Case &c : cases) {
+        symkit::CapturedReports reports;
+        CSFunctionCall *call = Call(Set({c.ofInteger, c.ofReal}),
+                                    Actuals({Positional(c.left()), Positional(c.right())}));
+        call->ResolveType();
+        EXPECT_EQ(call->GetSubprogramName(), c.bound) << c.what;
+        EXPECT_EQ(call->IsUniversal(), c.bound ? 1 : 0) << c.what;
+        EXPECT_EQ(reports.Text().empty(), c.bound != nullptr) << c.what;
+    }
 }
 
 TEST_F(Calls, APhysicalQuotientOfOneTypeIsAUniversalInteger)

@@ -195,6 +195,19 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
              return Op("\"*\"", {Int(2), Real(2.5)});
          },
          "\"*\"(integer, real) real", 1, "5.0 : real", ""},
+        {"7.5 / 3",
+         [&] {
+             return Op("\"/\"", {Real(7.5), Int(3)});
+         },
+         "\"/\"(real, integer) real", 1, "2.5 : real", ""},
+        {"7.5 / 0",
+         [&] {
+             return Op("\"/\"", {Real(7.5), Int(0)});
+         },
+         "\"/\"(real, integer) real", 1, "bad",
+         "Error: CSMATH0000: Division by zero\n"
+         "Error: CSVHEX0052: Value does not belong to type/subtype 'real'. inf is not between "
+         "[-1.797693134862316e+308, 1.797693134862316e+308]\n"},
         {"(-7) mod 3",
          [&] {
              return Op("\"mod\"", {Op("\"-\"", {Int(7)}), Int(3)});
@@ -518,6 +531,59 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
         EXPECT_EQ(folded.universal, c.universal) << c.text;
         EXPECT_EQ(folded.result, c.result) << c.text;
         EXPECT_EQ(folded.reports, c.reports) << c.text;
+    }
+}
+
+// LRM 93 7.5: universal_integer * universal_real, its mirror and universal_real /
+// universal_integer are the only operators that mix the classes, and only of universal
+// operands.
+TEST_F(Folding, OnlyTheUniversalProductsAndQuotientMixIntegersAndReals)
+{
+    const auto typedReal = [] { return new CSRealLit(CSSymTable::RealType, 7.5); };
+    const struct Case {
+        const char *text;
+        std::function<CSFunctionCall *()> build;
+        const char *designator;
+    } cases[] = {
+        {"3 / 1.5",
+         [&] {
+             return Op("\"/\"", {Int(3), Real(1.5)});
+         },
+         "/"},
+        {"2 ** 2.5",
+         [&] {
+             return Op("\"**\"", {Int(2), Real(2.5)});
+         },
+         "**"},
+        {"7.5 /= 3",
+         [&] {
+             return Op("\"/=\"", {Real(7.5), Int(3)});
+         },
+         "/="},
+        {"real'(7.5) / 3",
+         [&] {
+             return Op("\"/\"", {typedReal(), Int(3)});
+         },
+         "/"},
+        {"7.5 / integer'(3)",
+         [&] {
+             return Op("\"/\"", {Real(7.5), Integer(3)});
+         },
+         "/"},
+        {"integer'(2) * 2.5",
+         [&] {
+             return Op("\"*\"", {Integer(2), Real(2.5)});
+         },
+         "*"},
+    };
+    for (const Case &c : cases) {
+        symkit::CapturedReports reports;
+        std::unique_ptr<CSFunctionCall> call(c.build());
+        EXPECT_EQ(Signature(call.get()), "unbound") << c.text;
+        EXPECT_EQ(call->IsBad(), 1) << c.text;
+        EXPECT_EQ(reports.Text(), std::string("Error: CSVHEX0004: Overloaded Operator '\"") +
+                                      c.designator + "\"' does not match its parameter profile\n")
+            << c.text;
     }
 }
 

@@ -3,6 +3,7 @@
 // their names and their life with the library set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,14 +184,19 @@ TEST_F(CSStdLibsTest, NamesOfThePackagesAreFoundAsExternalSymbolsButNotTheUniver
                                    : nullptr;
         out << "now returns " << CSSymbol::NameOf(function ? function->GetReturnType() : nullptr)
             << "\n";
-        CSLookupResult times = user.Region().Lookup("\"*\"", 1);
-        int universal = 0;
-        std::vector<CSSymbol *> products = Meanings(times);
-        for (CSSymbol *symbol : products)
-            universal += symbol == CSSymTable::UMultIntReal || symbol == CSSymTable::UMultRealInt;
-        out << "products " << products.size() << " universal " << universal << "\n";
+        const auto isUniversal = [](const CSSymbol *symbol) {
+            return symbol == CSSymTable::UMultIntReal || symbol == CSSymTable::UMultRealInt ||
+                   symbol == CSSymTable::UDivRealInt;
+        };
+        for (const char *designator : {"\"*\"", "\"/\""}) {
+            CSLookupResult found = user.Region().Lookup(designator, 1);
+            const std::vector<CSSymbol *> operators = Meanings(found);
+            out << designator << " " << operators.size() << " universal "
+                << std::count_if(operators.begin(), operators.end(), isUniversal) << "\n";
+        }
         out << "statics " << (CSSymTable::UMultIntReal != nullptr)
-            << (CSSymTable::UMultRealInt != nullptr) << "\n";
+            << (CSSymTable::UMultRealInt != nullptr) << (CSSymTable::UDivRealInt != nullptr)
+            << "\n";
         delete CSLibraries::AllLibraries;
         return out.str();
     });
@@ -199,11 +205,13 @@ TEST_F(CSStdLibsTest, NamesOfThePackagesAreFoundAsExternalSymbolsButNotTheUniver
                                 "read_mode 1 CSEnumLiteral external 1\n"
                                 "readline 1 CSProcedureName external 1\n"
                                 "line 1 CSAccessType external 1\n";
-    // "*" of INTEGER, of REAL and the four of TIME.
+    // "*" of INTEGER, of REAL and the four of TIME; "/" of INTEGER, of REAL and the three of
+    // TIME.
     EXPECT_EQ(found, lookups + lookups +
                          "now returns delay_length\n"
-                         "products 6 universal 0\n"
-                         "statics 11\n");
+                         "\"*\" 6 universal 0\n"
+                         "\"/\" 5 universal 0\n"
+                         "statics 111\n");
 }
 
 TEST_F(CSStdLibsTest, TheWorkLibraryIsRenamedOnlyWhenAsked)
