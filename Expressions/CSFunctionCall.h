@@ -168,6 +168,9 @@ private:
     // A logical operator with one literal operand folded to the other operand, its
     // negation or a literal; the call itself otherwise.
     CSExpr *FoldLogicalWithLiteral(int op);
+    // The result of a short-circuit operator whose left operand folds to the value that
+    // decides it, the right operand left unevaluated; null otherwise.
+    CSExpr *DecidedByLeftOperand(int op);
     CSExpr *NegationOf(const CSExpr *operand) const;
     CSOverloadedSymbol *GetCandidates() const;
     void DeleteCandidates();

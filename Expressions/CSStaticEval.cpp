@@ -220,6 +220,10 @@ CSExpr *CSFunctionCall::EvalStatic()
     CSProcedureName *callee = GetSubprogramName();
     if (IsBad() || !callee)
         return this;
+    if (callee->IsImplicit() && GetType()) {
+        if (CSExpr *decided = DecidedByLeftOperand(callee->GetOperator()))
+            return decided;
+    }
     int allStatic = 1;
     for (int i = GetNumParams() - 1; i >= 0; --i) {
         CSExpr *&actual = m_actuals->GetAt(i)->GetActualRef();
@@ -245,6 +249,27 @@ CSExpr *CSFunctionCall::EvalStatic()
     if (rightCopy)
         right = rightCopy.get();
     return ExpressionsEvalOperator(op, left, right, left ? left->GetBaseType() : nullptr, this);
+}
+
+// LRM 93 7.2.1: and, or, nand and nor of BIT and BOOLEAN evaluate the right operand only
+// when the left one does not decide the result; folding does the same, so that a guard
+// such as w /= 0 and 8 / w > 1 folds to FALSE for w = 0 without a division by zero.
+CSExpr *CSFunctionCall::DecidedByLeftOperand(int op)
+{
+    const bool decidedByZero = op == CSOpAnd || op == CSOpNand;
+    if ((!decidedByZero && op != CSOpOr && op != CSOpNor) || GetNumParams() != 2 ||
+        !GetType()->IsEnumType())
+        return nullptr;
+    CSExpr *&left = m_actuals->GetAt(0)->GetActualRef();
+    int known;
+    if (!left || !EVALStatic(left) || !left->IsLiteral() ||
+        !static_cast<const CSLiteral *>(left)->GetDiscretePos(known) ||
+        known != (decidedByZero ? 0 : 1))
+        return nullptr;
+    // and and nor give 0 when decided, nand and or give 1.
+    auto *value = new CSEnumLit(GetType(), op == CSOpAnd || op == CSOpNor ? 0 : 1);
+    value->SetSourceLine(this);
+    return value;
 }
 
 // LRM 93 7.2.1: with one operand known, and, or, xor, nand, nor and xnor give that operand

@@ -176,6 +176,9 @@ Folded ResolveAndFold(CSFunctionCall *call, CSType *context)
 TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
 {
     const std::string integerPlus = "\"+\"(integer, integer) integer";
+    // A right operand whose folding divides by zero.
+    const auto byZero = [&] { return Op("\">\"", {Op("\"/\"", {Int(5), Int(0)}), Int(1)}); };
+    const char *divisionByZero = "Error: CSMATH0000: Division by zero\n";
     struct Case {
         const char *text;
         std::function<CSFunctionCall *()> build;
@@ -376,6 +379,53 @@ TEST_F(Folding, ExpressionsOverStandardBindFoldAndReport)
              return Op("\"nor\"", {SignalOf("b", CSSymTable::BitType), Bit(0)});
          },
          "\"nor\"(bit, bit) bit", 0, "(not b) : bit", ""},
+        // LRM 93 7.2.1: a left operand that decides the result leaves the right one
+        // unevaluated; any other evaluates it.
+        {"TRUE or 5 / 0 > 1",
+         [&] {
+             return Op("\"or\"", {Bool(true), byZero()});
+         },
+         "\"or\"(boolean, boolean) boolean", 0, "true : boolean", ""},
+        {"FALSE and 5 / 0 > 1",
+         [&] {
+             return Op("\"and\"", {Bool(false), byZero()});
+         },
+         "\"and\"(boolean, boolean) boolean", 0, "false : boolean", ""},
+        {"FALSE nand 5 / 0 > 1",
+         [&] {
+             return Op("\"nand\"", {Bool(false), byZero()});
+         },
+         "\"nand\"(boolean, boolean) boolean", 0, "true : boolean", ""},
+        {"TRUE nor 5 / 0 > 1",
+         [&] {
+             return Op("\"nor\"", {Bool(true), byZero()});
+         },
+         "\"nor\"(boolean, boolean) boolean", 0, "false : boolean", ""},
+        {"(1 = 1) or 5 / 0 > 1",
+         [&] {
+             return Op("\"or\"", {Op("\"=\"", {Int(1), Int(1)}), byZero()});
+         },
+         "\"or\"(boolean, boolean) boolean", 0, "true : boolean", ""},
+        {"FALSE or 5 / 0 > 1",
+         [&] {
+             return Op("\"or\"", {Bool(false), byZero()});
+         },
+         "\"or\"(boolean, boolean) boolean", 0, "true : boolean", divisionByZero},
+        {"TRUE and 5 / 0 > 1",
+         [&] {
+             return Op("\"and\"", {Bool(true), byZero()});
+         },
+         "\"and\"(boolean, boolean) boolean", 0, "true : boolean", divisionByZero},
+        {"TRUE xor 5 / 0 > 1",
+         [&] {
+             return Op("\"xor\"", {Bool(true), byZero()});
+         },
+         "\"xor\"(boolean, boolean) boolean", 0, "false : boolean", divisionByZero},
+        {"'1' or b",
+         [&] {
+             return Op("\"or\"", {Bit(1), SignalOf("b", CSSymTable::BitType)});
+         },
+         "\"or\"(bit, bit) bit", 0, "'1' : bit", ""},
         {"x = TRUE",
          [&] {
              return Op("\"=\"", {SignalOf("x", CSSymTable::BooleanType), Bool(true)});
