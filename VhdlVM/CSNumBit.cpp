@@ -45,7 +45,7 @@ unsigned char Apply(Logic op, unsigned char l, unsigned char r)
 class Routines : public CSNumericRoutines<NumericBit> {
 public:
     // The predefined operators of BIT_VECTOR on the elements; results over length-1
-    // downto 0. SIGNED and UNSIGNED alike.
+    // downto 0, a null one too (-1 downto 0, not NAU). SIGNED and UNSIGNED alike.
     static void NotU(DWORD *r, DWORD *a, DWORD *) { Not(r, a); }
     static void AndU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, Logic::And); }
     static void OrU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, Logic::Or); }
@@ -69,8 +69,6 @@ private:
     static void Not(DWORD *r, const DWORD *a)
     {
         const Operand v = In(a);
-        if (v.length == 0)
-            return PutNull(r);
         CSRTByteArray *vector = NewVector(v.length);
         for (int i = 0; i < v.length; ++i)
             vector->GetElements()[i] = v.elements[i] ? 0 : 1;
@@ -82,8 +80,6 @@ private:
         const Operand l = In(a), rv = In(b);
         if (l.length != rv.length)
             CSRTRange::SizeMismatchError(rv.array->GetRange(), l.array->GetRange(), 1);
-        if (l.length == 0)
-            return PutNull(r);
         CSRTByteArray *vector = NewVector(l.length);
         for (int i = 0; i < l.length; ++i)
             vector->GetElements()[i] = Apply(op, l.elements[i], rv.elements[i]);

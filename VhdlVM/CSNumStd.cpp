@@ -56,7 +56,7 @@ bool Match(int l, int r)
 class Routines : public CSNumericRoutines<NumericStd> {
 public:
     // The logical operators are those of std_logic_1164 on the elements; their results
-    // are over length-1 downto 0.
+    // are over length-1 downto 0, a null one too (-1 downto 0, not NAU).
     static void NotU(DWORD *r, DWORD *a, DWORD *) { Not(r, a); }
     static void AndU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "and", CSStdLogicAndTable); }
     static void OrU(DWORD *r, DWORD *a, DWORD *b) { Logical(r, a, b, "or", CSStdLogicOrTable); }
@@ -105,8 +105,6 @@ private:
     static void Not(DWORD *r, const DWORD *a)
     {
         const Operand v = In(a);
-        if (v.length == 0)
-            return PutNull(r);
         CSRTByteArray *vector = NewVector(v.length);
         unsigned char *out = vector->GetElements();
         for (int i = 0; i < v.length; ++i)
@@ -123,8 +121,6 @@ private:
             CSStdLogicReportLengths(name);
             return CSAccelPutVector(r, CSAccelCopyVector(l.elements, l.length));
         }
-        if (l.length == 0)
-            return PutNull(r);
         CSRTByteArray *vector = NewVector(l.length);
         unsigned char *out = vector->GetElements();
         for (int i = 0; i < l.length; ++i)

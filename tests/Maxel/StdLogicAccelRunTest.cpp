@@ -73,8 +73,7 @@ TEST_F(StdLogicAccelRun, TheExhaustiveFixtureReportsTheSameBothWays)
     const BothRuns runs = RunBothWays({"-s", "stdlogic_fixture"});
     EXPECT_EQ(runs.accelerated.status, 0) << runs.accelerated.output;
     EXPECT_EQ(runs.bodies.status, 0) << runs.bodies.output;
-    EXPECT_EQ(korvantest::WithoutNullBounds(runs.accelerated.output),
-              korvantest::WithoutNullBounds(runs.bodies.output));
+    EXPECT_EQ(runs.accelerated.output, runs.bodies.output);
     const std::string &out = runs.accelerated.output;
     EXPECT_EQ(CountOf(out, "REPORT: NOTE"), CountOf(runs.bodies.output, "REPORT: NOTE"));
     // The and table of IEEE 1164 row by row, and both edge functions: an edge from '0' or

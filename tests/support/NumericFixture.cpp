@@ -647,7 +647,7 @@ std::string ReportedLines(const std::string &output)
         if (StartsWith(line, "REPORT: ") || StartsWith(line, "ASSERT: "))
             reported += line + "\n";
     }
-    return WithoutNullBounds(reported);
+    return reported;
 }
 
 } // namespace korvantest

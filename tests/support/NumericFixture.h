@@ -5,7 +5,7 @@
 // mixes, both directions and odd bounds, each integer formal's extremes, -1, 0, 1 and
 // powers of two near the widths, counts 0, 1, n and n+1. Each call's result is reported
 // with its range and elements; run with the built-in routines and with the VHDL bodies the
-// reports and warnings must be the same, a null result's bounds aside.
+// reports and warnings must be the same, the bounds of null results included.
 #pragma once
 
 #include <set>
@@ -43,8 +43,7 @@ std::string UncalledNumericRoutines(const std::set<std::pair<int, int>> &called)
 
 // The report and assertion lines of a maxel run ("REPORT: ..." and "ASSERT: ..."), one a
 // line, without the locations and call stacks that follow them (the built-in routines
-// report at the calling statement, the VHDL bodies inside the package) and with the bounds
-// of null results left out.
+// report at the calling statement, the VHDL bodies inside the package).
 std::string ReportedLines(const std::string &output);
 
 } // namespace korvantest

@@ -1,7 +1,7 @@
 // A generated design that calls every std_logic_1164 function on exhaustive operands and
 // reports each result with its range: run with the built-in functions and with the VHDL
-// bodies, the two runs must report the same (a null result's bounds aside: the built-in
-// functions return the operand itself).
+// bodies, the two runs must report the same, the bounds of null results included (both
+// give a null operand back over its own bounds).
 #pragma once
 
 #include <set>

@@ -258,7 +258,8 @@ package body std_logic_1164 is
   end "not";
 
   -- The vector operators work element by element over 1 to l'length; operands of different
-  -- lengths are a failure, after which the left operand is returned unchanged.
+  -- lengths are a failure, after which the left operand is returned unchanged. Two null
+  -- operands give the left one itself, over its own bounds, as the built-in operators do.
   function apply (l, r : std_ulogic_vector; table : stdlogic_table; negate : boolean;
                   name : string) return std_ulogic_vector is
     alias lv : std_ulogic_vector(1 to l'length) is l;
@@ -271,6 +272,9 @@ package body std_logic_1164 is
         severity failure;
       return lv;
     end if;
+    if l'length = 0 then
+      return l;
+    end if;
     for i in result'range loop
       result(i) := table(lv(i), rv(i));
       if negate then
@@ -280,10 +284,27 @@ package body std_logic_1164 is
     return result;
   end apply;
 
+  -- The functions of one vector give a null operand back over its own bounds, as the
+  -- built-in ones do; the two below make such a result across the BIT and std_ulogic types.
+  function null_bits (s : std_ulogic_vector) return bit_vector is
+    variable result : bit_vector(s'range);
+  begin
+    return result;
+  end null_bits;
+
+  function null_logic (b : bit_vector) return std_ulogic_vector is
+    variable result : std_ulogic_vector(b'range);
+  begin
+    return result;
+  end null_logic;
+
   function invert (l : std_ulogic_vector) return std_ulogic_vector is
     alias lv : std_ulogic_vector(1 to l'length) is l;
     variable result : std_ulogic_vector(1 to l'length);
   begin
+    if l'length = 0 then
+      return l;
+    end if;
     for i in result'range loop
       result(i) := not_table(lv(i));
     end loop;
@@ -379,6 +400,9 @@ package body std_logic_1164 is
     alias sv : std_ulogic_vector(s'length - 1 downto 0) is s;
     variable result : bit_vector(s'length - 1 downto 0);
   begin
+    if s'length = 0 then
+      return null_bits(s);
+    end if;
     for i in result'range loop
       result(i) := To_bit(sv(i), xmap);
     end loop;
@@ -402,6 +426,9 @@ package body std_logic_1164 is
     alias bv : bit_vector(b'length - 1 downto 0) is b;
     variable result : std_ulogic_vector(b'length - 1 downto 0);
   begin
+    if b'length = 0 then
+      return null_logic(b);
+    end if;
     for i in result'range loop
       result(i) := To_StdULogic(bv(i));
     end loop;
@@ -412,6 +439,9 @@ package body std_logic_1164 is
     alias sv : std_logic_vector(s'length - 1 downto 0) is s;
     variable result : std_ulogic_vector(s'length - 1 downto 0);
   begin
+    if s'length = 0 then
+      return std_ulogic_vector(s);
+    end if;
     for i in result'range loop
       result(i) := sv(i);
     end loop;
@@ -427,6 +457,9 @@ package body std_logic_1164 is
     alias sv : std_ulogic_vector(s'length - 1 downto 0) is s;
     variable result : std_logic_vector(s'length - 1 downto 0);
   begin
+    if s'length = 0 then
+      return std_logic_vector(s);
+    end if;
     for i in result'range loop
       result(i) := sv(i);
     end loop;
@@ -439,6 +472,9 @@ package body std_logic_1164 is
     alias sv : std_ulogic_vector(1 to s'length) is s;
     variable result : std_ulogic_vector(1 to s'length);
   begin
+    if s'length = 0 then
+      return s;
+    end if;
     for i in result'range loop
       result(i) := map_of(sv(i));
     end loop;
@@ -449,6 +485,9 @@ package body std_logic_1164 is
     alias bv : bit_vector(1 to b'length) is b;
     variable result : std_ulogic_vector(1 to b'length);
   begin
+    if b'length = 0 then
+      return null_logic(b);
+    end if;
     for i in result'range loop
       result(i) := To_StdULogic(bv(i));
     end loop;
