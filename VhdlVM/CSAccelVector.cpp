@@ -22,22 +22,34 @@ const unsigned char *CSAccelElements(const CSRTArray *vector)
     return static_cast<const unsigned char *>(vector->GetData());
 }
 
-CSRTByteArray *CSAccelNewVector(int n, CSAccelRange range)
+namespace {
+
+CSRTByteArray *NewVectorOver(const CSRTRange &range)
 {
     auto *bounds = new CSRTRange[1];
-    if (range == CSAccelRange::Ascending)
-        bounds->SetRange(1, 1, n);
-    else
-        bounds->SetRange(n - 1, -1, 0);
+    bounds[0] = range;
     return new CSRTByteArray(1, bounds, 0, CSRTData_Byte, nullptr, nullptr);
+}
+
+CSRTByteArray *CopyInto(CSRTByteArray *copy, const unsigned char *elements, int n)
+{
+    if (n > 0)
+        std::memcpy(copy->GetElements(), elements, static_cast<size_t>(n));
+    return copy;
+}
+
+} // namespace
+
+CSRTByteArray *CSAccelNewVector(int n, CSAccelRange range)
+{
+    if (range == CSAccelRange::Ascending)
+        return NewVectorOver(CSRTRange(1, 1, n));
+    return NewVectorOver(CSRTRange(n - 1, -1, 0));
 }
 
 CSRTByteArray *CSAccelCopyVector(const unsigned char *elements, int n)
 {
-    CSRTByteArray *copy = CSAccelNewVector(n, CSAccelRange::DescendingToZero);
-    if (n > 0)
-        std::memcpy(copy->GetElements(), elements, static_cast<size_t>(n));
-    return copy;
+    return CopyInto(CSAccelNewVector(n, CSAccelRange::DescendingToZero), elements, n);
 }
 
 void CSAccelPutVector(DWORD *dst, CSRTByteArray *vector)
@@ -59,10 +71,20 @@ bool CSAccelIsDescendingToZero(const CSRTArray *vector)
            range->GetLeft() == vector->GetSize() - 1;
 }
 
+// A signal's value, and a view through its parent's block, can change while the result is
+// held, so neither is handed on itself.
+void CSAccelPutSameOrOwnCopy(DWORD *dst, const CSRTArray *operand)
+{
+    if (!operand->IsSignal() && !operand->IsView())
+        return CSAccelPutSame(dst, operand);
+    CSRTByteArray *copy = NewVectorOver(*operand->GetRange());
+    CSAccelPutVector(dst, CopyInto(copy, CSAccelElements(operand), operand->GetSize()));
+}
+
 void CSAccelPutSameOrCopy(DWORD *dst, const CSRTArray *operand)
 {
-    if (CSAccelIsDescendingToZero(operand) && !operand->IsSignal() && !operand->IsView())
-        CSAccelPutSame(dst, operand);
+    if (CSAccelIsDescendingToZero(operand))
+        CSAccelPutSameOrOwnCopy(dst, operand);
     else
         CSAccelPutVector(dst, CSAccelCopyVector(CSAccelElements(operand), operand->GetSize()));
 }

@@ -23,9 +23,11 @@ CSRTByteArray *CSAccelCopyVector(const unsigned char *elements, int n);
 void CSAccelPutVector(DWORD *dst, CSRTByteArray *vector);
 // The result slot receives the operand itself with one more reference.
 void CSAccelPutSame(DWORD *dst, const CSRTArray *operand);
-// A result equal element by element to the operand and over n-1 downto 0: the operand
-// itself when it has that range and is a plain value (no signal's value, no slice view of
-// another array), else a new copy.
+// A result equal element by element to the operand and over its own range: the operand
+// itself when it is a plain value (no signal's value, no slice view of another array), else
+// a new copy.
+void CSAccelPutSameOrOwnCopy(DWORD *dst, const CSRTArray *operand);
+// The same over n-1 downto 0: a new copy when the operand has another range.
 void CSAccelPutSameOrCopy(DWORD *dst, const CSRTArray *operand);
 // Whether the operand's own range is n-1 downto 0 (n its length, at least 1).
 bool CSAccelIsDescendingToZero(const CSRTArray *vector);

@@ -2,7 +2,8 @@
 // common, entries 0 to 95 of their routine tables: arithmetic, comparison, shifts and
 // rotations, RESIZE and the integer conversions. Each computes what the package's VHDL body
 // in vhdl/ieee/ computes (elements, lengths, warnings and their order), on the 0/1 view of
-// the elements; results are over length-1 downto 0.
+// the elements; results are over length-1 downto 0, but for SHIFT_RIGHT of a SIGNED with
+// nothing to shift, which is ARG itself.
 //
 // The package P gives the element codes and texts:
 //   static constexpr unsigned char kZero, kOne;      the element codes of 0 and 1
@@ -645,10 +646,14 @@ protected:
         if (v.length == 0)
             return PutNull(r);
         const int n = v.length;
+        // SHIFT_RIGHT of a SIGNED with nothing to shift is ARG itself, over its own range;
+        // every other result is over n-1 downto 0.
+        if (motion == ShiftRightSign && (n <= 1 || count == 0))
+            return CSAccelPutSameOrOwnCopy(r, v.array);
         if (motion == RotateLeft || motion == RotateRight)
             count %= n;
         else if (motion == ShiftRightSign)
-            count = n <= 1 ? 0 : std::min<int64_t>(count, n - 1);
+            count = std::min<int64_t>(count, n - 1);
         if (count == 0)
             return CSAccelPutSameOrCopy(r, v.array);
         CSRTByteArray *vector = NewVector(n);

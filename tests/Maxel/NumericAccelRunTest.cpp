@@ -165,11 +165,15 @@ const Golden kStdGolden[] = {
      {"WARNING: NUMERIC_STD.\"mod\": Modulus Truncated"}},
     // A divisor wider than the dividend gives 0 before the dividend's metavalue is seen.
     {"img(std_ulogic_vector(signed'(\"0X\") / 1000))", "1 downto 0 00", {}},
-    // Results over n-1 downto 0, the logical operators and moves by 0 included.
+    // Results over n-1 downto 0, the logical operators and moves by 0 included, but for
+    // SHIFT_RIGHT of a SIGNED with nothing to shift: ARG itself, over its own bounds.
     {"img(std_ulogic_vector(up4 and up4))", "3 downto 0 0101", {}},
     {"img(std_ulogic_vector(not up4))", "3 downto 0 1010", {}},
     {"img(std_ulogic_vector(shift_left(up4, 0)))", "3 downto 0 0101", {}},
-    {"img(std_ulogic_vector(shift_right(s1, 3)))", "0 downto 0 1", {}},
+    {"img(std_ulogic_vector(shift_left(sp4, 0)))", "3 downto 0 0101", {}},
+    {"img(std_ulogic_vector(shift_right(sp4, 0)))", "1 to 4 0101", {}},
+    {"img(std_ulogic_vector(shift_right(sp4, 1)))", "3 downto 0 0010", {}},
+    {"img(std_ulogic_vector(shift_right(s1, 3)))", "5 to 5 1", {}},
     {"img(std_ulogic_vector(resize(up4, 4)))", "3 downto 0 0101", {}},
     {"img(std_ulogic_vector(resize(signed'(\"1H0\"), 2)))", "1 downto 0 10", {}},
     {"img(std_ulogic_vector(resize(un0, 3)))", "2 downto 0 000", {}},
@@ -207,6 +211,7 @@ const Golden kBitGolden[] = {
      {"ERROR: DIV, MOD, or REM by zero"}},
     {"img(bit_vector(abs signed'(\"1000\")))", "3 downto 0 1000", {}},
     {"img(bit_vector(shift_right(signed'(\"1001\"), 9)))", "3 downto 0 1111", {}},
+    {"img(bit_vector(shift_right(signed'(\"1001\"), 0)))", "0 to 3 1001", {}},
 };
 
 const char *const kXWarning = "WARNING: There is an 'U'|'X'|'W'|'Z'|'-' in an arithmetic operand, "

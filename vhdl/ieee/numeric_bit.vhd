@@ -555,7 +555,8 @@ package body numeric_bit is
     return TO_SIGNED(ARG, MAX(SIGNED_NUM_BITS(ARG), SIZE));
   end WIDE_SIGNED;
 
-  -- Element-wise shifts and rotations of a vector over ARG'LENGTH-1 downto 0.
+  -- Element-wise shifts and rotations of a vector over ARG'LENGTH-1 downto 0; XSRA with
+  -- nothing to shift gives ARG itself, over its own bounds.
   function XSLL (ARG : BIT_VECTOR; COUNT : NATURAL) return BIT_VECTOR is
     constant ARG_L : INTEGER := ARG'LENGTH - 1;
     alias XARG : BIT_VECTOR(ARG_L downto 0) is ARG;
@@ -585,7 +586,7 @@ package body numeric_bit is
     variable XCOUNT : NATURAL := COUNT;
   begin
     if ARG'LENGTH <= 1 or XCOUNT = 0 then
-      return XARG;
+      return ARG;
     end if;
     if XCOUNT > ARG_L then
       XCOUNT := ARG_L;

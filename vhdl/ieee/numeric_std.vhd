@@ -606,7 +606,8 @@ package body numeric_std is
     return TO_SIGNED(ARG, MAX(SIGNED_NUM_BITS(ARG), SIZE));
   end WIDE_SIGNED;
 
-  -- Element-wise shifts and rotations of a vector over ARG'LENGTH-1 downto 0.
+  -- Element-wise shifts and rotations of a vector over ARG'LENGTH-1 downto 0; XSRA with
+  -- nothing to shift gives ARG itself, over its own bounds.
   function XSLL (ARG : STD_LOGIC_VECTOR; COUNT : NATURAL) return STD_LOGIC_VECTOR is
     constant ARG_L : INTEGER := ARG'LENGTH - 1;
     alias XARG : STD_LOGIC_VECTOR(ARG_L downto 0) is ARG;
@@ -636,7 +637,7 @@ package body numeric_std is
     variable XCOUNT : NATURAL := COUNT;
   begin
     if ARG'LENGTH <= 1 or XCOUNT = 0 then
-      return XARG;
+      return ARG;
     end if;
     if XCOUNT > ARG_L then
       XCOUNT := ARG_L;
