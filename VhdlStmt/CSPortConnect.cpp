@@ -205,12 +205,14 @@ void PortConnection::Connect()
 
 void PortConnection::ConnectIn(CSExpr *actual, CSExpr *name, CSActualIParam *individual)
 {
-    if (actual->IsGloballyStatic()) {
-        AssignStatic(actual, nullptr);
-        return;
-    }
+    // The pieces of an individual association each go to their own element of the port,
+    // constant ones too: the aggregate that gathers them has no type of its own.
     if (individual) {
         ConnectIndividual(individual, Direction::In, true);
+        return;
+    }
+    if (actual->IsGloballyStatic()) {
+        AssignStatic(actual, nullptr);
         return;
     }
     if (!name)
@@ -496,11 +498,13 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
         m_upper->AddCode(new CSCodeInstallComponentFrame(index));
     }
     // A literal aggregate typed by the declaration of the port, which is not the port of
-    // the elaborated copy: its subtype goes into this record.
+    // the elaborated copy: its subtype goes into this record. The value of a piece has the
+    // piece's subtype (a slice's is elaborated where the value is built), never the port's.
     if (auto *valueType = const_cast<CSType *>(value->GetType());
         valueType && !valueType->IsElaborated()) {
         const CSType *formalType = m_formal->GetType();
-        if (formalType && formalType->IsElaborated() && CSType::MatchType(valueType, formalType))
+        if (!target && formalType && formalType->IsElaborated() &&
+            CSType::MatchType(valueType, formalType))
             copy.expr->SetType(formalType);
         else
             valueType->ElaborateSafe(m_upper);

@@ -17,6 +17,7 @@
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/CSType.h"
+#include "VhdlTypes/CSUCArrayType.h"
 #include "Zorak/CSIndividualAssociation.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSStmtChecks.h"
@@ -257,6 +258,21 @@ bool IsPieceOf(const CSActualParamBase *element, const CSName *formal)
            std::strcmp(element->GetName()->GetNameStr(), formal->GetNameStr()) == 0;
 }
 
+// The subtype a piece's actual is typed by: the piece's own, but for a slice a slice of the
+// array's base type. The formal's subtype may depend on generics of the entity, which only
+// the copy of the entity that elaboration makes for each instance has; a value typed by a
+// slice of that subtype could not be built in the enclosing instance.
+const CSType *PieceActualSubtype(const CSPrefixedExpr *part)
+{
+    const auto *slice = dynamic_cast<const CSSliceExpr *>(part);
+    const CSType *type = part->GetType();
+    const auto *array = type ? dynamic_cast<const CSUCArrayType *>(type->GetBaseType()) : nullptr;
+    if (!slice || !array || !type->IsSliceType())
+        return type;
+    const CSType *subtype = slice->MakeNewSliceType(array);
+    return subtype ? subtype : type;
+}
+
 } // namespace
 
 void CSParseContext::CheckGenericMap(const CSFormalParams *formals, CSActualParams *map,
@@ -495,7 +511,7 @@ bool CSParseContext::TakeIndividualPiece(CSActualParamBase *element, CSName *for
     element->SetName(formal);
     if (part->IsBad() || !part->GetType())
         return false;
-    FinalizeExpression(element->GetActualRef(), part->GetType(), 1, -1);
+    FinalizeExpression(element->GetActualRef(), PieceActualSubtype(part), 1, -1);
     const CSExpr *actual = element->GetActual();
     if (!actual || actual->IsBad())
         return false;
