@@ -112,6 +112,11 @@ void CSPackage::PrintVhdl(std::ostream &out) const
     out << "END PACKAGE " << GetName() << ";" << std::endl << std::endl;
 }
 
+CString CSPackage::GetPathLabel() const
+{
+    return ":" + GetLibrary()->GetName() + ":" + GetPrimaryName() + ":";
+}
+
 void CSPackage::Elaborate(CSElabInfo *elab)
 {
     const bool secondPhase = elab->GetPhase() == 1;
@@ -122,9 +127,7 @@ void CSPackage::Elaborate(CSElabInfo *elab)
         return;
     const bool separateBody = body && body != table;
     if (!secondPhase) {
-        // The instance path of the package's declarations: ":library:package:".
-        CString label = ":" + GetLibrary()->GetName() + ":" + GetPrimaryName() + ":";
-        const char *interned = CSStringHash::Get(label);
+        const char *interned = CSStringHash::Get(GetPathLabel());
         table->SetLabel(interned);
         if (separateBody)
             body->SetLabel(interned);

@@ -21,6 +21,9 @@ public:
     int IsPackageUnit() const override { return 1; }
 
     int IsElaborated() const { return m_bElaborated; }
+    // The instance path of the package's declarations, ":library:package:" (LRM 93 14.1):
+    // also the package's own 'PATH_NAME and 'INSTANCE_NAME.
+    CString GetPathLabel() const;
     // Elaborates the package's regions in the current phase of elab; the package counts as
     // elaborated after the second phase.
     void Elaborate(CSElabInfo *elab);

@@ -14,7 +14,9 @@
 #include "VhdlBase/CSAttrStore.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSEntity.h"
+#include "VhdlBase/CSExternUnit.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
+#include "VhdlBase/CSPackage.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSProcess.h"
 #include "VhdlStmt/CSSignalAssignment.h"
@@ -77,6 +79,9 @@ const CSError MsgOperatorSignature(CSErr_Error, "CSVHDL0107",
 const CSError MsgUndeclaredAttribute(CSErr_Error, "CSVHDL0204", "Undeclared attribute '%s'");
 const CSError MsgNoAttributeValue(CSErr_Error, "CSVHDL0205",
                                   "Attribute '%s' for '%s' does not exist");
+const CSError MsgOtherUnitPath(CSErr_Error, "CSVHDL0332",
+                               "Attribute '%s of design unit '%s' not supported: its prefix may "
+                               "name a package, or the entity or architecture being analysed");
 const CSError MsgDelayedOutside(CSErr_Error, "CSVHDL0220",
                                 "Attribute 'DELAYED not allowed outside of an entity/architecture");
 const CSError MsgSignalParameter(CSErr_Error, "CSVHDL0264",
@@ -289,16 +294,48 @@ CSExpr *MakeSignalAttribute(CSSymbol *prefix, CSAttrEnum attribute, CSExpr *argu
                           argument);
 }
 
+// A path attribute whose value the analyser knows: a STRING literal of the text.
+CSExpr *MakeStringAttribute(const char *text)
+{
+    return TheParseContext.MakeStringLiteral(NewTokenText(text ? text : ""), 0,
+                                             CSSymTable::StringType);
+}
+
+// The name of a design unit other than the one being analysed (a package or an entity made
+// visible by a use clause or named by an expanded name). A unit's own name symbols are owned
+// by its root region, and have no id that another unit's archive could refer to them by.
+bool IsOtherUnitsName(const CSSymbol *prefix)
+{
+    return prefix->IsDesignUnit() && CSCurrentUnit &&
+           prefix->GetSymOwner() != CSCurrentUnit->GetSymbolTable();
+}
+
+// The package that another unit's name names; null when that unit is no package.
+const CSPackage *NamedPackage(const CSSymbol *prefix)
+{
+    for (int i = CSCurrentUnit->GetNumExternUnits() - 1; i >= 0; --i) {
+        const CSDesignUnit *unit = CSCurrentUnit->GetExtUnit(i)->GetDesignUnit();
+        if (unit && unit->GetSymbol() == prefix && unit->GetType() == CSUnitPackage)
+            return static_cast<const CSPackage *>(unit);
+    }
+    return nullptr;
+}
+
 CSExpr *MakePathAttribute(CSSymbol *prefix, CSAttrEnum attribute, CSExpr *argument)
 {
     if (argument) {
         MsgAttrNoArgument.PrintExpr(argument, CSAttr::AttrToString(attribute));
         delete argument;
     }
-    if (attribute == CSAttrSimpleName) {
-        const char *name = prefix->GetNameStr();
-        return TheParseContext.MakeStringLiteral(NewTokenText(name ? name : ""), 0,
-                                                 CSSymTable::StringType);
+    if (attribute == CSAttrSimpleName)
+        return MakeStringAttribute(prefix->GetNameStr());
+    // Another unit's name goes into no archive: the path of a package lies in no instance
+    // and is known now; another entity's would be that of some instance of it.
+    if (IsOtherUnitsName(prefix)) {
+        if (const CSPackage *package = NamedPackage(prefix))
+            return MakeStringAttribute(package->GetPathLabel().c_str());
+        ReportAtScanner(MsgOtherUnitPath, CSAttr::AttrToString(attribute), prefix->GetNameStr());
+        return BadAttribute(nullptr, nullptr, attribute, nullptr);
     }
     return new CSAttrExpr(CSSymTable::StringType, prefix, attribute, nullptr);
 }
