@@ -16,6 +16,7 @@
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSWaveExpr.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlStmt/CSProcedureCall.h"
 #include "VhdlStmt/CSProcess.h"
 #include "VhdlStmt/CSSignalAssignment.h"
@@ -59,6 +60,17 @@ bool IsZeroDelay(const CSExpr *delay)
 {
     return delay && delay->IsPhysicalLiteral() &&
            static_cast<const CSPhysicalLit *>(delay)->GetValue() == 0;
+}
+
+// A first element without delay goes to the next delta: its delay of 0 is checked against
+// the reject limit like any written delay, so that a positive limit is an error (LRM 93
+// 8.4).
+void CheckRejectAgainstZeroDelay(CSElabInfo *info)
+{
+    CSPhysicalLit zero(CSSymTable::TimeType, 0);
+    const CSEId d = zero.CodeGen(info, nullptr, CSModeValue);
+    info->AddCode(new CSSingleCode(CSOp_Delay, d));
+    d.Done(info, 0, 0);
 }
 
 } // namespace
@@ -145,6 +157,8 @@ void CSSignalAssignment::StmtCodeGen(CSElabInfo *info, POSITION)
             const CSEId d = delay->CodeGen(info, nullptr, CSModeValue);
             info->AddCode(new CSSingleCode(opcode, d));
             d.Done(info, 0, 0);
+        } else if (i == 0 && m_reject) {
+            CheckRejectAgainstZeroDelay(info);
         }
 
         if (m_target->IsAggregate()) {
