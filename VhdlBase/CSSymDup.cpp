@@ -37,6 +37,8 @@ struct DuplicationState {
     DWORD firstId = kUnitSymbolIds;
     CSSymbol *unitSymbols[kUnitSymbolIds] = {};
     const CSSymTable *root = nullptr; // the copied tree's root, which owns the unit's names
+    const CSSymbol *renamed = nullptr; // a symbol outside the tree that the copy names
+    CSSymbol *renamedTo = nullptr;     // by this one instead
     // Regions and statements of the copied tree to their copies. Sized by what one copy
     // holds and emptied after it: an instance of a small architecture among thousands pays
     // for its own few statements, not for a table sized for the largest.
@@ -110,6 +112,8 @@ void CSSymTable::DupDone()
     state.symbols.shrink_to_fit();
     state.unitSymbols[0] = state.unitSymbols[1] = nullptr;
     state.root = nullptr;
+    state.renamed = nullptr;
+    state.renamedTo = nullptr;
     std::unordered_map<const void *, void *>().swap(state.tables);
     std::unordered_map<const void *, void *>().swap(state.statements);
     SymbolMapAvailable = 0;
@@ -191,6 +195,13 @@ void CSSymTable::RecordSymbolCopy(const CSSymbol &original, CSSymbol *copy)
         entry->copy = copy;
 }
 
+void CSSymTable::RenameWhileDuplicating(const CSSymbol *symbol, CSSymbol *replacement)
+{
+    DuplicationState &state = State();
+    state.renamed = symbol;
+    state.renamedTo = replacement;
+}
+
 CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
 {
     if (!symbol)
@@ -198,6 +209,8 @@ CSSymbol *CSSymTable::SymbolMap(CSSymbol *symbol)
     if (!SymbolMapAvailable)
         return symbol->Dup();
     DuplicationState &state = State();
+    if (symbol == state.renamed)
+        return state.renamedTo;
     const DWORD id = symbol->GetId();
     if (id < kUnitSymbolIds) { // the unit's name symbols, unless they are another unit's
         // A placeholder of an undeclared name has no id either: the parse owns it and every

@@ -263,6 +263,9 @@ public:
     // which copy constructors map what they refer to; DupDone closes it.
     CSSymTable *Dup(CSSymbol *unitSymbol, CSSymbol *secondarySymbol) const;
     static void DupDone();
+    // Until the next DupDone, the copy refers to replacement wherever it refers to symbol, a
+    // symbol outside the copied tree (the label of a generate in a copy of one iteration).
+    static void RenameWhileDuplicating(const CSSymbol *symbol, CSSymbol *replacement);
     static CSSymbol *SymbolMap(CSSymbol *symbol);
     static CSType *TypeMap(CSType *type);
     static CSSymTable *SymbolTableMap(CSSymTable *table);

@@ -131,6 +131,10 @@ CSBlockStmt *CSForGenerate::GenerateBlock(const char *label, int index) const
     const CSType *type = m_range ? m_range->GetType() : nullptr;
     if (!type || !type->IsDiscreteType() || !scope || !m_parameter)
         CSError::InternalError(this, __FILE__, __LINE__, "Bad Type for for-generate");
+    // Inside the iteration the generate's label names the iteration, "label(value)", as
+    // its 'PATH_NAME shows. LRM 93 14.1
+    auto *name = new CSLabelName(label);
+    CSSymTable::RenameWhileDuplicating(GetLabel(), name);
     // The region's symbols are copied only while they count as its own.
     scope->MakeInternal();
     CSSymTable *copy = scope->Dup(nullptr, nullptr);
@@ -148,7 +152,6 @@ CSBlockStmt *CSForGenerate::GenerateBlock(const char *label, int index) const
     copy->MakeExternal();
     CSSymTable::DupDone();
 
-    auto *name = new CSLabelName(label);
     if (copy->GetParent())
         copy->GetParent()->Add(name);
     auto *block = new CSBlockStmt(copy, nullptr);

@@ -15,11 +15,15 @@
 #include "Expressions/CSLiteral.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSSymbol.h"
+#include "VhdlStmt/CSCompInst.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSOpcodes.h"
+#include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTDeclInfo.h"
 #include "VhdlVM/CSRTKernel.h"
 #include "VhdlVM/CSRTNumberText.h"
@@ -321,13 +325,99 @@ std::string WithoutGeneratedSegments(std::string text)
     return text;
 }
 
+// The subprogram whose own region this is. It is declared in the region around it; the
+// body of a subprogram declared in a package lies in the package body, whose region extends
+// the package's.
+const CSProcedureName *SubprogramOwning(const CSSymTable *region)
+{
+    for (const CSSymTable *outer = region->GetParent(); outer;
+         outer = outer->IsExtended() ? outer->GetParent() : nullptr) {
+        const CSSymHash *symbols = outer->GetLocalSymbols();
+        for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
+            const auto *subprogram = dynamic_cast<const CSProcedureName *>(symbols->GetAt(i));
+            if (subprogram && subprogram->GetSymTable() == region)
+                return subprogram;
+        }
+    }
+    return nullptr;
+}
+
+// The path of the regions around an item: the labelled ones (blocks, generate iterations,
+// processes, a package), with the subprograms among the innermost regions, which carry no
+// label but are levels of the path as well. LRM 93 14.1
+CString RegionPath(const CSSymTable *region)
+{
+    std::string subprograms;
+    for (; region && !region->GetLabel(); region = region->GetParent()) {
+        const CSProcedureName *subprogram =
+            region->IsSubprog() ? SubprogramOwning(region) : nullptr;
+        if (subprogram)
+            subprograms = subprogram->GetNameStr() + (":" + subprograms);
+    }
+    CString path(subprograms.c_str());
+    if (region)
+        region->GetInstName(path);
+    return path;
+}
+
+// Whether the region is a process's own: the process's label, declared in the region
+// around it, labels a process that opens this region.
+bool IsProcessRegion(const CSSymTable *region)
+{
+    const CSSymTable *outer = region->GetParent();
+    const CSSymHash *symbols = outer ? outer->GetLocalSymbols() : nullptr;
+    for (int i = 0; symbols && i < symbols->GetSize(); ++i) {
+        const auto *label = dynamic_cast<const CSLabelName *>(symbols->GetAt(i));
+        const CSStatement *statement = label ? label->GetStatement() : nullptr;
+        if (statement && statement->IsAProcess() && statement->GetSymTable() == region)
+            return true;
+    }
+    return false;
+}
+
+// The symbol as the label of a concurrent statement (a block, generate, process or
+// component instance; the other concurrent statements are processes), else null. The
+// labels of sequential statements are declared in their process or subprogram, whose
+// simplification may have deleted the statements they labelled (LRM 93 10.1).
+const CSLabelName *ConcurrentLabel(const CSSymbol *symbol)
+{
+    const auto *label = dynamic_cast<const CSLabelName *>(symbol);
+    const CSSymTable *region = label ? label->GetSymOwner() : nullptr;
+    if (!region || region->IsSubprog() || IsProcessRegion(region))
+        return nullptr;
+    return label;
+}
+
+// The record of the design entity that a component instance label names in the instance
+// (or in the instance around a subprogram's record); null when it has none (unbound).
+const CSElabInfo *BoundInstance(const CSLabelName *label, const CSElabInfo *instance)
+{
+    const CSStatement *statement = label->GetStatement();
+    if (!statement || !statement->IsACompInst())
+        return nullptr;
+    while (instance && instance->IsSubprogram())
+        instance = instance->GetHierParent();
+    const CSRTComponent *component =
+        instance ? instance->FindComponent(static_cast<const CSCompInst *>(statement)) : nullptr;
+    return component ? component->GetElabInfo() : nullptr;
+}
+
 } // namespace
 
 CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CSElabInfo *instance)
 {
+    const CSLabelName *concurrent = ConcurrentLabel(symbol);
     CString path;
+    if (const CSElabInfo *bound = concurrent ? BoundInstance(concurrent, instance) : nullptr) {
+        // A component instance: the path of the entity's instance, in either form.
+        if (instanceName)
+            bound->GetInstName(path);
+        else
+            bound->GetPathName(path);
+        return CString(WithoutGeneratedSegments(path.c_str()).c_str());
+    }
     if (const CSSymTable *region = symbol->GetSymOwner())
-        region->GetInstName(path);
+        path = RegionPath(region);
     // A region whose path starts afresh (a package's, :lib:pkg:) lies in no instance.
     // LRM 93 14.1
     const bool absolute = !path.IsEmpty() && path[0] == ':';
@@ -338,13 +428,13 @@ CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CS
             instance->GetPathName(path);
     }
     // A design unit's region path ends with its own name. Any other item follows the path of
-    // the region it is declared in; a subprogram is a region of its own, a level of the path
-    // like a process or a block, so a colon follows its name (":tb:u1:f:").
+    // the region it is declared in; a subprogram and a concurrent statement are levels of
+    // the path like the regions, so a colon follows their names (":tb:u1:f:", ":tb:blk:").
     if (!symbol->IsDesignUnit()) {
         if (path.IsEmpty() || path[path.GetLength() - 1] != ':')
             path += ':';
         path += symbol->GetNameStr();
-        if (symbol->IsSubprogram())
+        if (symbol->IsSubprogram() || concurrent)
             path += ':';
     }
     return CString(WithoutGeneratedSegments(path.c_str()).c_str());

@@ -37,12 +37,15 @@ int64_t CSRTValuePhysical(const CSRTArray *text, const CSType *type);
 
 // ---- 'PATH_NAME and 'INSTANCE_NAME of a named item. LRM 93 14.1
 
-// The path of the symbol in the instance: the labels of the regions around it, the
-// hierarchy of the instance in front (its instance form with instanceName set, else its
-// path form; nothing for a null instance or a region whose path starts with a colon, as a
-// package's :lib:pkg: does), then, unless the symbol names a subprogram or
-// a design unit (whose region is already in the path), a colon and its name. Segments
-// the analyser generates (a colon, "__", text, "_") keep only the colon.
+// The path of the symbol in the instance: the labels of the regions around it and the
+// names of the subprograms among them, the hierarchy of the instance in front (its
+// instance form with instanceName set, else its path form; nothing for a null instance or
+// a region whose path starts with a colon, as a package's :lib:pkg: does), then, unless
+// the symbol names a design unit (whose region is already in the path), a colon and its
+// name, followed by a colon for a subprogram or a concurrent statement's label, which are
+// levels of the path themselves. A component instance's label gives the path of the
+// entity's instance it names, when bound. Segments the analyser generates (a colon, "__",
+// text, "_") keep only the colon.
 CString CSRTGetObjectPathName(const CSSymbol *symbol, int instanceName, const CSElabInfo *instance);
 // The text of the opcode's attribute (478 'PATH_NAME, 480 'INSTANCE_NAME, either form)
 // as a new STRING over 1 to n.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/CSError.h"
+#include "Expressions/CSAttrExpr.h"
 #include "Expressions/CSLiteral.h"
 #include "Expressions/CSNameExpr.h"
 #include "Expressions/CSRangeExpr.h"
@@ -207,6 +208,37 @@ TEST_F(ConcurrentStmt, EachGeneratedBlockHasARegionOfItsOwnHoldingItsIndex)
     EXPECT_EQ(over.k->GetDefaultValue(), nullptr);
     EXPECT_EQ(CSSymTable::SymbolMapAvailable, 0);
     EXPECT_NE(Text(*blocks[2]).find("g2:BLOCK IS\n"), std::string::npos) << Text(*blocks[2]);
+}
+
+// Inside an iteration the generate's label names the iteration: an attribute of the label
+// in the copied statements refers to the iteration's label, the original keeps the
+// generate's, and a later copy no longer renames it.
+TEST_F(ConcurrentStmt, TheGeneratesLabelInsideAnIterationNamesTheIteration)
+{
+    GenerateOver over(&m_region, std.integer, new CSIntegerLit(std.integer, 0),
+                      new CSIntegerLit(std.integer, 1), s);
+    CSLabelName *gen = Declare(new CSLabelName("gen"));
+    over.generate->SetLabel(gen);
+    auto *waveform = new CSExprArray;
+    waveform->Add(
+        new CSWaveExpr(new CSAttrExpr(std.string, gen, CSAttrPathName, nullptr), nullptr));
+    over.generate->GetStatements()->Add(new CSSignalAssignment(new CSNameExpr(t), waveform));
+    const auto pathPrefix = [](const CSStatementArray *statements) {
+        const auto *assignment = static_cast<const CSSignalAssignment *>(statements->GetAt(1));
+        const auto *element = static_cast<const CSWaveExpr *>(assignment->GetWaveform()->GetAt(0));
+        return static_cast<const CSAttrExpr *>(element->GetWave())->GetTarget();
+    };
+    for (int index = 0; index < 2; ++index) {
+        const std::string label = "gen(" + std::to_string(index) + ")";
+        std::unique_ptr<CSBlockStmt> block(over.generate->GenerateBlock(label.c_str(), index));
+        EXPECT_EQ(pathPrefix(block->GetStatements()), block->GetLabel()) << label;
+        EXPECT_STREQ(block->GetLabel()->GetNameStr(), label.c_str());
+    }
+    EXPECT_EQ(pathPrefix(over.generate->GetStatements()), gen);
+    std::unique_ptr<CSSymTable> regionCopy(over.scope->Dup(nullptr, nullptr));
+    std::unique_ptr<CSStatementArray> copy(over.generate->GetStatements()->Dup());
+    CSSymTable::DupDone();
+    EXPECT_EQ(pathPrefix(copy.get()), gen);
 }
 
 TEST_F(ConcurrentStmt, AGenerateOverAnEnumerationGetsTheLiteralAtTheIndex)

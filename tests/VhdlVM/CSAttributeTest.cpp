@@ -13,7 +13,10 @@
 #include "VhdlBase/CSLibrary.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSSymbol.h"
+#include "VhdlStmt/CSProcess.h"
 #include "VhdlTypes/CSIntegerType.h"
+#include "VhdlTypes/CSLabelName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSUnitName.h"
 #include "VhdlVM/CSMachineFuncs.h"
 #include "VhdlVM/CSRTAttrFuncs.h"
@@ -727,6 +730,70 @@ TEST_F(CSPathNameTest, ItemsAreNamedByRegionsInsideTheRecordAndTheHierarchyAroun
         EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 0, c.record).c_str(), c.path);
         EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 1, c.record).c_str(), c.instance);
     }
+}
+
+// A subprogram is a level of the path of what it declares, also inside another subprogram
+// and for the body of a package's subprogram, whose region lies in the package body. A
+// concurrent statement's label is a level of its own; a sequential statement's label,
+// declared in its process or subprogram, is an item of that level.
+TEST_F(CSPathNameTest, SubprogramsAndConcurrentStatementsAreLevelsOfThePath)
+{
+    const auto declare = [](CSSymTable *region, CSSymbol *symbol) {
+        region->Add(symbol);
+        symbol->SetSymOwner(region);
+        return symbol;
+    };
+    const auto subprogramRegion = [](CSSymTable *declaredIn) {
+        auto *region = new CSSymTable(declaredIn, nullptr);
+        declaredIn->AddChild(region);
+        return region;
+    };
+    CSSymTable *fRegion = subprogramRegion(&dutRegion);
+    declare(&dutRegion, new CSProcedureName("f", fRegion, 0));
+    const CSSymbol *fv = declare(fRegion, new Item("fv"));
+    CSSymTable *gRegion = subprogramRegion(fRegion);
+    declare(fRegion, new CSProcedureName("g", gRegion, 0));
+    const CSSymbol *gv = declare(gRegion, new Item("gv"));
+    const CSSymbol *inF = declare(fRegion, new CSLabelName("l"));
+
+    // A package's subprogram: declared in the package, its body in the package body.
+    CSSymTable package{nullptr, nullptr};
+    package.SetLabel(":work:pkg:");
+    auto *body = new CSSymTable(nullptr, nullptr);
+    package.AddSpecialChild(body);
+    body->SetLabel(":work:pkg:");
+    CSSymTable *ppRegion = subprogramRegion(&package);
+    ppRegion->SetParent(body, 0);
+    declare(&package, new CSProcedureName("pp", ppRegion, 0));
+    const CSSymbol *pv = declare(ppRegion, new Item("pv"));
+
+    // A block (its label labels no statement here) and process p with a sequential label.
+    const CSSymbol *blk = declare(&dutRegion, new CSLabelName("blk"));
+    auto *lp = static_cast<CSLabelName *>(declare(&dutRegion, new CSLabelName("lp")));
+    CSProcess statement(nullptr, new CSStatementArray);
+    statement.SetSymTable(&process);
+    statement.SetLabel(lp);
+    const CSSymbol *inP = declare(&process, new CSLabelName("l"));
+
+    struct Case {
+        const CSSymbol *symbol;
+        const char *path, *instance;
+    };
+    const Case cases[] = {
+        {fv, ":tb:u1:f:fv", ":tb(behav):u1@dut(rtl):f:fv"},
+        {gv, ":tb:u1:f:g:gv", ":tb(behav):u1@dut(rtl):f:g:gv"},
+        {inF, ":tb:u1:f:l", ":tb(behav):u1@dut(rtl):f:l"},
+        {pv, ":work:pkg:pp:pv", ":work:pkg:pp:pv"},
+        {blk, ":tb:u1:blk:", ":tb(behav):u1@dut(rtl):blk:"},
+        {lp, ":tb:u1:lp:", ":tb(behav):u1@dut(rtl):lp:"},
+        {inP, ":tb:u1:p:l", ":tb(behav):u1@dut(rtl):p:l"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 0, &u1).c_str(), c.path);
+        EXPECT_STREQ(CSRTGetObjectPathName(c.symbol, 1, &u1).c_str(), c.instance);
+    }
+    statement.SetSymTable(nullptr);
 }
 
 // The reports name a record by the labelled regions inside it and the instances around
