@@ -219,6 +219,19 @@ private:
     std::unordered_map<const char *, CSActualParamBase *> m_table;
 };
 
+// Whether no generic of the instance's entity takes another value than its own default:
+// the instance associates none, and no component generic stands for one (the default
+// binding passes a component's defaults on).
+bool TakesEntityDefaults(const CSCompInst *inst)
+{
+    if (!inst)
+        return true;
+    if (inst->GetGenerics() && inst->GetGenerics()->GetSize() > 0)
+        return false;
+    const CSFormalParams *local = inst->GetComponent() ? inst->GetLocalGenerics() : nullptr;
+    return !local || local->GetSize() == 0;
+}
+
 // The component's formal that corresponds to the entity's formal: of the same name in the
 // instance's interface list, else the entity's own.
 CSName *ComponentFormal(const CSFormalParams *formals, CSName *entityFormal)
@@ -577,7 +590,7 @@ CSArchSignature *CSArchitecture::MakeSignature(CSElabInfo *parent, CSCompInst *i
     FormalBinder binder(record, parent);
     if (HasGenerics()) {
         const AssociationFinder associations(inst ? inst->GetGenerics() : nullptr);
-        const CSFormalParams *formals = inst ? inst->GetFormalGenerics() : nullptr;
+        const CSFormalParams *formals = inst ? inst->GetLocalGenerics() : nullptr;
         for (int i = 0; i < GetGenerics()->GetSize(); ++i) {
             CSName *generic = GetGenerics()->GetName(i);
             CSName *formal = ComponentFormal(formals, generic);
@@ -731,9 +744,10 @@ CSElabInfo *CSArchitecture::Elaborate(CSCompInst *inst, CSElabInfo *parent, CSAr
     arch = this;
     if (CSGlobalDebugLevel > 2)
         PrintAboutToInstantiate(this, inst, conf);
-    // An instance without generic map takes the copy made for the first such instance.
-    const bool simple = IsShareable() && !HasUnConstrainedPorts() && !conf &&
-                        !(inst && inst->GetGenerics() && inst->GetGenerics()->GetSize() > 0);
+    // An instance whose generics all keep the entity's defaults takes the copy made for the
+    // first such instance.
+    const bool simple =
+        IsShareable() && !HasUnConstrainedPorts() && !conf && TakesEntityDefaults(inst);
     if (simple && m_pSpecializations) {
         for (CSArchTreeNode *node = CSArchTree::First(m_pSpecializations); node;
              node = CSArchTree::Next(node)) {

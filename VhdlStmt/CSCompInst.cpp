@@ -103,6 +103,11 @@ CSFormalParams *CSCompInst::GetFormalGenerics() const
     return entity ? entity->GetGenerics() : nullptr;
 }
 
+CSFormalParams *CSCompInst::GetLocalGenerics() const
+{
+    return m_boundGenericMap ? nullptr : GetFormalGenerics();
+}
+
 CSFormalParams *CSCompInst::GetFormalPorts() const
 {
     if (m_component)

@@ -35,6 +35,7 @@ struct CSCompBinding {
     CSActualParams *ports = nullptr;
     const CSActualParams *ownGenerics = nullptr; // the instance's maps, not owned
     const CSActualParams *ownPorts = nullptr;
+    bool boundGenericMap = false; // the primary binding has a generic map of its own
 };
 
 class CSCompInst : public CSStatement {
@@ -72,6 +73,11 @@ public:
     // architecture) instantiated or configured; null when there are none.
     CSFormalParams *GetFormalGenerics() const;
     CSFormalParams *GetFormalPorts() const;
+    // The generics whose values the bound entity's generics of the same name take when
+    // the generic map leaves them out: the component's (LRM 93 5.2.2), or none while the
+    // generic map of a binding indication is installed (LRM 93 5.2.1: a formal it does not
+    // associate takes the entity's default). For a direct instance, GetFormalGenerics.
+    CSFormalParams *GetLocalGenerics() const;
 
     // ---- elaboration
     //
@@ -114,4 +120,5 @@ private:
     CSDesignUnit *m_unit = nullptr;         // belongs to its library; null for a component
     CSActualParams *m_generics = nullptr;   // the generic map; owned
     CSActualParams *m_ports = nullptr;      // the port map; owned
+    bool m_boundGenericMap = false;         // while elaborating: see GetLocalGenerics
 };

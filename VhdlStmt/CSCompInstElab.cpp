@@ -230,10 +230,13 @@ bool AssociatesFormal(const CSActualParams *map, const CSName *formal)
 
 // The map the entity sees through the configurations: the component configuration's
 // associations, then those of the configuration specification for formals the first does
-// not associate; each actual copied through the binding map. Null when neither
-// configuration has a map of the kind.
+// not associate; each actual copied through the binding map. own is the instance's own map
+// where it stands for the default map of a primary binding without a map of the kind,
+// under a component configuration's (else null): its associations for formals the
+// component configuration does not associate follow as they are. LRM 93 5.2.1 Null when
+// neither configuration has a map of the kind.
 CSActualParams *MergeMaps(const CSActualParams *specification, const CSActualParams *component,
-                          _CSNameConfig &names)
+                          const CSActualParams *own, _CSNameConfig &names)
 {
     if (!specification && !component)
         return nullptr;
@@ -250,12 +253,16 @@ CSActualParams *MergeMaps(const CSActualParams *specification, const CSActualPar
     };
     for (int i = 0; i < first->GetSize(); ++i)
         copy(first->GetAt(i));
-    if (component && specification) {
-        for (int i = 0; i < specification->GetSize(); ++i) {
-            const CSActualParamBase *association = specification->GetAt(i);
-            if (association->GetName() && !AssociatesFormal(component, association->GetName()))
-                copy(association);
-        }
+    const CSActualParams *primary = specification ? specification : own;
+    for (int i = 0; component && primary && i < primary->GetSize(); ++i) {
+        const CSActualParamBase *association = primary->GetAt(i);
+        const CSName *formal = association->GetName();
+        if (!formal || AssociatesFormal(component, formal))
+            continue;
+        if (primary == specification)
+            copy(association);
+        else
+            merged->Add(association->Dup());
     }
     return merged;
 }
@@ -430,9 +437,18 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
                             configured ? configured->GetSymTable() : nullptr);
         auto generics = [](const CSCompConf *c) { return c ? c->GetGenerics() : nullptr; };
         auto ports = [](const CSCompConf *c) { return c ? c->GetPorts() : nullptr; };
-        if (CSActualParams *merged = MergeMaps(generics(specification), generics(component), names))
+        // The instance's own map stands for the default map of a configuration
+        // specification without one.
+        auto own = [&](CSActualParams *map, auto kind) {
+            return specification && !kind(specification) ? map : nullptr;
+        };
+        if (CSActualParams *merged = MergeMaps(generics(specification), generics(component),
+                                               own(m_generics, generics), names))
             binding.generics = merged;
-        if (CSActualParams *merged = MergeMaps(ports(specification), ports(component), names))
+        // The configuration specification's binding is the primary one when there is one.
+        binding.boundGenericMap = generics(specification ? specification : component) != nullptr;
+        if (CSActualParams *merged =
+                MergeMaps(ports(specification), ports(component), own(m_ports, ports), names))
             binding.ports = merged;
     }
     CSDesignUnit *unit = binding.unit;
@@ -528,11 +544,13 @@ void CSCompInst::ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSB
         {
             instance.m_generics = binding.generics;
             instance.m_ports = binding.ports;
+            instance.m_boundGenericMap = binding.boundGenericMap;
         }
         ~InstalledMaps()
         {
             instance.m_generics = generics;
             instance.m_ports = ports;
+            instance.m_boundGenericMap = false;
         }
         InstalledMaps(const InstalledMaps &) = delete;
         InstalledMaps &operator=(const InstalledMaps &) = delete;

@@ -169,4 +169,26 @@ TEST(CSCompInstElab, TheBlocksOfASpecialisedArchitectureConnectTheirPorts)
         EXPECT_NE(run.text.find(line), std::string::npos) << line << "missing in\n" << run.text;
 }
 
+TEST(CSCompInstElab, AnEntityGenericLeftOutTakesTheDefaultOfTheMapThatLeavesItOut)
+{
+    const std::string text = ElaborateFixture("elab/instances/generic_defaults.vhd", "cfg");
+    // The component's defaults pass on through a default generic map; a binding's own
+    // generic map leaves the generics it omits their entity defaults, in a configuration
+    // specification and in a component configuration alike; an incremental binding over a
+    // primary binding without generic map keeps the component's. u_direct, which takes the
+    // entity's defaults, is no copy of u_default, the first instance without associations.
+    for (const char *binding : {
+             "u_default: cell(rtl) n=7 w=8\n",
+             "u_direct: cell(rtl) n=1 w=2\n",
+             "u_actual: cell(rtl) n=5 w=8\n",
+             "u_spec_map: cell(rtl) n=1 w=3\n",
+             "u_spec: cell(rtl) n=7 w=8\n",
+             "u_config_map: cell(rtl) n=1 w=4\n",
+             "u_incr: cell(rtl) n=7 w=8\n",
+             "u_incr_map: cell(rtl) n=7 w=6\n",
+         })
+        EXPECT_NE(text.find(binding), std::string::npos) << binding << "missing in\n" << text;
+    EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
+}
+
 } // namespace
