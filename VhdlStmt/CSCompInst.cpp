@@ -11,6 +11,7 @@
 #include "VhdlBase/VhdlBaseInternal.h"
 #include "VhdlStmt/VhdlStmtInternal.h"
 #include "VhdlTypes/CSComponentName.h"
+#include "VhdlTypes/CSSignal.h"
 #include "VhdlTypes/VhdlTypesInternal.h"
 
 IMPLEMENT_SERIAL(CSCompInst, CSStatement, VERSIONABLE_SCHEMA | 2)

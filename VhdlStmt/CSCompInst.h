@@ -2,6 +2,10 @@
 // entity, architecture or configuration.
 #pragma once
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "VhdlStmt/CSStatement.h"
 
 class CSActualParamBase;
@@ -36,6 +40,9 @@ struct CSCompBinding {
     const CSActualParams *ownGenerics = nullptr; // the instance's maps, not owned
     const CSActualParams *ownPorts = nullptr;
     bool boundGenericMap = false; // the primary binding has a generic map of its own
+    // The component ports (interned names) that the actual of each association of a
+    // configuration's port map named, by the association of the bound map copied from it.
+    std::vector<std::pair<const CSActualParamBase *, const char *>> localPortReads;
 };
 
 class CSCompInst : public CSStatement {
@@ -96,11 +103,20 @@ public:
     // architecture (the empty "none" architecture after CSVHE0022 when the entity has none)
     // and the merged maps. Null arch when unbound.
     void Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding &binding);
-    // Connects every association of the port map (the bound one) between upper and lower
-    // (the instance of arch), with the mode and type checks; then reports the entity ports
-    // left unassociated (CSVHE0014, CSVHE0015).
-    void ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitecture *arch,
-                      const CSActualParams *ports, CSRTComponent *component);
+    // Connects every association of the bound port map between upper and lower (the
+    // instance of arch, the bound architecture or its copy), with the mode and type
+    // checks; then reports the entity ports left unassociated (CSVHE0014, CSVHE0015).
+    // Returns the component ports (interned names) that a connected entity port drives.
+    std::vector<const char *> ConnectPorts(CSElabInfo *upper, CSElabInfo *lower,
+                                           CSArchitecture *arch, const CSCompBinding &binding,
+                                           CSRTComponent *component);
+    // LRM 93 1.1.1.2, 12.6.2: the local ports of a component instance are signals of the
+    // block the instance stands for. One that drives its actual (in ports, the instance's
+    // own port map) but has no source, being none of the sourced ones (interned names),
+    // has its default value as driving value: a signal made for it in upper, as for the
+    // port of a block, becomes a source of the actual.
+    void DriveFromUnsourcedLocalPorts(CSElabInfo *upper, CSActualParams *ports,
+                                      const std::vector<const char *> &sourced);
     // Connects one association: the formal is the port inside lower, the actual an
     // expression of upper. component is null for the port of a block. statement locates
     // markers and messages.
@@ -112,6 +128,11 @@ protected:
 
 private:
     void SerializeVersion1(CArchive &archive);
+    // The signal of upper that stands for the local port of the association, of the
+    // port's subtype in the instance (null when the port's type is unconstrained and the
+    // actual is no whole object whose subtype it could take).
+    CSSignal *MakeLocalPortSignal(CSElabInfo *upper, const CSActualParamBase *association,
+                                  const CSSignal *local);
     // Reads the library and full name of the instantiated unit and finds it (CSLIB0005
     // when it is not there).
     void ReadInstantiatedUnit(CArchive &archive);
@@ -121,4 +142,7 @@ private:
     CSActualParams *m_generics = nullptr;   // the generic map; owned
     CSActualParams *m_ports = nullptr;      // the port map; owned
     bool m_boundGenericMap = false;         // while elaborating: see GetLocalGenerics
+    // Made by elaboration: the signals standing for local ports without source, which
+    // the run-time signals name, and their subtypes made for the instance.
+    std::vector<std::unique_ptr<CSSymbol>> m_localPortSymbols;
 };

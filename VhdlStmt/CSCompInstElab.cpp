@@ -2,10 +2,12 @@
 // specification, component configuration or default binding), the generic and port maps
 // its entity sees, the elaboration of the bound architecture, and the checks of each port
 // association before it is connected.
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Common/CSError.h"
@@ -136,8 +138,11 @@ public:
         if (!name || !(DeclaredWithin(name, m_scope) ||
                        (m_configuredScope && DeclaredWithin(name, m_configuredScope))))
             return nullptr;
-        if (const CSExpr *bound = m_map.Find(name))
+        if (const CSExpr *bound = m_map.Find(name)) {
+            if (name->IsPort())
+                m_readPorts.push_back(name->GetNameStr());
             return bound->Dup();
+        }
         if (name->IsPort())
             m_openPort = true;
         return nullptr;
@@ -149,12 +154,15 @@ public:
         m_openPort = false;
         return open;
     }
+    // The component ports (interned names) that the last copy replaced.
+    std::vector<const char *> TakeReadPorts() { return std::exchange(m_readPorts, {}); }
 
 private:
     const BindingMap &m_map;
     const CSSymTable *m_scope;
     const CSSymTable *m_configuredScope;
     bool m_openPort = false;
+    std::vector<const char *> m_readPorts;
 };
 
 // Whether an expression of the list names an object declared within the scope.
@@ -175,11 +183,38 @@ public:
             list->Iterate(this);
         return m_found;
     }
+    bool Found(CSExpr *expr)
+    {
+        if (expr)
+            expr->Iterate(this);
+        return m_found;
+    }
 
 private:
     const CSSymTable *m_scope;
     bool m_found = false;
 };
+
+// What copy() copies from the component declaration, with the component's generics
+// replaced by what the instance associates with them (their defaults where it does not).
+template <class Copy> auto CopyForInstance(const CSCompInst *instance, Copy &&copy)
+{
+    const BindingMap map(instance->GetComponent(), instance);
+    _CSNameConfig names(map, instance->GetComponent()->GetSymTable());
+    CSNameExprDupHelper *previous = CSNameExpr::DupInterceptor;
+    CSNameExpr::DupInterceptor = &names;
+    auto copied = copy();
+    CSNameExpr::DupInterceptor = previous;
+    return copied;
+}
+
+// The value of the component port's default in the instance; null without default.
+CSExpr *InstanceDefault(const CSCompInst *instance, const CSName *port)
+{
+    if (!port->HasDefaultValue())
+        return nullptr;
+    return CopyForInstance(instance, [&] { return port->GetDefaultValue()->Dup(); });
+}
 
 // LRM 93 1.1.1.2, 5.2.1.2: an input of the component that the instance leaves open holds
 // its default, computed with the generic values of the instance; the entity port bound to
@@ -194,13 +229,43 @@ std::unique_ptr<CSActualParamBase> OpenComponentInput(const CSCompInst *instance
     if (!component || association->GetActual() || !name || name->GetMode() != CSModeIn ||
         !name->HasDefaultValue() || !DeclaredWithin(name, component->GetSymTable()))
         return nullptr;
-    const BindingMap map(component, instance);
-    _CSNameConfig names(map, component->GetSymTable());
-    CSNameExprDupHelper *previous = CSNameExpr::DupInterceptor;
-    CSNameExpr::DupInterceptor = &names;
-    CSExpr *value = name->GetDefaultValue()->Dup();
-    CSNameExpr::DupInterceptor = previous;
-    return std::make_unique<CSActualParamBase>(name, value);
+    return std::make_unique<CSActualParamBase>(name, InstanceDefault(instance, name));
+}
+
+// Whether a port of this mode is a source of its actual. LRM 93 12.6.1
+bool DrivesActual(CSPortMode mode)
+{
+    return mode == CSModeOut || mode == CSModeInout || mode == CSModeBuffer;
+}
+
+// Adds the component ports (interned names) that the association of the bound port map
+// reads: the one it names when the map is the instance's own, else those the actual of
+// the configuration's association named.
+void AddLocalPortsRead(const CSCompBinding &binding, const CSActualParamBase *association,
+                       const CSComponentName *component, std::vector<const char *> &ports)
+{
+    if (binding.ports == binding.ownPorts) {
+        const CSName *name = association->GetName();
+        if (component && DeclaredWithin(name, component->GetSymTable()))
+            ports.push_back(name->GetNameStr());
+        return;
+    }
+    for (const auto &[read, port] : binding.localPortReads) {
+        if (read == association)
+            ports.push_back(port);
+    }
+}
+
+// Whether the constraint of a component port's subtype names the component's generics:
+// the subtype has other bounds in each instance.
+bool NamesComponentGenerics(CSType *type, const CSComponentName *component)
+{
+    if (type->IsElaborated())
+        return false;
+    NamesWithin generics(component->GetSymTable());
+    if (auto *array = dynamic_cast<CSCArrayType *>(type))
+        return generics.Found(array->GetRanges());
+    return generics.Found(type->GetRangeConstraint(0));
 }
 
 // A component port's default that an association took has its declared subtype; one that
@@ -230,13 +295,15 @@ bool AssociatesFormal(const CSActualParams *map, const CSName *formal)
 
 // The map the entity sees through the configurations: the component configuration's
 // associations, then those of the configuration specification for formals the first does
-// not associate; each actual copied through the binding map. own is the instance's own map
-// where it stands for the default map of a primary binding without a map of the kind,
-// under a component configuration's (else null): its associations for formals the
-// component configuration does not associate follow as they are. LRM 93 5.2.1 Null when
-// neither configuration has a map of the kind.
+// not associate; each actual copied through the binding map, the component ports it names
+// added to reads (when given). own is the instance's own map where it stands for the
+// default map of a primary binding without a map of the kind, under a component
+// configuration's (else null): its associations for formals the component configuration
+// does not associate follow as they are, each reading its local port. LRM 93 5.2.1 Null
+// when neither configuration has a map of the kind.
 CSActualParams *MergeMaps(const CSActualParams *specification, const CSActualParams *component,
-                          const CSActualParams *own, _CSNameConfig &names)
+                          const CSActualParams *own, _CSNameConfig &names,
+                          std::vector<std::pair<const CSActualParamBase *, const char *>> *reads)
 {
     if (!specification && !component)
         return nullptr;
@@ -249,6 +316,10 @@ CSActualParams *MergeMaps(const CSActualParams *specification, const CSActualPar
         CSNameExpr::DupInterceptor = previous;
         if (names.TakeOpenPort())
             duplicate->ReplaceActual(nullptr);
+        for (const char *port : names.TakeReadPorts()) {
+            if (reads)
+                reads->emplace_back(duplicate, port);
+        }
         merged->Add(duplicate);
     };
     for (int i = 0; i < first->GetSize(); ++i)
@@ -259,10 +330,14 @@ CSActualParams *MergeMaps(const CSActualParams *specification, const CSActualPar
         const CSName *formal = association->GetName();
         if (!formal || AssociatesFormal(component, formal))
             continue;
-        if (primary == specification)
+        if (primary == specification) {
             copy(association);
-        else
-            merged->Add(association->Dup());
+            continue;
+        }
+        CSActualParamBase *duplicate = association->Dup();
+        if (reads)
+            reads->emplace_back(duplicate, formal->GetNameStr());
+        merged->Add(duplicate);
     }
     return merged;
 }
@@ -443,12 +518,12 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
             return specification && !kind(specification) ? map : nullptr;
         };
         if (CSActualParams *merged = MergeMaps(generics(specification), generics(component),
-                                               own(m_generics, generics), names))
+                                               own(m_generics, generics), names, nullptr))
             binding.generics = merged;
         // The configuration specification's binding is the primary one when there is one.
         binding.boundGenericMap = generics(specification ? specification : component) != nullptr;
-        if (CSActualParams *merged =
-                MergeMaps(ports(specification), ports(component), own(m_ports, ports), names))
+        if (CSActualParams *merged = MergeMaps(ports(specification), ports(component),
+                                               own(m_ports, ports), names, &binding.localPortReads))
             binding.ports = merged;
     }
     CSDesignUnit *unit = binding.unit;
@@ -483,11 +558,15 @@ void CSCompInst::Bind(const CSElabInfo *upper, CSBlockConf *conf, CSCompBinding 
     binding.arch = static_cast<CSArchitecture *>(unit);
 }
 
-void CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitecture *arch,
-                              const CSActualParams *ports, CSRTComponent *component)
+std::vector<const char *> CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower,
+                                                   CSArchitecture *arch,
+                                                   const CSCompBinding &binding,
+                                                   CSRTComponent *component)
 {
+    const CSActualParams *ports = binding.ports;
     const char *entityName = arch->GetName().c_str();
     std::vector<bool> associated(NumPorts(arch), false);
+    std::vector<const char *> sourced;
     for (int i = 0; ports && i < ports->GetSize(); ++i) {
         CSActualParamBase *association = ports->GetAt(i);
         if (!association->GetName()) {
@@ -503,12 +582,17 @@ void CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitectu
         }
         // A rejected association still counts: the port is not reported as open too.
         associated[position] = true;
-        if (!CheckMode(association, port, where))
-            continue;
-        if (!CheckType(association, port)) {
+        bool accepted = CheckMode(association, port, where) != 0;
+        if (accepted && !CheckType(association, port)) {
             MsgPortTypeMismatch.PrintExpr(where, association->GetName()->GetNameStr());
-            continue;
+            accepted = false;
         }
+        // The entity port is the source of the local ports it is associated with, unless
+        // it only reads them. A rejected association is reported already: it adds none.
+        if (!accepted || DrivesActual(port->GetMode()))
+            AddLocalPortsRead(binding, association, m_component, sourced);
+        if (!accepted)
+            continue;
         const std::unique_ptr<CSActualParamBase> opened = OpenComponentInput(this, association);
         if (opened)
             association = opened.get();
@@ -527,6 +611,57 @@ void CSCompInst::ConnectPorts(CSElabInfo *upper, CSElabInfo *lower, CSArchitectu
         else if (port->GetMode() == CSModeIn)
             MsgInputOpen.PrintExpr(this, port->GetNameStr(), entityName);
     }
+    return sourced;
+}
+
+void CSCompInst::DriveFromUnsourcedLocalPorts(CSElabInfo *upper, CSActualParams *ports,
+                                              const std::vector<const char *> &sourced)
+{
+    for (int i = 0; m_component && ports && i < ports->GetSize(); ++i) {
+        CSActualParamBase *association = ports->GetAt(i);
+        const CSSignal *local = CSSignalOf(association->GetName());
+        if (!local || !association->GetActual() || !DrivesActual(local->GetMode()) ||
+            std::find(sourced.begin(), sourced.end(), local->GetNameStr()) != sourced.end())
+            continue;
+        // A conversion function of the local port would run in a component record, which
+        // an unbound instance does not have.
+        const CSExpr *formalPart = association->GetFormal();
+        if (formalPart && !formalPart->IsTypeConversion())
+            continue;
+        if (CSSignal *signal = MakeLocalPortSignal(upper, association, local))
+            ConnectPort(upper, upper, association, signal, nullptr, this);
+    }
+}
+
+CSSignal *CSCompInst::MakeLocalPortSignal(CSElabInfo *upper, const CSActualParamBase *association,
+                                          const CSSignal *local)
+{
+    CSType *type = local->GetType();
+    if (!type)
+        return nullptr;
+    if (NamesComponentGenerics(type, m_component)) {
+        type = CopyForInstance(this, [&] { return type->DupType(); });
+        if (!type)
+            return nullptr;
+        type->SetSymOwner(local->GetType()->GetSymOwner());
+        m_localPortSymbols.emplace_back(type);
+    } else if (type->IsUnConstrained()) {
+        // LRM 93 1.1.1.2: the port takes the subtype of its actual, a whole object here.
+        const CSExpr *actual = association->GetActual();
+        if (association->GetFormal() || !actual->IsNameExpr())
+            return nullptr;
+        type = const_cast<CSType *>(actual->GetType());
+    }
+    // Only its driving matters: nothing reads the local port of an INOUT association.
+    auto *signal = new CSPort(local->GetNameStr(), type, CSModeOut, local->GetGuardKind());
+    m_localPortSymbols.emplace_back(signal);
+    signal->SetLineNo(local->GetLineNo());
+    signal->SetSymOwner(local->GetSymOwner());
+    signal->SetDefaultValue(InstanceDefault(this, local));
+    TakeInstanceSubtype(signal->GetDefaultValue(), signal, m_component);
+    signal->ElaborateSafe(upper);
+    upper->ConsumePrologCode();
+    return signal;
 }
 
 void CSCompInst::ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSBlockConf *conf,
@@ -534,8 +669,11 @@ void CSCompInst::ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSB
 {
     CSCompBinding binding;
     Bind(upper, conf, binding);
-    if (!binding.arch)
+    if (!binding.arch) {
+        // An unbound instance gives no local port a source.
+        DriveFromUnsourcedLocalPorts(upper, m_ports, {});
         return;
+    }
     // The bound maps are the instance's while its architecture is elaborated and its ports
     // connected; its own come back afterwards, also after a run-time error.
     struct InstalledMaps {
@@ -568,8 +706,9 @@ void CSCompInst::ElaborateComp(CSElabInfo *upper, CSArchitecture *enclosing, CSB
     upper->AddComponent(component);
     // Code generated in the upper record from here on reaches the instance's frame.
     lower->InstallFrame();
-    ConnectPorts(upper, lower, arch, binding.ports, component);
+    const std::vector<const char *> sourced = ConnectPorts(upper, lower, arch, binding, component);
     // The enclosing architecture goes on with its own frame, also where an instance of its
     // own entity shares its unit numbers.
     upper->InstallFrame();
+    DriveFromUnsourcedLocalPorts(upper, installed.ports, sourced);
 }

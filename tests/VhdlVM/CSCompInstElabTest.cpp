@@ -191,4 +191,34 @@ TEST(CSCompInstElab, AnEntityGenericLeftOutTakesTheDefaultOfTheMapThatLeavesItOu
     EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
 }
 
+TEST(CSCompInstElab, ALocalPortWithoutSourceDrivesItsActualWithItsDefault)
+{
+    const AnalysedRun run =
+        ElaborateAnalysedTop(FixtureText("elab/instances/unbound.vhd"), {"tb(a)", {}, {}},
+                             [] { return ElaboratedInstances() + PortSourceValues(); });
+    ASSERT_EQ(run.analysis, "");
+    const std::string &text = run.text;
+    EXPECT_EQ(MessagesAndLines(text), std::vector<std::string>{}) << text;
+    // Only u_part and u_bound are bound.
+    EXPECT_EQ(text.find("u_spec:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("u_config:"), std::string::npos) << text;
+    // The local ports made in the enclosing record drive their actuals with their defaults
+    // (o := k * 2, with the instance's k), v with the subtype of the instance's n; u_part's
+    // v and all of u_bound are driven by the entity's ports alone.
+    for (const char *source : {
+             "tb.o = 20 -port-> tb.r1\n",
+             "tb.o = 10 -port-> tb.r2\n",
+             "tb.o = 40 -port-> tb.r3\n",
+             "tb.v(3) = 1 -port-> tb.b1(3)\n",
+             "tb.v(0) = 1 -port-> tb.b1(0)\n",
+             "tb.v(1) = 1 -port-> tb.b2(1)\n",
+             "tb.v(0) = 1 -port-> tb.b2(0)\n",
+         })
+        EXPECT_NE(text.find(source), std::string::npos) << source << "missing in\n" << text;
+    static const std::regex drivenHere(R"(^tb\.\S+ (= \S+ )?-port-> tb\.(r4|b3|b4).*$)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(std::regex_match(line, drivenHere)) << line;
+}
+
 } // namespace

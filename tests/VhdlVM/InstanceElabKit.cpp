@@ -75,6 +75,23 @@ std::string SignalLinks()
     return links.str();
 }
 
+std::string PortSourceValues()
+{
+    std::ostringstream values;
+    for (int id = 0; id < CSRTSignal::GetNumSignals(); ++id) {
+        CSRTSignal *signal = CSRTSignal::GetSignal(id);
+        for (int i = 0; signal && i < signal->GetNumSources(); ++i) {
+            auto *connection = dynamic_cast<CSRTCompConn *>(signal->GetSource(i));
+            if (!connection || connection->IsTypeConv() || connection->GetLower()->IsComposite())
+                continue;
+            values << Name(connection->GetLower()) << " = ";
+            connection->GetLower()->PrintValue(nullptr, values);
+            values << " -port-> " << Name(signal) << "\n";
+        }
+    }
+    return values.str();
+}
+
 std::string ElaboratedInstances()
 {
     const CSElabInfo *top = TopRecord();

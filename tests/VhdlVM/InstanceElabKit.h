@@ -25,4 +25,9 @@ std::string ElaboratedInstances();
 // and the name of the record that registered it.
 std::string SignalLinks();
 
+// "<port> = <value> -port-> <signal>" for each plain port connection made so far that makes
+// a scalar signal a source of another, with the source's current value as a number (an
+// enumeration value by its position). Signals are named as in SignalLinks.
+std::string PortSourceValues();
+
 } // namespace elabtest

@@ -80,7 +80,8 @@ begin
     wait for 1 ns;
     assert y1 = 90 report "y1 = " & integer'image(y1) severity failure;
     assert y2 = 120 report "y2 = " & integer'image(y2) severity failure;
-    assert y3 = -7 report "y3 = " & integer'image(y3) severity failure;
+    -- u3 is unbound: its local port y has no source and drives y3 with its default
+    assert y3 = integer'low report "y3 = " & integer'image(y3) severity failure;
     assert y4 = 70 report "y4 = " & integer'image(y4) severity failure;
     assert y5 = 60 report "y5 = " & integer'image(y5) severity failure;
     assert y6 = 140 report "y6 = " & integer'image(y6) severity failure;
