@@ -200,6 +200,21 @@ CSName *ObjectOfName(const CSExpr *expr)
     return nullptr;
 }
 
+// Whether a name goes through a value of an access type (LRM 93 6.3-6.5: such a prefix
+// stands for the object the value designates): the name then denotes that object, which
+// the mode of the object at the base of the name does not restrict.
+bool DesignatesThroughAccess(const CSExpr *name)
+{
+    while (name->IsPrefixedExpr()) {
+        const CSExpr *prefix = static_cast<const CSPrefixedExpr *>(name)->GetPrefix();
+        const CSType *prefixType = prefix->GetType();
+        if (prefixType && prefixType->IsAccessType())
+            return true;
+        name = prefix;
+    }
+    return false;
+}
+
 // The position of a locally static discrete value: a literal's, or the folded value of a
 // typed expression; false when it has none.
 bool StaticPosition(const CSExpr *expr, int &position)
@@ -861,7 +876,7 @@ int CSParseContext::CheckAssignmentTarget(CSExpr *target, int variable)
         return 0;
     }
     const CSPortMode mode = object->GetMode();
-    if (mode == CSModeIn || mode == CSModeLinkage)
+    if ((mode == CSModeIn || mode == CSModeLinkage) && !DesignatesThroughAccess(target))
         MsgNotWritable.PrintExpr(target, object->GetNameStr());
     if (!variable && !m_process && m_subprogramStack.GetSize() &&
         !IsFormalOf(object, m_subprogramStack.GetAt(m_subprogramStack.GetUpperBound())))
