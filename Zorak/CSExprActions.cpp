@@ -101,8 +101,6 @@ CSExpr *MakeSliceName(CSExpr *prefix, CSExpr *range)
 
 CSExpr *MakeSelectedName(CSExpr *prefix, const char *field)
 {
-    if (CSExpr *expanded = TheParseContext.MakeExpandedName(prefix, field))
-        return expanded;
     prefix = PreparePrefix(prefix, 1);
     if (!prefix)
         return nullptr;

@@ -570,12 +570,14 @@ public:
     // statement that opens none (or has begun) leaves it.
     void SetPendingLabel(CSLabelName *label) { m_pendingLabel = label; }
     void ForgetPendingLabel() { m_pendingLabel = nullptr; }
-    // prefix.suffix where the prefix names an enclosing construct (LRM 93 6.3): the entity,
-    // architecture or package being analysed, an enclosing subprogram, or the label of an
-    // enclosing process, block, generate or loop; a name of the suffix declared there. Null
-    // when the prefix names none of these or the suffix is not declared there; the prefix is
-    // consumed only with a result.
-    CSExpr *MakeExpandedName(CSExpr *prefix, const char *suffix);
+    // The region that the prefix of an expanded name denotes when it names an enclosing
+    // construct (LRM 93 6.3), null when it names none; the classifier hands the suffix on as
+    // what that region declares. By the prefix's text: the entity, architecture or package
+    // being analysed, an enclosing subprogram, or the label of an enclosing process, block,
+    // generate or loop.
+    CSSymTable *EnclosingConstructScope(const char *text) const;
+    // By the subprograms a name denotes: the innermost of them whose body is being analysed.
+    CSSymTable *EnclosingSubprogramScope(const CSSymbol *candidates) const;
     // The region of the entity's declarations (generics, ports, declarative items) when
     // unit is the entity of the architecture being analysed: the one design unit other
     // than a package that may be the prefix of an expanded name, as in work.e.g. Null else.
@@ -842,10 +844,6 @@ private:
     void CheckGroupConstituents(const char *name, const CSGroupTemplateName &group);
     // Forgets the entries and constituents of a template or group (read or broken off).
     void DiscardGroupParts();
-    // The region that an expanded name's prefix text names; null when none. What the suffix
-    // denotes there, or null.
-    CSSymTable *EnclosingConstructScope(const char *text) const;
-    CSExpr *DeclaredInRegion(CSSymTable *region, const char *suffix);
 };
 
 // The analyser's one parse context.

@@ -1,18 +1,15 @@
-// Expanded names of the parse context (LRM 93 6.3): prefix.suffix where the prefix names a
-// construct that encloses the name (the design unit being analysed, a subprogram whose body
-// is open, a labelled process, block, generate or loop) and the suffix is declared in it.
+// The enclosing constructs of the parse context that the prefix of an expanded name may
+// denote (LRM 93 6.3): the design unit being analysed, a subprogram whose body is open, a
+// labelled process, block, generate or loop. The classifier looks the suffix up in the
+// region found and hands the parser what it declares there, as for a name through a library.
 // The regions of statements remember the labels of their statements for this.
 #include <cstring>
 
-#include "Expressions/CSFunctionCall.h"
-#include "Expressions/CSNameExpr.h"
 #include "VhdlBase/CSDesignUnit.h"
 #include "VhdlBase/CSOverloadedSymbol.h"
 #include "VhdlBase/CSSymTable.h"
 #include "VhdlTypes/CSLabelName.h"
-#include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
-#include "Zorak/CSExprActions.h"
 #include "Zorak/CSParseContext.h"
 
 namespace {
@@ -22,54 +19,7 @@ bool SameText(const CSSymbol *symbol, const char *text)
     return symbol && text && std::strcmp(symbol->GetNameStr(), text) == 0;
 }
 
-// The text of a prefix that may name an enclosing construct: a label, or a name declared
-// nowhere visible (the names of the unit being analysed are not visible to lookups).
-const char *ConstructNameOf(const CSExpr *prefix)
-{
-    if (!prefix->IsNameExpr() || prefix->IsBad())
-        return nullptr;
-    const CSName *name = static_cast<const CSNameExpr *>(prefix)->GetValue();
-    return name->IsLabelName() || name->IsUnknown() ? name->GetNameStr() : nullptr;
-}
-
-// The subprogram among the candidates of a call without actuals (the classifier makes one
-// of a subprogram's name) that is one of the open bodies, innermost first; null when none.
-CSProcedureName *EnclosingSubprogramOf(const CSExpr *prefix,
-                                       const CTypedPtrArray<CObArray, CSSymbol *> &open)
-{
-    if (!prefix->IsFunctionCall() || prefix->IsBad())
-        return nullptr;
-    const auto *call = static_cast<const CSFunctionCall *>(prefix);
-    if (call->GetNumParams() != 0)
-        return nullptr;
-    for (int i = open.GetUpperBound(); i >= 0; --i) {
-        CSSymbol *subprogram = open.GetAt(i);
-        // A bound call's one callee, else its candidates.
-        const int candidates = call->GetSize() > 0 ? call->GetSize() : 1;
-        for (int c = 0; c < candidates; ++c) {
-            if (call->GetOverloadedSymbol(c) == subprogram)
-                return static_cast<CSProcedureName *>(subprogram);
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
-
-// The suffix as what region declares: an object, a literal, or the call without actuals of
-// the subprograms of that name; null when it is none of these.
-CSExpr *CSParseContext::DeclaredInRegion(CSSymTable *region, const char *suffix)
-{
-    CSSymbol *found = region->LookupHere(suffix);
-    if (!found)
-        return nullptr;
-    if (found->IsOverloadedSymbol() || found->IsSubprogram()) {
-        CSSymbol *set = found->IsOverloadedSymbol() ? found : new CSOverloadedSymbol(found);
-        return MakeParameterlessCall(set);
-    }
-    const bool object = found->IsName() && static_cast<CSName *>(found)->IsVhdlObject();
-    return object || found->IsEnumLiteral() ? MakeNameExpr(found) : nullptr;
-}
 
 CSSymTable *CSParseContext::OpenStatementScope(bool forLoop)
 {
@@ -129,19 +79,17 @@ CSSymTable *CSParseContext::EnclosingEntityRegion(const CSDesignUnit *unit) cons
     return CSCurrentUnit->GetSymbolTable();
 }
 
-CSExpr *CSParseContext::MakeExpandedName(CSExpr *prefix, const char *suffix)
+CSSymTable *CSParseContext::EnclosingSubprogramScope(const CSSymbol *candidates) const
 {
-    if (!prefix || !suffix)
+    if (!candidates->IsOverloadedSymbol())
         return nullptr;
-    CSSymTable *region = nullptr;
-    if (const char *text = ConstructNameOf(prefix))
-        region = EnclosingConstructScope(text);
-    else if (CSProcedureName *subprogram = EnclosingSubprogramOf(prefix, m_subprogramStack))
-        region = subprogram->GetSymTable();
-    CSExpr *name = region ? DeclaredInRegion(region, suffix) : nullptr;
-    if (!name)
-        return nullptr;
-    name->SetSourceLine(prefix);
-    delete prefix;
-    return name;
+    const auto *set = static_cast<const CSOverloadedSymbol *>(candidates);
+    for (int i = m_subprogramStack.GetUpperBound(); i >= 0; --i) {
+        CSSymbol *subprogram = m_subprogramStack.GetAt(i);
+        for (int c = 0; c < set->GetSize(); ++c) {
+            if (set->GetAt(c) == subprogram)
+                return static_cast<CSProcedureName *>(subprogram)->GetSymTable();
+        }
+    }
+    return nullptr;
 }

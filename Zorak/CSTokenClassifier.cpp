@@ -152,6 +152,13 @@ private:
                                         const char *);
     int RegionSuffix(CSSymTable *region, int code, CSParseValue next, const CSError &message,
                      const char *libraryName, const char *unitName, Refusal refuse);
+    // Finish with the token of a declaration found as the suffix of an expanded name.
+    int DeclaredSuffix(CSSymbol *found, CSParseValue next);
+    // The region that an identifier denotes as the prefix of an expanded name, given what
+    // its lookup found (null for nothing); null when it names no enclosing construct.
+    CSSymTable *ConstructRegion(const char *text, const CSSymbol *found) const;
+    // Look-ahead for the prefix of an expanded name, classified into slot as code.
+    int ConstructPrefix(CSSymTable *region, int code, CSParseValue *slot);
     int Finish() { return TakeQueued(nullptr, true); }
     // Finish, with the token read after a unit's name that does not continue it queued
     // last: it is handed out as the last token, as one read on its own is.
@@ -230,8 +237,10 @@ int Classifier::Classify(CSParseValue *slot, int parserState)
         return Unclassified(code);
 
     CSLookupResult found = LookupName(slot->text);
-    if (!found)
-        return Unclassified(code);
+    if (!found) {
+        CSSymTable *region = code == IDENTIFIER ? ConstructRegion(slot->text, nullptr) : nullptr;
+        return region ? ConstructPrefix(region, code, slot) : Unclassified(code);
+    }
     if (found->IsUseItem() && m_last != '.') {
         m_finishSlot = slot;
         char *name = slot->text;
@@ -241,9 +250,10 @@ int Classifier::Classify(CSParseValue *slot, int parserState)
     const int classified = ClassifySymbol(found.Get());
     if (classified == IDENTIFIER)
         return IDENTIFIER;
+    CSSymTable *region = code == IDENTIFIER ? ConstructRegion(slot->text, found.Get()) : nullptr;
     FreeTokenText(slot->text);
     slot->symbol = found.Release();
-    return classified;
+    return region ? ConstructPrefix(region, classified, slot) : classified;
 }
 
 int Classifier::ReadToken(CSParseValue *slot)
@@ -442,28 +452,68 @@ int Classifier::RegionSuffix(CSSymTable *region, int code, CSParseValue next,
         CSSymbol *found = region ? region->LookupHere(next.text) : nullptr;
         if (!found)
             return (this->*refuse)(message, code, next, libraryName, unitName);
-        int classified = ClassifySymbol(found);
-        // A use clause may name a physical unit (LRM 93 10.4): its suffix takes the unit as
-        // any other named declaration.
-        if (classified == UNIT_NAME && m_last == USE)
-            classified = KNOWN_IDENTIFIER;
-        if (classified == IDENTIFIER) {
-            // A declaration that is no name, type or subprogram keeps its text, the value
-            // every IDENTIFIER carries.
-            Queue(IDENTIFIER, next);
-            return Finish();
-        }
-        FreeTokenText(next.text);
-        CSParseValue value;
-        value.symbol = found;
-        Queue(classified, value);
-        return Finish();
+        return DeclaredSuffix(found, next);
     }
     if (code == ALL && m_last == USE) {
         Queue(ALL);
         return Finish();
     }
     return (this->*refuse)(message, code, next, libraryName, unitName);
+}
+
+int Classifier::DeclaredSuffix(CSSymbol *found, CSParseValue next)
+{
+    int classified = ClassifySymbol(found);
+    // A use clause may name a physical unit (LRM 93 10.4): its suffix takes the unit as any
+    // other named declaration.
+    if (classified == UNIT_NAME && m_last == USE)
+        classified = KNOWN_IDENTIFIER;
+    if (classified == IDENTIFIER) {
+        // A declaration that is no name, type or subprogram keeps its text, the value every
+        // IDENTIFIER carries.
+        Queue(IDENTIFIER, next);
+        return Finish();
+    }
+    FreeTokenText(next.text);
+    CSParseValue value;
+    value.symbol = found;
+    Queue(classified, value);
+    return Finish();
+}
+
+// A label, or the name of the unit being analysed (which no lookup finds), denotes the
+// construct it names when that encloses the name; a subprogram's name denotes the subprogram
+// whose body encloses it. After a dot the name is a suffix, and the prefix in a use clause
+// names a library or a package.
+CSSymTable *Classifier::ConstructRegion(const char *text, const CSSymbol *found) const
+{
+    if (m_last == '.' || m_last == USE)
+        return nullptr;
+    if (!found || (found->IsName() && static_cast<const CSName *>(found)->IsLabelName()))
+        return TheParseContext.EnclosingConstructScope(text);
+    return TheParseContext.EnclosingSubprogramScope(found);
+}
+
+// A name that denotes an enclosing construct followed by a dot and a name that the construct
+// declares is an expanded name (LRM 93 6.3): as through a library, the suffix's token alone
+// carries the declaration, so that a subprogram's actuals follow it as they follow its simple
+// name. Otherwise the tokens go on as read: a suffix the construct does not declare selects
+// from a call's result, or the selected name it then is gets reported.
+int Classifier::ConstructPrefix(CSSymTable *region, int code, CSParseValue *slot)
+{
+    m_finishSlot = slot;
+    Queue(code, *slot);
+    CSParseValue next;
+    int nextCode = ReadToken(&next);
+    if (nextCode != '.')
+        return FinishWithFollower(nextCode, next);
+    Queue('.');
+    nextCode = ReadSuffix(&next);
+    CSSymbol *found = nextCode == IDENTIFIER ? region->LookupHere(next.text) : nullptr;
+    if (!found)
+        return FinishWithFollower(nextCode, next);
+    ClearQueue();
+    return DeclaredSuffix(found, next);
 }
 
 int Classifier::FinishWithFollower(int code, CSParseValue value)

@@ -10,8 +10,10 @@
 #include "TestSupport.h"
 #include "VhdlBase/CSLibraries.h"
 #include "VhdlBase/CSLibrary.h"
+#include "VhdlBase/CSSymTable.h"
 #include "VhdlBase/CSUseItem.h"
 #include "VhdlTypes/CSAliasedName.h"
+#include "VhdlTypes/CSProcedureName.h"
 #include "Zorak/CSParseContext.h"
 #include "Zorak/CSTokenClassifier.h"
 #include "Zorak/VhdlGrammar.h"
@@ -277,6 +279,27 @@ TEST(TokenClassifier, UnitsMadeVisibleByUseClauses)
               "1 PACKAGE_NAME std_logic_1164\n1 '.'\n1 SUBPROGRAM_NAME rising_edge\n1 ','\n"
               "1 PACKAGE_NAME pkg\n1 '.'\n1 TYPE_NAME word\n1 ','\n1 NON_PACKAGE_NAME ent\n"
               "1 $end\n");
+}
+
+// The name of the unit being analysed, followed by a dot and a name that the unit declares,
+// is an expanded name: the suffix's token alone goes to the parser, carrying what it denotes
+// there, so that a call's actuals follow it as they follow a simple name. A suffix the unit
+// does not declare, the name alone, and the name after a dot or in a use clause go on as
+// read.
+TEST(TokenClassifier, ExpandedNamesThroughAnEnclosingConstruct)
+{
+    EXPECT_EQ(zorakkit::InPackage(
+                  [] {
+                      auto *twice = new CSFunctionName("twice", nullptr, 1, 0);
+                      twice->SetReturnType(CSSymTable::IntegerType);
+                      CSCurrentScope->Add(twice);
+                      return Classified("p.twice(1) p.integer p; r.p.twice use p.all");
+                  },
+                  true),
+              "1 SUBPROGRAM_NAME twice\n1 '('\n1 DECIMAL_INTEGER 1\n1 ')'\n"
+              "1 IDENTIFIER p\n1 '.'\n1 IDENTIFIER integer\n1 IDENTIFIER p\n1 ';'\n"
+              "1 IDENTIFIER r\n1 '.'\n1 IDENTIFIER p\n1 '.'\n1 SUBPROGRAM_NAME twice\n"
+              "1 USE\n1 IDENTIFIER p\n1 '.'\n1 ALL\n1 $end\n");
 }
 
 TEST(TokenClassifier, AVitalUseClauseReadsThe2000Package)
