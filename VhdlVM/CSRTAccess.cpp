@@ -13,6 +13,7 @@
 #include "Platform/CException.h"
 #include "VhdlVM/CSFrameSlot.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRunCode.h"
 #include "VhdlVM/CSSimException.h"
@@ -433,26 +434,45 @@ int CSRTAccess::GetNumLive()
 
 // ---- the leak report
 
+namespace {
+
+// A cell designating a string (or a bit vector) with no element: WRITELINE leaves one in each
+// LINE it writes (LRM 93 14.3), so the last line a design writes would be reported otherwise.
+bool HoldsNullByteArray(const CSRTAccess *cell)
+{
+    if (cell->GetType() != CSRTData_Array)
+        return false;
+    const auto *array = static_cast<const CSRTArray *>(cell->GetCompositeUnsafe());
+    return array && array->GetElementType() == CSRTData_Byte && array->GetSize() == 0;
+}
+
+} // namespace
+
 void CSRTAccess::CheckLeaks()
 {
     AccessRegistry &registry = AccessRegistry::Get();
-    const int live = registry.GetNumLive();
-    if (live == 0)
+    if (registry.GetNumLive() == 0)
         return;
-    MsgLeaks.PrintSource(nullptr, live);
-
-    // Counts by allocating statement, in the order the statements first appear.
+    // Counts by allocating statement, in the order the statements first appear. Every cell
+    // goes, also those that are not reported.
+    int leaked = 0;
     std::vector<std::pair<const short *, int>> counts;
     std::unordered_map<const short *, size_t> position;
     for (const auto &[cell, marker] : registry.LiveCells()) {
-        if (marker) {
-            auto [at, added] = position.emplace(marker, counts.size());
-            if (added)
-                counts.emplace_back(marker, 0);
-            ++counts[at->second].second;
+        if (!HoldsNullByteArray(cell)) {
+            ++leaked;
+            if (marker) {
+                auto [at, added] = position.emplace(marker, counts.size());
+                if (added)
+                    counts.emplace_back(marker, 0);
+                ++counts[at->second].second;
+            }
         }
         delete cell;
     }
+    if (leaked == 0)
+        return;
+    MsgLeaks.PrintSource(nullptr, leaked);
     for (const auto &[marker, count] : counts) {
         CSRTDbgLineInfo *line = nullptr;
         if (const CSRTDebugFile *file = CSRTDebugFile::FindMarker(marker, line))

@@ -86,7 +86,9 @@ public:
     static void Deallocate(DWORD &word);
 
     // The leak report at the end of a batch run: CSSIM0017 with the number of live cells,
-    // then CSSIM0018 per allocating statement at its line; every live cell is deleted.
+    // then CSSIM0018 per allocating statement at its line; every live cell is deleted. A cell
+    // designating a null string or bit vector is not counted: WRITELINE leaves one in every
+    // LINE.
     static void CheckLeaks();
     // CSSIM0020 and the bad-access CSSimException; never returns.
     [[noreturn]] static void BadAccess();

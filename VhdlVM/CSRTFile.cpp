@@ -687,6 +687,29 @@ CSRTByteArray *ReusableLine(CSRTAccess *line, int length)
     return static_cast<CSRTByteArray *>(text);
 }
 
+// The LINE to store back, designating text: the cell given, its string refilled in place
+// when it may be, else holding a new one; a new cell when there is none.
+CSRTAccess *LineHolding(CSRTAccess *line, const std::string &text)
+{
+    const int length = static_cast<int>(text.size());
+    if (CSRTByteArray *reusable = ReusableLine(line, length)) {
+        if (length != 0)
+            std::memcpy(reusable->GetData(), text.data(), text.size());
+        // From 1 up as a new string's range, also when null: 1 to 0, not the old bounds.
+        reusable->GetRange()->SetRange(1, 1, 0);
+        reusable->SetLength(length);
+        return line;
+    }
+    auto *fresh = new CSRTByteArray(reinterpret_cast<const unsigned char *>(text.data()), length);
+    if (line && line->IsLive()) {
+        line->ReplaceComposite(fresh);
+        return line;
+    }
+    auto *cell = new CSRTAccess(fresh);
+    fresh->Deref(); // the cell holds the string now
+    return cell;
+}
+
 } // namespace
 
 void CSRTFile::ReadRestOfLine(std::string &text)
@@ -725,21 +748,7 @@ CSRTAccess *CSRTFile::ReadLine(CSRTFile *file, CSRTAccess *line)
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
 
-    const int length = static_cast<int>(text.size());
-    if (CSRTByteArray *reusable = ReusableLine(line, length)) {
-        if (length != 0)
-            std::memcpy(reusable->GetData(), text.data(), text.size());
-        reusable->SetLength(length);
-        return line;
-    }
-    auto *fresh = new CSRTByteArray(reinterpret_cast<const unsigned char *>(text.data()), length);
-    if (line && line->IsLive()) {
-        line->ReplaceComposite(fresh);
-        return line;
-    }
-    auto *cell = new CSRTAccess(fresh);
-    fresh->Deref(); // the cell holds the string now
-    return cell;
+    return LineHolding(line, text);
 }
 
 CSRTAccess *CSRTFile::WriteLine(CSRTFile *file, CSRTAccess *line)
@@ -753,7 +762,6 @@ CSRTAccess *CSRTFile::WriteLine(CSRTFile *file, CSRTAccess *line)
         if (line->GetType() == CSRTData_Array && text && text->GetElementType() == CSRTData_Byte &&
             text->GetSize() != 0)
             good = file->WriteBytes(text->GetData(), static_cast<size_t>(text->GetSize()));
-        delete line; // WRITELINE deallocates L. LRM 93 14.3
     }
     // Text files end their lines with a line feed alone, also on the standard output.
     good = file->WriteBytes("\n", 1) && good;
@@ -761,7 +769,9 @@ CSRTAccess *CSRTFile::WriteLine(CSRTFile *file, CSRTAccess *line)
         file->m_output->flush();
     if (!file->Written(good))
         FailedOperation("WRITELINE", "The line could not be written");
-    return nullptr;
+    // LRM 93 14.3: L comes back designating a null string. The cell and its string serve the
+    // next line, so that writing lines allocates nothing once the first is written.
+    return LineHolding(line, std::string());
 }
 
 // ---- TEXTIO READ from a LINE

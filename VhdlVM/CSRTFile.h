@@ -120,8 +120,9 @@ public:
     // ends at a line feed or the end of the file; one carriage return before it is
     // dropped.
     static CSRTAccess *ReadLine(CSRTFile *file, CSRTAccess *line);
-    // WRITELINE: writes the line's characters and a line feed, deallocates the line and
-    // returns null, the value L takes.
+    // WRITELINE: writes the line's characters and a line feed, and returns the LINE to store
+    // back, designating a null string: the cell given, emptied (its string is replaced when
+    // another holder shares it), or a new cell when there is none.
     static CSRTAccess *WriteLine(CSRTFile *file, CSRTAccess *line);
 
     // TEXTIO READ from a LINE: 1 for a good value, consumed from the line. A bad value

@@ -326,6 +326,7 @@ TEST_F(CSMachineFilesTest, TextioRoundTripMatchesTheGoldenFile)
     create.Add<CSTripleCode>(CSOp_FileNewNamed, S(0), S(1), S(2));
     create.Add<CSMiscCode>(CSOp_End);
     create.Run();
+    int32_t lineWord = 0;
     for (const Write &w : writes) {
         vmtest::Program program(*home);
         if (w.opcode == 0) {
@@ -349,8 +350,13 @@ TEST_F(CSMachineFilesTest, TextioRoundTripMatchesTheGoldenFile)
         program.Run();
         if (w.text)
             Release(4);
-        if (w.opcode == 0)
-            EXPECT_EQ(vmtest::Int(S(3)), 0) << "WRITELINE leaves L null";
+        if (w.opcode != 0)
+            continue;
+        // L designates a null string, in the cell the first WRITE made, for every line.
+        EXPECT_EQ(LineText(3), "") << "WRITELINE leaves L designating a null string";
+        if (lineWord == 0)
+            lineWord = vmtest::Int(S(3));
+        EXPECT_EQ(vmtest::Int(S(3)), lineWord) << "the next WRITE goes into the same cell";
     }
     vmtest::Program close(*home);
     close.Add<CSSingleCode>(CSOp_FileDelete, S(0));

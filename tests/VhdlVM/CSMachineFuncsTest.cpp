@@ -26,6 +26,7 @@
 #include "VhdlStmt/CSStatement.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlVM/CSMachineFuncs.h"
+#include "VhdlVM/CSRTAccess.h"
 #include "VhdlVM/CSRTDebugFile.h"
 #include "VhdlVM/CSRTFile.h"
 #include "VhdlVM/CSRTKernel.h"
@@ -204,7 +205,7 @@ TEST_F(SteppingTest, WhatTheCodeWroteIsInItsFilesWhenItStops)
     korvantest::TempDir dir;
     const std::string path = dir.File("trace.txt");
     auto *file = new CSRTFile(path.c_str(), CSRTFile_Write);
-    CSRTFile::WriteLine(file, nullptr); // an empty line, still in the file's buffer
+    delete CSRTFile::WriteLine(file, nullptr); // an empty line, still in the file's buffer
     std::vector<std::string> seen;
     frontEnd.onStop = [&] {
         std::ifstream in(path, std::ios::binary);

@@ -190,8 +190,9 @@ TEST_F(CSRTAccessTest, NoLeakReportWithoutLiveCells)
     EXPECT_EQ(Output(), "");
 }
 
-// Three records allocated in a loop on one line and an integer on another stay alive;
-// one cell was made outside any statement.
+// Three records allocated in a loop on one line and an integer and a string on another stay
+// alive; one cell was made outside any statement. A null string on the second line is not
+// counted (WRITELINE leaves one in every LINE), but it is deleted with the others.
 TEST(CSRTAccessLeaks, TheReportCountsLiveCellsByAllocatingLine)
 {
     EXPECT_EQ(korvantest::RunInChildForText([] {
@@ -210,6 +211,11 @@ TEST(CSRTAccessLeaks, TheReportCountsLiveCellsByAllocatingLine)
                   }
                   CSCurrentStatement = Marker(2);
                   new CSRTAccess(4);
+                  for (const char *text : {"", "ab"}) {
+                      CSRTByteArray *string = Bytes(text);
+                      new CSRTAccess(string);
+                      string->Deref();
+                  }
                   CSCurrentStatement = nullptr;
                   new CSRTAccess(5.0);
 
@@ -220,12 +226,21 @@ TEST(CSRTAccessLeaks, TheReportCountsLiveCellsByAllocatingLine)
                   return out.str() + std::to_string(CSRTAccess::GetNumLive()) + " " +
                          std::to_string(live);
               }),
-              "Warning: CSSIM0017: Found 5 ACCESS type object(s) that were never deallocated\n"
+              "Warning: CSSIM0017: Found 6 ACCESS type object(s) that were never deallocated\n"
               "Note: CSSIM0018: leaks.vhd: (line 12): 3 Leaked ACCESS object(s) allocated at "
               "this line\n"
-              "Note: CSSIM0018: leaks.vhd: (line 20): 1 Leaked ACCESS object(s) allocated at "
+              "Note: CSSIM0018: leaks.vhd: (line 20): 2 Leaked ACCESS object(s) allocated at "
               "this line\n"
               "0 0");
+}
+
+TEST_F(CSRTAccessTest, NoLeakReportForNullStringsAlone)
+{
+    CSRTByteArray *string = Bytes("");
+    new CSRTAccess(string);
+    string->Deref();
+    CSRTAccess::CheckLeaks();
+    EXPECT_EQ(Output(), "");
 }
 
 } // namespace

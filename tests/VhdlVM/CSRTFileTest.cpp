@@ -338,17 +338,35 @@ TEST_F(CSRTFileTest, ReadLineRefillsAnUnsharedLineAndReplacesASharedOne)
     delete file;
 }
 
-TEST_F(CSRTFileTest, WriteLineWritesALineFeedAndDeallocatesTheLine)
+// WRITELINE writes the line and a line feed, and L comes back designating a null string
+// (LRM 93 14.3): the same cell, its string emptied in place when the cell alone holds it and
+// replaced when another holder shares it; a new cell when there was no line.
+TEST_F(CSRTFileTest, WriteLineWritesALineFeedAndLeavesANullString)
 {
     auto *file = new CSRTFile(Path("out").c_str(), CSRTFile_Write);
     CSRTAccess *line = Line("first");
-    DWORD word = line->GetWord();
-    EXPECT_EQ(CSRTFile::WriteLine(file, line), nullptr);
-    EXPECT_EQ(CSRTAccess::FromWord(word), nullptr);
-    CSRTFile::WriteLine(file, nullptr);
-    CSRTFile::WriteLine(file, Line(""));
+    const CSRTComposite *own = line->GetCompositeUnsafe();
+    EXPECT_EQ(CSRTFile::WriteLine(file, line), line);
+    EXPECT_EQ(line->GetCompositeUnsafe(), own);
+    EXPECT_TRUE(Is(*static_cast<const CSRTArray *>(own)->GetRange(), 1, 1, 0));
+
+    CSRTAccess *other = Line("second");
+    CSRTComposite *shared = CSRTAccess::GetComposite(other); // another holder of the string
+    EXPECT_EQ(CSRTFile::WriteLine(file, other), other);
+    EXPECT_NE(other->GetCompositeUnsafe(), shared);
+    EXPECT_EQ(TextOfLine(other), "");
+    EXPECT_EQ(TextOf(static_cast<CSRTArray *>(shared)), "second");
+    shared->Deref();
+
+    CSRTAccess *made = CSRTFile::WriteLine(file, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(TextOfLine(made), "");
+    EXPECT_EQ(CSRTFile::WriteLine(file, line), line); // the null string: an empty line
     CSRTFile::Close(file);
-    EXPECT_EQ(FileBytes(Path("out")), "first\n\n\n");
+    EXPECT_EQ(FileBytes(Path("out")), "first\nsecond\n\n\n");
+    delete line;
+    delete other;
+    delete made;
     delete file;
 
     std::ostringstream output;
@@ -356,7 +374,7 @@ TEST_F(CSRTFileTest, WriteLineWritesALineFeedAndDeallocatesTheLine)
     CSRTKernel::CSGlobalOStream = &output;
     file = new CSRTFile(CSRTFile_Write);
     EXPECT_EQ(CSRTFile::FileOpen(file, "STD_OUTPUT", CSRTFile_Write), CSRTFile_OpenOk);
-    CSRTFile::WriteLine(file, Line("hello"));
+    delete CSRTFile::WriteLine(file, Line("hello"));
     delete file;
     CSRTKernel::CSGlobalOStream = standard;
     EXPECT_EQ(output.str(), "hello\n");
@@ -366,7 +384,7 @@ TEST_F(CSRTFileTest, FlushAllAndCloseAllReachEveryOpenFile)
 {
     auto *first = new CSRTFile(Path("a").c_str(), CSRTFile_Write);
     new CSRTFile(Path("b").c_str(), CSRTFile_Append);
-    CSRTFile::WriteLine(first, Line("x"));
+    delete CSRTFile::WriteLine(first, Line("x"));
     CSRTFile::FlushAll();
     EXPECT_EQ(FileBytes(Path("a")), "x\n");
     CSRTFile::CloseAll();
