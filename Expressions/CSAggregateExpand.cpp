@@ -499,8 +499,11 @@ const CSType *CSAggregateExpr::ConstrainArrayType(CSSymTable *scope)
     }
     std::unique_ptr<char[]> dimensions(ranges->AsAString());
     const std::string name = std::string("'") + CSSymbol::NameOf(array) + dimensions.get() + "'";
+    // Two array types visible here can share a simple name: only a subtype of this one's base
+    // type fits.
     CSSymbol *found = scope->LookupHere(name.c_str());
-    if (found && found->IsType() && static_cast<CSType *>(found)->IsConstrained()) {
+    if (found && found->IsType() && static_cast<CSType *>(found)->IsConstrained() &&
+        static_cast<CSType *>(found)->GetBaseType() == array->GetBaseType()) {
         delete ranges;
         MatchArrayType(static_cast<CSType *>(found), 1);
         return static_cast<CSType *>(found);

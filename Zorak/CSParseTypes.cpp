@@ -156,6 +156,26 @@ std::string AnonymousSubtypeName(const CSType *mark, const CSExpr *constraint)
     return name + "'";
 }
 
+// Whether an anonymous subtype found under the name a constraint of mark gives was made from
+// mark itself: two visible type marks can share a simple name (the SIGNED of numeric_std and
+// the SIGNED of numeric_bit), and a subtype given a resolution function of its own after it
+// was made is named as the unresolved one would be.
+bool IsMadeFromMark(const CSType *found, const CSType *mark)
+{
+    return found->GetImmediateBaseType() == mark &&
+           found->GetResolutionFunc() == mark->GetResolutionFunc();
+}
+
+// Whether a slice subtype found under the name a slice of array over a range gives fits that
+// slice: it depends on the array's base type and resolution only, so that the slices of two
+// subtypes of one name (a port's and a signal's bit_vector(0 to 3)) share it and those of two
+// array types of one name (the SIGNED of numeric_std and of numeric_bit) do not.
+bool IsSliceOfArrayType(const CSType *found, const CSUCArrayType *array)
+{
+    return found->GetBaseType() == array->GetBaseType() &&
+           found->GetResolutionFunc() == array->GetResolutionFunc();
+}
+
 // The kind of a type that takes no constraint, as the unsupported-constraint message names it.
 const char *UnconstrainableKind(const CSType *type)
 {
@@ -230,6 +250,7 @@ public:
         const char *name = Intern(text.c_str());
         CSLookupResult found = CSCurrentScope->Lookup(name, 1);
         if (found && found->IsType() && found->IsGloballyStatic() &&
+            IsSliceOfArrayType(static_cast<CSType *>(found.Get()), array) &&
             HaveSameNames(static_cast<CSType *>(found.Get()), range)) {
             delete range;
             return static_cast<CSType *>(found.Get());
@@ -727,8 +748,11 @@ CSType *CSParseContext::MakeSubtypeIndication(CSType *mark, CSExpr *constraint, 
         } else {
             anonymous = AnonymousSubtypeName(mark, constraint);
             name = Intern(anonymous.c_str());
-            CSLookupResult found = CSCurrentScope->Lookup(name, 1);
+            // A resolved indication makes a subtype of its own: the resolution function is
+            // set on the subtype made here.
+            CSLookupResult found = candidates ? CSLookupResult() : CSCurrentScope->Lookup(name, 1);
             if (found && found->IsType() &&
+                IsMadeFromMark(static_cast<CSType *>(found.Get()), mark) &&
                 HaveSameNames(static_cast<CSType *>(found.Get()), constraint)) {
                 delete constraint;
                 return static_cast<CSType *>(found.Get());

@@ -362,6 +362,14 @@ TEST_F(AggExpand, EqualAggregatesShareTheirConstrainedSubtype)
     ASSERT_EQ(Commit(*ranged, ints), "");
     EXPECT_EQ(CSSymbol::NameOf(ranged->ConstrainArrayType(&m_region)),
               std::string("'ints(4 TO 9)'"));
+    // Another array type of the same name (of another package, say) gets a subtype of its own.
+    CSUCArrayType *otherInts = Unconstrained("ints", CSSymTable::IntegerType);
+    Aggregate other = Agg({Named(Int(7), Int(1)), Named(Int(8), Int(2))});
+    ASSERT_EQ(Commit(*other, otherInts), "");
+    const CSType *otherType = other->ConstrainArrayType(&m_region);
+    EXPECT_EQ(CSSymbol::NameOf(otherType), std::string("'ints(7 TO 8)'"));
+    EXPECT_EQ(otherType->GetBaseType(), otherInts);
+    EXPECT_EQ(other->GetType(), otherType);
 }
 
 TEST_F(AggExpand, HugeRangesKeepTheirRangeForm)

@@ -1,7 +1,7 @@
 // Type declarations made by the parse context over the real STANDARD: numeric and physical
 // types from their ranges, index ranges typed by their enumeration literals, anonymous
-// subtypes made once per constraint, resolution functions chosen by their profile, and the
-// constraint that is not supported.
+// subtypes made once per type mark and constraint, resolution functions chosen by their
+// profile, and the constraint that is not supported.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -203,6 +203,63 @@ TEST(TypeDeclarations, AnAnonymousSubtypeIsMadeOncePerConstraint)
                     "1\n"
                     "Error: CSVHDL0025: (line 1): Type 'word' is not an unconstrained array "
                     "type.\n");
+}
+
+TEST(TypeDeclarations, AnAnonymousSubtypeBelongsToItsOwnMarkAndResolution)
+{
+    const std::string made = WithStandard([] {
+        auto zeroToThree = [] { return AscendingRange(UniversalInt(0), UniversalInt(3)); };
+        TheParseContext.DeclareNumericType("count",
+                                           AscendingRange(UniversalInt(0), UniversalInt(100)));
+        CSType *outer = TypeNamed("count");
+        auto *region = new CSSymTable(CSCurrentScope, nullptr);
+        CSCurrentScope->AddChild(region);
+        CSCurrentScope = region;
+        TheParseContext.DeclareNumericType("count",
+                                           AscendingRange(UniversalInt(0), UniversalInt(100)));
+        CSType *inner = TypeNamed("count");
+        // Both indications read "count range 0 to 3": each is a subtype of its own mark.
+        CSType *ofOuter =
+            TheParseContext.MakeSubtypeIndication(outer, zeroToThree(), nullptr, nullptr);
+        CSType *ofInner =
+            TheParseContext.MakeSubtypeIndication(inner, zeroToThree(), nullptr, nullptr);
+        CSType *ofInnerAgain =
+            TheParseContext.MakeSubtypeIndication(inner, zeroToThree(), nullptr, nullptr);
+        std::ostringstream text;
+        text << Describe(ofOuter) << Describe(ofInner)
+             << (ofInner->GetBaseType() == inner && ofOuter->GetBaseType() == outer)
+             << (ofInner == ofInnerAgain) << "\n";
+
+        // A resolved indication of the same text as an unresolved one, before and after it.
+        auto *pick = new CSFunctionName("pick", nullptr, 1, 0);
+        auto *formals = new CSFormalParams;
+        formals->Add(new CSFormalParam(static_cast<CSName *>(
+            CSCurrentScope->Add(new CSConstantParam("v", CSSymTable::Bit_vectorType)))));
+        pick->SetFormals(formals);
+        pick->SetReturnType(CSSymTable::BitType);
+        CSCurrentScope->Add(pick);
+        auto zeroToOne = [] {
+            int position = 0;
+            const auto *bit = static_cast<CSEnumType *>(CSSymTable::BitType);
+            return AscendingRange(new CSEnumLit(bit->FindEnumLiteral("'0'", position)),
+                                  new CSEnumLit(bit->FindEnumLiteral("'1'", position)));
+        };
+        CSType *before = TheParseContext.MakeSubtypeIndication(CSSymTable::BitType, zeroToOne(),
+                                                               nullptr, nullptr);
+        CSType *resolved =
+            TheParseContext.MakeSubtypeIndication(CSSymTable::BitType, zeroToOne(), nullptr, pick);
+        TheParseContext.SetResolutionFunction(resolved, pick);
+        CSType *after = TheParseContext.MakeSubtypeIndication(CSSymTable::BitType, zeroToOne(),
+                                                              nullptr, nullptr);
+        text << (resolved != before && resolved != after) << before->IsResolved()
+             << resolved->IsResolved() << after->IsResolved() << "\n";
+        CSCurrentScope = CSCurrentScope->PopChild();
+        return text.str();
+    });
+    EXPECT_EQ(made, "integer 'count RANGE 0 TO 3' parent=count 0 to 3\n"
+                    "integer 'count RANGE 0 TO 3' parent=count 0 to 3\n"
+                    "11\n"
+                    "1010\n");
 }
 
 TEST(TypeDeclarations, AResolutionFunctionIsChosenByItsProfile)
