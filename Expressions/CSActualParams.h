@@ -14,6 +14,7 @@
 class CSActualParams;
 class CSFormalParams;
 class CSName;
+class CSProcedureName;
 
 // A plain association: "formal => actual", or a positional actual. OPEN has no actual.
 class CSActualParamBase : public CSObject {
@@ -66,8 +67,9 @@ public:
     CSName *GetActualBaseNameWithin(CSExpr **out) const;
     // Stores the actual into the formal's slot, or into where when given: the value of a
     // formal that the callee reads (IN, INOUT, composite, file), with the signal object
-    // for a signal formal.
-    void CodeGenIn(CSElabInfo *info, const CSEId *where);
+    // for a signal formal. A composite constant formal of a callee that can change objects
+    // while it runs receives a value that no change made meanwhile reaches.
+    void CodeGenIn(CSElabInfo *info, const CSEId *where, const CSProcedureName *callee);
     // Copies a scalar OUT or INOUT formal back into its actual; where, when given,
     // locates the formal's value instead of its own slot.
     void CodeGenOut(CSElabInfo *info, const CSEId *where);
@@ -80,6 +82,11 @@ protected:
     void SerializeBase(CArchive &archive);
 
 private:
+    // CodeGenIn of a composite constant formal of such a callee, into destination: false
+    // when the actual names an object passed by reference as usual.
+    bool CodeGenHeldValue(CSElabInfo *info, const CSEId &destination,
+                          const CSProcedureName *callee);
+
     CSName *m_formal = nullptr; // the formal's declared name; null while positional and unbound
     CSExpr *m_actual = nullptr; // owned; null for OPEN
 };

@@ -1,18 +1,26 @@
 // Code generation of calls of subprograms written in VHDL: the callee's frame is
 // prepared, the actuals are stored into its formal slots, the call runs, and the result or
-// the OUT and INOUT formals come back. A subprogram that calls itself cannot store into its
-// own formal slots (they are the caller's too): its arguments go into temporaries that the
-// call instruction copies into the callee's fresh frame.
+// the OUT and INOUT formals come back. A composite formal shares its actual's value, unless
+// it is a constant whose value could change while the callee holds it. A subprogram that
+// calls itself cannot store into its own formal slots (they are the caller's too): its
+// arguments go into temporaries that the call instruction copies into the callee's fresh
+// frame.
 #include <vector>
 
 #include "Common/CSError.h"
 #include "Expressions/CSActualParams.h"
 #include "Expressions/CSFunctionCall.h"
+#include "Expressions/CSNameExpr.h"
+#include "Expressions/CSPrefixedExpr.h"
+#include "Expressions/CSQualifiedExpr.h"
+#include "Expressions/CSTypeConversion.h"
 #include "Expressions/ExpressionsInternal.h"
+#include "VhdlStmt/CSProcedureReach.h"
 #include "VhdlTypes/CSName.h"
 #include "VhdlTypes/CSProcedureName.h"
 #include "VhdlTypes/CSType.h"
 #include "VhdlVM/CSCode.h"
+#include "VhdlVM/CSCodeComposite.h"
 #include "VhdlVM/CSElabInfo.h"
 #include "VhdlVM/CSOpcodes.h"
 
@@ -45,6 +53,48 @@ bool CopiesBack(const CSName *formal)
            (mode == CSModeOut || mode == CSModeInout);
 }
 
+// A constant formal of composite type holds a reference to the value it receives: the
+// value is passed by reference (LRM 93 2.1.1.1), not copied for the call.
+bool HoldsReference(const CSName *formal)
+{
+    return formal->IsConstantParam() && IsComposite(formal->GetType());
+}
+
+// Whether a variable can change while the callee runs: a procedure or an impure function
+// may assign one; a pure function reaches no object declared outside it.
+bool MayChangeVariables(const CSProcedureName *callee)
+{
+    return !callee->IsFunctionName() || callee->IsImpure();
+}
+
+// Whether a signal can change while the callee runs: only at a WAIT, which a procedure
+// reaches in its body or in the procedures it calls. A body that is not loaded may wait.
+bool MayWait(const CSProcedureName *callee)
+{
+    return !callee->IsFunctionName() &&
+           CSReachesWait(callee, CSElaboratedProcedure) != CSCallReach::No;
+}
+
+// The object whose value an actual hands on: the object it names (through indices, slices
+// and fields), also under qualified expressions and type conversions, which pass their
+// operand's value on; null for any other expression, whose value the code computes.
+const CSName *ObjectHandedOn(const CSExpr *actual)
+{
+    while (true) {
+        if (const auto *qualified = dynamic_cast<const CSQualifiedExpr *>(actual))
+            actual = qualified->GetExpr();
+        else if (actual->IsTypeConversion())
+            actual = static_cast<const CSTypeConversion *>(actual)->GetExpr();
+        else
+            break;
+    }
+    if (actual->IsNameExpr())
+        return static_cast<const CSNameExpr *>(actual)->GetValue();
+    if (actual->IsPrefixedExpr())
+        return static_cast<const CSPrefixedExpr *>(actual)->GetPrefixName();
+    return nullptr;
+}
+
 // The id one slot past id (the value part after a signal slot, the high half of a 64-bit
 // value).
 CSEId NextSlot(const CSEId &id)
@@ -67,15 +117,43 @@ CSCode *ResultCopy(const CSEId &id, bool wide)
 // ---------------------------------------------------------------------------------------
 // Associations
 
-void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where)
+void CSActualParamBase::CodeGenIn(CSElabInfo *info, const CSEId *where,
+                                  const CSProcedureName *callee)
 {
     CSName *formal = GetName();
     if (!m_actual || !formal || !ReceivesActual(formal))
         return;
     const CSEId destination = where ? *where : formal->GetEId();
+    if (HoldsReference(formal) && MayChangeVariables(callee) &&
+        CodeGenHeldValue(info, destination, callee))
+        return;
     m_actual->CodeGen(info, &destination, formal->IsSignal() ? CSModeSignalRef : CSModeValue);
     if (!formal->IsSignal())
         ExpressionsCheckActual(info, formal, m_actual, destination);
+}
+
+bool CSActualParamBase::CodeGenHeldValue(CSElabInfo *info, const CSEId &destination,
+                                         const CSProcedureName *callee)
+{
+    // The formal is a constant: the value of its actual at the call. An object named by the
+    // actual is passed by reference, but a signal's value changes at a WAIT and so is
+    // copied for a callee that may wait.
+    const CSName *object = ObjectHandedOn(m_actual);
+    const bool copiedSignal = object && object->IsSignal() && MayWait(callee);
+    if (object && !copiedSignal)
+        return false;
+    // The value of an expression may still be an object's when a function handed on its
+    // parameter or an object it reaches: the object instruction takes a temporary over when
+    // nothing else holds it and copies it otherwise. A value that is no temporary is a
+    // constant's.
+    const CSEId value = m_actual->CodeGen(info, nullptr, CSModeValue);
+    if (copiedSignal || value.IsStackId())
+        info->AddCode(
+            new CSCodeCreateCArray(CSOp_CreateUCArray, destination, value, GetName()->GetType()));
+    else
+        info->AddCode(new CSCodeUnaryOp(CSOp_CompositeMove, destination, value));
+    info->PopId(value.GetSlot());
+    return true;
 }
 
 void ExpressionsCheckActual(CSElabInfo *info, const CSName *formal, const CSExpr *actual,
@@ -138,7 +216,7 @@ CSEId CSFunctionCall::CodeGenUserDefined(CSElabInfo *info, const CSEId *target)
         function ? ExpressionsResultOf(info, target, ExpressionsSlotsOf(resultType)) : CSEId();
     info->AddCode(new CSCodeNewProc(unit));
     for (int i = 0; i < GetNumParams(); ++i)
-        GetParam(i)->CodeGenIn(info, nullptr);
+        GetParam(i)->CodeGenIn(info, nullptr, callee);
     info->AddCode(new CSCodeCallProc(unit));
 
     if (!function) {
@@ -218,7 +296,7 @@ CSEId CSFunctionCall::CodeGenRecursive(CSElabInfo *info, const CSEId *target)
         const size_t at = static_cast<size_t>(i);
         items[at] = info->GetNextStackId((wide ? 2 : 1) + (signal ? 1 : 0));
         values[at] = signal ? NextSlot(items[at]) : items[at];
-        assoc->CodeGenIn(info, &values[at]);
+        assoc->CodeGenIn(info, &values[at], callee);
 
         const int slot = formal->GetEId().GetSlot();
         if (signal)

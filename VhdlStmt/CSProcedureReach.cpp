@@ -78,3 +78,16 @@ CSCallReach CSSearchProcedures(const CSProcedureName *procedure, const CSReachQu
 
 bool CSNoStatement(const CSStatement *) { return false; }
 bool CSAnyProcedure(const CSProcedureName *) { return true; }
+
+CSCallReach CSReachesWait(const CSProcedureName *procedure, CSProcedureCompletion completed)
+{
+    // The analyser marks a procedure whose own body holds a WAIT statement.
+    auto marked = [](const CSProcedureName *reached) { return reached->HasWait() != 0; };
+    static const CSReachQuery query{marked, CSNoStatement, CSAnyProcedure};
+    return CSSearchProcedures(procedure, query, completed);
+}
+
+const CSProcedureName *CSElaboratedProcedure(const CSProcedureName *procedure, bool)
+{
+    return procedure->GetBody() || procedure->IsImplicit() ? procedure : nullptr;
+}

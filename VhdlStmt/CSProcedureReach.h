@@ -34,3 +34,9 @@ CSCallReach CSSearchProcedures(const CSProcedureName *procedure, const CSReachQu
 // Query parts shared by the analyser and elaboration.
 bool CSNoStatement(const CSStatement *statement);
 bool CSAnyProcedure(const CSProcedureName *procedure);
+// Whether the procedure, or one it calls at any depth, holds a WAIT statement.
+CSCallReach CSReachesWait(const CSProcedureName *procedure, CSProcedureCompletion completed);
+
+// Elaboration's completion: the procedure itself when its body is loaded or it is a
+// predefined operation, else null.
+const CSProcedureName *CSElaboratedProcedure(const CSProcedureName *procedure, bool couldHold);

@@ -710,13 +710,6 @@ const CSError MsgPureCallReachesOutside(CSErr_Error, "CSVHE0125",
                                         "or FILE declared outside it or calls an IMPURE "
                                         "function, in the PURE function '%s'");
 
-// A procedure as elaboration holds it: with its body, or a predefined operation; null for
-// one whose body is not loaded.
-const CSProcedureName *AsElaborated(const CSProcedureName *procedure, bool)
-{
-    return procedure->GetBody() || procedure->IsImplicit() ? procedure : nullptr;
-}
-
 bool MarkedOuterReference(const CSProcedureName *procedure)
 {
     return procedure->HasOuterReference() != 0;
@@ -733,7 +726,7 @@ void CheckPureFunctionCall(const CSFunctionCall *call, const CSElabInfo *info)
         return;
     const CSProcedureName *callee = call ? call->GetSubprogramName() : nullptr;
     static const CSReachQuery query{MarkedOuterReference, CSNoStatement, CSAnyProcedure};
-    if (callee && CSSearchProcedures(callee, query, AsElaborated) == CSCallReach::Yes)
+    if (callee && CSSearchProcedures(callee, query, CSElaboratedProcedure) == CSCallReach::Yes)
         MsgPureCallReachesOutside.PrintExpr(call, callee->GetNameStr(), function->GetNameStr());
 }
 

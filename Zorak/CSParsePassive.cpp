@@ -85,7 +85,6 @@ bool NoMark(const CSProcedureName *)
 {
     return false;
 }
-bool MarkedWaiting(const CSProcedureName *procedure) { return procedure->HasWait() != 0; }
 bool IsSignalAssignment(const CSStatement *statement)
 {
     return statement->IsSigAssignmentStmt() != 0;
@@ -106,8 +105,7 @@ bool CSParseContext::AssignsSignal(const CSProcedureName *procedure)
 
 CSParseContext::CallReach CSParseContext::ReachesWait(const CSProcedureName *procedure)
 {
-    static const CSReachQuery query{MarkedWaiting, CSNoStatement, CSAnyProcedure};
-    return CSSearchProcedures(procedure, query, CompletedProcedure);
+    return CSReachesWait(procedure, CompletedProcedure);
 }
 
 CSParseContext::CallReach CSParseContext::ReachesOutside(const CSProcedureName *procedure,
