@@ -37,6 +37,7 @@
 #include "VhdlVM/CSOpcodes.h"
 #include "VhdlVM/CSRTArray.h"
 #include "VhdlVM/CSRTKernel.h"
+#include "VhdlVM/CSRTSubElement.h"
 
 namespace {
 
@@ -296,8 +297,8 @@ private:
 // prolog.
 class FormalBinder {
 public:
-    FormalBinder(CSElabInfo *record, const CSElabInfo *parent)
-        : m_record(record), m_enclosing(parent)
+    FormalBinder(CSElabInfo *record, CSElabInfo *parent)
+        : m_record(record), m_parent(parent), m_enclosing(parent)
     {
     }
 
@@ -305,6 +306,13 @@ public:
     void Bind(CSName *entityFormal, CSName *componentFormal, CSActualParamBase *association,
               bool generic, CSExpr *overridden)
     {
+        const auto *individual = dynamic_cast<const CSActualIParam *>(association);
+        const CSType *formalType = entityFormal->GetType();
+        if (!overridden && individual && generic && formalType && formalType->IsCompositeType() &&
+            !formalType->IsUnConstrained()) {
+            BindPieces(entityFormal, componentFormal, individual);
+            return;
+        }
         CSExpr *value = overridden;
         if (!value && association && association->GetActual())
             value = m_enclosing.Substituted(association->GetActual());
@@ -339,6 +347,8 @@ public:
                                                     CSGetOemConfigValue("oemname").c_str());
             return;
         }
+        if (IsUnelaboratedAggregate(value))
+            value = TypedByFormal(value, type);
         if (type->IsScalarType()) {
             if (generic && StoredPlainInteger(entityFormal, value))
                 return;
@@ -352,6 +362,20 @@ public:
     }
 
 private:
+    // An aggregate typed by the formal's declaration as the analyser read it (of the
+    // entity's unit or of a component), not by the formal of the interface record: a copy
+    // takes the formal's subtype, elaborated in the record.
+    CSExpr *TypedByFormal(CSExpr *value, const CSType *formalType)
+    {
+        if (!formalType->IsElaborated() && formalType->GetEIdRef().IsNull())
+            return value;
+        if (!CSType::MatchType(value->GetType(), formalType))
+            return value;
+        m_retyped.emplace_back(value->Dup());
+        m_retyped.back()->SetType(formalType);
+        return m_retyped.back().get();
+    }
+
     // An integer generic whose value is plain integer arithmetic within the generic's subtype
     // goes into its slot at once: code to store it would be generated and run for it alone,
     // and its subtype check would pass (each of the torus bench's 768 instances binds one).
@@ -416,8 +440,42 @@ private:
         computed.Done(m_record, 0, 0);
     }
 
+    // LRM 93 4.3.2.2: a generic of a constrained composite type associated piece by piece.
+    // Its own value takes the value of each piece, computed at once in the enclosing
+    // instance, where the actuals are read.
+    void BindPieces(CSName *formal, const CSName *componentFormal, const CSActualIParam *individual)
+    {
+        if (componentFormal->GetBaseType() != formal->GetBaseType()) {
+            MsgTypeMismatch.PrintExpr(individual->GetActual(), formal->GetNameStr());
+            return;
+        }
+        CSRTComposite *whole = OwnValue(formal);
+        if (!whole || !CSRTSubElement::AssignPieces(m_parent ? m_parent : m_record, whole,
+                                                    individual->GetOrigParams()))
+            CSError::InternalError(individual->GetActual(), __FILE__, __LINE__, "bad ind. assoc");
+        if (formal->GetType()->IsArrayType())
+            m_record->AddCode(new CSSingleCode(CSOp_InternArray, formal->GetEId()));
+    }
+
+    // The formal's value in the key's record becomes one of its own, to change in place: a
+    // copy of the value there, the default that other instances share or the subtype's
+    // initial value.
+    CSRTComposite *OwnValue(const CSName *formal)
+    {
+        DWORD *word = m_record->GetFrameData(FrameSlotOf(m_record, formal));
+        auto *current = CSFrameSlot::GetObject<CSRTComposite>(word);
+        if (!current)
+            return nullptr;
+        CSRTComposite *own = current->MakeVarComposite();
+        CSFrameSlot::SetObject(word, own);
+        current->Deref();
+        return own;
+    }
+
     CSElabInfo *m_record;
+    CSElabInfo *m_parent;
     EnclosingGenericValues m_enclosing;
+    std::vector<std::unique_ptr<CSExpr>> m_retyped; // bound code may refer to them
 };
 
 void PrintAboutToInstantiate(const CSArchitecture *arch, const CSCompInst *inst,

@@ -4,6 +4,7 @@
 
 #include "VhdlStmt/CSStatement.h"
 
+class CSActualIParam;
 class CSActualParams;
 class CSFormalParams;
 
@@ -53,6 +54,8 @@ protected:
 private:
     // Each map knows the interface list it associates with.
     void BindMaps();
+    // A generic associated piece by piece.
+    void ElabGenericPieces(CSElabInfo *info, CSName *generic, const CSActualIParam *individual);
 
     CSFormalParams *m_formalGenerics = nullptr; // owned
     CSFormalParams *m_formalPorts = nullptr;    // owned

@@ -24,6 +24,7 @@
 #include "VhdlVM/CSRTCompConn.h"
 #include "VhdlVM/CSRTCompositeIter.h"
 #include "VhdlVM/CSRTSignal.h"
+#include "VhdlVM/CSRTSubElement.h"
 
 namespace {
 
@@ -75,15 +76,6 @@ std::vector<CSRTSignal *> ElementSignals(CSRTComposite *value)
     return std::vector<CSRTSignal *>(elements.m_signals.GetData(),
                                      elements.m_signals.GetData() + elements.m_signals.GetSize());
 }
-
-// Holds a reference of a composite for the span of a connection.
-struct CompositeRef {
-    explicit CompositeRef(CSRTComposite *value) : value(value) {}
-    ~CompositeRef() { value->Deref(); }
-    CompositeRef(const CompositeRef &) = delete;
-    CompositeRef &operator=(const CompositeRef &) = delete;
-    CSRTComposite *value;
-};
 
 // Selects a code section of a record for a scope.
 class SectionScope {
@@ -279,7 +271,7 @@ CSRTSignal *PortConnection::CallTarget(CSExpr *name)
     // A composite actual (a whole signal, a field, an element): the signal that holds its
     // value, whose sub-signals the call's result fills element by element.
     m_upper->InstallFrame();
-    CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
+    CSRTScopedComposite value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
     m_lower->InstallFrame();
     auto *owner = static_cast<CSRTSignal *>(value.value->GetSigOwner());
     if (owner && owner->GetCompositeValue() == value.value)
@@ -294,7 +286,7 @@ std::vector<CSRTSignal *> PortConnection::ActualElements(CSExpr *name)
     if (!IsCompositeType(name->GetType()))
         return {SignalOf(name)};
     m_upper->InstallFrame();
-    CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
+    CSRTScopedComposite value(CSElabInfo::GetCompositeValue(m_upper, name, m_statement));
     m_lower->InstallFrame();
     return ElementSignals(value.value);
 }
@@ -435,7 +427,8 @@ void PortConnection::AssignStaticNow(CSExpr *&value)
 {
     m_upper->InstallFrame();
     if (IsCompositeType(m_formal->GetType())) {
-        const CompositeRef computed(CSElabInfo::GetCompositeValue(m_upper, value, m_statement));
+        const CSRTScopedComposite computed(
+            CSElabInfo::GetCompositeValue(m_upper, value, m_statement));
         m_lower->InstallFrame();
         CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef())->CopyValues(computed.value);
         return;
@@ -580,11 +573,11 @@ void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction dir
         auto *element = static_cast<CSPrefixedExpr *>(formalPart);
         CSName *written = element->ReplaceBasePrefix(m_formal);
         if (direction == Direction::In && actual->IsGloballyStatic()) {
-            count +=
-                IsCompositeType(element->GetType())
-                    ? CompositeRef(CSElabInfo::GetCompositeValue(m_upper, element, m_statement))
-                          .value->GetNumBasicElements()
-                    : 1;
+            count += IsCompositeType(element->GetType())
+                         ? CSRTScopedComposite(
+                               CSElabInfo::GetCompositeValue(m_upper, element, m_statement))
+                               .value->GetNumBasicElements()
+                         : 1;
             AssignStatic(actual, element);
         } else if (!IsCompositeType(element->GetType())) {
             CSRTSignal *formal = SignalOf(element);
@@ -595,7 +588,8 @@ void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction dir
             ++count;
         } else {
             const std::vector<CSRTSignal *> formals = [&] {
-                CompositeRef value(CSElabInfo::GetCompositeValue(m_upper, element, m_statement));
+                CSRTScopedComposite value(
+                    CSElabInfo::GetCompositeValue(m_upper, element, m_statement));
                 return ElementSignals(value.value);
             }();
             const std::vector<CSRTSignal *> actuals = ActualElements(actual);
@@ -640,6 +634,10 @@ void CSBlockStmt::ElabGenerics(CSElabInfo *info)
         CSName *generic = m_formalGenerics->GetName(i);
         const CSActualParamBase *association = m_generics ? m_generics->GetAssoc(generic) : nullptr;
         CSExpr *actual = association ? association->GetActual() : nullptr;
+        if (const auto *individual = dynamic_cast<const CSActualIParam *>(association)) {
+            ElabGenericPieces(info, generic, individual);
+            continue;
+        }
         if (!generic->IsElaborated()) {
             // The generic is made with the actual as its value. LRM 93 12.2.1
             CSExpr *copy = actual ? actual->Dup() : nullptr;
@@ -652,6 +650,21 @@ void CSBlockStmt::ElabGenerics(CSElabInfo *info)
         }
     }
     info->ConsumePrologCode();
+}
+
+void CSBlockStmt::ElabGenericPieces(CSElabInfo *info, CSName *generic,
+                                    const CSActualIParam *individual)
+{
+    // LRM 93 4.3.2.2: the generic is made by its subtype, then each piece takes its value.
+    if (!generic->IsElaborated()) {
+        CSExpr *declared = generic->ReplaceDefaultValue(nullptr);
+        generic->ElaborateSafe(info);
+        generic->ReplaceDefaultValue(declared);
+        info->ConsumePrologCode();
+    }
+    CSRTComposite *whole = CSElabInfo::GetCompositeValueById(generic->GetEIdRef());
+    if (!CSRTSubElement::AssignPieces(info, whole, individual->GetOrigParams()))
+        CSError::InternalError(individual->GetActual(), __FILE__, __LINE__, "bad ind. assoc");
 }
 
 void CSBlockStmt::ElabPorts(CSElabInfo *info)

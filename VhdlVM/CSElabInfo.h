@@ -347,6 +347,23 @@ public:
         else
             InstallUnits();
     }
+    // Installs a record for a scope; the previous owners of its unit numbers come back at
+    // its end, an exception included.
+    class InstalledScope {
+    public:
+        explicit InstalledScope(CSElabInfo &record)
+            : m_record(record), m_previous(record.OwnersOfUnits())
+        {
+            record.InstallFrame();
+        }
+        ~InstalledScope() { m_record.ReinstallOwners(m_previous); }
+        InstalledScope(const InstalledScope &) = delete;
+        InstalledScope &operator=(const InstalledScope &) = delete;
+
+    private:
+        const CSElabInfo &m_record;
+        const std::vector<CSElabInfoBase *> m_previous;
+    };
     // The record owning the id's unit and the id's absolute slot in its frame.
     static CSElabInfo *GetElabInfo(const CSEId &id, int &absolute);
     int AbsIdToUnit(int absolute) const { return m_pData->m_aUnits[absolute >> kUnitShift]; }
@@ -587,9 +604,14 @@ public:
     // The composite in the id's slot; none is the internal error "Could not find composite".
     static CSRTComposite *GetCompositeValueById(const CSEId &id);
     // The value of a name that denotes an object, or of the expression computed at once as
-    // above, with a reference for the caller.
+    // above, with a reference for the caller. The record owns its unit numbers meanwhile,
+    // so that the value is its own also where another record shares them.
     static CSRTComposite *GetCompositeValue(CSElabInfo *record, CSExpr *expr,
                                             CSStatement *statement);
+    // The frame words of a scalar expression's value (two for a physical or real value),
+    // computed and read as above from a folded copy of the expression.
+    static void GetScalarValue(CSElabInfo *record, const CSExpr *expr, CSStatement *statement,
+                               DWORD value[2]);
 
     // -------------------------------------------------------------------------------
     // Value printing

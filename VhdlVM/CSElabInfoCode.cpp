@@ -2,6 +2,7 @@
 // once in the record's frame, the epilog run when the run is prepared, statement markers
 // and the end of temporaries.
 #include <cstring>
+#include <memory>
 
 #include "Common/CSError.h"
 #include "Common/CSGlobals.h"
@@ -147,15 +148,8 @@ void CSElabInfo::ExecuteCode()
 {
     // The units' previous owners come back on every exit, so that a duplicate's failed
     // prolog leaves the instance it was copied from installed.
-    const std::vector<CSElabInfoBase *> previous = OwnersOfUnits();
-    InstallFrame();
-    try {
-        CSRunCode(GetCodeForCurSection()->GetData(), this, nullptr, nullptr, nullptr);
-    } catch (...) {
-        ReinstallOwners(previous);
-        throw;
-    }
-    ReinstallOwners(previous);
+    const InstalledScope installed(*this);
+    CSRunCode(GetCodeForCurSection()->GetData(), this, nullptr, nullptr, nullptr);
 }
 
 void CSElabInfo::ConsumeEpilogCode()
@@ -331,6 +325,7 @@ CSRTSignal *CSElabInfo::GetSignalScalar(CSElabInfo *record, CSExpr *expr, CSStat
 CSRTComposite *CSElabInfo::GetCompositeValue(CSElabInfo *record, CSExpr *expr,
                                              CSStatement *statement)
 {
+    const InstalledScope installed(*record);
     if (const CSName *object = DenotedObject(expr)) {
         CSRTComposite *value = GetCompositeValueById(object->GetEIdRef());
         value->Ref();
@@ -354,6 +349,29 @@ CSRTComposite *CSElabInfo::GetCompositeValue(CSElabInfo *record, CSExpr *expr,
         value->Ref();
     }
     return value;
+}
+
+void CSElabInfo::GetScalarValue(CSElabInfo *record, const CSExpr *expr, CSStatement *statement,
+                                DWORD value[2])
+{
+    const InstalledScope installed(*record);
+    // Folding replaces the copy it generates, deleting it.
+    CSExpr *copy = expr->Dup();
+    CSEId location;
+    {
+        CSCodeSectionScope prolog(*record, CSSection_Prolog);
+        if (statement)
+            record->AddMarker(statement);
+        location = CSExpr::ExprCodeGen(copy, record, nullptr, CSModeValue);
+    }
+    const std::unique_ptr<CSExpr> generated(copy);
+    record->ConsumePrologCode();
+    const CSType *base = expr->GetBaseType();
+    const bool wide = base && (base->IsPhysicalType() || base->IsRealType());
+    const DWORD *computed = CSElabInfoBase::GetData(location);
+    value[0] = computed[0];
+    value[1] = wide ? computed[1] : 0;
+    location.Done(record, copy, 0);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -204,3 +204,12 @@ private:
     uint8_t m_isSignal;   // 1: a signal's value with a table of element signals
     uint8_t m_hashed = 0; // 1 while entered in the constant-array table
 };
+
+// Holds one reference of a composite (taken over from its giver) for a scope.
+struct CSRTScopedComposite {
+    explicit CSRTScopedComposite(CSRTComposite *value) : value(value) {}
+    ~CSRTScopedComposite() { value->Deref(); }
+    CSRTScopedComposite(const CSRTScopedComposite &) = delete;
+    CSRTScopedComposite &operator=(const CSRTScopedComposite &) = delete;
+    CSRTComposite *value;
+};
