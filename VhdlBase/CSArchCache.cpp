@@ -352,10 +352,15 @@ public:
         if (type->IsScalarType()) {
             if (generic && StoredPlainInteger(entityFormal, value))
                 return;
-            value->CodeGen(m_record, &entityFormal->GetEIdRef(), 0);
+            if (SharesEnclosingUnits())
+                StoreEnclosingScalar(entityFormal, value);
+            else
+                value->CodeGen(m_record, &entityFormal->GetEIdRef(), 0);
             if (generic)
                 CheckScalar(entityFormal, value);
-        } else if (type->IsArrayType())
+        } else if (SharesEnclosingUnits())
+            BindEnclosingComposite(entityFormal, value, generic);
+        else if (type->IsArrayType())
             BindArray(entityFormal, value, generic);
         else if (type->IsRecordType())
             BindRecord(entityFormal, value);
@@ -438,6 +443,41 @@ private:
         m_record->AddCode(
             new CSCodeCreateCArray(CSOp_CreateRecord, formal->GetEId(), computed, formal));
         computed.Done(m_record, 0, 0);
+    }
+
+    // An instance of the enclosing architecture's own entity: the key's record has the
+    // enclosing record's unit numbers, and its code would read its own slots where the
+    // actual names objects of the enclosing instance. The values are computed in the
+    // enclosing record then.
+    bool SharesEnclosingUnits() const
+    {
+        return m_parent && m_parent->GetCurrentUnit() == m_record->GetCurrentUnit();
+    }
+
+    void StoreEnclosingScalar(const CSName *formal, const CSExpr *value)
+    {
+        DWORD computed[2];
+        CSElabInfo::GetScalarValue(m_parent, value, nullptr, computed);
+        const int words = formal->GetBaseType()->IsDoubleWordType() ? 2 : 1;
+        std::copy_n(computed, words, m_record->GetFrameData(FrameSlotOf(m_record, formal)));
+    }
+
+    // The formal's value takes a copy of the computed one: for a constrained subtype its
+    // own value of the subtype, else a plain value of the actual's bounds.
+    void BindEnclosingComposite(CSName *formal, const CSExpr *value, bool generic)
+    {
+        const std::unique_ptr<CSExpr> copy(value->Dup());
+        const CSRTScopedComposite computed(
+            CSElabInfo::GetCompositeValue(m_parent, copy.get(), nullptr));
+        if (IsUnconstrained(formal)) {
+            ReleaseSlot(formal);
+            CSFrameSlot::SetObject(m_record->GetFrameData(FrameSlotOf(m_record, formal)),
+                                   computed.value->MakeVarComposite());
+        } else if (CSRTComposite *own = OwnValue(formal)) {
+            own->CopyValues(computed.value);
+        }
+        if (generic && formal->GetType()->IsArrayType())
+            m_record->AddCode(new CSSingleCode(CSOp_InternArray, formal->GetEId()));
     }
 
     // LRM 93 4.3.2.2: a generic of a constrained composite type associated piece by piece.

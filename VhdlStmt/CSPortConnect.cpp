@@ -3,6 +3,7 @@
 // port's signals (lower): the port shows the actual's value directly, or through a
 // connection that converts it, or drives the actual as a source of it; constant actuals
 // are assigned by epilogue code. Also the generics and ports of block statements.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,16 @@ private:
     int m_previous;
 };
 
+// A copy of an actual to generate: folding replaces the expression it generates and
+// deletes the old one, and the association keeps its own actual.
+struct OwnedCopy {
+    explicit OwnedCopy(const CSExpr *value) : expr(value->Dup()) {}
+    ~OwnedCopy() { delete expr; }
+    OwnedCopy(const OwnedCopy &) = delete;
+    OwnedCopy &operator=(const OwnedCopy &) = delete;
+    CSExpr *expr;
+};
+
 enum class Direction { In, Out };
 
 // CSEId::Done's flag that leaves the composite in the slot.
@@ -129,12 +140,21 @@ private:
     // enclosing record: code in that record stores into its own frame, not the instance's.
     bool SharesUnits() const;
     // For such an instance: the value is computed now, the enclosing record installed, and
-    // written into the formal's slot of the instance.
-    void AssignStaticNow(CSExpr *&value);
+    // written into the formal's slot of the instance, or into a piece of its value.
+    void AssignStaticNow(CSExpr *value, const CSRTSubElement *piece);
+    // A literal aggregate typed by the declaration of the port, which is not the port of
+    // the elaborated copy, takes the copy's port subtype when they match; any other
+    // subtype of a value is elaborated in the upper record.
+    void TypeStaticValue(CSExpr *value);
+    // The value of a piece has the piece's subtype (a slice's is elaborated where the value
+    // is built), never the port's.
+    void ElaboratePieceSubtype(const CSExpr *value);
     CSRTPortFuncCall *EffectiveCall(CSExpr *actual);
     CSRTPortFuncCall *DrivingCall(CSExpr *formalPart, CSExpr *name);
     CSCodeWords *CompileConversion(CSExpr *conversion, CSEId &result);
     void ConnectIndividual(CSActualIParam *individual, Direction direction, bool report);
+    // A globally static actual of one piece of an individual association.
+    void AssignStaticPiece(CSExpr *value, CSPrefixedExpr *element, const CSRTSubElement &piece);
     bool SupportsCalls(const CSExpr *where);
 
     // ---- values of the upper record
@@ -157,6 +177,10 @@ private:
         return ElementSignals(CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef()));
     }
     bool FormalIsComposite() const { return IsCompositeType(m_formal->GetType()); }
+    CSRTComposite *FormalValue() const
+    {
+        return CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef());
+    }
     void ReportCounts(const CSExpr *where, const char *name, int formal, int actual)
     {
         MsgElementCount.PrintExpr(where ? where : m_statement, name, formal, actual);
@@ -423,35 +447,33 @@ bool PortConnection::SharesUnits() const
     return m_upper != m_lower && m_formal->GetEIdRef().GetUnit() == m_upper->GetCurrentUnit();
 }
 
-void PortConnection::AssignStaticNow(CSExpr *&value)
+void PortConnection::AssignStaticNow(CSExpr *value, const CSRTSubElement *piece)
 {
     m_upper->InstallFrame();
-    if (IsCompositeType(m_formal->GetType())) {
+    if (piece ? piece->GetComposite() != nullptr : FormalIsComposite()) {
         const CSRTScopedComposite computed(
             CSElabInfo::GetCompositeValue(m_upper, value, m_statement));
         m_lower->InstallFrame();
-        CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef())->CopyValues(computed.value);
+        CSRTComposite *destination = piece ? piece->GetComposite() : FormalValue();
+        const int expected = destination->GetNumBasicElements();
+        const int given = computed.value->GetNumBasicElements();
+        if (expected != given) {
+            ReportCounts(value, m_formal->GetNameStr(), expected, given);
+            return;
+        }
+        destination->CopyValues(computed.value);
         return;
     }
-    CSEId location;
-    {
-        SectionScope prolog(m_upper, CSSection_Prolog);
-        m_upper->AddMarker(m_statement);
-        location = CSExpr::ExprCodeGen(value, m_upper, nullptr, CSModeValue);
+    DWORD computed[2];
+    CSElabInfo::GetScalarValue(m_upper, value, m_statement, computed);
+    m_lower->InstallFrame();
+    if (piece) {
+        piece->AssignScalar(computed);
+        return;
     }
-    m_upper->ConsumePrologCode();
     const CSType *base = m_formal->GetBaseType();
     const bool wide = base && (base->IsPhysicalType() || base->IsRealType());
-    const DWORD *computed = CSElabInfoBase::GetData(location);
-    const int64_t big = wide ? CSFrameSlot::GetBigInt(computed) : 0;
-    const int32_t word = wide ? 0 : CSFrameSlot::GetInt(computed);
-    location.Done(m_upper, value, 0);
-    m_lower->InstallFrame();
-    DWORD *slot = CSElabInfoBase::GetData(m_formal->GetEIdRef());
-    if (wide)
-        CSFrameSlot::SetBigInt(slot, big);
-    else
-        CSFrameSlot::SetInt(slot, word);
+    std::copy_n(computed, wide ? 2 : 1, CSElabInfoBase::GetData(m_formal->GetEIdRef()));
 }
 
 bool PortConnection::PositionalLengthFits(const CSExpr *value)
@@ -459,26 +481,43 @@ bool PortConnection::PositionalLengthFits(const CSExpr *value)
     const int count = PositionalLength(value);
     if (count < 0 || !IsCompositeType(m_formal->GetType()))
         return true;
-    const auto *formal =
-        dynamic_cast<const CSRTArray *>(CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef()));
+    const auto *formal = dynamic_cast<const CSRTArray *>(FormalValue());
     if (!formal || formal->GetSize() == count)
         return true;
     ReportCounts(value, m_formal->GetNameStr(), formal->GetSize(), count);
     return false;
 }
 
+void PortConnection::ElaboratePieceSubtype(const CSExpr *value)
+{
+    auto *valueType = const_cast<CSType *>(value->GetType());
+    if (valueType && !valueType->IsElaborated())
+        valueType->ElaborateSafe(m_upper);
+}
+
+void PortConnection::TypeStaticValue(CSExpr *value)
+{
+    auto *valueType = const_cast<CSType *>(value->GetType());
+    if (!valueType || valueType->IsElaborated())
+        return;
+    const CSType *formalType = m_formal->GetType();
+    if (formalType && formalType->IsElaborated() && CSType::MatchType(valueType, formalType))
+        value->SetType(formalType);
+    else
+        valueType->ElaborateSafe(m_upper);
+}
+
 void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
 {
     if (!target && !PositionalLengthFits(value))
         return;
-    // Folding replaces the expression it generates and deletes the old one: a copy leaves
-    // the association its own actual.
-    struct OwnedExpr {
-        CSExpr *expr;
-        ~OwnedExpr() { delete expr; }
-    } copy{value->Dup()};
+    OwnedCopy copy(value);
     if (!target && SharesUnits()) {
-        AssignStaticNow(copy.expr);
+        {
+            SectionScope prolog(m_upper, CSSection_Prolog);
+            TypeStaticValue(copy.expr);
+        }
+        AssignStaticNow(copy.expr, nullptr);
         return;
     }
     SectionScope epilog(m_upper, CSSection_Epilog);
@@ -490,18 +529,10 @@ void PortConnection::AssignStatic(CSExpr *value, CSExpr *target)
         m_upper->AddMarker(m_statement);
         m_upper->AddCode(new CSCodeInstallComponentFrame(index));
     }
-    // A literal aggregate typed by the declaration of the port, which is not the port of
-    // the elaborated copy: its subtype goes into this record. The value of a piece has the
-    // piece's subtype (a slice's is elaborated where the value is built), never the port's.
-    if (auto *valueType = const_cast<CSType *>(value->GetType());
-        valueType && !valueType->IsElaborated()) {
-        const CSType *formalType = m_formal->GetType();
-        if (!target && formalType && formalType->IsElaborated() &&
-            CSType::MatchType(valueType, formalType))
-            copy.expr->SetType(formalType);
-        else
-            valueType->ElaborateSafe(m_upper);
-    }
+    if (target)
+        ElaboratePieceSubtype(value);
+    else
+        TypeStaticValue(copy.expr);
     const CSType *type = target ? target->GetType() : m_formal->GetType();
     if (!target && !IsCompositeType(type)) {
         CSExpr::ExprCodeGen(copy.expr, m_upper, &m_formal->GetEIdRef(), CSModeValue);
@@ -551,14 +582,10 @@ CSRTPortFuncCall *PortConnection::DrivingCall(CSExpr *formalPart, CSExpr *name)
 }
 
 // The sub-associations of an individual association, each connecting an element or a
-// slice of the formal. LRM 93 4.3.2.2
+// slice of the formal, found in the port's value. LRM 93 4.3.2.2
 void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction direction, bool report)
 {
-    int total = 0;
-    if (FormalIsComposite()) {
-        CSRTComposite *value = CSElabInfo::GetCompositeValueById(m_formal->GetEIdRef());
-        total = value->GetNumBasicElements();
-    }
+    const int total = FormalIsComposite() ? FormalValue()->GetNumBasicElements() : 0;
     int count = 0;
     bool mismatch = false;
     const CSActualParams *parts = individual->GetOrigParams();
@@ -566,32 +593,27 @@ void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction dir
         CSActualParamBase *part = parts->GetAt(i);
         CSExpr *formalPart = part->GetFormal();
         CSExpr *actual = part->GetActual();
-        if (!formalPart || !actual || !formalPart->IsPrefixedExpr()) {
+        if (!formalPart || !actual || !formalPart->IsPrefixedExpr() || !FormalIsComposite()) {
             CSError::InternalError(m_statement, __FILE__, __LINE__, "bad ind. assoc");
             continue;
         }
-        auto *element = static_cast<CSPrefixedExpr *>(formalPart);
-        CSName *written = element->ReplaceBasePrefix(m_formal);
+        const CSRTSubElement piece(FormalValue(), formalPart);
+        if (!piece.IsFound()) {
+            CSError::InternalError(m_statement, __FILE__, __LINE__, "bad ind. assoc");
+            continue;
+        }
         if (direction == Direction::In && actual->IsGloballyStatic()) {
-            count += IsCompositeType(element->GetType())
-                         ? CSRTScopedComposite(
-                               CSElabInfo::GetCompositeValue(m_upper, element, m_statement))
-                               .value->GetNumBasicElements()
-                         : 1;
-            AssignStatic(actual, element);
-        } else if (!IsCompositeType(element->GetType())) {
-            CSRTSignal *formal = SignalOf(element);
+            count += piece.GetNumBasicElements();
+            AssignStaticPiece(actual, static_cast<CSPrefixedExpr *>(formalPart), piece);
+        } else if (!piece.GetComposite()) {
+            CSRTSignal *formal = piece.GetScalarSignal();
             if (direction == Direction::In)
                 InPair(SignalOf(actual), formal, formal, false, nullptr);
             else
                 OutPair(SignalOf(actual), formal, false, nullptr);
             ++count;
         } else {
-            const std::vector<CSRTSignal *> formals = [&] {
-                CSRTScopedComposite value(
-                    CSElabInfo::GetCompositeValue(m_upper, element, m_statement));
-                return ElementSignals(value.value);
-            }();
+            const std::vector<CSRTSignal *> formals = ElementSignals(piece.GetComposite());
             const std::vector<CSRTSignal *> actuals = ActualElements(actual);
             if (formals.size() != actuals.size()) {
                 if (report)
@@ -608,10 +630,27 @@ void PortConnection::ConnectIndividual(CSActualIParam *individual, Direction dir
             }
             count += static_cast<int>(actuals.size());
         }
-        element->ReplaceBasePrefix(written);
     }
     if (report && !mismatch && count != total)
         ReportCounts(individual->GetActual(), m_formal->GetNameStr(), total, count);
+}
+
+void PortConnection::AssignStaticPiece(CSExpr *value, CSPrefixedExpr *element,
+                                       const CSRTSubElement &piece)
+{
+    if (!SharesUnits()) {
+        // The epilogue's code stores through the name of the element of this port.
+        CSName *written = element->ReplaceBasePrefix(m_formal);
+        AssignStatic(value, element);
+        element->ReplaceBasePrefix(written);
+        return;
+    }
+    {
+        SectionScope prolog(m_upper, CSSection_Prolog);
+        ElaboratePieceSubtype(value);
+    }
+    OwnedCopy copy(value);
+    AssignStaticNow(copy.expr, &piece);
 }
 
 } // namespace
