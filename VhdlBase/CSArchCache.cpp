@@ -623,6 +623,17 @@ void CSArchitecture::DeleteSpecializations()
 {
     delete m_pSpecializations;
     m_pSpecializations = nullptr;
+    delete m_pUnspecialized;
+    m_pUnspecialized = nullptr;
+}
+
+CSArchitecture *CSArchitecture::CopyUnspecialized()
+{
+    MakeInternal();
+    auto *copy = static_cast<CSArchitecture *>(Dup());
+    copy->MakeExternal();
+    MakeExternal();
+    return copy;
 }
 
 const char *CSArchitecture::InstanceLabel(const CSCompInst *inst)
@@ -811,11 +822,8 @@ CSArchitecture *CSArchitecture::GetArch(CSArchSignature *signature)
                 return copy;
         }
     }
-    MakeInternal();
-    auto *copy = static_cast<CSArchitecture *>(Dup());
+    CSArchitecture *copy = CopyUnspecialized();
     copy->m_pSpecializedConf = signature->GetBlockConf();
-    copy->MakeExternal();
-    MakeExternal();
     if (!m_pSpecializations)
         m_pSpecializations = new CSArchTree;
     m_pSpecializations->Insert(signature->GetHash(), copy);
@@ -839,6 +847,9 @@ void CSArchitecture::CleanupSig(CSArchSignature *&signature)
 CSElabInfo *CSArchitecture::Elaborate(CSCompInst *inst, CSElabInfo *parent, CSArchitecture *&arch,
                                       CSBlockConf *conf, const CSGenericOverrides *overrides)
 {
+    // The top architecture instantiated inside its own hierarchy.
+    if (m_pUnspecialized)
+        return m_pUnspecialized->Elaborate(inst, parent, arch, conf, overrides);
     arch = this;
     if (CSGlobalDebugLevel > 2)
         PrintAboutToInstantiate(this, inst, conf);

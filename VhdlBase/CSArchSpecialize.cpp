@@ -457,6 +457,10 @@ void CSArchitecture::Specialize(CSBlockConf *conf, const CSGenericOverrides *G)
 CSElabInfo *CSArchitecture::TopElaborate(CSBlockConf *conf, CSSdfSpecArray *sdf,
                                          const CSGenericOverrides *g, const CSGenericOverrides *G)
 {
+    // The architecture itself is specialised for the top: an instance of it inside the
+    // hierarchy (a recursive design) is made from a copy taken while it is as analysed.
+    if (!m_pUnspecialized)
+        m_pUnspecialized = CopyUnspecialized();
     auto *record = new CSElabInfo(GetSymbolTable(), 1, GetPrimaryName().c_str(), 16);
     m_pElabInfo = record;
     record->SetArch(this);
@@ -502,6 +506,11 @@ CSElabInfo *CSArchitecture::TopElaborate(CSBlockConf *conf, CSSdfSpecArray *sdf,
 
     Specialize(conf, G);
     IncRefs();
+    // Kept only when the hierarchy instantiated it: its copies are instances.
+    if (!m_pUnspecialized->IsElaborated()) {
+        delete m_pUnspecialized;
+        m_pUnspecialized = nullptr;
+    }
     if (CSError::ErrorCount == 0)
         record->SdfAnnotate(sdf);
     if (CSError::ErrorCount == 0)

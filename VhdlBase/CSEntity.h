@@ -215,9 +215,14 @@ private:
     void FinishInstance(CSElabInfo *record, CSArchitecture *arch, CSElabInfo *parent,
                         const CSCompInst *inst);
     void DeleteSpecializations();
+    // A copy of this architecture as analysed, for a copy to specialise or to instantiate.
+    CSArchitecture *CopyUnspecialized();
 
     CSArchTree *m_pSpecializations = nullptr;  // owned, with the copies; null until the first
     CSBlockConf *m_pSpecializedConf = nullptr; // not owned
+    // Of the top architecture, which is specialised itself: the copy taken before, of which
+    // the instances of the architecture inside its own hierarchy are made. Owned.
+    CSArchitecture *m_pUnspecialized = nullptr;
 };
 
 // Owns its architectures and deletes them last first.
