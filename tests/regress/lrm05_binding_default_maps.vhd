@@ -64,9 +64,10 @@ architecture test of lrm05_binding_default_maps is
   type results is array (1 to 8) of integer;
   signal y : results;
   -- by instance: the component's defaults; the entity's (direct instance); the entity's n
-  -- beside the specification's w; the component's; the instance's n; the entity's n beside
-  -- the component configuration's w; the component's n, then the instance's, beside the
-  -- incremental w (u8's entity port x as the incremental port map gives it)
+  -- beside the configuration specification's w; the component's; the instance's n; the
+  -- entity's n beside the component configuration's w; the component's n, then the
+  -- instance's, beside the incremental w (u8's entity port x as the incremental port map
+  -- gives it)
   constant expected : results := (708, 102, 103, 708, 508, 104, 706, 3506);
 begin
   m : mid port map (y(1), y(2), y(3), y(4), y(5), y(6), y(7), y(8));
